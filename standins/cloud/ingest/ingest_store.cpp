@@ -418,8 +418,8 @@ std::string forgetLinksIfAnyIn(const char* cte) {
 // The planner's picture of the table while a sync fills it: its size and the spread of the identities and
 // row ids that a write's lookups go by. The computed columns and the fields under the indexes (two thirds of
 // a whole analysis) are for the reads, and are analysed once the sync completes.
-// The flags and type are under the reader's statistics of them (made with the table), which an analysis
-// without them could not compute.
+// The flags and type are under the reader's statistics of them (made when a sync first completes), which an
+// analysis without them could not compute.
 const char* const kGrowingAnalysis =
     "ANALYZE ingest_rows (id, company_guid, tbl, scope, key, read_deleted, read_cancelled, read_optional, voucher_type)";
 
@@ -1366,7 +1366,7 @@ Json IngestStore::setSyncProcess(const Json& body, const std::string& accountId,
 // bills by their ledger, each holding what the joins test, and the statistics that tell the planner a
 // voucher's flags and type come only with vouchers. Made once a sync's rows are in, in one pass each: grown
 // row by row through a sync, the references it fills in afterwards (every line's ledger GUID) could no
-// longer be written in place and the sync took far longer.
+// longer be written in place, and the large books took far longer to sync.
 void IngestStore::prepareForReader() {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_read_vouchers ON ingest_rows (company_guid, tbl, read_voucher)"
@@ -1410,19 +1410,23 @@ void IngestStore::afterCompletedSync() {
   // The reader's views show each table's fields as its rows hold them: which fields, and of which JSON kinds,
   // are taken here once the rows are in (each kind of each key counted once by a hash), per table of stored
   // rows (by its oid: tests drop and make the table again) with the highest row id seen.
-  Transaction tx(conn_);
-  run(conn_, "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
-  const auto seen = run(conn_,
-                        "SELECT coalesce(max(id), 0)::text, (SELECT upto::text FROM ingest_row_fields_counted"
-                        " WHERE rel = 'ingest_rows'::regclass) FROM ingest_rows");
-  if (!seen->isNull(0, 1) && seen->text(0, 1) == seen->text(0, 0)) return;
-  run(conn_, "DELETE FROM ingest_row_fields WHERE rel = 'ingest_rows'::regclass OR rel NOT IN (SELECT oid FROM pg_class)");
-  run(conn_, "DELETE FROM ingest_row_fields_counted WHERE rel = 'ingest_rows'::regclass OR rel NOT IN (SELECT oid FROM pg_class)");
-  run(conn_,
-      "INSERT INTO ingest_row_fields (rel, tbl, key, kind) SELECT 'ingest_rows'::regclass, r.tbl, e.key, jsonb_typeof(e.value)"
-      " FROM ingest_rows r, jsonb_each(r.row) e WHERE jsonb_typeof(r.row) = 'object' GROUP BY 2, 3, 4");
-  run(conn_, "INSERT INTO ingest_row_fields_counted VALUES ('ingest_rows'::regclass, $1::bigint)", {seen->text(0, 0)});
-  tx.commit();
+  {
+    Transaction tx(conn_);
+    run(conn_, "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+    const auto seen = run(conn_,
+                          "SELECT coalesce(max(id), 0)::text, (SELECT upto::text FROM ingest_row_fields_counted"
+                          " WHERE rel = 'ingest_rows'::regclass) FROM ingest_rows");
+    if (seen->isNull(0, 1) || seen->text(0, 1) != seen->text(0, 0)) {
+      run(conn_, "DELETE FROM ingest_row_fields WHERE rel = 'ingest_rows'::regclass OR rel NOT IN (SELECT oid FROM pg_class)");
+      run(conn_,
+          "DELETE FROM ingest_row_fields_counted WHERE rel = 'ingest_rows'::regclass OR rel NOT IN (SELECT oid FROM pg_class)");
+      run(conn_,
+          "INSERT INTO ingest_row_fields (rel, tbl, key, kind) SELECT 'ingest_rows'::regclass, r.tbl, e.key,"
+          " jsonb_typeof(e.value) FROM ingest_rows r, jsonb_each(r.row) e WHERE jsonb_typeof(r.row) = 'object' GROUP BY 2, 3, 4");
+      run(conn_, "INSERT INTO ingest_row_fields_counted VALUES ('ingest_rows'::regclass, $1::bigint)", {seen->text(0, 0)});
+    }
+    tx.commit();
+  }
   // The ledger reads go by the index of every ledger's lines and the index of the counting vouchers. A sync
   // grows them by inserts, so one ledger's pages lie scattered through the file, and what the sync pushed
   // out of the machine's page cache is read back a page at a time, in that scattered order, by the first
