@@ -15,6 +15,10 @@
 // first are served the client's shared replies: each comes back after a turn of the event loop, else the forty
 // reads ran back to back for 280 to 360 ms. The first run on fresh books is slower (24 to 27 s, NOT met on its
 // own) as the cloud stand-in answers its first universe, bill-reference and census reads in seconds.
+// The first reads after the sync (the books marked complete as a real sync does; run 1 of each of three
+// processes at load 7 to 10): the census 538 / 461 / 461 ms, goal under 1 s, met (2.7 s while the stand-in read
+// every voucher and line of the year back to count them; now the database counts them); the first universe
+// page 196 to 225 ms, the first bill references 14 to 16 ms; the whole first run 6.3 to 6.9 s.
 //
 //   bench_gst_books_match_run   (VELMORA_BENCH_RUNS: whole runs, 3 by default, medians printed;
 //                                VELMORA_BENCH_BOOKS: sample books size, large by default; 0 runs skips it)
