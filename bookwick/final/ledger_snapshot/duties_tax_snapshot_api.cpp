@@ -11,6 +11,7 @@
 #include <QThreadPool>
 
 #include <array>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <future>
@@ -146,47 +147,45 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
     return;
   }
   // A busy ledger's year (some 70,000 rows, most of its parties' months in two of the groups) is checked in
-  // parts at once, on threads kept for it: the entries in four, each group's parties in up to four. The
-  // fault told is the one a walk in order (the entries, then each group) meets first.
-  constexpr std::size_t kParts = 4;
-  std::vector<std::function<void()>> parts;
-  for (std::size_t p = 0; p < kParts; ++p)
-    parts.push_back([&, p] { checkEntries(n * p / kParts, n * (p + 1) / kParts); });
+  // parts at once: the entries and each group's parties cut in eight, taken in turn by this thread and three
+  // kept for it, so a helper the machine is slow to run holds up one part at most. The fault told is the one a
+  // walk in order (the entries, then each group) meets first.
+  constexpr std::size_t kCuts = 8;
+  struct Shared {
+    std::vector<std::function<void()>> parts;
+    std::vector<std::exception_ptr> faults;
+    std::atomic<std::size_t> next{0}, finished{0};
+    void work() {
+      for (std::size_t i = next.fetch_add(1); i < parts.size(); i = next.fetch_add(1)) {
+        try {
+          parts[i]();
+        } catch (...) {
+          faults[i] = std::current_exception();
+        }
+        if (finished.fetch_add(1) + 1 == parts.size()) finished.notify_all();
+      }
+    }
+  };
+  // Shared with the helpers: one that starts after the last part was taken finds nothing left and touches
+  // nothing of this call's.
+  const auto shared = std::make_shared<Shared>();
+  for (std::size_t p = 0; p < kCuts; ++p)
+    shared->parts.push_back([&, p] { checkEntries(n * p / kCuts, n * (p + 1) / kCuts); });
   for (const char* kind : kGroups) {
     const Json& list = at(at(reply, "groups"), kind);
-    const std::size_t size = list.is_array() ? list.size() : 0, count = size < 64 ? 1 : kParts;
+    const std::size_t size = list.is_array() ? list.size() : 0, count = size < 64 ? 1 : kCuts;
     for (std::size_t p = 0; p < count; ++p)
-      parts.push_back([&list, &checkParties, p, size, count] { checkParties(list, size * p / count, size * (p + 1) / count); });
+      shared->parts.push_back([&list, &checkParties, p, size, count] { checkParties(list, size * p / count, size * (p + 1) / count); });
   }
-  static QThreadPool checking;  // its own threads: a check never waits behind the program's other work
-  checking.setMaxThreadCount(int(parts.size()) - 1);
-  std::vector<std::promise<void>> done(parts.size() - 1);
-  std::vector<std::future<void>> waits;
-  for (std::size_t i = 1; i < parts.size(); ++i) {
-    waits.push_back(done[i - 1].get_future());
-    checking.start([&part = parts[i], &promise = done[i - 1]] {
-      try {
-        part();
-        promise.set_value();
-      } catch (...) {
-        promise.set_exception(std::current_exception());
-      }
-    });
-  }
-  std::exception_ptr fault;
-  try {
-    parts[0]();
-  } catch (...) {
-    fault = std::current_exception();
-  }
-  for (std::future<void>& w : waits) {
-    try {
-      w.get();
-    } catch (...) {
-      if (!fault) fault = std::current_exception();
-    }
-  }
-  if (fault) std::rethrow_exception(fault);
+  shared->faults.resize(shared->parts.size());
+  static QThreadPool helpers;  // its own threads: a check never waits behind the program's other work
+  helpers.setMaxThreadCount(3);
+  for (int h = 0; h < 3; ++h) helpers.start([shared] { shared->work(); });
+  shared->work();
+  for (std::size_t done = shared->finished.load(); done < shared->parts.size(); done = shared->finished.load())
+    shared->finished.wait(done);
+  for (const std::exception_ptr& fault : shared->faults)
+    if (fault) std::rethrow_exception(fault);
 }
 
 QCoro::Task<Json> DutiesTaxSnapshotApi::load(DutiesTaxSnapshotScope scope) const {
