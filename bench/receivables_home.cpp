@@ -18,6 +18,13 @@
 //   (e) the stand-in's balance part after 13 to 17 s (median 24 s: its R1 over the synced rows with each debtor's
 //       oldest open bill), the two bundles 2 to 3 s after it, the whole read 26 / 28 s; the largest lent answer
 //       (the collection priority, 19 MB) comes from memory in 118 to 122 ms.
+// The first stream read after the sync (the books marked complete as a real sync does, the stand-in serving
+// from its own thread; three runs at load 10 to 11): the balance part 417 / 473 / 692 ms, goal under 1 s, met
+// (the stand-in's R1 some 190 ms of it; later reads' balance part 163 to 191 ms by median); the whole read
+// 4.5 / 4.7 / 5.8 s, goal under 1 s, NOT met: the ageing and reports bundles come by 1.8 s, and the "complete"
+// line carrying every prepared answer again (the 19 MB collection priority among them) is the rest. Before,
+// the balance part came after 3.0 to 3.1 s every time: the stand-in served on the program's thread, so the
+// next part's reading held the balance part back, and the rows were never vacuumed.
 //   bench_receivables_home   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_STREAM_RUNS: the
 //   stream's, as many by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
