@@ -147,7 +147,7 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
     return;
   }
   // A busy ledger's year (some 70,000 rows, most of its parties' months in two of the groups) is checked in
-  // parts at once: the entries and each group's parties cut in eight, taken in turn by this thread and three
+  // parts at once: the entries and each group's parties cut in eight, taken in turn by this thread and seven
   // kept for it, so a helper the machine is slow to run holds up one part at most. The fault told is the one a
   // walk in order (the entries, then each group) meets first.
   constexpr std::size_t kCuts = 8;
@@ -179,8 +179,9 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
   }
   shared->faults.resize(shared->parts.size());
   static QThreadPool helpers;  // its own threads: a check never waits behind the program's other work
-  helpers.setMaxThreadCount(3);
-  for (int h = 0; h < 3; ++h) helpers.start([shared] { shared->work(); });
+  constexpr int kHelpers = 7;
+  helpers.setMaxThreadCount(kHelpers);
+  for (int h = 0; h < kHelpers; ++h) helpers.start([shared] { shared->work(); });
   shared->work();
   for (std::size_t done = shared->finished.load(); done < shared->parts.size(); done = shared->finished.load())
     shared->finished.wait(done);
