@@ -526,6 +526,15 @@ const char* const kKeptColumns[] = {
     "   row->>'party_ledger_guid'] END) STORED",
 };
 
+// What a completed sync leaves for the read-only SQL reader (see afterCompletedSync), per table of stored rows.
+void makeIngestReaderMarks(pg_conn* conn) {
+  run(conn, "CREATE TABLE IF NOT EXISTS ingest_rows_vacuumed (rel oid PRIMARY KEY, upto bigint NOT NULL)");
+  run(conn,
+      "CREATE TABLE IF NOT EXISTS ingest_row_fields (rel oid NOT NULL, tbl text COLLATE \"C\" NOT NULL,"
+      " key text COLLATE \"C\" NOT NULL, kind text COLLATE \"C\" NOT NULL, PRIMARY KEY (rel, tbl, key, kind))");
+  run(conn, "CREATE TABLE IF NOT EXISTS ingest_row_fields_counted (rel oid PRIMARY KEY, upto bigint NOT NULL)");
+}
+
 }  // namespace
 
 IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
@@ -673,12 +682,7 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE OR REPLACE TRIGGER ingest_rows_written AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON ingest_rows"
       " FOR EACH STATEMENT EXECUTE FUNCTION ingest_rows_written()");
-  // What a completed sync leaves for the read-only SQL reader (see afterCompletedSync).
-  run(conn_, "CREATE TABLE IF NOT EXISTS ingest_rows_vacuumed (rel oid PRIMARY KEY, upto bigint NOT NULL)");
-  run(conn_,
-      "CREATE TABLE IF NOT EXISTS ingest_row_fields (rel oid NOT NULL, tbl text COLLATE \"C\" NOT NULL,"
-      " key text COLLATE \"C\" NOT NULL, kind text COLLATE \"C\" NOT NULL, PRIMARY KEY (rel, tbl, key, kind))");
-  run(conn_, "CREATE TABLE IF NOT EXISTS ingest_row_fields_counted (rel oid PRIMARY KEY, upto bigint NOT NULL)");
+  makeIngestReaderMarks(conn_);
   // What the routes read of the books (group chains, base types, classes) is worked out over these rows.
   books_model::ensureFunctions(conn_);
 }
@@ -1361,6 +1365,7 @@ Json IngestStore::setSyncProcess(const Json& body, const std::string& accountId,
   if (state == "complete") afterCompletedSync();
   return Json{{"state", state}};
 }
+
 
 // The read-only SQL reader's joins go by these: a voucher's lines by their voucher, a ledger's lines and
 // bills by their ledger, each holding what the joins test, and the statistics that tell the planner a

@@ -92,6 +92,9 @@ constexpr KeptField kKeptFields[] = {
     {"is_cancelled", "number", "read_cancelled", "numeric"}, {"is_optional", "number", "read_optional", "numeric"},
 };
 
+// Each table's fields and the JSON kinds its rows hold them in.
+using ViewColumns = std::map<std::string, std::map<std::string, std::set<std::string>>>;
+
 // The reader's connection and the views it reads, made once per store and remade when rows were added.
 class ReadQueryRunner {
  public:
@@ -218,6 +221,35 @@ class ReadQueryRunner {
     }
   }
 
+  // The views of each table's fields, over the parent the stored rows are joined to.
+  static void makeViews(pg_conn* owner, const ViewColumns& tables) {
+    for (const auto& [table, columns] : tables) {
+      std::string select = "SELECT ";
+      bool hasCompany = false;
+      for (const auto& [name, kinds] : columns) {
+        const std::string kind = kinds.empty() ? "string" : kinds.size() == 1 ? *kinds.begin() : "";
+        std::string expr;
+        for (const KeptField& k : kKeptFields)
+          if (expr.empty() && name == k.field && kind == k.kind) expr = k.column;
+        if (expr.empty()) {
+          if (kind == "number") expr = "(row->>" + quoteText(name) + ")::numeric";
+          else if (kind == "boolean") expr = "(row->>" + quoteText(name) + ")::boolean";
+          else if (kind == "string") expr = "row->>" + quoteText(name);
+          else expr = "(row->" + quoteText(name) + ")";
+        }
+        select += expr + " AS " + quoteName(name) + ", ";
+        hasCompany = hasCompany || name == "company_guid";
+      }
+      if (!hasCompany) select += "company_guid, ";
+      select.resize(select.size() - 2);
+      select += " FROM public.app_books_source WHERE tbl = " + quoteText(table);
+      must(owner, "DROP VIEW IF EXISTS app_books." + quoteName(table));
+      must(owner, "CREATE VIEW app_books." + quoteName(table) + " AS " + select);
+      must(owner, "ALTER VIEW app_books." + quoteName(table) + " OWNER TO velmora_books_owner");
+      must(owner, "GRANT SELECT ON app_books." + quoteName(table) + " TO velmora_books_reader");
+    }
+  }
+
   void prepare(pg_conn* owner) {
     if (!roleMade_) {
       must(owner,
@@ -331,7 +363,7 @@ class ReadQueryRunner {
                                         : "SELECT tbl, e.key, jsonb_typeof(e.value) FROM public.ingest_rows, jsonb_each(row) AS e"
                                           " GROUP BY 1, 2, 3"));
     if (!keys.ok()) throw std::runtime_error(PQresultErrorMessage(keys.r));
-    std::map<std::string, std::map<std::string, std::set<std::string>>> tables;
+    ViewColumns tables;
     for (int i = 0; i < PQntuples(keys.r); ++i) {
       auto& kinds = tables[PQgetvalue(keys.r, i, 0)][PQgetvalue(keys.r, i, 1)];
       if (const std::string kind = PQgetvalue(keys.r, i, 2); kind != "null") kinds.insert(kind);
@@ -341,31 +373,7 @@ class ReadQueryRunner {
       viewsVersion_ = version;
       return;
     }
-    for (const auto& [table, columns] : tables) {
-      std::string select = "SELECT ";
-      bool hasCompany = false;
-      for (const auto& [name, kinds] : columns) {
-        const std::string kind = kinds.empty() ? "string" : kinds.size() == 1 ? *kinds.begin() : "";
-        std::string expr;
-        for (const KeptField& k : kKeptFields)
-          if (expr.empty() && name == k.field && kind == k.kind) expr = k.column;
-        if (expr.empty()) {
-          if (kind == "number") expr = "(row->>" + quoteText(name) + ")::numeric";
-          else if (kind == "boolean") expr = "(row->>" + quoteText(name) + ")::boolean";
-          else if (kind == "string") expr = "row->>" + quoteText(name);
-          else expr = "(row->" + quoteText(name) + ")";
-        }
-        select += expr + " AS " + quoteName(name) + ", ";
-        hasCompany = hasCompany || name == "company_guid";
-      }
-      if (!hasCompany) select += "company_guid, ";
-      select.resize(select.size() - 2);
-      select += " FROM public.app_books_source WHERE tbl = " + quoteText(table);
-      must(owner, "DROP VIEW IF EXISTS app_books." + quoteName(table));
-      must(owner, "CREATE VIEW app_books." + quoteName(table) + " AS " + select);
-      must(owner, "ALTER VIEW app_books." + quoteName(table) + " OWNER TO velmora_books_owner");
-      must(owner, "GRANT SELECT ON app_books." + quoteName(table) + " TO velmora_books_reader");
-    }
+    makeViews(owner, tables);
     viewColumns_ = std::move(tables);
     viewsVersion_ = version;
   }
@@ -376,7 +384,7 @@ class ReadQueryRunner {
   bool roleMade_ = false;
   std::string attached_;  // the stored rows' table (its oid) the index and statistics were made on
   std::string viewsVersion_;
-  std::map<std::string, std::map<std::string, std::set<std::string>>> viewColumns_;  // each view's fields and their kinds
+  ViewColumns viewColumns_;
 };
 
 }  // namespace
