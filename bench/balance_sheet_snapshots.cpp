@@ -18,6 +18,14 @@
 //       to 0.148 µs checked in one walk.
 //   (c) 9.7 / 10.1 ms against 6.6 / 6.8 ms, 1.47 times, met (2.04 to 2.29 times while the check was one walk).
 //   (d) 300 creditors 10.2 to 11.5 ms against 5 at 9.2 to 10.0 ms, 1.11 to 1.15 times, met; "Load more" 8.2 ms, met.
+// Then (the same books and sync, three runs of five reads a route at load 10 to 13; a route's slowest read is its
+// first after the sync): duties-tax ledger 509 / 530 / 662, 504 / 535 / 585 and 430 / 475 / 594 ms (min /
+// median / max), the Fixed Assets group 12 / 15 / 20, 12 / 14 / 16 and 14 / 16 / 16 ms, every other route under
+// 135 ms: met. With the check's parts taken in turn by the page's thread and seven kept helpers (three runs at
+// load 10 to 12): (b) 1.11 / 1.11 / 0.86 ms by median, met; (c) 6.1 / 6.3 / 6.2 ms against 3.3 / 3.2 / 3.5 ms,
+// 1.85 / 1.98 / 1.80 times, met, if narrowly (a part to each of fifteen threads gave 1.85 / 3.10 / 2.30 times,
+// and three helpers 2.54 / 2.12 / 2.13, NOT met: on a loaded machine a helper not yet run held its whole share);
+// (d) 1.11 to 1.14 times and "Load more" 3.9 to 4.3 ms by median, met.
 //   bench_balance_sheet_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_ROUTE_RUNS:
 //   runs per route in (a), the same by default; VELMORA_BENCH_ROUTE: the routes named with it alone; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
@@ -99,7 +107,7 @@ struct Scripted {
   CallRoutePtr route = makeCallRoute([this](QString name, Json) -> QCoro::Task<Json> {
     Json reply = replies.at(name);
     arrived.start();
-    co_return reply;
+    co_return std::move(reply);  // handed over, not copied after the clock started
   });
 };
 

@@ -15,6 +15,10 @@
 // first are served the client's shared replies: each comes back after a turn of the event loop, else the forty
 // reads ran back to back for 280 to 360 ms. The first run on fresh books is slower (24 to 27 s, NOT met on its
 // own) as the cloud stand-in answers its first universe, bill-reference and census reads in seconds.
+// The first reads after the sync (the books marked complete as a real sync does; run 1 of each of three
+// processes at load 7 to 10): the census 538 / 461 / 461 ms, goal under 1 s, met (2.7 s while the stand-in read
+// every voucher and line of the year back to count them; now the database counts them); the first universe
+// page 196 to 225 ms, the first bill references 14 to 16 ms; the whole first run 6.3 to 6.9 s.
 //
 //   bench_gst_books_match_run   (VELMORA_BENCH_RUNS: whole runs, 3 by default, medians printed;
 //                                VELMORA_BENCH_BOOKS: sample books size, large by default; 0 runs skips it)
@@ -129,6 +133,7 @@ const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 struct RunFigures {
   std::map<QString, double> readMs;  // each read's total time waited
   std::map<QString, int> readCount;
+  std::map<QString, double> firstMs;  // each read's first call
   double afterReadsMs = 0, wholeMs = 0, longestStretchMs = 0;
   QString longestAt;
   double slowestUniversePageMs = 0, universeReadUsPerRow = 0;
@@ -154,8 +159,8 @@ int largeRuns(int runs, sample_books::Size size) {
   const QString companyGuid = qs(books.company.guid);
   cloud->uploadMasters(books);
   cloud->uploadVouchers(books);
-  // A cloud that has held the books a while has its planner's statistics; fresh tables have none.
-  PgCluster::shared().exec(QStringLiteral("ANALYZE"));
+  // A real sync ends by marking the company complete, which vacuums the rows and renews their statistics.
+  testing_support::run(cloud->service->setCompanySyncProcess(companyGuid, QStringLiteral("complete")));
   std::printf("%s books synced into the cloud stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size),
               clock.nsecsElapsed() / 1e9, books.vouchers.size());
 
@@ -215,6 +220,7 @@ int largeRuns(int runs, sample_books::Size size) {
       const double ms = t.nsecsElapsed() / 1e6;
       fig.readMs[name] += ms;
       ++fig.readCount[name];
+      fig.firstMs.emplace(name, ms);
       return ms;
     };
     GstBooksMatchServices sv;
@@ -299,6 +305,14 @@ int largeRuns(int runs, sample_books::Size size) {
   serving.quit();
   serving.wait();
 
+  // The first run's reads are the first after the sync: each a read the user waits on.
+  if (all.empty() || !all.front().firstMs.count(s8("getGstVoucherTypeCensus")))
+    return std::fprintf(stderr, "the first run read no census\n"), 1;
+  std::printf("\nfirst reads after the sync (run 1):\n");
+  for (const auto& [name, ms] : all.front().firstMs)
+    std::printf("  first %-24s %9.1f ms%s%s\n", name.toUtf8().constData(), ms,
+                name == u"getGstVoucherTypeCensus" ? "   goal < 1,000 ms: " : "",
+                name == u"getGstVoucherTypeCensus" ? verdict(ms < 1000) : "");
   auto med = [&](auto get) {
     std::vector<double> v;
     for (const auto& f : all) v.push_back(get(f));

@@ -16,9 +16,13 @@
 // median 0.25-0.45 ms, met; the stock deck's "Load next 10" median 0.16-0.29 ms, max 0.2-0.4 ms, met (before
 // each page made only its own rows: median 44 ms, max 94 ms); the sales deck's first frame median 39-41 ms
 // against the small books' 41-42 ms, 0.96-0.98 times, met. runReadQuery of a 1,000-row page (load 8-13): median
-// 8.1-11.3 ms, met; the first read makes the views, the stored rows' index by voucher and their statistics in
-// 19 s. Before the views let the planner see the stored rows' indexes, every read took all of a table's rows
-// out of a function and sorted them: median 0.9-1.25 s, the first read 69-93 s.
+// 8.1-11.3 ms, met. Its first read after the sync (the books marked complete as a real sync does; three runs
+// at load 7 to 14): 439 / 419 / 429 ms, goal under 1 s, met; most of it the views' parent table counted once
+// it first stands over the rows. It was 12.4 to 13.3 s while that read built the reader's two indexes (4.5 s),
+// vacuumed the rows (1.2 s) and took every row's fields apart to make the views (7 s): a completed sync now
+// does all three, and marking it complete takes 12 s of the large books' 60 s sync. Before the views let the
+// planner see the stored rows' indexes, every read took all of a table's rows out of a function and sorted
+// them: median 0.9-1.25 s, the first read 69-93 s.
 // Burn statements (the busiest month 202308 of 554 payments, and the last month; each kind's slowest read, the
 // first fold's, as later folds are answered from the client's saved answers), three runs at load 4.7, 5.8 and
 // 7.2: groups 4.8-6.2 ms, ledgers 22-29 ms, the window's rows 383-516 ms, bill payments 322-490 ms, bill openers
@@ -282,8 +286,13 @@ int main(int argc, char** argv) {
   cloud->company = qs(books.company.guid);
   cloud->uploadMasters(books);
   cloud->uploadVouchers(books);
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  // A real sync ends by marking the company complete (which vacuums and counts the rows): the reads below
+  // are the first after such a sync.
+  QElapsedTimer completing;
+  completing.start();
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, QStringLiteral("complete")));
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers), of which marking it complete %.1f s\n",
+              sb::sizeName(size), total.nsecsElapsed() / 1e9, books.vouchers.size(), completing.nsecsElapsed() / 1e9);
   {
     const Json bigAnswer = answerOf(books, &bigPeriod);
     QQmlEngine engine;
@@ -312,11 +321,14 @@ int main(int argc, char** argv) {
   const QString page =
       u"SELECT ledger_name, amount, voucher_guid FROM voucher_ledger_entries WHERE company_guid = ? ORDER BY voucher_guid, ledger_name LIMIT 1000 OFFSET ?"_s;
   size_t rows = 0;
-  // The first read makes the reader's views; the runs time reads after it.
+  // The first read after the sync makes the reader's views; the runs time reads after it.
   QElapsedTimer first;
   first.start();
   rows = testing_support::run(db.rawQuery(page, Json::array({cloud->company.toStdString(), 0}))).size();
-  std::printf("runReadQuery's first read (the views made): %.1f s\n", first.nsecsElapsed() / 1e9);
+  const double firstMs = first.nsecsElapsed() / 1e6;
+  if (rows == 0) return std::fprintf(stderr, "runReadQuery's first read gave no rows\n"), 1;
+  std::printf("runReadQuery's first read after the sync (the views made): %.1f ms (goal under 1 s): %s\n", firstMs,
+              firstMs < 1000 ? "met" : "NOT met");
   int run = 0;
   const Figures read = time(runs, [&] {
     // Another page each run, so the client's saved answers never serve one.

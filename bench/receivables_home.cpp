@@ -18,6 +18,13 @@
 //   (e) the stand-in's balance part after 13 to 17 s (median 24 s: its R1 over the synced rows with each debtor's
 //       oldest open bill), the two bundles 2 to 3 s after it, the whole read 26 / 28 s; the largest lent answer
 //       (the collection priority, 19 MB) comes from memory in 118 to 122 ms.
+// The first stream read after the sync (the books marked complete as a real sync does, the stand-in serving
+// from its own thread; three runs at load 10 to 11): the balance part 417 / 473 / 692 ms, goal under 1 s, met
+// (the stand-in's R1 some 190 ms of it; later reads' balance part 163 to 191 ms by median); the whole read
+// 4.5 / 4.7 / 5.8 s, goal under 1 s, NOT met: the ageing and reports bundles come by 1.8 s, and the "complete"
+// line carrying every prepared answer again (the 19 MB collection priority among them) is the rest. Before,
+// the balance part came after 3.0 to 3.1 s every time: the stand-in served on the program's thread, so the
+// next part's reading held the balance part back, and the rows were never vacuumed.
 //   bench_receivables_home   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_STREAM_RUNS: the
 //   stream's, as many by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
@@ -37,6 +44,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QThread>
 #include <QtQuickTest/quicktest.h>
 #include <cstdio>
 #include <memory>
@@ -134,8 +142,17 @@ int main(int argc, char** argv) {
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->upload(books);
+  // A real sync ends by marking the company complete (which vacuums and counts the rows): the first stream
+  // read below is the first read after such a sync.
+  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
   std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
               books.vouchers.size());
+  // From here the stand-in serves on its own thread, as a server does beside the program: the stream's later
+  // parts are worked out there while the program takes in the balance part (on one thread the next part's
+  // seconds of reading held the balance part back from the program).
+  QThread serving;
+  serving.start();
+  cloud->standin.moveToThread(&serving);
   std::string last = books.vouchers.front().date;
   for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date);
   const std::string fromYmd = last.substr(4) >= "0401" ? last.substr(0, 4) + "0401" : std::to_string(std::stoi(last.substr(0, 4)) - 1) + "0401";
@@ -195,6 +212,12 @@ int main(int argc, char** argv) {
   }
   balanceBytes = balance.dump().size();
   const std::size_t debtors = balance["answer"]["export_rows"].size();
+  // The first read after the sync is one a user waits on: its balance part and its whole read.
+  if (!balanceMs.empty() && !endMs.empty())
+    std::printf("(e) the first stream read after the sync: balance part %.1f ms (goal under 1 s): %s; whole read %.1f ms (goal under 1 s): %s\n",
+                balanceMs.front(), verdict(balanceMs.front() < 1000), endMs.front(), verdict(endMs.front() < 1000));
+  else
+    return std::fprintf(stderr, "the stream gave no balance part\n"), 1;
   std::printf("(e) stream, %zu debtors, balance part %zu bytes: balance part min %.1f / median %.1f ms, %zu bundles (last at "
               "median %.1f ms), whole read min %.1f / median %.1f ms; largest lent answer %s, %zu bytes, from memory in %.2f ms\n",
               debtors, balanceBytes, minOf(balanceMs), median(balanceMs), bundles / std::size_t(streamRuns), median(bundleMs), minOf(endMs),
@@ -279,5 +302,7 @@ int main(int argc, char** argv) {
   std::printf("(d) rebuild over the same answer: min %.3f / median %.3f ms, %llu relists, %d publications (goal: none): %s\n",
               minOf(rebuildMs), median(rebuildMs), (unsigned long long)(s->relists() - relists), published,
               verdict(s->relists() == relists && published == 0));
+  serving.quit();
+  serving.wait();
   return 0;
 }

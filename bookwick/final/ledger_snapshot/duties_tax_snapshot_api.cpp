@@ -8,8 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QThreadPool>
+
 #include <array>
+#include <atomic>
 #include <exception>
+#include <functional>
 #include <future>
 #include <vector>
 #include <string_view>
@@ -89,8 +93,12 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
   const std::string from = json::toStd(scope.fromDate), to = json::toStd(scope.toDate);
   const auto textEquals = [](const Json& v, const std::string& want) { return v.is_string() && v.get_ref<const std::string&>() == want; };
   static const Json kNull;
-  const auto checkEntries = [&] {
-    for (const Json& e : dutiesTaxMapsIn(at(reply, "ledger_entries"))) {
+  const Json& entries = at(reply, "ledger_entries");
+  // Entries [first, end) of the list (known to be one of maps).
+  const auto checkEntries = [&](std::size_t first, std::size_t end) {
+    const Json::array_t& list = entries.get_ref<const Json::array_t&>();
+    for (std::size_t i = first; i < end; ++i) {
+      const Json& e = list[i];
       // One walk over the entry's members picks out the seven it is checked by.
       const Json *companyGuid = &kNull, *ledgerGuid = &kNull, *entryId = &kNull, *voucherGuid = &kNull, *date = &kNull,
                  *signedAmount = &kNull, *amount = &kNull;
@@ -110,9 +118,12 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
       CashBankLedgerApi::checkDecimal(*amount);
     }
   };
-  const auto checkGroup = [&](const char* kind) {
-    for (const Json& party : dutiesTaxMapsIn(at(at(reply, "groups"), kind))) {
-      const auto p = picked(party, {"key", "label", "credit", "debit", "months"});
+  // Parties [first, end) of a group's list; the first part of a group checks first that the list holds maps.
+  const auto checkParties = [&](const Json& list, std::size_t first, std::size_t end) {
+    if (first == 0) dutiesTaxMapsIn(list);
+    const Json::array_t& parties = list.get_ref<const Json::array_t&>();
+    for (std::size_t i = first; i < end; ++i) {
+      const auto p = picked(parties[i], {"key", "label", "credit", "debit", "months"});
       if (!p[0]->is_string() || !p[1]->is_string()) refuse("Party details unavailable.");
       CashBankLedgerApi::checkDecimal(*p[2]);
       CashBankLedgerApi::checkDecimal(*p[3]);
@@ -125,30 +136,57 @@ void DutiesTaxSnapshotApi::validate(const Json& reply, const DutiesTaxSnapshotSc
     }
   };
   static constexpr const char* kGroups[] = {"all", "credits", "debits"};
-  // A busy ledger's year (some 70,000 rows) is checked in parts at once; the fault told is the one a walk in
-  // order (the entries, then each group) meets first.
-  const Json& entries = at(reply, "ledger_entries");
-  if (!entries.is_array() || entries.size() < 4096) {
-    checkEntries();
-    for (const char* kind : kGroups) checkGroup(kind);
+  dutiesTaxMapsIn(entries);
+  const std::size_t n = entries.size();
+  if (n < 4096) {
+    checkEntries(0, n);
+    for (const char* kind : kGroups) {
+      const Json& list = at(at(reply, "groups"), kind);
+      checkParties(list, 0, dutiesTaxMapsIn(list).size());
+    }
     return;
   }
-  std::vector<std::future<void>> groups;
-  for (const char* kind : kGroups) groups.push_back(std::async(std::launch::async, checkGroup, kind));
-  std::exception_ptr fault;
-  try {
-    checkEntries();
-  } catch (...) {
-    fault = std::current_exception();
-  }
-  for (std::future<void>& g : groups) {
-    try {
-      g.get();
-    } catch (...) {
-      if (!fault) fault = std::current_exception();
+  // A busy ledger's year (some 70,000 rows, most of its parties' months in two of the groups) is checked in
+  // parts at once: the entries and each group's parties cut in eight, taken in turn by this thread and seven
+  // kept for it, so a helper the machine is slow to run holds up one part at most. The fault told is the one a
+  // walk in order (the entries, then each group) meets first.
+  constexpr std::size_t kCuts = 8;
+  struct Shared {
+    std::vector<std::function<void()>> parts;
+    std::vector<std::exception_ptr> faults;
+    std::atomic<std::size_t> next{0}, finished{0};
+    void work() {
+      for (std::size_t i = next.fetch_add(1); i < parts.size(); i = next.fetch_add(1)) {
+        try {
+          parts[i]();
+        } catch (...) {
+          faults[i] = std::current_exception();
+        }
+        if (finished.fetch_add(1) + 1 == parts.size()) finished.notify_all();
+      }
     }
+  };
+  // Shared with the helpers: one that starts after the last part was taken finds nothing left and touches
+  // nothing of this call's.
+  const auto shared = std::make_shared<Shared>();
+  for (std::size_t p = 0; p < kCuts; ++p)
+    shared->parts.push_back([&, p] { checkEntries(n * p / kCuts, n * (p + 1) / kCuts); });
+  for (const char* kind : kGroups) {
+    const Json& list = at(at(reply, "groups"), kind);
+    const std::size_t size = list.is_array() ? list.size() : 0, count = size < 64 ? 1 : kCuts;
+    for (std::size_t p = 0; p < count; ++p)
+      shared->parts.push_back([&list, &checkParties, p, size, count] { checkParties(list, size * p / count, size * (p + 1) / count); });
   }
-  if (fault) std::rethrow_exception(fault);
+  shared->faults.resize(shared->parts.size());
+  static QThreadPool helpers;  // its own threads: a check never waits behind the program's other work
+  constexpr int kHelpers = 7;
+  helpers.setMaxThreadCount(kHelpers);
+  for (int h = 0; h < kHelpers; ++h) helpers.start([shared] { shared->work(); });
+  shared->work();
+  for (std::size_t done = shared->finished.load(); done < shared->parts.size(); done = shared->finished.load())
+    shared->finished.wait(done);
+  for (const std::exception_ptr& fault : shared->faults)
+    if (fault) std::rethrow_exception(fault);
 }
 
 QCoro::Task<Json> DutiesTaxSnapshotApi::load(DutiesTaxSnapshotScope scope) const {

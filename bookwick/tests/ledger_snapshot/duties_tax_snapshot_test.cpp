@@ -80,7 +80,7 @@ struct Case {
   const char* sentence;
 };
 
-// A year large enough to be checked in two halves at once still names the fault a walk in order meets first.
+// A year large enough to be checked in parts at once still names the fault a walk in order meets first.
 TEST(DutiesTaxCases, ALargeYearNamesTheFaultAWalkInOrderMeetsFirst) {
   Json big = reply();
   Json& entries = big["ledger_entries"];
@@ -100,6 +100,32 @@ TEST(DutiesTaxCases, ALargeYearNamesTheFaultAWalkInOrderMeetsFirst) {
   Json both = groupsOnly;
   both["ledger_entries"][5999]["voucher_date"] = "20250401";
   for (int i = 0; i < 20; ++i) EXPECT_EQ(refusal([&] { DutiesTaxSnapshotApi::validate(both, year()); }), "The entry selection changed.");
+  // The entries are checked in parts too: of two faults in different parts, the earlier one is told.
+  Json twoParts = big;
+  twoParts["ledger_entries"][1600]["amount"] = 7;
+  twoParts["ledger_entries"][5999]["voucher_date"] = "20250401";
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(refusal([&] { DutiesTaxSnapshotApi::validate(twoParts, year()); }), "Ledger figure unavailable.");
+  // Each group's parties are checked in parts as well: the earlier of two faults in one group, and a fault in
+  // an earlier group before one in a later, whichever part meets its own first.
+  Json manyParties = big;
+  for (const char* kind : {"all", "credits", "debits"}) {
+    Json& list = manyParties["groups"][kind];
+    while (list.size() < 400) list.push_back(party(("q" + std::to_string(list.size())).c_str(), true, true));
+  }
+  EXPECT_EQ(refusal([&] { DutiesTaxSnapshotApi::validate(manyParties, year()); }), QString());
+  Json twoInAGroup = manyParties;
+  twoInAGroup["groups"]["all"][120]["credit"] = "nine";
+  twoInAGroup["groups"]["all"][390].erase("label");
+  twoInAGroup["groups"]["credits"][2].erase("key");
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(refusal([&] { DutiesTaxSnapshotApi::validate(twoInAGroup, year()); }), "Ledger figure unavailable.");
+  Json laterGroup = manyParties;
+  laterGroup["groups"]["credits"][399]["months"][0]["debit"] = 1;
+  laterGroup["groups"]["debits"][0].erase("label");
+  laterGroup["groups"]["all"][300]["months"] = Json::array({7});
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(refusal([&] { DutiesTaxSnapshotApi::validate(laterGroup, year()); }), "Ledger details unavailable.");
+  Json notAMap = twoParts;
+  notAMap["ledger_entries"][5998] = 1;  // a list holding more than maps is refused before any entry is read
+  EXPECT_EQ(refusal([&] { DutiesTaxSnapshotApi::validate(notAMap, year()); }), "Ledger details unavailable.");
 }
 
 TEST(DutiesTaxCases, LedgerRepliesRefusedByTheirFirstFault) {

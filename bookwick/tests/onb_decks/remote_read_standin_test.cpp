@@ -285,6 +285,41 @@ TEST_F(RemoteReadCloud, TheStoredRowsMayBeDroppedAndMadeAgainUnderTheReads) {
   EXPECT_EQ(count(), before) << "the new table's rows are read";
 }
 
+// A completed sync leaves what the reader's first read needs: the rows vacuumed and counted, its indexes, and
+// each table's fields with their kinds (the same as a look at every row finds). The first read after it then
+// neither vacuums nor takes the rows apart; rows written after the sync are still shown as they are.
+TEST_F(RemoteReadCloud, TheFirstReadAfterACompletedSyncFindsTheBooksReadyForIt) {
+  PgCluster& pg = PgCluster::shared();
+  const auto one = [&](const QString& sql) {
+    const PgCluster::Result r = pg.query(sql);
+    return r.failed || r.rows.empty() || !r.rows[0][0] ? u"(none: %1)"_s.arg(r.error) : *r.rows[0][0];
+  };
+  run(service->setCompanySyncProcess(company, u"complete"_s));
+  EXPECT_EQ(one(u"SELECT count(*)::text FROM pg_indexes WHERE tablename = 'ingest_rows'"
+                u" AND indexname IN ('ingest_rows_read_vouchers', 'ingest_rows_read_ledgers')"_s),
+            u"2"_s);
+  const QString scan = u"SELECT string_agg(f, ',' ORDER BY f) FROM (SELECT DISTINCT tbl || '.' || e.key || ':' || jsonb_typeof(e.value) AS f"
+                       u" FROM ingest_rows, jsonb_each(row) e) x"_s;
+  const QString kept = u"SELECT string_agg(tbl || '.' || key || ':' || kind, ',' ORDER BY tbl || '.' || key || ':' || kind)"
+                       u" FROM ingest_row_fields WHERE rel = 'ingest_rows'::regclass"_s;
+  EXPECT_EQ(one(kept), one(scan));
+  const QString vacuums = u"SELECT pg_stat_get_vacuum_count('ingest_rows'::regclass)::text"_s;
+  const QString before = one(vacuums);
+  const std::string c = company.toStdString();
+  const std::vector<Json> counted = run(db(company)->rawQuery(u"SELECT count(*) AS n FROM vouchers WHERE company_guid = ?"_s, Json::array({c})));
+  ASSERT_EQ(counted.size(), 1u);
+  EXPECT_EQ(counted[0]["n"], Json(std::int64_t(smallBooks().vouchers.size())));
+  EXPECT_EQ(one(vacuums), before) << "the first read after the sync vacuumed again";
+
+  // A field first written after the sync: the reader looks at the rows again rather than at the sync's list.
+  const PgCluster::Result added = pg.query(
+      u"INSERT INTO ingest_rows (company_guid, tbl, key, row) VALUES ('%1', 'late_rows', 'x1', '{\"company_guid\": \"%1\", \"late\": 7}')"_s.arg(company));
+  ASSERT_FALSE(added.failed) << added.error.toStdString();
+  const std::vector<Json> late = run(db(company)->rawQuery(u"SELECT late FROM late_rows WHERE company_guid = ?"_s, Json::array({c})));
+  ASSERT_EQ(late.size(), 1u);
+  EXPECT_EQ(late[0]["late"], Json(7));
+}
+
 TEST(ReadMarks, AreNumberedOutsideQuotesAndCommentsAndStatementsCounted) {
   struct Case {
     const char* sql;

@@ -20,6 +20,8 @@
 #include "standins/pg/pg_cluster.h"
 
 #include <gtest/gtest.h>
+#include <array>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -283,6 +285,86 @@ TEST_F(BooksModelAgrees, GstBooksReadTypesAndTaxLedgersSeventyDeep) {
   const Json purchases = gst_books_rows::purchases(conn(), ask);
   ASSERT_EQ(purchases["vouchers"].size(), 1u) << purchases.dump();
   EXPECT_EQ(purchases["vouchers"][0]["voucher_number"], "B-1");
+}
+
+// The census counts each type's counting vouchers of the period, those naming the party's GSTIN and those
+// carrying input tax (debits less credits on the tax ledgers past half a paisa), by its own sums: each figure
+// is the same as the universe's own reading of every voucher's money gives for the purchase-side types.
+TEST_F(BooksModelAgrees, GstCensusCountsAgreeWithTheUniverseVoucherByVoucher) {
+  handle("company", Json{{"company", {{"company_guid", kCompany}, {"company_name", kName}}}});
+  Json groups = Json::array({group("Current Liabilities", "", "Current Liabilities"),
+                             group("Duties & Taxes", "Current Liabilities", "Duties & Taxes"),
+                             group("Sundry Creditors", "Current Liabilities", "Sundry Creditors"),
+                             group("Purchase Accounts", "", "Purchase Accounts", true, true)});
+  const std::string taxes = chainBelow(groups, "Duties & Taxes", "Tax Level", 3);
+  handle("groups", Json{{"rows", groups}});
+  handle("ledgers", Json{{"rows", Json::array({Json{{"ledger_guid", "L-cgst"}, {"name", "Input CGST"}, {"parent", taxes}},
+                                               Json{{"ledger_guid", "L-igst"}, {"name", "Input IGST"}, {"parent", "Duties & Taxes"}},
+                                               Json{{"ledger_guid", "L-sgst"}, {"name", "Stray SGST"}, {"parent", "Sundry Creditors"}},
+                                               Json{{"ledger_guid", "L-buy"}, {"name", "Purchases"}, {"parent", "Purchase Accounts"}},
+                                               Json{{"ledger_guid", "L-sup"}, {"name", "Supplier"}, {"parent", "Sundry Creditors"}}})}});
+  handle("voucher_types",
+         Json{{"rows", Json::array({Json{{"voucher_type_guid", "t-P"}, {"name", "Purchase"}, {"parent", ""}, {"reserved_name", "Purchase"}},
+                                    Json{{"voucher_type_guid", "t-I"}, {"name", "Import Buy"}, {"parent", "Purchase"}, {"reserved_name", ""}},
+                                    Json{{"voucher_type_guid", "t-J"}, {"name", "Journal"}, {"parent", ""}, {"reserved_name", "Journal"}},
+                                    Json{{"voucher_type_guid", "t-S"}, {"name", "Sales"}, {"parent", ""}, {"reserved_name", "Sales"}}})}});
+  struct V {
+    const char* guid;
+    const char* date;
+    const char* type;
+    const char* gstin;
+    std::vector<std::pair<const char*, double>> tax;  // tax-ledger (or stray) lines, debit negative
+    bool cancelled = false;
+  };
+  const std::vector<V> vs = {
+      {"P1", "20240410", "Purchase", "27ABCDE1234F1Z5", {{"Input CGST", -90}, {"Input IGST", -10}}},
+      {"P2", "20240411", "Purchase", "", {{"Input CGST", -0.01}}},                  // one paisa: counts
+      {"P3", "20240412", "Purchase", "27ABCDE1234F1Z5", {{"Input CGST", -0.004}}},  // under half a paisa: not
+      {"P4", "20240413", "Purchase", "", {{"Input CGST", -50}, {"Input CGST", 50}}},  // nets to nothing
+      {"P5", "20240414", "Purchase", "", {{"Stray SGST", -70}}},                    // no tax ledger
+      {"P6", "20240415", "Purchase", "27ABCDE1234F1Z5", {{"Input CGST", -40}}, true},  // cancelled: left out
+      {"P7", "20250415", "Purchase", "27ABCDE1234F1Z5", {{"Input CGST", -40}}},     // after the period
+      {"I1", "20240501", "Import Buy", "", {{"Input IGST", -180}}},
+      {"I2", "20240502", "Import Buy", "29ZZZZZ9999Z1Z9", {}},
+      {"J1", "20240601", "Journal", "", {{"Input IGST", 25}}},  // a credit to the tax: no input tax
+      {"S1", "20240701", "Sales", "27ABCDE1234F1Z5", {}},
+  };
+  Json vouchers = Json::array(), lines = Json::array();
+  for (const V& v : vs) {
+    Json row{{"voucher_guid", v.guid}, {"date", v.date}, {"voucher_type", v.type}, {"voucher_number", v.guid},
+             {"party_ledger_name", "Supplier"}, {"party_gstin", v.gstin}};
+    if (v.cancelled) row["is_cancelled"] = "Yes";
+    vouchers.push_back(std::move(row));
+    double total = 0;
+    for (const auto& [ledger, amount] : v.tax) {
+      lines.push_back(line(v.guid, ledger, amount));
+      total += amount;
+    }
+    lines.push_back(line(v.guid, "Supplier", 100 - total, true));
+    lines.push_back(line(v.guid, "Purchases", -100));
+  }
+  handle("vouchers", Json{{"rows", vouchers}});
+  handle("voucher_ledger_entries", Json{{"rows", lines}});
+
+  const Json ask{{"companyGuid", kCompany}, {"fromDate", "2024-04-01"}, {"toDate", "2025-03-31"}};
+  const Json censusReply = gst_books_rows::census(conn(), ask), universeReply = gst_books_rows::universe(conn(), ask);
+  std::map<std::string, std::array<std::int64_t, 3>> census;
+  for (const Json& r : censusReply["rows"])
+    census[r["name"].get<std::string>()] = {r["vouchers"].get<std::int64_t>(), r["with_gstin"].get<std::int64_t>(),
+                                           r["with_input_gst"].get<std::int64_t>()};
+  const std::map<std::string, std::array<std::int64_t, 3>> expected = {
+      {"Purchase", {5, 2, 2}}, {"Import Buy", {2, 1, 1}}, {"Journal", {1, 0, 0}}, {"Sales", {1, 1, 0}}};
+  EXPECT_EQ(census, expected);
+  // The universe reads each purchase-side voucher's tax from its lines one by one: the same counts.
+  std::map<std::string, std::array<std::int64_t, 3>> universe;
+  for (const Json& r : universeReply["rows"]) {
+    auto& c = universe[r["voucher_type"].get<std::string>()];
+    c[0] += 1;
+    c[1] += !r["party_gstin"].get<std::string>().empty();
+    c[2] += r["gst"].get<double>() > 0.005;
+  }
+  for (const auto& [type, counts] : universe) EXPECT_EQ(census[type], counts) << type;
+  EXPECT_EQ(universe.size(), 3u) << "the purchase-side types: Purchase, Import Buy and Journal";
 }
 
 TEST_F(BooksModelAgrees, EveryRouteReadsOnePrimaryGroupNatureAndSalesTotalSeventyDeep) {

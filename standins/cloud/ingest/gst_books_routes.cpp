@@ -201,13 +201,27 @@ Json billReferences(pg_conn* conn, const Json& body) {
   return Json{{"rows", rows}};
 }
 
+// Each voucher type's counting vouchers of the period: how many, how many name the party's GSTIN, and how many
+// carry input tax (debits less credits on the tax ledgers past half a paisa). Counted by PostgreSQL over the
+// period's vouchers and the tax ledgers' lines alone, as exact sums: reading every voucher and line of the
+// year back into the server to count them took seconds on a first read.
+const char* const kCensusSql =
+    "WITH y AS (SELECT coalesce(row->>'voucher_type', '') AS vt, coalesce(row->>'party_gstin', '') <> '' AS gstin,"
+    "  coalesce(read_voucher, '') AS guid FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
+    "  AND voucher_day IS NOT NULL AND voucher_day >= $2 AND voucher_day <= $3),"
+    " t AS (SELECT scope, sum(-coalesce(read_amount, 0)) AS tax FROM ingest_rows WHERE company_guid = $1"
+    "  AND tbl = 'voucher_ledger_entries' AND line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))"
+    "  AND scope IN (SELECT guid FROM y) GROUP BY scope)"
+    " SELECT y.vt, count(*)::text, (count(*) FILTER (WHERE y.gstin))::text, (count(*) FILTER (WHERE t.tax > 0.005))::text"
+    " FROM y LEFT JOIN t ON t.scope = y.guid GROUP BY y.vt";
+
 Json census(pg_conn* conn, const Json& body) {
   const std::string company = text(body, "companyGuid");
   const books_model::Books books(conn, company);
-  const auto roots = typeRoots(books);
+  (void)typeRoots(books);  // a loop in the voucher types is refused here as by every read of them
   const auto tax = taxLedgers(conn, company, books, body);
-  const auto year = jsonRows(conn, kYearSql, {company, isoDay(body, "fromDate"), isoDay(body, "toDate")});
-  const auto money = moneyOf(conn, company, year, tax);
+  std::vector<std::string> taxNames;
+  for (const auto& [name, head] : tax) taxNames.push_back(name);
   std::map<std::string, std::pair<std::string, std::string>> types;
   for (const Json& t : jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_types'", {company}))
     types[text(t, "name")] = {text(t, "parent"), text(t, "reserved_name")};
@@ -215,12 +229,12 @@ Json census(pg_conn* conn, const Json& body) {
     std::int64_t vouchers = 0, gstin = 0, input = 0;
   };
   std::map<std::string, Count> counts;
-  for (const Json& v : year) {
-    Count& c = counts[text(v, "voucher_type")];
-    ++c.vouchers;
-    c.gstin += !text(v, "party_gstin").empty();
-    const auto m = money.find(text(v, "voucher_guid"));
-    c.input += m != money.end() && m->second.cgst + m->second.sgst + m->second.igst > 0.005;
+  for (const stored_rows::TextRow& r :
+       stored_rows::textRows(conn, kCensusSql, {company, isoDay(body, "fromDate"), isoDay(body, "toDate"), jsonList(taxNames)})) {
+    Count& c = counts[r[0].value_or("")];
+    c.vouchers += std::stoll(r[1].value_or("0"));
+    c.gstin += std::stoll(r[2].value_or("0"));
+    c.input += std::stoll(r[3].value_or("0"));
   }
   Json rows = Json::array();
   for (const auto& [name, c] : counts)

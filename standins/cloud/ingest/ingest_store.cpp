@@ -418,7 +418,10 @@ std::string forgetLinksIfAnyIn(const char* cte) {
 // The planner's picture of the table while a sync fills it: its size and the spread of the identities and
 // row ids that a write's lookups go by. The computed columns and the fields under the indexes (two thirds of
 // a whole analysis) are for the reads, and are analysed once the sync completes.
-const char* const kGrowingAnalysis = "ANALYZE ingest_rows (id, company_guid, tbl, scope, key)";
+// The flags and type are under the reader's statistics of them (made when a sync first completes), which an
+// analysis without them could not compute.
+const char* const kGrowingAnalysis =
+    "ANALYZE ingest_rows (id, company_guid, tbl, scope, key, read_deleted, read_cancelled, read_optional, voucher_type)";
 
 const char* const kVoucherChildren =
     "('voucher_ledger_entries','voucher_inventory_entries','voucher_batch_allocations','voucher_bill_allocations',"
@@ -522,6 +525,15 @@ const char* const kKeptColumns[] = {
     "  THEN ARRAY[row->>'voucher_guid', row->>'voucher_number', coalesce(row->>'party_ledger_name', ''),"
     "   row->>'party_ledger_guid'] END) STORED",
 };
+
+// What a completed sync leaves for the read-only SQL reader (see afterCompletedSync), per table of stored rows.
+void makeIngestReaderMarks(pg_conn* conn) {
+  run(conn, "CREATE TABLE IF NOT EXISTS ingest_rows_vacuumed (rel oid PRIMARY KEY, upto bigint NOT NULL)");
+  run(conn,
+      "CREATE TABLE IF NOT EXISTS ingest_row_fields (rel oid NOT NULL, tbl text COLLATE \"C\" NOT NULL,"
+      " key text COLLATE \"C\" NOT NULL, kind text COLLATE \"C\" NOT NULL, PRIMARY KEY (rel, tbl, key, kind))");
+  run(conn, "CREATE TABLE IF NOT EXISTS ingest_row_fields_counted (rel oid PRIMARY KEY, upto bigint NOT NULL)");
+}
 
 }  // namespace
 
@@ -670,6 +682,7 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE OR REPLACE TRIGGER ingest_rows_written AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON ingest_rows"
       " FOR EACH STATEMENT EXECUTE FUNCTION ingest_rows_written()");
+  makeIngestReaderMarks(conn_);
   // What the routes read of the books (group chains, base types, classes) is worked out over these rows.
   books_model::ensureFunctions(conn_);
 }
@@ -1353,6 +1366,27 @@ Json IngestStore::setSyncProcess(const Json& body, const std::string& accountId,
   return Json{{"state", state}};
 }
 
+
+// The read-only SQL reader's joins go by these: a voucher's lines by their voucher, a ledger's lines and
+// bills by their ledger, each holding what the joins test, and the statistics that tell the planner a
+// voucher's flags and type come only with vouchers. Made once a sync's rows are in, in one pass each: grown
+// row by row through a sync, the references it fills in afterwards (every line's ledger GUID) could no
+// longer be written in place, and the large books took far longer to sync.
+void IngestStore::prepareForReader() {
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_read_vouchers ON ingest_rows (company_guid, tbl, read_voucher)"
+      " INCLUDE (read_company, read_ledger, read_amount, read_date, voucher_type, read_deleted, read_cancelled,"
+      " read_optional)"
+      " WHERE tbl IN ('vouchers', 'voucher_ledger_entries', 'voucher_inventory_entries',"
+      " 'voucher_batch_allocations', 'voucher_bill_allocations')");
+  run(conn_,
+      "CREATE INDEX IF NOT EXISTS ingest_rows_read_ledgers ON ingest_rows (company_guid, tbl, read_ledger)"
+      " INCLUDE (read_company, read_voucher, read_amount) WHERE tbl IN ('voucher_ledger_entries', 'voucher_bill_allocations')");
+  run(conn_,
+      "CREATE STATISTICS IF NOT EXISTS ingest_rows_read_flags (mcv, dependencies) ON tbl, read_deleted,"
+      " read_cancelled, read_optional, voucher_type FROM ingest_rows");
+}
+
 // A finished sync rewrote many rows: vacuumed, the reads over its books are answered from the indexes alone
 // rather than a visit to every row they name.
 void IngestStore::afterCompletedSync() {
@@ -1364,7 +1398,40 @@ void IngestStore::afterCompletedSync() {
     run(conn_, "RESET default_statistics_target");
     return;
   }
+  const std::string upto = run(conn_, "SELECT coalesce(max(id), 0)::text FROM ingest_rows")->text(0, 0);
+  prepareForReader();
   run(conn_, "VACUUM (ANALYZE) ingest_rows");
+  // The read-only reader's views read the rows through a parent table: its counts over them are taken with
+  // the rows' own, and the reader's first read after the sync finds both fresh.
+  if (run(conn_,
+          "SELECT 1 FROM pg_inherits WHERE inhrelid = 'ingest_rows'::regclass"
+          " AND inhparent = to_regclass('public.app_books_source')")
+          ->rows() > 0)
+    run(conn_, "ANALYZE public.app_books_source");
+  run(conn_,
+      "INSERT INTO ingest_rows_vacuumed VALUES ('ingest_rows'::regclass, $1::bigint)"
+      " ON CONFLICT (rel) DO UPDATE SET upto = EXCLUDED.upto",
+      {upto});
+  // The reader's views show each table's fields as its rows hold them: which fields, and of which JSON kinds,
+  // are taken here once the rows are in (each kind of each key counted once by a hash), per table of stored
+  // rows (by its oid: tests drop and make the table again) with the highest row id seen.
+  {
+    Transaction tx(conn_);
+    run(conn_, "SET TRANSACTION ISOLATION LEVEL REPEATABLE READ");
+    const auto seen = run(conn_,
+                          "SELECT coalesce(max(id), 0)::text, (SELECT upto::text FROM ingest_row_fields_counted"
+                          " WHERE rel = 'ingest_rows'::regclass) FROM ingest_rows");
+    if (seen->isNull(0, 1) || seen->text(0, 1) != seen->text(0, 0)) {
+      run(conn_, "DELETE FROM ingest_row_fields WHERE rel = 'ingest_rows'::regclass OR rel NOT IN (SELECT oid FROM pg_class)");
+      run(conn_,
+          "DELETE FROM ingest_row_fields_counted WHERE rel = 'ingest_rows'::regclass OR rel NOT IN (SELECT oid FROM pg_class)");
+      run(conn_,
+          "INSERT INTO ingest_row_fields (rel, tbl, key, kind) SELECT 'ingest_rows'::regclass, r.tbl, e.key,"
+          " jsonb_typeof(e.value) FROM ingest_rows r, jsonb_each(r.row) e WHERE jsonb_typeof(r.row) = 'object' GROUP BY 2, 3, 4");
+      run(conn_, "INSERT INTO ingest_row_fields_counted VALUES ('ingest_rows'::regclass, $1::bigint)", {seen->text(0, 0)});
+    }
+    tx.commit();
+  }
   // The ledger reads go by the index of every ledger's lines and the index of the counting vouchers. A sync
   // grows them by inserts, so one ledger's pages lie scattered through the file, and what the sync pushed
   // out of the machine's page cache is read back a page at a time, in that scattered order, by the first

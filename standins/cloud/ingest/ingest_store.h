@@ -88,6 +88,8 @@ class IngestStore {
 
  private:
   Json ingest(const std::string& table, const Json& body);
+  // What the read-only SQL reader's first read would otherwise make over every row (see the store).
+  void prepareForReader();
   // The statements that put a request's rows in place of the ones they replace. `rows`: the request's rows
   // as JSON text; `scopes`: their scopes as worked out here, or none for the database to work them out.
   std::vector<Statement> replacing(const std::string& table, const std::string& company, const Json& body,

@@ -92,6 +92,9 @@ constexpr KeptField kKeptFields[] = {
     {"is_cancelled", "number", "read_cancelled", "numeric"}, {"is_optional", "number", "read_optional", "numeric"},
 };
 
+// Each table's fields and the JSON kinds its rows hold them in.
+using ViewColumns = std::map<std::string, std::map<std::string, std::set<std::string>>>;
+
 // The reader's connection and the views it reads, made once per store and remade when rows were added.
 class ReadQueryRunner {
  public:
@@ -218,6 +221,35 @@ class ReadQueryRunner {
     }
   }
 
+  // The views of each table's fields, over the parent the stored rows are joined to.
+  static void makeViews(pg_conn* owner, const ViewColumns& tables) {
+    for (const auto& [table, columns] : tables) {
+      std::string select = "SELECT ";
+      bool hasCompany = false;
+      for (const auto& [name, kinds] : columns) {
+        const std::string kind = kinds.empty() ? "string" : kinds.size() == 1 ? *kinds.begin() : "";
+        std::string expr;
+        for (const KeptField& k : kKeptFields)
+          if (expr.empty() && name == k.field && kind == k.kind) expr = k.column;
+        if (expr.empty()) {
+          if (kind == "number") expr = "(row->>" + quoteText(name) + ")::numeric";
+          else if (kind == "boolean") expr = "(row->>" + quoteText(name) + ")::boolean";
+          else if (kind == "string") expr = "row->>" + quoteText(name);
+          else expr = "(row->" + quoteText(name) + ")";
+        }
+        select += expr + " AS " + quoteName(name) + ", ";
+        hasCompany = hasCompany || name == "company_guid";
+      }
+      if (!hasCompany) select += "company_guid, ";
+      select.resize(select.size() - 2);
+      select += " FROM public.app_books_source WHERE tbl = " + quoteText(table);
+      must(owner, "DROP VIEW IF EXISTS app_books." + quoteName(table));
+      must(owner, "CREATE VIEW app_books." + quoteName(table) + " AS " + select);
+      must(owner, "ALTER VIEW app_books." + quoteName(table) + " OWNER TO velmora_books_owner");
+      must(owner, "GRANT SELECT ON app_books." + quoteName(table) + " TO velmora_books_reader");
+    }
+  }
+
   void prepare(pg_conn* owner) {
     if (!roleMade_) {
       must(owner,
@@ -272,13 +304,20 @@ class ReadQueryRunner {
     PgResult state(PQexec(owner,
                           "SELECT 'public.ingest_rows'::regclass::oid::text, coalesce(max(id), 0)::text,"
                           " EXISTS (SELECT 1 FROM pg_inherits WHERE inhrelid = 'public.ingest_rows'::regclass"
-                          " AND inhparent = 'public.app_books_source'::regclass) FROM public.ingest_rows"));
+                          " AND inhparent = 'public.app_books_source'::regclass),"
+                          " (SELECT upto::text FROM public.ingest_row_fields_counted WHERE rel = 'public.ingest_rows'::regclass),"
+                          " (SELECT upto::text FROM public.ingest_rows_vacuumed WHERE rel = 'public.ingest_rows'::regclass)"
+                          " FROM public.ingest_rows"));
     if (!state.ok() || PQntuples(state.r) != 1) throw std::runtime_error(PQresultErrorMessage(state.r));
     const std::string table = PQgetvalue(state.r, 0, 0), version = PQgetvalue(state.r, 0, 1);
+    const bool counted = !PQgetisnull(state.r, 0, 3) && PQgetvalue(state.r, 0, 3) == version;
+    const std::string vacuumedUpto = PQgetisnull(state.r, 0, 4) ? std::string() : std::string(PQgetvalue(state.r, 0, 4));
+    bool joined = false;
     if (std::string(PQgetvalue(state.r, 0, 2)) != "t") {
       // The stored rows' table was made again (or never joined): without this the views would show nothing.
       must(owner, "ALTER TABLE public.ingest_rows INHERIT public.app_books_source");
       attached_.clear();
+      joined = true;
     }
     if (table != attached_) {
       // A voucher's lines by their voucher: the join of lines to vouchers and pages in voucher order read
@@ -287,7 +326,8 @@ class ReadQueryRunner {
       // vacuumed below) rather than from every voucher's or line's row. The planner also needs to know
       // that a voucher's flags and type come only with vouchers, or it takes each test of them to cut the
       // rows again (a few dozen vouchers, not most of them) and walks every voucher for a ledger's lines.
-      // The indexes and statistics of the fields read out of the jsonb, from before the columns, go.
+      // A completed sync makes them (the store's prepareForReader); rows never completed get them here. The
+      // indexes and statistics of the fields read out of the jsonb, from before the columns, go.
       must(owner, "DROP INDEX IF EXISTS public.ingest_rows_voucher_guids");
       must(owner, "DROP STATISTICS IF EXISTS public.ingest_rows_row_companies");
       must(owner,
@@ -308,44 +348,33 @@ class ReadQueryRunner {
     // The counts are taken again whenever rows were added: the stored rows' own, and the parent's over them,
     // which the planner reads for a join of two views (nothing takes the parent's by itself). The vacuum
     // marks the new rows' pages seen by all, without which a read from an index still visits every row.
-    must(owner, "VACUUM (ANALYZE) public.ingest_rows");
-    must(owner, "ANALYZE public.app_books_source");
-    // Each table's columns as its rows hold them, typed when every row agrees: each kind of each key
-    // counted once by a hash, rather than every key of every row sorted.
-    PgResult keys(PQexec(owner,
-                         "SELECT tbl, e.key, jsonb_typeof(e.value) FROM public.ingest_rows, jsonb_each(row) AS e"
-                         " GROUP BY 1, 2, 3"));
+    // A completed sync did both up to the rows it left (the parent's when the rows were joined to it then).
+    if (vacuumedUpto != version) {
+      must(owner, "VACUUM (ANALYZE) public.ingest_rows");
+      must(owner, "ANALYZE public.app_books_source");
+    } else if (joined) {
+      must(owner, "ANALYZE public.app_books_source");
+    }
+    // Each table's columns as its rows hold them, typed when every row agrees: as a completed sync found them
+    // when no row came since, else each kind of each key counted once by a hash, rather than every key of
+    // every row sorted.
+    PgResult keys(PQexec(owner, counted ? "SELECT tbl, key, kind FROM public.ingest_row_fields"
+                                          " WHERE rel = 'public.ingest_rows'::regclass"
+                                        : "SELECT tbl, e.key, jsonb_typeof(e.value) FROM public.ingest_rows, jsonb_each(row) AS e"
+                                          " GROUP BY 1, 2, 3"));
     if (!keys.ok()) throw std::runtime_error(PQresultErrorMessage(keys.r));
-    std::map<std::string, std::map<std::string, std::set<std::string>>> tables;
+    ViewColumns tables;
     for (int i = 0; i < PQntuples(keys.r); ++i) {
       auto& kinds = tables[PQgetvalue(keys.r, i, 0)][PQgetvalue(keys.r, i, 1)];
       if (const std::string kind = PQgetvalue(keys.r, i, 2); kind != "null") kinds.insert(kind);
     }
-    for (const auto& [table, columns] : tables) {
-      std::string select = "SELECT ";
-      bool hasCompany = false;
-      for (const auto& [name, kinds] : columns) {
-        const std::string kind = kinds.empty() ? "string" : kinds.size() == 1 ? *kinds.begin() : "";
-        std::string expr;
-        for (const KeptField& k : kKeptFields)
-          if (expr.empty() && name == k.field && kind == k.kind) expr = k.column;
-        if (expr.empty()) {
-          if (kind == "number") expr = "(row->>" + quoteText(name) + ")::numeric";
-          else if (kind == "boolean") expr = "(row->>" + quoteText(name) + ")::boolean";
-          else if (kind == "string") expr = "row->>" + quoteText(name);
-          else expr = "(row->" + quoteText(name) + ")";
-        }
-        select += expr + " AS " + quoteName(name) + ", ";
-        hasCompany = hasCompany || name == "company_guid";
-      }
-      if (!hasCompany) select += "company_guid, ";
-      select.resize(select.size() - 2);
-      select += " FROM public.app_books_source WHERE tbl = " + quoteText(table);
-      must(owner, "DROP VIEW IF EXISTS app_books." + quoteName(table));
-      must(owner, "CREATE VIEW app_books." + quoteName(table) + " AS " + select);
-      must(owner, "ALTER VIEW app_books." + quoteName(table) + " OWNER TO velmora_books_owner");
-      must(owner, "GRANT SELECT ON app_books." + quoteName(table) + " TO velmora_books_reader");
+    // The same columns as the views were made with: they stand.
+    if (tables == viewColumns_) {
+      viewsVersion_ = version;
+      return;
     }
+    makeViews(owner, tables);
+    viewColumns_ = std::move(tables);
     viewsVersion_ = version;
   }
 
@@ -355,6 +384,7 @@ class ReadQueryRunner {
   bool roleMade_ = false;
   std::string attached_;  // the stored rows' table (its oid) the index and statistics were made on
   std::string viewsVersion_;
+  ViewColumns viewColumns_;
 };
 
 }  // namespace
