@@ -374,9 +374,9 @@ FinalQuestionAnswer FinalQuestionAnswer::fromReply(Json replyValue) {
   return out;
 }
 
-void FinalQuestionAnswer::check() {
-  const ReplyCheck check(kAnswerSentence);
-  const Json& q = presentation_.map();
+namespace {
+// The presentation's blocks as far as the screens read them: their texts, flags and lists.
+void checkAnswerPresentation(const ReplyCheck& check, const Json& q) {
   for (const char* key : {"id", "family", "wording", "basis_line", "answer_state_field"}) check.text(q, key);
   for (const char* key : {"conclusion_line", "negative_state"}) check.optionalText(q, key);
   const Json& states = check.map(q, "states");
@@ -388,11 +388,6 @@ void FinalQuestionAnswer::check() {
       if (it.value().is_object())
         for (const char* key : {"info", "scope", "availability", "unit"}) check.optionalText(it.value(), key);
 
-  std::optional<FinalQuantityPresentation> quantity;
-  if (const Json* block = check.optionalMap(q, "quantity")) {
-    for (const char* key : FinalQuantityPresentation::kKeys) check.text(*block, key);
-    quantity = presentation_.quantity();
-  }
   if (const Json* subject = check.optionalMap(q, "subject")) {
     for (const char* key : {"kind", "identity_bind", "identity_field", "label_field"}) check.text(*subject, key);
     if (json::field(*subject, "selection_required") == json::Field::Present) check.boolean(*subject, "selection_required");
@@ -418,7 +413,21 @@ void FinalQuestionAnswer::check() {
   if (const Json* selections = check.optionalMap(q, "selections"))
     if (const Json* previous = check.optionalMap(*selections, "previous_from_date"))
       if (json::field(*previous, "required") == json::Field::Present) check.boolean(*previous, "required");
+}
+}  // namespace
 
+void FinalQuestionAnswer::check() {
+  const ReplyCheck check(kAnswerSentence);
+  const Json& q = presentation_.map();
+  checkAnswerPresentation(check, q);
+
+  std::optional<FinalQuantityPresentation> quantity;
+  if (const Json* block = check.optionalMap(q, "quantity")) {
+    for (const char* key : FinalQuantityPresentation::kKeys) check.text(*block, key);
+    quantity = presentation_.quantity();
+  }
+  const Json& list = check.map(q, "list");
+  const Json& hero = check.map(q, "hero");
   auto needWords = [&](const QString& state) {
     if (state != u"ready") presentation_.stateWords(state);
   };

@@ -85,6 +85,92 @@ QuestionRegistryDesk::~QuestionRegistryDesk() = default;
 
 Json expenseSettlementTags() { return Json{{"settlement", "booked_vs_paid"}, {"grain", "booking"}}; }
 
+// A listing that opens through its destination, with the defaults its screen takes.
+Json built(const char* id, const char* wording, const char* family, const char* basis, const char* destination,
+           Json defaults = Json()) {
+  Json extra{{"state", "live"}, {"destination", destination}};
+  if (!defaults.is_null()) extra["defaults"] = std::move(defaults);
+  return listing(id, wording, family, basis, std::move(extra));
+}
+
+// The purchase question page's answers, all through one destination.
+Json purchaseShelf() {
+  return shelf(
+      "Purchases",
+      Json::array({built("purchase.overview", "How much did we purchase?", "Purchases",
+                         "Net debit to the ledgers under Purchase Accounts, after debit notes, before GST.", "built_purchase_question"),
+                   built("purchase.ledgers", "Purchases by Purchase ledger", "Purchases", "Net purchases on each Purchase ledger.",
+                         "built_purchase_question"),
+                   built("purchase.trend", "How did purchases move month by month?", "Purchases", "Net purchases in each month.",
+                         "built_purchase_question"),
+                   built("purchase.items.value", "Which items did we buy?", "Purchases", "Stock lines of purchases, by item.",
+                         "built_purchase_question"),
+                   built("purchase.comparison", "How did purchases change against the comparison period?", "Purchases",
+                         "Each supplier's purchases in the period against the comparison period.", "built_purchase_question"),
+                   built("purchase.supplier_trend", "Purchases from this supplier by month", "Purchases",
+                         "One supplier's net purchases in each month.", "built_purchase_question"),
+                   built("purchase.items.suppliers", "Who did we buy this item from?", "Purchases",
+                         "Each supplier's stock lines of one item.", "built_purchase_question"),
+                   built("purchase.suppliers", "From whom did we purchase, and what did we buy?", "Purchases",
+                         "Each supplier's purchases with the items bought from it.", "built_purchase_question"),
+                   built("purchase.top_suppliers", "How concentrated are our purchases among suppliers?", "Purchases",
+                         "The largest suppliers' share of the period's purchases.", "built_purchase_question"),
+                   built("purchase.tds_threshold", "Which suppliers crossed the TDS threshold?", "Purchases",
+                         "Suppliers whose purchases passed the TDS threshold, with the tax to deduct.", "built_purchase_question"),
+                   built("purchase.recent_bills", "What did we purchase most recently?", "Purchases",
+                         "The period's purchase bills, newest first.", "built_purchase_question"),
+                   built("purchase.returns", "How much did we return to suppliers?", "Purchases",
+                         "Debit notes' lines on the Purchase ledgers, by supplier.", "built_purchase_question")}));
+
+}
+
+// The assistant's ask menu: which questions it asks, what each needs, how each is described, and the doors
+// its answers open.
+void addAskMenu(Json& reply, const char* itemsBasis) {
+  reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales",
+                         "sales.customer.items", "sales.items.top_by_value", "sales.items.returns",
+                         "sales.items.over_time", "sales.items.average_selling_rate", "sales.items.top_for_customer",
+                         "bank.accounts_od_balances.v1", "cash.balances.v1", "cash_bank.period_summary.v1",
+                         // The assistant's everyday questions: one party's balance, who owes most, profit,
+                         // purchases and suppliers, cash and bank together.
+                         "ledger.closing_as_on", "party.biggest_balance", "profit.statement", "purchase.overview",
+                         "purchase.top_suppliers", "cash_bank.balances.v1"};
+  reply["ai_ask_needs"] = {{"customer.latest_bill", "customer"}, {"stock.closing", "item"},
+                           {"sales.customer.items", "customer"}, {"sales.items.top_for_customer", "customer"},
+                           {"ledger.closing_as_on", "ledger"}};
+  reply["ai_ask_descriptions"] = {
+      {"sales.customers.top", {{"meaning", "customers ranked by net sales"}, {"examples", {"top customers", "best buyers"}}}},
+      {"R2", {{"meaning", "receivables by age of bill"}, {"examples", {"how old are my dues"}}}},
+      {"sales.customer.items",
+       {{"meaning", "items one customer bought, by value"}, {"examples", {"what did this customer buy"}}}},
+      {"sales.items.top_by_value", {{"meaning", "items ranked by sales value"}, {"examples", {"best selling items"}}}},
+      {"sales.items.returns", {{"meaning", "items returned on credit notes"}, {"examples", {"sales returns"}}}},
+      {"sales.items.over_time", {{"meaning", "item sales month by month"}, {"examples", {"item sales trend"}}}},
+      {"bank.accounts_od_balances.v1", {{"meaning", "closing bank balances"}, {"examples", {"bank balance"}}}},
+      {"cash.balances.v1", {{"meaning", "closing cash in hand"}, {"examples", {"cash in hand"}}}},
+      {"cash_bank.period_summary.v1", {{"meaning", "money in and out by month"}, {"examples", {"cash flow"}}}},
+      {"ledger.closing_as_on",
+       {{"meaning", "one ledger's or party's balance on a day"}, {"examples", {"how much do I owe Ravi", "balance of Ravi"}}}},
+      {"party.biggest_balance",
+       {{"meaning", "the party with the biggest receivable or payable"}, {"examples", {"who owes me the most"}}}},
+      {"profit.statement", {{"meaning", "net profit for the period"}, {"examples", {"profit this year"}}}},
+      {"purchase.overview", {{"meaning", "total purchases for the period"}, {"examples", {"purchases last month"}}}},
+      {"purchase.top_suppliers", {{"meaning", "suppliers ranked by purchases"}, {"examples", {"top suppliers"}}}},
+      {"cash_bank.balances.v1", {{"meaning", "cash and bank balances together"}, {"examples", {"cash and bank"}}}}};
+  reply["ai_ask_drill_doors"] = Json::array({{{"id", "customer.top_customer_sales"},
+                                              {"wording", "How much did my top customer buy?"},
+                                              {"family", "Sales by customer"},
+                                              {"basis_line", "The first row of the top customers answer."},
+                                              {"parent", "sales.customers.top"},
+                                              {"identity_field", "ledger_guid"}},
+                                             {{"id", "sales.items.top_for_customer"},
+                                              {"wording", "What did this customer buy?"},
+                                              {"family", "Items"},
+                                              {"basis_line", itemsBasis},
+                                              {"parent", "sales.customers.top"},
+                                              {"identity_field", "ledger_guid"}}});
+}
+
 Json sampleQuestionRegistry() {
   const Json topCustomers = listing("sales.customers.top", "Who are my top customers?", "Sales by customer",
                                     "Net sales of each customer in the period, from sales vouchers.",
@@ -151,12 +237,6 @@ Json sampleQuestionRegistry() {
                          "Money in and out by month, transfers left out.")}));
 
   // The cash and bank answers with screens of their own: each opens through its destination.
-  const auto built = [](const char* id, const char* wording, const char* family, const char* basis, const char* destination,
-                        Json defaults = Json()) {
-    Json extra{{"state", "live"}, {"destination", destination}};
-    if (!defaults.is_null()) extra["defaults"] = std::move(defaults);
-    return listing(id, wording, family, basis, std::move(extra));
-  };
   const Json answersShelf = shelf(
       "Cash & bank answers",
       Json::array({built("cash_bank.balances.v1", "How much do cash and bank hold, by group?", "Balances",
@@ -275,34 +355,7 @@ Json sampleQuestionRegistry() {
                                   "The last sale, the last receipt and the unpaid bills.",
                                   "built_customer_buying_payment_activity")}));
 
-  // The purchase question page's answers, all through one destination.
-  const Json purchasesShelf = shelf(
-      "Purchases",
-      Json::array({built("purchase.overview", "How much did we purchase?", "Purchases",
-                         "Net debit to the ledgers under Purchase Accounts, after debit notes, before GST.", "built_purchase_question"),
-                   built("purchase.ledgers", "Purchases by Purchase ledger", "Purchases", "Net purchases on each Purchase ledger.",
-                         "built_purchase_question"),
-                   built("purchase.trend", "How did purchases move month by month?", "Purchases", "Net purchases in each month.",
-                         "built_purchase_question"),
-                   built("purchase.items.value", "Which items did we buy?", "Purchases", "Stock lines of purchases, by item.",
-                         "built_purchase_question"),
-                   built("purchase.comparison", "How did purchases change against the comparison period?", "Purchases",
-                         "Each supplier's purchases in the period against the comparison period.", "built_purchase_question"),
-                   built("purchase.supplier_trend", "Purchases from this supplier by month", "Purchases",
-                         "One supplier's net purchases in each month.", "built_purchase_question"),
-                   built("purchase.items.suppliers", "Who did we buy this item from?", "Purchases",
-                         "Each supplier's stock lines of one item.", "built_purchase_question"),
-                   built("purchase.suppliers", "From whom did we purchase, and what did we buy?", "Purchases",
-                         "Each supplier's purchases with the items bought from it.", "built_purchase_question"),
-                   built("purchase.top_suppliers", "How concentrated are our purchases among suppliers?", "Purchases",
-                         "The largest suppliers' share of the period's purchases.", "built_purchase_question"),
-                   built("purchase.tds_threshold", "Which suppliers crossed the TDS threshold?", "Purchases",
-                         "Suppliers whose purchases passed the TDS threshold, with the tax to deduct.", "built_purchase_question"),
-                   built("purchase.recent_bills", "What did we purchase most recently?", "Purchases",
-                         "The period's purchase bills, newest first.", "built_purchase_question"),
-                   built("purchase.returns", "How much did we return to suppliers?", "Purchases",
-                         "Debit notes' lines on the Purchase ledgers, by supplier.", "built_purchase_question")}));
-
+  const Json purchasesShelf = purchaseShelf();
   Json reply;
   reply["directory"] = shelf(
       "Question Bank", Json::array({topCustomers}),
@@ -315,48 +368,7 @@ Json sampleQuestionRegistry() {
                    shelf("Ledger and group snapshots", ledgerSnapshotQuestionListings()),
                    shelf("Customers and receivables", customerQuestionListings()),
                    shelf("In the app", Json::array({addVoucher, booksVsPortal}))}));
-  reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales",
-                         "sales.customer.items", "sales.items.top_by_value", "sales.items.returns",
-                         "sales.items.over_time", "sales.items.average_selling_rate", "sales.items.top_for_customer",
-                         "bank.accounts_od_balances.v1", "cash.balances.v1", "cash_bank.period_summary.v1",
-                         // The assistant's everyday questions: one party's balance, who owes most, profit,
-                         // purchases and suppliers, cash and bank together.
-                         "ledger.closing_as_on", "party.biggest_balance", "profit.statement", "purchase.overview",
-                         "purchase.top_suppliers", "cash_bank.balances.v1"};
-  reply["ai_ask_needs"] = {{"customer.latest_bill", "customer"}, {"stock.closing", "item"},
-                           {"sales.customer.items", "customer"}, {"sales.items.top_for_customer", "customer"},
-                           {"ledger.closing_as_on", "ledger"}};
-  reply["ai_ask_descriptions"] = {
-      {"sales.customers.top", {{"meaning", "customers ranked by net sales"}, {"examples", {"top customers", "best buyers"}}}},
-      {"R2", {{"meaning", "receivables by age of bill"}, {"examples", {"how old are my dues"}}}},
-      {"sales.customer.items",
-       {{"meaning", "items one customer bought, by value"}, {"examples", {"what did this customer buy"}}}},
-      {"sales.items.top_by_value", {{"meaning", "items ranked by sales value"}, {"examples", {"best selling items"}}}},
-      {"sales.items.returns", {{"meaning", "items returned on credit notes"}, {"examples", {"sales returns"}}}},
-      {"sales.items.over_time", {{"meaning", "item sales month by month"}, {"examples", {"item sales trend"}}}},
-      {"bank.accounts_od_balances.v1", {{"meaning", "closing bank balances"}, {"examples", {"bank balance"}}}},
-      {"cash.balances.v1", {{"meaning", "closing cash in hand"}, {"examples", {"cash in hand"}}}},
-      {"cash_bank.period_summary.v1", {{"meaning", "money in and out by month"}, {"examples", {"cash flow"}}}},
-      {"ledger.closing_as_on",
-       {{"meaning", "one ledger's or party's balance on a day"}, {"examples", {"how much do I owe Ravi", "balance of Ravi"}}}},
-      {"party.biggest_balance",
-       {{"meaning", "the party with the biggest receivable or payable"}, {"examples", {"who owes me the most"}}}},
-      {"profit.statement", {{"meaning", "net profit for the period"}, {"examples", {"profit this year"}}}},
-      {"purchase.overview", {{"meaning", "total purchases for the period"}, {"examples", {"purchases last month"}}}},
-      {"purchase.top_suppliers", {{"meaning", "suppliers ranked by purchases"}, {"examples", {"top suppliers"}}}},
-      {"cash_bank.balances.v1", {{"meaning", "cash and bank balances together"}, {"examples", {"cash and bank"}}}}};
-  reply["ai_ask_drill_doors"] = Json::array({{{"id", "customer.top_customer_sales"},
-                                              {"wording", "How much did my top customer buy?"},
-                                              {"family", "Sales by customer"},
-                                              {"basis_line", "The first row of the top customers answer."},
-                                              {"parent", "sales.customers.top"},
-                                              {"identity_field", "ledger_guid"}},
-                                             {{"id", "sales.items.top_for_customer"},
-                                              {"wording", "What did this customer buy?"},
-                                              {"family", "Items"},
-                                              {"basis_line", itemsBasis},
-                                              {"parent", "sales.customers.top"},
-                                              {"identity_field", "ledger_guid"}}});
+  addAskMenu(reply, itemsBasis);
   addWiredAt(reply);
   return reply;
 }
