@@ -1,4 +1,5 @@
 #include "standins/cloud/question_registry.h"
+#include "standins/cloud/payables_question_listings.h"
 #include "standins/cloud/payment_question_listings.h"
 #include "standins/cloud/stock_question_listings.h"
 
@@ -308,7 +309,7 @@ Json sampleQuestionRegistry() {
                                             Json::array({shelf("Follow-up", Json::array({chase, topCustomers}))}))})),
                    shelf("Sales and stock", Json::array({itemSales, stock})), salesShelf, moneyShelf, answersWithPayments,
                    expensesShelf, profitShelf, incomeShelf, ledgersShelf, purchasesShelf,
-                   shelf("Stock and items", stockQuestionListings()),
+                   shelf("Stock and items", stockQuestionListings()), shelf("Payables and suppliers", payablesQuestionListings()),
                    shelf("In the app", Json::array({addVoucher, booksVsPortal}))}));
   reply["ai_askable"] = {"sales.customers.top", "R2", "stock.closing", "customer.top_customer_sales",
                          "sales.customer.items", "sales.items.top_by_value", "sales.items.returns",
