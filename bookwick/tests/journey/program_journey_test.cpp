@@ -1091,6 +1091,15 @@ class JourneyWalk : public JourneyFixture {
   // does; false when it stays.
   bool closeTopLayer() {
     const int before = layerCount();
+    // A popup that Escape does not close (a chart's pinned tip) leaves the key to the page under it, whose
+    // back it is: it goes as its own close puts it away.
+    const QList<QQuickItem*> shownPopups = openPopups();
+    constexpr int kCloseOnEscape = 0x10;
+    if (before > openModalCount() && !shownPopups.isEmpty() && shownPopups.last()->parent() &&
+        !(shownPopups.last()->parent()->property("closePolicy").toInt() & kCloseOnEscape)) {
+      QMetaObject::invokeMethod(shownPopups.last()->parent(), "close");
+      return waitFor([&] { return layerCount() < before; }, 2000);
+    }
     pressKey(harness->window(), Qt::Key_Escape);
     if (waitFor([&] { return layerCount() < before; }, 2000)) return true;
     const QList<QQuickItem*> popups = openPopups();
@@ -1184,6 +1193,47 @@ class JourneyWalk : public JourneyFixture {
   // Every tap printed as it is made, to follow a walk by hand.
   inline static const bool kTraceTaps = qEnvironmentVariableIsSet("VELMORA_JOURNEY_TRACE");
 
+  // What a user types where a field asks for it, by the field's name (or the name of the field it is part
+  // of): the GST portal's username a registration needs, and the one-time code the portal "sends", as the
+  // cloud prints it. A field the walk has no answer for is left as it is.
+  QString answerFor(const QString& field) {
+    if (field == u"gst-form-user") return QStringLiteral("sahyadri.gst");
+    if (field == u"gst-dl-code") {
+      static const QRegularExpression sent(QStringLiteral("gst portal: code for \\S+ is (\\d+)"));
+      QString code;
+      for (auto it = sent.globalMatch(cloud.output()); it.hasNext();) code = it.next().captured(1);
+      return code;
+    }
+    return {};
+  }
+  // Types the walk's answer into each empty field of `layer` that asks for one, once per field shown.
+  void typeWhereAsked(QQuickItem* layer, std::set<QQuickItem*>& typed) {
+    std::vector<QQuickItem*> pending{layer};
+    while (!pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (!item->isVisible() || !item->isEnabled()) continue;
+      if ((item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) && !typed.count(item) &&
+          item->property("text").toString().isEmpty()) {
+        QString answer;
+        for (QQuickItem* at = item; at && at != layer && answer.isEmpty(); at = at->parentItem()) {
+          answer = answerFor(at->objectName());
+          if (answer.isEmpty()) answer = answerFor(at->property("fieldName").toString());
+        }
+        if (!answer.isEmpty()) {
+          typed.insert(item);
+          bringIntoSight(item);
+          item->forceActiveFocus();
+          typeText(harness->window(), answer);
+          harness->settleLayout();
+          if (kTraceTaps) std::printf("journey-trace: typed into %s\n", qPrintable(item->parentItem() ? item->parentItem()->objectName() : item->objectName()));
+        }
+        continue;
+      }
+      for (QQuickItem* child : item->childItems()) pending.push_back(child);
+    }
+  }
+
   // Walks the taps of the page on top (or of the sheet over it), at `level` taps from the shell: every
   // control once, a list's rows until one opens nothing new, each page opened walked the first time it is
   // met and left by its back control.
@@ -1196,6 +1246,7 @@ class JourneyWalk : public JourneyFixture {
     const int cap = level == 0 ? 400 : level == 1 ? 150 : level == 2 ? 40 : 24;
     const QString where = w.chain.isEmpty() ? QStringLiteral("shell") : w.chain.join(QStringLiteral(" > "));
     std::set<QString> triedHere;
+    std::set<QQuickItem*> typedHere;
     // A sheet that a choice closes keeps what was chosen on it across its openings: it is opened again for
     // the next choice.
     const QString sheetKey = QStringLiteral("sheet:") + where;
@@ -1228,6 +1279,7 @@ class JourneyWalk : public JourneyFixture {
       }
       const QPointer<QQuickItem> layer = modals > 0 ? topLayer() : qobject_cast<QQuickItem*>(page.data());
       if (!layer) break;
+      typeWhereAsked(layer, typedHere);
       const QList<TapTarget> targets = tapTargets(layer);
       if (kTraceTaps && n == cap - 1) std::printf("journey-trace: %s: %d taps, no more here\n", qPrintable(where), cap);
       if (kTraceTaps && everyRow && scrolls > 0) {
@@ -1331,6 +1383,14 @@ class JourneyWalk : public JourneyFixture {
         if (Navigator::instance().depth() < 1 || (Navigator::instance().depth() == 1 && currentId() != ScreenIds::appShell))
           p.lines << where + QStringLiteral(": the tap \"") + label + QStringLiteral("\" left the signed-in program for ") + currentId();
         if (kTraceTaps) std::printf("journey-trace: %s: the tap \"%s\" closed it\n", qPrintable(where), qPrintable(label));
+        // A choice that goes on (a picker's row) puts the page it chose for in the picker's place: walked there.
+        if (Navigator::instance().depth() == depth && currentId() != pageId && level < 5 && w.time.elapsed() < kWalkBudgetMs) {
+          const QString walkKey = walkKeyOf(currentId());
+          if (!w.explored.count(walkKey)) {
+            w.explored[walkKey] = level;
+            walkTaps(w, level, p);
+          }
+        }
         w.chain.removeLast();
         break;
       }
@@ -1354,6 +1414,17 @@ class JourneyWalk : public JourneyFixture {
         if (w.unfinished.count(walkKey) && w.openings[walkKey]++ < 80) tried.erase(t.key());
         if (Navigator::instance().depth() == depth && currentId() == pageId)
           if (auto* back = modals > 0 ? topLayer() : qobject_cast<QQuickItem*>(currentPage())) restoreLists(back, cursors);
+        // A tip no one awaits that came up under the pointer on the way back (a hint, a chart's tip) is put
+        // away, as the user's next move would: it is no sheet of this page's.
+        for (int k = 0; k < 3 && Navigator::instance().depth() == depth && layerCount() > modals &&
+                        int(openPopups().size()) > openModalCount();
+             ++k) {
+          const QList<QQuickItem*> tips = openPopups();
+          if (!tips.last()->parent()) break;
+          const int before = layerCount();
+          QMetaObject::invokeMethod(tips.last()->parent(), "close");
+          if (!waitFor([&] { return layerCount() < before; }, 2000)) break;
+        }
       } else if (layerCount() > modals) {
         const QString openedSheet = QStringLiteral("sheet:") + w.chain.join(QStringLiteral(" > "));
         if (level < 5) walkTaps(w, level + 1, p);
