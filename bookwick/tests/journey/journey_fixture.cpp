@@ -96,7 +96,9 @@ void JourneyFixture::SetUp() {
   port.tallyPort = quint16(QUrl(tally.address()).port());
   ASSERT_TRUE(cloud.start(QStringLiteral(VELMORA_CLOUD_STANDIN),
                           {"--port", "0", "--pg-dir", home->path() + QStringLiteral("/cloud-pg"), "--period-day",
-                           kToday.date().toString(QStringLiteral("yyyyMMdd"))},
+                           kToday.date().toString(QStringLiteral("yyyyMMdd")),
+                           // The GST portal's documents made from the books the Tally stand-in serves.
+                           "--gst-books", "1:medium"},
                           QStringLiteral("cloud stand-in on (\\S+)")))
       << cloud.output().toStdString();
   ASSERT_TRUE(cloud.output().contains(QStringLiteral("ingest into PostgreSQL"))) << cloud.output().toStdString();

@@ -1193,6 +1193,32 @@ class JourneyWalk : public JourneyFixture {
   // Every tap printed as it is made, to follow a walk by hand.
   inline static const bool kTraceTaps = qEnvironmentVariableIsSet("VELMORA_JOURNEY_TRACE");
 
+  // Controls tapped before the rest of their layer: the errand a user opens the sheet for, which the sheet's
+  // other controls (each tapped once, in reading order) would otherwise undo before it is reached.
+  inline static const QStringList kFirstTaps = {QStringLiteral("gst-dl-start")};
+  static bool tappedFirst(const TapTarget& t) {
+    for (const QString& name : kFirstTaps)
+      if (t.group.contains(QLatin1Char('/') + name)) return true;
+    return false;
+  }
+  // Work the user set going shows as a running bar or spinner on its layer (a download's wait, its row):
+  // the user waits for it before going on.
+  static bool busyOn(QQuickItem* layer) {
+    std::vector<QQuickItem*> pending{layer};
+    while (!pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (!item->isVisible() || item->opacity() == 0) continue;
+      if ((item->inherits("QQuickProgressBar") && item->property("indeterminate").toBool()) ||
+          (item->inherits("QQuickBusyIndicator") && item->property("running").toBool()))
+        return true;
+      for (QQuickItem* child : item->childItems()) pending.push_back(child);
+    }
+    return false;
+  }
+  // How long the walk waits on one layer's work at most, all its waits together.
+  static constexpr qint64 kBusyWaitMs = 45000;
+
   // What a user types where a field asks for it, by the field's name (or the name of the field it is part
   // of): the GST portal's username a registration needs, and the one-time code the portal "sends", as the
   // cloud prints it. A field the walk has no answer for is left as it is.
@@ -1247,6 +1273,7 @@ class JourneyWalk : public JourneyFixture {
     const QString where = w.chain.isEmpty() ? QStringLiteral("shell") : w.chain.join(QStringLiteral(" > "));
     std::set<QString> triedHere;
     std::set<QQuickItem*> typedHere;
+    qint64 waitedHere = 0;  // ms waited on this layer's work
     // A sheet that a choice closes keeps what was chosen on it across its openings: it is opened again for
     // the next choice.
     const QString sheetKey = QStringLiteral("sheet:") + where;
@@ -1279,6 +1306,17 @@ class JourneyWalk : public JourneyFixture {
       }
       const QPointer<QQuickItem> layer = modals > 0 ? topLayer() : qobject_cast<QQuickItem*>(page.data());
       if (!layer) break;
+      // What the last tap asked is back first: a read it set going may show the work it found running.
+      waitFor([] { return QtHttpTransport::exchangesInFlight() == 0; }, 5000);
+      if (waitedHere < kBusyWaitMs && busyOn(layer)) {
+        QElapsedTimer waiting;
+        waiting.start();
+        waitFor([&] { return !layer || !busyOn(layer); }, int(kBusyWaitMs - waitedHere));
+        waitedHere += std::max<qint64>(waiting.elapsed(), 1);
+        if (kTraceTaps) std::printf("journey-trace: %s: waited %lld ms on its work\n", qPrintable(where), static_cast<long long>(waiting.elapsed()));
+        settlePage();
+        if (!layer) continue;
+      }
       typeWhereAsked(layer, typedHere);
       const QList<TapTarget> targets = tapTargets(layer);
       if (kTraceTaps && n == cap - 1) std::printf("journey-trace: %s: %d taps, no more here\n", qPrintable(where), cap);
@@ -1295,7 +1333,10 @@ class JourneyWalk : public JourneyFixture {
       untriedSeen = 0;
       for (const TapTarget& t : targets) untriedSeen += !tried.count(t.key()) && !deniedBecause(t) && !kLeavingLabel.match(t.label).hasMatch();
       const TapTarget* next = nullptr;
+      for (const TapTarget& t : targets)
+        if (!next && tappedFirst(t) && !tried.count(t.key())) next = &t;
       for (const TapTarget& t : targets) {
+        if (next) break;
         // A question listed in two sections is the same question.
         if (tried.count(t.key()) || stopped.count(t.group) || (everyRow && t.row > 0) || (!everyRow && t.row >= kRowsAtMost))
           continue;
