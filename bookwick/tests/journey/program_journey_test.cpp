@@ -30,6 +30,7 @@
 #include "screens/analysis/analysis_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/desktop/desktop_screen_ids.h"
+#include "screens/gst/gst_books_match_screen.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "screens/onboarding/onboarding_screen_ids.h"
@@ -48,6 +49,8 @@
 #include "screens/onboarding/mobile/mobile_onboarding_flow.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/api/http_transport.h"
+#include "services/gst/gst_ledger_refresh.h"
+#include "services/gst/gst_working_papers.h"
 #include "services/sync/background_sync_service.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
@@ -1147,6 +1150,7 @@ class JourneyWalk : public JourneyFixture {
       {"final-as-on", "a day picked holds for the rest of the walk"},
       {"dash-change", "a period picked holds for the rest of the walk"},
       {"period", "a period picked holds for the rest of the walk"},
+      {"bvp-phone-year", "a year picked holds for the registration's other reports"},
       {"resume sync", "a sync in the middle of the walk changes the figures under it"},
       {"switch workspace", "leaves the signed-in workspace for the workspace list"},
       {"sign in again", "ends the session the walk runs in"},
@@ -1753,6 +1757,10 @@ class JourneyWalk : public JourneyFixture {
     run(pc.saveCompanyGuid(guid));
     run(BackgroundSyncService::instance().startFullSync(guid, company));
     ASSERT_TRUE(waitFor([] { return !BackgroundSyncService::instance().isRunning(); }, 180000));
+    // The PC reads its GST ledgers from Tally too, as the phone's GST asks of it before it compares the books.
+    const GstRefreshReport gstLedgers =
+        run(gstRefreshLedgerMetadata(guid, company, gstWorkingPapers(), GstBooksMatchServices::defaults().tallySend));
+    ASSERT_TRUE(gstLedgers.setup) << gstLedgers.refusal.toStdString();
 
     // Back on the phone: the workspace now holds books, and the shell opens on them.
     phoneFlow()->back();
