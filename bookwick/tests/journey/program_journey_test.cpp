@@ -50,6 +50,7 @@
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/api/http_transport.h"
 #include "services/gst/gst_ledger_refresh.h"
+#include "services/gst_engine/gst_engine_launcher.h"
 #include "services/gst/gst_working_papers.h"
 #include "services/sync/background_sync_service.h"
 #include "kits/base/font_scale_notifier.h"
@@ -74,6 +75,7 @@
 #include <QProcess>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QTest>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -1078,13 +1080,15 @@ class JourneyWalk : public JourneyFixture {
     }
   }
 
-  // The popups shown over the pages (a menu, a dialog made as a popup).
+  // The popups shown over the pages (a menu, a dialog made as a popup). A control's hint under the pointer
+  // is none: nothing on it takes a tap, and it comes back while the pointer rests on its control.
   QList<QQuickItem*> openPopups() const {
     QList<QQuickItem*> out;
     for (QQuickItem* child : harness->window()->contentItem()->childItems())
       if (child->inherits("QQuickOverlay"))
         for (QQuickItem* popup : child->childItems())
-          if (popup->isVisible() && popup->inherits("QQuickPopupItem")) out << popup;
+          if (popup->isVisible() && popup->inherits("QQuickPopupItem") && !(popup->parent() && popup->parent()->inherits("QQuickToolTip")))
+            out << popup;
     return out;
   }
   // How many layers stand over the page: the dialogs and sheets opened to be awaited, or the popups shown
@@ -1094,13 +1098,14 @@ class JourneyWalk : public JourneyFixture {
   // does; false when it stays.
   bool closeTopLayer() {
     const int before = layerCount();
-    // A popup that Escape does not close (a chart's pinned tip) leaves the key to the page under it, whose
-    // back it is: it goes as its own close puts it away.
+    // A popup that Escape does not reach (a chart's pinned tip, a button's hint: no key focus, or a close
+    // policy without Escape) leaves the key to the page under it, whose back it is: it goes as its own
+    // close puts it away.
     const QList<QQuickItem*> shownPopups = openPopups();
     constexpr int kCloseOnEscape = 0x10;
-    if (before > openModalCount() && !shownPopups.isEmpty() && shownPopups.last()->parent() &&
-        !(shownPopups.last()->parent()->property("closePolicy").toInt() & kCloseOnEscape)) {
-      QMetaObject::invokeMethod(shownPopups.last()->parent(), "close");
+    QObject* popup = before > openModalCount() && !shownPopups.isEmpty() ? shownPopups.last()->parent() : nullptr;
+    if (popup && !((popup->property("closePolicy").toInt() & kCloseOnEscape) && popup->property("activeFocus").toBool())) {
+      QMetaObject::invokeMethod(popup, "close");
       return waitFor([&] { return layerCount() < before; }, 2000);
     }
     pressKey(harness->window(), Qt::Key_Escape);
@@ -1120,7 +1125,8 @@ class JourneyWalk : public JourneyFixture {
       if (!child->isVisible() || child->opacity() == 0 || child == content->childItems().value(0)) continue;
       if (child->inherits("QQuickOverlay")) {
         for (QQuickItem* popup : child->childItems())
-          if (popup->isVisible() && popup->inherits("QQuickPopupItem")) top = popup;
+          if (popup->isVisible() && popup->inherits("QQuickPopupItem") && !(popup->parent() && popup->parent()->inherits("QQuickToolTip")))
+            top = popup;
         continue;
       }
       if (!top || child->z() >= top->z()) top = child;
@@ -1199,7 +1205,8 @@ class JourneyWalk : public JourneyFixture {
 
   // Controls tapped before the rest of their layer: the errand a user opens the sheet for, which the sheet's
   // other controls (each tapped once, in reading order) would otherwise undo before it is reached.
-  inline static const QStringList kFirstTaps = {QStringLiteral("gst-dl-start")};
+  inline static const QStringList kFirstTaps = {QStringLiteral("gst-dl-start"), QStringLiteral("gstCompanySave"),
+                                                QStringLiteral("gstDownloadButton")};
   static bool tappedFirst(const TapTarget& t) {
     for (const QString& name : kFirstTaps)
       if (t.group.contains(QLatin1Char('/') + name)) return true;
@@ -1216,6 +1223,11 @@ class JourneyWalk : public JourneyFixture {
       if ((item->inherits("QQuickProgressBar") && item->property("indeterminate").toBool()) ||
           (item->inherits("QQuickBusyIndicator") && item->property("running").toBool()))
         return true;
+      // The kit's spinner: a shape turned for as long as it shows, in a sheet or dialog that works.
+      if (item->inherits("QQuickShape"))
+        for (QObject* c : item->children())
+          if (c->inherits("QQuickRotationAnimator") && c->property("running").toBool() && c->property("loops").toInt() < 0)
+            return true;
       for (QQuickItem* child : item->childItems()) pending.push_back(child);
     }
     return false;
@@ -1227,7 +1239,17 @@ class JourneyWalk : public JourneyFixture {
   // of): the GST portal's username a registration needs, and the one-time code the portal "sends", as the
   // cloud prints it. A field the walk has no answer for is left as it is.
   QString answerFor(const QString& field) {
-    if (field == u"gst-form-user") return QStringLiteral("sahyadri.gst");
+    if (field == u"gst-form-user" || field == u"gstCompanyUsername") return QStringLiteral("sahyadri.gst");
+    if (field == u"gstCompanyName") return QStringLiteral("Sahyadri Trading");
+    if (field == u"gstCompanyPassword") return QStringLiteral("portal-password");
+    if (field == u"gstCaptchaCode") {
+      // The picture's code, as the engine prints it for each picture it draws.
+      static const QRegularExpression drawn(QStringLiteral("\\[picture code for [^:]+: (\\w+)\\]"));
+      QString code;
+      for (const QString& line : gst_engine::GstEngineLauncher::instance().log())
+        if (const auto m = drawn.match(line); m.hasMatch()) code = m.captured(1);
+      return code;
+    }
     if (field == u"gst-dl-code") {
       static const QRegularExpression sent(QStringLiteral("gst portal: code for \\S+ is (\\d+)"));
       QString code;
@@ -1236,24 +1258,25 @@ class JourneyWalk : public JourneyFixture {
     }
     return {};
   }
-  // Types the walk's answer into each empty field of `layer` that asks for one, once per field shown.
-  void typeWhereAsked(QQuickItem* layer, std::set<QQuickItem*>& typed) {
+  // Types the walk's answer into each field of `layer` that asks for one, once per answer (a new picture
+  // has a new code): what the field held is replaced, as a user selects it and types over it.
+  void typeWhereAsked(QQuickItem* layer, std::map<QQuickItem*, QString>& typed) {
     std::vector<QQuickItem*> pending{layer};
     while (!pending.empty()) {
       QQuickItem* item = pending.back();
       pending.pop_back();
       if (!item->isVisible() || !item->isEnabled()) continue;
-      if ((item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) && !typed.count(item) &&
-          item->property("text").toString().isEmpty()) {
+      if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
         QString answer;
         for (QQuickItem* at = item; at && at != layer && answer.isEmpty(); at = at->parentItem()) {
           answer = answerFor(at->objectName());
           if (answer.isEmpty()) answer = answerFor(at->property("fieldName").toString());
         }
-        if (!answer.isEmpty()) {
-          typed.insert(item);
+        if (!answer.isEmpty() && typed[item] != answer && item->property("text").toString() != answer) {
+          typed[item] = answer;
           bringIntoSight(item);
           item->forceActiveFocus();
+          if (!item->property("text").toString().isEmpty()) QTest::keyClick(harness->window(), Qt::Key_A, Qt::ControlModifier);
           typeText(harness->window(), answer);
           harness->settleLayout();
           if (kTraceTaps) std::printf("journey-trace: typed into %s\n", qPrintable(item->parentItem() ? item->parentItem()->objectName() : item->objectName()));
@@ -1276,7 +1299,7 @@ class JourneyWalk : public JourneyFixture {
     const int cap = level == 0 ? 400 : level == 1 ? 150 : level == 2 ? 40 : 24;
     const QString where = w.chain.isEmpty() ? QStringLiteral("shell") : w.chain.join(QStringLiteral(" > "));
     std::set<QString> triedHere;
-    std::set<QQuickItem*> typedHere;
+    std::map<QQuickItem*, QString> typedHere;
     qint64 waitedHere = 0;  // ms waited on this layer's work
     // A sheet that a choice closes keeps what was chosen on it across its openings: it is opened again for
     // the next choice.
