@@ -1080,16 +1080,22 @@ class JourneyWalk : public JourneyFixture {
     }
   }
 
-  // The popups shown over the pages (a menu, a dialog made as a popup). A control's hint under the pointer
-  // is none: nothing on it takes a tap, and it comes back while the pointer rests on its control.
+  // The popups shown over the pages (a menu, a dialog made as a popup, a control's hint).
   QList<QQuickItem*> openPopups() const {
     QList<QQuickItem*> out;
     for (QQuickItem* child : harness->window()->contentItem()->childItems())
       if (child->inherits("QQuickOverlay"))
         for (QQuickItem* popup : child->childItems())
-          if (popup->isVisible() && popup->inherits("QQuickPopupItem") && !(popup->parent() && popup->parent()->inherits("QQuickToolTip")))
-            out << popup;
+          if (popup->isVisible() && popup->inherits("QQuickPopupItem")) out << popup;
     return out;
+  }
+  static bool isHint(QQuickItem* popup) { return popup->parent() && popup->parent()->inherits("QQuickToolTip"); }
+  // The layers but a control's hint under the pointer: nothing on it takes a tap, and it comes back while
+  // the pointer rests on its control, so a layer closed under it is closed.
+  int layersButHints() const {
+    int hints = 0;
+    for (QQuickItem* popup : openPopups()) hints += isHint(popup);
+    return std::max(openModalCount(), int(openPopups().size()) - hints);
   }
   // How many layers stand over the page: the dialogs and sheets opened to be awaited, or the popups shown
   // (a menu is a popup no one awaits), whichever is more.
@@ -1125,8 +1131,7 @@ class JourneyWalk : public JourneyFixture {
       if (!child->isVisible() || child->opacity() == 0 || child == content->childItems().value(0)) continue;
       if (child->inherits("QQuickOverlay")) {
         for (QQuickItem* popup : child->childItems())
-          if (popup->isVisible() && popup->inherits("QQuickPopupItem") && !(popup->parent() && popup->parent()->inherits("QQuickToolTip")))
-            top = popup;
+          if (popup->isVisible() && popup->inherits("QQuickPopupItem") && !isHint(popup)) top = popup;
         continue;
       }
       if (!top || child->z() >= top->z()) top = child;
@@ -1333,8 +1338,6 @@ class JourneyWalk : public JourneyFixture {
       }
       const QPointer<QQuickItem> layer = modals > 0 ? topLayer() : qobject_cast<QQuickItem*>(page.data());
       if (!layer) break;
-      // What the last tap asked is back first: a read it set going may show the work it found running.
-      waitFor([] { return QtHttpTransport::exchangesInFlight() == 0; }, 5000);
       if (waitedHere < kBusyWaitMs && busyOn(layer)) {
         QElapsedTimer waiting;
         waiting.start();
@@ -1451,12 +1454,13 @@ class JourneyWalk : public JourneyFixture {
         if (Navigator::instance().depth() < 1 || (Navigator::instance().depth() == 1 && currentId() != ScreenIds::appShell))
           p.lines << where + QStringLiteral(": the tap \"") + label + QStringLiteral("\" left the signed-in program for ") + currentId();
         if (kTraceTaps) std::printf("journey-trace: %s: the tap \"%s\" closed it\n", qPrintable(where), qPrintable(label));
-        // A choice that goes on (a picker's row) puts the page it chose for in the picker's place: walked there.
+        // A choice that goes on (a picker's row) puts the page it chose for in the picker's place: walked
+        // there, one tap further from the shell than the picker.
         if (Navigator::instance().depth() == depth && currentId() != pageId && level < 5 && w.time.elapsed() < kWalkBudgetMs) {
           const QString walkKey = walkKeyOf(currentId());
           if (!w.explored.count(walkKey)) {
-            w.explored[walkKey] = level;
-            walkTaps(w, level, p);
+            w.explored[walkKey] = level + 1;
+            walkTaps(w, level + 1, p);
           }
         }
         w.chain.removeLast();
@@ -1500,9 +1504,9 @@ class JourneyWalk : public JourneyFixture {
           w.unfinished.erase(openedSheet);
           if (w.openings[openedSheet]++ < 8) tried.erase(t.key());
         }
-        for (int press = 0; layerCount() > modals && press < 3; ++press)
+        for (int press = 0; layersButHints() > modals && press < 3; ++press)
           if (!closeTopLayer()) break;
-        if (layerCount() > modals) {
+        if (layersButHints() > modals) {
           p.lines << where + QStringLiteral(" > ") + label + QStringLiteral(": the sheet it opened does not close");
           w.chain.removeLast();
           break;
