@@ -1090,6 +1090,21 @@ class JourneyWalk : public JourneyFixture {
     return out;
   }
   static bool isHint(QQuickItem* popup) { return popup->parent() && popup->parent()->inherits("QQuickToolTip"); }
+  // A control's hint that came up under the desktop's pointer is put away as its own close does: the user's
+  // next move would take it, and nothing under it is reached while it stands. (A phone has no pointer resting
+  // on a control.)
+  void putHintsAway() {
+    if (AppInfo::isPhone()) return;
+    const auto hints = [&] {
+      int n = 0;
+      for (QQuickItem* popup : openPopups()) n += isHint(popup);
+      return n;
+    };
+    if (hints() == 0) return;
+    for (QQuickItem* popup : openPopups())
+      if (isHint(popup)) QMetaObject::invokeMethod(popup->parent(), "close");
+    waitFor([&] { return hints() == 0; }, 1000);
+  }
   // The layers but a control's hint under the pointer: nothing on it takes a tap, and it comes back while
   // the pointer rests on its control, so a layer closed under it is closed.
   int layersButHints() const {
@@ -1298,6 +1313,7 @@ class JourneyWalk : public JourneyFixture {
   void walkTaps(TapWalk& w, int level, Problems& p) {
     const int depth = Navigator::instance().depth();
     QPointer<QObject> page = currentPage();
+    putHintsAway();
     const int modals = layerCount();
     const QString pageId = currentId();
     const bool everyRow = kEveryRowPages.contains(pageId) && modals == 0;
@@ -1329,6 +1345,7 @@ class JourneyWalk : public JourneyFixture {
           restoreLists(again, cursors);
         }
       }
+      putHintsAway();
       if (Navigator::instance().depth() != depth || currentPage() != page || layerCount() != modals) {
         if (modals > 0 && layerCount() < modals && untriedSeen > 1) w.unfinished.insert(sheetKey);
         if (kTraceTaps)
@@ -1445,6 +1462,7 @@ class JourneyWalk : public JourneyFixture {
         return (moved || w.doorsOpening->empty()) && QtHttpTransport::exchangesInFlight() == 0;
       }, 30000);
       settlePage();
+      putHintsAway();
       noteShown(w);
       bool openedSomething = w.reached.size() > reachedBefore;
       // A list's row that opens what an earlier row of it opened is one more row of the same kind.
