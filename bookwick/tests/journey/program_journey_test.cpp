@@ -1313,7 +1313,6 @@ class JourneyWalk : public JourneyFixture {
   void walkTaps(TapWalk& w, int level, Problems& p) {
     const int depth = Navigator::instance().depth();
     QPointer<QObject> page = currentPage();
-    putHintsAway();
     const int modals = layerCount();
     const QString pageId = currentId();
     const bool everyRow = kEveryRowPages.contains(pageId) && modals == 0;
@@ -1345,7 +1344,6 @@ class JourneyWalk : public JourneyFixture {
           restoreLists(again, cursors);
         }
       }
-      putHintsAway();
       if (Navigator::instance().depth() != depth || currentPage() != page || layerCount() != modals) {
         if (modals > 0 && layerCount() < modals && untriedSeen > 1) w.unfinished.insert(sheetKey);
         if (kTraceTaps)
