@@ -652,7 +652,10 @@ class JourneyWalk : public JourneyFixture {
       }
       const FinalQuestionPage page = finalQuestionPage(o);
       const QString destination = l.destination().value_or(QString());
-      if (page.id == ScreenIds::finalQuestionAnswer && isBuiltQuestionDestination(destination)) {
+      // The payables pages the question route opens, as the Question Bank's tap sends them there.
+      static const QStringList kRoutedPages = {QStringLiteral("supplier_due_now"), QStringLiteral("payments_due"),
+                                               QStringLiteral("supplier_itc_unpaid_review")};
+      if (page.id == ScreenIds::finalQuestionAnswer && (isBuiltQuestionDestination(destination) || kRoutedPages.contains(destination))) {
         // A built destination opens its own page, as the Question Bank's tap opens it.
         launchAndLog(openFinalQuestion(o,
                                        [](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
