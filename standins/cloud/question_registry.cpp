@@ -2,6 +2,7 @@
 #include "standins/cloud/customer_question_listings.h"
 #include "standins/cloud/item_question_listings.h"
 #include "standins/cloud/ledger_snapshot_question_listings.h"
+#include "standins/cloud/payables_question_listings.h"
 #include "standins/cloud/payment_question_listings.h"
 #include "standins/cloud/stock_question_listings.h"
 
@@ -367,6 +368,7 @@ Json sampleQuestionRegistry() {
                    shelf("Stock and items", stockQuestionListings()), shelf("Items and godowns", itemQuestionListings()),
                    shelf("Ledger and group snapshots", ledgerSnapshotQuestionListings()),
                    shelf("Customers and receivables", customerQuestionListings()),
+                   shelf("Payables and suppliers", payablesQuestionListings()),
                    shelf("In the app", Json::array({addVoucher, booksVsPortal}))}));
   addAskMenu(reply, itemsBasis);
   addWiredAt(reply);

@@ -10,6 +10,9 @@ Item {
     id: tile
     objectName: "gstReconDocTile"
     property var doc: ({})
+    // A field of the document shown: a row the list is taking away (or giving back to its pool) reads as
+    // none, not as a fault.
+    function field(name) { return tile.doc ? tile.doc[name] : undefined }
     property bool showSupplier: false
     property var screenState: null
     readonly property real s: AppTypography.scale
@@ -24,7 +27,7 @@ Item {
         width: 4
         height: tile.height - 16
         radius: 2
-        color: tile.doc.statusColor || GstTheme.mutedText
+        color: tile.field("statusColor") || GstTheme.mutedText
     }
 
     Column {
@@ -42,7 +45,7 @@ Item {
                 id: title
                 objectName: "gstReconDocTitle"
                 width: parent.width - tax.implicitWidth - 12
-                text: (tile.showSupplier ? tile.doc.titleWithSupplier : tile.doc.titleAlone) || ""
+                text: (tile.showSupplier ? tile.field("titleWithSupplier") : tile.field("titleAlone")) || ""
                 font.pixelSize: 14 * tile.s
                 font.weight: Font.DemiBold
                 color: GstTheme.strongText
@@ -52,12 +55,12 @@ Item {
                 id: tax
                 objectName: "gstReconDocTax"
                 anchors.right: parent.right
-                text: tile.doc.taxText || ""
+                text: tile.field("taxText") || ""
                 font.pixelSize: 14 * tile.s
                 font.weight: Font.DemiBold
                 color: GstTheme.strongText
             }
-            TapHandler { onTapped: if (tile.screenState) tile.screenState.toggleDoc(tile.doc.docKey) }
+            TapHandler { onTapped: if (tile.screenState) tile.screenState.toggleDoc(tile.field("docKey")) }
         }
 
         Row {
@@ -69,40 +72,40 @@ Item {
                 width: statusText.implicitWidth + 16
                 height: statusText.implicitHeight + 6
                 radius: height / 2
-                color: tile.doc.statusFill || "transparent"
+                color: tile.field("statusFill") || "transparent"
                 VText {
                     id: statusText
                     objectName: "gstReconPillText"
                     anchors.centerIn: parent
-                    text: tile.doc.statusLabel || ""
+                    text: tile.field("statusLabel") || ""
                     font.pixelSize: 11.5 * tile.s
                     font.weight: Font.DemiBold
-                    color: tile.doc.statusColor || GstTheme.mutedText
+                    color: tile.field("statusColor") || GstTheme.mutedText
                 }
             }
             Rectangle {
                 id: notePill
                 objectName: "gstReconNotePill"
-                visible: (tile.doc.noteLabel || "") !== ""
+                visible: (tile.field("noteLabel") || "") !== ""
                 width: visible ? noteText.implicitWidth + 16 : 0
                 height: noteText.implicitHeight + 6
                 radius: height / 2
-                color: tile.doc.noteFill || "transparent"
+                color: tile.field("noteFill") || "transparent"
                 VText {
                     id: noteText
                     objectName: "gstReconPillText"
                     anchors.centerIn: parent
-                    text: tile.doc.noteLabel || ""
+                    text: tile.field("noteLabel") || ""
                     font.pixelSize: 11.5 * tile.s
                     font.weight: Font.DemiBold
-                    color: tile.doc.noteColor || GstTheme.mutedText
+                    color: tile.field("noteColor") || GstTheme.mutedText
                 }
             }
             VText {
                 objectName: "gstReconDocLine"
                 width: parent.width - statusPill.width - notePill.width - 16
                 anchors.verticalCenter: statusPill.verticalCenter
-                text: (tile.showSupplier ? tile.doc.lineWithSupplier : tile.doc.lineAlone) || ""
+                text: (tile.showSupplier ? tile.field("lineWithSupplier") : tile.field("lineAlone")) || ""
                 font.pixelSize: 12.5 * tile.s
                 color: GstTheme.mutedText
                 elide: Text.ElideRight

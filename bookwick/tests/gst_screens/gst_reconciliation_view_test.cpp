@@ -114,6 +114,37 @@ TEST_F(ReconView, GroupedBySupplierWithTheHeadline) {
   shoot(h, s("grouped"));
 }
 
+// A group opened, its document opened, the group closed, and the page left with a group open: the tiles go
+// with their rows, without a fault on the way.
+TEST_F(ReconView, TilesGoQuietlyWithTheirRows) {
+  aYear();
+  QmlHarness h;
+  h.stepAnimations();
+  open(h);
+  ASSERT_TRUE(state);
+  const QString group = state->groupRows()[0].groupKey;
+  state->toggleGroup(group);
+  h.settleLayout();
+  ASSERT_EQ(visibleTexts(h, "gstReconDocTitle"), QStringList{s("AT/24-25/0042")});
+  h.clearWarnings();
+  state->toggleDoc(state->groupRows()[0].docs.value(0).toMap().value(s("docKey")).toString());
+  h.settleLayout();
+  state->toggleGroup(group);
+  h.settleLayout();
+  EXPECT_TRUE(visibleTexts(h, "gstReconDocTitle").isEmpty());
+  state->toggleGroup(group);
+  h.settleLayout();
+  // Flat and grouped again: the list's rows given back and taken anew.
+  state->toggleGrouping();
+  h.settleLayout();
+  state->toggleGrouping();
+  h.settleLayout();
+  // The page made again in its place, as leaving it and coming back does: the old one goes whole.
+  open(h);
+  h.settle(20);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ReconView, FlatWithAnOpenedDocumentsCompareTable) {
   aYear();
   QmlHarness h;

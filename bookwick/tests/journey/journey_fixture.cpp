@@ -18,8 +18,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTimer>
 
 #ifdef Q_OS_LINUX
@@ -96,10 +98,39 @@ void JourneyFixture::SetUp() {
   port.tallyPort = quint16(QUrl(tally.address()).port());
   ASSERT_TRUE(cloud.start(QStringLiteral(VELMORA_CLOUD_STANDIN),
                           {"--port", "0", "--pg-dir", home->path() + QStringLiteral("/cloud-pg"), "--period-day",
-                           kToday.date().toString(QStringLiteral("yyyyMMdd"))},
+                           kToday.date().toString(QStringLiteral("yyyyMMdd")),
+                           // The GST portal's documents made from the books the Tally stand-in serves.
+                           "--gst-books", "1:medium"},
                           QStringLiteral("cloud stand-in on (\\S+)")))
       << cloud.output().toStdString();
   ASSERT_TRUE(cloud.output().contains(QStringLiteral("ingest into PostgreSQL"))) << cloud.output().toStdString();
+
+  // The GST engine as scripts/run lays it out: a gst_engine folder beside the program whose node.exe becomes
+  // the engine stand-in, its portal's returns made from the books Tally serves; on a free port of its own.
+  const QString app = hostDir.filePath(QStringLiteral("Velmora"));
+  const QString engine = app + QStringLiteral("/gst_engine");
+  const auto lay = [](const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+  };
+  ASSERT_TRUE(lay(engine + QStringLiteral("/server.js"), "// the GST engine stand-in starts from node.exe\n"));
+  ASSERT_TRUE(lay(engine + QStringLiteral("/node_modules/puppeteer/package.json"), "{}\n"));
+  ASSERT_TRUE(lay(engine + QStringLiteral("/chrome/chrome/standin/chrome-win64/chrome.exe"), ""));
+  ASSERT_TRUE(lay(engine + QStringLiteral("/node.exe"), "#!/bin/sh\nexec '" VELMORA_GST_ENGINE_STANDIN "'\n"));
+  QFile::setPermissions(engine + QStringLiteral("/node.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  qputenv("GST_STANDIN_BOOKS", "medium");
+  qputenv("GST_STANDIN_SEED", "1");
+  {
+    QTcpServer free;
+    ASSERT_TRUE(free.listen(QHostAddress::LocalHost, 0));
+    port.gstEnginePort = free.serverPort();
+  }
+  gst_engine::GstEngineLauncher::Options engineOptions;
+  engineOptions.port = port.gstEnginePort;
+  engineOptions.executableDir = app;
+  gstEngine = std::make_unique<gst_engine::GstEngineLauncher>(engineOptions);
+  gst_engine::GstEngineLauncher::setInstance(gstEngine.get());
 
   // What scripts/run writes into a new run folder and sets in the environment.
   prefs.setValue(AppConfig::kTallyUrlKey, tally.address());
@@ -117,6 +148,10 @@ void JourneyFixture::TearDown() {
   // The program ends here: it stays up until the process exits, as the program does until its window closes.
   testing_support::run(AppStartup::beforeExit());
   AppInfo::setPhone(false);
+  if (gstEngine) {
+    testing_support::run(gstEngine->stop());
+    gst_engine::GstEngineLauncher::setInstance(nullptr);
+  }
   if (db) testing_support::run(db->close());
   DatabaseHelper::setInstance(nullptr);
 }

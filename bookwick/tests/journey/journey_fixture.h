@@ -4,10 +4,13 @@
 // home. Beside it the stand-in programs as `make run` starts them: the cloud (with its user pool and a
 // private PostgreSQL) and Tally serving the medium sample books, each on a free port. Windows is
 // simulated (Program Files with a ready tally.ini, Tally's process); the port probe answers only for the
-// Tally stand-in's own port, so a check that asks another address fails. The day is fixed inside the
+// Tally stand-in's own port (and the GST engine's), so a check that asks another address fails. The GST
+// engine lies beside the program as `make run` lays it out, its node.exe the engine stand-in. The day is fixed inside the
 // books' last financial year, so every "this year" holds figures.
 #include "core/clock.h"
 #include "database/database_helper.h"
+#include "services/gst_engine/gst_engine_launcher.h"
+#include "platform/port_probe.h"
 #include "platform/preferences_store.h"
 #include "platform/secure_store.h"
 #include "tests/support/qml_harness.h"
@@ -43,15 +46,21 @@ class ShiftedClock final : public Clock {
   std::chrono::nanoseconds origin_;
 };
 
-// Open only at the Tally stand-in's address; keeps every address asked.
+// Open only at the Tally stand-in's address, and at the GST engine's as it really is; keeps every address asked.
 class StandinPortProbe final : public PortProbe {
  public:
   quint16 tallyPort = 0;
+  quint16 gstEnginePort = 0;
   QStringList asked;
-  QCoro::Task<bool> canConnect(QString host, quint16 port, std::chrono::milliseconds) override {
+  QCoro::Task<bool> canConnect(QString host, quint16 port, std::chrono::milliseconds timeout) override {
     asked << host + QLatin1Char(':') + QString::number(port);
-    co_return port == tallyPort && (host == u"127.0.0.1" || host == u"localhost");
+    const bool local = host == u"127.0.0.1" || host == u"localhost";
+    if (local && gstEnginePort != 0 && port == gstEnginePort) co_return co_await tcp_.canConnect(host, port, timeout);
+    co_return port == tallyPort && local;
   }
+
+ private:
+  TcpPortProbe tcp_;
 };
 
 // A stand-in program: started, its address read from what it prints, stopped at the end.
@@ -120,5 +129,7 @@ class JourneyFixture : public ::testing::Test {
 
   StandinProcess cloud;
   StandinProcess tally;
+  // The program's GST engine, laid out beside it as `make run` lays it out: the engine stand-in.
+  std::unique_ptr<gst_engine::GstEngineLauncher> gstEngine;
   std::unique_ptr<QmlHarness> harness;
 };

@@ -30,6 +30,7 @@
 #include "screens/analysis/analysis_screen_ids.h"
 #include "screens/auth/sign_in_screen_ids.h"
 #include "screens/desktop/desktop_screen_ids.h"
+#include "screens/gst/gst_books_match_screen.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "screens/mobile/mobile_screen_ids.h"
 #include "screens/stock_shelf/sql_lab_screen_ids.h"
@@ -50,6 +51,9 @@
 #include "screens/onboarding/mobile/mobile_onboarding_flow.h"
 #include "screens/onboarding/onboarding_flow.h"
 #include "services/api/http_transport.h"
+#include "services/gst/gst_ledger_refresh.h"
+#include "services/gst_engine/gst_engine_launcher.h"
+#include "services/gst/gst_working_papers.h"
 #include "services/sync/background_sync_service.h"
 #include "kits/base/font_scale_notifier.h"
 #include "tests/account_screens/kit_taps.h"
@@ -73,6 +77,7 @@
 #include <QProcess>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QTest>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -645,7 +650,10 @@ class JourneyWalk : public JourneyFixture {
       }
       const FinalQuestionPage page = finalQuestionPage(o);
       const QString destination = l.destination().value_or(QString());
-      if (page.id == ScreenIds::finalQuestionAnswer && isBuiltQuestionDestination(destination)) {
+      // The payables pages the question route opens, as the Question Bank's tap sends them there.
+      static const QStringList kRoutedPages = {QStringLiteral("supplier_due_now"), QStringLiteral("payments_due"),
+                                               QStringLiteral("supplier_itc_unpaid_review")};
+      if (page.id == ScreenIds::finalQuestionAnswer && (isBuiltQuestionDestination(destination) || kRoutedPages.contains(destination))) {
         // A built destination opens its own page, as the Question Bank's tap opens it.
         launchAndLog(openFinalQuestion(o,
                                        [](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
@@ -1078,8 +1086,9 @@ class JourneyWalk : public JourneyFixture {
     }
   }
 
-  // The popups shown over the pages (a menu, a dialog made as a popup). One told to close is none, though its
-  // item stays in sight until its exit transition is over (Escape pressed then would reach the page under it).
+  // The popups shown over the pages (a menu, a dialog made as a popup, a control's hint). One told to close is
+  // none, though its item stays in sight until its exit transition is over (Escape pressed then would reach the
+  // page under it).
   QList<QQuickItem*> openPopups() const {
     QList<QQuickItem*> out;
     for (QQuickItem* child : harness->window()->contentItem()->childItems())
@@ -1090,6 +1099,29 @@ class JourneyWalk : public JourneyFixture {
             out << popup;
     return out;
   }
+  static bool isHint(QQuickItem* popup) { return popup->parent() && popup->parent()->inherits("QQuickToolTip"); }
+  // A control's hint that came up under the desktop's pointer is put away as its own close does: the user's
+  // next move would take it, and nothing under it is reached while it stands. (A phone has no pointer resting
+  // on a control.)
+  void putHintsAway() {
+    if (AppInfo::isPhone()) return;
+    const auto hints = [&] {
+      int n = 0;
+      for (QQuickItem* popup : openPopups()) n += isHint(popup);
+      return n;
+    };
+    if (hints() == 0) return;
+    for (QQuickItem* popup : openPopups())
+      if (isHint(popup)) QMetaObject::invokeMethod(popup->parent(), "close");
+    waitFor([&] { return hints() == 0; }, 1000);
+  }
+  // The layers but a control's hint under the pointer: nothing on it takes a tap, and it comes back while
+  // the pointer rests on its control, so a layer closed under it is closed.
+  int layersButHints() const {
+    int hints = 0;
+    for (QQuickItem* popup : openPopups()) hints += isHint(popup);
+    return std::max(openModalCount(), int(openPopups().size()) - hints);
+  }
   // How many layers stand over the page: the dialogs and sheets opened to be awaited, or the popups shown
   // (a menu is a popup no one awaits), whichever is more.
   int layerCount() const { return std::max(openModalCount(), int(openPopups().size())); }
@@ -1097,6 +1129,16 @@ class JourneyWalk : public JourneyFixture {
   // does; false when it stays.
   bool closeTopLayer() {
     const int before = layerCount();
+    // A popup that Escape does not reach (a chart's pinned tip, a button's hint: no key focus, or a close
+    // policy without Escape) leaves the key to the page under it, whose back it is: it goes as its own
+    // close puts it away.
+    const QList<QQuickItem*> shownPopups = openPopups();
+    constexpr int kCloseOnEscape = 0x10;
+    QObject* popup = before > openModalCount() && !shownPopups.isEmpty() ? shownPopups.last()->parent() : nullptr;
+    if (popup && !((popup->property("closePolicy").toInt() & kCloseOnEscape) && popup->property("activeFocus").toBool())) {
+      QMetaObject::invokeMethod(popup, "close");
+      return waitFor([&] { return layerCount() < before; }, 2000);
+    }
     pressKey(harness->window(), Qt::Key_Escape);
     if (waitFor([&] { return layerCount() < before; }, 2000)) return true;
     const QList<QQuickItem*> popups = openPopups();
@@ -1114,7 +1156,7 @@ class JourneyWalk : public JourneyFixture {
       if (!child->isVisible() || child->opacity() == 0 || child == content->childItems().value(0)) continue;
       if (child->inherits("QQuickOverlay")) {
         for (QQuickItem* popup : child->childItems())
-          if (openPopups().contains(popup)) top = popup;
+          if (openPopups().contains(popup) && !isHint(popup)) top = popup;
         continue;
       }
       if (!top || child->z() >= top->z()) top = child;
@@ -1144,6 +1186,7 @@ class JourneyWalk : public JourneyFixture {
       {"final-as-on", "a day picked holds for the rest of the walk"},
       {"dash-change", "a period picked holds for the rest of the walk"},
       {"period", "a period picked holds for the rest of the walk"},
+      {"bvp-phone-year", "a year picked holds for the registration's other reports"},
       {"resume sync", "a sync in the middle of the walk changes the figures under it"},
       {"switch workspace", "leaves the signed-in workspace for the workspace list"},
       {"sign in again", "ends the session the walk runs in"},
@@ -1205,6 +1248,90 @@ class JourneyWalk : public JourneyFixture {
   // Every tap printed as it is made, to follow a walk by hand.
   inline static const bool kTraceTaps = qEnvironmentVariableIsSet("VELMORA_JOURNEY_TRACE");
 
+  // Controls tapped before the rest of their layer: the errand a user opens the sheet for, which the sheet's
+  // other controls (each tapped once, in reading order) would otherwise undo before it is reached.
+  inline static const QStringList kFirstTaps = {QStringLiteral("gst-dl-start"), QStringLiteral("gstCompanySave"),
+                                                QStringLiteral("gstDownloadButton")};
+  static bool tappedFirst(const TapTarget& t) {
+    for (const QString& name : kFirstTaps)
+      if (t.group.contains(QLatin1Char('/') + name)) return true;
+    return false;
+  }
+  // Work the user set going shows as a running bar or spinner on its layer (a download's wait, its row):
+  // the user waits for it before going on.
+  static bool busyOn(QQuickItem* layer) {
+    std::vector<QQuickItem*> pending{layer};
+    while (!pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (!item->isVisible() || item->opacity() == 0) continue;
+      if ((item->inherits("QQuickProgressBar") && item->property("indeterminate").toBool()) ||
+          (item->inherits("QQuickBusyIndicator") && item->property("running").toBool()))
+        return true;
+      // The kit's spinner: a shape turned for as long as it shows, in a sheet or dialog that works.
+      if (item->inherits("QQuickShape"))
+        for (QObject* c : item->children())
+          if (c->inherits("QQuickRotationAnimator") && c->property("running").toBool() && c->property("loops").toInt() < 0)
+            return true;
+      for (QQuickItem* child : item->childItems()) pending.push_back(child);
+    }
+    return false;
+  }
+  // How long the walk waits on one layer's work at most, all its waits together.
+  static constexpr qint64 kBusyWaitMs = 45000;
+
+  // What a user types where a field asks for it, by the field's name (or the name of the field it is part
+  // of): the GST portal's username a registration needs, and the one-time code the portal "sends", as the
+  // cloud prints it. A field the walk has no answer for is left as it is.
+  QString answerFor(const QString& field) {
+    if (field == u"gst-form-user" || field == u"gstCompanyUsername") return QStringLiteral("sahyadri.gst");
+    if (field == u"gstCompanyName") return QStringLiteral("Sahyadri Trading");
+    if (field == u"gstCompanyPassword") return QStringLiteral("portal-password");
+    if (field == u"gstCaptchaCode") {
+      // The picture's code, as the engine prints it for each picture it draws.
+      static const QRegularExpression drawn(QStringLiteral("\\[picture code for [^:]+: (\\w+)\\]"));
+      QString code;
+      for (const QString& line : gst_engine::GstEngineLauncher::instance().log())
+        if (const auto m = drawn.match(line); m.hasMatch()) code = m.captured(1);
+      return code;
+    }
+    if (field == u"gst-dl-code") {
+      static const QRegularExpression sent(QStringLiteral("gst portal: code for \\S+ is (\\d+)"));
+      QString code;
+      for (auto it = sent.globalMatch(cloud.output()); it.hasNext();) code = it.next().captured(1);
+      return code;
+    }
+    return {};
+  }
+  // Types the walk's answer into each field of `layer` that asks for one, once per answer (a new picture
+  // has a new code): what the field held is replaced, as a user selects it and types over it.
+  void typeWhereAsked(QQuickItem* layer, std::map<QQuickItem*, QString>& typed) {
+    std::vector<QQuickItem*> pending{layer};
+    while (!pending.empty()) {
+      QQuickItem* item = pending.back();
+      pending.pop_back();
+      if (!item->isVisible() || !item->isEnabled()) continue;
+      if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
+        QString answer;
+        for (QQuickItem* at = item; at && at != layer && answer.isEmpty(); at = at->parentItem()) {
+          answer = answerFor(at->objectName());
+          if (answer.isEmpty()) answer = answerFor(at->property("fieldName").toString());
+        }
+        if (!answer.isEmpty() && typed[item] != answer && item->property("text").toString() != answer) {
+          typed[item] = answer;
+          bringIntoSight(item);
+          item->forceActiveFocus();
+          if (!item->property("text").toString().isEmpty()) QTest::keyClick(harness->window(), Qt::Key_A, Qt::ControlModifier);
+          typeText(harness->window(), answer);
+          harness->settleLayout();
+          if (kTraceTaps) std::printf("journey-trace: typed into %s\n", qPrintable(item->parentItem() ? item->parentItem()->objectName() : item->objectName()));
+        }
+        continue;
+      }
+      for (QQuickItem* child : item->childItems()) pending.push_back(child);
+    }
+  }
+
   // Walks the taps of the page on top (or of the sheet over it), at `level` taps from the shell: every
   // control once, a list's rows until one opens nothing new, each page opened walked the first time it is
   // met and left by its back control.
@@ -1220,6 +1347,8 @@ class JourneyWalk : public JourneyFixture {
     const int cap = level == 0 ? 400 : level == 1 ? 150 : level == 2 ? 40 : 24;
     const QString where = w.chain.isEmpty() ? QStringLiteral("shell") : w.chain.join(QStringLiteral(" > "));
     std::set<QString> triedHere;
+    std::map<QQuickItem*, QString> typedHere;
+    qint64 waitedHere = 0;  // ms waited on this layer's work
     // A sheet that a choice closes keeps what was chosen on it across its openings: it is opened again for
     // the next choice.
     const QString sheetKey = QStringLiteral("sheet:") + where;
@@ -1255,6 +1384,16 @@ class JourneyWalk : public JourneyFixture {
       }
       const QPointer<QQuickItem> layer = modals > 0 ? topLayer() : qobject_cast<QQuickItem*>(page.data());
       if (!layer) break;
+      if (waitedHere < kBusyWaitMs && busyOn(layer)) {
+        QElapsedTimer waiting;
+        waiting.start();
+        waitFor([&] { return !layer || !busyOn(layer); }, int(kBusyWaitMs - waitedHere));
+        waitedHere += std::max<qint64>(waiting.elapsed(), 1);
+        if (kTraceTaps) std::printf("journey-trace: %s: waited %lld ms on its work\n", qPrintable(where), static_cast<long long>(waiting.elapsed()));
+        settlePage();
+        if (!layer) continue;
+      }
+      typeWhereAsked(layer, typedHere);
       const QList<TapTarget> targets = tapTargets(layer);
       if (kTraceTaps && n == cap - 1) std::printf("journey-trace: %s: %d taps, no more here\n", qPrintable(where), cap);
       if (kTraceTaps && everyRow && scrolls > 0) {
@@ -1270,7 +1409,10 @@ class JourneyWalk : public JourneyFixture {
       untriedSeen = 0;
       for (const TapTarget& t : targets) untriedSeen += !tried.count(t.key()) && !deniedBecause(t) && !kLeavingLabel.match(t.label).hasMatch();
       const TapTarget* next = nullptr;
+      for (const TapTarget& t : targets)
+        if (!next && tappedFirst(t) && !tried.count(t.key())) next = &t;
       for (const TapTarget& t : targets) {
+        if (next) break;
         // A question listed in two sections is the same question.
         if (tried.count(t.key()) || stopped.count(t.group) || (everyRow && t.row > 0) || (!everyRow && t.row >= kRowsAtMost))
           continue;
@@ -1383,6 +1525,7 @@ class JourneyWalk : public JourneyFixture {
         return (moved || w.doorsOpening->empty()) && QtHttpTransport::exchangesInFlight() == 0;
       }, 30000);
       settlePage();
+      putHintsAway();
       noteShown(w);
       bool openedSomething = w.reached.size() > reachedBefore;
       // A list's row that opens what an earlier row of it opened is one more row of the same kind.
@@ -1398,7 +1541,7 @@ class JourneyWalk : public JourneyFixture {
         const bool wentOn = Navigator::instance().depth() == depth && currentId() != pageId;
         const bool wentBack = Navigator::instance().depth() == depth - 1 && !w.explored.count(walkKeyOf(currentId()));
         const bool chooser = kChooserPages.contains(pageId) || kWalkedPerAsker.contains(pageId);
-        if (((wentOn && (chooser || depth > 1)) || (wentBack && chooser)) && modals == 0) {
+        if ((wentOn && (chooser || depth > 1)) || (wentBack && chooser && modals == 0)) {
           const QString walkKey = walkKeyOf(currentId());
           const auto walkedAt = w.explored.find(walkKey);
           if ((walkedAt == w.explored.end() || walkedAt->second > level + 1) && level < 5 && w.time.elapsed() < kWalkBudgetMs) {
@@ -1430,6 +1573,17 @@ class JourneyWalk : public JourneyFixture {
         if (w.unfinished.count(walkKey) && w.openings[walkKey]++ < 80) tried.erase(t.key());
         if (Navigator::instance().depth() == depth && currentId() == pageId)
           if (auto* back = modals > 0 ? topLayer() : qobject_cast<QQuickItem*>(currentPage())) restoreLists(back, cursors);
+        // A tip no one awaits that came up under the pointer on the way back (a hint, a chart's tip) is put
+        // away, as the user's next move would: it is no sheet of this page's.
+        for (int k = 0; k < 3 && Navigator::instance().depth() == depth && layerCount() > modals &&
+                        int(openPopups().size()) > openModalCount();
+             ++k) {
+          const QList<QQuickItem*> tips = openPopups();
+          if (!tips.last()->parent()) break;
+          const int before = layerCount();
+          QMetaObject::invokeMethod(tips.last()->parent(), "close");
+          if (!waitFor([&] { return layerCount() < before; }, 2000)) break;
+        }
       } else if (layerCount() > modals) {
         const QString openedSheet = QStringLiteral("sheet:") + w.chain.join(QStringLiteral(" > "));
         // A door whose sheet is up has opened (it awaits the sheet's close): the taps on the sheet wait for no door.
@@ -1439,9 +1593,9 @@ class JourneyWalk : public JourneyFixture {
           w.unfinished.erase(openedSheet);
           if (w.openings[openedSheet]++ < 8) tried.erase(t.key());
         }
-        for (int press = 0; layerCount() > modals && press < 3; ++press)
+        for (int press = 0; layersButHints() > modals && press < 3; ++press)
           if (!closeTopLayer()) break;
-        if (layerCount() > modals) {
+        if (layersButHints() > modals) {
           p.lines << where + QStringLiteral(" > ") + label + QStringLiteral(": the sheet it opened does not close");
           w.chain.removeLast();
           break;
@@ -1732,6 +1886,10 @@ class JourneyWalk : public JourneyFixture {
     run(pc.saveCompanyGuid(guid));
     run(BackgroundSyncService::instance().startFullSync(guid, company));
     ASSERT_TRUE(waitFor([] { return !BackgroundSyncService::instance().isRunning(); }, 180000));
+    // The PC reads its GST ledgers from Tally too, as the phone's GST asks of it before it compares the books.
+    const GstRefreshReport gstLedgers =
+        run(gstRefreshLedgerMetadata(guid, company, gstWorkingPapers(), GstBooksMatchServices::defaults().tallySend));
+    ASSERT_TRUE(gstLedgers.setup) << gstLedgers.refusal.toStdString();
 
     // Back on the phone: the workspace now holds books, and the shell opens on them.
     phoneFlow()->back();
@@ -1943,45 +2101,18 @@ const std::vector<UnreachedByTaps> kUnreachedByTaps = {
 // sales pages open from the home's Revenue box, shown only once the business type is set to services.
 const QStringList kNotYetReachedByTaps = {
     QStringLiteral("gstBooksMatch"),
-    QStringLiteral("gstPhoneBooksMatch"),
-    QStringLiteral("gstPhoneBooksMatchQuestions"),
-    QStringLiteral("gstPhoneBooksMatchRow"),
-    QStringLiteral("gstPhoneCrossCheck"),
-    QStringLiteral("gstPhoneCrossCheckDoc"),
-    QStringLiteral("gstPhoneLedgerQuestions"),
-    QStringLiteral("gstPhoneRegister"),
-    QStringLiteral("gstPhoneRegisterDoc"),
-    QStringLiteral("gstPhoneRegistration"),
     QStringLiteral("gstReconciliation"),
-    QStringLiteral("gstRegister"),
-    QStringLiteral("itcBillDetail"),
-    QStringLiteral("itcUnpaidReview"),
     QStringLiteral("lowStockEvidence"),
     QStringLiteral("lowStockMovement"),
-    QStringLiteral("partiesBothSides"),
-    QStringLiteral("payablesDueEvidence"),
-    QStringLiteral("payablesEntryList"),
-    QStringLiteral("payablesOlderBills"),
-    QStringLiteral("paymentsDue"),
     QStringLiteral("phoneSalesDashboard"),
     QStringLiteral("phoneSalesDecline"),
     QStringLiteral("phoneSalesExplore"),
-    QStringLiteral("purchasePlaces"),
-    QStringLiteral("purchaseRateMonthBills"),
-    QStringLiteral("purchaseRateTrend"),
-    QStringLiteral("quietSuppliers"),
     QStringLiteral("recentSaleBill"),
     QStringLiteral("salesEntitySnapshot"),
     QStringLiteral("salesMonth"),
     QStringLiteral("salesOrderSnapshot"),
     QStringLiteral("stockJournalVoucherSnapshot"),
     QStringLiteral("stockMovementMonth"),
-    QStringLiteral("supplierDueDetail"),
-    QStringLiteral("supplierDueNow"),
-    QStringLiteral("supplierHabitBills"),
-    QStringLiteral("supplierOldBills"),
-    QStringLiteral("supplierRateChange"),
-    QStringLiteral("supplierTermsPayment"),
     QStringLiteral("voucherView"),
 };
 

@@ -6,6 +6,7 @@
 #include "final/question_bank/final_question_bank_screen.h"
 #include "final/question_bank/final_question_route.h"
 #include "final/question_bank/question_bank_screens.h"
+#include "final/payables/screen/payables_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/screen_registry.h"
 #include "kits/base/app_brightness.h"
@@ -169,15 +170,15 @@ TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
   // The sample with its overdue bills paused, as a registry still checking an answer sends it.
   standin.questions().registry()["directory"]["sections"][0]["sections"][0]["questions"][1]["state"] = "built_not_verified";
   // Tall enough that every row of the sample is made and can be tapped.
-  auto* s = load(QSize(430, 8800));
+  auto* s = load(QSize(430, 13000));
   ASSERT_TRUE(s);
   ASSERT_EQ(s->status(), ScreenState::Status::Loaded);
   // The sample: the top customers on the root and on "Follow-up"; the overdue bills paused; the chase list;
   // the assistant's seven on "Sales" and "Cash & bank"; the thirteen cash and bank answers; four on "Expenses";
   // eleven on "Profit"; four on "Income"; eight on "Ledgers and parties"; twelve on "Stock and items"; eight on
   // "Items and godowns"; twenty-three on "Ledger and group snapshots"; twenty-one on "Customers and receivables";
-  // the two doors to the app's screens.
-  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"134 questions · repeated shelf entries counted once"_s);
+  // eight on "Payables and suppliers"; the two doors to the app's screens.
+  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"142 questions · repeated shelf entries counted once"_s);
   EXPECT_EQ(textOf(h, u"question-bank-company-name"_s), u"Sahyadri Trading & Co."_s);
   EXPECT_EQ(textOf(h, u"question-bank-period"_s), u"01-Apr-2025 to 31-Mar-2026"_s);
   EXPECT_TRUE(shown(h, u"question-bank-search"_s));
@@ -256,6 +257,39 @@ TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
     EXPECT_EQ(opened.back().properties.value(u"toYmd"_s).toString(), to);
   }
 
+  // The payables and supplier questions each open their page, through the question route or the built one;
+  // the rate question asks for the supplier first.
+  const QVariantMap picked{{u"company_guid"_s, company}, {u"ledger_guid"_s, u"ledger-supplier-1"_s}, {u"supplier"_s, u"Jai Ambe & Sons"_s}};
+  const struct {
+    const char* listing;
+    QStringList screens;
+  } payablesPages[] = {{"payables.payment_priority", {ScreenIds::supplierDueNow}},
+                       {"payables.payments_due", {ScreenIds::paymentsDue}},
+                       {"payables.bills_older_than", {ScreenIds::payablesOlderBills}},
+                       {"payables.itc_unpaid_review", {ScreenIds::itcUnpaidReview}},
+                       {"purchase.supplier_terms_vs_payment", {ScreenIds::supplierTermsPayment}},
+                       {"purchase.suppliers_gone_quiet", {ScreenIds::quietSuppliers}},
+                       {"purchase.supplier_rate_change", {ScreenIds::supplierPicker, ScreenIds::supplierRateChange}},
+                       {"parties.customer_and_supplier", {ScreenIds::partiesBothSides}}};
+  for (const auto& page : payablesPages) {
+    SCOPED_TRACE(page.listing);
+    QQuickItem* row = itemNamed(h, u"qb-question-"_s + QLatin1String(page.listing));
+    ASSERT_TRUE(row);
+    const size_t before = opened.size();
+    pickerAnswer = picked;  // each push takes the answer with it
+    click(row);
+    pumpUntil([&] { return opened.size() >= before + size_t(page.screens.size()); });
+    QStringList ids;
+    for (size_t i = before; i < opened.size(); ++i) ids << opened[i].id;
+    EXPECT_EQ(ids, page.screens);
+    EXPECT_EQ(opened.back().properties.value(u"companyGuid"_s).toString(), company);
+  }
+  const auto rates = std::find_if(opened.begin(), opened.end(), [](const Opened& o) { return o.id == ScreenIds::supplierRateChange; });
+  ASSERT_NE(rates, opened.end());
+  EXPECT_EQ(rates->properties.value(u"supplierGuid"_s).toString(), u"ledger-supplier-1"_s);
+  EXPECT_TRUE(snacks.empty());
+  pickerAnswer = QVariant();
+
   // Searching for "only in question bank": every listing with an empty wired_at, and only those; no listing
   // of the sample goes without its places.
   type(u" Only in Question Bank"_s);
@@ -266,7 +300,7 @@ TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
   type(u"other locations not supplied"_s);
   EXPECT_TRUE(shown(h, u"question-bank-no-match"_s));
   // The count is the whole registry's, whatever the query.
-  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"134 questions · repeated shelf entries counted once"_s);
+  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"142 questions · repeated shelf entries counted once"_s);
   type(u"nothing asks this"_s);
   EXPECT_TRUE(shown(h, u"question-bank-no-match"_s));
   EXPECT_EQ(textOf(h, u"question-bank-no-match"_s), u"No questions match this search."_s);

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
+#include <cstdio>
 #include <QUuid>
 #include <libpq-fe.h>
 #include <nlohmann/json.hpp>
@@ -184,6 +185,9 @@ void step(const Call& c, StoredJob& j, cloud_standin::GstPhoneCloud& state) {
     job["state"] = "starting";
   } else if (s == "starting") {
     job["state"] = "awaiting_otp";
+    // The code the portal "sends" by SMS, printed as the user pool prints its e-mailed codes.
+    std::printf("gst portal: code for %s is %s\n", j.gstin.c_str(), state.otp.c_str());
+    std::fflush(stdout);
   } else if (s == "awaiting_otp") {
     if (!job.value("otpPending", false)) return;
     job["otpPending"] = false;
