@@ -365,10 +365,10 @@ Json sampleQuestionRegistry() {
                                             Json::array({shelf("Follow-up", Json::array({chase, topCustomers}))}))})),
                    shelf("Sales and stock", Json::array({itemSales, stock})), salesShelf, moneyShelf, answersWithPayments,
                    expensesShelf, profitShelf, incomeShelf, ledgersShelf, purchasesShelf,
-                   shelf("Stock and items", stockQuestionListings()), shelf("Items and godowns", itemQuestionListings()),
+                   shelf("Stock and items", stockQuestionListings()), shelf("Payables and suppliers", payablesQuestionListings()),
+                   shelf("Items and godowns", itemQuestionListings()),
                    shelf("Ledger and group snapshots", ledgerSnapshotQuestionListings()),
                    shelf("Customers and receivables", customerQuestionListings()),
-                   shelf("Payables and suppliers", payablesQuestionListings()),
                    shelf("In the app", Json::array({addVoucher, booksVsPortal}))}));
   addAskMenu(reply, itemsBasis);
   addWiredAt(reply);

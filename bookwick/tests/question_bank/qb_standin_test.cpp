@@ -330,9 +330,9 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
     for (const FinalQuestionShelf& inner : shelf->sections()) shelves.push_back(&inner);
   }
   // The answers with screens of their own (cash and bank, expenses booked against paid, profit, income, the ledger
-  // and party answers, the customer and receivables answers, the doors to the app's screens, and the chase list,
-  // the collections, the pending orders and the sales-payment warning, which the router opens by their ids) are
-  // the router's, not the generic answer's.
+  // and party answers, the customer and receivables answers, the payables and supplier answers, the doors to the
+  // app's screens, and the chase list, the collections, the pending orders and the sales-payment warning, which the
+  // router opens by their ids) are the router's, not the generic answer's.
   const std::set<QString> byId{u"receivables.collection_priority"_qs, u"R12"_qs, u"sales.pending_orders"_qs,
                                u"customer.sales_payment_warning"_qs};
   std::set<std::string> ids, built;
@@ -376,7 +376,11 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
                                           "customer.payment_timing", "customer.payment_speed", "customer.overdue_movement",
                                           "customer.buying_payment_trend", "customer.overdue_history", "customer.closing",
                                           "customer.last_sale", "customer.vouchers", "S1", "sales.pending_orders",
-                                          "customer.sales_payment_warning", "sales.summary", "sales.places"}));
+                                          "customer.sales_payment_warning", "sales.summary", "sales.places",
+                                          "payables.payment_priority", "payables.payments_due", "payables.bills_older_than",
+                                          "payables.itc_unpaid_review", "purchase.supplier_terms_vs_payment",
+                                          "purchase.suppliers_gone_quiet", "purchase.supplier_rate_change",
+                                          "parties.customer_and_supplier"}));
   EXPECT_EQ(ids, (std::set<std::string>{"sales.customers.top", "sales.items.top", "stock.closing", "customer.latest_bill",
                                         "R2", "receivables.overdue", "customer.top_customer_sales", "sales.customer.items", "sales.items.top_by_value",
                                         "sales.items.returns", "sales.items.over_time", "sales.items.average_selling_rate",

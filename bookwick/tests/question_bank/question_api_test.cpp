@@ -252,10 +252,10 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
 
   // Three shelves deep, one question on two shelves; the assistant's "Sales" and "Cash & bank" after them,
   // then the cash and bank answers that open their own screens, then the expense, profit and income answers, and the
-  // ledger and party answers, the purchase answers, the stock answers, the item and godown answers, the ledger and
-  // group snapshots, the customer and receivables answers with screens of their own, and the doors to the app's
-  // screens.
-  ASSERT_EQ(root.sections().size(), 15);
+  // ledger and party answers, the purchase answers, the stock answers, the payables and supplier answers, the item
+  // and godown answers, the ledger and group snapshots, the customer and receivables answers with screens of their
+  // own, and the doors to the app's screens.
+  ASSERT_EQ(root.sections().size(), 16);
   EXPECT_EQ(root.sections()[2].title(), u"Sales");
   EXPECT_EQ(root.sections()[3].title(), u"Cash & bank");
   EXPECT_EQ(root.sections()[4].title(), u"Cash & bank answers");
@@ -270,13 +270,15 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   EXPECT_EQ(root.sections()[9].questions().size(), 12);
   EXPECT_EQ(root.sections()[10].title(), u"Stock and items");
   EXPECT_EQ(root.sections()[10].questions().size(), 12);
-  EXPECT_EQ(root.sections()[11].title(), u"Items and godowns");
+  EXPECT_EQ(root.sections()[11].title(), u"Payables and suppliers");
   EXPECT_EQ(root.sections()[11].questions().size(), 8);
-  EXPECT_EQ(root.sections()[12].title(), u"Ledger and group snapshots");
-  EXPECT_EQ(root.sections()[12].questions().size(), 23);
-  EXPECT_EQ(root.sections()[13].title(), u"Customers and receivables");
-  EXPECT_EQ(root.sections()[13].questions().size(), 21);
-  EXPECT_EQ(root.sections()[14].title(), u"In the app");
+  EXPECT_EQ(root.sections()[12].title(), u"Items and godowns");
+  EXPECT_EQ(root.sections()[12].questions().size(), 8);
+  EXPECT_EQ(root.sections()[13].title(), u"Ledger and group snapshots");
+  EXPECT_EQ(root.sections()[13].questions().size(), 23);
+  EXPECT_EQ(root.sections()[14].title(), u"Customers and receivables");
+  EXPECT_EQ(root.sections()[14].questions().size(), 21);
+  EXPECT_EQ(root.sections()[15].title(), u"In the app");
   const auto& follow = root.sections()[0].sections()[0].sections()[0];
   EXPECT_EQ(follow.title(), u"Follow-up");
   EXPECT_EQ(follow.questions()[1].id(), root.questions()[0].id());
