@@ -206,7 +206,7 @@ void BM_RowPageSwipe(benchmark::State& s) {
     page.goTo(++k % int(rows.size()));
     // What the page draws for the new row.
     benchmark::DoNotOptimize(page.title().size() + page.why().size() + page.sideLines().size() + page.moreChips().size() +
-                             page.reasons().size() + page.lead().size());
+                             page.reasons().size() + page.lead().label.size());
     QCoreApplication::processEvents();
   }
 }

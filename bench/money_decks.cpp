@@ -506,7 +506,7 @@ int main(int argc, char** argv) {
     deck.toggleWeek(0);
     std::vector<double> more;
     for (int i = 0; i < 20; ++i) {
-      const QVariantMap vendors = deck.weekDetail()[QStringLiteral("classes")].toList().back().toMap();
+      const QVariantMap vendors = deck.weekDetail().classes.back().toMap();
       QElapsedTimer t;
       t.start();
       deck.reveal(vendors[QStringLiteral("key")].toString(), vendors[QStringLiteral("count")].toInt());
