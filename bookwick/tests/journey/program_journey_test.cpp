@@ -327,9 +327,15 @@ class JourneyWalk : public JourneyFixture {
       }
       harness->settleLayout();
     }
-    QQuickItem* back = findBackControl();
-    for (const QString& name : kBackControls)
-      if (!back) back = findInWindow(name);
+    // A page still coming in (its bar not made yet on a loaded machine) is given the time its load takes.
+    const auto backNow = [&] {
+      QQuickItem* found = findBackControl();
+      for (const QString& name : kBackControls)
+        if (!found) found = findInWindow(name);
+      return found;
+    };
+    QQuickItem* back = backNow();
+    if (!back && waitFor([&] { return backNow() != nullptr; }, 5000)) back = backNow();
     if (!back) {
       p.lines << where + QStringLiteral(": no back control");
       if (kTraceTaps) std::printf("journey-trace: %s: no back control (%s)\n", qPrintable(where), shown(QStringLiteral("journey_no_back")).c_str());
@@ -353,6 +359,8 @@ class JourneyWalk : public JourneyFixture {
         waitFor([&] { return pageAnswered(); }, 30000);
         back = findBackControl();
       }
+      // The last press's page may still be on its way out.
+      waitFor([&] { return Navigator::instance().depth() <= depth; }, 5000);
       if (Navigator::instance().depth() > depth) {
         p.lines << where + QStringLiteral(": its back control did not leave it");
         if (kTraceTaps) std::printf("journey-trace: %s: not left (%s)\n", qPrintable(where), shown(QStringLiteral("journey_not_left")).c_str());
