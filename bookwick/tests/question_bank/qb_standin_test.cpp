@@ -387,7 +387,7 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
                                         "sales.items.top_for_customer", "bank.accounts_od_balances.v1", "cash.balances.v1",
                                         "cash_bank.period_summary.v1", "expenses.heads.top", "expenses.money_went",
                                         "expenses.monthly", "sales.items.active_without_sales", "expenses.movement",
-                                        "expenses.sales_growth", "expenses.head_by_month"}));
+                                        "expenses.sales_growth", "expenses.head_by_month", "sales.order_service_time"}));
 
   // The top customer, to ask the questions about one customer with.
   const FinalQuestionAnswer top = answer("sales.customers.top");
