@@ -640,10 +640,16 @@ TEST_F(QbStandin, AskingWrongIsRefused) {
 }
 
 // Orders and the bills that supply them: the days to full supply, the linked documents, and the order's own
-// map unless the catalogue leaves it out.
+// map unless the catalogue leaves it out. Books without orders say so in the order's words, not the sales'.
 TEST_F(QbStandin, OrderServiceTimeFollowsTheBillsThatSupplyAnOrder) {
   uploadBills();
   const QDate orderDay = billDay.addDays(-6);
+  from = orderDay.addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+  to = billDay.addDays(10).toString(QStringLiteral("yyyyMMdd"));
+  const FinalQuestionAnswer none = answer("sales.order_service_time");
+  EXPECT_TRUE(none.rows().empty());
+  EXPECT_EQ((*none.answer())["state"], "zero");
+  EXPECT_EQ(none.presentation().stateWords(QStringLiteral("zero")), QStringLiteral("No sales order was supplied in full in this period."));
   auto order = [&](const char* tail, const QString& number, double qty) {
     Voucher v;
     v.voucherGuid = guid(tail);
