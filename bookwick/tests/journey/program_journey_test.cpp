@@ -154,6 +154,12 @@ struct DesignedLine {
   const char* reason;
 };
 const std::vector<DesignedLine> kDesignedLines = {
+    {"", "screen billDueDateJourney: shows \"The original voucher cannot be opened from this journey\.\"",
+     "an opening bill has no voucher in the books, and its journey says so where the voucher link would be"},
+    {"", "screen mobileVoucherInbox: shows \"(Failed|Vouchers saved in the Velmora phone app .*)\"",
+     "the inbox's Failed tab and its help line name the vouchers whose writing into Tally failed"},
+    {"", "shows \"Party ledger is required\.\"",
+     "the walk presses the voucher wizard's Continue before it has chosen a party, and the wizard says what is missing"},
     {"", "screen mobileAddVoucherWizard: cut at 1\\.3: \".*\" \\(pageBarNote\\)",
      "the wizard's top bar names the company and voucher type on one small line, cut with an ellipsis when too long"},
     {"", "(screen biggestPayments|question cash_bank\\.biggest_(payments|receipts)\\.v1 \\(biggest_(payments|receipts)\\)): dates in more than one form",
@@ -178,6 +184,10 @@ struct RoadFault {
   const char* reason;
 };
 const std::vector<RoadFault> kFaultsOnTheRoad = {
+    {"", "screen billDueDateJourney: shows \"The due-date explanation is not available for this bill\. Refresh the report and try again\.\"",
+     "the due-date journey of a bill opened from the payment speed page finds no explanation; its cause is not found yet"},
+    {"", "screen customerLedger: shows \"Could not read the ledger\. Refresh and try again\.\"",
+     "the customer ledger opened from a month of the closing outstanding history reads no scope; its cause is not found yet"},
     {"desktop", "GST Data \\(gstReturns\\): no back control",
      "met once on a loaded machine and not in two runs after: the desktop GST hub opened from its tab showed no back "
      "control for a moment; its cause is not found yet"},
@@ -1079,12 +1089,23 @@ class JourneyWalk : public JourneyFixture {
     if (moved) harness->settleLayout();
   }
 
-  // With VELMORA_JOURNEY_SHOTS set to a folder, each screen's first sight is kept there as a picture, to look
-  // at the road as a user sees it. Taken once the page has settled, never from inside a navigation.
-  void takePictures(TapWalk& w) {
-    const QString folder = qEnvironmentVariable("VELMORA_JOURNEY_SHOTS");
+  // A screen reached for the first time is looked at once it has settled, never from inside a navigation: a
+  // failure it shows is a fault on the road (the walk taps what a user taps, so every read it makes should
+  // answer). With VELMORA_JOURNEY_SHOTS set to a folder, its picture is kept there too.
+  void lookAtNewScreens(TapWalk& w, Problems& p) {
     const QStringList ids = std::exchange(w.unpictured, {});
-    if (folder.isEmpty() || ids.isEmpty()) return;
+    if (ids.isEmpty()) return;
+    static const QRegularExpression kFailureShown(
+        QStringLiteral("could not|couldn't|can't be (opened|read|shown)|cannot be (opened|read|shown)|try again|failed|went wrong|is required"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList failures;
+    for (QQuickItem* t : visibleTexts())
+      if (const QString text = t->property("text").toString(); text.contains(kFailureShown) && !failures.contains(text))
+        failures << text;
+    for (const QString& text : failures)
+      p.lines << QStringLiteral("screen %1: shows \"%2\"").arg(currentId(), text.simplified().left(160));
+    const QString folder = qEnvironmentVariable("VELMORA_JOURNEY_SHOTS");
+    if (folder.isEmpty()) return;
     QDir().mkpath(folder);
     const QSize size = harness->window()->size();
     const QImage picture = harness->window()->grabWindow();
@@ -1553,7 +1574,7 @@ class JourneyWalk : public JourneyFixture {
       settlePage();
       putHintsAway();
       noteShown(w);
-      takePictures(w);
+      lookAtNewScreens(w, p);
       bool openedSomething = w.reached.size() > reachedBefore;
       // A list's row that opens what an earlier row of it opened is one more row of the same kind.
       if (Navigator::instance().depth() > depth && !groupOpened[t.group].count(currentId())) openedSomething = true;
@@ -1743,7 +1764,7 @@ class JourneyWalk : public JourneyFixture {
       waitFor([&] { return QtHttpTransport::exchangesInFlight() == 0; }, 30000);
       settlePage();
       noteShown(w);
-      takePictures(w);
+      lookAtNewScreens(w, p);
       if (Navigator::instance().depth() > 1) {
         // A tab that opens a page of its own (the assistant): walked as a page the shell opened.
         if (const QString key = walkKeyOf(currentId()); !w.explored.count(key) || w.explored[key] > 1) {

@@ -111,7 +111,9 @@ Json voucherRequest(const Ask& a, const std::string& guid, const std::string& da
               {"payment_status_fingerprint", a.fingerprint}, {"report_id", "B4"}, {"voucher_guid", guid}};
 }
 
-std::string invoiceKeyOf(const Ask& a, const BookBill& b) { return a.ledgerGuid + "/" + b.name; }
+// A bill is known by its reference within the customer's ledger, the key the chase list and the buying and
+// payments answer hand on to the bill journey.
+std::string invoiceKeyOf(const Ask&, const BookBill& b) { return b.name; }
 
 // A bill's chase judgement, from its journey: the band, the basis, the due day and the days late.
 Json chaseOf(const Json& journey, const std::string& asOn) {
