@@ -182,6 +182,11 @@ TEST_F(CustomerBillsBooks, CustomerBillsMatchBooks) {
   std::map<std::string, sb::Paise> shown;
   for (const Json& r : screen.pageRows()) shown[r["reference"].get<std::string>()] = paise(r["remaining_principal"]);
   EXPECT_EQ(shown, open);
+  // A bill row shows its `amount`, before `remaining_principal`, as the balance remaining.
+  std::map<std::string, sb::Paise> balances;
+  for (const Json& r : screen.pageRows())
+    balances[r["reference"].get<std::string>()] = paise(r.contains("amount") ? r["amount"] : r["remaining_principal"]);
+  EXPECT_EQ(balances, open);
 
   const Json& summary = (*screen.reply())["summary"];
   EXPECT_EQ(paise(summary["gross_open"]), grossOpen);

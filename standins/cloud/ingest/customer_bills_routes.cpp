@@ -175,7 +175,8 @@ Json billRow(const Ask& a, const BookBill& b, const cloud_standin::BillJourneyBu
            {"invoice_date_ymd", b.date},
            {"date_label", dateLabel(b.date)},
            {"source_noun", b.opening ? "Opening balance" : "Sales bill"},
-           {"amount", rupees(b.paise)},
+           // The row's own figure is what is left on the bill, the one a bill row shows as its balance.
+           {"amount", rupees(remaining)},
            {"original_principal", rupees(b.paise)},
            {"remaining_principal", rupees(remaining)},
            {"settled_or_adjusted_total", rupees(settled)},
