@@ -48,9 +48,18 @@ void gkAppendNumber(std::string& out, sqlite3_value* v) {
 // orders before it, as in SQLite.
 void gkAppendBytes(std::string& out, unsigned char tag, const unsigned char* p, int n) {
   out += char(tag);
-  for (int i = 0; i < n; ++i) {
-    out += char(p[i]);
-    if (p[i] == 0) out += char(0xFF);
+  const auto* at = reinterpret_cast<const char*>(p);
+  const char* const end = at + n;
+  while (at < end) {
+    const auto* zero = static_cast<const char*>(std::memchr(at, 0, std::size_t(end - at)));
+    if (!zero) {
+      out.append(at, std::size_t(end - at));
+      break;
+    }
+    out.append(at, std::size_t(zero - at));
+    out += '\0';
+    out += char(0xFF);
+    at = zero + 1;
   }
   out += '\0';
   out += '\0';
@@ -58,8 +67,9 @@ void gkAppendBytes(std::string& out, unsigned char tag, const unsigned char* p, 
 
 void gkKey(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   try {
-    std::string out;
-    out.reserve(64);
+    // One buffer per thread: a key is made for every row read.
+    thread_local std::string out;
+    out.clear();
     for (int a = 0; a < argc; ++a) {
       sqlite3_value* v = argv[a];
       switch (sqlite3_value_type(v)) {
