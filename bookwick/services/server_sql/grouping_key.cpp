@@ -250,15 +250,27 @@ std::vector<GkClause> gkGroupClauses(const QByteArray& sql) {
     int depth = 0;
     std::size_t termStart = t + 2, u = t + 2;
     bool empty = false;
+    // SQLite takes a term that is an integer, signed, in brackets or with a collation, for a position in
+    // the result list: a term that names nothing (no column, no text, no function) may be one.
     const auto closeTerm = [&](std::size_t at) {
       if (at == termStart) {
         empty = true;
         return;
       }
       ++clause.terms;
-      if (at == termStart + 1 && tokens[termStart].kind == GkToken::Kind::Word &&
-          std::isdigit(static_cast<unsigned char>(sql[tokens[termStart].begin])))
-        clause.positional = true;
+      bool names = false;
+      for (std::size_t v = termStart; v < at && !names; ++v) {
+        if (tokens[v].kind == GkToken::Kind::Quoted || tokens[v].kind == GkToken::Kind::Literal) {
+          names = true;
+        } else if (tokens[v].kind == GkToken::Kind::Word) {
+          if (word(v, "COLLATE")) {
+            ++v;  // and the collation's name
+            continue;
+          }
+          names = !std::isdigit(static_cast<unsigned char>(sql[tokens[v].begin]));
+        }
+      }
+      if (!names) clause.positional = true;
     };
     for (; u < tokens.size(); ++u) {
       if (punct(u, '(')) {

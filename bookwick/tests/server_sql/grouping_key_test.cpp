@@ -125,8 +125,11 @@ TEST_F(GroupingKey, GroupingsTheKeyCouldChangeAreLeftAsTheyCame) {
   const char* cases[] = {
       // One term: its own comparison is already one field.
       "SELECT ledger, count(*) FROM entries NOT INDEXED GROUP BY ledger",
-      // Positions in the result list.
+      // Positions in the result list, however written.
       "SELECT ledger, date, count(*) FROM entries NOT INDEXED GROUP BY 1, 2",
+      "SELECT ledger, date, count(*) FROM entries NOT INDEXED GROUP BY ledger, +2",
+      "SELECT ledger, date, count(*) FROM entries NOT INDEXED GROUP BY (1), date",
+      "SELECT ledger, date, count(*) FROM entries NOT INDEXED GROUP BY 1 COLLATE BINARY, date",
       // Orders that are not SQLite's bytes: a term's collation, a column's, one elsewhere in the statement.
       "SELECT ledger, date, count(*) FROM entries NOT INDEXED GROUP BY ledger COLLATE NOCASE, date",
       "SELECT name, n, count(*) FROM named GROUP BY name, n",
