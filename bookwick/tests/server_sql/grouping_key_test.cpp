@@ -2,6 +2,8 @@
 // and compares the terms; a statement where that could change anything is left as it came.
 #include "services/server_sql/grouping_key.h"
 
+#include "pg_oracle.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -141,6 +143,28 @@ TEST_F(GroupingKey, GroupingsTheKeyCouldChangeAreLeftAsTheyCame) {
       "SELECT nothing FROM nowhere GROUP BY a, b",
   };
   for (const char* sql : cases) EXPECT_FALSE(keyed(sql)) << sql << " became " << keyed(sql).value_or("");
+}
+
+// The dashboard's monthly balance as the runner runs it, against PostgreSQL: a NULL ledger, a ledger that
+// is the start of another, integers and months that tie.
+TEST(GroupingKeyAgainstPostgres, MonthlyRunningBalanceAnswersAsPostgres) {
+  const QString rows = QStringLiteral(
+      "('Bank', 150, '2024-04-03'), ('Bank 1', 200, '2024-04-30'), ('Bank', -50, '2024-05-01'), (NULL, 10, "
+      "'2024-04-09'), ('Bank', 25, '2024-04-15'), (NULL, 5, '2024-06-01'), ('Cash', 7, '2024-04-01'), ('Bank 1', 1, "
+      "'2024-06-11'), ('Cash', -7, '2024-04-30')");
+  const QString device = QStringLiteral(
+      "SELECT ledger, month, s, sum(s) OVER (PARTITION BY ledger ORDER BY month ROWS UNBOUNDED PRECEDING) FROM (SELECT "
+      "column1 AS ledger, substr(column3, 1, 7) AS month, sum(column2) AS s FROM (VALUES %1) GROUP BY ledger, month) "
+      "ORDER BY ledger, month")
+                             .arg(rows);
+  DeviceDb db;
+  ASSERT_TRUE(sqlWithGroupingKeys(db.db(), device.toUtf8()));
+  expectSqlCases({{QStringLiteral("SELECT ledger, month, s, sum(s) OVER (PARTITION BY ledger ORDER BY month ROWS "
+                                  "UNBOUNDED PRECEDING) FROM (SELECT ledger, to_char(d::date, 'YYYY-MM') AS month, "
+                                  "sum(a) AS s FROM (VALUES %1) AS t(ledger, a, d) GROUP BY 1, 2) q ORDER BY ledger "
+                                  "NULLS FIRST, month")
+                       .arg(rows),
+                   device}});
 }
 
 }  // namespace grouping_key_test
