@@ -822,6 +822,7 @@ class JourneyWalk : public JourneyFixture {
   struct TapWalk {
     std::set<QString> reached;       // screen ids a tap chain opened
     QStringList reachedInOrder;      // with the chain that reached each, for the output
+    QStringList unpictured;          // reached since the last picture was taken
     std::map<QString, int> explored;  // pages whose own taps were walked, with the level (fewest taps in) they were walked at
     QStringList chain;               // the taps that led to the page being walked
     int taps = 0;
@@ -1101,12 +1102,26 @@ class JourneyWalk : public JourneyFixture {
     if (moved) harness->settleLayout();
   }
 
+  // With VELMORA_JOURNEY_SHOTS set to a folder, each screen's first sight is kept there as a picture, to look
+  // at the road as a user sees it. Taken once the page has settled, never from inside a navigation.
+  void takePictures(TapWalk& w) {
+    const QString folder = qEnvironmentVariable("VELMORA_JOURNEY_SHOTS");
+    const QStringList ids = std::exchange(w.unpictured, {});
+    if (folder.isEmpty() || ids.isEmpty()) return;
+    QDir().mkpath(folder);
+    const QSize size = harness->window()->size();
+    const QImage picture = harness->window()->grabWindow();
+    for (const QString& id : ids)
+      picture.save(QStringLiteral("%1/%2-%3x%4.png").arg(folder, id).arg(size.width()).arg(size.height()));
+  }
+
   // The screen ids shown now: the page on top and the tab pages shown inside it.
   void noteShown(TapWalk& w) {
     const auto note = [&](const QString& id) {
       if (id.isEmpty() || w.reached.count(id)) return;
       w.reached.insert(id);
       w.reachedInOrder << id + QStringLiteral(" <- ") + w.chain.join(QStringLiteral(" > "));
+      w.unpictured << id;
     };
     note(currentId());
     if (auto* page = qobject_cast<QQuickItem*>(currentPage())) {
@@ -1570,6 +1585,7 @@ class JourneyWalk : public JourneyFixture {
       settlePage();
       putHintsAway();
       noteShown(w);
+      takePictures(w);
       bool openedSomething = w.reached.size() > reachedBefore;
       // A list's row that opens what an earlier row of it opened is one more row of the same kind.
       if (Navigator::instance().depth() > depth && !groupOpened[t.group].count(currentId())) openedSomething = true;
@@ -1761,6 +1777,7 @@ class JourneyWalk : public JourneyFixture {
       waitFor([&] { return QtHttpTransport::exchangesInFlight() == 0; }, 30000);
       settlePage();
       noteShown(w);
+      takePictures(w);
       if (Navigator::instance().depth() > 1) {
         // A tab that opens a page of its own (the assistant): walked as a page the shell opened.
         if (const QString key = walkKeyOf(currentId()); !w.explored.count(key) || w.explored[key] > 1) {
