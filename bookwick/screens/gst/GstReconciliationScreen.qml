@@ -478,9 +478,11 @@ Item {
                                             color: GstTheme.strongText
                                         }
                                         TapHandler {
+                                            // The year's load takes this view down with its menu and this
+                                            // row: it starts once the tap is over.
                                             onTapped: {
                                                 yearMenu.close()
-                                                viewState.pickYear(model.value)
+                                                Qt.callLater(viewState.pickYear, model.value)
                                             }
                                         }
                                     }

@@ -6,6 +6,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
+#include "tests/account_screens/kit_taps.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -195,6 +196,42 @@ TEST_F(ReconView, TheBandOverTheComparison) {
   EXPECT_EQ(item(h, "gstReconBandCount")->property("text").toString(), u"8 return files");
   EXPECT_EQ(item(h, "gstReconBandMore")->property("text").toString(), u"and 2 more");
   shoot(h, s("band"));
+}
+
+// The year is chosen from its menu by taps, each year and then all years again: the menu closes, the page
+// reads that year, and nothing faults on the way.
+TEST_F(ReconView, TheYearMenuChoosesQuietly) {
+  aYear();
+  Json earlier = doc("2A", "29AABCA1111A1Z5", "Alpha Traders Private Limited", "AT/23-24/0007", 30000, 5400);
+  earlier["financialYear"] = "2023-24";
+  earlier["docDate"] = "12-05-2023";
+  file(s("GSTR2A_052023.json"), {earlier});
+  QmlHarness h;
+  h.stepAnimations();
+  open(h);
+  ASSERT_TRUE(state);
+  h.clearWarnings();
+  for (const QString& year : {s("2023-24"), s("2024-25"), s("All years")}) {
+    QQuickItem* box = visibleItems(h, "gstReconYear").value(0);
+    ASSERT_TRUE(box);
+    tapItem(box);
+    h.settleLayout();
+    h.settle(40);
+    QQuickItem* option = nullptr;
+    for (QQuickItem* o : visibleItems(h, "gstReconYearOption"))
+      for (QQuickItem* c : o->childItems())
+        if (c->property("text").toString() == year) option = o;
+    ASSERT_TRUE(option) << year.toStdString();
+    tapItem(option);
+    QDeadlineTimer deadline(10000);
+    do h.settle(20);
+    while (state->loading() && !deadline.hasExpired());
+    h.settleLayout();
+    h.settle(40);
+    EXPECT_TRUE(visibleItems(h, "gstReconYearOption").isEmpty()) << year.toStdString();
+    EXPECT_EQ(state->yearLabel(), year);
+  }
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ReconView, NothingToReconcile) {
