@@ -2141,6 +2141,12 @@ struct UnreachedByTaps {
   const char* reason;
 };
 const std::vector<UnreachedByTaps> kUnreachedByTaps = {
+    {ScreenIds::salesOrderSnapshot, "opens only from a supplied sales order's detail, and the sample books hold no sales "
+                                    "orders: the cloud stand-in counts a voucher by its flags alone, so an order would "
+                                    "move the sales, stock and receivables figures"},
+    {ScreenIds::voucherView, "opens only for a voucher of a kind with no page of its own (an order, a memorandum, a note "
+                             "of stock) or a sales bill whose snapshot is unavailable; the sample books hold none, and "
+                             "every sales bill's snapshot is available"},
     {ScreenIds::noCompany, "the shell shows it in place of the tabs only to a workspace without books"},
     {ScreenIds::sqlLabStock, "the phone home's stock figure opens it only while no company is shown; with a company the "
                              "same figure opens the stock dashboard"},
@@ -2179,24 +2185,16 @@ const std::vector<UnreachedByTaps> kUnreachedByTaps = {
 // Registered screens the walk does not reach yet: a list that only shrinks. Each is a gap of the walk (how deep
 // it goes, how many rows of a list it taps, its time) or of the road to the screen, to be closed one by one; a
 // screen reached now is printed so it can be taken off, and one that falls off the road without being listed
-// fails the walk. Not steady yet: the low stock page's item movement, its month and the stock journal under it
-// are reached on some walks and not on others (the page is sometimes left after its sort menu); the phone's
-// sales pages open from the home's Revenue box, shown only once the business type is set to services.
+// fails the walk. The phone's sales pages open from the home's Revenue box, shown only once the business type is
+// set to services.
 const QStringList kNotYetReachedByTaps = {
     QStringLiteral("gstBooksMatch"),
-    QStringLiteral("gstReconciliation"),
-    QStringLiteral("lowStockEvidence"),
-    QStringLiteral("lowStockMovement"),
     QStringLiteral("phoneSalesDashboard"),
     QStringLiteral("phoneSalesDecline"),
     QStringLiteral("phoneSalesExplore"),
     QStringLiteral("recentSaleBill"),
     QStringLiteral("salesEntitySnapshot"),
     QStringLiteral("salesMonth"),
-    QStringLiteral("salesOrderSnapshot"),
-    QStringLiteral("stockJournalVoucherSnapshot"),
-    QStringLiteral("stockMovementMonth"),
-    QStringLiteral("voucherView"),
 };
 
 // Every registered screen is reached by taps in one setting or the other, but those listed above. Reads
