@@ -177,11 +177,7 @@ struct RoadFault {
   const char* pattern;  // matched against the problem line
   const char* reason;
 };
-const std::vector<RoadFault> kFaultsOnTheRoad = {
-    {"desktop", "GST Data \\(gstReturns\\): no back control",
-     "met once on a loaded machine and not in two runs after: the desktop GST hub opened from its tab showed no back "
-     "control for a moment; its cause is not found yet"},
-};
+const std::vector<RoadFault> kFaultsOnTheRoad = {};
 
 struct Problems {
   QStringList lines;
@@ -1373,6 +1369,7 @@ class JourneyWalk : public JourneyFixture {
     int stepsUp = 0;
     int reshows = 0;
     std::map<QString, QString> revealedBy;  // a control's place -> the tap on this page that first showed it
+    std::map<QString, int> errandRuns;      // how often each errand ran here
     ListCursors cursorsHere;
     ListCursors& cursors = everyRow ? w.cursorsOn[pageId] : cursorsHere;
     // Opened again: its lists go back to where the walk had brought them.
@@ -1386,6 +1383,9 @@ class JourneyWalk : public JourneyFixture {
           restoreLists(again, cursors);
         }
       }
+      // A control's hint that came up under the pointer since (a sheet closed over the control) is no layer
+      // of this page's: it is put away as the user's next move would.
+      if (layerCount() > modals) putHintsAway();
       if (Navigator::instance().depth() != depth || currentPage() != page || layerCount() != modals) {
         if (modals > 0 && layerCount() < modals && untriedSeen > 1) w.unfinished.insert(sheetKey);
         if (kTraceTaps)
@@ -1612,6 +1612,10 @@ class JourneyWalk : public JourneyFixture {
           break;
         }
         harness->settleLayout();
+        // An errand that ran (its sheets opened) is run again, as the user runs a download again until it has
+        // nothing left to fetch: a month that came down broken is fetched again, and a run with nothing left
+        // opens no sheet.
+        if (tappedFirst(t) && errandRuns[t.key()]++ < 2) tried.erase(t.key());
       } else if (!t.group.contains(QLatin1String("[*]"))) {
         // A control that shows more of its page (a tab, a section that opens) opened something too; a list's
         // row does only when it opens a page.
