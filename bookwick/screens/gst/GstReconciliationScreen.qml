@@ -478,11 +478,12 @@ Item {
                                             color: GstTheme.strongText
                                         }
                                         TapHandler {
-                                            // The year's load takes this view down with its menu and this
-                                            // row: it starts once the tap is over.
+                                            // The reload a pick starts takes this view away: the pick waits
+                                            // until the tap and the menu's close are done with it.
                                             onTapped: {
+                                                const year = model.value
                                                 yearMenu.close()
-                                                Qt.callLater(viewState.pickYear, model.value)
+                                                Qt.callLater(() => viewState.pickYear(year))
                                             }
                                         }
                                     }

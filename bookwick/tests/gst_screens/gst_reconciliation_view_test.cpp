@@ -146,6 +146,40 @@ TEST_F(ReconView, TilesGoQuietlyWithTheirRows) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(QLatin1Char('\n')).toStdString();
 }
 
+// A year picked from the year menu by a tap: the page reloads for that year, and the menu and its option go
+// with the view they were part of without a fault.
+TEST_F(ReconView, AYearTappedInItsMenuReloadsThePage) {
+  aYear();
+  QmlHarness h;
+  h.stepAnimations();
+  open(h);
+  ASSERT_TRUE(state);
+  const auto tapOn = [&](QQuickItem* i) {
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
+  };
+  h.clearWarnings();
+  for (const QString year : {s("2024-25"), s("ALL")}) {
+    QQuickItem* box = item(h, "gstReconYear");
+    ASSERT_TRUE(box);
+    tapOn(box);
+    h.settleLayout();
+    QQuickItem* option = nullptr;
+    for (QQuickItem* o : visibleItems(h, "gstReconYearOption"))
+      for (QQuickItem* t : o->childItems())
+        if (t->property("text").toString() == (year == u"ALL" ? s("All years") : year)) option = o;
+    ASSERT_TRUE(option) << year.toStdString();
+    tapOn(option);
+    QDeadlineTimer deadline(10000);
+    do h.settle(20);
+    while ((state->loading() || state->financialYear() != year) && !deadline.hasExpired());
+    h.settleLayout();
+    EXPECT_EQ(state->financialYear(), year);
+    EXPECT_EQ(state->status(), ScreenState::Status::Loaded);
+    EXPECT_TRUE(visibleItems(h, "gstReconYearOption").isEmpty()) << "the menu closes";
+  }
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ReconView, FlatWithAnOpenedDocumentsCompareTable) {
   aYear();
   QmlHarness h;

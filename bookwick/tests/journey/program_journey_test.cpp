@@ -154,11 +154,11 @@ struct DesignedLine {
   const char* reason;
 };
 const std::vector<DesignedLine> kDesignedLines = {
-    {"", "screen billDueDateJourney: shows \"The original voucher cannot be opened from this journey\.\"",
+    {"", "screen billDueDateJourney: shows \"The original voucher cannot be opened from this journey\\.\"",
      "an opening bill has no voucher in the books, and its journey says so where the voucher link would be"},
     {"", "screen mobileVoucherInbox: shows \"(Failed|Vouchers saved in the Velmora phone app .*)\"",
      "the inbox's Failed tab and its help line name the vouchers whose writing into Tally failed"},
-    {"", "shows \"Party ledger is required\.\"",
+    {"", "shows \"Party ledger is required\\.\"",
      "the walk presses the voucher wizard's Continue before it has chosen a party, and the wizard says what is missing"},
     {"", "screen mobileAddVoucherWizard: cut at 1\\.3: \".*\" \\(pageBarNote\\)",
      "the wizard's top bar names the company and voucher type on one small line, cut with an ellipsis when too long"},
@@ -184,13 +184,10 @@ struct RoadFault {
   const char* reason;
 };
 const std::vector<RoadFault> kFaultsOnTheRoad = {
-    {"", "screen billDueDateJourney: shows \"The due-date explanation is not available for this bill\. Refresh the report and try again\.\"",
+    {"", "screen billDueDateJourney: shows \"The due-date explanation is not available for this bill\\. Refresh the report and try again\\.\"",
      "the due-date journey of a bill opened from the payment speed page finds no explanation; its cause is not found yet"},
-    {"", "screen customerLedger: shows \"Could not read the ledger\. Refresh and try again\.\"",
+    {"", "screen customerLedger: shows \"Could not read the ledger\\. Refresh and try again\\.\"",
      "the customer ledger opened from a month of the closing outstanding history reads no scope; its cause is not found yet"},
-    {"desktop", "GST Data \\(gstReturns\\): no back control",
-     "met once on a loaded machine and not in two runs after: the desktop GST hub opened from its tab showed no back "
-     "control for a moment; its cause is not found yet"},
 };
 
 struct Problems {
@@ -1434,6 +1431,7 @@ class JourneyWalk : public JourneyFixture {
     int stepsUp = 0;
     int reshows = 0;
     std::map<QString, QString> revealedBy;  // a control's place -> the tap on this page that first showed it
+    std::map<QString, int> errandRuns;      // how often each errand ran here
     ListCursors cursorsHere;
     ListCursors& cursors = everyRow ? w.cursorsOn[pageId] : cursorsHere;
     // Opened again: its lists go back to where the walk had brought them.
@@ -1683,6 +1681,10 @@ class JourneyWalk : public JourneyFixture {
           break;
         }
         harness->settleLayout();
+        // An errand that ran (its sheets opened) is run again, as the user runs a download again until it has
+        // nothing left to fetch: a month that came down broken is fetched again, and a run with nothing left
+        // opens no sheet.
+        if (tappedFirst(t) && errandRuns[t.key()]++ < 2) tried.erase(t.key());
       } else if (!t.group.contains(QLatin1String("[*]"))) {
         // A control that shows more of its page (a tab, a section that opens) opened something too; a list's
         // row does only when it opens a page.
@@ -2188,7 +2190,6 @@ const std::vector<UnreachedByTaps> kUnreachedByTaps = {
 // fails the walk. The phone's sales pages open from the home's Revenue box, shown only once the business type is
 // set to services.
 const QStringList kNotYetReachedByTaps = {
-    QStringLiteral("gstBooksMatch"),
     QStringLiteral("phoneSalesDashboard"),
     QStringLiteral("phoneSalesDecline"),
     QStringLiteral("phoneSalesExplore"),
