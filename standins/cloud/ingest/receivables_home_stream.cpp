@@ -78,34 +78,56 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
     // its item's text there (the ageing and the collection priority as their routes write them): one after
     // another they took three times the longest, and the "complete" line encoded their answers again.
     using Answer = std::function<std::string(pg_conn*, const Json&)>;
-    const auto aside = [conn](const char* method, Json request, Answer answer) {
-      return stored_rows::readAside(conn, [method, request = std::move(request), answer = std::move(answer)](pg_conn* side) {
-               return itemText(method, request, [&](const Json& q) { return answer(side, q); });
-             }).share();
+    struct Ask {
+      const char* method;
+      Json request;
+      Answer answer;
+    };
+    // The items' texts, as one aside read makes them.
+    struct Item {
+      std::shared_future<std::vector<std::string>> texts;
+      std::size_t at = 0;
+      const std::string& get() const { return texts.get()[at]; }
+    };
+    // Asks read together go one after another on one side connection: the ageing asks of one day share
+    // its bill book, kept with the connection that read it.
+    const auto aside = [conn](std::vector<Ask> asks) {
+      const std::size_t count = asks.size();
+      auto texts = stored_rows::readAside(conn, [asks = std::move(asks)](pg_conn* side) {
+                     std::vector<std::string> out;
+                     for (const Ask& a : asks) out.push_back(itemText(a.method, a.request, [&](const Json& q) { return a.answer(side, q); }));
+                     return out;
+                   }).share();
+      std::vector<Item> items;
+      for (std::size_t i = 0; i < count; ++i) items.push_back({texts, i});
+      return items;
+    };
+    const auto one = [&aside](const char* method, Json request, Answer answer) {
+      return aside({Ask{method, std::move(request), std::move(answer)}}).front();
     };
     const std::string answersFor = sw.otherCompanyPrepared ? "another-company" : company;
     const ReceivablesAgeingSwitches ageingSwitches = ageingSw;
     const Answer ageingAnswer = [ageingSwitches](pg_conn* c, const Json& q) { return receivablesAgeingText(c, q, ageingSwitches); };
-    using Item = std::shared_future<std::string>;
     std::vector<Item> ageing, reports;
     if (!ageingDay.empty()) {
-      ageing.push_back(aside("getFinalReceivablesAgeing",
+      std::vector<Ask> asks{{"getFinalReceivablesAgeing",
                              Json{{"company_guid", answersFor}, {"from_date", earlier(from, ageingDay)}, {"to_date", ageingDay},
                                   {"method", "fifo_adjusted"}, {"clock", "due_date"}},
-                             ageingAnswer));
+                             ageingAnswer}};
       if (ageingDay == asOn)
-        ageing.push_back(aside("getFinalReceivablesAgeing",
-                               Json{{"company_guid", company}, {"from_date", earlier(from, asOn)}, {"to_date", asOn},
-                                    {"method", "fifo_adjusted"}, {"clock", "bill_date"}, {"ageing_edges", Json::array({30, 60, 90})}},
-                               ageingAnswer));
+        asks.push_back({"getFinalReceivablesAgeing",
+                        Json{{"company_guid", company}, {"from_date", earlier(from, asOn)}, {"to_date", asOn},
+                             {"method", "fifo_adjusted"}, {"clock", "bill_date"}, {"ageing_edges", Json::array({30, 60, 90})}},
+                        ageingAnswer});
+      ageing = aside(std::move(asks));
       if (sw.repeatedKey) ageing.push_back(ageing[0]);
     }
     const Json period{{"company_guid", company}, {"from_date", from}, {"to_date", asOn}};
-    reports.push_back(aside("getFinalCustomerCollections", period,
+    reports.push_back(one("getFinalCustomerCollections", period,
                             [](pg_conn* c, const Json& q) { return json::compactText(customerCollectionsAnswer(c, q)); }));
-    reports.push_back(aside("getFinalCustomersPayingSlower", period,
+    reports.push_back(one("getFinalCustomersPayingSlower", period,
                             [](pg_conn* c, const Json& q) { return json::compactText(payingSlowerAnswer(c, q)); }));
-    reports.push_back(aside("getFinalBusinessQuestionExport",
+    reports.push_back(one("getFinalBusinessQuestionExport",
                             Json{{"report_id", "receivables.collection_priority"}, {"company_guid", company}, {"as_on", asOn},
                                  {"order", "mostMoney"}, {"offset", 0}, {"limit", 1}, {"search", ""}},
                             [](pg_conn* c, const Json& q) { return collectionPriorityText(c, q); }));
