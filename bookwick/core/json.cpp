@@ -1,4 +1,5 @@
 #include "core/json.h"
+#include "core/json_compact_text.h"
 #include "core/json_number_text.h"
 
 #include "core/errors.h"

@@ -63,8 +63,5 @@ inline constexpr int kMaxDepth = 512;
 Json parse(QByteArrayView bytes, const QString& userSentence = QStringLiteral("The reply could not be read."));
 // Compact serialisation.
 QByteArray dump(const Json& v);
-// The text `v.dump()` gives, byte for byte (and what it throws), a long list's items written in parts on
-// threads of their own: for answers of megabytes, encoded on the UI thread.
-std::string compactText(const Json& v);
 
 }  // namespace json

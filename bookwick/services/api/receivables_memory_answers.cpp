@@ -1,6 +1,7 @@
 #include "services/api/receivables_memory_answers.h"
 
 #include "core/errors.h"
+#include "core/json_compact_text.h"
 #include "services/api/fast_json.h"
 
 #include <algorithm>

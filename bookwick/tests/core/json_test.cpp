@@ -1,6 +1,7 @@
 #include "core/errors.h"
 #include "core/json_same_tree.h"
 #include "core/json.h"
+#include "core/json_compact_text.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -8,6 +8,7 @@
 #include "standins/cloud/ingest/collection_priority_route.h"
 #include "standins/cloud/ingest/receivables_question_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "core/json_compact_text.h"
 #include "standins/http/http_server.h"
 
 #include <nlohmann/json.hpp>
