@@ -186,8 +186,6 @@ struct RoadFault {
 const std::vector<RoadFault> kFaultsOnTheRoad = {
     {"", "screen billDueDateJourney: shows \"The due-date explanation is not available for this bill\. Refresh the report and try again\.\"",
      "the due-date journey of a bill opened from the payment speed page finds no explanation; its cause is not found yet"},
-    {"", "screen customerLedger: shows \"Could not read the ledger\. Refresh and try again\.\"",
-     "the customer ledger opened from a month of the closing outstanding history reads no scope; its cause is not found yet"},
     {"desktop", "GST Data \\(gstReturns\\): no back control",
      "met once on a loaded machine and not in two runs after: the desktop GST hub opened from its tab showed no back "
      "control for a moment; its cause is not found yet"},
