@@ -184,8 +184,6 @@ struct RoadFault {
   const char* reason;
 };
 const std::vector<RoadFault> kFaultsOnTheRoad = {
-    {"", "screen billDueDateJourney: shows \"The due-date explanation is not available for this bill\. Refresh the report and try again\.\"",
-     "the due-date journey of a bill opened from the payment speed page finds no explanation; its cause is not found yet"},
     {"desktop", "GST Data \\(gstReturns\\): no back control",
      "met once on a loaded machine and not in two runs after: the desktop GST hub opened from its tab showed no back "
      "control for a moment; its cause is not found yet"},
