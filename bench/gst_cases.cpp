@@ -10,6 +10,17 @@
 // bill and its peak; goal: the whole year at most 2.2x per doubling at every step, peak memory linear.
 // The years before grew denser as they grew (one tail over every supplier, every name alike), cases 3-10x a
 // doubling; the figures below up to the growth series are of those years.
+// Growth, 3 Jan 2027 (one shared core, load 7-14 on 15 cores, 3 runs): cases 16 / 47 / 137 / 421 / 1,433 (the
+// vouchers without a GSTIN that the pairing leaves free grow faster than the year: a number or a day's value
+// another supplier's document shares, year-wide, keeps one from pairing), candidate pairs 254k / 476k / 914k /
+// 1.69M / 3.03M, per open bill 12.6-15.5 / 13.3-18.4 / 15.8-16.2 / 18.4-19.8 / 22.0-23.0 us; whole 301-371 ms,
+// 634-878 ms, 1.56-1.60 s, 3.62-3.90 s, 8.64-9.01 s. Per doubling 60k->120k 2.11 / 2.23 / 2.37x, 120k->250k 1.77
+// / 2.12 / 2.34x, 250k->500k 2.26 / 2.36 / 2.46x, 500k->1M 2.28 / 2.34 / 2.49x (min / median / max): NOT met.
+// Peak 167 / 326 / 673 / 1,349 / 2,727 MB, 1.95-2.02x, linear. No stage stands out: by stage (medians of 3, 500k
+// -> 1M) single-voucher evidence 2.70x (316 -> 855 ms), preparation 2.45x, the join's keys 2.45x and exact tier
+// 2.64x, payment evidence 2.58x, found in books 2.54x, the join's rows 2.17x, sides 2.17x, surface rows 2.09x;
+// per symbol (perf, 250k against 1M) the portal side's key table, the text ids and the single-voucher gate grow
+// most, each a hash table or index of the whole year read at random.
 // Last runs (2 Jan 2027, RelWithDebInfo, one core of a shared 15-core machine, main's build and this in turn,
 // 3 runs each, min/median/max; growth per doubling, each run's own): whole 60k 0.48/0.57/0.58 s, 250k
 // 2.86/3.10/3.45, 500k 7.03/7.49/7.58, 1M 17.5/17.6/18.9 s (main's 18.4/20.7/21.9 on this busier machine):
