@@ -19,9 +19,10 @@
 // time, not the program's), so 10 rows read 55-58 ms and every ratio was diluted; the page is now timed from
 // its making to its first frame alone. Three runs of 7 (load 6-7 on 15 shared cores): the 10 rows from the
 // reply handed over to first frame, cards 3.9 / 4.1 / 4.4 ms median (max 6.7 / 7.0), wide 4.7 / 5.9 / 8.9 ms
-// (max 7.4 / 7.5 / 12.3): met. Then, without the settle (one run of 5): 10 rows 12.7 ms and wide 14.0 ms from the
-// page's making, the whole list 46.8 and 48.6 ms: 3.68 and 3.48 times, NOT met (the 34,926 rows read, indexed
-// and measured before the first frame).
+// (max 7.4 / 7.5 / 12.3): met. Then, without the settle and with the reply's copy made before the page asks (run
+// of 7, load 11): 10 rows 12.1 ms and wide 12.9 ms from the page's making, the whole list 44.6 and 46.2 ms: 3.69
+// and 3.59 times, NOT met. Of the whole list's 40 ms, reading the 34,926 rows into the list's vouchers on four
+// pooled threads takes 23 ms and the list's rows put in the model 5 ms.
 //
 //   bench_analysis_vouchers   (VELMORA_BENCH_RUNS: runs of each, 9 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
@@ -49,6 +50,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -132,13 +134,16 @@ int main(int argc, char** argv) {
   release.setInterval(0);
   bool holdList = false;
   qint64 listArrivedNs = -1;
+  std::optional<Json> heldCopy;
   QElapsedTimer clock;
   clock.start();
   AnalysisServices s;
   s.route = makeCallRoute([&](QString name, Json) -> QCoro::Task<Json> {
     if (name == u"getVouchersOfType"_s) {
       if (holdList) co_await qCoro(&release, &QTimer::timeout);
-      Json copy(*answering);
+      // The reply as it arrives, made before the page asks: its copy is the bench's, not the program's.
+      Json copy = heldCopy ? std::move(*heldCopy) : Json(*answering);
+      heldCopy.reset();
       listArrivedNs = clock.nsecsElapsed();
       co_return copy;
     }
@@ -162,6 +167,7 @@ int main(int argc, char** argv) {
   std::vector<std::vector<double>> keystrokes(size_t(keys.size()));
   const auto drawList = [&](const Json* reply, QSize at, bool search) -> double {
     answering = reply;
+    heldCopy = *reply;
     QmlHarness h;
     h.loadWithoutSettling();
     VoucherListScreenState* state = nullptr;
@@ -193,6 +199,7 @@ int main(int argc, char** argv) {
   // The 10-row list made and drawn waiting for its reply, then the reply handed over: to its first frame.
   const auto replyToFrame = [&](QSize at) -> double {
     answering = &ten;
+    heldCopy = ten;
     holdList = true;
     QmlHarness h;
     VoucherListScreenState* state = nullptr;
