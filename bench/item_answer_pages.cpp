@@ -16,9 +16,10 @@
 // met; (d) 6.5-6.8 ms: met.
 // 3 Jan 2027 (load 8-16 on 15 shared cores, 3 runs of 5): the ten-bill item sells in ten units, and the rate
 // page made every unit's cards with the reply (4,712 items): 93.5-93.7 ms. Now the first unit is made with the
-// reply and each further one on a frame of its own: 25.7 / 30.8 / 33.8 ms (then 31.7 / 32.1 with the units'
-// roles bound as before), the busiest item (one unit) 14.6 / 16.1 / 19.0 ms; both still over 16 ms on this
-// machine (the reply's ten units worded and the first unit's chart and cards made before the frame).
+// reply and each further one on a frame of its own: 28.7 / 30.4 / 33.1 ms (load 5-10), the busiest item (one
+// unit) 14.9 / 15.4 / 17.5 ms; the ten-bill item still over 16 ms on this machine (the reply's ten units worded
+// and the first unit's chart and cards made before the frame). Reading the units' roles only once a unit is
+// made saved 1-3 ms, within the noise.
 //   bench_item_answer_pages   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
