@@ -31,6 +31,10 @@
 // With each line's signed quantity kept beside the row under the item lines' index and grouped by hashing
 // (243 ms alone), three runs of five: summary route 226.3 / 226.4 / 215.5 ms median (min 217.4 / 209.2 / 212.8), met;
 // the rest as before, met (keystroke 13.3-13.7 ms, chip 11.5-11.6 ms).
+// 3 Jan 2027, with the report lines making only their own role's parts (one run of 5, load 10): (b) ten rows
+// 6.6 ms, every row 6.9 ms, met; (c) keystroke 11.1 ms, chip 0.3 ms, met; (d) the movement report from the
+// route's call to its first frame 67.5 ms for 219 vouchers and 80.3 ms for ten, met as a ratio, but well over a
+// frame for a ten-voucher answer (not looked into yet).
 //   bench_item_stock_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS;
 //   VELMORA_BENCH_KEY_ROUNDS, VELMORA_BENCH_PERF_CTL: more keystroke rounds, recorded alone by perf)
 #include <nlohmann/json.hpp>
