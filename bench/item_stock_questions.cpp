@@ -34,7 +34,10 @@
 // 3 Jan 2027, with the report lines making only their own role's parts (one run of 5, load 10): (b) ten rows
 // 6.6 ms, every row 6.9 ms, met; (c) keystroke 11.1 ms, chip 0.3 ms, met; (d) the movement report from the
 // route's call to its first frame 67.5 ms for 219 vouchers and 80.3 ms for ten, met as a ratio, but well over a
-// frame for a ten-voucher answer (not looked into yet).
+// frame for a ten-voucher answer: the report's reply carries every stock item for the picker, and the hidden
+// picker made a row for each of the 400. Made only while the picker shows, 3 runs (load 7-12): ten vouchers
+// 17.8 / 19.4 / 20.2 ms, 219 vouchers 19.2 / 19.7 / 21.1 ms (from the route's call, so with the rest of the
+// page's making), still over 16 ms.
 //   bench_item_stock_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS;
 //   VELMORA_BENCH_KEY_ROUNDS, VELMORA_BENCH_PERF_CTL: more keystroke rounds, recorded alone by perf)
 #include <nlohmann/json.hpp>
