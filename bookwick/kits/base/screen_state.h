@@ -61,6 +61,8 @@ class ScreenState : public QObject {
   void failRequest(quint64 token, const QString& errorText);
   // Drops the running request: its reply, when it comes, is not used.
   Q_INVOKABLE void cancel();
+  // The latest request's token: work begun under it (a voucher opened from a row) checks it is still current.
+  quint64 currentRequest() const { return tokens_.current(); }
 
   // Where the state opens its dialogs: the host it was given (a test's, or a setup's), else the one its
   // page offered; null when it has neither.
