@@ -39,6 +39,16 @@ QCoro::Task<void> ScreenState::reload() {
   }
 }
 
+void ScreenState::awaitRead() {
+  tokens_.invalidate();
+  enterStatus(Status::Loading);
+}
+
+void ScreenState::failWithoutRead(const QString& text) {
+  tokens_.invalidate();
+  enterStatus(Status::Failed, text);
+}
+
 void ScreenState::retry() { launchAndLog(reload(), logPrefix_); }
 
 quint64 ScreenState::beginRequest() {

@@ -108,6 +108,11 @@ class ScreenState : public QObject {
   // Drops the running request without touching the status: for a fetch that finds, after its await, that
   // what it read for is gone (another company), so its reply must not be used.
   void dropRequest() { tokens_.invalidate(); }
+  // Drops the running request and shows Loading until the next reload(): a read that starts after a pause
+  // (a search as it is typed) is already under way for the view.
+  void awaitRead();
+  // Drops the running request and ends in Failed with `text`, without a read: inputs nothing can be read for.
+  void failWithoutRead(const QString& text);
   // The prefix of the diagnostic line a retry writes when reload() itself breaks.
   void setLogPrefix(const QString& prefix) { logPrefix_ = prefix; }
 

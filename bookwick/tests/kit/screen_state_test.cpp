@@ -33,6 +33,8 @@ class ScriptedReport : public ScreenState {
   int rows = -1;
   bool ready = true;
   QList<Status> seen;
+  using ScreenState::awaitRead;
+  using ScreenState::failWithoutRead;
 
   ScriptedReport() {
     QObject::connect(this, &ScreenState::statusChanged, this, [this] { seen << status(); });
@@ -189,6 +191,47 @@ TEST(ReportSkeletonTest, RetryReadsAgainAfterAFailure) {
   s.answer(Json::array({1, 2}));
   QTRY_COMPARE(s.status(), Status::Loaded);
   EXPECT_EQ(s.rows, 2);
+}
+
+TEST(ReportSkeletonTest, AwaitingAReadOrFailingWithoutOneDropsTheRunningRead) {
+  // A read still to come (a search being typed): Loading at once, the running read's reply is not used,
+  // and work begun under the older request sees it is no longer current.
+  {
+    ScriptedReport s;
+    s.setShown(true);
+    auto first = s.reload();
+    s.answer(Json::array({1}));
+    waitForTask(std::move(first));
+    ASSERT_EQ(s.status(), Status::Loaded);
+    auto running = s.reload();
+    const quint64 underIt = s.currentRequest();
+    s.awaitRead();
+    EXPECT_EQ(s.status(), Status::Loading);
+    expectFlagsMatch(s);
+    EXPECT_FALSE(s.isCurrent(underIt));
+    s.answer(Json::array({1, 2, 3}));
+    waitForTask(std::move(running));
+    EXPECT_EQ(s.rows, 1) << "the dropped read's reply was kept";
+    EXPECT_EQ(s.status(), Status::Loading);
+    auto next = s.reload();
+    s.answer(Json::array());
+    waitForTask(std::move(next));
+    EXPECT_EQ(s.status(), Status::Empty);
+  }
+  // Inputs nothing can be read for: Failed with the sentence, and a read then running changes nothing.
+  {
+    ScriptedReport s;
+    s.setShown(true);
+    auto running = s.reload();
+    s.failWithoutRead(QStringLiteral("No customer was given."));
+    EXPECT_EQ(s.status(), Status::Failed);
+    EXPECT_EQ(s.errorText(), "No customer was given.");
+    expectFlagsMatch(s);
+    s.answer(Json::array({1}));
+    waitForTask(std::move(running));
+    EXPECT_EQ(s.status(), Status::Failed);
+    EXPECT_EQ(s.rows, -1);
+  }
 }
 
 TEST(ReportSkeletonTest, TheOlderRequestCallsShowThroughTheStatus) {
