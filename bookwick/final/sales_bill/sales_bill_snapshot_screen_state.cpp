@@ -308,6 +308,7 @@ QCoro::Task<void> SalesBillSnapshotScreenState::load(std::optional<int> itemLimi
 }
 
 QCoro::Task<Json> SalesBillSnapshotScreenState::fetch() {
+  const quint64 mine = currentRequest();  // this read: dropping it must not drop a newer one
   QPointer<SalesBillSnapshotScreenState> self(this);
   const SalesBillSnapshotScope scope = *scope_;
   const SalesBillLoader loader = effectiveLoader();
@@ -325,7 +326,7 @@ QCoro::Task<Json> SalesBillSnapshotScreenState::fetch() {
   }
   // A reply for another bill than the one now shown is not used, failed or not.
   if (self && (!self->scope_ || !self->scope_->sameAs(scope))) {
-    self->dropRequest();
+    if (self->currentRequest() == mine) self->dropRequest();
     co_return Json();
   }
   if (!got) throw FormatError(kCouldNotLoad);

@@ -180,6 +180,7 @@ void CustomerSnapshotScreenState::retry() { start(); }
 QCoro::Task<void> CustomerSnapshotScreenState::load() { co_await reload(); }
 
 QCoro::Task<Json> CustomerSnapshotScreenState::fetch() {
+  const quint64 mine = currentRequest();  // this read: dropping it must not drop a newer one
   asked_ = scope_;
   const CustomerSnapshotScope asked = scope_;
   const CustomerSnapshotLoader loader = effectiveLoader();
@@ -190,13 +191,13 @@ QCoro::Task<Json> CustomerSnapshotScreenState::fetch() {
   try {
     CustomerSnapshotData got = co_await loader->run(asked, activityRows_, itemRows_, movement);
     if (gone()) {
-      self->dropRequest();
+      if (self->currentRequest() == mine) self->dropRequest();
       co_return Json();
     }
     if (self) self->got_ = std::move(got);
   } catch (const std::exception&) {
     if (gone()) {
-      self->dropRequest();
+      if (self->currentRequest() == mine) self->dropRequest();
       co_return Json();
     }
     throw;
