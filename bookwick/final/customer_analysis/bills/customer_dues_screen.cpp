@@ -395,34 +395,32 @@ void DuesCustomerPickerState::setInputs(QString companyGuid, QString companyName
 
 void DuesCustomerPickerState::retry() { launchAndLog(read(), kDuesLog); }
 
-QCoro::Task<void> DuesCustomerPickerState::read() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  failed_ = false;
-  Q_EMIT changed();
-  try {
-    const CallRoutePtr route = rpc_;
-    auto job = route->call(QStringLiteral("getFinalQuestionSubjects"),
-                           Json{{"questionId", "sales.items.top_for_customer"}, {"companyGuid", json::toStd(companyGuid_)}});
-    const Json reply = co_await std::move(job);
-    if (!ScreenState::stillShown(self)) co_return;
-    std::vector<DuesCustomerRow> kept;
-    if (const Json* rows = duesAt(reply, "rows"); rows && rows->is_array())
-      for (const Json& item : *rows) {
-        const Json r = item.is_object() ? item : Json::object();
-        const Json* guid = duesAt(r, "ledger_guid");
-        const QString ledger = guid && guid->is_string() ? json::toQString(guid->get<std::string>()).trimmed() : QString();
-        if (duesCleanAt(r, "company_guid") != me->companyGuid_ || duesCleanAt(r, "customer_kind") == u"cash_bank" || ledger.isEmpty())
-          continue;
-        kept.push_back({ledger, duesCleanAt(r, "customer")});
-      }
-    me->kept_ = std::move(kept);
-  } catch (const std::exception& e) {
-    if (!ScreenState::stillShown(self)) co_return;
-    vlog::print(kDuesLog + QStringLiteral("customers not read: ") + QString::fromUtf8(e.what()));
-    me->failed_ = true;
-  }
-  me->show();
+QCoro::Task<void> DuesCustomerPickerState::read() { co_await reload(); }
+
+QCoro::Task<Json> DuesCustomerPickerState::fetch() {
+  const CallRoutePtr route = rpc_;
+  co_return co_await route->call(QStringLiteral("getFinalQuestionSubjects"),
+                                 Json{{"questionId", "sales.items.top_for_customer"}, {"companyGuid", json::toStd(companyGuid_)}});
+}
+
+bool DuesCustomerPickerState::acceptReply(const Json& reply) {
+  std::vector<DuesCustomerRow> kept;
+  if (const Json* rows = duesAt(reply, "rows"); rows && rows->is_array())
+    for (const Json& item : *rows) {
+      const Json r = item.is_object() ? item : Json::object();
+      const Json* guid = duesAt(r, "ledger_guid");
+      const QString ledger = guid && guid->is_string() ? json::toQString(guid->get<std::string>()).trimmed() : QString();
+      if (duesCleanAt(r, "company_guid") != companyGuid_ || duesCleanAt(r, "customer_kind") == u"cash_bank" || ledger.isEmpty())
+        continue;
+      kept.push_back({ledger, duesCleanAt(r, "customer")});
+    }
+  kept_ = std::move(kept);
+  return true;
+}
+
+QString DuesCustomerPickerState::failureText(const std::exception& e) {
+  vlog::print(kDuesLog + QStringLiteral("customers not read: ") + QString::fromUtf8(e.what()));
+  return QStringLiteral("The customers could not be read.");
 }
 
 void DuesCustomerPickerState::searchEdited(const QString& text) {

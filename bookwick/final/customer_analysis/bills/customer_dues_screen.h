@@ -187,19 +187,24 @@ class DuesCustomerPickerState : public ScreenState {
   QCoro::Task<void> read();
 
   QString companyName() const { return companyName_; }
-  bool failed() const { return failed_; }
-  bool reading() const { return !kept_ && !failed_; }
+  bool failed() const { return status() == Status::Failed; }
+  bool reading() const { return !kept_ && !failed(); }
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<DuesCustomerRow>& rowList() const { return rows_->rows(); }
 
  Q_SIGNALS:
   void changed();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { show(); }
+
  private:
   void show();
   QString companyGuid_, companyName_, query_;
   CallRoutePtr rpc_;
   std::optional<std::vector<DuesCustomerRow>> kept_;
-  bool failed_ = false;
   KeyedListModel<DuesCustomerRow>* rows_;
 };
