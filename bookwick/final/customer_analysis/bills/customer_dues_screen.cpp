@@ -399,8 +399,9 @@ QCoro::Task<void> DuesCustomerPickerState::read() { co_await reload(); }
 
 QCoro::Task<Json> DuesCustomerPickerState::fetch() {
   const CallRoutePtr route = rpc_;
-  co_return co_await route->call(QStringLiteral("getFinalQuestionSubjects"),
-                                 Json{{"questionId", "sales.items.top_for_customer"}, {"companyGuid", json::toStd(companyGuid_)}});
+  Json params{{"questionId", "sales.items.top_for_customer"}, {"companyGuid", json::toStd(companyGuid_)}};
+  auto job = route->call(QStringLiteral("getFinalQuestionSubjects"), std::move(params));
+  co_return co_await std::move(job);
 }
 
 bool DuesCustomerPickerState::acceptReply(const Json& reply) {
