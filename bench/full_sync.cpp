@@ -28,6 +28,7 @@
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "tests/support/private_secrets.h"
+#include "tests/support/company_on_this_pc.h"
 #include "tests/support/workspace_cloud.h"
 #include "core/stage_clock.h"
 #include "platform/preferences_store.h"
@@ -484,20 +485,7 @@ bool programFullSync(PgCluster& pg, const QString& tallyUrl, const QString& guid
   ingest->store = &store;
   ingest->workspaces = cloud.book;
   cloud_standin::registerIngestRoutes(cloud.standin, ingest);
-  {
-    // The company brought onto this PC and into ws-1 as a person does in the window.
-    DatabaseHelper db(DatabaseHelper::Options{cloud.home.path(), QString()});
-    DatabaseHelper::setInstance(&db);
-    run(cloud.service->selectAccount(cloud.membershipOf("ws-1")));
-    CompanySyncDeps deps;
-    AccountService* accounts = cloud.service.get();
-    deps.accessGate = [accounts] { return SyncAccess::requireSyncAccess(accounts); };
-    CompanySync sync(std::move(deps));
-    run(sync.syncCompany());
-    run(company_selection::selectCompanyEverywhere(guid));
-    run(db.close());
-    DatabaseHelper::setInstance(nullptr);
-  }
+  testing_support::bringCompanyOntoThisPc(cloud, "ws-1", guid);
   // The sign-in where an earlier version kept it, from where the program moves it into the secret service.
   const QString accessToken = testing_support::poolToken("access"), idToken = testing_support::poolToken("id");
   {

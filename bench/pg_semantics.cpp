@@ -8,12 +8,12 @@
 // of our time to PostgreSQL's. Both SQLite connections get the settings a company copy's connection has (its
 // page cache, which also bounds what a sort holds in memory before it merges runs, and its file layer,
 // which keeps a sort's runs in memory), and the plan SQLite chose for the monthly query is shown. Our
-// statements run as the statement runner runs them (idle_index_walk.h); SQLite's built-ins as SQLite plans them.
+// statements run as the statement runner runs them (grouping_key.h); SQLite's built-ins as SQLite plans them.
 //
 //   bench_pg_semantics [rows [--default-cache]] [--dump FILE]   (default 1000000 rows; --dump writes the
 //                                                                device's rows of every query to FILE)
 #include "services/local_store/copy_connection.h"
-#include "services/server_sql/idle_index_walk.h"
+#include "services/server_sql/grouping_key.h"
 #include "services/server_sql/local_route_reader.h"
 #include "services/server_sql/pg_functions.h"
 #include "services/server_sql/register_pg_semantics.h"
@@ -113,7 +113,7 @@ sqlite3* sqliteFill(const std::vector<Entry>& rows) {
 // A device statement as the statement runner runs it: a grouping that SQLite would read through an index
 // it sorts anyway reads the table in its own order.
 std::string asRun(sqlite3* db, const std::string& sql) {
-  const auto steered = sqlWithoutIdleIndexWalks(db, QByteArray::fromStdString(sql));
+  const auto steered = sqlAsTheRunnerRunsIt(db, QByteArray::fromStdString(sql));
   return steered ? steered->toStdString() : sql;
 }
 

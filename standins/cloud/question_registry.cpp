@@ -2,6 +2,7 @@
 #include "standins/cloud/customer_question_listings.h"
 #include "standins/cloud/item_question_listings.h"
 #include "standins/cloud/ledger_snapshot_question_listings.h"
+#include "standins/cloud/order_question_listings.h"
 #include "standins/cloud/payables_question_listings.h"
 #include "standins/cloud/payment_question_listings.h"
 #include "standins/cloud/stock_question_listings.h"
@@ -369,6 +370,7 @@ Json sampleQuestionRegistry() {
                    shelf("Items and godowns", itemQuestionListings()),
                    shelf("Ledger and group snapshots", ledgerSnapshotQuestionListings()),
                    shelf("Customers and receivables", customerQuestionListings()),
+                   shelf("Sales orders", orderQuestionListings()),
                    shelf("In the app", Json::array({addVoucher, booksVsPortal}))}));
   addAskMenu(reply, itemsBasis);
   addWiredAt(reply);

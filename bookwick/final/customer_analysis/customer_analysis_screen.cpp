@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <nlohmann/json.hpp>
+#include <algorithm>
 
 namespace ca = customer_analysis;
 
@@ -92,8 +93,15 @@ QString customerQuestionVoucherDay(const Json& request, const Json& reply) {
   const QString from = dayOf(at(day, "from_date"));
   // One day first, then the window: a bill over two days is refused before the history is read.
   if (from.isEmpty() || dayOf(at(day, "to_date")) != from) throw FormatError(kAnalysisBillOutside);
-  const QString first = dayOf(at(request, "history_from_date")), last = dayOf(at(request, "history_to_date"));
-  if (first.isEmpty() || last.isEmpty() || from < first || from > last) throw FormatError(kAnalysisBillOutside);
+  QString first = dayOf(at(request, "history_from_date")), last = dayOf(at(request, "history_to_date"));
+  if (first.isEmpty() || last.isEmpty()) throw FormatError(kAnalysisBillOutside);
+  // The comparison side's bills are the selection's too: the period compared may lie before the history.
+  const QString compareFrom = dayOf(at(request, "compare_from_date")), compareTo = dayOf(at(request, "compare_to_date"));
+  if (!compareFrom.isEmpty() && !compareTo.isEmpty() && compareFrom <= compareTo) {
+    first = std::min(first, compareFrom);
+    last = std::max(last, compareTo);
+  }
+  if (from < first || from > last) throw FormatError(kAnalysisBillOutside);
   return from;
 }
 

@@ -44,12 +44,13 @@ std::optional<Plan> planOf(sqlite3* db, const QByteArray& sql, const std::functi
 }
 
 // A full walk of a non-covering index ("SCAN t USING INDEX i"; a covering walk reads no table, a search
-// narrows), as the only loop of its select, under a GROUP BY that sorts: the first such row and the name
-// the plan gives its table (its alias, if it has one).
+// narrows), as the only loop of its select, that spares nothing or spares only a GROUP BY's sort: the
+// first such row and the name the plan gives its table (its alias, if it has one).
 struct IdleWalk {
   std::size_t row = 0;
   QByteArray shownName;
   QByteArray scanAlone;  // the row's detail once the table is read in its own order
+  bool addsGroupSort = false;  // the walk gave the GROUP BY its order: the new form sorts instead
 };
 
 // "SCAN <name> USING INDEX <index>" and nothing else, names without white space: the name. Read by hand,
@@ -69,7 +70,18 @@ std::optional<QByteArray> indexWalkName(const QByteArray& detail) {
   return detail.mid(scan.size(), end - scan.size());
 }
 
-std::optional<IdleWalk> idleWalkOf(const Plan& plan) {
+// Whether every select around the plan's row runs to its end as its rows are read (a scalar subquery or
+// an EXISTS stops at its first row).
+bool readsToTheEnd(const Plan& plan, std::size_t row) {
+  for (int up = plan[row].parent; up >= 0; up = plan[std::size_t(up)].parent) {
+    const QByteArray& d = plan[std::size_t(up)].detail;
+    if (!d.startsWith("CO-ROUTINE ") && !d.startsWith("MATERIALIZE ")) return false;
+  }
+  return true;
+}
+
+// `limited`: the statement has a LIMIT somewhere, which may stop a walk whose order it streams.
+std::optional<IdleWalk> idleWalkOf(const Plan& plan, bool limited) {
   for (std::size_t r = 0; r < plan.size(); ++r) {
     const std::optional<QByteArray> name = indexWalkName(plan[r].detail);
     if (!name) continue;
@@ -80,7 +92,12 @@ std::optional<IdleWalk> idleWalkOf(const Plan& plan) {
       if (sibling.detail.startsWith("SCAN ") || sibling.detail.startsWith("SEARCH ")) ++loops;
       sorts = sorts || sibling.detail == "USE TEMP B-TREE FOR GROUP BY";
     }
-    if (loops == 1 && sorts) return IdleWalk{r, *name, "SCAN " + *name};
+    if (loops != 1) continue;
+    if (sorts) return IdleWalk{r, *name, "SCAN " + *name, false};
+    // A table lookup per row costs more than the sort it spares (on a million rows, about twice a read
+    // in the table's order and its sort), and more again once the table outgrows the pages a copy keeps.
+    // A statement that may stop early keeps the walk.
+    if (!limited && readsToTheEnd(plan, r)) return IdleWalk{r, *name, "SCAN " + *name, true};
   }
   return std::nullopt;
 }
@@ -130,10 +147,24 @@ std::vector<qsizetype> endsOfName(const QByteArray& sql, const QByteArray& name)
   return ends;
 }
 
-bool sameBut(const Plan& a, const Plan& b, std::size_t row, const QByteArray& detail) {
+// The plan the new form must have: the walk's row reads the table in its order and, where the walk gave
+// the GROUP BY its order, that GROUP BY sorts (the row after the scan); nothing else changes.
+Plan expectedPlan(const Plan& plan, const IdleWalk& walk) {
+  Plan out = plan;
+  out[walk.row].detail = walk.scanAlone;
+  if (walk.addsGroupSort) {
+    const int at = int(walk.row) + 1;
+    for (PlanRow& r : out)
+      if (r.parent >= at) ++r.parent;
+    out.insert(out.begin() + at, PlanRow{plan[walk.row].parent, QByteArrayLiteral("USE TEMP B-TREE FOR GROUP BY")});
+  }
+  return out;
+}
+
+bool samePlan(const Plan& a, const Plan& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i].parent != b[i].parent || b[i].detail != (i == row ? detail : a[i].detail)) return false;
+    if (a[i].parent != b[i].parent || a[i].detail != b[i].detail) return false;
   return true;
 }
 
@@ -150,7 +181,8 @@ std::optional<QByteArray> sqlWithoutIdleIndexWalks(sqlite3* db, const QByteArray
     QByteArray current = sql;
     int tries = 0;
     bool changed = false;
-    while (const auto walk = idleWalkOf(*plan)) {
+    const bool limited = !endsOfName(sql, QByteArrayLiteral("LIMIT")).empty();
+    while (const auto walk = idleWalkOf(*plan, limited)) {
       // The plan names the table as the statement does, with its schema when it has one.
       const QByteArray name = walk->shownName.mid(walk->shownName.lastIndexOf('.') + 1);
       bool taken = false;
@@ -159,7 +191,7 @@ std::optional<QByteArray> sqlWithoutIdleIndexWalks(sqlite3* db, const QByteArray
         QByteArray form = current;
         form.insert(end, " NOT INDEXED");
         const std::optional<Plan> next = planOf(db, form, bind);
-        if (next && sameBut(*plan, *next, walk->row, walk->scanAlone)) {
+        if (next && samePlan(expectedPlan(*plan, *walk), *next)) {
           current = form;
           plan = next;
           taken = changed = true;

@@ -1,6 +1,6 @@
 #include "services/server_sql/local_route_reader.h"
 
-#include "services/server_sql/idle_index_walk.h"
+#include "services/server_sql/grouping_key.h"
 
 #include "database/sqlite/sqlite_db.h"
 #include "services/local_store/copy_connection.h"
@@ -174,7 +174,7 @@ struct LrrBudget {
 std::vector<LocalRow> lrrRunOne(sqlite3* db, const LocalStatement& s, PgSemantics& sem, LrrAuth& auth,
                                 const LrrShared& shared, LrrBudget& budget) {
   QByteArray sql = s.sql.toUtf8();
-  if (auto steered = sqlWithoutIdleIndexWalks(db, sql, [&](sqlite3_stmt* st) {
+  if (auto steered = sqlAsTheRunnerRunsIt(db, sql, [&](sqlite3_stmt* st) {
         for (std::size_t i = 0; i < s.binds.size(); ++i) lrrBind(db, st, int(i) + 1, s.binds[i]);
       }))
     sql = std::move(*steered);

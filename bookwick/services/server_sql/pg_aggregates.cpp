@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -117,12 +119,44 @@ struct AggRow {
   std::vector<PgValue> keys;
 };
 
+// A string_agg group whose texts are all ASCII and whose keys are ASCII texts compared by code unit or
+// numbers, held as SQLite gave it: bytes in one buffer and a small record per row, instead of a Qt text
+// and a value per argument. Its answer is the one the general path gives, byte for byte (an ASCII text is
+// the same in UTF-8 and UTF-16, and its code units order as its bytes do).
+struct PlainVal {
+  enum class Kind : std::uint8_t { Null, Int, Float, Text } kind = Kind::Null;
+  std::uint32_t len = 0;
+  union {
+    std::int64_t i;
+    double d;
+    std::uint64_t off;
+  };
+  PlainVal() : off(0) {}
+};
+
+struct PlainKey {
+  bool bytes = false;  // compared by code unit; else as numbers
+  bool descending = false;
+  bool nullsFirst = false;
+  QString code;
+};
+
+struct PlainGroup {
+  std::vector<PlainKey> keys;
+  std::string arena;
+  std::vector<PlainVal> values;  // per row: its value, its separator, then its keys
+  std::size_t rows = 0;
+  std::size_t stride() const { return 2 + keys.size(); }
+};
+
 struct Collected {
   std::optional<QString> keyList;
   std::vector<AggRow> rows;
   qsizetype chars = 0;
   QByteArray lastSeparatorBytes;
   QString lastSeparator;
+  std::unique_ptr<PlainGroup> plain;  // while the group is held in the compact form
+  std::optional<PlainVal> lastPlainSeparator;
 };
 
 qsizetype aggSize(const PgValue& v) {
@@ -287,12 +321,222 @@ PgValue aggFinish(Collected& s, PgSemantics& sem) {
   return out;
 }
 
+// ---- the compact form of a string_agg group ----
+
+// The compact form's reading of a key list, or null when the group takes the general path: string_agg,
+// without DISTINCT, each ORDER BY key a text compared by code unit or a number.
+std::unique_ptr<PlainGroup> plainGroupFor(const QString& keyList) {
+  const QStringList f = keyList.split(u'|');
+  if (f.value(0) != QLatin1String("string") || f.value(1) == QLatin1String("d") || f.value(2) == QLatin1String("n"))
+    return nullptr;
+  auto g = std::make_unique<PlainGroup>();
+  for (qsizetype i = 3; i < f.size(); ++i) {
+    const QString k = f[i];
+    if (k.isEmpty()) continue;
+    SortKey key;
+    key.code = k.left(1);
+    key.descending = k.size() > 1 && k[1] == u'd';
+    key.nullsFirst = k.size() > 2 ? k[2] == u'f' : key.descending;
+    key.settle();
+    const bool number = key.code == QLatin1String("f") || key.code == QLatin1String("i") || key.code == QLatin1String("b");
+    if (key.how != SortKey::How::CodeUnits && !(key.how == SortKey::How::Typed && number)) return nullptr;
+    g->keys.push_back({key.how == SortKey::How::CodeUnits, key.descending, key.nullsFirst, key.code});
+  }
+  return g;
+}
+
+bool plainAscii(sqlite3_value* v) {
+  const auto* t = sqlite3_value_text(v);
+  const int n = sqlite3_value_bytes(v);
+  if (!t && n > 0) throw std::bad_alloc();
+  for (int i = 0; i < n; ++i)
+    if (t[i] >= 0x80) return false;
+  return true;
+}
+
+// Whether the row's arguments fit the compact form, and their size as the group's bound counts it.
+bool plainFits(const PlainGroup& g, int argc, sqlite3_value** argv, qsizetype& size) {
+  if (std::size_t(std::max(argc - 3, 0)) != g.keys.size()) return false;
+  const auto textOrNull = [&](int i) {
+    if (i >= argc) return ++size, true;
+    const int type = sqlite3_value_type(argv[i]);
+    if (type == SQLITE_NULL) return ++size, true;
+    if (type != SQLITE_TEXT || !plainAscii(argv[i])) return false;
+    size += sqlite3_value_bytes(argv[i]);
+    return true;
+  };
+  if (!textOrNull(1) || !textOrNull(2)) return false;
+  for (std::size_t k = 0; k < g.keys.size(); ++k) {
+    const int i = int(k) + 3;
+    if (g.keys[k].bytes) {
+      if (!textOrNull(i)) return false;
+    } else {
+      const int type = sqlite3_value_type(argv[i]);
+      if (type != SQLITE_NULL && type != SQLITE_INTEGER && type != SQLITE_FLOAT) return false;
+      ++size;
+    }
+  }
+  return true;
+}
+
+bool plainSameText(const PlainGroup& g, const PlainVal& v, const unsigned char* t, int n) {
+  return v.kind == PlainVal::Kind::Text && v.len == std::uint32_t(n) &&
+         (n == 0 || std::memcmp(g.arena.data() + v.off, t, std::size_t(n)) == 0);
+}
+
+void plainAppend(PlainGroup& g, std::optional<PlainVal>& lastSeparator, int argc, sqlite3_value** argv) {
+  const auto take = [&](int i) {
+    PlainVal v;
+    if (i >= argc) return v;
+    switch (sqlite3_value_type(argv[i])) {
+      case SQLITE_INTEGER:
+        v.kind = PlainVal::Kind::Int;
+        v.i = sqlite3_value_int64(argv[i]);
+        break;
+      case SQLITE_FLOAT:
+        v.kind = PlainVal::Kind::Float;
+        v.d = sqlite3_value_double(argv[i]);
+        break;
+      case SQLITE_TEXT: {
+        const auto* t = sqlite3_value_text(argv[i]);
+        const int n = sqlite3_value_bytes(argv[i]);
+        // A key that is the aggregated text itself, or the separator of the row before, shares its bytes.
+        if (i != 1 && plainSameText(g, g.values[g.values.size() - std::size_t(i - 1)], t, n))
+          return g.values[g.values.size() - std::size_t(i - 1)];
+        if (i == 2 && lastSeparator && plainSameText(g, *lastSeparator, t, n)) return *lastSeparator;
+        v.kind = PlainVal::Kind::Text;
+        v.off = g.arena.size();
+        v.len = std::uint32_t(n);
+        g.arena.append(reinterpret_cast<const char*>(t), std::size_t(n));
+        break;
+      }
+      default:
+        break;
+    }
+    return v;
+  };
+  for (int i = 1; i < int(g.stride()) + 1; ++i) {
+    g.values.push_back(take(i));
+    if (i == 2) lastSeparator = g.values.back();
+  }
+  ++g.rows;
+}
+
+PgValue plainValue(const PlainGroup& g, const PlainVal& v) {
+  switch (v.kind) {
+    case PlainVal::Kind::Int:
+      return qint64(v.i);
+    case PlainVal::Kind::Float:
+      return v.d;
+    case PlainVal::Kind::Text:
+      return QString::fromLatin1(g.arena.data() + v.off, qsizetype(v.len));
+    default:
+      return {};
+  }
+}
+
+// The rows held so far, in the general form.
+std::vector<AggRow> plainRows(const PlainGroup& g) {
+  std::vector<AggRow> rows;
+  rows.reserve(g.rows);
+  for (std::size_t r = 0; r < g.rows; ++r) {
+    const PlainVal* v = &g.values[r * g.stride()];
+    AggRow row;
+    row.value = plainValue(g, v[0]);
+    row.second = plainValue(g, v[1]);
+    for (std::size_t k = 0; k < g.keys.size(); ++k) row.keys.push_back(plainValue(g, v[2 + k]));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// As keyCompare does for the same values.
+int plainCompare(const PlainGroup& g, const PlainVal& a, const PlainVal& b, const PlainKey& k, PgSemantics& sem) {
+  const bool na = a.kind == PlainVal::Kind::Null, nb = b.kind == PlainVal::Kind::Null;
+  if (na || nb) {
+    if (na && nb) return 0;
+    return (na == k.nullsFirst) ? -1 : 1;
+  }
+  int c = 0;
+  if (k.bytes) {
+    const int m = std::memcmp(g.arena.data() + a.off, g.arena.data() + b.off, std::min(a.len, b.len));
+    c = m != 0 ? (m < 0 ? -1 : 1) : (a.len < b.len ? -1 : (a.len > b.len ? 1 : 0));
+  } else if (a.kind == PlainVal::Kind::Int && b.kind == PlainVal::Kind::Int) {
+    c = a.i < b.i ? -1 : (a.i > b.i ? 1 : 0);
+  } else if (a.kind == PlainVal::Kind::Float && b.kind == PlainVal::Kind::Float && !std::isnan(a.d) &&
+             !std::isnan(b.d)) {
+    c = a.d < b.d ? -1 : (a.d > b.d ? 1 : 0);
+  } else {
+    c = PgFunctions::compareTyped(plainValue(g, a), plainValue(g, b), k.code, sem);
+  }
+  return k.descending ? -c : c;
+}
+
+void plainFinish(sqlite3_context* ctx, const PlainGroup& g, qsizetype chars, PgSemantics& sem) {
+  const std::size_t stride = g.stride();
+  const auto at = [&](std::uint32_t r) { return &g.values[std::size_t(r) * stride]; };
+  std::vector<std::uint32_t> order;
+  order.reserve(g.rows);
+  for (std::size_t r = 0; r < g.rows; ++r)
+    if (at(std::uint32_t(r))[0].kind != PlainVal::Kind::Null) order.push_back(std::uint32_t(r));
+  if (order.empty()) return sqlite3_result_null(ctx);
+  const auto sameValue = [&](std::uint32_t x, std::uint32_t y) {
+    const PlainVal &a = at(x)[0], &b = at(y)[0];
+    return a.len == b.len && std::memcmp(g.arena.data() + a.off, g.arena.data() + b.off, a.len) == 0;
+  };
+  if (!g.keys.empty()) {
+    const auto cmp = [&](std::uint32_t x, std::uint32_t y) {
+      for (std::size_t t = 0; t < g.keys.size(); ++t)
+        if (const int c = plainCompare(g, at(x)[2 + t], at(y)[2 + t], g.keys[t], sem)) return c;
+      return 0;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t x, std::uint32_t y) { return cmp(x, y) < 0; });
+    for (std::size_t i = 0; i + 1 < order.size(); ++i)
+      if (cmp(order[i], order[i + 1]) == 0 && !sameValue(order[i], order[i + 1])) {
+        sem.noteDivergence(QStringLiteral("an ordered aggregate over values that tie on every key"));
+        break;
+      }
+  } else if (order.size() >= 2 && !sem.aggregatesInAnyOrder) {
+    for (std::size_t i = 1; i < order.size(); ++i)
+      if (!sameValue(order[0], order[i])) {
+        sem.noteDivergence(QStringLiteral("an aggregate in no stated order"));
+        break;
+      }
+  }
+  std::string out;
+  out.reserve(std::size_t(chars));
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    const PlainVal* v = at(order[i]);
+    if (i > 0 && v[1].kind == PlainVal::Kind::Text) out.append(g.arena, v[1].off, v[1].len);
+    out.append(g.arena, v[0].off, v[0].len);
+  }
+  sqlite3_result_text64(ctx, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
 void aggStep(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   aggGuarded(ctx, [&] {
     // Any number of arguments may reach the aggregate; the leading key list is not optional.
     if (argc < 1) PgSemantics::refuse(QStringLiteral("pg_agg without its key list"));
     Collected* s = aggState<Collected>(ctx, true);
-    if (!s->keyList) s->keyList = PgFunctions::text(pgValueFromSqlite(argv[0]));
+    if (!s->keyList) {
+      s->keyList = PgFunctions::text(pgValueFromSqlite(argv[0]));
+      s->plain = plainGroupFor(*s->keyList);
+    }
+    if (s->plain) {
+      qsizetype size = 0;
+      if (plainFits(*s->plain, argc, argv, size)) {
+        if (qsizetype(s->plain->rows) >= PgFunctions::kMaxGroupRows)
+          PgSemantics::refuse(QStringLiteral("an aggregate group over %1 rows").arg(PgFunctions::kMaxGroupRows));
+        s->chars += size;
+        if (s->chars > PgFunctions::kMaxGroupChars)
+          PgSemantics::refuse(QStringLiteral("an aggregate group over %1 characters").arg(PgFunctions::kMaxGroupChars));
+        plainAppend(*s->plain, s->lastPlainSeparator, argc, argv);
+        return;
+      }
+      // A row the compact form cannot hold: the group goes on in the general form.
+      s->rows = plainRows(*s->plain);
+      s->plain.reset();
+    }
     AggRow row;
     row.value = argc > 1 ? pgValueFromSqlite(argv[1]) : PgValue();
     if (argc > 2 && sqlite3_value_type(argv[2]) == SQLITE_TEXT) {
@@ -334,6 +578,7 @@ void aggFinal(sqlite3_context* ctx) {
   aggGuarded(ctx, [&] {
     Collected* s = aggState<Collected>(ctx, false);
     if (!s) return sqlite3_result_null(ctx);
+    if (s->plain) return plainFinish(ctx, *s->plain, s->chars, aggSem(ctx));
     pgResultToSqlite(ctx, aggFinish(*s, aggSem(ctx)));
   });
   aggFree<Collected>(ctx);

@@ -2,6 +2,7 @@
 
 #include "services/server_sql/sqlite_agg_state.h"
 
+#include "services/server_sql/grouping_key.h"
 #include "services/server_sql/pg_functions.h"
 #include "services/server_sql/pg_regex.h"
 
@@ -247,6 +248,7 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                nullptr),
            "PG_EN");
 
+  regCheck(db, registerGroupingKey(db), "pg_group_key");
   scalar("instr", 2, regInstr);
   scalar("replace", 3, regReplace);
   scalar("like", 2, regLike<false>);

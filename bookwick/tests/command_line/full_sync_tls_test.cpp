@@ -16,6 +16,7 @@
 #include "tests/support/private_secrets.h"
 #include "tests/support/process_tree.h"
 #include "tests/support/test_support.h"
+#include "tests/support/company_on_this_pc.h"
 #include "tests/support/workspace_cloud.h"
 #include "utils/app_config.h"
 
@@ -64,19 +65,7 @@ TEST(CommandLine, FullSyncOverTls) {
   ingest->workspaces = cloud.book;
   cloud_standin::registerIngestRoutes(cloud.standin, ingest);
   const QString guid = QString::fromStdString(tally.booksOf(kCompany)->company.guid);
-  {
-    DatabaseHelper db(DatabaseHelper::Options{cloud.home.path(), QString()});
-    DatabaseHelper::setInstance(&db);
-    run(cloud.service->selectAccount(cloud.membershipOf("ws-1")));
-    CompanySyncDeps deps;
-    AccountService* accounts = cloud.service.get();
-    deps.accessGate = [accounts] { return SyncAccess::requireSyncAccess(accounts); };
-    CompanySync sync(std::move(deps));
-    run(sync.syncCompany());
-    run(company_selection::selectCompanyEverywhere(guid));
-    run(db.close());
-    DatabaseHelper::setInstance(nullptr);
-  }
+  testing_support::bringCompanyOntoThisPc(cloud, "ws-1", guid);
   const auto vouchersInCloud = [&] {
     const auto r = pg.query(u"SELECT count(*) FROM ingest_rows WHERE company_guid = '%1' AND tbl = 'vouchers'"_s.arg(guid));
     return r.failed || r.rows.empty() ? -1 : r.rows[0][0].value_or(QString()).toLongLong();

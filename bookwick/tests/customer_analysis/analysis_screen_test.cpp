@@ -313,11 +313,14 @@ TEST(AnalysisHostCases, AVoucherOpensOnlyForItsScopeAndHistory) {
     const char* what;
     std::function<Json(const Json&)> answer;
     std::optional<QString> error;
+    QDate day = QDate(2024, 5, 12);  // the bill's day, when it opens
   } cases[] = {
       {"the bill", [&](const Json& q) { return reply(q, "20240512"); }, std::nullopt},
       {"another ledger", [&](const Json& q) { Json s = q; s["ledger_guid"] = "led-2"; return reply(s, "20240512"); }, kAnalysisBillMismatch},
       {"another history", [&](const Json& q) { Json s = q; s["history_to_date"] = "20250330"; return reply(s, "20240512"); }, kAnalysisBillMismatch},
-      {"a day before the history", [&](const Json& q) { return reply(q, "20240331"); }, kAnalysisBillOutside},
+      {"a bill of the comparison period, before the history", [&](const Json& q) { return reply(q, "20240331"); }, std::nullopt,
+       QDate(2024, 3, 31)},
+      {"a day before the comparison and the history", [&](const Json& q) { return reply(q, "20230331"); }, kAnalysisBillOutside},
       {"two days", [&](const Json& q) { Json r = reply(q, "20240512"); r["selections"]["to_date"] = "20240513"; return r; }, kAnalysisBillOutside},
   };
   for (const auto& c : cases) {
@@ -332,7 +335,7 @@ TEST(AnalysisHostCases, AVoucherOpensOnlyForItsScopeAndHistory) {
       EXPECT_FALSE(c.error);
       ASSERT_EQ(h.bills.size(), 1u);
       EXPECT_EQ(h.bills[0].voucherGuid, u"v-1"_qs);
-      EXPECT_EQ(h.bills[0].fromDate, QDate(2024, 5, 12));
+      EXPECT_EQ(h.bills[0].fromDate, c.day);
     } catch (const FormatError& e) {
       EXPECT_EQ(std::optional(QString::fromUtf8(e.what())), c.error);
       EXPECT_TRUE(h.bills.empty());

@@ -113,7 +113,7 @@ std::vector<OwnBill> ownReading(const sb::Books& books, const sb::Ledger& custom
 
 class CustomerBillsBooks : public CustomerBooksCloud {
  public:
-  CustomerBillsBooks() : CustomerBooksCloud({"bill_journey", "customer_bills"}) {}
+  CustomerBillsBooks() : CustomerBooksCloud({"bill_journey", "customer_bills", "ledger_questions"}) {}
 };
 
 TEST_F(CustomerBillsBooks, CustomerBillsMatchBooks) {
@@ -182,6 +182,11 @@ TEST_F(CustomerBillsBooks, CustomerBillsMatchBooks) {
   std::map<std::string, sb::Paise> shown;
   for (const Json& r : screen.pageRows()) shown[r["reference"].get<std::string>()] = paise(r["remaining_principal"]);
   EXPECT_EQ(shown, open);
+  // A bill row shows its `amount`, before `remaining_principal`, as the balance remaining.
+  std::map<std::string, sb::Paise> balances;
+  for (const Json& r : screen.pageRows())
+    balances[r["reference"].get<std::string>()] = paise(r.contains("amount") ? r["amount"] : r["remaining_principal"]);
+  EXPECT_EQ(balances, open);
 
   const Json& summary = (*screen.reply())["summary"];
   EXPECT_EQ(paise(summary["gross_open"]), grossOpen);
@@ -220,6 +225,25 @@ TEST_F(CustomerBillsBooks, CustomerBillsMatchBooks) {
   waitWhile([&] { return byKey.loadingBill(); });
   ASSERT_TRUE(byKey.verified());
   EXPECT_EQ((*byKey.verifiedBill())["remaining_principal"], screen.pageRows().back()["remaining_principal"]);
+
+  // The buying and payments answer hands its open bills' keys to the same journey: each one verifies.
+  const Json activity = run(client->rpc(QStringLiteral("getFinalCustomerBuyingPaymentActivity"),
+                                        Json{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid},
+                                             {"as_on_date", asOn}}));
+  std::vector<Json> handed;
+  for (const Json& b : activity["bills"]["rows"]) handed.push_back(b);
+  ASSERT_FALSE(handed.empty()) << activity.dump();
+  for (const Json& b : handed) {
+    CustomerBillJourneyScreenState fromAnswer;
+    in.invoiceKey = qs(b["invoice_key"].get<std::string>());
+    fromAnswer.setInputs(in);
+    waitWhile([&] { return fromAnswer.loadingBill(); });
+    EXPECT_TRUE(fromAnswer.verified()) << b.dump();
+    // The answer writes its amounts as text, the report as numbers.
+    const Json& left = b["remaining_principal"];
+    const std::int64_t handedPaise = left.is_string() ? std::llround(std::stod(left.get<std::string>()) * 100.0) : paise(left);
+    if (fromAnswer.verified()) EXPECT_EQ(paise((*fromAnswer.verifiedBill())["remaining_principal"]), handedPaise);
+  }
 
   // Dues place each bill on recorded terms by its date plus its credit period, else the customer's.
   const Json dues = run(client->rpc(QStringLiteral("getFinalCustomerDues"),

@@ -22,6 +22,8 @@
 #include <QQuickWindow>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QDateTime>
+#include <QRandomGenerator>
 #include <QTimer>
 
 #ifdef Q_OS_LINUX
@@ -121,10 +123,16 @@ void JourneyFixture::SetUp() {
   QFile::setPermissions(engine + QStringLiteral("/node.exe"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   qputenv("GST_STANDIN_BOOKS", "medium");
   qputenv("GST_STANDIN_SEED", "1");
+  // The engine's port is chosen below the system's ephemeral range: a port the system handed out is free only
+  // until an outgoing connection of a test running beside this one is given it, and the engine starts later.
   {
-    QTcpServer free;
-    ASSERT_TRUE(free.listen(QHostAddress::LocalHost, 0));
-    port.gstEnginePort = free.serverPort();
+    QRandomGenerator pick(quint32(QCoreApplication::applicationPid()) ^ quint32(QDateTime::currentMSecsSinceEpoch()));
+    for (int tries = 0; tries < 200 && port.gstEnginePort == 0; ++tries) {
+      const auto candidate = quint16(pick.bounded(20000, 32000));
+      QTcpServer free;
+      if (free.listen(QHostAddress::LocalHost, candidate)) port.gstEnginePort = candidate;
+    }
+    ASSERT_NE(port.gstEnginePort, 0) << "no free port for the GST engine";
   }
   gst_engine::GstEngineLauncher::Options engineOptions;
   engineOptions.port = port.gstEnginePort;

@@ -387,7 +387,7 @@ TEST_F(QbStandinBooks, EveryListedQuestionIsAnsweredFromTheBooks) {
                                         "sales.items.top_for_customer", "bank.accounts_od_balances.v1", "cash.balances.v1",
                                         "cash_bank.period_summary.v1", "expenses.heads.top", "expenses.money_went",
                                         "expenses.monthly", "sales.items.active_without_sales", "expenses.movement",
-                                        "expenses.sales_growth", "expenses.head_by_month"}));
+                                        "expenses.sales_growth", "expenses.head_by_month", "sales.order_service_time"}));
 
   // The top customer, to ask the questions about one customer with.
   const FinalQuestionAnswer top = answer("sales.customers.top");
@@ -640,10 +640,16 @@ TEST_F(QbStandin, AskingWrongIsRefused) {
 }
 
 // Orders and the bills that supply them: the days to full supply, the linked documents, and the order's own
-// map unless the catalogue leaves it out.
+// map unless the catalogue leaves it out. Books without orders say so in the order's words, not the sales'.
 TEST_F(QbStandin, OrderServiceTimeFollowsTheBillsThatSupplyAnOrder) {
   uploadBills();
   const QDate orderDay = billDay.addDays(-6);
+  from = orderDay.addDays(-1).toString(QStringLiteral("yyyyMMdd"));
+  to = billDay.addDays(10).toString(QStringLiteral("yyyyMMdd"));
+  const FinalQuestionAnswer none = answer("sales.order_service_time");
+  EXPECT_TRUE(none.rows().empty());
+  EXPECT_EQ((*none.answer())["state"], "zero");
+  EXPECT_EQ(none.presentation().stateWords(QStringLiteral("zero")), QStringLiteral("No sales order was supplied in full in this period."));
   auto order = [&](const char* tail, const QString& number, double qty) {
     Voucher v;
     v.voucherGuid = guid(tail);

@@ -254,8 +254,8 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   // then the cash and bank answers that open their own screens, then the expense, profit and income answers, and the
   // ledger and party answers, the purchase answers, the stock answers, the payables and supplier answers, the item
   // and godown answers, the ledger and group snapshots, the customer and receivables answers with screens of their
-  // own, and the doors to the app's screens.
-  ASSERT_EQ(root.sections().size(), 16);
+  // own, the sales order answers, and the doors to the app's screens.
+  ASSERT_EQ(root.sections().size(), 17);
   EXPECT_EQ(root.sections()[2].title(), u"Sales");
   EXPECT_EQ(root.sections()[3].title(), u"Cash & bank");
   EXPECT_EQ(root.sections()[4].title(), u"Cash & bank answers");
@@ -278,7 +278,9 @@ TEST_F(QuestionRegistryTest, TheBankAndTheAskMenuFromTheStandin) {
   EXPECT_EQ(root.sections()[13].questions().size(), 23);
   EXPECT_EQ(root.sections()[14].title(), u"Customers and receivables");
   EXPECT_EQ(root.sections()[14].questions().size(), 21);
-  EXPECT_EQ(root.sections()[15].title(), u"In the app");
+  EXPECT_EQ(root.sections()[15].title(), u"Sales orders");
+  EXPECT_EQ(root.sections()[15].questions().size(), 1);
+  EXPECT_EQ(root.sections()[16].title(), u"In the app");
   const auto& follow = root.sections()[0].sections()[0].sections()[0];
   EXPECT_EQ(follow.title(), u"Follow-up");
   EXPECT_EQ(follow.questions()[1].id(), root.questions()[0].id());

@@ -177,8 +177,8 @@ TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
   // the assistant's seven on "Sales" and "Cash & bank"; the thirteen cash and bank answers; four on "Expenses";
   // eleven on "Profit"; four on "Income"; eight on "Ledgers and parties"; twelve on "Stock and items"; eight on
   // "Items and godowns"; twenty-three on "Ledger and group snapshots"; twenty-one on "Customers and receivables";
-  // eight on "Payables and suppliers"; the two doors to the app's screens.
-  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"142 questions · repeated shelf entries counted once"_s);
+  // eight on "Payables and suppliers"; one on "Sales orders"; the two doors to the app's screens.
+  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"143 questions · repeated shelf entries counted once"_s);
   EXPECT_EQ(textOf(h, u"question-bank-company-name"_s), u"Sahyadri Trading & Co."_s);
   EXPECT_EQ(textOf(h, u"question-bank-period"_s), u"01-Apr-2025 to 31-Mar-2026"_s);
   EXPECT_TRUE(shown(h, u"question-bank-search"_s));
@@ -300,7 +300,7 @@ TEST_F(QuestionBankPage, TheSampleRegistryShownTwiceCountedOncePausedAndR2) {
   type(u"other locations not supplied"_s);
   EXPECT_TRUE(shown(h, u"question-bank-no-match"_s));
   // The count is the whole registry's, whatever the query.
-  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"142 questions · repeated shelf entries counted once"_s);
+  EXPECT_EQ(textOf(h, u"question-bank-count"_s), u"143 questions · repeated shelf entries counted once"_s);
   type(u"nothing asks this"_s);
   EXPECT_TRUE(shown(h, u"question-bank-no-match"_s));
   EXPECT_EQ(textOf(h, u"question-bank-no-match"_s), u"No questions match this search."_s);

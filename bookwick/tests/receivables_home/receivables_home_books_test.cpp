@@ -107,6 +107,31 @@ TEST_F(ReceivablesHomeBooks, ReceivablesHomeMatchesBooks) {
   // The card's net is the hero's.
   EXPECT_EQ(paise(ageing["answer"]["totals"]["net_receivable"]), owed - credits);
 
+  // Every prepared answer the stream carried (worked out side by side, written as text) is the answer its
+  // own route gives when asked alone.
+  const std::string c = company.toStdString();
+  const Json period{{"company_guid", c}, {"from_date", from}, {"to_date", last}};
+  const std::vector<std::pair<QString, Json>> prepared{
+      {QStringLiteral("getFinalCustomerCollections"), period},
+      {QStringLiteral("getFinalCustomersPayingSlower"), period},
+      {QStringLiteral("getFinalBusinessQuestionExport"),
+       Json{{"report_id", "receivables.collection_priority"}, {"company_guid", c}, {"as_on", last}, {"order", "mostMoney"},
+            {"offset", 0}, {"limit", 1}, {"search", ""}}},
+      {QStringLiteral("getFinalReceivablesAgeing"),
+       Json{{"company_guid", c}, {"from_date", from}, {"to_date", last}, {"method", "fifo_adjusted"}, {"clock", "due_date"}}},
+      {QStringLiteral("getFinalReceivablesAgeing"),
+       Json{{"company_guid", c}, {"from_date", from}, {"to_date", last}, {"method", "fifo_adjusted"}, {"clock", "bill_date"},
+            {"ageing_edges", Json::array({30, 60, 90})}}}};
+  for (const auto& [name, params] : prepared) {
+    SCOPED_TRACE(name.toStdString() + " " + params.dump());
+    const int asked = standin.countFor(("/v1/rpc/" + name).toUtf8());
+    const Json kept = run(read.rpc()->call(name, params));
+    EXPECT_EQ(standin.countFor(("/v1/rpc/" + name).toUtf8()), asked) << "answered from the prepared bundle";
+    const Json alone = run(client->rpcFromServer(name, params));
+    ASSERT_TRUE(alone.is_object());
+    EXPECT_TRUE(kept == alone) << "the prepared answer differs from the route's own";
+  }
+
   // The stand-in's faults, each over the same synced books: a stream cut after the balance part keeps the
   // figures with the partial note; a refused part or a balance part for another day or company shows the
   // error card. The reason is in the diagnostic line, never on the page.

@@ -1,5 +1,6 @@
-// A GROUP BY over a whole table that SQLite would read through an index it then sorts anyway is run on
-// the table's own order; every other statement is left as it came.
+// A GROUP BY over a whole table that SQLite would read through an index with a lookup per row, whether it
+// then sorts anyway or the index gives its order, is run on the table's own order unless the statement
+// may stop early; every other statement is left as it came.
 #include "services/server_sql/idle_index_walk.h"
 
 #include <gtest/gtest.h>
@@ -96,7 +97,7 @@ TEST_F(IdleIndexWalk, GroupingsThatSortEveryRowReadTheTableInItsOrderWithTheSame
 
 TEST_F(IdleIndexWalk, StatementsWhoseIndexServesOrNarrowsAreLeftAsTheyCame) {
   const char* cases[] = {
-      // The index gives the whole order: no sort.
+      // The index gives the whole order and covers the statement.
       "SELECT ledger, count(*) FROM entries GROUP BY ledger",
       // It narrows to one ledger.
       "SELECT date, sum(amount) FROM entries WHERE ledger = 'L3' GROUP BY date",
@@ -115,6 +116,37 @@ TEST_F(IdleIndexWalk, StatementsWhoseIndexServesOrNarrowsAreLeftAsTheyCame) {
       "SELECT nothing FROM nowhere GROUP BY 1, 2",
   };
   for (const char* sql : cases) EXPECT_FALSE(steered(sql)) << sql << " became " << steered(sql).value_or("");
+}
+
+TEST_F(IdleIndexWalk, GroupingsWhoseOrderTheWalkGivesSortInsteadUnlessTheyMayStopEarly) {
+  const struct {
+    std::string sql, expected;
+  } cases[] = {
+      {"SELECT ledger, max(date), sum(amount) FROM entries GROUP BY ledger",
+       "SELECT ledger, max(date), sum(amount) FROM entries NOT INDEXED GROUP BY ledger"},
+      {"SELECT ledger, n FROM (SELECT ledger, count(date) AS n FROM entries GROUP BY ledger) WHERE n > 1",
+       "SELECT ledger, n FROM (SELECT ledger, count(date) AS n FROM entries NOT INDEXED GROUP BY ledger) WHERE n > 1"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_NE(plan(c.sql).size(), 0u) << c.sql;
+    const auto got = steered(c.sql);
+    ASSERT_TRUE(got) << c.sql;
+    EXPECT_EQ(*got, c.expected);
+    EXPECT_EQ(rows(*got), rows(c.sql)) << c.sql;
+  }
+  // The walk streams groups to something that may stop at the first few.
+  const char* early[] = {
+      "SELECT ledger, max(date) FROM entries GROUP BY ledger LIMIT 3",
+      "SELECT ledger, n FROM (SELECT ledger, count(date) AS n FROM entries GROUP BY ledger) limit 2",
+      "SELECT (SELECT max(date) FROM entries GROUP BY ledger)",
+      "SELECT 1 WHERE EXISTS (SELECT max(date) FROM entries GROUP BY ledger)",
+  };
+  for (const char* sql : early) {
+    bool walks = false;
+    for (const std::string& row : plan(sql)) walks = walks || row.find("USING INDEX entries_ledger") != std::string::npos;
+    EXPECT_TRUE(walks) << sql;
+    EXPECT_FALSE(steered(sql)) << sql << " became " << steered(sql).value_or("");
+  }
 }
 
 TEST_F(IdleIndexWalk, PlansAreLookedAtWithTheStatementsValuesBound) {

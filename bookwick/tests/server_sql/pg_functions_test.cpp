@@ -393,6 +393,42 @@ TEST(PgAggregates, OrderedAggregatesAndTheirNotes) {
   EXPECT_EQ(free.text, QStringLiteral("[3,null,1]"));
 }
 
+// string_agg over ASCII texts and keys is held compactly; a row it cannot hold (a text beyond ASCII, a
+// number key given as text) moves the group to the full path with the rows before it.
+TEST(PgAggregates, StringAggOverPlainAndMixedRowsAnswersAsPostgres) {
+  const QString rows = QStringLiteral(
+      "('b', '2024-01-02', 2, ','), ('c', '2024-01-02', 1.5, ';'), (NULL, '2024-01-01', 3, ','), "
+      "('a', NULL, 7, NULL), ('d', '2024-01-03', NULL, ',')");
+  const QString pgRows = QStringLiteral(
+      "('b', '2024-01-02'::date, 2::float8, ','), ('c', '2024-01-02', 1.5, ';'), (NULL, '2024-01-01', 3, ','), "
+      "('a', NULL, 7, NULL), ('d', '2024-01-03', NULL, ',')");
+  const auto both = [](const QString& pgAgg, const QString& deviceAgg, const QString& pgValues,
+                       const QString& deviceValues) {
+    return pair(QStringLiteral("SELECT %1 FROM (VALUES %2) AS t(v, d, k, s)").arg(pgAgg, pgValues),
+                QStringLiteral("SELECT %1 FROM (VALUES %2)").arg(deviceAgg, deviceValues));
+  };
+  expectSqlCases({
+      both("string_agg(v, s ORDER BY d DESC, k)", "pg_agg('string||t|dd|fa', column1, column4, column2, column3)",
+           pgRows, rows),
+      both("string_agg(v, s ORDER BY d NULLS FIRST, k DESC)",
+           "pg_agg('string||t|daf|fd', column1, column4, column2, column3)", pgRows, rows),
+      both("string_agg(v, NULL ORDER BY k DESC NULLS LAST)", "pg_agg('string||t|fdl', column1, NULL, column3)",
+           pgRows, rows),
+      // The second row's text is not ASCII; then the third row's key is a text.
+      both("string_agg(v, s ORDER BY k, d)", "pg_agg('string||t|fa|da', column1, column4, column3, column2)",
+           QString(pgRows).replace(QStringLiteral("'c'"), QStringLiteral("'\u00e9'")),
+           QString(rows).replace(QStringLiteral("'c'"), QStringLiteral("char(233)"))),
+      both("string_agg(v, s ORDER BY k, d)", "pg_agg('string||t|fa|da', column1, column4, column3, column2)", pgRows,
+           QString(rows).replace(QStringLiteral(", 3, ','"), QStringLiteral(", '3', ','"))),
+      pair("SELECT string_agg(v, '-') FROM (VALUES ('x'), ('x'), (NULL)) AS t(v)",
+           "SELECT pg_agg('string||t', column1, '-') FROM (VALUES ('x'), ('x'), (NULL))"),
+      pair("SELECT 1", "SELECT pg_agg('string||t', column1, '-') FROM (VALUES ('x'), ('y'))",
+           "an aggregate in no stated order"),
+      pair("SELECT string_agg(v, ',' ORDER BY d) FROM (VALUES (NULL::text, '2024-01-01'::date)) AS t(v, d)",
+           "SELECT pg_agg('string||t|da', column1, ',', column2) FROM (VALUES (NULL, '2024-01-01'))"),
+  });
+}
+
 TEST(PgAggregates, GroupStateIsBounded) {
   const qsizetype rows = PgFunctions::kMaxGroupRows, chars = PgFunctions::kMaxGroupChars;
   PgFunctions::kMaxGroupRows = 1000;

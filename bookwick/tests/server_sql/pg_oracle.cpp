@@ -1,7 +1,7 @@
 #include "tests/server_sql/pg_oracle.h"
 
 #include "services/local_store/copy_connection.h"
-#include "services/server_sql/idle_index_walk.h"
+#include "services/server_sql/grouping_key.h"
 #include "services/server_sql/pg_functions.h"
 #include "services/server_sql/pg_values.h"
 #include "services/server_sql/register_pg_semantics.h"
@@ -99,9 +99,9 @@ QString deviceText(sqlite3_stmt* stmt, int col) {
 DeviceOutcome DeviceDb::run(const QString& sql) {
   DeviceOutcome out;
   sqlite3_stmt* stmt = nullptr;
-  // As the runner runs it: a grouping's idle index walk read in the table's order.
+  // As the runner runs it: a grouping's idle index walk read in the table's order, a grouping by one key.
   QByteArray u = sql.toUtf8();
-  if (auto steered = sqlWithoutIdleIndexWalks(db_, u)) u = std::move(*steered);
+  if (auto steered = sqlAsTheRunnerRunsIt(db_, u)) u = std::move(*steered);
   if (sqlite3_prepare_v2(db_, u.constData(), int(u.size()), &stmt, nullptr) != SQLITE_OK) {
     out.failed = true;
     out.error = QString::fromUtf8(sqlite3_errmsg(db_));

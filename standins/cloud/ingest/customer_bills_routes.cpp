@@ -111,7 +111,9 @@ Json voucherRequest(const Ask& a, const std::string& guid, const std::string& da
               {"payment_status_fingerprint", a.fingerprint}, {"report_id", "B4"}, {"voucher_guid", guid}};
 }
 
-std::string invoiceKeyOf(const Ask& a, const BookBill& b) { return a.ledgerGuid + "/" + b.name; }
+// A bill is known by its reference within the customer's ledger, the key the chase list and the buying and
+// payments answer hand on to the bill journey.
+std::string invoiceKeyOf(const Ask&, const BookBill& b) { return b.name; }
 
 // A bill's chase judgement, from its journey: the band, the basis, the due day and the days late.
 Json chaseOf(const Json& journey, const std::string& asOn) {
@@ -173,7 +175,8 @@ Json billRow(const Ask& a, const BookBill& b, const cloud_standin::BillJourneyBu
            {"invoice_date_ymd", b.date},
            {"date_label", dateLabel(b.date)},
            {"source_noun", b.opening ? "Opening balance" : "Sales bill"},
-           {"amount", rupees(b.paise)},
+           // The row's own figure is what is left on the bill, the one a bill row shows as its balance.
+           {"amount", rupees(remaining)},
            {"original_principal", rupees(b.paise)},
            {"remaining_principal", rupees(remaining)},
            {"settled_or_adjusted_total", rupees(settled)},

@@ -437,6 +437,7 @@ Json orderServiceQuestion() {
   q["family"] = "Orders";
   q["wording"] = "How long do orders take to be supplied in full?";
   q["basis_line"] = "Days from a sales order to the bill that completes its supply.";
+  q["states"]["zero"] = "No sales order was supplied in full in this period.";
   q["list"] = {{"row_fields", {"customer_name", "voucher_number", "days", "order_date", "fulfilled_date"}},
                {"row_value_field", "days"},
                {"row_value_display", "exact"},

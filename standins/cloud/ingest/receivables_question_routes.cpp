@@ -904,11 +904,17 @@ Json payingSpeed(pg_conn* conn, const Json& request, bool faster, const cloud_st
   const std::int64_t sample = json::integer(request, "sample_size").value_or(2);
   if (sample < 1 || sample > 50) throw IngestRefusalError(400, "invalid_request", "sample_size must be 1 to 50");
   const std::string direction = faster ? "faster" : "slower";
+  // Without a shelf the bill book is read on a side connection while the books are read here: one after
+  // the other they were most of a first read.
+  std::future<cloud_standin::BillBook> billsAside;
+  if (!shelf)
+    billsAside = stored_rows::readAside(conn, [c, to](pg_conn* side) { return cloud_standin::BillBook::readAtOnce(side, c, to, {}, false); });
   BooksLease lease = booksOf(shelf, conn, c, to);
   const Books& b = lease.books();
   const std::vector<const Ledger*> debtors = b.ledgersUnder("Sundry Debtors");
   const std::map<std::string, Paise> closing = b.closings(debtors, to);
   // Only money naming a bill pays it, as the bill references read.
+  if (billsAside.valid()) lease.held->bills = std::make_shared<const cloud_standin::BillBook>(billsAside.get());
   const cloud_standin::BillBook& book = lease.bills(conn, c, to);
   struct Found {
     const Ledger* ledger;

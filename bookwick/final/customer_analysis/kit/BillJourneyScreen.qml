@@ -91,13 +91,15 @@ Rectangle {
             objectName: "bill-journey-fact-money-" + fact.key
             x: parent.width - width
             y: viewState.factsInline ? 6 : factLabel.y + factLabel.implicitHeight
-            width: Math.min(implicitWidth, parent.width)
+            // Measured apart from the wrapped layout: a width from its own implicit width loops once it wraps.
+            width: Math.min(Math.ceil(moneyRuler.advanceWidth), parent.width)
             horizontalAlignment: Text.AlignRight
             text: viewState.breakMoney ? fact.money.replace(/,/g, ",\u200b") : fact.money
             wrapMode: Text.Wrap
             font: OnbPalette.reportName(screen.ctx).font
             color: fact.muted ? OnbPalette.muted : OnbPalette.ink
         }
+        TextMetrics { id: moneyRuler; font: factMoney.font; text: factMoney.text }
     }
     component LinkButton: Rectangle {
         id: link
