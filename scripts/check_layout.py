@@ -285,7 +285,7 @@ CEILINGS = {
     "big_files": 61,
     "long_functions": 65,
     "task_functions": 447,
-    "request_calls": 36,
+    "request_calls": 0,
 }
 
 

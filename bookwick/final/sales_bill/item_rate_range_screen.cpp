@@ -269,7 +269,7 @@ QCoro::Task<void> ItemRateRangeScreenState::start(bool twelveMonths) {
   QPointer<ItemRateRangeScreenState> self(this);
   if (twelveMonths) {
     // The answer area shows its progress while the period is looked up.
-    beginRequest();
+    awaitRead();
     auto job = quickPeriod(QStringLiteral("c12"));
     const std::optional<FinalDateSelection> found = co_await std::move(job);
     if (!self) co_return;

@@ -274,9 +274,7 @@ void SalesBillSnapshotScreenState::setInputs(SalesBillSnapshotScope scope, QStri
   // A page opened without a bill to read has nothing to ask for.
   if (scope_->companyGuid.isEmpty() || scope_->voucherGuid.isEmpty() || !scope_->fromDate.isValid() ||
       !scope_->toDate.isValid()) {
-    cancel();
-    setErrorText(kCouldNotLoad);
-    rebuild();
+    failWithoutRead(kCouldNotLoad);
     return;
   }
   start();
@@ -305,18 +303,18 @@ SalesBillLoader SalesBillSnapshotScreenState::effectiveLoader() const {
 
 QCoro::Task<void> SalesBillSnapshotScreenState::load(std::optional<int> itemLimit) {
   if (!scope_) co_return;
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
-  token_ = token;
-  const SalesBillSnapshotScope scope = *scope_;
   if (itemLimit) itemLimit_ = *itemLimit;
-  const int limit = itemLimit_;
-  rebuild();
+  co_await reload();
+}
+
+QCoro::Task<Json> SalesBillSnapshotScreenState::fetch() {
+  const quint64 mine = currentRequest();  // this read: dropping it must not drop a newer one
+  QPointer<SalesBillSnapshotScreenState> self(this);
+  const SalesBillSnapshotScope scope = *scope_;
   const SalesBillLoader loader = effectiveLoader();
   std::optional<Json> got;
   try {
-    auto job = (*loader)(scope, limit);
+    auto job = (*loader)(scope, itemLimit_);
     Json reply = co_await std::move(job);
     // The page checks again whatever its loader gave, and refuses amounts it could only show wrongly.
     SalesBillSnapshotApi::validate(reply, scope);
@@ -326,16 +324,22 @@ QCoro::Task<void> SalesBillSnapshotScreenState::load(std::optional<int> itemLimi
   } catch (const std::exception&) {
     got.reset();
   }
-  if (!ScreenState::stillShown(self, token) || !me->scope_ || !me->scope_->sameAs(scope)) co_return;
-  if (got) {
-    me->reply_ = std::make_shared<const Json>(std::move(*got));
-    // A reply without a bill (not in the period, or the books' own error) shows its message.
-    me->finishRequest(token, !me->available());
-  } else {
-    me->failRequest(token, kCouldNotLoad);
+  // A reply for another bill than the one now shown is not used, failed or not.
+  if (self && (!self->scope_ || !self->scope_->sameAs(scope))) {
+    if (self->currentRequest() == mine) self->dropRequest();
+    co_return Json();
   }
-  me->rebuild();
+  if (!got) throw FormatError(kCouldNotLoad);
+  co_return std::move(*got);
 }
+
+bool SalesBillSnapshotScreenState::acceptOwnedReply(Json& reply) {
+  reply_ = std::make_shared<const Json>(std::move(reply));
+  // A reply without a bill (not in the period, or the books' own error) shows its message.
+  return available();
+}
+
+QString SalesBillSnapshotScreenState::failureText(const std::exception&) { return kCouldNotLoad; }
 
 void SalesBillSnapshotScreenState::retry() {
   if (busy() || !scope_) return;

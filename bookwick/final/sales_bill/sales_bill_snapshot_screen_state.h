@@ -211,6 +211,12 @@ class SalesBillSnapshotScreenState : public ScreenState {
   // The width and text scale the page lays out at.
   void layoutChanged();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  QString failureText(const std::exception&) override;
+  void statusSettled() override { rebuild(); }
+
  private:
   bool available() const;
   SalesBillLoader effectiveLoader() const;
@@ -224,7 +230,6 @@ class SalesBillSnapshotScreenState : public ScreenState {
   CallRoutePtr loaderRoute_;  // the route `loader_` reads through, when it was given as one
   std::shared_ptr<const Json> reply_;
   int itemLimit_ = SalesBillSnapshotApi::kDefaultItemLimit;
-  quint64 token_ = 0;
   double layoutWidth_ = 390;
   double textScale_ = 1;
   SalesBillCard billCard_;

@@ -223,33 +223,37 @@ void BillDueDateJourneyScreenState::retry() {
   launchAndLog(resolve(), QStringLiteral("[BILL JOURNEY] "));
 }
 
-QCoro::Task<void> BillDueDateJourneyScreenState::resolve() {
-  const quint64 token = beginRequest();
-  QPointer<ScreenState> self(this);
+QCoro::Task<void> BillDueDateJourneyScreenState::resolve() { co_await reload(); }
+
+QCoro::Task<Json> BillDueDateJourneyScreenState::fetch() {
   const Json request = journey()["lookup_request"];
-  Json reply;
-  bool failed = false;
   try {
     if (json::textOf(request, "as_on") != in_.asOn) throw FormatError(QStringLiteral("Bill date selection changed."));
-    reply = co_await BillDueDateJourneyApi(in_.rpc).load(request);
+    Json reply = co_await BillDueDateJourneyApi(in_.rpc).load(request);
+    co_return Json{{"reply", std::move(reply)}};
   } catch (const std::exception&) {
-    failed = true;
   }
-  if (!ScreenState::stillShown(self, token)) co_return;  // a reply after the page closed is dropped
-  finishRequest(token, false);
+  co_return Json::object();
+}
+
+bool BillDueDateJourneyScreenState::acceptReply(const Json& got) {
   referenceRows_.clear();
   elements_.clear();
   note_.clear();
-  if (failed) {
+  oneReference_.reset();
+  if (!got.contains("reply")) {
     mode_ = Mode::LookupFailed;
     note_ = QStringLiteral("The bill references could not be matched. Please try again or refresh the original report.");
-  } else if (json::textOf(reply, "state") == QLatin1String("available")) {
+    return true;
+  }
+  const Json& reply = got["reply"];
+  if (json::textOf(reply, "state") == QLatin1String("available")) {
     for (const Json& e : reply["journeys"])
       if (e.is_object()) elements_.push_back(std::make_shared<const Json>(e));
     if (elements_.size() == 1) {
       // One reference: its page at once, with no list in between.
-      openWith(inputsFor(*elements_.front()));
-      co_return;
+      oneReference_ = inputsFor(*elements_.front());
+      return true;
     }
     mode_ = Mode::References;
     note_ = QStringLiteral("This voucher has separate bill references. Open each reference to see its own due date.");
@@ -262,6 +266,17 @@ QCoro::Task<void> BillDueDateJourneyScreenState::resolve() {
   } else {
     mode_ = Mode::Unavailable;
     note_ = json::string(reply, "reason").value_or(QString());
+  }
+  return true;
+}
+
+void BillDueDateJourneyScreenState::statusSettled() {
+  if (status() != Status::Loaded) return;
+  if (oneReference_) {
+    BillDueDateJourneyInputs in = std::move(*oneReference_);
+    oneReference_.reset();
+    openWith(std::move(in));
+    return;
   }
   refresh();
 }

@@ -165,6 +165,13 @@ class BillDueDateJourneyScreenState : public ScreenState {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  // The lookup of the bill's references: a failed lookup is this page's own outcome (LookupFailed), not a
+  // failed read, so the fetch gives {"reply": ...} or, when it failed, an empty object.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  void statusSettled() override;
+
  private:
   QCoro::Task<void> resolve();
   BillDueDateJourneyInputs inputsFor(const Json& element) const;
@@ -175,6 +182,7 @@ class BillDueDateJourneyScreenState : public ScreenState {
   StoryValue shown_;  // the journey the page shows (empty for another report date)
   Mode mode_ = Mode::Journey;
   std::vector<StoryValue> elements_;
+  std::optional<BillDueDateJourneyInputs> oneReference_;  // the only reference, opened once the lookup settled
   std::vector<JourneyReferenceRow> referenceRows_;
   KeyedListModel<JourneyMilestoneRow>* milestones_;
   KeyedListModel<bill_journey_view::WhyLine>* whyLines_;

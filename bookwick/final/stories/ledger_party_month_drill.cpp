@@ -107,27 +107,29 @@ void LedgerPartyMonthDrillState::retry() {
 }
 
 QCoro::Task<void> LedgerPartyMonthDrillState::load() {
-  const quint64 token = beginRequest();
-  QPointer<ScreenState> self(this);
-  failed_ = false;
   rows_.reset();
-  rebuildRows();
-  Q_EMIT changed();
-  StoryValue rows;
+  co_await reload();
+}
+
+QCoro::Task<Json> LedgerPartyMonthDrillState::fetch() {
   // The inputs hold the loader the read runs in: kept here, they outlive a page left during the read.
   const std::shared_ptr<const LedgerPartyMonthInputs> in = in_;
   try {
     if (!in->loader) throw FormatError(QStringLiteral("Entries could not be read."));
     Json got = co_await in->loader();
-    rows = std::make_shared<const Json>(got.is_array() ? std::move(got) : Json::array());
+    co_return Json{{"rows", got.is_array() ? std::move(got) : Json::array()}};
   } catch (const std::exception&) {
   }
-  if (!ScreenState::stillShown(self, token)) co_return;
-  finishRequest(token, !rows || rows->empty());
-  rows_ = rows;
-  failed_ = !rows;
-  rebuildRows();
-  Q_EMIT changed();
+  co_return Json();
+}
+
+bool LedgerPartyMonthDrillState::acceptOwnedReply(Json& reply) {
+  if (reply.is_null()) {
+    rows_.reset();
+    return false;
+  }
+  rows_ = std::make_shared<const Json>(std::move(reply["rows"]));
+  return !rows_->empty();
 }
 
 QString LedgerPartyMonthDrillState::title() const {

@@ -66,7 +66,8 @@ class LedgerPartyMonthDrillState : public ScreenState {
 
   QString title() const;
   QStringList headerLines() const;
-  bool failed() const { return failed_; }
+  // The entries could not be read: the read ended with nothing kept.
+  bool failed() const { return status() == Status::Empty && !rows_; }
   bool opening() const { return opening_; }
   QString notice() const { return notice_; }
   KeyedListModelBase* rows() const { return rowModel_; }
@@ -83,13 +84,22 @@ class LedgerPartyMonthDrillState : public ScreenState {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  // The loader's rows as {"rows": [...]}, or null when they could not be read (shown as this page's failure).
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  void statusSettled() override {
+    rebuildRows();
+    Q_EMIT changed();
+  }
+
  private:
   QCoro::Task<void> load();
   void rebuildRows();
 
   std::shared_ptr<const LedgerPartyMonthInputs> in_;
   StoryValue rows_;  // none while loading
-  bool failed_ = false, opening_ = false;
+  bool opening_ = false;
   QString notice_;
   int noticeNumber_ = 0;
   KeyedListModel<PartyMonthRow>* rowModel_;

@@ -132,50 +132,52 @@ void VoucherSnapshotScreenState::retry() { launchAndLog(load(), u"[VOUCHER PAGE]
 
 QCoro::Task<void> VoucherSnapshotScreenState::load() {
   if (!kind_) co_return;
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const VoucherScope scope = scope_;
+  co_await reload();
+}
+
+QCoro::Task<Json> VoucherSnapshotScreenState::fetch() {
+  const quint64 mine = currentRequest();  // this read: dropping it must not drop a newer one
+  QPointer<VoucherSnapshotScreenState> self(this);
+  const VoucherScope scope = asked_ = scope_;
   const VoucherSnapshotKind* kind = kind_;
-  const quint64 token = beginRequest();
-  loadingFlag_ = true;
-  failed_ = false;
-  rebuild();
-  try {
-    kind->checkScope(scope);
-    Json reply;
-    if (loader_) {
-      const VoucherSnapshotLoader loader = loader_;
-      auto job = (*loader)(scope.toMap());
-      reply = co_await std::move(job);
-    } else {
-      auto job = kind->load(nullptr, scope);
-      reply = co_await std::move(job);
-    }
-    if (!reply.is_object()) throw FormatError(u"Voucher snapshot unavailable."_s);
-    // Whatever the loader was, the page checks what it gave.
-    kind->validate(reply, scope);
-    if (!ScreenState::stillShown(self, token) || !scope.sameAs(me->scope_)) co_return;
-    me->reply_ = std::make_shared<const Json>(std::move(reply));
-    me->loadingFlag_ = false;
-    me->finishRequest(token, false);
-    me->rebuild();
-  } catch (const std::exception& e) {
-    if (!ScreenState::stillShown(self, token)) co_return;
-    vlog::print(u"[VOUCHER PAGE] "_s + scope.voucherGuid + u" not shown: "_s + QString::fromUtf8(e.what()));
-    me->loadingFlag_ = false;
-    me->failed_ = true;
-    me->failRequest(token, kind->failureText(scope));
-    me->rebuild();
+  kind->checkScope(scope);
+  Json reply;
+  if (loader_) {
+    const VoucherSnapshotLoader loader = loader_;
+    auto job = (*loader)(scope.toMap());
+    reply = co_await std::move(job);
+  } else {
+    auto job = kind->load(nullptr, scope);
+    reply = co_await std::move(job);
   }
+  if (!reply.is_object()) throw FormatError(u"Voucher snapshot unavailable."_s);
+  // Whatever the loader was, the page checks what it gave.
+  kind->validate(reply, scope);
+  // A good reply for a voucher the page no longer shows is not used.
+  if (self && !scope.sameAs(self->scope_)) {
+    if (self->currentRequest() == mine) self->dropRequest();
+    co_return Json();
+  }
+  co_return reply;
+}
+
+bool VoucherSnapshotScreenState::acceptOwnedReply(Json& reply) {
+  reply_ = std::make_shared<const Json>(std::move(reply));
+  return true;
+}
+
+QString VoucherSnapshotScreenState::failureText(const std::exception& e) {
+  vlog::print(u"[VOUCHER PAGE] "_s + asked_.voucherGuid + u" not shown: "_s + QString::fromUtf8(e.what()));
+  return kind_->failureText(asked_);
 }
 
 bool VoucherSnapshotScreenState::available() const {
-  return !loadingFlag_ && !failed_ && reply_ && voucher_snapshot::member(*reply_, "state") == "available";
+  return status() == Status::Loaded && reply_ && voucher_snapshot::member(*reply_, "state") == "available";
 }
 
 VoucherSnapshotScreenState::Content VoucherSnapshotScreenState::content() const {
-  if (loadingFlag_) return Content::Loading;
-  if (failed_) return Content::Failed;
+  if (status() == Status::Idle || status() == Status::Loading) return Content::Loading;
+  if (status() == Status::Failed) return Content::Failed;
   return available() ? Content::Available : Content::Unavailable;
 }
 

@@ -119,6 +119,10 @@ class VoucherSnapshotScreenState : public VoucherFrameState {
  protected:
   void rebuild() override;
   std::optional<VoucherSubPageInputs> subPage(const QString& action) const override;
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { rebuild(); }
 
  private:
   bool available() const;
@@ -127,8 +131,7 @@ class VoucherSnapshotScreenState : public VoucherFrameState {
   QString companyName_;
   VoucherSnapshotLoader loader_;
   bool started_ = false;
-  bool loadingFlag_ = true;
-  bool failed_ = false;
+  VoucherScope asked_;  // the scope of the running (or last) read
   std::shared_ptr<const Json> reply_;
 };
 

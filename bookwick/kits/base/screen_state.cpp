@@ -39,30 +39,17 @@ QCoro::Task<void> ScreenState::reload() {
   }
 }
 
+void ScreenState::awaitRead() {
+  tokens_.invalidate();
+  enterStatus(Status::Loading);
+}
+
+void ScreenState::failWithoutRead(const QString& text) {
+  tokens_.invalidate();
+  enterStatus(Status::Failed, text);
+}
+
 void ScreenState::retry() { launchAndLog(reload(), logPrefix_); }
-
-quint64 ScreenState::beginRequest() {
-  const quint64 token = tokens_.next();
-  setErrorText(QString());
-  setLoading(true);
-  return token;
-}
-
-void ScreenState::finishRequest(quint64 token, bool empty) {
-  if (!tokens_.isCurrent(token)) return;
-  settled_ = true;
-  setEmpty(empty);
-  setLoading(false);
-  deriveStatus();
-}
-
-void ScreenState::failRequest(quint64 token, const QString& errorText) {
-  if (!tokens_.isCurrent(token)) return;
-  settled_ = true;
-  setErrorText(errorText);
-  setLoading(false);
-  deriveStatus();
-}
 
 void ScreenState::cancel() {
   tokens_.invalidate();
@@ -89,7 +76,7 @@ void ScreenState::enterStatus(Status status, const QString& errorText) {
   statusSettled();
 }
 
-// The status the flags describe, so the older calls and the machine never disagree.
+// The status the flags describe, so the flag setters and the machine never disagree.
 void ScreenState::deriveStatus() {
   Status s = Status::Idle;
   if (loading_)

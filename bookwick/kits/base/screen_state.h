@@ -5,8 +5,7 @@
 // A report or card state runs on the base's one state machine (`status`): it writes its read (`fetch`)
 // and its whole-reply check (`acceptReply`); `reload()` takes the token, awaits the read, drops a reply
 // that came after the screen left or after a newer request, runs the check and settles the status.
-// `retry()` runs it again. The older calls (`beginRequest` ... `failRequest`) drive the same flags, so a
-// state that sequences its own requests still shows through `status`.
+// `retry()` runs it again.
 #include "core/async.h"
 #include "core/json.h"
 
@@ -52,15 +51,12 @@ class ScreenState : public QObject {
   // Runs `reload()` again without waiting (the failed page's "Try again").
   Q_INVOKABLE virtual void retry();
 
-  // Starts a request: drops any earlier one, shows loading and clears the error. Keep the token.
-  quint64 beginRequest();
   // After an await: true while the screen is shown and `token` is the latest request.
   bool isCurrent(quint64 token) const { return shown_ && tokens_.isCurrent(token); }
-  // Ends request `token` with its outcome (ignored when a later request replaced it).
-  void finishRequest(quint64 token, bool empty);
-  void failRequest(quint64 token, const QString& errorText);
   // Drops the running request: its reply, when it comes, is not used.
   Q_INVOKABLE void cancel();
+  // The latest request's token: work begun under it (a voucher opened from a row) checks it is still current.
+  quint64 currentRequest() const { return tokens_.current(); }
 
   // Where the state opens its dialogs: the host it was given (a test's, or a setup's), else the one its
   // page offered; null when it has neither.
@@ -85,7 +81,7 @@ class ScreenState : public QObject {
 
  protected:
   // The subclass's read: its calls, awaited, giving the reply as it came (several reads as one array or
-  // map). Throws on a failed call. The base's does nothing (a state that only uses the older calls).
+  // map). Throws on a failed call. The base's asks nothing (a page whose reply came with it).
   // The page may have been left, and the state freed, by the time an await returns: what fetch keeps on
   // the state after one (rather than in its reply, for acceptReply) it keeps only through a QPointer to it.
   virtual QCoro::Task<Json> fetch();
@@ -100,12 +96,18 @@ class ScreenState : public QObject {
   virtual bool canFetch() const { return true; }
   // The sentence Failed shows for a failed read or check; the error's own sentence unless told.
   virtual QString failureText(const std::exception& error);
-  // After every change of the status the machine made (not the older calls): a state with properties
+  // After every change of the status the machine made (not the flag setters): a state with properties
   // derived from its reply notifies them here.
   virtual void statusSettled() {}
   // Drops the running request without touching the status: for a fetch that finds, after its await, that
-  // what it read for is gone (another company), so its reply must not be used.
+  // what it read for is gone (another company), so its reply must not be used. Only while that fetch is
+  // still the current read (its `currentRequest()`): dropping from a stale one would drop the newer read.
   void dropRequest() { tokens_.invalidate(); }
+  // Drops the running request and shows Loading until the next reload(): a read that starts after a pause
+  // (a search as it is typed) is already under way for the view.
+  void awaitRead();
+  // Drops the running request and ends in Failed with `text`, without a read: inputs nothing can be read for.
+  void failWithoutRead(const QString& text);
   // The prefix of the diagnostic line a retry writes when reload() itself breaks.
   void setLogPrefix(const QString& prefix) { logPrefix_ = prefix; }
 

@@ -1,5 +1,6 @@
 #include "account_selection_screen_state.h"
 
+#include "core/errors.h"
 #include "entity_search/rank_entity_search.h"
 #include "screens/account/workspace_name_dialog_state.h"
 #include "kits/workspace/ws_confirm.h"
@@ -77,7 +78,7 @@ AccountSelectionScreenState::AccountSelectionScreenState(QObject* parent)
       segments_(WsSegment::model(this)),
       phoneSegments_(WsSegment::model(this)),
       nameDialog_(new WorkspaceNameDialogState(this)) {
-  setLoading(true);
+  awaitRead();
   // Chip colours follow the theme.
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, &AccountSelectionScreenState::update);
   openTeam_ = [] { return openTeamScreen(); };
@@ -150,8 +151,7 @@ void AccountSelectionScreenState::start(const QVariant& initialAccounts, const Q
   }
   workspaces_ = membershipsFrom(initialAccounts);
   if (!initialError.isEmpty() && workspaces_.empty()) {
-    setErrorText(initialError);
-    setLoading(false);
+    failWithoutRead(initialError);
     update();
     return;
   }
@@ -194,12 +194,45 @@ QCoro::Task<void> AccountSelectionScreenState::loadOpenedAt() {
 }
 
 QCoro::Task<void> AccountSelectionScreenState::fullLoad() {
-  QPointer<ScreenState> self(this);
-  const quint64 token = beginRequest();
+  QPointer<AccountSelectionScreenState> self(this);
+  invitesOnly_ = false;
   invitationError_.clear();
-  update();
-  auto loadCall = services_.loadAccounts;
+  co_await reload();
+  if (self && std::exchange(self->acceptedWhole_, false)) {
+    auto times = self->loadOpenedAt();
+    co_await std::move(times);
+  }
+}
+
+QCoro::Task<void> AccountSelectionScreenState::invitationsOnly() {
+  invitesOnly_ = true;
+  co_await reload();
+}
+
+QCoro::Task<Json> AccountSelectionScreenState::fetch() {
+  QPointer<AccountSelectionScreenState> self(this);
+  const quint64 mine = currentRequest();
+  readFailure_.reset();
   auto invitesCall = services_.listInvitations;
+  if (invitesOnly_) {
+    std::optional<QString> failure;
+    std::vector<AccountMembership> invites;
+    try {
+      auto job = invitesCall();
+      invites = co_await std::move(job);
+    } catch (const std::exception& e) {
+      failure = UserMessages::friendly(&e, QStringLiteral("load invitations"));
+    }
+    if (!self || !self->isCurrent(mine)) co_return Json();
+    if (failure && self->workspaces_.empty()) {
+      self->readFailure_ = failure;
+      throw FormatError(*failure);
+    }
+    self->readInvites_ = std::move(invites);
+    self->readInviteError_ = failure.value_or(QString());
+    co_return Json::object();
+  }
+  auto loadCall = services_.loadAccounts;
   auto cachedCall = services_.loadCachedSelectedAccount;
   std::optional<QString> failure;
   std::vector<AccountMembership> accounts;
@@ -209,19 +242,18 @@ QCoro::Task<void> AccountSelectionScreenState::fullLoad() {
   } catch (const std::exception& e) {
     failure = UserMessages::friendly(&e, QStringLiteral("load accounts"));
   }
-  if (!ScreenState::stillShown(self, token)) co_return;
+  if (!self || !self->isCurrent(mine)) co_return Json();
   if (failure) {
     // The list could not be fetched: the workspace used last on this device is still offered.
-    std::optional<AccountMembership> saved = selectedNow(services_);
+    std::optional<AccountMembership> saved = selectedNow(self->services_);
     if (!saved && cachedCall) {
       auto job = cachedCall();
       saved = co_await std::move(job);
-      if (!ScreenState::stillShown(self, token)) co_return;
+      if (!self || !self->isCurrent(mine)) co_return Json();
     }
-    if (saved) saved_ = saved;
-    failRequest(token, *failure);
-    update();
-    co_return;
+    if (saved) self->saved_ = saved;
+    self->readFailure_ = failure;
+    throw FormatError(*failure);
   }
   std::vector<AccountMembership> invites;
   QString inviteError;
@@ -231,38 +263,29 @@ QCoro::Task<void> AccountSelectionScreenState::fullLoad() {
   } catch (const std::exception& e) {
     inviteError = UserMessages::friendly(&e, QStringLiteral("load invitations"));
   }
-  if (!ScreenState::stillShown(self, token)) co_return;
-  workspaces_ = std::move(accounts);
-  invitations_ = std::move(invites);
-  invitationError_ = inviteError;
-  if (auto selected = selectedNow(services_)) saved_ = selected;
-  finishRequest(token, workspaces_.empty());
-  update();
-  auto times = loadOpenedAt();
-  co_await std::move(times);
+  if (!self) co_return Json();
+  self->readAccounts_ = std::move(accounts);
+  self->readInvites_ = std::move(invites);
+  self->readInviteError_ = inviteError;
+  co_return Json::object();
 }
 
-QCoro::Task<void> AccountSelectionScreenState::invitationsOnly() {
-  QPointer<ScreenState> self(this);
-  const quint64 token = beginRequest();
-  auto invitesCall = services_.listInvitations;
-  std::optional<QString> failure;
-  std::vector<AccountMembership> invites;
-  try {
-    auto job = invitesCall();
-    invites = co_await std::move(job);
-  } catch (const std::exception& e) {
-    failure = UserMessages::friendly(&e, QStringLiteral("load invitations"));
+bool AccountSelectionScreenState::acceptReply(const Json&) {
+  if (!invitesOnly_) {
+    workspaces_ = std::move(readAccounts_);
+    readAccounts_.clear();
+    if (auto selected = selectedNow(services_)) saved_ = selected;
+    acceptedWhole_ = true;
   }
-  if (!ScreenState::stillShown(self, token)) co_return;
-  if (failure && workspaces_.empty()) {
-    failRequest(token, *failure);
-  } else {
-    invitations_ = std::move(invites);
-    invitationError_ = failure.value_or(QString());
-    finishRequest(token, workspaces_.empty());
-  }
-  update();
+  invitations_ = std::move(readInvites_);
+  readInvites_.clear();
+  invitationError_ = readInviteError_;
+  return !workspaces_.empty();
+}
+
+QString AccountSelectionScreenState::failureText(const std::exception& e) {
+  if (readFailure_) return *std::exchange(readFailure_, std::nullopt);
+  return UserMessages::friendly(&e, invitesOnly_ ? QStringLiteral("load invitations") : QStringLiteral("load accounts"));
 }
 
 void AccountSelectionScreenState::showNotice(const QString& text, NoticeKind kind) {

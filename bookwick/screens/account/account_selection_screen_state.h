@@ -180,6 +180,14 @@ class AccountSelectionScreenState : public ScreenState {
   void busyChanged();
   void noticeChanged();
 
+ protected:
+  // Two reads on the machine: the whole list (workspaces and invitations), or only the invitations beside
+  // workspaces the opener handed over.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { update(); }
+
  private:
   QCoro::Task<void> sessionSnapshot();
   QCoro::Task<void> loadOpenedAt();
@@ -209,6 +217,11 @@ class AccountSelectionScreenState : public ScreenState {
   std::optional<QString> email_;
   QMap<QString, QDateTime> openedAt_;
   QString invitationError_;
+  // The running read: which one, and what it found, kept for its reply check.
+  bool invitesOnly_ = false, acceptedWhole_ = false;
+  std::vector<AccountMembership> readAccounts_, readInvites_;
+  QString readInviteError_;
+  std::optional<QString> readFailure_;
   QString search_;
   int filter_ = 0;
   QString notice_;

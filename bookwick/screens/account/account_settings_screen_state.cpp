@@ -1,6 +1,7 @@
 #include "account_settings_screen_state.h"
 
 #include "core/log.h"
+#include "core/reply_check.h"
 #include "kits/base/notify_groups.h"
 #include "kits/base/dialog_host.h"
 #include "screens/account/team_rows.h"
@@ -102,44 +103,57 @@ void AccountSettingsScreenState::start() {
   launchAndLog(load(), QStringLiteral("[TEAM] "));
 }
 
-QCoro::Task<void> AccountSettingsScreenState::load() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
-  std::optional<QString> failure;
-  std::optional<AccountMembership> viewer;
+QCoro::Task<void> AccountSettingsScreenState::load() { co_await reload(); }
+
+QCoro::Task<Json> AccountSettingsScreenState::fetch() {
+  QPointer<AccountSettingsScreenState> self(this);
+  const quint64 mine = currentRequest();
   std::vector<AccountMember> members;
   bool listed = false;
   try {
     auto viewerJob = services_.viewer();
-    viewer = co_await std::move(viewerJob);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    me->viewer_ = viewer;
-    me->refreshRows();
-    Q_EMIT me->changed();
+    const std::optional<AccountMembership> viewer = co_await std::move(viewerJob);
+    if (!self || !self->isCurrent(mine)) co_return Json();
+    self->viewer_ = viewer;
+    self->refreshRows();
+    Q_EMIT self->changed();
     // A viewer who may not manage is never shown the list, so it is never asked for.
     if (viewer && viewer->canManageMembers()) {
-      auto job = me->services_.listMembers();
+      auto job = self->services_.listMembers();
       members = co_await std::move(job);
       listed = true;
     }
   } catch (const std::exception& e) {
-    failure = UserMessages::friendly(&e, QStringLiteral("load team access"));
+    co_return Json{{"failure", json::toStd(UserMessages::friendly(&e, QStringLiteral("load team access")))}};
   }
-  if (!ScreenState::stillShown(self, token)) co_return;
-  if (failure) {
+  if (self) {
+    self->readMembers_ = std::move(members);
+    self->readListed_ = listed;
+  }
+  co_return Json::object();
+}
+
+bool AccountSettingsScreenState::acceptReply(const Json& reply) {
+  settledRead_ = true;
+  settledFailure_.reset();
+  if (reply.contains("failure")) {
     // The list keeps what it showed.
-    me->finishRequest(token, me->members_.empty());
-    me->fail(*failure);
-    Q_EMIT me->changed();
-    co_return;
+    settledFailure_ = json::textAt(reply, "failure");
+    return !members_.empty();
   }
-  me->members_ = listed ? std::move(members) : std::vector<AccountMember>{};
-  me->listed_ = listed;
-  me->refreshRows();
-  me->finishRequest(token, me->members_.empty());
-  me->reportUnsentInvites();
-  Q_EMIT me->changed();
+  members_ = readListed_ ? std::move(readMembers_) : std::vector<AccountMember>{};
+  readMembers_.clear();
+  listed_ = readListed_;
+  refreshRows();
+  return !members_.empty();
+}
+
+void AccountSettingsScreenState::statusSettled() {
+  if (!settledRead_) return;
+  settledRead_ = false;
+  if (settledFailure_) fail(*std::exchange(settledFailure_, std::nullopt));
+  else reportUnsentInvites();
+  Q_EMIT changed();
 }
 
 void AccountSettingsScreenState::reportUnsentInvites() const {

@@ -166,6 +166,13 @@ class AccountSettingsScreenState : public ScreenState {
   void listChanged();
   void snackChanged();
 
+ protected:
+  // A failed read keeps the list it showed and says why in the snack: the fetch gives the sentence as
+  // {"failure": ...}, never a failed status.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  void statusSettled() override;
+
  private:
   QCoro::Task<void> save(MemberAccessResult result, bool editing);
   // The screen busy while `call` runs and the list loaded again after it; `notice` words the outcome from
@@ -189,6 +196,11 @@ class AccountSettingsScreenState : public ScreenState {
   std::vector<AccountMember> members_;
   // A member list was loaded for this screen.
   bool listed_ = false;
+  // What the running read found, kept for its reply check, and the outcome the settled status tells.
+  std::vector<AccountMember> readMembers_;
+  bool readListed_ = false;
+  std::optional<QString> settledFailure_;
+  bool settledRead_ = false;
   TeamMemberModel* rows_;
   QString search_;
   int filter_ = 0;

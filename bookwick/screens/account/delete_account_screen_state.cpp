@@ -107,33 +107,33 @@ void DeleteAccountScreenState::reload() { launchAndLog(load(), kDeleteAccountPre
 void DeleteAccountScreenState::confirm() { launchAndLog(deleteFlow(), kDeleteAccountPrefix); }
 
 QCoro::Task<void> DeleteAccountScreenState::load() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
   preview_.reset();
-  Q_EMIT changed();
-  std::optional<QString> provider;
-  std::optional<AccountDeletionPreview> preview;
-  std::exception_ptr failed;
+  co_await ScreenState::reload();
+}
+
+QCoro::Task<Json> DeleteAccountScreenState::fetch() {
+  QPointer<DeleteAccountScreenState> self(this);
   // Read before the first await: the page may be gone, its state with it, when one returns.
   const auto readPreviewOf = services_.preview;
-  try {
-    auto readProvider = services_.federatedProvider();
-    provider = co_await std::move(readProvider);
-    auto readPreview = readPreviewOf();
-    preview = co_await std::move(readPreview);
-  } catch (...) {
-    failed = std::current_exception();
+  auto readProvider = services_.federatedProvider();
+  std::optional<QString> provider = co_await std::move(readProvider);
+  auto readPreview = readPreviewOf();
+  std::optional<AccountDeletionPreview> preview = co_await std::move(readPreview);
+  if (self) {
+    self->readProvider_ = std::move(provider);
+    self->readPreview_ = std::move(preview);
   }
-  if (!ScreenState::stillShown(self, token)) co_return;
-  if (failed) {
-    me->failRequest(token, UserMessages::friendly(failed, QStringLiteral("load your account details")));
-    co_return;
-  }
-  me->provider_ = std::move(provider);
-  me->preview_ = std::move(preview);
-  me->finishRequest(token, false);
-  Q_EMIT me->changed();
+  co_return Json();
+}
+
+bool DeleteAccountScreenState::acceptReply(const Json&) {
+  provider_ = std::exchange(readProvider_, std::nullopt);
+  preview_ = std::exchange(readPreview_, std::nullopt);
+  return true;
+}
+
+QString DeleteAccountScreenState::failureText(const std::exception& e) {
+  return UserMessages::friendly(&e, QStringLiteral("load your account details"));
 }
 
 QCoro::Task<void> DeleteAccountScreenState::deleteFlow() {

@@ -83,12 +83,21 @@ class DeleteAccountScreenState : public ScreenState {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT changed(); }
+
  private:
   void setDeleting(bool on);
 
   DeleteAccountServices services_;
   std::optional<AccountDeletionPreview> preview_;
   std::optional<QString> provider_;
+  // What the running read found, kept for its reply check.
+  std::optional<QString> readProvider_;
+  std::optional<AccountDeletionPreview> readPreview_;
   QString password_;
   bool understood_ = false;
   bool deleting_ = false;

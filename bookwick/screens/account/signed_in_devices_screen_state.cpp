@@ -112,29 +112,33 @@ void SignedInDevicesScreenState::signOut(const QString& deviceId) { launchAndLog
 
 void SignedInDevicesScreenState::signOutOthers() { launchAndLog(signOutOthersFlow(), kSignedInPrefix); }
 
-QCoro::Task<void> SignedInDevicesScreenState::load() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
-  Q_EMIT changed();
+QCoro::Task<void> SignedInDevicesScreenState::load() { co_await ScreenState::reload(); }
+
+QCoro::Task<Json> SignedInDevicesScreenState::fetch() {
+  QPointer<SignedInDevicesScreenState> self(this);
+  const bool held = devices_.has_value();
   std::optional<QList<SignedInDevice>> got;
-  std::exception_ptr failed;
   try {
     auto job = services_.list();
     got = co_await std::move(job);
-  } catch (...) {
-    failed = std::current_exception();
+  } catch (const std::exception&) {
+    if (!held) throw;
+    co_return Json();
   }
-  if (!ScreenState::stillShown(self, token)) co_return;
-  if (failed) {
-    // With a list held a failed reload stays silent.
-    me->failRequest(token, me->devices_ ? QString() : UserMessages::friendly(failed, QStringLiteral("load your devices")));
-    Q_EMIT me->changed();
-    co_return;
+  if (self) self->read_ = std::move(got);
+  co_return Json::object();
+}
+
+bool SignedInDevicesScreenState::acceptReply(const Json& reply) {
+  if (!reply.is_null()) {
+    devices_ = std::exchange(read_, std::nullopt);
+    refreshRows();
   }
-  me->devices_ = std::move(got);
-  me->refreshRows();
-  me->finishRequest(token, me->devices_->isEmpty());
+  return devices_ && !devices_->isEmpty();
+}
+
+QString SignedInDevicesScreenState::failureText(const std::exception& e) {
+  return UserMessages::friendly(&e, QStringLiteral("load your devices"));
 }
 
 void SignedInDevicesScreenState::refreshRows() {

@@ -84,6 +84,13 @@ class SignedInDevicesScreenState : public ScreenState {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  // A failed read with a list held is silent: the fetch gives null and the list stays.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT changed(); }
+
  private:
   // The busy mark set while `action` runs; on success the notice and a fresh list.
   QCoro::Task<void> runAction(QString mark, std::function<QCoro::Task<void>()> action, QString success);
@@ -92,6 +99,7 @@ class SignedInDevicesScreenState : public ScreenState {
 
   SignedInDevicesServices services_;
   std::optional<QList<SignedInDevice>> devices_;
+  std::optional<QList<SignedInDevice>> read_;  // what the running read found, kept for its reply check
   QString busy_;
   DeviceRowModel* current_;
   DeviceRowModel* others_;

@@ -110,32 +110,39 @@ void LedgerDetailScreenState::open(const QVariantMap& p) {
 
 void LedgerDetailScreenState::refresh() { launchAndLog(load(), QStringLiteral("[ANALYSIS] ")); }
 
-QCoro::Task<void> LedgerDetailScreenState::load() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
+QCoro::Task<void> LedgerDetailScreenState::load() { co_await reload(); }
+
+QCoro::Task<Json> LedgerDetailScreenState::fetch() {
+  QPointer<LedgerDetailScreenState> self(this);
+  const quint64 mine = currentRequest();
   const QString guid = companyGuid_, ledger = ledgerName_, from = fromDate_, to = toDate_;
-  try {
-    LedgerApi api(services_.route);
-    auto opening = api.getOpeningBalance(guid, ledger, from);
-    const double balance = co_await std::move(opening);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    auto reading = api.getLedgerVouchers(guid, ledger, from, to);
-    QList<Json> reply = co_await std::move(reading);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    auto vouchers = std::make_shared<const std::vector<LedgerVoucher>>(withBalances(balance, reply));
-    me->opening_ = balance;
-    me->vouchers_ = std::move(vouchers);
-    me->month_.reset();
-    me->refreshRows();
-    me->finishRequest(token, false);
-    Q_EMIT me->headerChanged();
-    // A year of a busy ledger is tens of thousands of objects: they are freed off the screen's thread, so
-    // the page draws without waiting for them.
-    freeOnWorker(std::move(reply));
-  } catch (const std::exception& e) {
-    if (ScreenState::stillShown(self, token)) me->failRequest(token, UserMessages::friendly(&e, QStringLiteral("load this ledger")));
-  }
+  LedgerApi api(services_.route);
+  auto opening = api.getOpeningBalance(guid, ledger, from);
+  const double balance = co_await std::move(opening);
+  if (!self || !self->isCurrent(mine)) co_return Json();
+  auto reading = api.getLedgerVouchers(guid, ledger, from, to);
+  QList<Json> reply = co_await std::move(reading);
+  if (!self || !self->isCurrent(mine)) co_return Json();
+  self->readOpening_ = balance;
+  self->readVouchers_ = std::make_shared<const std::vector<LedgerVoucher>>(withBalances(balance, reply));
+  // A year of a busy ledger is tens of thousands of objects: they are freed off the screen's thread, so
+  // the page draws without waiting for them.
+  freeOnWorker(std::move(reply));
+  co_return Json();
+}
+
+bool LedgerDetailScreenState::acceptReply(const Json&) {
+  if (!readVouchers_) throw FormatError(QStringLiteral("The ledger's vouchers could not be read."));
+  opening_ = readOpening_;
+  vouchers_ = std::move(readVouchers_);
+  readVouchers_.reset();
+  month_.reset();
+  refreshRows();
+  return true;
+}
+
+QString LedgerDetailScreenState::failureText(const std::exception& e) {
+  return UserMessages::friendly(&e, QStringLiteral("load this ledger"));
 }
 
 QColor LedgerDetailScreenState::balanceColor(double value) { return balanceColorFor(value, AnalysisLook::dark()); }

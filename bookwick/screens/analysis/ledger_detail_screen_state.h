@@ -129,6 +129,9 @@ class LedgerDetailScreenState : public ScreenState {
   void exportChanged();
 
  protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
   void statusSettled() override { Q_EMIT headerChanged(); }
 
  private:
@@ -143,6 +146,9 @@ class LedgerDetailScreenState : public ScreenState {
   double opening_ = 0;
   std::shared_ptr<const std::vector<LedgerVoucher>> vouchers_ = std::make_shared<const std::vector<LedgerVoucher>>();
   std::optional<QString> month_;
+  // What the running read found, kept for its reply check.
+  double readOpening_ = 0;
+  std::shared_ptr<const std::vector<LedgerVoucher>> readVouchers_;
   ledger_figures::Footer footer_;
   KeyedListModel<LedgerMonthRow>* monthRows_;
   KeyedListModel<LedgerVoucherRow>* voucherRows_;

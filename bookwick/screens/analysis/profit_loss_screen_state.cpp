@@ -3,6 +3,7 @@
 #include "app_state/app_date_range.h"
 #include "core/clock.h"
 #include "core/errors.h"
+#include "core/reply_check.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/message_helper.h"
 #include "kits/report/onb_period.h"
@@ -49,7 +50,7 @@ ProfitLossScreenState::ProfitLossScreenState(QObject* parent)
   const DateRange range = AppDateRange::value();
   start_ = range.start;
   end_ = range.end;
-  setLoading(true);
+  awaitRead();
   redraw();
 }
 
@@ -65,77 +66,96 @@ void ProfitLossScreenState::open(const QVariantMap&) {
 
 void ProfitLossScreenState::refresh() { launchAndLog(loadData(), QStringLiteral("[PnL] ")); }
 
-QCoro::Task<void> ProfitLossScreenState::loadData() {
-  QPointer<ScreenState> self(this);
-  const quint64 token = beginRequest();
+QCoro::Task<void> ProfitLossScreenState::loadData() { co_await reload(); }
+
+QCoro::Task<Json> ProfitLossScreenState::fetch() {
+  QPointer<ProfitLossScreenState> self(this);
+  const quint64 mine = currentRequest();
+  const auto gone = [&] { return !self || !self->isCurrent(mine); };
+  auto* me = this;
   try {
     std::optional<Json> row;
     if (services_.selectedCompany) {
       auto finding = services_.selectedCompany();
       row = co_await std::move(finding);
     }
-    if (!stillShown(self, token)) co_return;
-    if (!row && services_.writeSampleRow) {
-      auto writing = services_.writeSampleRow();
+    if (gone()) co_return Json();
+    if (!row && me->services_.writeSampleRow) {
+      auto writing = me->services_.writeSampleRow();
       const std::optional<QString> sample = co_await std::move(writing);
-      if (!stillShown(self, token)) co_return;
+      if (gone()) co_return Json();
       if (sample) {
         diagnose(QStringLiteral("[PnL] no local row for sample company \"%1\" — writing the handle and retrying.").arg(*sample));
-        auto again = services_.selectedCompany();
+        auto again = me->services_.selectedCompany();
         row = co_await std::move(again);
-        if (!stillShown(self, token)) co_return;
+        if (gone()) co_return Json();
       }
       if (!row)
         diagnose(QStringLiteral("[PnL] ✗ no local companies row for the selected company — nothing to query. demoActive=") +
                  (sample ? QStringLiteral("true") : QStringLiteral("false")));
     }
-    if (!row) {
-      finishRequest(token, false);
-      Q_EMIT figuresChanged();
-      co_return;
-    }
-    companyGuid_ = json::textOf(*row, "company_guid");
-    companyName_ = json::textOf(*row, "company_name");
-    if (!booksYearLooked_) {
-      booksYearLooked_ = true;
+    if (!row) co_return Json::object();
+    me->companyGuid_ = json::textOf(*row, "company_guid");
+    me->companyName_ = json::textOf(*row, "company_name");
+    if (!me->booksYearLooked_) {
+      me->booksYearLooked_ = true;
       const std::optional<QDate> booksEnd = pnl::parseYmdDate(json::textOf(*row, "ending_at"));
       // Books that end before today open on their last financial year; the app-wide range stays.
       if (booksEnd && *booksEnd < Clock::instance().indiaToday()) {
-        start_ = DateUtils::getFyStartDate(*booksEnd);
-        end_ = DateUtils::getFyEndDate(*booksEnd);
-        label_ = pnl::fyLabelForDate(end_);
+        me->start_ = DateUtils::getFyStartDate(*booksEnd);
+        me->end_ = DateUtils::getFyEndDate(*booksEnd);
+        me->label_ = pnl::fyLabelForDate(me->end_);
       }
     }
-    if (label_.isEmpty()) label_ = pnl::fyLabelForDate(end_);
-    redraw();
-    const QString from = DateUtils::dateToString(start_), to = DateUtils::dateToString(end_);
-    diagnose(QStringLiteral("[PnL] → request company=%1 from=%2 to=%3").arg(companyGuid_, from, to));
-    PnlApi api(services_.route);
-    auto call = api.getProfitLossDetailed(companyGuid_, from, to);
+    if (me->label_.isEmpty()) me->label_ = pnl::fyLabelForDate(me->end_);
+    me->redraw();
+    const QString from = DateUtils::dateToString(me->start_), to = DateUtils::dateToString(me->end_);
+    diagnose(QStringLiteral("[PnL] → request company=%1 from=%2 to=%3").arg(me->companyGuid_, from, to));
+    PnlApi api(me->services_.route);
+    auto call = api.getProfitLossDetailed(me->companyGuid_, from, to);
     Json reply = co_await std::move(call);
-    if (!stillShown(self, token)) co_return;
+    if (gone()) co_return Json();
     if (!reply.is_object()) throw FormatError(QStringLiteral("The profit and loss reply is not a map."));
-    const pnl::Figures f = pnl::figuresOf(reply);
-    diagnose(QStringLiteral("[PnL] ✓ data received: sales=%1 purchase=%2 GP=%3 NP=%4 de=%5 ie=%6")
-                 .arg(f.sales)
-                 .arg(f.purchase)
-                 .arg(f.gross)
-                 .arg(f.net)
-                 .arg(f.directExpenseLedgers.size())
-                 .arg(f.indirectExpenseLedgers.size()));
-    reply_ = std::move(reply);
-    figures_ = f;
-    ++fadeRun_;
-    finishRequest(token, false);
-    redraw();
+    co_return Json{{"reply", std::move(reply)}};
   } catch (const std::exception& e) {
     diagnose(QStringLiteral("[PnL] ✗ load failed: ") + QString::fromUtf8(e.what()));
     diagnose(QStringLiteral("[PnL]   stack: (not kept)"));
-    if (!stillShown(self, token)) co_return;
-    finishRequest(token, false);
-    notify(UserMessages::friendly(&e, QStringLiteral("load Profit & Loss")));
-    Q_EMIT figuresChanged();
+    co_return Json{{"failure", json::toStd(UserMessages::friendly(&e, QStringLiteral("load Profit & Loss")))}};
   }
+}
+
+bool ProfitLossScreenState::acceptOwnedReply(Json& got) {
+  settledReply_ = false;
+  settledFailure_.reset();
+  if (got.contains("failure")) {
+    settledFailure_ = json::textAt(got, "failure");
+    return true;
+  }
+  if (!got.contains("reply")) return true;
+  Json reply = std::move(got["reply"]);
+  const pnl::Figures f = pnl::figuresOf(reply);
+  diagnose(QStringLiteral("[PnL] ✓ data received: sales=%1 purchase=%2 GP=%3 NP=%4 de=%5 ie=%6")
+               .arg(f.sales)
+               .arg(f.purchase)
+               .arg(f.gross)
+               .arg(f.net)
+               .arg(f.directExpenseLedgers.size())
+               .arg(f.indirectExpenseLedgers.size()));
+  reply_ = std::move(reply);
+  figures_ = f;
+  ++fadeRun_;
+  settledReply_ = true;
+  return true;
+}
+
+void ProfitLossScreenState::statusSettled() {
+  if (status() == Status::Loading) return;
+  if (std::exchange(settledReply_, false)) {
+    redraw();
+    return;
+  }
+  if (settledFailure_) notify(*std::exchange(settledFailure_, std::nullopt));
+  Q_EMIT figuresChanged();
 }
 
 QCoro::Task<void> ProfitLossScreenState::applyPeriod(QDate start, QDate end, QString label, bool shareWithApp) {

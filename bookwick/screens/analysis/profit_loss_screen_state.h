@@ -104,6 +104,13 @@ class ProfitLossScreenState : public ScreenState {
   void cardsChanged();
   void noticeChanged();
 
+ protected:
+  // Every read ends loaded: the fetch gives {"reply": ...}, {"failure": sentence} (told as a notice) or
+  // nothing (no company to ask about).
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  void statusSettled() override;
+
  private:
   void onAppDateRangeChanged();
   void redraw();
@@ -112,6 +119,9 @@ class ProfitLossScreenState : public ScreenState {
   AnalysisServices services_;
   std::optional<Json> reply_;
   pnl::Figures figures_;
+  // The outcome the settled status shows: a new reply, a failure's sentence, or neither.
+  bool settledReply_ = false;
+  std::optional<QString> settledFailure_;
   pnl::Expanded expanded_{false, false, false, false};
   pnl::Card trading_, pl_;
   pnl::Narrow narrow_;

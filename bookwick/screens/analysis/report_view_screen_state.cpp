@@ -169,28 +169,36 @@ void ReportViewScreenState::openGroup(const QString& name) {
 }
 
 QCoro::Task<void> ReportViewScreenState::load() {
-  QPointer<ScreenState> self(this);
+  periodsToo_ = true;
+  co_await reload();
+}
+
+QCoro::Task<void> ReportViewScreenState::changePeriod(int index) {
+  if (index < 0 || size_t(index) >= periods_.size()) co_return;
+  selected_ = index;
+  rebuild();
+  Q_EMIT frameChanged();
+  periodsToo_ = false;
+  co_await reload();
+}
+
+QCoro::Task<Json> ReportViewScreenState::fetch() {
+  QPointer<ReportViewScreenState> self(this);
+  const quint64 mine = currentRequest();
+  const auto gone = [&] { return !self || !self->isCurrent(mine); };
   auto* me = this;
-  const quint64 token = beginRequest();
-  const QString doing = QStringLiteral("load the ") + title();
-  try {
-    if (!services_.selectedCompany) {
-      failRequest(token, UserMessages::friendly(static_cast<const std::exception*>(nullptr), doing));
-      co_return;
-    }
+  if (periodsToo_) {
+    if (!services_.selectedCompany) throw FormatError(QStringLiteral("No company reader."));
     auto reading = services_.selectedCompany();
     const std::optional<Json> row = co_await std::move(reading);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    if (!row) {
-      me->finishRequest(token, me->periods_.empty());
-      co_return;
-    }
+    if (gone()) co_return Json();
+    if (!row) co_return Json{{"empty", me->periods_.empty()}};
     const QString guid = json::textOf(*row, "company_guid");
     const QString name = json::textOf(*row, "company_name");
     ReportsApi api(me->services_.route);
     auto asking = api.getReportPeriods(guid, me->wireName());
     const QList<Json> reply = co_await std::move(asking);
-    if (!ScreenState::stillShown(self, token)) co_return;
+    if (gone()) co_return Json();
     std::vector<AnalysisPeriod> periods;
     for (const Json& p : reply) periods.push_back(periodOf(p));
     me->companyGuid_ = guid;
@@ -200,47 +208,35 @@ QCoro::Task<void> ReportViewScreenState::load() {
     me->lines_.clear();
     me->rebuild();
     Q_EMIT me->frameChanged();
-    auto lines = me->readLines(token);
-    co_await std::move(lines);
-  } catch (const std::exception& e) {
-    if (ScreenState::stillShown(self, token)) me->failRequest(token, UserMessages::friendly(&e, doing));
   }
-}
-
-QCoro::Task<void> ReportViewScreenState::changePeriod(int index) {
-  if (index < 0 || size_t(index) >= periods_.size()) co_return;
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
-  selected_ = index;
-  rebuild();
-  Q_EMIT frameChanged();
-  try {
-    auto lines = readLines(token);
-    co_await std::move(lines);
-  } catch (const std::exception& e) {
-    if (ScreenState::stillShown(self, token)) me->failRequest(token, UserMessages::friendly(&e, QStringLiteral("load the ") + me->title()));
+  // The selected period's lines, or none without a company or a period.
+  const auto period = me->selected();
+  if (!me->companyGuid_ || !period) {
+    me->lines_.clear();
+    me->rebuild();
+    co_return Json{{"empty", me->periods_.empty()}};
   }
-}
-
-// Ends request `token`: the selected period's lines, or none without a company or a period.
-QCoro::Task<void> ReportViewScreenState::readLines(quint64 token) {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const auto period = selected();
-  if (!companyGuid_ || !period) {
-    lines_.clear();
-    rebuild();
-    finishRequest(token, periods_.empty());
-    co_return;
-  }
-  ReportsApi api(services_.route);
-  auto reading = api.getReportLines(*companyGuid_, wireName(), period->startDate, period->endDate);
+  ReportsApi api(me->services_.route);
+  auto reading = api.getReportLines(*me->companyGuid_, me->wireName(), period->startDate, period->endDate);
   QList<Report> lines = co_await std::move(reading);
-  if (!ScreenState::stillShown(self, token)) co_return;
-  me->lines_ = std::move(lines);
-  me->rebuild();
-  me->finishRequest(token, false);
+  if (gone()) co_return Json();
+  me->readLines_ = std::move(lines);
+  co_return Json{{"lines", true}};
+}
+
+bool ReportViewScreenState::acceptReply(const Json& reply) {
+  if (!reply.contains("lines")) return !reply.value("empty", false);
+  lines_ = std::move(readLines_);
+  readLines_.clear();
+  rebuild();
+  return true;
+}
+
+QString ReportViewScreenState::failureText(const std::exception& e) {
+  const QString doing = QStringLiteral("load the ") + title();
+  // Without a company reader there is nothing to name but the doing.
+  if (periodsToo_ && !services_.selectedCompany) return UserMessages::friendly(static_cast<const std::exception*>(nullptr), doing);
+  return UserMessages::friendly(&e, doing);
 }
 
 void ReportViewScreenState::rebuild() {

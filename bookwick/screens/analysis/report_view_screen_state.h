@@ -143,8 +143,13 @@ class ReportViewScreenState : public ScreenState {
   void sheetChanged();
   void sidesChanged();
 
+ protected:
+  // The periods and then the chosen period's lines, or the lines alone after a period change.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+
  private:
-  QCoro::Task<void> readLines(quint64 token);
   void rebuild();
   void onCompanyChanged();
 
@@ -155,6 +160,9 @@ class ReportViewScreenState : public ScreenState {
   std::vector<AnalysisPeriod> periods_;
   std::optional<int> selected_;
   QList<Report> lines_;
+  // The running read: whether it reads the periods too, and the lines it found, kept for its reply check.
+  bool periodsToo_ = true;
+  QList<Report> readLines_;
   bool showTurnover_ = false;
   bool wide_ = false;
   bool started_ = false;

@@ -259,29 +259,32 @@ void GstReconciliationScreenState::pickYear(const QString& financialYear) {
   reload();
 }
 
-QCoro::Task<void> GstReconciliationScreenState::load() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
-  Q_EMIT changed();
-  if (!services_.reconcile) {
-    failRequest(token, gst_engine::gstUserMessage(std::make_exception_ptr(std::runtime_error("no engine client")),
-                                                  QStringLiteral("load the 2A vs 2B comparison")));
-    co_return;
-  }
+QCoro::Task<void> GstReconciliationScreenState::load() { co_await ScreenState::reload(); }
+
+QCoro::Task<Json> GstReconciliationScreenState::fetch() {
+  QPointer<GstReconciliationScreenState> self(this);
+  readFailure_.clear();
   try {
+    if (!services_.reconcile) throw std::runtime_error("no engine client");
     auto job = services_.reconcile(companyId_, fy_);
     GstRecon reply = co_await std::move(job);
-    if (!stillShown(self, token)) co_return;
-    me->install(std::move(reply));
-    me->finishRequest(token, me->reply_->rows.empty());
+    if (self) self->read_ = std::move(reply);
   } catch (...) {
-    if (!stillShown(self, token)) co_return;
     // The previous reply stays; the error view hides it.
-    me->failRequest(token, gst_engine::gstUserMessage(std::current_exception(), QStringLiteral("load the 2A vs 2B comparison")));
+    if (self) self->readFailure_ = gst_engine::gstUserMessage(std::current_exception(), QStringLiteral("load the 2A vs 2B comparison"));
+    throw;
   }
-  Q_EMIT me->changed();
+  co_return Json();
 }
+
+bool GstReconciliationScreenState::acceptReply(const Json&) {
+  if (!read_) throw std::runtime_error("no comparison read");
+  install(std::move(*read_));
+  read_.reset();
+  return !reply_->rows.empty();
+}
+
+QString GstReconciliationScreenState::failureText(const std::exception&) { return readFailure_; }
 
 void GstReconciliationScreenState::install(GstRecon reply) {
   reply_ = std::move(reply);

@@ -213,6 +213,12 @@ class GstReconciliationScreenState : public ScreenState {
   // The visible documents, the chips or the grouping changed.
   void filtered();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT changed(); }
+
  private:
   void install(gst_engine::GstRecon reply);
   void rebuildDocs();
@@ -226,6 +232,9 @@ class GstReconciliationScreenState : public ScreenState {
   bool started_ = false;
 
   std::optional<gst_engine::GstRecon> reply_;
+  // What the running read found (or why it failed), kept for its reply check.
+  std::optional<gst_engine::GstRecon> read_;
+  QString readFailure_;
   QString fy_ = QStringLiteral("ALL");
   QString search_;
   QString status_ = QStringLiteral("PROBLEMS");

@@ -153,7 +153,7 @@ void GstRegisterScreenState::reload() {
   if (opened_) startLoad();
 }
 
-QCoro::Task<gst_recon::GstRegister> GstRegisterScreenState::fetch(qint64 offset) {
+QCoro::Task<gst_recon::GstRegister> GstRegisterScreenState::readPage(qint64 offset) {
   gst_engine::GstRegisterFilter f;
   f.fy = fy_;
   f.source = source_;
@@ -166,42 +166,54 @@ QCoro::Task<gst_recon::GstRegister> GstRegisterScreenState::fetch(qint64 offset)
 }
 
 QCoro::Task<void> GstRegisterScreenState::load() {
-  QPointer<ScreenState> self(this);
-  const quint64 token = beginRequest();
-  loadToken_ = token;
   // A first page replaces whatever a further page was doing.
   loadingMore_ = false;
-  Q_EMIT changed();
-  const bool collapse = collapsing();
-  const QString sourceFilter = source_;
+  co_await ScreenState::reload();
+}
+
+QCoro::Task<Json> GstRegisterScreenState::fetch() {
+  QPointer<GstRegisterScreenState> self(this);
+  collapse_ = collapsing();
+  readFailure_.clear();
   try {
-    gst_recon::GstRegister reply = co_await fetch(0);
-    if (!stillShown(self, token)) co_return;
-    std::vector<GstDocPtr> docs = reply.rows;
-    qint64 removed = 0;
-    double removedTax = 0;
-    if (collapse) {
-      gst_recon::GstCollapseResult c = gst_recon::collapsePortalDuplicates(docs);
-      docs = std::move(c.kept);
-      removed = c.removed;
-      removedTax = c.removedTax;
-    }
-    if (!supplier_.isEmpty() && !reply.rows.empty()) supplierName_ = reply.rows.front()->supplierName();
-    fetched_ = qint64(reply.rows.size());
-    removed_ = removed;
-    removedTax_ = removedTax;
-    register_ = std::move(reply);
-    open_.clear();
-    Q_UNUSED(sourceFilter);
-    installRows(std::move(docs));
-    finishRequest(token, rows_.empty());
-    Q_EMIT changed();
-    Q_EMIT jumpToTop();
+    gst_recon::GstRegister reply = co_await readPage(0);
+    if (self) self->read_ = std::move(reply);
   } catch (...) {
-    if (!stillShown(self, token)) co_return;
-    failRequest(token, gst_engine::gstUserMessage(std::current_exception(), QStringLiteral("load the register")));
-    Q_EMIT changed();
+    if (self) self->readFailure_ = gst_engine::gstUserMessage(std::current_exception(), QStringLiteral("load the register"));
+    throw;
   }
+  co_return Json();
+}
+
+bool GstRegisterScreenState::acceptReply(const Json&) {
+  if (!read_) throw std::runtime_error("no register read");
+  gst_recon::GstRegister reply = std::move(*read_);
+  read_.reset();
+  std::vector<GstDocPtr> docs = reply.rows;
+  qint64 removed = 0;
+  double removedTax = 0;
+  if (collapse_) {
+    gst_recon::GstCollapseResult c = gst_recon::collapsePortalDuplicates(docs);
+    docs = std::move(c.kept);
+    removed = c.removed;
+    removedTax = c.removedTax;
+  }
+  if (!supplier_.isEmpty() && !reply.rows.empty()) supplierName_ = reply.rows.front()->supplierName();
+  fetched_ = qint64(reply.rows.size());
+  removed_ = removed;
+  removedTax_ = removedTax;
+  register_ = std::move(reply);
+  open_.clear();
+  installRows(std::move(docs));
+  settledPage_ = true;
+  return !rows_.empty();
+}
+
+QString GstRegisterScreenState::failureText(const std::exception&) { return readFailure_; }
+
+void GstRegisterScreenState::statusSettled() {
+  Q_EMIT changed();
+  if (std::exchange(settledPage_, false)) Q_EMIT jumpToTop();
 }
 
 void GstRegisterScreenState::installRows(std::vector<GstDocPtr> docs) {
@@ -223,12 +235,12 @@ void GstRegisterScreenState::listScrolled(double contentY, double viewHeight, do
 
 QCoro::Task<void> GstRegisterScreenState::more() {
   QPointer<ScreenState> self(this);
-  const quint64 token = loadToken_;
+  const quint64 token = currentRequest();
   const bool collapse = collapsing();
   loadingMore_ = true;
   Q_EMIT changed();
   try {
-    gst_recon::GstRegister reply = co_await fetch(fetched_);
+    gst_recon::GstRegister reply = co_await readPage(fetched_);
     // A first page asked for since (new filters) makes this page belong to another list.
     if (!stillShown(self, token) || !loadingMore_) co_return;
     if (reply.rows.empty()) {

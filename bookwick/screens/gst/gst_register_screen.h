@@ -217,12 +217,18 @@ class GstRegisterScreenState : public ScreenState {
   // The list goes back to its top after a first page.
   void jumpToTop();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
+
  private:
   QCoro::Task<void> load();
   QCoro::Task<void> more();
   QCoro::Task<void> searchAfterPause(quint64 generation, QString text);
   QCoro::Task<void> runExport();
-  QCoro::Task<gst_recon::GstRegister> fetch(qint64 offset);
+  QCoro::Task<gst_recon::GstRegister> readPage(qint64 offset);
   void installRows(std::vector<gst_recon::GstDocPtr> docs);
   void startLoad();
 
@@ -231,13 +237,18 @@ class GstRegisterScreenState : public ScreenState {
   std::optional<gst_recon::GstRegister> register_;
   KeyedListModel<GstRegisterRow>* model_;
   std::vector<gst_recon::GstDocPtr> rows_;
+  // A further page runs beside the first page's status: its own progress, under the first page's read.
   bool loadingMore_ = false;
+  // The first page's read: whether it collapses portal duplicates, what it found or why it failed, and
+  // whether the settled status follows a new page.
+  bool collapse_ = false, settledPage_ = false;
+  std::optional<gst_recon::GstRegister> read_;
+  QString readFailure_;
   QString fy_ = QStringLiteral("ALL"), source_ = QStringLiteral("ALL"), docType_ = QStringLiteral("ALL"),
           itc_ = QStringLiteral("ALL");
   QString search_, searchText_, supplier_, supplierName_;
   qint64 fetched_ = 0, removed_ = 0;
   double removedTax_ = 0;
-  quint64 loadToken_ = 0;
   quint64 searchGeneration_ = 0;
   QSet<QString> open_;
   bool opened_ = false;

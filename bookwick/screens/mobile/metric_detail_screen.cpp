@@ -216,45 +216,41 @@ void MetricDetailScreenState::start(ReportMetric metric, std::optional<DateRange
 
 void MetricDetailScreenState::retry() { launchAndLog(loadData(), QStringLiteral("MetricDetail · ")); }
 
-QCoro::Task<void> MetricDetailScreenState::loadData() {
-  const quint64 token = beginRequest();
-  QPointer<ScreenState> self(this);
-  if (!loading_) {
-    refreshing_ = true;
-    failed_ = false;
-    Q_EMIT frameChanged();
-  }
-  if (!company_) {
-    loading_ = false;
-    refreshing_ = false;
-    value_ = ReportValue{QStringLiteral("—"), QString(), noCompanyText(), QString(), true};
-    finishRequest(token, true);
-    Q_EMIT frameChanged();
-    Q_EMIT figuresChanged();
-    co_return;
-  }
+QCoro::Task<void> MetricDetailScreenState::loadData() { co_await reload(); }
+
+// Without a company there is nothing to ask: {"noCompany": true}, shown as the empty page.
+QCoro::Task<Json> MetricDetailScreenState::fetch() {
+  if (!company_) co_return Json{{"noCompany", true}};
+  const quint64 token = currentRequest();
   const auto [from, to] = loadDates(period_, now());
   loadFrom_ = metricDetailYmd(from);
   loadTo_ = metricDetailYmd(to);
-  QString failure;
-  try {
-    auto job = loadFromSources(token, company_->companyGuid, metric_, loadFrom_, loadTo_);
-    co_await std::move(job);
-  } catch (const std::exception& e) {
-    failure = ::errorText(e);
-    if (failure.isEmpty()) failure = QStringLiteral("unknown error");
+  auto job = loadFromSources(token, company_->companyGuid, metric_, loadFrom_, loadTo_);
+  co_await std::move(job);
+  co_return Json::object();
+}
+
+bool MetricDetailScreenState::acceptReply(const Json& reply) {
+  if (!reply.contains("noCompany")) return true;
+  value_ = ReportValue{QStringLiteral("—"), QString(), noCompanyText(), QString(), true};
+  return false;
+}
+
+QString MetricDetailScreenState::failureText(const std::exception& e) {
+  QString failure = ::errorText(e);
+  if (failure.isEmpty()) failure = QStringLiteral("unknown error");
+  vlog::print(QStringLiteral("MetricDetail · ") + reportMetricId(metric_) + QStringLiteral(" read failed · ") + failure);
+  return failure;
+}
+
+void MetricDetailScreenState::statusSettled() {
+  if (status() == Status::Loading) {
+    if (firstEnded_) Q_EMIT frameChanged();
+    return;
   }
-  if (!ScreenState::stillShown(self, token)) co_return;
-  loading_ = false;
-  refreshing_ = false;
-  if (!failure.isEmpty()) {
-    vlog::print(QStringLiteral("MetricDetail · ") + reportMetricId(metric_) + QStringLiteral(" read failed · ") + failure);
-    failed_ = true;
-    failRequest(token, failure);
-  } else {
-    finishRequest(token, false);
-  }
+  firstEnded_ = true;
   Q_EMIT frameChanged();
+  if (status() == Status::Empty) Q_EMIT figuresChanged();
 }
 
 QCoro::Task<void> MetricDetailScreenState::loadFromSources(quint64 token, QString guid, ReportMetric metric, QString from,

@@ -158,10 +158,11 @@ class MetricDetailScreenState : public ScreenState {
   const std::optional<AnalyticsServerMeta>& serverMeta() const { return meta_; }
 
   QString title() const;
-  bool firstLoad() const { return loading_; }
-  bool refreshing() const { return refreshing_; }
-  bool failed() const { return failed_; }
-  bool shareEnabled() const { return !refreshing_ && !failed_; }
+  // The first read until it ended; every read after it is a refresh over what is shown.
+  bool firstLoad() const { return !firstEnded_; }
+  bool refreshing() const { return firstEnded_ && status() == Status::Loading; }
+  bool failed() const { return status() == Status::Failed; }
+  bool shareEnabled() const { return !refreshing() && !failed(); }
   bool isStock() const { return metric_ == ReportMetric::stock; }
   QString closingText() const;
   FinalDateSelection periodSelection() const;
@@ -204,6 +205,12 @@ class MetricDetailScreenState : public ScreenState {
   // The view captures the report cards, the Sales-versus-Purchase one in `chartType`.
   void captureRequested(int chartType);
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
+
  private:
   struct Figures;
   QCoro::Task<void> loadFromSources(quint64 token, QString guid, ReportMetric metric, QString from, QString to);
@@ -218,7 +225,7 @@ class MetricDetailScreenState : public ScreenState {
   DateRangeFilter period_ = DateRangeFilter::ytd();
   std::optional<QVariantMap> lastApplied_;
   ReportChartType chartType_ = ReportChartType::bar;
-  bool loading_ = true, refreshing_ = false, failed_ = false, exporting_ = false, withheld_ = false, comboEmpty_ = false;
+  bool firstEnded_ = false, exporting_ = false, withheld_ = false, comboEmpty_ = false;
   ReportValue value_ = metric_detail::startingValue();
   ReportChartData chart_;
   std::optional<SalesPurchaseChartData> combo_;

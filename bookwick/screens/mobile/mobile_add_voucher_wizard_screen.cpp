@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
+#include "core/errors.h"
 #include "models/user.h"
 #include "models/voucher_masters.h"
 #include "kits/base/dialog_host.h"
@@ -79,6 +80,12 @@ struct LoadedMasters {
 
 }  // namespace
 
+struct MobileWizardMastersRead {
+  QString companyGuid;
+  LoadedMasters loaded;
+  std::unique_ptr<User> user;
+};
+
 MobileVoucherWizardServices MobileVoucherWizardServices::defaults() {
   MobileVoucherWizardServices s;
   s.selectedCompanyGuid = [] { return SecureStorage::getSelectedCompanyGuid(); };
@@ -130,7 +137,7 @@ MobileAddVoucherWizardScreenState::MobileAddVoucherWizardScreenState(QObject* pa
   setLogPrefix(kLogPrefix);
   for (int i = 0; i < draft_.entries.size(); ++i) entryIds_.append(nextEntryId_++);
   // The masters are loading until the first load ends.
-  setLoading(true);
+  awaitRead();
   refresh();
   groups_.follow(this, &MobileAddVoucherWizardScreenState::changed);
 }
@@ -158,8 +165,7 @@ void MobileAddVoucherWizardScreenState::start() {
       remoteId_ = services_.newRemoteId ? services_.newRemoteId() : QString();
     } catch (const std::exception& e) {
       // No secure random source: the wizard cannot queue; say so where the load would.
-      setLoading(false);
-      setErrorText(UserMessages::friendly(&e, QStringLiteral("load this")));
+      failWithoutRead(UserMessages::friendly(&e, QStringLiteral("load this")));
       refresh();
       return;
     }
@@ -175,26 +181,29 @@ void MobileAddVoucherWizardScreenState::retry() {
   launchAndLog(loadMasters(), kLogPrefix);
 }
 
-QCoro::Task<void> MobileAddVoucherWizardScreenState::loadMasters() {
-  QPointer<ScreenState> self(this);
+QCoro::Task<void> MobileAddVoucherWizardScreenState::loadMasters() { co_await reload(); }
+
+QCoro::Task<Json> MobileAddVoucherWizardScreenState::fetch() {
+  QPointer<MobileAddVoucherWizardScreenState> self(this);
+  const quint64 mine = currentRequest();
+  const auto gone = [&] { return !self || !self->isCurrent(mine); };
   auto* me = this;
-  const quint64 token = beginRequest();
-  emit changed();
+  readFailure_.clear();
+  const auto refuse = [&](const QString& sentence) {
+    me->readFailure_ = sentence;
+    throw FormatError(sentence);
+  };
   try {
     auto guidJob = services_.selectedCompanyGuid();
     const std::optional<QString> guid = co_await std::move(guidJob);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    if (!guid || guid->isEmpty()) {
-      me->failRequest(token, QStringLiteral("No company selected. Pick a company first."));
-      me->refresh();
-      co_return;
-    }
+    if (gone()) co_return Json();
+    if (!guid || guid->isEmpty()) refuse(QStringLiteral("No company selected. Pick a company first."));
     auto userJob = me->services_.storedUser();
     const std::optional<QString> userText = co_await std::move(userJob);
-    if (!ScreenState::stillShown(self, token)) co_return;
+    if (gone()) co_return Json();
     auto fetchJob = me->services_.fetchMasters(*guid);
     VoucherMasters masters = co_await std::move(fetchJob);
-    if (!ScreenState::stillShown(self, token)) co_return;
+    if (gone()) co_return Json();
 
     // Mapping several thousand ledgers and building the resolver stays off the UI thread.
     const QString companyGuid = *guid;
@@ -208,33 +217,44 @@ QCoro::Task<void> MobileAddVoucherWizardScreenState::loadMasters() {
           return out;
         });
     LoadedMasters loaded = co_await std::move(mapping);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    if (!loaded.mapped.companyFound) {
-      me->failRequest(token, QStringLiteral("Selected company not found on server. Please re-sync."));
-      me->refresh();
-      co_return;
-    }
-    std::unique_ptr<User> user;
-    if (userText) user = std::make_unique<User>(User::fromJson(json::parse(userText->toUtf8())));
-
-    // One change: the masters, the company and the defaults that are still nothing.
-    me->companyGuid_ = companyGuid;
-    me->resolver_ = std::move(loaded.resolver);
-    if (user) me->user_ = std::move(user);
-    me->companyName_ = loaded.mapped.companyName;
-    if (loaded.mapped.companyGstin && (!me->companyGstin_ || me->companyGstin_->trimmed().isEmpty()))
-      me->companyGstin_ = loaded.mapped.companyGstin;
-    vd::applyMasters(me->draft_, loaded.mapped);
-    me->finishRequest(token, false);
-    me->refresh();
-    if (me->initialPromptPending_) {
-      me->initialPromptPending_ = false;
-      launchAndLog(me->openPromptOnce(), kLogPrefix);
-    }
+    if (gone()) co_return Json();
+    if (!loaded.mapped.companyFound) refuse(QStringLiteral("Selected company not found on server. Please re-sync."));
+    auto read = std::make_shared<MobileWizardMastersRead>();
+    read->companyGuid = companyGuid;
+    read->loaded = std::move(loaded);
+    if (userText) read->user = std::make_unique<User>(User::fromJson(json::parse(userText->toUtf8())));
+    me->read_ = std::move(read);
   } catch (...) {
-    if (!ScreenState::stillShown(self, token)) co_return;
-    me->failRequest(token, UserMessages::friendly(std::current_exception(), QStringLiteral("load this")));
-    me->refresh();
+    if (self && self->readFailure_.isEmpty())
+      self->readFailure_ = UserMessages::friendly(std::current_exception(), QStringLiteral("load this"));
+    throw;
+  }
+  co_return Json();
+}
+
+bool MobileAddVoucherWizardScreenState::acceptReply(const Json&) {
+  const std::shared_ptr<MobileWizardMastersRead> read = std::move(read_);
+  if (!read) throw FormatError(QStringLiteral("The masters were not read."));
+  // One change: the masters, the company and the defaults that are still nothing.
+  companyGuid_ = read->companyGuid;
+  resolver_ = std::move(read->loaded.resolver);
+  if (read->user) user_ = std::move(read->user);
+  companyName_ = read->loaded.mapped.companyName;
+  if (read->loaded.mapped.companyGstin && (!companyGstin_ || companyGstin_->trimmed().isEmpty()))
+    companyGstin_ = read->loaded.mapped.companyGstin;
+  vd::applyMasters(draft_, read->loaded.mapped);
+  return true;
+}
+
+void MobileAddVoucherWizardScreenState::statusSettled() {
+  if (status() == Status::Loading) {
+    emit changed();
+    return;
+  }
+  refresh();
+  if (status() == Status::Loaded && initialPromptPending_) {
+    initialPromptPending_ = false;
+    launchAndLog(openPromptOnce(), kLogPrefix);
   }
 }
 

@@ -79,6 +79,9 @@ struct WizardEntryRow {
   bool operator==(const WizardEntryRow&) const = default;
 };
 
+// What one read of the masters found, mapped off the screen's thread.
+struct MobileWizardMastersRead;
+
 class MobileAddVoucherWizardScreenState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -285,6 +288,12 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   void closeRequested();
   void wideChanged();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception&) override { return readFailure_; }
+  void statusSettled() override;
+
  private:
   bool blockedBy(int step);
   void trimFlags();
@@ -305,6 +314,9 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   std::optional<QString> companyGuid_, companyName_, companyGstin_, promptLine_;
   std::unique_ptr<User> user_;
   std::shared_ptr<const VoucherPromptMasterResolver> resolver_;
+  // The running read's outcome, kept for its reply check.
+  std::shared_ptr<MobileWizardMastersRead> read_;
+  QString readFailure_;
   QDateTime voucherDate_;
   QString reference_, narration_;
   voucher_draft::QueueTexts queueTexts_;

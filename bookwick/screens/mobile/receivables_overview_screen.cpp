@@ -133,27 +133,36 @@ void ReceivablesOverviewScreenState::close() {
 }
 
 QCoro::Task<void> ReceivablesOverviewScreenState::load() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
-  if (!services_.load) co_return;
-  try {
-    auto job = services_.load(companyGuid_, fromDate_, asOnDate_);
-    ReceivablesOverview answer = co_await std::move(job);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    me->view_ = ro::viewAfterLoad(me->view_, answer);
-    me->all_ = answer.allDebtorLedgers();
-    me->overview_ = std::move(answer);
-    me->matches_ = ro::rankDebtors(me->normalised_, me->all_, me->preparation_.get());
-    if (!me->normalised_.isEmpty()) ++me->rankings_;
-    me->finishRequest(token, me->all_.isEmpty());
-    me->everythingChanged();
-  } catch (const std::exception& e) {
-    if (!ScreenState::stillShown(self, token)) co_return;
-    me->failRequest(token, QString::fromUtf8(e.what()).isEmpty() ? QStringLiteral("Could not load receivables")
-                                                                 : QString::fromUtf8(e.what()));
-    me->everythingChanged();
+  // Without a reader the page stays reading.
+  if (!services_.load) {
+    awaitRead();
+    co_return;
   }
+  co_await reload();
+}
+
+QCoro::Task<Json> ReceivablesOverviewScreenState::fetch() {
+  QPointer<ReceivablesOverviewScreenState> self(this);
+  auto job = services_.load(companyGuid_, fromDate_, asOnDate_);
+  ReceivablesOverview answer = co_await std::move(job);
+  if (self) self->read_ = std::move(answer);
+  co_return Json();
+}
+
+bool ReceivablesOverviewScreenState::acceptReply(const Json&) {
+  if (!read_) throw std::runtime_error("Could not load receivables");
+  ReceivablesOverview answer = std::move(*read_);
+  read_.reset();
+  view_ = ro::viewAfterLoad(view_, answer);
+  all_ = answer.allDebtorLedgers();
+  overview_ = std::move(answer);
+  matches_ = ro::rankDebtors(normalised_, all_, preparation_.get());
+  if (!normalised_.isEmpty()) ++rankings_;
+  return !all_.isEmpty();
+}
+
+QString ReceivablesOverviewScreenState::failureText(const std::exception& e) {
+  return QString::fromUtf8(e.what()).isEmpty() ? QStringLiteral("Could not load receivables") : QString::fromUtf8(e.what());
 }
 
 void ReceivablesOverviewScreenState::retry() { launchAndLog(load(), kPrefix); }

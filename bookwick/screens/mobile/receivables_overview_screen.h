@@ -186,6 +186,14 @@ class ReceivablesOverviewScreenState : public ScreenState {
   void listChanged();
   void searchChanged();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override {
+    if (status() != Status::Loading) everythingChanged();
+  }
+
  private:
   const QList<ReceivablesParty>& selectedParties() const;
   void rebuildRows();
@@ -196,6 +204,7 @@ class ReceivablesOverviewScreenState : public ScreenState {
   QString companyGuid_, companyName_, fromDate_, asOnDate_;
   QString dateChoice_ = QStringLiteral("today");
   std::optional<ReceivablesOverview> overview_;
+  std::optional<ReceivablesOverview> read_;  // what the running read found, kept for its reply check
   QList<ReceivablesParty> all_;
   receivables_overview::BalanceView view_ = receivables_overview::BalanceView::Owing;
   int shown_ = 5;

@@ -35,9 +35,17 @@ void SplashScreenState::start() {
 }
 
 QCoro::Task<void> SplashScreenState::checkLoginStatus() {
+  QPointer<SplashScreenState> self(this);
+  co_await reload();
+  if (!self || !self->facts_ || !self->isShown()) co_return;
+  const ScreenRoute route = firstScreenRoute(*std::exchange(self->facts_, std::nullopt));
+  Navigator::instance().replace(route.screenId, route.properties);
+}
+
+QCoro::Task<Json> SplashScreenState::fetch() {
   // `this` may be gone after any await: only `self` is touched once the first await has passed.
-  QPointer<ScreenState> self(this);
-  const quint64 token = beginRequest();
+  QPointer<SplashScreenState> self(this);
+  const quint64 token = currentRequest();
   const ShellServices services = this->services();  // a copy: the state may go during an await
 
   if (services.splashDelay.count() > 0) {
@@ -47,7 +55,7 @@ QCoro::Task<void> SplashScreenState::checkLoginStatus() {
     connect(this, &QObject::destroyed, &timer, [&timer] { timer.start(0); });
     timer.start(services.splashDelay);
     co_await timer;
-    if (!self) co_return;
+    if (!self) co_return Json();
   }
 
   SplashFacts facts;
@@ -57,7 +65,7 @@ QCoro::Task<void> SplashScreenState::checkLoginStatus() {
   const bool sessionValid = co_await orFalse(services.authSessionValid);
   facts.signedIn = tokenStored && sessionValid;
 
-  if (facts.signedIn && ScreenState::stillShown(self, token)) {
+  if (facts.signedIn && self && self->isCurrent(token)) {
     const bool mayGoOn = co_await services.completeProfile();
     if (!mayGoOn) {
       auto job = services.logout();
@@ -92,8 +100,6 @@ QCoro::Task<void> SplashScreenState::checkLoginStatus() {
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[SPLASH] set-up entry: ") + QString::fromUtf8(e.what()));
   }
-  if (!ScreenState::stillShown(self, token)) co_return;
-
-  const ScreenRoute route = firstScreenRoute(facts);
-  Navigator::instance().replace(route.screenId, route.properties);
+  if (self && self->isCurrent(token)) self->facts_ = std::move(facts);
+  co_return Json();
 }

@@ -274,68 +274,73 @@ QCoro::Task<Json> SqlLabStockScreenState::call(QString name, Json args) {
   co_return co_await std::move(task);
 }
 
-QCoro::Task<void> SqlLabStockScreenState::load() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
+QCoro::Task<void> SqlLabStockScreenState::load() { co_await reload(); }
+
+QCoro::Task<Json> SqlLabStockScreenState::fetch() {
+  QPointer<SqlLabStockScreenState> self(this);
   const QString day = asOn_;
-  const QString godown = godown_;
+  const QString godown = readGodown_ = godown_;
   const QString company = company_;
+  View view;
+  if (godown.isEmpty()) {
+    Json args{{"companyGuid", json::toStd(company)}, {"asOnDate", json::toStd(day)}, {"search", ""}, {"offset", 0}};
+    auto job = call(u"getFinalStockMoneyItemsExport"_s, std::move(args));
+    const Json reply = co_await std::move(job);
+    if (!reply.is_object() || !echoes(reply, "company_guid", company) || !echoes(reply, "as_on_date", day) ||
+        !json::array(reply, "rows") || json::boolean(reply, "export_mode") != true ||
+        json::boolean(reply, "has_more") == true)
+      throw FormatError(kStockChanged);
+    view.matched = optionalCount(reply, "matched_item_count", kStockChanged);
+    const json::Field note = json::field(reply, "value_note");
+    if (note == json::Field::Present && !reply["value_note"].is_string()) throw FormatError(kStockChanged);
+    if (note == json::Field::Present) view.note = json::toQString(reply["value_note"].get<std::string>());
+    view.items = itemsOf(reply["rows"]);
+  } else {
+    Json args{{"companyGuid", json::toStd(company)},
+              {"asOnDate", json::toStd(day)},
+              {"godownGuid", json::toStd(godown)},
+              {"search", ""},
+              {"offset", 0}};
+    auto job = call(u"exportFinalStockMoneyGodowns"_s, std::move(args));
+    const Json reply = co_await std::move(job);
+    const Json* answer = reply.is_object() ? json::object(reply, "answer") : nullptr;
+    if (!answer || !echoes(*answer, "company_guid", company) || !echoes(*answer, "as_on_date", day) ||
+        !echoes(*answer, "godown_guid", godown) || !json::array(*answer, "rows") ||
+        json::boolean(*answer, "has_more") == true)
+      throw FormatError(kGodownChanged);
+    view.matched = optionalCount(*answer, "matching_rows", kGodownChanged);
+    view.items = itemsOf((*answer)["rows"]);
+  }
+  view.rows = rowsOf(view.items);
+  if (self) self->read_ = std::move(view);
+  co_return Json();
+}
+
+bool SqlLabStockScreenState::acceptReply(const Json&) {
+  if (!read_) throw FormatError(kStockChanged);
+  if (readGodown_.isEmpty()) {
+    all_ = std::move(*read_);
+    godownView_.reset();
+  } else {
+    godownView_ = std::move(*read_);
+  }
+  read_.reset();
+  // The names are prepared for searching now, on a worker, not on the first keystroke.
+  std::vector<const QString*> names;
+  names.reserve(base().items.size());
+  for (const SqlLabStockItem& item : base().items) names.push_back(&item.item);
+  preparation_->keepList(names);
+  return !base().items.empty();
+}
+
+void SqlLabStockScreenState::statusSettled() {
+  if (status() == Status::Failed) {
+    if (readGodown_.isEmpty()) all_ = View();
+    godownView_.reset();
+  }
   Q_EMIT changed();
   refreshRows();
-  try {
-    View view;
-    if (godown.isEmpty()) {
-      Json args{{"companyGuid", json::toStd(company)}, {"asOnDate", json::toStd(day)}, {"search", ""}, {"offset", 0}};
-      auto job = call(u"getFinalStockMoneyItemsExport"_s, std::move(args));
-      const Json reply = co_await std::move(job);
-      if (!reply.is_object() || !echoes(reply, "company_guid", company) || !echoes(reply, "as_on_date", day) ||
-          !json::array(reply, "rows") || json::boolean(reply, "export_mode") != true ||
-          json::boolean(reply, "has_more") == true)
-        throw FormatError(kStockChanged);
-      view.matched = optionalCount(reply, "matched_item_count", kStockChanged);
-      const json::Field note = json::field(reply, "value_note");
-      if (note == json::Field::Present && !reply["value_note"].is_string()) throw FormatError(kStockChanged);
-      if (note == json::Field::Present) view.note = json::toQString(reply["value_note"].get<std::string>());
-      view.items = itemsOf(reply["rows"]);
-    } else {
-      Json args{{"companyGuid", json::toStd(company)},
-                {"asOnDate", json::toStd(day)},
-                {"godownGuid", json::toStd(godown)},
-                {"search", ""},
-                {"offset", 0}};
-      auto job = call(u"exportFinalStockMoneyGodowns"_s, std::move(args));
-      const Json reply = co_await std::move(job);
-      const Json* answer = reply.is_object() ? json::object(reply, "answer") : nullptr;
-      if (!answer || !echoes(*answer, "company_guid", company) || !echoes(*answer, "as_on_date", day) ||
-          !echoes(*answer, "godown_guid", godown) || !json::array(*answer, "rows") ||
-          json::boolean(*answer, "has_more") == true)
-        throw FormatError(kGodownChanged);
-      view.matched = optionalCount(*answer, "matching_rows", kGodownChanged);
-      view.items = itemsOf((*answer)["rows"]);
-    }
-    view.rows = rowsOf(view.items);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    if (godown.isEmpty()) {
-      me->all_ = std::move(view);
-      me->godownView_.reset();
-    } else {
-      me->godownView_ = std::move(view);
-    }
-    me->finishRequest(token, me->base().items.empty());
-    // The names are prepared for searching now, on a worker, not on the first keystroke.
-    std::vector<const QString*> names;
-    names.reserve(me->base().items.size());
-    for (const SqlLabStockItem& item : me->base().items) names.push_back(&item.item);
-    me->preparation_->keepList(names);
-  } catch (const std::exception&) {
-    if (!ScreenState::stillShown(self, token)) co_return;
-    if (godown.isEmpty()) me->all_ = View();
-    me->godownView_.reset();
-    me->failRequest(token, kLoadFailed);
-  }
-  me->refreshRows();
-  Q_EMIT me->changed();
+  if (status() != Status::Loading) Q_EMIT changed();
 }
 
 QCoro::Task<void> SqlLabStockScreenState::loadGodowns() {

@@ -215,6 +215,12 @@ class SqlLabStockScreenState : public ScreenState {
   // The lines above and below the list, and what the body shows.
   void bodyChanged();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception&) override { return kLoadFailed; }
+  void statusSettled() override;
+
  private:
   struct View {
     std::vector<SqlLabStockItem> items;
@@ -234,6 +240,9 @@ class SqlLabStockScreenState : public ScreenState {
   SqlLabStockSort sort_ = SqlLabStockSort::Richest;
   View all_;
   std::optional<View> godownView_;
+  // The running read: the godown it is for ("" the whole stock) and what it found, kept for its reply check.
+  QString readGodown_;
+  std::optional<View> read_;
   std::vector<std::pair<QString, QString>> godowns_;
   QString godown_;
   QString searchText_;

@@ -25,22 +25,25 @@ void NotesScreenState::start() {
 
 void NotesScreenState::remove(const QString& noteId) { launchAndLog(removeFlow(noteId), QStringLiteral("[NOTES] ")); }
 
-QCoro::Task<void> NotesScreenState::load() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
-  if (!services_.list) {
-    finishRequest(token, true);
-    co_return;
-  }
-  auto job = services_.list();
-  const std::vector<Note> notes = co_await std::move(job);
-  if (!ScreenState::stillShown(self, token)) co_return;
+QCoro::Task<void> NotesScreenState::load() { co_await reload(); }
+
+QCoro::Task<Json> NotesScreenState::fetch() {
+  QPointer<NotesScreenState> self(this);           // `this` may be gone after any await
+  if (!services_.list) co_return Json();
+  auto job = services_.list();                     // named before it is awaited
+  std::vector<Note> notes = co_await std::move(job);
+  if (self) self->read_ = std::move(notes);        // kept for the check, which runs only on a current read
+  co_return Json::object();
+}
+
+bool NotesScreenState::acceptReply(const Json& reply) {
+  if (reply.is_null()) return false;               // nothing to ask: an empty page
+  const std::vector<Note> notes = std::exchange(read_, {});
   std::vector<NoteRow> rows;
   for (const Note& n : notes)
     rows.push_back({n.id, n.title, n.words == 1 ? QStringLiteral("1 word") : QStringLiteral("%1 words").arg(n.words)});
-  me->rows_->setRows(std::move(rows));
-  me->finishRequest(token, notes.empty());
+  rows_->setRows(std::move(rows));
+  return !notes.empty();
 }
 
 QCoro::Task<void> NotesScreenState::removeFlow(QString noteId) {

@@ -49,7 +49,13 @@ class NotesScreenState : public ScreenState {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  // The list read: the notes are kept beside the (empty) reply for its check.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+
  private:
   NotesServices services_;
+  std::vector<Note> read_;
   KeyedListModel<NoteRow>* rows_;
 };

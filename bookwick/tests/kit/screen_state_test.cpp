@@ -1,6 +1,6 @@
 // The report skeleton's one state machine: its moves and the flags that mirror them, replies that come
-// late or after the screen left are dropped, a retry reads again, the older request calls agree with the
-// status, and the report page frame shows one slot per status with "Try again" calling retry().
+// late or after the screen left are dropped, a retry reads again, cancel drops the running read, and the
+// report page frame shows one slot per status with "Try again" calling retry().
 #include "core/async.h"
 #include "core/errors.h"
 #include "kits/base/screen_state.h"
@@ -33,6 +33,8 @@ class ScriptedReport : public ScreenState {
   int rows = -1;
   bool ready = true;
   QList<Status> seen;
+  using ScreenState::awaitRead;
+  using ScreenState::failWithoutRead;
 
   ScriptedReport() {
     QObject::connect(this, &ScreenState::statusChanged, this, [this] { seen << status(); });
@@ -191,29 +193,80 @@ TEST(ReportSkeletonTest, RetryReadsAgainAfterAFailure) {
   EXPECT_EQ(s.rows, 2);
 }
 
-TEST(ReportSkeletonTest, TheOlderRequestCallsShowThroughTheStatus) {
-  ScriptedReport s;
-  s.setShown(true);
-  quint64 token = s.beginRequest();
-  EXPECT_EQ(s.status(), Status::Loading);
-  s.finishRequest(token, true);
-  EXPECT_EQ(s.status(), Status::Empty);
-  token = s.beginRequest();
-  const quint64 newer = s.beginRequest();
-  s.failRequest(token, QStringLiteral("late"));
-  EXPECT_EQ(s.status(), Status::Loading) << "a replaced request's failure";
-  s.failRequest(newer, QStringLiteral("The report could not be loaded."));
-  EXPECT_EQ(s.status(), Status::Failed);
-  EXPECT_EQ(s.errorText(), "The report could not be loaded.");
-  token = s.beginRequest();
-  s.finishRequest(token, false);
-  EXPECT_EQ(s.status(), Status::Loaded);
-  EXPECT_TRUE(s.errorText().isEmpty());
-  // A first request cancelled never settled: back to Idle, not Loaded.
-  ScriptedReport fresh;
-  fresh.beginRequest();
-  fresh.cancel();
-  EXPECT_EQ(fresh.status(), Status::Idle);
+TEST(ReportSkeletonTest, AwaitingAReadOrFailingWithoutOneDropsTheRunningRead) {
+  // A read still to come (a search being typed): Loading at once, the running read's reply is not used,
+  // and work begun under the older request sees it is no longer current.
+  {
+    ScriptedReport s;
+    s.setShown(true);
+    auto first = s.reload();
+    s.answer(Json::array({1}));
+    waitForTask(std::move(first));
+    ASSERT_EQ(s.status(), Status::Loaded);
+    auto running = s.reload();
+    const quint64 underIt = s.currentRequest();
+    s.awaitRead();
+    EXPECT_EQ(s.status(), Status::Loading);
+    expectFlagsMatch(s);
+    EXPECT_FALSE(s.isCurrent(underIt));
+    s.answer(Json::array({1, 2, 3}));
+    waitForTask(std::move(running));
+    EXPECT_EQ(s.rows, 1) << "the dropped read's reply was kept";
+    EXPECT_EQ(s.status(), Status::Loading);
+    auto next = s.reload();
+    s.answer(Json::array());
+    waitForTask(std::move(next));
+    EXPECT_EQ(s.status(), Status::Empty);
+  }
+  // Inputs nothing can be read for: Failed with the sentence, and a read then running changes nothing.
+  {
+    ScriptedReport s;
+    s.setShown(true);
+    auto running = s.reload();
+    s.failWithoutRead(QStringLiteral("No customer was given."));
+    EXPECT_EQ(s.status(), Status::Failed);
+    EXPECT_EQ(s.errorText(), "No customer was given.");
+    expectFlagsMatch(s);
+    s.answer(Json::array({1}));
+    waitForTask(std::move(running));
+    EXPECT_EQ(s.status(), Status::Failed);
+    EXPECT_EQ(s.rows, -1);
+  }
+}
+
+TEST(ReportSkeletonTest, CancelDropsTheRunningReadAndAFirstOneNeverSettled) {
+  // A first read cancelled never settled: back to Idle, and its reply changes nothing.
+  {
+    ScriptedReport s;
+    s.setShown(true);
+    auto task = s.reload();
+    const quint64 underIt = s.currentRequest();
+    s.cancel();
+    EXPECT_EQ(s.status(), Status::Idle);
+    EXPECT_FALSE(s.loading());
+    EXPECT_FALSE(s.isCurrent(underIt));
+    s.answer(Json::array({1}));
+    waitForTask(std::move(task));
+    EXPECT_EQ(s.rows, -1);
+    EXPECT_EQ(s.status(), Status::Idle);
+  }
+  // A later read cancelled leaves the last outcome, and its failure never shows.
+  {
+    ScriptedReport s;
+    s.setShown(true);
+    auto first = s.reload();
+    s.answer(Json::array({1, 2}));
+    waitForTask(std::move(first));
+    ASSERT_EQ(s.status(), Status::Loaded);
+    auto second = s.reload();
+    s.cancel();
+    s.fail(QStringLiteral("after cancel"));
+    waitForTask(std::move(second));
+    EXPECT_EQ(s.status(), Status::Loaded);
+    EXPECT_EQ(s.rows, 2);
+    EXPECT_TRUE(s.errorText().isEmpty()) << "a dropped read's failure never shows";
+    expectFlagsMatch(s);
+  }
 }
 
 QUrl fixture(const char* name) {

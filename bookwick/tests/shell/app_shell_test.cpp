@@ -19,6 +19,10 @@
 #include <QRectF>
 #include <QFile>
 #include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <qcoro/qcorosignal.h>
 
 namespace app_shell_test {
 
@@ -309,10 +313,12 @@ TEST_F(AppShellTest, NavigatorAwaitsPagesAndMarksLeftPagesNotShown) {
   QObject* splash = openScreen(ScreenIds::splash);
   QPointer<ScreenState> state(qobject_cast<ScreenState*>(splash->property("screenState").value<QObject*>()));
   ASSERT_TRUE(state);
-  const quint64 token = state->beginRequest();
+  const quint64 token = state->currentRequest();
   EXPECT_TRUE(ScreenState::stillShown(state, token));
-  const quint64 newer = state->beginRequest();
-  EXPECT_FALSE(ScreenState::stillShown(state, token)) << "a newer request replaces the older one";
+  state->cancel();
+  const quint64 newer = state->currentRequest();
+  EXPECT_TRUE(ScreenState::stillShown(state, newer));
+  EXPECT_FALSE(ScreenState::stillShown(state, token)) << "a dropped request is no longer current";
 
   bool done = false;
   QVariant result;
@@ -352,42 +358,77 @@ TEST_F(AppShellTest, AViewThatFailsToBuildGivesTheErrorPage) {
   harness->clearWarnings();  // the broken view's own error, provoked on purpose
 }
 
+// A state whose reads wait until the test answers them: `failWith` set, the read throws it.
 class ProbeState : public ScreenState {
  public:
   using ScreenState::ScreenState;
+  struct Pending {
+    async_detail::Signal answered;
+    QString failWith;
+    bool empty = false;
+  };
+  std::deque<std::shared_ptr<Pending>> pending;
+  void answer(bool empty) { settleOldest([empty](Pending& p) { p.empty = empty; }); }
+  void fail(const QString& text) { settleOldest([text](Pending& p) { p.failWith = text; }); }
+
+ protected:
+  QCoro::Task<Json> fetch() override {
+    auto p = std::make_shared<Pending>();
+    pending.push_back(p);
+    co_await qCoro(&p->answered, &async_detail::Signal::fired);
+    if (!p->failWith.isEmpty()) throw std::runtime_error(p->failWith.toStdString());
+    co_return Json{{"empty", p->empty}};
+  }
+  bool acceptReply(const Json& reply) override { return !reply.value("empty", false); }
+  QString failureText(const std::exception& e) override { return QString::fromUtf8(e.what()); }
+
+ private:
+  template <typename F>
+  void settleOldest(F f) {
+    auto p = pending.front();
+    pending.pop_front();
+    f(*p);
+    Q_EMIT p->answered.fired();
+  }
 };
 
-// The base every query-backed screen shares: only the latest request may end the loading, set the error
-// or the empty state; cancel and leaving drop the one in flight.
+// The base every query-backed screen shares: only the latest read may end the loading, set the error or
+// the empty state; cancel and leaving drop the one in flight.
 TEST(ScreenStateBase, OnlyTheLatestRequestLandsAndCancelDropsIt) {
   ProbeState state;
   state.setShown(true);
-  const quint64 first = state.beginRequest();
+  auto first = state.reload();
   EXPECT_TRUE(state.loading());
-  const quint64 second = state.beginRequest();
-  state.failRequest(first, QStringLiteral("late failure"));
+  auto second = state.reload();
+  state.fail(QStringLiteral("late failure"));
+  waitForTask(std::move(first));
   EXPECT_TRUE(state.loading());
   EXPECT_TRUE(state.errorText().isEmpty()) << "a stale reply never shows";
-  state.finishRequest(second, true);
+  state.answer(true);
+  waitForTask(std::move(second));
   EXPECT_FALSE(state.loading());
   EXPECT_TRUE(state.empty());
 
-  const quint64 third = state.beginRequest();
+  auto third = state.reload();
   state.cancel();
   EXPECT_FALSE(state.loading());
-  state.failRequest(third, QStringLiteral("after cancel"));
+  state.fail(QStringLiteral("after cancel"));
+  waitForTask(std::move(third));
   EXPECT_TRUE(state.errorText().isEmpty());
 
-  const quint64 fourth = state.beginRequest();
-  state.failRequest(fourth, QStringLiteral("Could not load"));
+  auto fourth = state.reload();
+  state.fail(QStringLiteral("Could not load"));
+  waitForTask(std::move(fourth));
   EXPECT_EQ(state.errorText(), QStringLiteral("Could not load"));
-  EXPECT_TRUE(state.empty()) << "an error leaves the last empty state as it was";
-  state.beginRequest();
-  EXPECT_TRUE(state.errorText().isEmpty()) << "a new request clears the error";
+  auto fifth = state.reload();
+  EXPECT_TRUE(state.errorText().isEmpty()) << "a new read clears the error";
 
-  const quint64 fifth = state.beginRequest();
+  const quint64 underIt = state.currentRequest();
   state.setShown(false);
-  EXPECT_FALSE(ScreenState::stillShown(QPointer<ScreenState>(&state), fifth));
+  EXPECT_FALSE(ScreenState::stillShown(QPointer<ScreenState>(&state), underIt));
+  state.answer(false);
+  waitForTask(std::move(fifth));
+  EXPECT_TRUE(state.loading()) << "a reply after the page left changes nothing";
 }
 
 }  // namespace app_shell_test

@@ -2,6 +2,7 @@
 
 #include "core/async.h"
 #include "core/clock.h"
+#include "core/errors.h"
 #include "core/log.h"
 #include "kits/qb/final_question_api.h"
 #include "kits/final_shared/final_date_selector_open.h"
@@ -92,31 +93,37 @@ void UniversalLedgerDrilldownState::moved() {
 
 void UniversalLedgerDrilldownState::load() {
   if (!open()) return;
-  const quint64 token = beginRequest();
-  launchAndLog(loadTask(token, current()), u"ledger statement load failed: "_s);
+  launchAndLog(reload(), u"ledger statement load failed: "_s);
 }
 
-QCoro::Task<void> UniversalLedgerDrilldownState::loadTask(quint64 token, UniversalLedgerRequest request) {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  std::exception_ptr failure;
+QCoro::Task<Json> UniversalLedgerDrilldownState::fetch() {
+  QPointer<UniversalLedgerDrilldownState> self(this);
+  const quint64 mine = currentRequest();
+  readFailure_.clear();
   std::optional<UniversalLedgerStatement> loaded;
   try {
-    auto job = service().loadLedgerStatement(std::move(request));
+    auto job = service().loadLedgerStatement(current());
     loaded = co_await std::move(job);
   } catch (...) {
-    failure = std::current_exception();
+    if (self) self->readFailure_ = UserMessages::friendly(std::current_exception(), ledger_drilldown::kActivity);
+    if (self && self->open_) throw;
   }
-  // Only the newest load shows: an earlier, slower one is dropped here.
-  if (!ScreenState::stillShown(self, token) || !me->open_) co_return;
-  if (failure) {
-    me->failRequest(token, UserMessages::friendly(failure, ledger_drilldown::kActivity));
-    co_return;
+  // A dialog closed while it read shows nothing of it; only the newest load shows.
+  if (self && !self->open_) {
+    if (self->currentRequest() == mine) self->dropRequest();
+    co_return Json();
   }
-  me->statement_ = std::make_shared<const UniversalLedgerStatement>(std::move(*loaded));
-  me->desktop_.setStatement(me->statement_);
-  me->refreshSheet();
-  me->finishRequest(token, false);
+  if (self) self->read_ = std::move(loaded);
+  co_return Json();
+}
+
+bool UniversalLedgerDrilldownState::acceptReply(const Json&) {
+  if (!read_) throw FormatError(ledger_drilldown::kActivity);
+  statement_ = std::make_shared<const UniversalLedgerStatement>(std::move(*read_));
+  read_.reset();
+  desktop_.setStatement(statement_);
+  refreshSheet();
+  return true;
 }
 
 void UniversalLedgerDrilldownState::refreshSheet() {

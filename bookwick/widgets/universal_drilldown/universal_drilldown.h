@@ -117,12 +117,16 @@ class UniversalLedgerDrilldownState : public ScreenState {
   // A picker, selector or voucher above the dialog closed: the dialog takes the keys back.
   void refocus();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception&) override { return readFailure_; }
+
  private:
   void pushEntry(UniversalLedgerRequest r);
   void replaceEntry(UniversalLedgerRequest r);
   void moved();
   void load();
-  QCoro::Task<void> loadTask(quint64 token, UniversalLedgerRequest request);
   void refreshSheet();
   bool open() const { return open_ && isShown(); }
   UniversalDrilldownService& service();
@@ -139,6 +143,9 @@ class UniversalLedgerDrilldownState : public ScreenState {
   std::optional<QString> periodLabel_;
   bool open_ = true;
   std::shared_ptr<const UniversalLedgerStatement> statement_;
+  // What the running read found (or why it failed), kept for its reply check.
+  std::optional<UniversalLedgerStatement> read_;
+  QString readFailure_;
   LedgerDesktopViewState desktop_;
   LedgerSheetMobileState sheet_;
 };

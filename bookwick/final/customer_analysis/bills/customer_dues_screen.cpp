@@ -148,10 +148,7 @@ void CustomerDuesState::setInputs(QString companyGuid, QString companyName, QStr
   show();
 }
 
-void CustomerDuesState::close() {
-  token_ = beginRequest();
-  setShown(false);
-}
+void CustomerDuesState::close() { setShown(false); }
 
 Json CustomerDuesState::request() const {
   QString day = asOn_;
@@ -162,39 +159,28 @@ Json CustomerDuesState::request() const {
               {"window_days", windowDays_}};
 }
 
-QCoro::Task<void> CustomerDuesState::load() {
-  if (ledgerGuid_.isEmpty()) co_return;
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = token_ = beginRequest();
-  loading_ = true;
-  failed_ = false;
-  show();
-  const Json q = request();
-  try {
-    const CallRoutePtr route = rpc_;
-    auto job = route->call(QStringLiteral("getFinalCustomerDues"), q);
-    Json reply = co_await std::move(job);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    const Json sel = duesMapAt(reply, "selections");
-    bool ok = duesCleanAt(reply, "page_id") == u"customer.dues";
-    for (auto it = q.begin(); ok && it != q.end(); ++it) ok = duesAt(sel, it.key().c_str()) && json::equals(*duesAt(sel, it.key().c_str()), it.value());
-    if (!ok) throw FormatError(QStringLiteral("Reply belongs to another customer"));
-    me->reply_ = std::move(reply);
-    me->loading_ = false;
-    me->shown_ = 5;
-    me->finishRequest(token, false);
-  } catch (const std::exception& e) {
-    if (!ScreenState::stillShown(self, token)) co_return;
-    vlog::print(kDuesLog + QStringLiteral("not read: ") + QString::fromUtf8(e.what()));
-    me->loading_ = false;
-    me->failed_ = true;
-    me->failRequest(token, QStringLiteral("Customer dues could not be read."));
-  }
-  me->show();
+QCoro::Task<void> CustomerDuesState::load() { co_await reload(); }
+
+QCoro::Task<Json> CustomerDuesState::fetch() {
+  const CallRoutePtr route = rpc_;
+  co_return co_await route->call(QStringLiteral("getFinalCustomerDues"), request());
 }
 
-void CustomerDuesState::retry() { launchAndLog(load(), kDuesLog); }
+bool CustomerDuesState::acceptReply(const Json& reply) {
+  const Json q = request();
+  const Json sel = duesMapAt(reply, "selections");
+  bool ok = duesCleanAt(reply, "page_id") == u"customer.dues";
+  for (auto it = q.begin(); ok && it != q.end(); ++it) ok = duesAt(sel, it.key().c_str()) && json::equals(*duesAt(sel, it.key().c_str()), it.value());
+  if (!ok) throw FormatError(QStringLiteral("Reply belongs to another customer"));
+  reply_ = reply;
+  shown_ = 5;
+  return true;
+}
+
+QString CustomerDuesState::failureText(const std::exception& e) {
+  vlog::print(kDuesLog + QStringLiteral("not read: ") + QString::fromUtf8(e.what()));
+  return QStringLiteral("Customer dues could not be read.");
+}
 
 void CustomerDuesState::selectTab(int t) {
   if (t < 0 || t > 2) return;
@@ -278,7 +264,7 @@ QCoro::Task<void> CustomerDuesState::chooseAsOnFlow() {
 void CustomerDuesState::openVoucher(const QString& voucherGuid) {
   if (voucherGuid.isEmpty() || !services_.openVoucher) return;
   QPointer<ScreenState> self(this);
-  const quint64 token = token_;
+  const quint64 token = currentRequest();
   launchAndLog(services_.openVoucher(QPointer<QObject>(this), companyGuid_, companyName_, voucherGuid, rpc_,
                                      [self, token] { return ScreenState::stillShown(self, token); }),
                kDuesLog);
@@ -409,34 +395,33 @@ void DuesCustomerPickerState::setInputs(QString companyGuid, QString companyName
 
 void DuesCustomerPickerState::retry() { launchAndLog(read(), kDuesLog); }
 
-QCoro::Task<void> DuesCustomerPickerState::read() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  failed_ = false;
-  Q_EMIT changed();
-  try {
-    const CallRoutePtr route = rpc_;
-    auto job = route->call(QStringLiteral("getFinalQuestionSubjects"),
-                           Json{{"questionId", "sales.items.top_for_customer"}, {"companyGuid", json::toStd(companyGuid_)}});
-    const Json reply = co_await std::move(job);
-    if (!ScreenState::stillShown(self)) co_return;
-    std::vector<DuesCustomerRow> kept;
-    if (const Json* rows = duesAt(reply, "rows"); rows && rows->is_array())
-      for (const Json& item : *rows) {
-        const Json r = item.is_object() ? item : Json::object();
-        const Json* guid = duesAt(r, "ledger_guid");
-        const QString ledger = guid && guid->is_string() ? json::toQString(guid->get<std::string>()).trimmed() : QString();
-        if (duesCleanAt(r, "company_guid") != me->companyGuid_ || duesCleanAt(r, "customer_kind") == u"cash_bank" || ledger.isEmpty())
-          continue;
-        kept.push_back({ledger, duesCleanAt(r, "customer")});
-      }
-    me->kept_ = std::move(kept);
-  } catch (const std::exception& e) {
-    if (!ScreenState::stillShown(self)) co_return;
-    vlog::print(kDuesLog + QStringLiteral("customers not read: ") + QString::fromUtf8(e.what()));
-    me->failed_ = true;
-  }
-  me->show();
+QCoro::Task<void> DuesCustomerPickerState::read() { co_await reload(); }
+
+QCoro::Task<Json> DuesCustomerPickerState::fetch() {
+  const CallRoutePtr route = rpc_;
+  Json params{{"questionId", "sales.items.top_for_customer"}, {"companyGuid", json::toStd(companyGuid_)}};
+  auto job = route->call(QStringLiteral("getFinalQuestionSubjects"), std::move(params));
+  co_return co_await std::move(job);
+}
+
+bool DuesCustomerPickerState::acceptReply(const Json& reply) {
+  std::vector<DuesCustomerRow> kept;
+  if (const Json* rows = duesAt(reply, "rows"); rows && rows->is_array())
+    for (const Json& item : *rows) {
+      const Json r = item.is_object() ? item : Json::object();
+      const Json* guid = duesAt(r, "ledger_guid");
+      const QString ledger = guid && guid->is_string() ? json::toQString(guid->get<std::string>()).trimmed() : QString();
+      if (duesCleanAt(r, "company_guid") != companyGuid_ || duesCleanAt(r, "customer_kind") == u"cash_bank" || ledger.isEmpty())
+        continue;
+      kept.push_back({ledger, duesCleanAt(r, "customer")});
+    }
+  kept_ = std::move(kept);
+  return true;
+}
+
+QString DuesCustomerPickerState::failureText(const std::exception& e) {
+  vlog::print(kDuesLog + QStringLiteral("customers not read: ") + QString::fromUtf8(e.what()));
+  return QStringLiteral("The customers could not be read.");
 }
 
 void DuesCustomerPickerState::searchEdited(const QString& text) {

@@ -92,7 +92,6 @@ class CustomerDuesState : public ScreenState {
   void setInputs(QString companyGuid, QString companyName, QString customerName, QString ledgerGuid, QString asOn,
                  Tab tab, CallRoutePtr rpc);
   Q_INVOKABLE void close();
-  Q_INVOKABLE void retry() override;
   Q_INVOKABLE void selectTab(int tab);
   Q_INVOKABLE void chooseWindow(int days);
   Q_INVOKABLE void showMore();
@@ -119,8 +118,9 @@ class CustomerDuesState : public ScreenState {
   bool windowShown() const { return tab_ != Tab::DueNow; }
   QString windowCaption() const { return tab_ == Tab::Upcoming ? QStringLiteral("Next") : QStringLiteral("Past"); }
   KeyedListModelBase* chips() const { return chips_; }
-  bool busy() const { return loading_; }
-  bool failed() const { return failed_; }
+  // Busy until the first reply, as the page opens reading.
+  bool busy() const { return status() == Status::Idle || status() == Status::Loading; }
+  bool failed() const { return status() == Status::Failed; }
   bool informationOpen() const { return informationOpen_; }
   CustomerDuesHero hero() const;
   KeyedListModelBase* bills() const { return bills_; }
@@ -138,6 +138,13 @@ class CustomerDuesState : public ScreenState {
   void replyChanged();
   void flagsChanged();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  bool canFetch() const override { return !ledgerGuid_.isEmpty(); }
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { show(); }
+
  private:
   Json section() const;
   std::vector<Json> sectionBills() const;
@@ -149,8 +156,7 @@ class CustomerDuesState : public ScreenState {
   int windowDays_ = 7, shown_ = 5;
   CallRoutePtr rpc_;
   std::optional<Json> reply_;
-  bool loading_ = true, failed_ = false, informationOpen_ = false;
-  quint64 token_ = 0;
+  bool informationOpen_ = false;
   KeyedListModel<CustomerDuesChip>* chips_;
   KeyedListModel<CustomerDuesBill>* bills_;
   NotifyGroups groups_{&CustomerDuesState::frameChanged, &CustomerDuesState::replyChanged, &CustomerDuesState::flagsChanged};
@@ -181,19 +187,24 @@ class DuesCustomerPickerState : public ScreenState {
   QCoro::Task<void> read();
 
   QString companyName() const { return companyName_; }
-  bool failed() const { return failed_; }
-  bool reading() const { return !kept_ && !failed_; }
+  bool failed() const { return status() == Status::Failed; }
+  bool reading() const { return !kept_ && !failed(); }
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<DuesCustomerRow>& rowList() const { return rows_->rows(); }
 
  Q_SIGNALS:
   void changed();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { show(); }
+
  private:
   void show();
   QString companyGuid_, companyName_, query_;
   CallRoutePtr rpc_;
   std::optional<std::vector<DuesCustomerRow>> kept_;
-  bool failed_ = false;
   KeyedListModel<DuesCustomerRow>* rows_;
 };

@@ -192,7 +192,6 @@ void CustomerPaymentStatusState::startPicking() {
 }
 
 void CustomerPaymentStatusState::close() {
-  token_ = beginRequest();
   searchTimer_.stop();
   setShown(false);
 }
@@ -249,71 +248,68 @@ void CustomerPaymentStatusState::validateReply(const Json& reply, const Json& q)
 }
 
 QCoro::Task<void> CustomerPaymentStatusState::load(bool more) {
-  if (ledgerGuid_.isEmpty() || (more && loadingMore_)) co_return;
+  if (ledgerGuid_.isEmpty() || (more && loadingMore())) co_return;
   searchTimer_.stop();
-  const quint64 token = token_ = beginRequest();
   if (more) {
     const Json paging = currentPaging();
     const Json* next = at(paging, "next_offset");
-    if (!next || !next->is_number()) co_return;
+    if (!next || !next->is_number()) {
+      dropRequest();
+      co_return;
+    }
   }
-  const Json q = request(more);
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  failed_ = openingVoucher_ = false;
-  loading_ = !more;
-  loadingMore_ = more;
-  const std::optional<QString> fingerprint =
-      reply_ ? clean(at(*reply_, "data_fingerprint")) : std::optional<QString>();
+  more_ = more;
+  asked_ = request(more);
+  openingVoucher_ = false;
+  fingerprint_ = reply_ ? clean(at(*reply_, "data_fingerprint")) : std::optional<QString>();
   if (!more) {
     reply_.reset();
     pageRows_.clear();
     creditRows_.clear();
   }
-  show();
-  try {
-    const CallRoutePtr route = rpc_;
-    auto job = route->call(QStringLiteral("getFinalReceivablesReport"), q);
-    Json reply = co_await std::move(job);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    me->validateReply(reply, q);
-    if (more && fingerprint && clean(at(reply, "data_fingerprint")) != fingerprint)
-      refuse(QStringLiteral("The books changed; refresh the report"));
-    // A continuation repeating a bill or entry already shown is another version of the list.
-    if (more) {
-      std::set<QString> seen;
-      const auto keyOf = [](const Json& r) {
-        QString k = cleanAt(r, "invoice_key");
-        if (k.isEmpty()) k = cleanAt(r, "bill_key");
-        if (k.isEmpty()) k = cleanAt(r, "voucher_guid");
-        return k;
-      };
-      for (const Json& r : me->pageRows_) seen.insert(keyOf(r));
-      for (const Json& r : me->creditRows_) seen.insert(keyOf(r));
-      std::vector<Json> fresh = mapsAt(reply, "rows");
-      for (const Json& r : mapsAt(mapAt(reply, "credit_context"), "rows")) fresh.push_back(r);
-      for (const Json& r : fresh)
-        if (const QString k = keyOf(r); !k.isEmpty() && !seen.insert(k).second)
-          refuse(QStringLiteral("The books changed; refresh the report"));
-    }
-    const Json sel = mapAt(reply, "selections");
-    if (const Json* s = at(sel, "status"); s && s->is_string()) me->status_ = json::toQString(s->get<std::string>());
-    if (const Json* n = at(reply, "customer_name"); n && n->is_string())
-      me->customerName_ = json::toQString(n->get<std::string>()).trimmed();
-    for (Json& r : mapsAt(reply, "rows")) me->pageRows_.push_back(std::move(r));
-    for (Json& r : mapsAt(mapAt(reply, "credit_context"), "rows")) me->creditRows_.push_back(std::move(r));
-    me->reply_ = std::move(reply);
-    me->loading_ = me->loadingMore_ = false;
-    me->finishRequest(token, false);
-    me->show();
-  } catch (const std::exception& e) {
-    if (!ScreenState::stillShown(self, token)) co_return;
-    vlog::print(kLog + QStringLiteral("reply refused: ") + QString::fromUtf8(e.what()));
-    me->loading_ = me->loadingMore_ = false;
-    me->failed_ = true;
-    me->failRequest(token, QStringLiteral("Payment status is unavailable. Nothing has been shown as zero."));
-    me->show();
+  co_await reload();
+}
+
+QCoro::Task<Json> CustomerPaymentStatusState::fetch() {
+  const CallRoutePtr route = rpc_;
+  co_return co_await route->call(QStringLiteral("getFinalReceivablesReport"), asked_);
+}
+
+bool CustomerPaymentStatusState::acceptReply(const Json& given) {
+  Json reply = given;
+  validateReply(reply, asked_);
+  if (more_ && fingerprint_ && clean(at(reply, "data_fingerprint")) != fingerprint_)
+    refuse(QStringLiteral("The books changed; refresh the report"));
+  // A continuation repeating a bill or entry already shown is another version of the list.
+  if (more_) {
+    std::set<QString> seen;
+    const auto keyOf = [](const Json& r) {
+      QString k = cleanAt(r, "invoice_key");
+      if (k.isEmpty()) k = cleanAt(r, "bill_key");
+      if (k.isEmpty()) k = cleanAt(r, "voucher_guid");
+      return k;
+    };
+    for (const Json& r : pageRows_) seen.insert(keyOf(r));
+    for (const Json& r : creditRows_) seen.insert(keyOf(r));
+    std::vector<Json> fresh = mapsAt(reply, "rows");
+    for (const Json& r : mapsAt(mapAt(reply, "credit_context"), "rows")) fresh.push_back(r);
+    for (const Json& r : fresh)
+      if (const QString k = keyOf(r); !k.isEmpty() && !seen.insert(k).second)
+        refuse(QStringLiteral("The books changed; refresh the report"));
   }
+  const Json sel = mapAt(reply, "selections");
+  if (const Json* s = at(sel, "status"); s && s->is_string()) status_ = json::toQString(s->get<std::string>());
+  if (const Json* n = at(reply, "customer_name"); n && n->is_string())
+    customerName_ = json::toQString(n->get<std::string>()).trimmed();
+  for (Json& r : mapsAt(reply, "rows")) pageRows_.push_back(std::move(r));
+  for (Json& r : mapsAt(mapAt(reply, "credit_context"), "rows")) creditRows_.push_back(std::move(r));
+  reply_ = std::move(reply);
+  return true;
+}
+
+QString CustomerPaymentStatusState::failureText(const std::exception& e) {
+  vlog::print(kLog + QStringLiteral("reply refused: ") + QString::fromUtf8(e.what()));
+  return QStringLiteral("Payment status is unavailable. Nothing has been shown as zero.");
 }
 
 void CustomerPaymentStatusState::retry() {
@@ -324,7 +320,7 @@ void CustomerPaymentStatusState::loadMore() { launchAndLog(load(true), kLog); }
 
 void CustomerPaymentStatusState::searchEdited(const QString& text) {
   search_ = text;
-  token_ = beginRequest();
+  dropRequest();
   searchTimer_.stop();
   searchTimer_.start();
   groups_.tell(this);
@@ -397,7 +393,7 @@ QCoro::Task<void> CustomerPaymentStatusState::openVoucherFlow(Json row) {
   }
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const quint64 token = token_;
+  const quint64 token = currentRequest();
   openingVoucher_ = true;
   groups_.tell(this);
   try {
@@ -419,8 +415,8 @@ QCoro::Task<void> CustomerPaymentStatusState::openVoucherFlow(Json row) {
 
 CustomerPaymentStatusState::Phase CustomerPaymentStatusState::phase() const {
   if (ledgerGuid_.isEmpty()) return Phase::NoCustomer;
-  if (loading_) return Phase::Loading;
-  if (failed_) return Phase::Failed;
+  if (loadingFirst()) return Phase::Loading;
+  if (failed()) return Phase::Failed;
   if (!reply_) return Phase::Loading;
   const QString mode = cleanAt(*reply_, "mode");
   if (mode == u"bills") return Phase::Bills;
@@ -484,7 +480,7 @@ QString CustomerPaymentStatusState::explanation() const {
 bool CustomerPaymentStatusState::loadMoreShown() const {
   const Json paging = currentPaging();
   const Json* next = at(paging, "next_offset");
-  return !loadingMore_ && next && next->is_number();
+  return !loadingMore() && next && next->is_number();
 }
 
 QString CustomerPaymentStatusState::loadMoreLabel() const {

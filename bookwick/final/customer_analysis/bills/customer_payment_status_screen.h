@@ -176,9 +176,9 @@ class CustomerPaymentStatusState : public ScreenState {
   QString explanation() const;
   bool loadMoreShown() const;
   QString loadMoreLabel() const;
-  bool loadingFirst() const { return loading_; }
-  bool loadingMore() const { return loadingMore_; }
-  bool failed() const { return failed_; }
+  bool loadingFirst() const { return ScreenState::status() == Status::Loading && !more_; }
+  bool loadingMore() const { return ScreenState::status() == Status::Loading && more_; }
+  bool failed() const { return ScreenState::status() == Status::Failed; }
   bool openingVoucher() const { return openingVoucher_; }
   QString status() const { return status_; }
   QString ledgerGuid() const { return ledgerGuid_; }
@@ -197,6 +197,12 @@ class CustomerPaymentStatusState : public ScreenState {
   void replyChanged();
   void flagsChanged();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { show(); }
+
  private:
   void validateReply(const Json& reply, const Json& request) const;
   Json currentPaging() const;
@@ -209,10 +215,13 @@ class CustomerPaymentStatusState : public ScreenState {
   CallRoutePtr rpc_;
   QString search_;
   QTimer searchTimer_;
-  quint64 token_ = 0;
   std::optional<Json> reply_;
   std::vector<Json> pageRows_, creditRows_;
-  bool loading_ = false, loadingMore_ = false, failed_ = false, openingVoucher_ = false, opened_ = false;
+  // The running (or last) read: a further page or the first, what it asked and the books' fingerprint before it.
+  bool more_ = false;
+  Json asked_;
+  std::optional<QString> fingerprint_;
+  bool openingVoucher_ = false, opened_ = false;
   QString lastNotice_;
   BillVoucherOpener opener_;
   KeyedListModelBase* barActions_ = nullptr;

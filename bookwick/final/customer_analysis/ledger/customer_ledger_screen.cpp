@@ -167,10 +167,7 @@ void CustomerLedgerScreenState::open(const QVariantMap& p) {
     // An opener that gave no customer or period: the page says it cannot read, and reads nothing.
     vlog::print(QStringLiteral("[CUSTOMER LEDGER] not read: ") + e.userMessage());
     setShown(true);
-    loading_ = false;
-    failed_ = true;
-    failRequest(beginRequest(), e.userMessage());
-    groups_.tell(this);
+    failWithoutRead(e.userMessage());
   }
 }
 
@@ -208,7 +205,6 @@ void CustomerLedgerScreenState::setInputs(CustomerSnapshotScope scope, QString c
 void CustomerLedgerScreenState::startFirstPage() { launchAndLog(loadPage(false), QStringLiteral("[CUSTOMER LEDGER] ")); }
 
 void CustomerLedgerScreenState::close() {
-  token_ = beginRequest();
   searchTimer_.stop();
   setShown(false);
 }
@@ -255,9 +251,7 @@ void CustomerLedgerScreenState::validate(const Json& reply, const Json& controls
     if (!got || !got->contains(key) || !json::equals((*got)[key], controls[key])) refuse("Ledger filters changed");
 }
 
-void CustomerLedgerScreenState::clearForRead() {
-  failed_ = openingVoucher_ = readingMovement_ = exporting_ = false;
-}
+void CustomerLedgerScreenState::clearForRead() { openingVoucher_ = readingMovement_ = exporting_ = false; }
 
 std::function<bool()> CustomerLedgerScreenState::canPresent(quint64 token) {
   QPointer<ScreenState> self(this);
@@ -267,64 +261,59 @@ std::function<bool()> CustomerLedgerScreenState::canPresent(quint64 token) {
 QCoro::Task<void> CustomerLedgerScreenState::loadPage(bool more) {
   searchTimer_.stop();
   if (more && !entries().at(QStringLiteral("continuation"))) co_return;
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const Json params = request(more ? 10 : 5, more);
-  const quint64 token = token_ = beginRequest();
-  const QString fingerprint = entries().text(QStringLiteral("data_fingerprint"));
-  loading_ = !more;
-  loadingMore_ = more;
+  asked_ = request(more ? 10 : 5, more);
+  fingerprint_ = entries().text(QStringLiteral("data_fingerprint"));
+  more_ = more;
   clearForRead();
   if (!more) dropHeld();
-  groups_.tell(this);
-  try {
-    const CallRoutePtr route = rpc_;
-    auto job = route->call(QStringLiteral("getFinalCustomerVouchersLedger"), params);
-    me->dropped_.reset();
-    Json reply = co_await std::move(job);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    me->validate(reply, params);
-    auto held = std::make_shared<const Json>(std::move(reply));
-    const CustomerSnapshotSection whole(held);
-    const CustomerSnapshotSection ent = whole.section(QStringLiteral("sections.entries"));
-    if (!ent.available() || !whole.section(QStringLiteral("sections.ledger")).available() ||
-        !whole.section(QStringLiteral("sections.identity")).available())
-      refuse("");
-    if (more && ent.text(QStringLiteral("data_fingerprint")) != fingerprint) refuse("Books changed");
-    const std::vector<CustomerSnapshotSection> page = ent.rows(QStringLiteral("rows"));
-    std::set<QString> seen = me->heldGuids_;
-    for (const CustomerSnapshotSection& r : page) {
-      const QString guid = r.text(QStringLiteral("voucher_guid"));
-      const QString date = r.text(QStringLiteral("date"));
-      if (r.text(QStringLiteral("company_guid")) != me->scope_.companyGuid ||
-          r.text(QStringLiteral("ledger_guid")) != me->scope_.ledgerGuid || guid.isEmpty() || seen.count(guid) ||
-          date < me->scope_.fromDate || date > me->scope_.toDate || !r.at(QStringLiteral("debit")) ||
-          !r.at(QStringLiteral("credit")))
-        refuse("Voucher scope changed");
-      seen.insert(guid);
-      if (!customerNumber(*r.at(QStringLiteral("debit"))) || !customerNumber(*r.at(QStringLiteral("credit"))))
-        refuse("A recorded figure could not be read.");
-    }
-    me->reply_ = std::move(held);
-    me->held_.insert(me->held_.end(), page.begin(), page.end());
-    me->heldGuids_ = std::move(seen);
-    me->loading_ = me->loadingMore_ = false;
-    me->finishRequest(token, me->held_.empty());
-    me->refreshMonths();
-    // A further page only adds its own rows below the ones shown.
-    if (more)
-      me->rows_->appendRows(rowsOf(page));
-    else
-      me->showRows();
-    me->groups_.tell(me);
-  } catch (const std::exception& e) {
-    if (!ScreenState::stillShown(self, token)) co_return;
-    vlog::print(QStringLiteral("[CUSTOMER LEDGER] page refused: ") + QString::fromUtf8(e.what()));
-    me->failed_ = true;
-    me->loading_ = me->loadingMore_ = false;
-    me->failRequest(token, kReadFailed);
-    me->groups_.tell(me);
+  co_await reload();
+}
+
+QCoro::Task<Json> CustomerLedgerScreenState::fetch() {
+  const CallRoutePtr route = rpc_;
+  auto job = route->call(QStringLiteral("getFinalCustomerVouchersLedger"), asked_);
+  dropped_.reset();
+  co_return co_await std::move(job);
+}
+
+bool CustomerLedgerScreenState::acceptOwnedReply(Json& reply) {
+  validate(reply, asked_);
+  auto held = std::make_shared<const Json>(std::move(reply));
+  const CustomerSnapshotSection whole(held);
+  const CustomerSnapshotSection ent = whole.section(QStringLiteral("sections.entries"));
+  if (!ent.available() || !whole.section(QStringLiteral("sections.ledger")).available() ||
+      !whole.section(QStringLiteral("sections.identity")).available())
+    refuse("");
+  if (more_ && ent.text(QStringLiteral("data_fingerprint")) != fingerprint_) refuse("Books changed");
+  const std::vector<CustomerSnapshotSection> page = ent.rows(QStringLiteral("rows"));
+  std::set<QString> seen = heldGuids_;
+  for (const CustomerSnapshotSection& r : page) {
+    const QString guid = r.text(QStringLiteral("voucher_guid"));
+    const QString date = r.text(QStringLiteral("date"));
+    if (r.text(QStringLiteral("company_guid")) != scope_.companyGuid ||
+        r.text(QStringLiteral("ledger_guid")) != scope_.ledgerGuid || guid.isEmpty() || seen.count(guid) ||
+        date < scope_.fromDate || date > scope_.toDate || !r.at(QStringLiteral("debit")) ||
+        !r.at(QStringLiteral("credit")))
+      refuse("Voucher scope changed");
+    seen.insert(guid);
+    if (!customerNumber(*r.at(QStringLiteral("debit"))) || !customerNumber(*r.at(QStringLiteral("credit"))))
+      refuse("A recorded figure could not be read.");
   }
+  reply_ = std::move(held);
+  held_.insert(held_.end(), page.begin(), page.end());
+  heldGuids_ = std::move(seen);
+  refreshMonths();
+  // A further page only adds its own rows below the ones shown.
+  if (more_)
+    rows_->appendRows(rowsOf(page));
+  else
+    showRows();
+  return !held_.empty();
+}
+
+QString CustomerLedgerScreenState::failureText(const std::exception& e) {
+  vlog::print(QStringLiteral("[CUSTOMER LEDGER] page refused: ") + QString::fromUtf8(e.what()));
+  return kReadFailed;
 }
 
 void CustomerLedgerScreenState::retry() {
@@ -332,20 +321,18 @@ void CustomerLedgerScreenState::retry() {
 }
 
 void CustomerLedgerScreenState::loadMore() {
-  if (loadingMore_ || failed_ || !loadMoreShown()) return;
+  if (loadingMore() || failed() || !loadMoreShown()) return;
   launchAndLog(loadPage(true), QStringLiteral("[CUSTOMER LEDGER] "));
 }
 
 void CustomerLedgerScreenState::searchEdited(const QString& text) {
   search_ = text;
   searchTimer_.stop();
-  token_ = beginRequest();
-  loading_ = true;
-  loadingMore_ = false;
+  more_ = false;
   clearForRead();
   dropHeld();
   searchTimer_.start();
-  groups_.tell(this);
+  awaitRead();
 }
 
 void CustomerLedgerScreenState::chooseKind(int index) {
@@ -541,7 +528,7 @@ void CustomerLedgerScreenState::openRow(const QString& voucherGuid) {
 }
 
 QCoro::Task<void> CustomerLedgerScreenState::voucherFlow(QString voucherGuid, bool movement) {
-  if (loading_ || loadingMore_ || failed_ || openingVoucher_ || voucherGuid.isEmpty() || !reply_) co_return;
+  if (loadingFirst() || loadingMore() || failed() || openingVoucher_ || voucherGuid.isEmpty() || !reply_) co_return;
   const CustomerSnapshotSection from = movement ? ledger() : entries();
   const Json* given = from.at(QStringLiteral("voucher_request"));
   Json request = given && given->is_object() ? *given : Json::object();
@@ -553,7 +540,7 @@ QCoro::Task<void> CustomerLedgerScreenState::voucherFlow(QString voucherGuid, bo
   }
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const quint64 token = token_;
+  const quint64 token = currentRequest();
   openingVoucher_ = true;
   groups_.tell(this);
   try {
@@ -574,10 +561,10 @@ QCoro::Task<void> CustomerLedgerScreenState::voucherFlow(QString voucherGuid, bo
 void CustomerLedgerScreenState::readMovement() { launchAndLog(movementFlow(), QStringLiteral("[CUSTOMER LEDGER] ")); }
 
 QCoro::Task<void> CustomerLedgerScreenState::movementFlow() {
-  if (!reply_ || readingMovement_ || loading_ || failed_) co_return;
+  if (!reply_ || readingMovement_ || loadingFirst() || failed()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const quint64 token = token_;
+  const quint64 token = currentRequest();
   readingMovement_ = true;
   groups_.tell(this);
   Json params = request(5, false);
@@ -621,10 +608,10 @@ void CustomerLedgerScreenState::exportStatement(bool share) {
 }
 
 QCoro::Task<void> CustomerLedgerScreenState::exportFlow(bool share) {
-  if (!reply_ || exporting_ || loading_ || failed_) co_return;
+  if (!reply_ || exporting_ || loadingFirst() || failed()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const quint64 token = token_;
+  const quint64 token = currentRequest();
   const CustomerSnapshotScope scope = scope_;
   exporting_ = true;
   groups_.tell(this);

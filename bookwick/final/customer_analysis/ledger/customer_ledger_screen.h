@@ -163,17 +163,18 @@ class CustomerLedgerScreenState : public ScreenState {
   QString periodLine() const;
   QString syncedLine() const;
   bool hasReply() const { return reply_ != nullptr; }
-  bool failed() const { return failed_; }
-  bool loadingFirst() const { return loading_; }
-  bool loadingMore() const { return loadingMore_; }
+  bool failed() const { return status() == Status::Failed; }
+  // Reading until the first page came, as the page opens reading.
+  bool loadingFirst() const { return (status() == Status::Idle || status() == Status::Loading) && !more_; }
+  bool loadingMore() const { return status() == Status::Loading && more_; }
   bool openingVoucher() const { return openingVoucher_; }
   bool readingMovement() const { return readingMovement_; }
-  bool progress() const { return loading_ || loadingMore_ || openingVoucher_ || exporting_; }
+  bool progress() const { return loadingFirst() || loadingMore() || openingVoucher_ || exporting_; }
   bool exporting() const { return exporting_; }
   bool movementEnabled() const { return hasReply() && !readingMovement_; }
   QString movementLabel() const;
   bool loadMoreShown() const;
-  bool loadMoreEnabled() const { return !loadingMore_ && !failed_; }
+  bool loadMoreEnabled() const { return !loadingMore() && !failed(); }
   QString loadMoreLabel() const;
   QString countLine() const;
   QString reason() const;
@@ -222,6 +223,11 @@ class CustomerLedgerScreenState : public ScreenState {
  private:
   CustomerSnapshotSection ledger() const;
   CustomerSnapshotSection entries() const;
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { groups_.tell(this); }
+
   void validate(const Json& reply, const Json& controls) const;
   void clearForRead();
   void showRows();
@@ -253,8 +259,11 @@ class CustomerLedgerScreenState : public ScreenState {
   };
   std::shared_ptr<DroppedRows> dropped_;
   QTimer searchTimer_;
-  quint64 token_ = 0;
-  bool loading_ = true, loadingMore_ = false, failed_ = false, openingVoucher_ = false, showRunning_ = false,
+  // The running (or last) read: a further page or the first, what it asked and the entries' fingerprint before it.
+  bool more_ = false;
+  Json asked_;
+  QString fingerprint_;
+  bool openingVoucher_ = false, showRunning_ = false,
        exporting_ = false, readingMovement_ = false;
   QString lastNotice_;
   KeyedListModel<CustomerLedgerChoice>* kindChoices_;

@@ -115,10 +115,7 @@ void CustomerVouchersScreenState::open(const QVariantMap& p) {
     // An opener that gave no customer or period: the page says it cannot read, and reads nothing.
     vlog::print(QStringLiteral("[CUSTOMER VOUCHERS] not read: ") + e.userMessage());
     setShown(true);
-    loading_ = false;
-    failed_ = true;
-    failRequest(beginRequest(), e.userMessage());
-    groups_.tell(this);
+    failWithoutRead(e.userMessage());
   }
 }
 
@@ -143,7 +140,6 @@ void CustomerVouchersScreenState::setInputs(CustomerSnapshotScope scope, QString
 void CustomerVouchersScreenState::startFirstPage() { launchAndLog(loadPage(false), QStringLiteral("[CUSTOMER VOUCHERS] ")); }
 
 void CustomerVouchersScreenState::close() {
-  token_ = beginRequest();
   searchTimer_.stop();
   setShown(false);
 }
@@ -164,72 +160,65 @@ Json CustomerVouchersScreenState::request(bool more) const {
 QCoro::Task<void> CustomerVouchersScreenState::loadPage(bool more) {
   searchTimer_.stop();
   if (more && !loadMoreShown()) co_return;
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const Json params = request(more);
-  const quint64 token = token_ = beginRequest();
-  const CustomerSnapshotScope scope = scope_;
-  const QString fingerprint = entries().text(QStringLiteral("data_fingerprint"));
-  loading_ = !more;
-  loadingMore_ = more;
-  failed_ = opening_ = false;
+  asked_ = request(more);
+  fingerprint_ = entries().text(QStringLiteral("data_fingerprint"));
+  more_ = more;
+  opening_ = false;
   if (!more) {
     entries_.reset();
     held_.clear();
     heldGuids_.clear();
     showRows();
   }
-  groups_.tell(this);
-  try {
-    const CallRoutePtr route = rpc_;
-    auto job = route->call(QStringLiteral("getFinalCustomerVouchers"), params);
-    Json reply = co_await std::move(job);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    const CustomerSnapshotSection whole(std::move(reply));
-    const Json asked = scope.selections();
-    if (whole.text(QStringLiteral("page_id")) != u"customer.vouchers") vouchersRefuse("The reply belongs to another customer or period");
-    for (auto it = asked.begin(); it != asked.end(); ++it) {
-      const Json* echo = whole.at(QStringLiteral("selections.") + QString::fromStdString(it.key()));
-      if (!echo || !json::equals(*echo, it.value())) vouchersRefuse("The reply belongs to another customer or period");
-    }
-    for (const char* key : {"query", "kind", "sort"}) {
-      const Json* echo = whole.at(QStringLiteral("controls.") + QLatin1String(key));
-      if (!echo || !json::equals(*echo, params[key])) vouchersRefuse("Voucher filters do not match");
-    }
-    const CustomerSnapshotSection identity = whole.section(QStringLiteral("sections.identity"));
-    const CustomerSnapshotSection ent = whole.section(QStringLiteral("sections.entries"));
-    if (!identity.available() || !ent.available()) vouchersRefuse("Customer vouchers are unavailable");
-    const std::vector<CustomerSnapshotSection> page = ent.rows(QStringLiteral("rows"));
-    std::set<QString> seen = me->heldGuids_;
-    for (const CustomerSnapshotSection& r : page) {
-      const QString guid = r.text(QStringLiteral("voucher_guid"));
-      const QString date = r.text(QStringLiteral("date"));
-      if (r.text(QStringLiteral("company_guid")) != scope.companyGuid ||
-          r.text(QStringLiteral("ledger_guid")) != scope.ledgerGuid || guid.isEmpty() || date < scope.fromDate ||
-          date > scope.toDate || seen.count(guid) || !r.at(QStringLiteral("debit")) || !r.at(QStringLiteral("credit")))
-        vouchersRefuse("Voucher is outside this selection");
-      seen.insert(guid);
-      r.number(QStringLiteral("debit"));
-      r.number(QStringLiteral("credit"));
-    }
-    if (more && ent.text(QStringLiteral("data_fingerprint")) != fingerprint) vouchersRefuse("The books changed; refresh the list");
-    const Json* customer = identity.at(QStringLiteral("customer"));
-    if (customer && customer->is_string()) me->name_ = json::toQString(customer->get<std::string>());
-    me->entries_ = std::make_shared<const Json>(ent.map());
-    me->held_.insert(me->held_.end(), page.begin(), page.end());
-    me->heldGuids_ = std::move(seen);
-    me->loading_ = me->loadingMore_ = false;
-    me->finishRequest(token, me->held_.empty());
-    me->showRows();
-    me->groups_.tell(me);
-  } catch (const std::exception& e) {
-    if (!ScreenState::stillShown(self, token)) co_return;
-    vlog::print(QStringLiteral("[CUSTOMER VOUCHERS] page refused: ") + QString::fromUtf8(e.what()));
-    me->failed_ = true;
-    me->loading_ = me->loadingMore_ = false;
-    me->failRequest(token, QStringLiteral("Could not read the vouchers. Refresh or try again."));
-    me->groups_.tell(me);
+  co_await reload();
+}
+
+QCoro::Task<Json> CustomerVouchersScreenState::fetch() {
+  const CallRoutePtr route = rpc_;
+  co_return co_await route->call(QStringLiteral("getFinalCustomerVouchers"), asked_);
+}
+
+bool CustomerVouchersScreenState::acceptOwnedReply(Json& reply) {
+  const CustomerSnapshotSection whole(std::move(reply));
+  const Json asked = scope_.selections();
+  if (whole.text(QStringLiteral("page_id")) != u"customer.vouchers") vouchersRefuse("The reply belongs to another customer or period");
+  for (auto it = asked.begin(); it != asked.end(); ++it) {
+    const Json* echo = whole.at(QStringLiteral("selections.") + QString::fromStdString(it.key()));
+    if (!echo || !json::equals(*echo, it.value())) vouchersRefuse("The reply belongs to another customer or period");
   }
+  for (const char* key : {"query", "kind", "sort"}) {
+    const Json* echo = whole.at(QStringLiteral("controls.") + QLatin1String(key));
+    if (!echo || !json::equals(*echo, asked_[key])) vouchersRefuse("Voucher filters do not match");
+  }
+  const CustomerSnapshotSection identity = whole.section(QStringLiteral("sections.identity"));
+  const CustomerSnapshotSection ent = whole.section(QStringLiteral("sections.entries"));
+  if (!identity.available() || !ent.available()) vouchersRefuse("Customer vouchers are unavailable");
+  const std::vector<CustomerSnapshotSection> page = ent.rows(QStringLiteral("rows"));
+  std::set<QString> seen = heldGuids_;
+  for (const CustomerSnapshotSection& r : page) {
+    const QString guid = r.text(QStringLiteral("voucher_guid"));
+    const QString date = r.text(QStringLiteral("date"));
+    if (r.text(QStringLiteral("company_guid")) != scope_.companyGuid ||
+        r.text(QStringLiteral("ledger_guid")) != scope_.ledgerGuid || guid.isEmpty() || date < scope_.fromDate ||
+        date > scope_.toDate || seen.count(guid) || !r.at(QStringLiteral("debit")) || !r.at(QStringLiteral("credit")))
+      vouchersRefuse("Voucher is outside this selection");
+    seen.insert(guid);
+    r.number(QStringLiteral("debit"));
+    r.number(QStringLiteral("credit"));
+  }
+  if (more_ && ent.text(QStringLiteral("data_fingerprint")) != fingerprint_) vouchersRefuse("The books changed; refresh the list");
+  const Json* customer = identity.at(QStringLiteral("customer"));
+  if (customer && customer->is_string()) name_ = json::toQString(customer->get<std::string>());
+  entries_ = std::make_shared<const Json>(ent.map());
+  held_.insert(held_.end(), page.begin(), page.end());
+  heldGuids_ = std::move(seen);
+  showRows();
+  return !held_.empty();
+}
+
+QString CustomerVouchersScreenState::failureText(const std::exception& e) {
+  vlog::print(QStringLiteral("[CUSTOMER VOUCHERS] page refused: ") + QString::fromUtf8(e.what()));
+  return QStringLiteral("Could not read the vouchers. Refresh or try again.");
 }
 
 void CustomerVouchersScreenState::retry() {
@@ -247,15 +236,13 @@ void CustomerVouchersScreenState::loadMore() {
 void CustomerVouchersScreenState::searchEdited(const QString& text) {
   search_ = text;
   searchTimer_.stop();
-  token_ = beginRequest();
-  loading_ = true;
-  failed_ = loadingMore_ = opening_ = false;
+  more_ = opening_ = false;
   entries_.reset();
   held_.clear();
   heldGuids_.clear();
   showRows();
   searchTimer_.start();
-  groups_.tell(this);
+  awaitRead();
 }
 
 void CustomerVouchersScreenState::chooseKind(int index) {
@@ -321,7 +308,7 @@ QCoro::Task<void> CustomerVouchersScreenState::voucherFlow(QString voucherGuid) 
   if (!tappable() || voucherGuid.isEmpty() || !services_.openVoucher) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const quint64 token = token_;
+  const quint64 token = currentRequest();
   Json req = scope_.selections();
   req["query"] = json::toStd(search_.trimmed());
   req["kind"] = json::toStd(kind_);

@@ -103,17 +103,18 @@ class CustomerVouchersScreenState : public ScreenState {
   QString customerLabel() const { return name_.isEmpty() ? QStringLiteral("Choose customer") : name_; }
   QString periodLine() const;
   QString search() const { return search_; }
-  bool progress() const { return loading_ || loadingMore_ || opening_; }
-  bool loadingFirst() const { return loading_; }
-  bool loadingMore() const { return loadingMore_; }
+  bool progress() const { return loadingFirst() || loadingMore() || opening_; }
+  // Reading until the first page came, as the page opens reading.
+  bool loadingFirst() const { return (status() == Status::Idle || status() == Status::Loading) && !more_; }
+  bool loadingMore() const { return status() == Status::Loading && more_; }
   bool opening() const { return opening_; }
-  bool failed() const { return failed_; }
-  bool refreshShown() const { return failed_ && !held_.empty(); }
-  bool emptyShown() const { return !loading_ && !failed_ && held_.empty(); }
-  bool tappable() const { return !loading_ && !loadingMore_ && !failed_ && !opening_; }
+  bool failed() const { return status() == Status::Failed; }
+  bool refreshShown() const { return failed() && !held_.empty(); }
+  bool emptyShown() const { return !loadingFirst() && !failed() && held_.empty(); }
+  bool tappable() const { return !loadingFirst() && !loadingMore() && !failed() && !opening_; }
   QString countLine() const;
   bool loadMoreShown() const;
-  bool loadMoreEnabled() const { return !loading_ && !loadingMore_ && !failed_; }
+  bool loadMoreEnabled() const { return !loadingFirst() && !loadingMore() && !failed(); }
   int kindIndex() const;
   int sortIndex() const;
   KeyedListModelBase* kindChoices() const { return kindChoices_; }
@@ -136,6 +137,12 @@ class CustomerVouchersScreenState : public ScreenState {
   void flagsChanged();
   void layoutChanged();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { groups_.tell(this); }
+
  private:
   CustomerSnapshotSection entries() const;
   void showRows();
@@ -154,8 +161,11 @@ class CustomerVouchersScreenState : public ScreenState {
   std::vector<CustomerSnapshotSection> held_;
   std::set<QString> heldGuids_;
   QTimer searchTimer_;
-  quint64 token_ = 0;
-  bool loading_ = true, loadingMore_ = false, failed_ = false, opening_ = false;
+  // The running (or last) read: a further page or the first, what it asked and the entries' fingerprint before it.
+  bool more_ = false;
+  Json asked_;
+  QString fingerprint_;
+  bool opening_ = false;
   QString lastNotice_;
   double layoutWidth_ = 390;
   double textScale_ = 1;

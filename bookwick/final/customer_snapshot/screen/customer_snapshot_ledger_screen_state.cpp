@@ -73,38 +73,32 @@ void CustomerSnapshotLedgerScreenState::start() { launchAndLog(load(), ledgerU("
 void CustomerSnapshotLedgerScreenState::retry() { start(); }
 
 void CustomerSnapshotLedgerScreenState::loadMore() {
-  if (busy_) return;
+  if (busy()) return;
   limit_ += 25;
   start();
 }
 
-QCoro::Task<void> CustomerSnapshotLedgerScreenState::load() {
-  const quint64 token = beginRequest();
-  busy_ = true;
-  failed_ = false;
-  Q_EMIT changed();
-  QPointer<CustomerSnapshotLedgerScreenState> self(this);
+QCoro::Task<void> CustomerSnapshotLedgerScreenState::load() { co_await reload(); }
+
+QCoro::Task<Json> CustomerSnapshotLedgerScreenState::fetch() {
   const CustomerSnapshotScope asked = scope_;
-  try {
-    asked.validate();
-    Json body = asked.selections();
-    body["activity_limit"] = limit_;
-    const CallRoutePtr route = services_.ledgerRoute ? services_.ledgerRoute : cloudRoute();
-    Json reply = co_await route->call(ledgerU("getFinalCustomerSnapshotLedger"), std::move(body));
-    if (!self || !self->isCurrent(token)) co_return;
-    if (!echoes(reply, asked)) throw FormatError(ledgerU("The detail does not match this customer."));
-    self->accept(std::make_shared<const Json>(std::move(reply)));
-    busy_ = false;
-    finishRequest(token, false);
-  } catch (const std::exception& e) {
-    if (!self || !self->isCurrent(token)) co_return;
-    const auto* f = dynamic_cast<const VelmoraError*>(&e);
-    vlog::print(ledgerU("[CUSTOMER LEDGER] load failed: ") + (f ? f->userMessage() : QString::fromUtf8(e.what())));
-    busy_ = false;
-    failed_ = true;
-    failRequest(token, ledgerU("Could not read the entries. Try again."));
-  }
-  Q_EMIT changed();
+  asked.validate();
+  Json body = asked.selections();
+  body["activity_limit"] = limit_;
+  const CallRoutePtr route = services_.ledgerRoute ? services_.ledgerRoute : cloudRoute();
+  co_return co_await route->call(ledgerU("getFinalCustomerSnapshotLedger"), std::move(body));
+}
+
+bool CustomerSnapshotLedgerScreenState::acceptOwnedReply(Json& reply) {
+  if (!echoes(reply, scope_)) throw FormatError(ledgerU("The detail does not match this customer."));
+  accept(std::make_shared<const Json>(std::move(reply)));
+  return true;
+}
+
+QString CustomerSnapshotLedgerScreenState::failureText(const std::exception& e) {
+  const auto* f = dynamic_cast<const VelmoraError*>(&e);
+  vlog::print(ledgerU("[CUSTOMER LEDGER] load failed: ") + (f ? f->userMessage() : QString::fromUtf8(e.what())));
+  return ledgerU("Could not read the entries. Try again.");
 }
 
 void CustomerSnapshotLedgerScreenState::accept(std::shared_ptr<const Json> reply) {
@@ -152,7 +146,7 @@ void CustomerSnapshotLedgerScreenState::compose() {
 }
 
 void CustomerSnapshotLedgerScreenState::openEntry(int index) {
-  if (busy_ || failed_ || index < 0 || index >= int(entryList().size()) || !services_.openVoucher) return;
+  if (busy() || failed() || index < 0 || index >= int(entryList().size()) || !services_.openVoucher) return;
   const LedgerEntryRow& r = entryList()[size_t(index)];
   // An entry of another company opens nothing here.
   if (r.guid.isEmpty() || r.company != scope_.companyGuid) return;

@@ -48,8 +48,9 @@ class CustomerSnapshotLedgerScreenState : public ScreenState {
   QCoro::Task<void> load();
 
   bool hasReply() const { return reply_ != nullptr; }
-  bool busy() const { return busy_; }
-  bool failed() const { return failed_; }
+  // Busy until the first reply, as the page opens reading.
+  bool busy() const { return status() == Status::Idle || status() == Status::Loading; }
+  bool failed() const { return status() == Status::Failed; }
   SnapshotLedgerSummary summary() const { return summary_; }
   KeyedListModelBase* entries() const { return entries_; }
   const std::vector<LedgerEntryRow>& entryList() const { return entries_->rows(); }
@@ -64,6 +65,12 @@ class CustomerSnapshotLedgerScreenState : public ScreenState {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT changed(); }
+
  private:
   void start();
   void compose();
@@ -73,7 +80,7 @@ class CustomerSnapshotLedgerScreenState : public ScreenState {
   CustomerSnapshotScope scope_;
   QString companyName_, customerName_;
   std::shared_ptr<const Json> reply_;
-  bool busy_ = true, failed_ = false, started_ = false, more_ = false;
+  bool started_ = false, more_ = false;
   int limit_ = 25;
   SnapshotLedgerSummary summary_;
   KeyedListModel<LedgerEntryRow>* entries_;

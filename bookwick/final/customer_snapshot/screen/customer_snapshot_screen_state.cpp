@@ -177,34 +177,52 @@ void CustomerSnapshotScreenState::start() { launchAndLog(load(), u("[CUSTOMER SN
 
 void CustomerSnapshotScreenState::retry() { start(); }
 
-QCoro::Task<void> CustomerSnapshotScreenState::load() {
-  const quint64 token = beginRequest();
-  loading_ = true;
-  failed_ = false;
-  Q_EMIT frameChanged();
+QCoro::Task<void> CustomerSnapshotScreenState::load() { co_await reload(); }
+
+QCoro::Task<Json> CustomerSnapshotScreenState::fetch() {
+  const quint64 mine = currentRequest();  // this read: dropping it must not drop a newer one
+  asked_ = scope_;
   const CustomerSnapshotScope asked = scope_;
   const CustomerSnapshotLoader loader = effectiveLoader();
   const bool movement = opened_.count(u("balance_movement")) > 0;
   QPointer<CustomerSnapshotScreenState> self(this);
-  const auto current = [&] { return self && self->isCurrent(token) && self->scope_.sameAs(asked); };
+  // A reply for a scope the page no longer shows is not used, failed or not.
+  const auto gone = [&] { return self && !self->scope_.sameAs(asked); };
   try {
     CustomerSnapshotData got = co_await loader->run(asked, activityRows_, itemRows_, movement);
-    if (!current()) co_return;
-    if (!got.scope.sameAs(asked)) throw FormatError(u("Customer selection changed."));
-    data_ = std::make_shared<const CustomerSnapshotData>(std::move(got));
-    loading_ = false;
-    finishRequest(token, false);
-    composeOrFail();
-  } catch (const std::exception& e) {
-    if (!current()) co_return;
-    const FormatError* f = dynamic_cast<const FormatError*>(&e);
-    vlog::print(u("[CUSTOMER SNAPSHOT] load failed: ") + (f ? f->userMessage() : QString::fromUtf8(e.what())));
-    loading_ = false;
-    failed_ = true;
-    failRequest(token, u("Could not read this customer. Please try again."));
+    if (gone()) {
+      if (self->currentRequest() == mine) self->dropRequest();
+      co_return Json();
+    }
+    if (self) self->got_ = std::move(got);
+  } catch (const std::exception&) {
+    if (gone()) {
+      if (self->currentRequest() == mine) self->dropRequest();
+      co_return Json();
+    }
+    throw;
   }
+  co_return Json();
+}
+
+bool CustomerSnapshotScreenState::acceptReply(const Json&) {
+  std::optional<CustomerSnapshotData> got = std::exchange(got_, std::nullopt);
+  if (!got || !got->scope.sameAs(asked_)) throw FormatError(u("Customer selection changed."));
+  data_ = std::make_shared<const CustomerSnapshotData>(std::move(*got));
+  return true;
+}
+
+QString CustomerSnapshotScreenState::failureText(const std::exception& e) {
+  const FormatError* f = dynamic_cast<const FormatError*>(&e);
+  vlog::print(u("[CUSTOMER SNAPSHOT] load failed: ") + (f ? f->userMessage() : QString::fromUtf8(e.what())));
+  return u("Could not read this customer. Please try again.");
+}
+
+// A good reply is composed once the page is no longer busy: the actions its rows offer read that.
+void CustomerSnapshotScreenState::statusSettled() {
+  if (status() == Status::Loaded) composeOrFail();
   Q_EMIT frameChanged();
-  Q_EMIT bodyChanged();
+  if (status() != Status::Loading) Q_EMIT bodyChanged();
 }
 
 CustomerSnapshotSection CustomerSnapshotScreenState::section(const char* name) const {
@@ -218,7 +236,7 @@ QString CustomerSnapshotScreenState::name() const {
 QString CustomerSnapshotScreenState::title() const { return title_.isEmpty() ? u("Customer snapshot") : title_; }
 
 CustomerSnapshotScreenState::Body CustomerSnapshotScreenState::body() const {
-  if (!data_) return failed_ ? Body::Failed : Body::Loading;
+  if (!data_) return failed() ? Body::Failed : Body::Loading;
   if (!section("identity").available()) return Body::Unavailable;
   if (readFailed_) return Body::ReadFailed;
   return title_.isEmpty() ? Body::Snapshot : Body::Focused;
@@ -457,7 +475,7 @@ void CustomerSnapshotScreenState::toggleFold(const QString& key) {
 }
 
 void CustomerSnapshotScreenState::loadMoreActivity() {
-  if (loading_) return;
+  if (busy()) return;
   activityRows_ += 5;
   const CustomerSnapshotSection recent = section("recent_activity");
   size_t held = 0;
@@ -473,7 +491,7 @@ void CustomerSnapshotScreenState::loadMoreActivity() {
 }
 
 void CustomerSnapshotScreenState::loadMoreItems() {
-  if (loading_) return;
+  if (busy()) return;
   itemRows_ += 5;
   composeOrFail();
 }

@@ -305,9 +305,11 @@ class CustomerSnapshotScreenState : public ScreenState {
 
   QString title() const;
   Body body() const;
-  bool refreshing() const { return loading_ && data_ != nullptr; }
-  bool refreshFailed() const { return failed_ && data_ != nullptr; }
-  bool busy() const { return loading_; }
+  bool refreshing() const { return busy() && data_ != nullptr; }
+  bool refreshFailed() const { return failed() && data_ != nullptr; }
+  // Busy until the first reply, as the page opens reading.
+  bool busy() const { return status() == Status::Idle || status() == Status::Loading; }
+  bool failed() const { return status() == Status::Failed; }
   QString loadingMessage() const;
   QString unavailableText() const;
   QString companyGuid() const { return scope_.companyGuid; }
@@ -335,7 +337,7 @@ class CustomerSnapshotScreenState : public ScreenState {
   const std::vector<SnapshotRow>& sheetList() const { return sheetRows_->rows(); }
   SnapshotSheet sheet() const { return sheet_; }
   QString snack() const { return snack_; }
-  bool actionsEnabled() const { return data_ && !loading_ && !failed_; }
+  bool actionsEnabled() const { return data_ && !busy() && !failed(); }
   double layoutWidth() const { return layoutWidth_; }
   void setLayoutWidth(double w);
   double textScale() const { return textScale_; }
@@ -372,7 +374,10 @@ class CustomerSnapshotScreenState : public ScreenState {
   void answerChanged();
 
  protected:
-  void statusSettled() override {}
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
 
  private:
   CustomerSnapshotLoader effectiveLoader() const;
@@ -380,7 +385,7 @@ class CustomerSnapshotScreenState : public ScreenState {
   void compose();
   void composeOrFail();
   void setSheet(SnapshotSheet sheet, std::vector<SnapshotRow> rows = {});
-  bool tapsAllowed() const { return data_ && !loading_ && !failed_; }
+  bool tapsAllowed() const { return data_ && !busy() && !failed(); }
   CustomerSnapshotSection section(const char* name) const;
   QString name() const;
   void composeLastSale();
@@ -397,8 +402,10 @@ class CustomerSnapshotScreenState : public ScreenState {
   CustomerSnapshotLoader loader_;
   std::optional<QVariantMap> pickedPeriod_;
   std::shared_ptr<const CustomerSnapshotData> data_;
-  quint64 token_ = 0;
-  bool started_ = false, loading_ = true, failed_ = false, readFailed_ = false;
+  // The read's scope, and what its loader gave, kept for the reply check.
+  CustomerSnapshotScope asked_;
+  std::optional<CustomerSnapshotData> got_;
+  bool started_ = false, readFailed_ = false;
   int activityRows_ = 2, itemRows_ = 2, focusedVoucherRows_ = 20;
   CallRoutePtr analysisRoute_;
   SnapshotLastSale lastSale_;

@@ -184,7 +184,6 @@ void CashBankLedgerScreenState::openWith(CustomerSnapshotScope scope, QString co
 }
 
 void CashBankLedgerScreenState::end() {
-  ++generation_;
   cancel();
   closeAccountDialog();
 }
@@ -207,7 +206,7 @@ void CashBankLedgerScreenState::changePeriod() { launchAndLog(changePeriodFlow()
 
 QCoro::Task<void> CashBankLedgerScreenState::changePeriodFlow() {
   QPointer<CashBankLedgerScreenState> self(this);
-  const quint64 gen = generation_;
+  const quint64 gen = currentRequest();
   FinalDatePickerInputs in;
   in.initial.fromYmd = scope_.fromDate;
   in.initial.toYmd = scope_.toDate;
@@ -218,56 +217,102 @@ QCoro::Task<void> CashBankLedgerScreenState::changePeriodFlow() {
 }
 
 QCoro::Task<void> CashBankLedgerScreenState::load(bool more) {
+  if (more) {
+    co_await loadMore();
+    co_return;
+  }
+  closeAccountDialog();
+  accountMessage_.clear();
+  reply_.reset();
+  heldGuids_.clear();
+  openingVoucher_ = false;
+  askAfterRead_ = false;
+  co_await reload();
+}
+
+QCoro::Task<Json> CashBankLedgerScreenState::fetch() {
+  QPointer<CashBankLedgerScreenState> self(this);
+  auto* me = this;
+  const quint64 gen = currentRequest();
+  const std::shared_ptr<const CashBankLedgerApi> api = api_;
+  const std::shared_ptr<const BankAccountTypeStore> store = services_.store;
+  const CustomerSnapshotScope scope = scope_;
+  const bool fullLedger = fullLedger_;
+  if (!fullLedger) {
+    std::optional<QString> key, saved;
+    QString message;
+    try {
+      auto working = withinClock(store->identity(scope), kStoreLimit);
+      const std::optional<std::optional<QString>> worked = co_await std::move(working);
+      if (!worked) throw TimeoutError(QStringLiteral("identity"));
+      key = *worked;
+      if (key) {
+        auto reading = withinClock(store->read(*key), kStoreLimit);
+        const std::optional<std::optional<QString>> read = co_await std::move(reading);
+        if (!read) throw TimeoutError(QStringLiteral("read"));
+        saved = *read;
+      }
+    } catch (const std::exception&) {
+      saved.reset();
+      message = QStringLiteral("Saved account type could not be read.");
+    }
+    if (!self || !me->current(gen)) co_return Json();
+    me->key_ = key;
+    me->savedType_ = saved;
+    me->accountMessage_ = message;
+    Q_EMIT me->accountChanged();
+  }
+  const std::optional<QString> type =
+      me->savedType_ == QStringLiteral("cc") ? std::optional(QStringLiteral("cc")) : std::nullopt;
+  auto reading = api->loadWithAccountType(scope, fullLedger ? std::nullopt : type, Json(), fullLedger);
+  co_return co_await std::move(reading);
+}
+
+bool CashBankLedgerScreenState::acceptOwnedReply(Json& page) {
+  const bool available = json::textIs(page, "state", QStringLiteral("available"));
+  std::vector<CashVoucherRow> fresh;
+  if (fullLedger_ && available) fresh = acceptLedgerPage(page, false);
+  reply_ = std::make_shared<const Json>(std::move(page));
+  vouchers_->setRows(std::move(fresh));
+  rebuild();
+  askAfterRead_ = !fullLedger_ && !savedType_ && accountMessage_.isEmpty() &&
+                  json::textIs(cashBankPart(*reply_, "identity"), "root_group", QStringLiteral("Bank Accounts")) &&
+                  json::textIs(cashBankPart(cashBankPart(*reply_, "balances"), "closing"), "direction", QStringLiteral("Cr"));
+  return available;
+}
+
+void CashBankLedgerScreenState::statusSettled() {
+  if (status() == Status::Loading) {
+    Q_EMIT flowChanged();
+    Q_EMIT accountChanged();
+    return;
+  }
+  Q_EMIT figuresChanged();
+  Q_EMIT infoChanged();
+  Q_EMIT flowChanged();
+  if (std::exchange(askAfterRead_, false) && status() != Status::Failed)
+    launchAndLog(askAccountType(currentRequest()), kCashBankLog);
+}
+
+QCoro::Task<void> CashBankLedgerScreenState::loadMore() {
   const Json none;
   const Json& continuation = reply_ ? cashBankPart(cashBankPart(*reply_, "entries"), "continuation") : none;
-  if (more && (!continuation.is_object() || loadingMore_)) co_return;
-  const Json next = more ? continuation : Json();
-  const quint64 gen = ++generation_;
+  if (!continuation.is_object() || loadingMore_) co_return;
+  const Json next = continuation;
+  // A further page is read under a request of its own: flows begun before it no longer stand.
+  dropRequest();
+  const quint64 gen = currentRequest();
   closeAccountDialog();
-  quint64 token = 0;
-  if (more) {
-    loadingMore_ = true;
-  } else {
-    token = beginRequest();
-    accountMessage_.clear();
-    reply_.reset();
-    heldGuids_.clear();
-  }
-  failed_ = false;
+  loadingMore_ = true;
   openingVoucher_ = false;
   Q_EMIT flowChanged();
   Q_EMIT accountChanged();
   QPointer<CashBankLedgerScreenState> self(this);
   auto* me = this;
   const std::shared_ptr<const CashBankLedgerApi> api = api_;
-  const std::shared_ptr<const BankAccountTypeStore> store = services_.store;
   const CustomerSnapshotScope scope = scope_;
   const bool fullLedger = fullLedger_;
   try {
-    if (!more && !fullLedger) {
-      std::optional<QString> key, saved;
-      QString message;
-      try {
-        auto working = withinClock(store->identity(scope), kStoreLimit);
-        const std::optional<std::optional<QString>> worked = co_await std::move(working);
-        if (!worked) throw TimeoutError(QStringLiteral("identity"));
-        key = *worked;
-        if (key) {
-          auto reading = withinClock(store->read(*key), kStoreLimit);
-          const std::optional<std::optional<QString>> read = co_await std::move(reading);
-          if (!read) throw TimeoutError(QStringLiteral("read"));
-          saved = *read;
-        }
-      } catch (const std::exception&) {
-        saved.reset();
-        message = QStringLiteral("Saved account type could not be read.");
-      }
-      if (!self || !me->current(gen)) co_return;
-      me->key_ = key;
-      me->savedType_ = saved;
-      me->accountMessage_ = message;
-      Q_EMIT me->accountChanged();
-    }
     const std::optional<QString> type =
         me->savedType_ == QStringLiteral("cc") ? std::optional(QStringLiteral("cc")) : std::nullopt;
     auto reading = api->loadWithAccountType(scope, fullLedger ? std::nullopt : type, next, fullLedger);
@@ -275,14 +320,12 @@ QCoro::Task<void> CashBankLedgerScreenState::load(bool more) {
     if (!self || !me->current(gen)) co_return;
     const bool available = json::textIs(page, "state", QStringLiteral("available"));
     std::vector<CashVoucherRow> fresh;
-    if (fullLedger && available) fresh = me->acceptLedgerPage(page, more);
+    if (fullLedger && available) fresh = me->acceptLedgerPage(page, true);
     me->reply_ = std::make_shared<const Json>(page);
     me->loadingMore_ = false;
     // A further page adds only its own rows: the held ones are neither compared nor laid out again.
-    if (more) me->vouchers_->appendRows(std::move(fresh));
-    else me->vouchers_->setRows(std::move(fresh));
+    me->vouchers_->appendRows(std::move(fresh));
     me->rebuild();
-    if (!more) me->finishRequest(token, !available);
     Q_EMIT me->figuresChanged();
     Q_EMIT me->infoChanged();
     Q_EMIT me->flowChanged();
@@ -290,13 +333,11 @@ QCoro::Task<void> CashBankLedgerScreenState::load(bool more) {
         json::textIs(cashBankPart(page, "identity"), "root_group", QStringLiteral("Bank Accounts")) &&
         json::textIs(cashBankPart(cashBankPart(page, "balances"), "closing"), "direction", QStringLiteral("Cr")))
       launchAndLog(me->askAccountType(gen), kCashBankLog);
-  } catch (const std::exception& e) {
+  } catch (const std::exception&) {
     if (!self || !me->current(gen)) co_return;
     me->loadingMore_ = false;
-    me->failed_ = true;
     Q_EMIT me->flowChanged();
-    if (!more) me->failRequest(token, me->failedText());
-    else me->setErrorText(me->failedText());
+    me->failWithoutRead(me->failedText());
     Q_EMIT me->figuresChanged();
     Q_EMIT me->infoChanged();
   }
@@ -388,7 +429,7 @@ QCoro::Task<void> CashBankLedgerScreenState::saveAccountType(std::optional<QStri
   if (saving_) co_return;
   QPointer<CashBankLedgerScreenState> self(this);
   auto* me = this;
-  const quint64 gen = generation_;
+  const quint64 gen = currentRequest();
   const std::optional<QString> key = key_;
   const auto store = services_.store;
   const CustomerSnapshotScope scope = scope_;
@@ -427,7 +468,7 @@ void CashBankLedgerScreenState::openVoucherTapped(const QString& voucherGuid) {
 }
 
 QCoro::Task<void> CashBankLedgerScreenState::openVoucher(QString voucherGuid) {
-  if (openingVoucher_ || loading() || loadingMore_ || failed_ || !reply_) co_return;
+  if (openingVoucher_ || loading() || loadingMore_ || status() == Status::Failed || !reply_) co_return;
   const bool ccCase = !fullLedger_ && cashBankPart(*reply_, "bank_cc").is_object();
   const QString fingerprint = ccCase ? json::textAt(cashBankPart(*reply_, "bank_cc"), "data_fingerprint")
                                      : json::textAt(cashBankPart(*reply_, "entries"), "data_fingerprint");
@@ -436,7 +477,7 @@ QCoro::Task<void> CashBankLedgerScreenState::openVoucher(QString voucherGuid) {
   Q_EMIT flowChanged();
   QPointer<CashBankLedgerScreenState> self(this);
   auto* me = this;
-  const quint64 gen = generation_;
+  const quint64 gen = currentRequest();
   const auto api = api_;
   const CustomerSnapshotScope scope = scope_;
   const Json& type = cashBankPart(*reply_, "bank_account_type");
@@ -534,7 +575,7 @@ QString CashBankLedgerScreenState::periodText() const {
 }
 
 bool CashBankLedgerScreenState::showsCcView() const {
-  return !fullLedger_ && reply_ && !failed_ && status() == Status::Loaded && cashBankPart(*reply_, "bank_cc").is_object() &&
+  return !fullLedger_ && reply_ && status() == Status::Loaded && cashBankPart(*reply_, "bank_cc").is_object() &&
          !cashBankPart(*reply_, "bank_cc").empty();
 }
 

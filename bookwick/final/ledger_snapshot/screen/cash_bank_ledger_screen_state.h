@@ -167,9 +167,18 @@ class CashBankLedgerScreenState : public ScreenState {
   void flowChanged();
   void accountChanged();
 
+ protected:
+  // The first page: the saved account type (for a bank ledger's own page), then the page over it.
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& page) override;
+  QString failureText(const std::exception&) override { return failedText(); }
+  void statusSettled() override;
+
  private:
-  QCoro::Task<void> askAccountType(quint64 generation);
-  bool current(quint64 generation) const { return isShown() && generation == generation_; }
+  QCoro::Task<void> askAccountType(quint64 request);
+  // Whether a flow begun under `request` still stands: no page was read since and the page is shown.
+  bool current(quint64 request) const { return isCurrent(request); }
+  QCoro::Task<void> loadMore();
   void closeAccountDialog();
   std::vector<CashVoucherRow> acceptLedgerPage(const Json& page, bool more);
   void rebuild();
@@ -184,8 +193,9 @@ class CashBankLedgerScreenState : public ScreenState {
   PageReload pageReload_{kReloadRule};
   std::shared_ptr<const Json> reply_;
   QSet<QString> heldGuids_;
-  quint64 generation_ = 0;
-  bool loadingMore_ = false, failed_ = false, openingVoucher_ = false, saving_ = false;
+  // A further page runs beside the first page's status: its own progress; its failure fails the page.
+  bool loadingMore_ = false, openingVoucher_ = false, saving_ = false;
+  bool askAfterRead_ = false;  // the settled first page may ask whether the account is CC / OD
   std::optional<QString> savedType_, key_;
   QString accountMessage_, snack_;
   int snackNumber_ = 0;

@@ -390,7 +390,7 @@ bool ExpenseLedgerEntriesScreenState::changedBooks() const {
   return reply_ && json::textIs(*reply_, "state", QStringLiteral("changed"));
 }
 QString ExpenseLedgerEntriesScreenState::failureText() const {
-  if (failed_) return QStringLiteral("Could not load this expense ledger.");
+  if (status() == Status::Failed) return QStringLiteral("Could not load this expense ledger.");
   const Json* message = reply_ ? json::present(*reply_, "message") : nullptr;
   return message && message->is_string() ? json::text(*message) : QStringLiteral("Expense details are unavailable.");
 }
@@ -398,7 +398,7 @@ bool ExpenseLedgerEntriesScreenState::showsMore() const {
   return reply_ && json::textIs(*reply_, "state", QStringLiteral("available")) && expenseLedgerPart(*reply_, "has_more") == true;
 }
 bool ExpenseLedgerEntriesScreenState::showsFailure() const {
-  if (failed_) return true;
+  if (status() == Status::Failed) return true;
   return reply_ && !json::textIs(*reply_, "state", QStringLiteral("available")) && !changedBooks();
 }
 bool ExpenseLedgerEntriesScreenState::showsNoEntries() const {
@@ -416,32 +416,24 @@ void ExpenseLedgerEntriesScreenState::loadMoreTapped() { launchAndLog(loadMore()
 void ExpenseLedgerEntriesScreenState::reloadSnapshot() { services_.close(true); }
 
 QCoro::Task<void> ExpenseLedgerEntriesScreenState::load() {
-  const quint64 token = beginRequest();
-  token_ = token;
-  failed_ = false;
   reply_.reset();
-  rebuild();
-  QPointer<ScreenState> self(this);
-  auto* me = this;
+  co_await reload();
+}
+
+QCoro::Task<Json> ExpenseLedgerEntriesScreenState::fetch() {
   const auto api = api_;
-  try {
-    auto reading = api->entries(scope_, fingerprint_, month_, side_, 0);
-    const Json reply = co_await std::move(reading);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    me->reply_ = std::make_shared<const Json>(reply);
-    me->rebuild();
-    me->finishRequest(token, !json::textIs(reply, "state", QStringLiteral("available")) || expenseLedgerPart(reply, "rows").empty());
-  } catch (const std::exception&) {
-    if (!ScreenState::stillShown(self, token)) co_return;
-    me->failed_ = true;
-    me->rebuild();
-    me->failRequest(token, me->failureText());
-  }
+  co_return co_await api->entries(scope_, fingerprint_, month_, side_, 0);
+}
+
+bool ExpenseLedgerEntriesScreenState::acceptOwnedReply(Json& reply) {
+  const bool shows = json::textIs(reply, "state", QStringLiteral("available")) && !expenseLedgerPart(reply, "rows").empty();
+  reply_ = std::make_shared<const Json>(std::move(reply));
+  return shows;
 }
 
 QCoro::Task<void> ExpenseLedgerEntriesScreenState::loadMore() {
   if (loadingMore_ || !showsMore()) co_return;
-  const quint64 token = token_;
+  const quint64 token = currentRequest();
   const std::shared_ptr<const Json> held = reply_;
   loadingMore_ = true;
   moreFailed_ = false;

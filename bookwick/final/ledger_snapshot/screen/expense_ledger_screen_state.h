@@ -245,6 +245,12 @@ class ExpenseLedgerEntriesScreenState : public ScreenState {
   void inputsChanged();
   void pageChanged();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  QString failureText(const std::exception&) override { return QStringLiteral("Could not load this expense ledger."); }
+  void statusSettled() override { rebuild(); }
+
  private:
   static std::vector<ExpenseEntryRow> rowsOf(const Json& page);
   void rebuild();
@@ -255,8 +261,8 @@ class ExpenseLedgerEntriesScreenState : public ScreenState {
   std::optional<QString> month_;
   std::shared_ptr<const ExpenseLedgerApi> api_;
   std::shared_ptr<const Json> reply_;
-  quint64 token_ = 0;
-  bool failed_ = false, loadingMore_ = false, moreFailed_ = false;
+  // A further page runs beside the first page's status: its own progress and failure, under the first page's read.
+  bool loadingMore_ = false, moreFailed_ = false;
   QSet<QString> shownKeys_;
   KeyedListModel<ExpenseEntryRow>* rows_;
 };

@@ -74,7 +74,6 @@ void FixedAssetGroupScreenState::openWith(FixedAssetGroupScope scope, QString co
 }
 
 void FixedAssetGroupScreenState::end() {
-  ++token_;
   cancel();
   setShown(false);
 }
@@ -85,34 +84,8 @@ void FixedAssetGroupScreenState::retry() {
 }
 
 QCoro::Task<void> FixedAssetGroupScreenState::firstRead() {
-  const quint64 token = ++token_;
-  const quint64 request = beginRequest();
-  reading_ = true;
-  failed_ = false;
-  changed();
-  QPointer<FixedAssetGroupScreenState> self(this);
-  auto* me = this;
-  const auto api = api_;
-  const FixedAssetGroupScope scope = scope_;
-  try {
-    auto reading = api->load(scope);
-    Json reply = co_await std::move(reading);
-    if (!self || !me->isShown() || me->token_ != token) co_return;
-    reply["company_name"] = json::toStd(me->companyName_);
-    me->firstCompany_ = json::textAt(field(reply, "selections"), "company_guid");
-    me->packet_ = std::make_shared<const Json>(std::move(reply));
-    me->reading_ = false;
-    me->rebuild();
-    me->finishRequest(request, false);
-    me->changed();
-  } catch (const std::exception& e) {
-    if (!self || !me->isShown() || me->token_ != token) co_return;
-    vlog::print(kGroupLog + QStringLiteral("read failed: ") + QString::fromUtf8(e.what()));
-    me->reading_ = false;
-    me->failed_ = true;
-    me->failRequest(request, QStringLiteral("Fixed Assets could not be read."));
-    me->changed();
-  }
+  period_ = false;
+  co_await reload();
 }
 
 void FixedAssetGroupScreenState::applyPeriod(const QVariantMap& period) {
@@ -122,37 +95,37 @@ void FixedAssetGroupScreenState::applyPeriod(const QVariantMap& period) {
 
 QCoro::Task<void> FixedAssetGroupScreenState::changePeriod(QString fromDate, QString toDate) {
   if (!packet_) co_return;
-  const quint64 token = ++token_;
   fromDate_ = fromDate;
   toDate_ = toDate;
-  periodLoading_ = true;
-  periodError_.clear();
+  period_ = true;
   Q_EMIT inputsChanged();
-  changed();
-  QPointer<FixedAssetGroupScreenState> self(this);
-  auto* me = this;
+  co_await reload();
+}
+
+QCoro::Task<Json> FixedAssetGroupScreenState::fetch() {
   const auto api = api_;
-  const FixedAssetGroupScope scope{scope_.companyGuid, fromDate, toDate};
-  try {
-    auto reading = api->load(scope);
-    Json reply = co_await std::move(reading);
-    if (!self || !me->isShown() || me->token_ != token) co_return;
+  const FixedAssetGroupScope scope = period_ ? FixedAssetGroupScope{scope_.companyGuid, fromDate_, toDate_} : scope_;
+  co_return co_await api->load(scope);
+}
+
+bool FixedAssetGroupScreenState::acceptOwnedReply(Json& reply) {
+  if (period_) {
     const Json& sel = field(reply, "selections");
-    if (!json::textIs(sel, "from_date", fromDate) || !json::textIs(sel, "to_date", toDate) ||
-        !json::textIs(sel, "company_guid", me->firstCompany_))
+    if (!json::textIs(sel, "from_date", fromDate_) || !json::textIs(sel, "to_date", toDate_) ||
+        !json::textIs(sel, "company_guid", firstCompany_))
       throw FormatError(QStringLiteral("Period evidence changed."));
-    reply["company_name"] = json::toStd(me->companyName_);
-    me->packet_ = std::make_shared<const Json>(std::move(reply));
-    me->periodLoading_ = false;
-    me->rebuild();
-    me->changed();
-  } catch (const std::exception& e) {
-    if (!self || !me->isShown() || me->token_ != token) co_return;
-    vlog::print(kGroupLog + QStringLiteral("period failed: ") + QString::fromUtf8(e.what()));
-    me->periodLoading_ = false;
-    me->periodError_ = QStringLiteral("Fixed Assets could not be read for these dates. Please try again.");
-    me->changed();
   }
+  reply["company_name"] = json::toStd(companyName_);
+  if (!period_) firstCompany_ = json::textAt(field(reply, "selections"), "company_guid");
+  packet_ = std::make_shared<const Json>(std::move(reply));
+  return true;
+}
+
+QString FixedAssetGroupScreenState::failureText(const std::exception& e) {
+  vlog::print(kGroupLog + (period_ ? QStringLiteral("period failed: ") : QStringLiteral("read failed: ")) +
+              QString::fromUtf8(e.what()));
+  return period_ ? QStringLiteral("Fixed Assets could not be read for these dates. Please try again.")
+                 : QStringLiteral("Fixed Assets could not be read.");
 }
 
 FinalDateSelection FixedAssetGroupScreenState::periodSelection() const {
@@ -165,11 +138,11 @@ FinalDateSelection FixedAssetGroupScreenState::periodSelection() const {
 }
 
 bool FixedAssetGroupScreenState::available() const {
-  return packet_ && !periodLoading_ && periodError_.isEmpty() && json::textIs(*packet_, "state", QStringLiteral("available"));
+  return packet_ && !periodLoading() && periodError().isEmpty() && json::textIs(*packet_, "state", QStringLiteral("available"));
 }
 
 QString FixedAssetGroupScreenState::unavailableText() const {
-  if (!packet_ || periodLoading_ || !periodError_.isEmpty() || available()) return {};
+  if (!packet_ || periodLoading() || !periodError().isEmpty() || available()) return {};
   const QString reason = groupText(field(*packet_, "reason"));
   return reason.isEmpty() ? QStringLiteral("Fixed Assets figures unavailable.") : reason;
 }

@@ -65,10 +65,11 @@ class FixedAssetGroupScreenState : public ScreenState {
 
   QString companyName() const { return companyName_; }
   FinalDateSelection periodSelection() const;
-  bool reading() const { return reading_; }
-  bool failed() const { return failed_; }
-  bool periodLoading() const { return periodLoading_; }
-  QString periodError() const { return periodError_; }
+  // The first read (reading until it came, as the page opens reading), then the period changes over it.
+  bool reading() const { return !period_ && (status() == Status::Idle || status() == Status::Loading); }
+  bool failed() const { return !period_ && status() == Status::Failed; }
+  bool periodLoading() const { return period_ && status() == Status::Loading; }
+  QString periodError() const { return period_ && status() == Status::Failed ? errorText() : QString(); }
   bool available() const;
   QString unavailableText() const;
   QString closingCompact() const;
@@ -103,6 +104,16 @@ class FixedAssetGroupScreenState : public ScreenState {
   void figuresChanged();
   void statusChanged();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  // The lines follow a reply once the read has ended: they show only figures that are available.
+  void statusSettled() override {
+    if (status() == Status::Loaded) rebuild();
+    changed();
+  }
+
  private:
   void rebuild();
   // The state and the figures that follow from it change together.
@@ -118,9 +129,8 @@ class FixedAssetGroupScreenState : public ScreenState {
   std::shared_ptr<const Json> packet_;
   QString firstCompany_;
   PageReload pageReload_{kReloadRule};
-  bool reading_ = true, failed_ = false, periodLoading_ = false;
-  QString periodError_;
-  quint64 token_ = 0;
+  // Whether the running (or last) read is a period change over figures already shown.
+  bool period_ = false;
   KeyedListModel<AssetGroupLine>* lines_;
   KeyedListModel<AssetGroupLedgerRow>* ledgers_;
 };

@@ -62,10 +62,7 @@ void FixedAssetPageState::openWith(CustomerSnapshotScope scope, QString companyN
 
 void FixedAssetPageState::end() {
   // The snapshot page voids its read; the full ledger page keeps its token and drops a late reply as not shown.
-  if (pageReload_.rule().endVoidsRead) {
-    ++token_;
-    cancel();
-  }
+  if (pageReload_.rule().endVoidsRead) cancel();
   setShown(false);
 }
 
@@ -79,34 +76,18 @@ void FixedAssetPageState::applyPeriod(const QVariantMap& period) {
   launchAndLog(load(), kFixedAssetLog);
 }
 
-QCoro::Task<void> FixedAssetPageState::load() {
-  const quint64 token = ++token_;
-  const quint64 request = beginRequest();
+QCoro::Task<void> FixedAssetPageState::load() { co_await reload(); }
+
+QCoro::Task<Json> FixedAssetPageState::fetch() {
   ++reads_;
-  reading_ = true;
-  failed_ = false;
-  Q_EMIT figuresChanged();
-  QPointer<FixedAssetPageState> self(this);
-  auto* me = this;
   const auto api = api_;
-  const CustomerSnapshotScope scope = scope_;
-  try {
-    auto reading = api->load(scope, fullLedger_);
-    Json reply = co_await std::move(reading);
-    if (!self || !me->isShown() || me->token_ != token) co_return;
-    const bool available = json::textIs(reply, "state", QStringLiteral("available"));
-    me->reply_ = std::make_shared<const Json>(std::move(reply));
-    me->reading_ = false;
-    me->rebuild();
-    me->finishRequest(request, !available);
-    Q_EMIT me->figuresChanged();
-  } catch (const std::exception&) {
-    if (!self || !me->isShown() || me->token_ != token) co_return;
-    me->reading_ = false;
-    me->failed_ = true;
-    me->failRequest(request, QStringLiteral("This ledger could not be read."));
-    Q_EMIT me->figuresChanged();
-  }
+  co_return co_await api->load(scope_, fullLedger_);
+}
+
+bool FixedAssetPageState::acceptOwnedReply(Json& reply) {
+  const bool available = json::textIs(reply, "state", QStringLiteral("available"));
+  reply_ = std::make_shared<const Json>(std::move(reply));
+  return available;
 }
 
 QString FixedAssetPageState::ledgerName() const {
@@ -126,11 +107,11 @@ FinalDateSelection FixedAssetPageState::periodSelection() const {
 }
 
 bool FixedAssetPageState::available() const {
-  return !reading_ && !failed_ && reply_ && json::textIs(*reply_, "state", QStringLiteral("available"));
+  return !reading() && !failed() && reply_ && json::textIs(*reply_, "state", QStringLiteral("available"));
 }
 
 QString FixedAssetPageState::unavailableText() const {
-  if (reading_ || failed_ || !reply_ || available()) return {};
+  if (reading() || failed() || !reply_ || available()) return {};
   const QString reason = fixedAssetTextOr(fixedAssetPart(*reply_, "reason"));
   return reason.isEmpty() ? QStringLiteral("Ledger figures unavailable.") : reason;
 }

@@ -49,8 +49,8 @@ class FixedAssetPageState : public ScreenState {
   QString periodText() const;
   FinalDateSelection periodSelection() const;
   // On from the page's making until its read ends.
-  bool reading() const { return reading_; }
-  bool failed() const { return failed_; }
+  bool reading() const { return status() == Status::Idle || status() == Status::Loading; }
+  bool failed() const { return status() == Status::Failed; }
   bool available() const;
   QString unavailableText() const;
   const CustomerSnapshotScope& currentScope() const { return scope_; }
@@ -65,6 +65,14 @@ class FixedAssetPageState : public ScreenState {
   void figuresChanged();
 
  protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  QString failureText(const std::exception&) override { return QStringLiteral("This ledger could not be read."); }
+  // The rows follow a reply once the read has ended: they show only figures that are available.
+  void statusSettled() override {
+    if (status() == Status::Loaded || status() == Status::Empty) rebuild();
+    Q_EMIT figuresChanged();
+  }
   virtual void rebuild() {}
   CashBankLedgerServices services_;
   std::shared_ptr<const Json> reply_;
@@ -75,8 +83,6 @@ class FixedAssetPageState : public ScreenState {
   QString companyName_, ledgerName_;
   std::shared_ptr<const FixedAssetLedgerApi> api_;
   PageReload pageReload_;
-  bool reading_ = true, failed_ = false;
-  quint64 token_ = 0;
   int reads_ = 0;
 };
 

@@ -80,44 +80,28 @@ void LoanLedgerScreenState::openWith(CustomerSnapshotScope scope, QString compan
   launchAndLog(load(), kLog);
 }
 
-void LoanLedgerScreenState::end() {
-  ++token_;
-  cancel();
-}
+void LoanLedgerScreenState::end() { cancel(); }
 
 void LoanLedgerScreenState::retry() { launchAndLog(load(), kLog); }
 
 QCoro::Task<void> LoanLedgerScreenState::load() {
-  const quint64 token = ++token_;
-  const quint64 request = beginRequest();
-  failed_ = false;
   openingVoucher_ = false;
   reply_.reset();
   rebuild();
-  Q_EMIT outcomeChanged();
-  Q_EMIT figuresChanged();
   Q_EMIT flowChanged();
-  QPointer<LoanLedgerScreenState> self(this);
-  auto* me = this;
+  co_await reload();
+}
+
+QCoro::Task<Json> LoanLedgerScreenState::fetch() {
   const auto api = api_;
-  const CustomerSnapshotScope scope = scope_;
-  try {
-    auto reading = api->load(scope);
-    Json reply = co_await std::move(reading);
-    if (!self || !me->isShown() || me->token_ != token) co_return;
-    const bool available = json::textIs(reply, "state", QStringLiteral("available"));
-    me->reply_ = std::make_shared<const Json>(std::move(reply));
-    me->rebuild();
-    me->finishRequest(request, !available);
-    Q_EMIT me->outcomeChanged();
-    Q_EMIT me->figuresChanged();
-  } catch (const std::exception& e) {
-    if (!self || !me->isShown() || me->token_ != token) co_return;
-    me->failed_ = true;
-    me->failRequest(request, QStringLiteral("This ledger could not be read."));
-    Q_EMIT me->outcomeChanged();
-    Q_EMIT me->figuresChanged();
-  }
+  co_return co_await api->load(scope_);
+}
+
+bool LoanLedgerScreenState::acceptOwnedReply(Json& reply) {
+  const bool available = json::textIs(reply, "state", QStringLiteral("available"));
+  reply_ = std::make_shared<const Json>(std::move(reply));
+  rebuild();
+  return available;
 }
 
 void LoanLedgerScreenState::rebuild() {
@@ -292,10 +276,10 @@ void LoanLedgerScreenState::openMovement(int index) {
 void LoanLedgerScreenState::openVoucherTapped(const QString& voucherGuid) { launchAndLog(openVoucher(voucherGuid), kLog); }
 
 QCoro::Task<void> LoanLedgerScreenState::openVoucher(QString voucherGuid) {
-  if (openingVoucher_ || loading() || failed_ || !reply_) co_return;
+  if (openingVoucher_ || loading() || failed() || !reply_) co_return;
   const QString fingerprint = textOr(part(*reply_, "data_fingerprint"));
   if (fingerprint.isEmpty()) co_return;
-  const quint64 token = token_;
+  const quint64 token = currentRequest();
   openingVoucher_ = true;
   Q_EMIT flowChanged();
   QPointer<LoanLedgerScreenState> self(this);
@@ -303,7 +287,7 @@ QCoro::Task<void> LoanLedgerScreenState::openVoucher(QString voucherGuid) {
   const auto api = api_;
   const CustomerSnapshotScope scope = scope_;
   const auto openDrill = services_.openVoucher;
-  const auto current = [&] { return self && me->isShown() && me->token_ == token; };
+  const auto current = [&] { return self && me->isCurrent(token); };
   try {
     auto checking = api->verifyVoucher(scope, voucherGuid, fingerprint);
     co_await std::move(checking);

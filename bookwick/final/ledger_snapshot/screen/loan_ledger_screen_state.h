@@ -74,7 +74,7 @@ class LoanLedgerScreenState : public ScreenState {
   QString rootGroup() const;
   FinalDateSelection periodSelection() const;
   bool available() const;
-  bool failed() const { return failed_; }
+  bool failed() const { return status() == Status::Failed; }
   QString unavailableText() const;
   QString closingLabel() const;
   QString closingCompact() const;
@@ -118,6 +118,15 @@ class LoanLedgerScreenState : public ScreenState {
   void figuresChanged();
   void flowChanged();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  QString failureText(const std::exception&) override { return QStringLiteral("This ledger could not be read."); }
+  void statusSettled() override {
+    Q_EMIT outcomeChanged();
+    Q_EMIT figuresChanged();
+  }
+
  private:
   void rebuild();
   void showSnack(const QString& text);
@@ -128,8 +137,7 @@ class LoanLedgerScreenState : public ScreenState {
   std::shared_ptr<const LoanLedgerApi> api_;
   std::shared_ptr<const Json> reply_;
   PageReload pageReload_{kReloadRule};
-  bool failed_ = false, openingVoucher_ = false;
-  quint64 token_ = 0;
+  bool openingVoucher_ = false;
   QString snack_;
   int snackNumber_ = 0;
   LedgerBalanceChartState* chart_;

@@ -265,10 +265,8 @@ void BankGroupBalancesScreenState::open(Inputs in) {
   if (in_.initialReply) {
     try {
       bank_balances::validate(*in_.initialReply, in_.reportId, in_.companyGuid, asOn_, in_.group);
-      const quint64 token = beginRequest();
-      reply_ = in_.initialReply;
-      rebuild();
-      finishRequest(token, false);
+      given_ = in_.initialReply;
+      retry();
       return;
     } catch (const FormatError&) {
       // Not an answer to this screen's question: read it afresh.
@@ -278,6 +276,7 @@ void BankGroupBalancesScreenState::open(Inputs in) {
 }
 
 QCoro::Task<Json> BankGroupBalancesScreenState::fetch() {
+  if (const StoryValue given = std::exchange(given_, nullptr)) co_return Json(*given);
   ++reads_;
   reply_.reset();
   rebuild();

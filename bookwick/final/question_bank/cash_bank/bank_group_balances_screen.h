@@ -243,6 +243,7 @@ class BankGroupBalancesScreenState : public ScreenState {
   bool opened_ = false;
   quint64 reads_ = 0;  // reads started: one during the as-on picker voids its pick
   StoryValue reply_;
+  StoryValue given_;  // the reply the opener handed over, read in place of a call once
   QSet<QString> expanded_;
   QSet<QString> openTiles_;
   BankBalancesSummary summary_;

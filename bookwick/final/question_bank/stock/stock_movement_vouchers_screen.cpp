@@ -129,9 +129,8 @@ void StockMovementVouchersScreenState::open(const QVariantMap& p) {
   types_ = stock_vouchers::typesOf(kindRows_);
   shown_ = 10;
   setShown(true);
-  // Read from the movement that opened it: loaded at once.
-  const quint64 token = beginRequest();
-  finishRequest(token, false);
+  // Read from the movement that opened it: the base's read has nothing to ask, so it is loaded at once.
+  launchAndLog(reload(), u"[STOCK VOUCHERS] "_s);
   redraw();
 }
 

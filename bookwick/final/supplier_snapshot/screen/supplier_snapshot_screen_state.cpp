@@ -106,37 +106,51 @@ void SupplierSnapshotScreenState::start() { launchAndLog(load(), kLog); }
 void SupplierSnapshotScreenState::retry() { start(); }
 
 QCoro::Task<void> SupplierSnapshotScreenState::load() {
-  const quint64 token = beginRequest();
-  loading_ = true;
-  failed_ = false;
   data_.reset();
-  Q_EMIT frameChanged();
+  co_await reload();
+}
+
+QCoro::Task<Json> SupplierSnapshotScreenState::fetch() {
+  const quint64 mine = currentRequest();  // this read: dropping it must not drop a newer one
+  asked_ = scope_;
   const SupplierSnapshotScope asked = scope_;
   QPointer<SupplierSnapshotScreenState> self(this);
-  const auto current = [&] { return self && self->isCurrent(token) && self->scope_.sameAs(asked); };
+  // A reply for a scope the page no longer shows is not used, failed or not.
+  const auto gone = [&] { return self && !self->scope_.sameAs(asked); };
   try {
     const SupplierSnapshotApi api(services_.route);
     SupplierSnapshotData got = co_await api.load(asked);
-    if (!current()) co_return;
-    if (!got.scope.sameAs(asked)) throw FormatError(u("Supplier selection changed."));
-    data_ = std::make_shared<const SupplierSnapshotData>(std::move(got));
-    compose();
-    loading_ = false;
-    finishRequest(token, false);
-  } catch (const std::exception& e) {
-    if (!current()) co_return;
-    vlog::print(kLog + u("load failed: ") + whyFailed(e));
-    data_.reset();
-    loading_ = false;
-    failed_ = true;
-    failRequest(token, failedText());
+    if (gone()) {
+      if (self->currentRequest() == mine) self->dropRequest();
+      co_return Json();
+    }
+    if (self) self->got_ = std::move(got);
+  } catch (const std::exception&) {
+    if (gone()) {
+      if (self->currentRequest() == mine) self->dropRequest();
+      co_return Json();
+    }
+    throw;
   }
-  Q_EMIT frameChanged();
+  co_return Json();
+}
+
+bool SupplierSnapshotScreenState::acceptReply(const Json&) {
+  std::optional<SupplierSnapshotData> got = std::exchange(got_, std::nullopt);
+  if (!got || !got->scope.sameAs(asked_)) throw FormatError(u("Supplier selection changed."));
+  data_ = std::make_shared<const SupplierSnapshotData>(std::move(*got));
+  compose();
+  return true;
+}
+
+QString SupplierSnapshotScreenState::failureText(const std::exception& e) {
+  vlog::print(kLog + u("load failed: ") + whyFailed(e));
+  return failedText();
 }
 
 SupplierSnapshotScreenState::Body SupplierSnapshotScreenState::body() const {
-  if (loading_) return Body::Loading;
-  if (failed_ || !data_) return Body::Failed;
+  if (busy()) return Body::Loading;
+  if (failed() || !data_) return Body::Failed;
   if (!data_->section(u("identity")).available()) return Body::Unavailable;
   return Body::Snapshot;
 }
@@ -320,32 +334,32 @@ void SupplierSheetState::retry() {
   if (kind_ == u"ledger") launchAndLog(load(), kLog);
 }
 
-QCoro::Task<void> SupplierSheetState::load() {
-  const quint64 token = beginRequest();
-  busy_ = true;
-  failed_ = false;
-  Q_EMIT changed();
-  QPointer<SupplierSheetState> self(this);
+QCoro::Task<void> SupplierSheetState::load() { co_await reload(); }
+
+QCoro::Task<Json> SupplierSheetState::fetch() {
+  asked_ = scope_;
   const SupplierSnapshotScope asked = scope_;
-  try {
-    const SupplierSnapshotApi api(services_.route);
-    const CustomerSnapshotSection entries = co_await api.ledger(asked);
-    if (!self || !self->isCurrent(token)) co_return;
-    setParts(supplier_rows::ledger(asked, supplierName_, entries));
-    busy_ = false;
-    finishRequest(token, false);
-  } catch (const std::exception& e) {
-    if (!self || !self->isCurrent(token)) co_return;
-    vlog::print(kLog + u("ledger failed: ") + whyFailed(e));
-    busy_ = false;
-    failed_ = true;
-    failRequest(token, failedText());
-  }
-  Q_EMIT changed();
+  QPointer<SupplierSheetState> self(this);
+  const SupplierSnapshotApi api(services_.route);
+  CustomerSnapshotSection entries = co_await api.ledger(asked);
+  if (self) self->entries_ = std::move(entries);
+  co_return Json();
+}
+
+bool SupplierSheetState::acceptReply(const Json&) {
+  std::optional<CustomerSnapshotSection> entries = std::exchange(entries_, std::nullopt);
+  if (!entries) throw FormatError(u("Supplier selection changed."));
+  setParts(supplier_rows::ledger(asked_, supplierName_, *entries));
+  return true;
+}
+
+QString SupplierSheetState::failureText(const std::exception& e) {
+  vlog::print(kLog + u("ledger failed: ") + whyFailed(e));
+  return failedText();
 }
 
 void SupplierSheetState::openEntry(const QString& voucherGuid) {
-  if (busy_ || voucherGuid.trimmed().isEmpty() || !services_.openVoucher) return;
+  if (busy() || voucherGuid.trimmed().isEmpty() || !services_.openVoucher) return;
   services_.openVoucher(scope_.companyGuid, companyName_, voucherGuid);
 }
 

@@ -167,8 +167,9 @@ class SupplierSnapshotScreenState : public ScreenState {
 
   const SupplierSnapshotScope& scope() const { return scope_; }
   const SupplierSnapshotData* data() const { return data_.get(); }
-  bool busy() const { return loading_; }
-  bool failed() const { return failed_; }
+  // Busy until the first reply, as the page opens reading.
+  bool busy() const { return status() == Status::Idle || status() == Status::Loading; }
+  bool failed() const { return status() == Status::Failed; }
   // The properties a sheet is pushed with.
   QVariantMap sheetProperties(const QString& kind) const;
 
@@ -177,7 +178,14 @@ class SupplierSnapshotScreenState : public ScreenState {
   void layoutChanged();
 
  protected:
-  void statusSettled() override {}
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  // A reply whose figures could not be composed is not kept.
+  void statusSettled() override {
+    if (status() == Status::Failed) data_.reset();
+    Q_EMIT frameChanged();
+  }
 
  private:
   void start();
@@ -189,7 +197,10 @@ class SupplierSnapshotScreenState : public ScreenState {
   QString companyName_, supplierName_;
   std::optional<QVariantMap> period_;
   SupplierSnapshotDataPtr data_;
-  bool started_ = false, loading_ = true, failed_ = false;
+  // The read's scope, and what it gave, kept for the reply check.
+  SupplierSnapshotScope asked_;
+  std::optional<SupplierSnapshotData> got_;
+  bool started_ = false;
   SupplierClosing closing_;
   SupplierMetric purchases_, payments_;
   SupplierRecent recent_;
@@ -222,8 +233,8 @@ class SupplierSheetState : public ScreenState {
 
   QString title() const;
   static QString failedText() { return QStringLiteral("Could not read the ledger. Try again."); }
-  bool busy() const { return busy_; }
-  bool failed() const { return failed_; }
+  bool busy() const { return status() == Status::Loading; }
+  bool failed() const { return status() == Status::Failed; }
   KeyedListModelBase* parts() const { return parts_; }
   const std::vector<SupplierSheetPart>& partList() const { return parts_->rows(); }
 
@@ -231,7 +242,10 @@ class SupplierSheetState : public ScreenState {
   void changed();
 
  protected:
-  void statusSettled() override {}
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT changed(); }
 
  private:
   void setParts(std::vector<SupplierSheetPart> parts);
@@ -240,6 +254,8 @@ class SupplierSheetState : public ScreenState {
   QString kind_, companyName_, supplierName_;
   SupplierSnapshotScope scope_;
   SupplierSnapshotDataPtr data_;
-  bool busy_ = false, failed_ = false;
+  // The ledger read's scope and entries, kept for the reply check.
+  SupplierSnapshotScope asked_;
+  std::optional<CustomerSnapshotSection> entries_;
   KeyedListModel<SupplierSheetPart>* parts_;
 };

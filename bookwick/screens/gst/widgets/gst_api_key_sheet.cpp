@@ -42,7 +42,10 @@ void GstApiKeySheetState::setApiSecret(const QString& secret) {
   emit changed();
 }
 
-GstApiKeyStatusLine GstApiKeySheetState::line() const { return gstApiKeyStatusLine(loadingStatus_, status_); }
+// The ring until the first status came, as the sheet opens reading.
+GstApiKeyStatusLine GstApiKeySheetState::line() const {
+  return gstApiKeyStatusLine(status() == Status::Idle || status() == Status::Loading, status_);
+}
 GstApiKeySheetState::StatusKind GstApiKeySheetState::statusKind() const { return line().kind; }
 QString GstApiKeySheetState::statusText() const { return line().text; }
 
@@ -78,22 +81,23 @@ void GstApiKeySheetState::cancelSheet() {
   emit finished(false);
 }
 
-QCoro::Task<void> GstApiKeySheetState::loadStatus() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
+QCoro::Task<void> GstApiKeySheetState::loadStatus() { co_await reload(); }
+
+QCoro::Task<Json> GstApiKeySheetState::fetch() {
+  QPointer<GstApiKeySheetState> self(this);
   std::optional<GstApiKeyStatus> status;
   try {
     auto job = client().apiKeyStatus();
     status = co_await std::move(job);
   } catch (...) {
-    // Not shown: the sheet then reads as if no key were stored.
   }
-  if (!ScreenState::stillShown(self, token)) co_return;
-  me->status_ = status;
-  me->loadingStatus_ = false;
-  me->finishRequest(token, false);
-  emit me->changed();
+  if (self) self->read_ = std::move(status);
+  co_return Json();
+}
+
+bool GstApiKeySheetState::acceptReply(const Json&) {
+  status_ = std::exchange(read_, std::nullopt);
+  return true;
 }
 
 QCoro::Task<void> GstApiKeySheetState::saveFlow() {

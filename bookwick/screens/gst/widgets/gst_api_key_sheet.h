@@ -65,6 +65,12 @@ class GstApiKeySheetState : public ScreenState {
   // The sheet closes with this answer (true after a save, false for Cancel).
   void finished(bool answer);
 
+ protected:
+  // The stored key's status; a failed read is not shown (the sheet reads as if no key were stored).
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  void statusSettled() override { emit changed(); }
+
  private:
   GstApiKeyStatusLine line() const;
   gst_engine::GstScraperService& client() const;
@@ -74,10 +80,9 @@ class GstApiKeySheetState : public ScreenState {
   QString key_;
   QString secret_;
   bool saving_ = false;
-  bool loadingStatus_ = true;
   bool showing_ = false;
   QString error_;
-  std::optional<gst_engine::GstApiKeyStatus> status_;
+  std::optional<gst_engine::GstApiKeyStatus> status_, read_;
 };
 
 // The status line, with its sentence.

@@ -4,6 +4,7 @@
 #include "database/database_helper.h"
 #include "models/voucher_masters.h"
 #include "screens/home/add_voucher_wizard/wizard_classification.h"
+#include "core/errors.h"
 #include "services/api/user_messages.h"
 #include "services/api/voucher_masters_api.h"
 #include "services/tally_writer/tally_voucher_writer_service.h"
@@ -43,7 +44,7 @@ AddVoucherWizardScreenState::AddVoucherWizardScreenState(QObject* parent)
       date_(Clock::instance().nowUtc().toLocalTime()),
       remoteId_(tally_writer::TallyVoucherWriterService::generateRemoteId()) {
   setLogPrefix(QStringLiteral("[wizard] "));
-  setLoading(true);
+  awaitRead();
   makeEntryCards();
   connect(this, &AddVoucherWizardScreenState::changed, this, &AddVoucherWizardScreenState::refreshEntryCards);
   refreshEntryCards();
@@ -69,37 +70,46 @@ void AddVoucherWizardScreenState::start() {
 
 void AddVoucherWizardScreenState::retry() { launchAndLog(loadMasters(), QStringLiteral("[wizard] ")); }
 
-QCoro::Task<void> AddVoucherWizardScreenState::loadMasters() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = beginRequest();
+QCoro::Task<void> AddVoucherWizardScreenState::loadMasters() { co_await reload(); }
+
+QCoro::Task<Json> AddVoucherWizardScreenState::fetch() {
+  QPointer<AddVoucherWizardScreenState> self(this);
   const AddVoucherWizardServices services = services_;
+  readFailure_.clear();
+  const auto refuse = [&](const QString& sentence) {
+    if (self) self->readFailure_ = sentence;
+    throw FormatError(sentence);
+  };
   try {
     auto guidJob = services.selectedCompanyGuid();
     const std::optional<QString> guid = co_await std::move(guidJob);
-    if (!guid || guid->isEmpty()) {
-      if (ScreenState::stillShown(self, token))
-        me->failRequest(token, QStringLiteral("No company selected. Please pick a company in Settings first."));
-      co_return;
-    }
+    if (!guid || guid->isEmpty()) refuse(QStringLiteral("No company selected. Please pick a company in Settings first."));
     auto mastersJob = services.fetchMasters(*guid);
-    const VoucherMasters masters = co_await std::move(mastersJob);
-    if (!masters.company.is_object() || masters.company.empty()) {
-      if (ScreenState::stillShown(self, token))
-        me->failRequest(token, QStringLiteral("Selected company not found on server. Please re-sync."));
-      co_return;
-    }
+    VoucherMasters masters = co_await std::move(mastersJob);
+    if (!masters.company.is_object() || masters.company.empty())
+      refuse(QStringLiteral("Selected company not found on server. Please re-sync."));
     auto localJob = services.localCompany(*guid);
-    const std::optional<Json> localRow = co_await std::move(localJob);
-    if (!ScreenState::stillShown(self, token)) co_return;
-    me->companyGuid_ = *guid;
-    me->applyLoaded(masters, localRow);
-    me->finishRequest(token, false);
-    Q_EMIT me->changed();
+    std::optional<Json> localRow = co_await std::move(localJob);
+    if (self) {
+      self->readGuid_ = *guid;
+      self->readMasters_ = std::make_shared<const VoucherMasters>(std::move(masters));
+      self->readLocal_ = std::move(localRow);
+    }
   } catch (...) {
-    const QString sentence = UserMessages::friendly(std::current_exception(), QStringLiteral("load this"));
-    if (ScreenState::stillShown(self, token)) me->failRequest(token, sentence);
+    if (self && self->readFailure_.isEmpty())
+      self->readFailure_ = UserMessages::friendly(std::current_exception(), QStringLiteral("load this"));
+    throw;
   }
+  co_return Json();
+}
+
+bool AddVoucherWizardScreenState::acceptReply(const Json&) {
+  if (!readMasters_) throw FormatError(QStringLiteral("The masters were not read."));
+  companyGuid_ = readGuid_;
+  const std::shared_ptr<const VoucherMasters> masters = std::move(readMasters_);
+  applyLoaded(*masters, readLocal_);
+  readLocal_.reset();
+  return true;
 }
 
 void AddVoucherWizardScreenState::applyLoaded(const VoucherMasters& masters, const std::optional<Json>& localRow) {

@@ -518,6 +518,14 @@ class AddVoucherWizardScreenState : public ScreenState {
   // The page is to close; `posted` after a post that Tally took.
   void closeRequested(bool posted);
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception&) override { return readFailure_; }
+  void statusSettled() override {
+    if (status() == Status::Loaded) Q_EMIT changed();
+  }
+
  private:
   // Takes in a loaded company's masters in one change.
   // After any input changed: flags drop as soon as the field they name is filled.
@@ -545,6 +553,10 @@ class AddVoucherWizardScreenState : public ScreenState {
   Draft draft_;
   std::optional<QString> companyName_;
   QString companyGuid_;  // the selected company whose masters were loaded: the one the voucher is for
+  // What the running read found (or why it failed), kept for its reply check.
+  QString readGuid_, readFailure_;
+  std::shared_ptr<const VoucherMasters> readMasters_;
+  std::optional<Json> readLocal_;
   std::optional<QString> companyGstin_;
   QDateTime date_;
   QString narration_;
