@@ -4,8 +4,8 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Gst
 
-// The GST hub ("GST Data"): the boot's ring, then the header over the engine-down page, the no-company page
-// or the main view of the shown company. The main view's places for the band, the status column, the month
+// The GST hub ("GST Data"): the boot's ring under a header that holds only the back control, then the header
+// over the engine-down page, the no-company page or the main view of the shown company. The main view's places for the band, the status column, the month
 // grid and the ITC window are named below; what fills them reads the hub's facts.
 GstThemed {
     id: screen
@@ -34,7 +34,7 @@ GstThemed {
 
     GstHubHeader {
         id: header
-        visible: viewState.page !== GstDownloadScreenState.Booting
+        backOnly: viewState.page === GstDownloadScreenState.Booting
         width: parent.width
         height: implicitHeight
         hub: viewState

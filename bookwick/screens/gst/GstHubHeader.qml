@@ -5,12 +5,14 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Gst
 
-// The bar at the top of every page of the GST hub but the boot's ring: back, the title, the shown company
-// with its sign-in chip, switcher and Manage menu, when it was read, Recheck, Add company and Settings.
+// The bar at the top of every page of the GST hub: back, the title, the shown company with its sign-in chip,
+// switcher and Manage menu, when it was read, Recheck, Add company and Settings. While the hub boots it
+// holds back and the title alone: the boot waits on the engine's start, and the way out stays open.
 Rectangle {
     id: bar
     objectName: "gstHubHeader"
     property var hub: null
+    property bool backOnly: false
     readonly property real s: AppTypography.scale
     // A narrow bar shows "Add company" and "Manage" by their icons, with their words as tooltips.
     readonly property bool compact: width < 1100 * s
@@ -69,7 +71,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.minimumWidth: 0
             spacing: 8
-            visible: bar.hub && bar.hub.hasCompany
+            visible: !bar.backOnly && bar.hub && bar.hub.hasCompany
             Rectangle { width: 1; height: 22; color: GstTheme.line; Layout.leftMargin: 6 }
             WsIcon { name: "building"; size: 16 * bar.s; color: GstTheme.mutedText }
             VText {
@@ -157,12 +159,12 @@ Rectangle {
             Item { Layout.fillWidth: true }
         }
         Item {
-            visible: !(bar.hub && bar.hub.hasCompany)
+            visible: bar.backOnly || !(bar.hub && bar.hub.hasCompany)
             Layout.fillWidth: true
         }
         VText {
             objectName: "gstHubReadAt"
-            visible: text !== ""
+            visible: !bar.backOnly && text !== ""
             Layout.preferredWidth: implicitWidth
             Layout.minimumWidth: Math.min(implicitWidth, 40)
             elide: Text.ElideRight
@@ -173,6 +175,7 @@ Rectangle {
         }
         IconButton {
             objectName: "gstHubRecheck"
+            visible: !bar.backOnly
             icon: "refresh"
             tooltip: "Recheck"
             busy: bar.hub ? bar.hub.rechecking : false
@@ -180,6 +183,7 @@ Rectangle {
         }
         Item {
             objectName: "gstHubAddCompany"
+            visible: !bar.backOnly
             implicitWidth: addRow.implicitWidth + 20
             implicitHeight: Math.max(34, addRow.implicitHeight + 12)
             Rectangle { anchors.fill: parent; radius: 9; color: addHover.hovered ? GstTheme.neutralFill : "transparent" }
@@ -203,6 +207,7 @@ Rectangle {
         }
         IconButton {
             objectName: "gstHubSettings"
+            visible: !bar.backOnly
             icon: "tune"
             tooltip: "Settings"
             onTapped: bar.hub.openSettings()

@@ -478,9 +478,12 @@ Item {
                                             color: GstTheme.strongText
                                         }
                                         TapHandler {
+                                            // The reload a pick starts takes this view away: the pick waits
+                                            // until the tap and the menu's close are done with it.
                                             onTapped: {
+                                                const year = model.value
                                                 yearMenu.close()
-                                                viewState.pickYear(model.value)
+                                                Qt.callLater(() => viewState.pickYear(year))
                                             }
                                         }
                                     }

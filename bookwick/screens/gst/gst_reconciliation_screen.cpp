@@ -400,8 +400,10 @@ void GstReconciliationScreenState::rebuildGroups() {
     const GstReconRow& first = reply_->rows[size_t(g.members.front())];
     GstReconGroupRow row;
     row.groupKey = groupKeys_[size_t(g.group)];
-    row.title = first.supplier.isEmpty() ? first.ctin : first.supplier;
-    row.subtitle = first.ctin + kDot + QString::number(g.members.size()) + QStringLiteral(" document(s)");
+    // An import's bill of entry names neither a supplier nor a GSTIN: it goes by its number, as its tile does.
+    row.title = !first.supplier.isEmpty() ? first.supplier : !first.ctin.isEmpty() ? first.ctin : first.docNo;
+    row.subtitle = (first.ctin.isEmpty() ? QString() : first.ctin + kDot) + QString::number(g.members.size()) +
+                   QStringLiteral(" document(s)");
     row.taxText = rupees(g.tax);
     row.open = openGroups_.contains(row.groupKey);
     if (row.open)

@@ -5,6 +5,7 @@
 #include "gst_screens.h"
 #include "platform/secure_store.h"
 #include "kits/base/navigator.h"
+#include "kits/base/screen_registry.h"
 #include "screens/gst/gst_screen_ids.h"
 #include "services/gst_engine/gst_engine_launcher.h"
 #include "tests/support/qml_harness.h"
@@ -169,6 +170,34 @@ TEST_F(GstHubRun, ANewUserAddsACompanyAndDownloadsThroughThePictureCodeToTheRegi
   h.savePng(QStringLiteral("gst_hub_run_register"));
   Navigator::instance().back();
   ASSERT_TRUE(waitUntil([&] { return Navigator::instance().currentId() == ScreenIds::gstReturns; }));
+}
+
+// The engine's start can take many seconds (a cold start, a loaded machine), and the boot's ring stands that
+// long: its back control is there all the while, alone in the bar, and leaves the hub before the boot ends.
+TEST_F(GstHubRun, TheHubIsLeftByItsBackWhileItBoots) {
+  write(tmp.filePath(QStringLiteral("app/gst_engine/node.exe")),
+        "#!/bin/sh\nsleep 4\nexec '" VELMORA_GST_ENGINE_STANDIN "'\n");
+  const QString below = QStringLiteral("gstHubTestBelow");
+  ScreenRegistry::registerPlaceholder(below, QStringLiteral("Below"));
+  ASSERT_NE(h.load(kHost, {}, QSize(1280, 800)), nullptr);
+  Navigator::instance().open(below);
+  Navigator::instance().open(ScreenIds::gstReturns);
+  ASSERT_TRUE(waitUntil([&] { return named(QStringLiteral("gstHubBooting")) != nullptr; }));
+  auto* hub = qobject_cast<GstDownloadScreenState*>(
+      Navigator::instance().currentPage()->property("screenState").value<QObject*>());
+  ASSERT_NE(hub, nullptr);
+  h.settle(300);
+  ASSERT_TRUE(hub->booting());
+  EXPECT_NE(named(QStringLiteral("gstHubBack")), nullptr);
+  for (const char* name : {"gstHubRecheck", "gstHubAddCompany", "gstHubSettings", "gstHubCompany"})
+    EXPECT_EQ(named(QString::fromLatin1(name)), nullptr) << name << " while the hub boots";
+  tap(QStringLiteral("gstHubBack"));
+  ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 1; }, 2000ms));
+  EXPECT_EQ(Navigator::instance().currentId(), below);
+  // The boot goes on to its end with the page gone, and nothing of it comes back.
+  ASSERT_TRUE(waitUntil([&] { return run(launcher->isHealthy(500ms)); }, 30000ms));
+  h.settle(500);
+  EXPECT_EQ(Navigator::instance().currentId(), below);
 }
 
 // The books-versus-portal id opens its screen with the engine company id it was opened with.

@@ -204,7 +204,9 @@ TEST_F(HubView, ScreenshotsOfBootingEngineDownAndNoCompany) {
       ASSERT_NE(hub, nullptr);
       h.settle(200);
       EXPECT_TRUE(shown(h, QStringLiteral("gstHubBooting")));
-      EXPECT_FALSE(shown(h, QStringLiteral("gstHubHeader")));
+      // The bar holds its back control alone while the boot runs.
+      EXPECT_TRUE(shown(h, QStringLiteral("gstHubBack")));
+      EXPECT_FALSE(shown(h, QStringLiteral("gstHubRecheck")));
       shot(h, QStringLiteral("gst_hub_booting_%1").arg(look.suffix()));
       ASSERT_TRUE(waitUntil([&] { return !hub->booting(); }));
       EXPECT_TRUE(shown(h, QStringLiteral("gstHubNoCompany")));

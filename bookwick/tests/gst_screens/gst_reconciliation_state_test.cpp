@@ -220,6 +220,20 @@ TEST_F(ReconOnStandin, TwoSuppliersOfOneNameAreTwoGroupsLargestTaxFirst) {
   EXPECT_EQ(byNo[s("N-1")].titleWithSupplier, u"N-1") << "a nameless supplier's tile goes by its number";
 }
 
+// An import's bill of entry names no supplier and no GSTIN: its group goes by the bill's number, as its tile does.
+TEST_F(ReconOnStandin, ABillOfEntryWithoutSupplierGoesByItsNumber) {
+  file(s("GSTR2B_042024.json"), {doc("2B", "", "", "4100123", 250000, 45000, "BOE"),
+                                 doc("2B", "29AABCA1111A1Z5", "Sharma & Sons", "S-1", 1000, 100)});
+  auto st = open();
+  st->selectStatus(s("ALL"));
+  const auto& g = st->groupRows();
+  ASSERT_EQ(g.size(), 2u);
+  EXPECT_EQ(g[0].title, u"4100123");
+  EXPECT_EQ(g[0].subtitle, u"1 document(s)");
+  EXPECT_EQ(g[1].title, u"Sharma & Sons");
+  EXPECT_EQ(g[1].subtitle, u"29AABCA1111A1Z5  ·  1 document(s)");
+}
+
 TEST_F(ReconOnStandin, UnreadableFilesRaiseTheBand) {
   file(s("GSTR2A_042024.json"), {doc("2A", "29AABCA1111A1Z5", "Alpha", "A-1", 1000, 180)});
   brokenFile(s("GSTR2B_052024.json"));

@@ -6,6 +6,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
+#include "tests/account_screens/kit_taps.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -145,6 +146,40 @@ TEST_F(ReconView, TilesGoQuietlyWithTheirRows) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(QLatin1Char('\n')).toStdString();
 }
 
+// A year picked from the year menu by a tap: the page reloads for that year, and the menu and its option go
+// with the view they were part of without a fault.
+TEST_F(ReconView, AYearTappedInItsMenuReloadsThePage) {
+  aYear();
+  QmlHarness h;
+  h.stepAnimations();
+  open(h);
+  ASSERT_TRUE(state);
+  const auto tapOn = [&](QQuickItem* i) {
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint());
+  };
+  h.clearWarnings();
+  for (const QString year : {s("2024-25"), s("ALL")}) {
+    QQuickItem* box = item(h, "gstReconYear");
+    ASSERT_TRUE(box);
+    tapOn(box);
+    h.settleLayout();
+    QQuickItem* option = nullptr;
+    for (QQuickItem* o : visibleItems(h, "gstReconYearOption"))
+      for (QQuickItem* t : o->childItems())
+        if (t->property("text").toString() == (year == u"ALL" ? s("All years") : year)) option = o;
+    ASSERT_TRUE(option) << year.toStdString();
+    tapOn(option);
+    QDeadlineTimer deadline(10000);
+    do h.settle(20);
+    while ((state->loading() || state->financialYear() != year) && !deadline.hasExpired());
+    h.settleLayout();
+    EXPECT_EQ(state->financialYear(), year);
+    EXPECT_EQ(state->status(), ScreenState::Status::Loaded);
+    EXPECT_TRUE(visibleItems(h, "gstReconYearOption").isEmpty()) << "the menu closes";
+  }
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ReconView, FlatWithAnOpenedDocumentsCompareTable) {
   aYear();
   QmlHarness h;
@@ -195,6 +230,42 @@ TEST_F(ReconView, TheBandOverTheComparison) {
   EXPECT_EQ(item(h, "gstReconBandCount")->property("text").toString(), u"8 return files");
   EXPECT_EQ(item(h, "gstReconBandMore")->property("text").toString(), u"and 2 more");
   shoot(h, s("band"));
+}
+
+// The year is chosen from its menu by taps, each year and then all years again: the menu closes, the page
+// reads that year, and nothing faults on the way.
+TEST_F(ReconView, TheYearMenuChoosesQuietly) {
+  aYear();
+  Json earlier = doc("2A", "29AABCA1111A1Z5", "Alpha Traders Private Limited", "AT/23-24/0007", 30000, 5400);
+  earlier["financialYear"] = "2023-24";
+  earlier["docDate"] = "12-05-2023";
+  file(s("GSTR2A_052023.json"), {earlier});
+  QmlHarness h;
+  h.stepAnimations();
+  open(h);
+  ASSERT_TRUE(state);
+  h.clearWarnings();
+  for (const QString& year : {s("2023-24"), s("2024-25"), s("All years")}) {
+    QQuickItem* box = visibleItems(h, "gstReconYear").value(0);
+    ASSERT_TRUE(box);
+    tapItem(box);
+    h.settleLayout();
+    h.settle(40);
+    QQuickItem* option = nullptr;
+    for (QQuickItem* o : visibleItems(h, "gstReconYearOption"))
+      for (QQuickItem* c : o->childItems())
+        if (c->property("text").toString() == year) option = o;
+    ASSERT_TRUE(option) << year.toStdString();
+    tapItem(option);
+    QDeadlineTimer deadline(10000);
+    do h.settle(20);
+    while (state->loading() && !deadline.hasExpired());
+    h.settleLayout();
+    h.settle(40);
+    EXPECT_TRUE(visibleItems(h, "gstReconYearOption").isEmpty()) << year.toStdString();
+    EXPECT_EQ(state->yearLabel(), year);
+  }
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ReconView, NothingToReconcile) {

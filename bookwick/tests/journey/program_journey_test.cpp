@@ -154,11 +154,11 @@ struct DesignedLine {
   const char* reason;
 };
 const std::vector<DesignedLine> kDesignedLines = {
-    {"", "screen billDueDateJourney: shows \"The original voucher cannot be opened from this journey\.\"",
+    {"", "screen billDueDateJourney: shows \"The original voucher cannot be opened from this journey\\.\"",
      "an opening bill has no voucher in the books, and its journey says so where the voucher link would be"},
     {"", "screen mobileVoucherInbox: shows \"(Failed|Vouchers saved in the Velmora phone app .*)\"",
      "the inbox's Failed tab and its help line name the vouchers whose writing into Tally failed"},
-    {"", "shows \"Party ledger is required\.\"",
+    {"", "shows \"Party ledger is required\\.\"",
      "the walk presses the voucher wizard's Continue before it has chosen a party, and the wizard says what is missing"},
     {"", "screen mobileAddVoucherWizard: cut at 1\\.3: \".*\" \\(pageBarNote\\)",
      "the wizard's top bar names the company and voucher type on one small line, cut with an ellipsis when too long"},
@@ -184,13 +184,10 @@ struct RoadFault {
   const char* reason;
 };
 const std::vector<RoadFault> kFaultsOnTheRoad = {
-    {"", "screen billDueDateJourney: shows \"The due-date explanation is not available for this bill\. Refresh the report and try again\.\"",
+    {"", "screen billDueDateJourney: shows \"The due-date explanation is not available for this bill\\. Refresh the report and try again\\.\"",
      "the due-date journey of a bill opened from the payment speed page finds no explanation; its cause is not found yet"},
-    {"", "screen customerLedger: shows \"Could not read the ledger\. Refresh and try again\.\"",
+    {"", "screen customerLedger: shows \"Could not read the ledger\\. Refresh and try again\\.\"",
      "the customer ledger opened from a month of the closing outstanding history reads no scope; its cause is not found yet"},
-    {"desktop", "GST Data \\(gstReturns\\): no back control",
-     "met once on a loaded machine and not in two runs after: the desktop GST hub opened from its tab showed no back "
-     "control for a moment; its cause is not found yet"},
 };
 
 struct Problems {
@@ -823,6 +820,9 @@ class JourneyWalk : public JourneyFixture {
     QString group;
     QString label;
     int row = 0;
+    // The same control in each row of a repeater whose rows take required properties (a chart's months): one
+    // name for them all, their row's place and subject left out. Empty elsewhere.
+    QString family;
     QString key() const { return group + QLatin1Char('@') + QString::number(row); }
   };
 
@@ -892,6 +892,20 @@ class JourneyWalk : public JourneyFixture {
     QQmlContext* row = rowContextOf(item);
     return row && row != rowContextOf(item->parentItem());
   }
+  // A row of a repeater whose rows take required properties (they get no model item for a context): its rows
+  // stand beside it, and it names them.
+  static bool isRepeatedRow(QQuickItem* item) {
+    QQuickItem* up = item->parentItem();
+    for (QQuickItem* beside : up ? up->childItems() : QList<QQuickItem*>()) {
+      if (beside == item || !beside->inherits("QQuickRepeater")) continue;
+      for (int i = 0, n = beside->property("count").toInt(); i < n; ++i) {
+        QQuickItem* made = nullptr;
+        QMetaObject::invokeMethod(beside, "itemAt", Q_RETURN_ARG(QQuickItem*, made), Q_ARG(int, i));
+        if (made == item) return true;
+      }
+    }
+    return false;
+  }
 
   static bool takesTaps(QQuickItem* item) {
     if (item->inherits("QQuickAbstractButton")) return true;
@@ -916,12 +930,13 @@ class JourneyWalk : public JourneyFixture {
   // Every control under `root` a user can tap, in reading order (top to bottom, left to right). A text field
   // takes typing, not taps; a backdrop that fills the window (a sheet's scrim) is no control.
   QList<TapTarget> tapTargets(QQuickItem* root) const {
-    struct Found { QQuickItem* item; QString group; QPointF at; };
+    struct Found { QQuickItem* item; QString group; QPointF at; QString family; };
     std::vector<Found> found;
     const double windowArea = harness->window()->width() * harness->window()->height();
-    std::vector<std::pair<QQuickItem*, QString>> pending{{root, QString()}};
+    struct Pending { QQuickItem* item; QString path; QString family; };
+    std::vector<Pending> pending{{root, QString(), QString()}};
     while (!pending.empty()) {
-      auto [item, path] = pending.back();
+      auto [item, path, family] = pending.back();
       pending.pop_back();
       if (!item->isVisible() || item->opacity() == 0 || !item->isEnabled()) continue;
       if (item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) continue;
@@ -929,25 +944,30 @@ class JourneyWalk : public JourneyFixture {
         QString step = item->objectName();
         // Inside a list's row, a name that carries the row's subject (a party's id) names the row's kind.
         if (path.contains(QLatin1String("[*]"))) step.replace(kSubjectInName, QStringLiteral("N"));
-        if (isDelegateRow(item)) step = (step.isEmpty() ? QStringLiteral("row") : step.replace(kSubjectInName, QStringLiteral("N"))) + QStringLiteral("[*]");
+        const bool delegateRow = isDelegateRow(item);
+        if (delegateRow) step = (step.isEmpty() ? QStringLiteral("row") : step.replace(kSubjectInName, QStringLiteral("N"))) + QStringLiteral("[*]");
         else if (step.isEmpty() && item->parentItem())
           step = QStringLiteral("#") + QString::number(item->parentItem()->childItems().indexOf(item));
+        if (!delegateRow && isRepeatedRow(item))
+          family = path + QLatin1Char('/') + QString(item->objectName()).replace(kSubjectInName, QStringLiteral("N")) + QStringLiteral("{*}");
+        else if (!family.isEmpty())
+          family += QLatin1Char('/') + QString(step).replace(kSubjectInName, QStringLiteral("N"));
         path += QLatin1Char('/') + step;
       }
       if (takesTaps(item) && !leavesTheLayer(path) && item->width() * item->height() < 0.8 * windowArea &&
           item->width() > 1 && item->height() > 1) {
-        found.push_back({item, path, sceneRect(item).center()});
+        found.push_back({item, path, sceneRect(item).center(), family});
         if (item->inherits("QQuickAbstractButton")) continue;
       }
       const QList<QQuickItem*> children = item->childItems();
-      for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back({*it, path});
+      for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back({*it, path, family});
     }
     std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
       return std::abs(a.at.y() - b.at.y()) > 4 ? a.at.y() < b.at.y() : a.at.x() < b.at.x();
     });
     QList<TapTarget> out;
     std::map<QString, int> rows;
-    for (const Found& f : found) out << TapTarget{f.item, f.group, labelOf(controlOf(f.item)), rows[f.group]++};
+    for (const Found& f : found) out << TapTarget{f.item, f.group, labelOf(controlOf(f.item)), rows[f.group]++, f.family};
     return out;
   }
 
@@ -1404,11 +1424,14 @@ class JourneyWalk : public JourneyFixture {
     std::set<QString> stopped;   // lists whose next rows are left
     std::set<QString> groups;    // the controls' places seen on this page
     std::map<QString, std::set<QString>> groupOpened;  // what each list's rows opened
+    std::map<QString, std::set<QString>> familyOpened;  // what each family of repeated controls opened
+    std::set<QString> familiesLeft;  // families one of which opened what another had: the rest are like them
     int scrolls = 0;
     int sweeps = 0;
     int stepsUp = 0;
     int reshows = 0;
     std::map<QString, QString> revealedBy;  // a control's place -> the tap on this page that first showed it
+    std::map<QString, int> errandRuns;      // how often each errand ran here
     ListCursors cursorsHere;
     ListCursors& cursors = everyRow ? w.cursorsOn[pageId] : cursorsHere;
     // Opened again: its lists go back to where the walk had brought them.
@@ -1422,6 +1445,9 @@ class JourneyWalk : public JourneyFixture {
           restoreLists(again, cursors);
         }
       }
+      // A control's hint that came up under the pointer as a sheet went (the pointer rests where the sheet's
+      // last tap landed) is no layer of the page's, nor the sheet still standing: it is put away first.
+      putHintsAway();
       if (Navigator::instance().depth() != depth || currentPage() != page || layerCount() != modals) {
         if (modals > 0 && layerCount() < modals && untriedSeen > 1) w.unfinished.insert(sheetKey);
         if (kTraceTaps)
@@ -1463,6 +1489,10 @@ class JourneyWalk : public JourneyFixture {
         // A question listed in two sections is the same question.
         if (tried.count(t.key()) || stopped.count(t.group) || (everyRow && t.row > 0) || (!everyRow && t.row >= kRowsAtMost))
           continue;
+        if (!t.family.isEmpty() && familiesLeft.count(t.family)) {
+          stopped.insert(t.group);
+          continue;
+        }
         // A page whose every row is walked has its rows shared out among the parts, each row's pages walked
         // whole by the part that taps it.
         if (everyRow && t.group.contains(QLatin1String("[*]")) && stableHash(t.group) % uint(w.parts) != uint(w.part)) continue;
@@ -1603,6 +1633,8 @@ class JourneyWalk : public JourneyFixture {
       if (Navigator::instance().depth() > depth) {
         const QString opened = currentId();
         groupOpened[t.group].insert(opened);
+        // A chart's month opens the page the month before it opened: its other months open it too.
+        if (!t.family.isEmpty() && !familyOpened[t.family].insert(opened).second) familiesLeft.insert(t.family);
         const QString walkKey = walkKeyOf(opened, label);
         // A page walked deep in a chain (where fewer of its taps are made) is walked again when met nearer the shell.
         const auto walkedAt = w.explored.find(walkKey);
@@ -1649,6 +1681,10 @@ class JourneyWalk : public JourneyFixture {
           break;
         }
         harness->settleLayout();
+        // An errand that ran (its sheets opened) is run again, as the user runs a download again until it has
+        // nothing left to fetch: a month that came down broken is fetched again, and a run with nothing left
+        // opens no sheet.
+        if (tappedFirst(t) && errandRuns[t.key()]++ < 2) tried.erase(t.key());
       } else if (!t.group.contains(QLatin1String("[*]"))) {
         // A control that shows more of its page (a tab, a section that opens) opened something too; a list's
         // row does only when it opens a page.
@@ -2107,6 +2143,12 @@ struct UnreachedByTaps {
   const char* reason;
 };
 const std::vector<UnreachedByTaps> kUnreachedByTaps = {
+    {ScreenIds::salesOrderSnapshot, "opens only from a supplied sales order's detail, and the sample books hold no sales "
+                                    "orders: the cloud stand-in counts a voucher by its flags alone, so an order would "
+                                    "move the sales, stock and receivables figures"},
+    {ScreenIds::voucherView, "opens only for a voucher of a kind with no page of its own (an order, a memorandum, a note "
+                             "of stock) or a sales bill whose snapshot is unavailable; the sample books hold none, and "
+                             "every sales bill's snapshot is available"},
     {ScreenIds::noCompany, "the shell shows it in place of the tabs only to a workspace without books"},
     {ScreenIds::sqlLabStock, "the phone home's stock figure opens it only while no company is shown; with a company the "
                              "same figure opens the stock dashboard"},
@@ -2145,24 +2187,15 @@ const std::vector<UnreachedByTaps> kUnreachedByTaps = {
 // Registered screens the walk does not reach yet: a list that only shrinks. Each is a gap of the walk (how deep
 // it goes, how many rows of a list it taps, its time) or of the road to the screen, to be closed one by one; a
 // screen reached now is printed so it can be taken off, and one that falls off the road without being listed
-// fails the walk. Not steady yet: the low stock page's item movement, its month and the stock journal under it
-// are reached on some walks and not on others (the page is sometimes left after its sort menu); the phone's
-// sales pages open from the home's Revenue box, shown only once the business type is set to services.
+// fails the walk. The phone's sales pages open from the home's Revenue box, shown only once the business type is
+// set to services.
 const QStringList kNotYetReachedByTaps = {
-    QStringLiteral("gstBooksMatch"),
-    QStringLiteral("gstReconciliation"),
-    QStringLiteral("lowStockEvidence"),
-    QStringLiteral("lowStockMovement"),
     QStringLiteral("phoneSalesDashboard"),
     QStringLiteral("phoneSalesDecline"),
     QStringLiteral("phoneSalesExplore"),
     QStringLiteral("recentSaleBill"),
     QStringLiteral("salesEntitySnapshot"),
     QStringLiteral("salesMonth"),
-    QStringLiteral("salesOrderSnapshot"),
-    QStringLiteral("stockJournalVoucherSnapshot"),
-    QStringLiteral("stockMovementMonth"),
-    QStringLiteral("voucherView"),
 };
 
 // Every registered screen is reached by taps in one setting or the other, but those listed above. Reads

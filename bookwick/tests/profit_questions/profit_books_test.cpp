@@ -12,6 +12,7 @@
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace profit_books_test {
 
@@ -118,6 +119,16 @@ TEST_F(ProfitBooks, ProfitMatchesBooks) {
   for (const Json& r : reasons["top_reasons"]) explained += paise(r["effect_on_net_profit"]);
   EXPECT_FALSE(reasons["top_reasons"].empty());
   EXPECT_EQ(explained, change);
+  // Sales volume is the change in sales at the earlier gross margin: its reason names that margin, as the gross
+  // margin's reason does, so the bridge page can show it.
+  std::optional<std::string> volumeMargin, marginMargin;
+  for (const Json& r : reasons["top_reasons"]) {
+    if (r["head"] == "sales_volume" && r.contains("earlier_gross_margin_percent")) volumeMargin = r["earlier_gross_margin_percent"].dump();
+    if (r["head"] == "gross_margin" && r.contains("earlier_gross_margin_percent")) marginMargin = r["earlier_gross_margin_percent"].dump();
+  }
+  for (const Json& r : reasons["top_reasons"])
+    if (r["head"] == "sales_volume") EXPECT_TRUE(volumeMargin.has_value()) << r.dump();
+  if (volumeMargin && marginMargin) EXPECT_EQ(*volumeMargin, *marginMargin);
 
   // Profit to cash: the bridge ends on the change of the cash, bank and overdraft closings.
   const ProfitCashApi cashApi(route);

@@ -514,8 +514,10 @@ Json comparisonBody(const Json& cur, const Json& prev, const Chart& chart) {
     Json extra;
   };
   std::vector<Reason> candidates{
+      // Volume is the sales change at the earlier margin, which its page names.
       {"sales_volume", "Sales volume", volume,
-       {{"sales_change", moneyText(curTrade - prevTrade)}}},
+       {{"sales_change", moneyText(curTrade - prevTrade)},
+        {"earlier_gross_margin_percent", percentOf(prevGross, prevTrade)}}},
       {"gross_margin", "Gross margin", margin,
        {{"sales_change", moneyText(curTrade - prevTrade)},
         {"earlier_gross_margin_percent", percentOf(prevGross, prevTrade)},
