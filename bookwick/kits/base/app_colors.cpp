@@ -84,10 +84,10 @@ QColor AppColors::iconBgRed() { return iconBgRedFor(dark()); }
 QColor AppColors::iconBgPurpleFor(bool isDark) { return QColor(isDark ? 0xFF2D2150u : 0xFFF5F3FFu); }
 QColor AppColors::iconBgPurple() { return iconBgPurpleFor(dark()); }
 
-QColor AppColors::gainInkFor(bool isDark) { return QColor(isDark ? 0xFF4ADE80u : 0xFF15803Du); }
-QColor AppColors::gainInk() { return gainInkFor(dark()); }
-QColor AppColors::lossInkFor(bool isDark) { return QColor(isDark ? 0xFFF87171u : 0xFFB91C1Cu); }
-QColor AppColors::lossInk() { return lossInkFor(dark()); }
+QColor AppColors::badgeGainInkFor(bool isDark) { return QColor(isDark ? 0xFF4ADE80u : 0xFF15803Du); }
+QColor AppColors::badgeGainInk() { return badgeGainInkFor(dark()); }
+QColor AppColors::badgeLossInkFor(bool isDark) { return QColor(isDark ? 0xFFF87171u : 0xFFB91C1Cu); }
+QColor AppColors::badgeLossInk() { return badgeLossInkFor(dark()); }
 QColor AppColors::excelGreenInkFor(bool isDark) { return QColor(isDark ? 0xFF4ADE80u : 0xFF15803Du); }
 QColor AppColors::excelGreenInk() { return excelGreenInkFor(dark()); }
 QColor AppColors::searchGroundFor(bool isDark) { return isDark ? backgroundFor(true) : surfaceFor(false); }

@@ -120,8 +120,8 @@ class AppColors : public QObject {
   Q_PROPERTY(QColor stockChosenFill READ stockChosenFill CONSTANT)
   // Themed colours of single screens (dark, light).
   // A rise or a fall as a badge's text.
-  Q_PROPERTY(QColor gainInk READ gainInk NOTIFY changed)
-  Q_PROPERTY(QColor lossInk READ lossInk NOTIFY changed)
+  Q_PROPERTY(QColor badgeGainInk READ badgeGainInk NOTIFY changed)
+  Q_PROPERTY(QColor badgeLossInk READ badgeLossInk NOTIFY changed)
   // The Excel page's outlined button.
   Q_PROPERTY(QColor excelGreenInk READ excelGreenInk NOTIFY changed)
   // The home search layer's ground.
@@ -246,10 +246,10 @@ class AppColors : public QObject {
   static QColor printRule() { return QColor::fromRgba(0xFF969696u); }
   static QColor stockChosenFill() { return QColor::fromRgba(0xFF1976D2u); }
   // Themed colours of single screens (dark, light).
-  static QColor gainInk();
-  Q_INVOKABLE static QColor gainInkFor(bool dark);
-  static QColor lossInk();
-  Q_INVOKABLE static QColor lossInkFor(bool dark);
+  static QColor badgeGainInk();
+  Q_INVOKABLE static QColor badgeGainInkFor(bool dark);
+  static QColor badgeLossInk();
+  Q_INVOKABLE static QColor badgeLossInkFor(bool dark);
   static QColor excelGreenInk();
   Q_INVOKABLE static QColor excelGreenInkFor(bool dark);
   static QColor searchGround();

@@ -15,7 +15,7 @@ Item {
     property bool positive: true
     property bool divider: true
     readonly property color tone: positive ? AppColors.positiveGreen : AppColors.negativeRed
-    readonly property color badgeText: positive ? AppColors.gainInk : AppColors.lossInk
+    readonly property color badgeText: positive ? AppColors.badgeGainInk : AppColors.badgeLossInk
     implicitHeight: Math.max(names.implicitHeight, figures.implicitHeight) + 20
 
     VText {
