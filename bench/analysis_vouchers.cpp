@@ -3,6 +3,8 @@
 // years and the profit and loss of the second year are read once through the stand-in. Then the program
 // alone is timed, offscreen:
 // - the Sales list of both years against 10 rows, reply to first frame (goal: at most twice), phone and wide;
+// - the 10-row list made and drawn waiting for its reply, from the reply handed over to its first frame drawn
+//   (the window grabbed; goal: under 16 ms), phone and wide;
 // - each keystroke of a search (one letter, two letters, a voucher number), state and frame (goal: under
 //   16 ms each, the slowest reported);
 // - applying an amount filter (goal: under 16 ms);
@@ -13,10 +15,19 @@
 // (met); keystrokes "M" 5.3 ms, "Ma" 11.3 ms (the slowest, met), a voucher number 4.1 ms; the amount filter
 // 11.7 ms (met); the profit and loss page, from the reply handed over to its first frame, 9.2 ms narrow and
 // 5.8 ms wide (met; the page makes only the form that fits).
+// 3 Jan 2027: the list's figures above held the harness's own settle after loading the page (50 ms of wall
+// time, not the program's), so 10 rows read 55-58 ms and every ratio was diluted; the page is now timed from
+// its making to its first frame alone. Three runs of 7 (load 6-7 on 15 shared cores): the 10 rows from the
+// reply handed over to first frame, cards 3.9 / 4.1 / 4.4 ms median (max 6.7 / 7.0), wide 4.7 / 5.9 / 8.9 ms
+// (max 7.4 / 7.5 / 12.3): met. Then, without the settle and with the reply's copy made before the page asks (run
+// of 7, load 11): 10 rows 12.1 ms and wide 12.9 ms from the page's making, the whole list 44.6 and 46.2 ms: 3.69
+// and 3.59 times, NOT met. Of the whole list's 40 ms, reading the 34,926 rows into the list's vouchers on four
+// pooled threads takes 23 ms and the list's rows put in the model 5 ms.
 //
 //   bench_analysis_vouchers   (VELMORA_BENCH_RUNS: runs of each, 9 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
+#include "frame_clock.h"
 #include "app_state/app_date_range.h"
 #include "kits/base/screen_registry.h"
 #include "screens/analysis/voucher_list_kind.h"
@@ -39,6 +50,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -116,13 +128,25 @@ int main(int argc, char** argv) {
 
   const Json* answering = &all;
   // The profit and loss reply is held until the page is up in its loading state, so its figure starts when the
-  // reply arrives, as it does from the network.
+  // reply arrives, as it does from the network; so is the list's when `holdList` is set.
   QTimer release;
   release.setSingleShot(true);
   release.setInterval(0);
+  bool holdList = false;
+  qint64 listArrivedNs = -1;
+  std::optional<Json> heldCopy;
+  QElapsedTimer clock;
+  clock.start();
   AnalysisServices s;
   s.route = makeCallRoute([&](QString name, Json) -> QCoro::Task<Json> {
-    if (name == u"getVouchersOfType"_s) co_return Json(*answering);
+    if (name == u"getVouchersOfType"_s) {
+      if (holdList) co_await qCoro(&release, &QTimer::timeout);
+      // The reply as it arrives, made before the page asks: its copy is the bench's, not the program's.
+      Json copy = heldCopy ? std::move(*heldCopy) : Json(*answering);
+      heldCopy.reset();
+      listArrivedNs = clock.nsecsElapsed();
+      co_return copy;
+    }
     if (name == u"getProfitLossDetailed"_s) {
       co_await qCoro(&release, &QTimer::timeout);
       co_return Json(pnlReply);
@@ -143,7 +167,9 @@ int main(int argc, char** argv) {
   std::vector<std::vector<double>> keystrokes(size_t(keys.size()));
   const auto drawList = [&](const Json* reply, QSize at, bool search) -> double {
     answering = reply;
+    heldCopy = *reply;
     QmlHarness h;
+    h.loadWithoutSettling();
     VoucherListScreenState* state = nullptr;
     QElapsedTimer since;
     h.load(*ScreenRegistry::viewFor(ScreenIds::voucherList), {{u"voucherKind"_s, voucherListKindMap(u"Sales"_s)}}, at,
@@ -170,6 +196,36 @@ int main(int argc, char** argv) {
     filter.push_back(toFirstFrame(h.window(), t, [] { return true; }));
     return ms;
   };
+  // The 10-row list made and drawn waiting for its reply, then the reply handed over: to its first frame.
+  const auto replyToFrame = [&](QSize at) -> double {
+    answering = &ten;
+    heldCopy = ten;
+    holdList = true;
+    QmlHarness h;
+    VoucherListScreenState* state = nullptr;
+    h.load(*ScreenRegistry::viewFor(ScreenIds::voucherList), {{u"voucherKind"_s, voucherListKindMap(u"Sales"_s)}}, at,
+           [&](QObject* st) {
+             state = qobject_cast<VoucherListScreenState*>(st);
+             if (state) state->setServices(s);
+           });
+    if (!state || !h.window()) return holdList = false, -1;
+    h.window()->show();
+    QElapsedTimer unused;
+    toFirstFrame(h.window(), unused, [] { return true; });
+    listArrivedNs = -1;
+    release.start();
+    waitFor([&] { return state->status() == ScreenState::Status::Loaded; });
+    holdList = false;
+    if (state->status() != ScreenState::Status::Loaded || listArrivedNs < 0) return -1;
+    bench_frame::drawNow(h.window());
+    return double(clock.nsecsElapsed() - listArrivedNs) / 1e6;
+  };
+  std::vector<double> tenReplyNarrow, tenReplyWide;
+  for (int run = 0; run < runs; ++run) {
+    tenReplyNarrow.push_back(replyToFrame(QSize(390, 844)));
+    tenReplyWide.push_back(replyToFrame(QSize(1280, 800)));
+    if (tenReplyNarrow.back() < 0 || tenReplyWide.back() < 0) return std::fprintf(stderr, "the 10-row list did not draw\n"), 1;
+  }
   for (int run = 0; run < runs; ++run) {
     allFrames.push_back(drawList(&all, QSize(390, 844), true));
     tenFrames.push_back(drawList(&ten, QSize(390, 844), false));
@@ -205,6 +261,12 @@ int main(int argc, char** argv) {
   };
   ratioLine("as cards (390x844)", allFrames, tenFrames);
   ratioLine("wide (1280x800)", allWide, tenWide);
+  for (const auto& [form, v] : {std::pair{"as cards (390x844)", &tenReplyNarrow}, std::pair{"wide (1280x800)", &tenReplyWide}}) {
+    const Figures f = figuresOf(*v);
+    std::printf("Sales list %s, 10 rows from the reply handed over to first frame: %.2f / %.2f / %.2f ms (min / median / max of %zu; "
+                "goal < 16): %s\n",
+                form, f.least, f.median, f.most, v->size(), f.median < 16 ? "met" : "NOT met");
+  }
   double slowest = 0;
   for (int k = 0; k < keys.size(); ++k) {
     const Figures f = figuresOf(keystrokes[size_t(k)]);

@@ -18,6 +18,9 @@
 // repeated choices by a scan of those kept so far (1,198 ledgers, 8 ms with the rest of the build); now it
 // takes the reply and looks the choices up in a set. Three runs: 13.1 / 12.6 / 12.8 ms (median of 7 each;
 // max 13.5 / 12.8 / 14.6), met; (a) all rows x1.15 / x1.14 / x1.14, met.
+// Later: the check-to-first-frame figures held the harness's own settle after loading the page (50 ms of wall
+// time, not the program's); timed without it, 3 runs of 5 (load 6-8): 10 rows 17.7 / 18.0 / 19.7 ms, 1,198 rows
+// 27.2 / 28.4 / 28.8 ms, x1.46 / x1.51 / x1.60, met; the 10 rows from the reply 12.5 / 13.8 / 14.0 ms, met.
 //
 //   bench_cash_bank_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
@@ -88,6 +91,7 @@ double toFirstFrame(const QVariantMap& props) {
   std::vector<double> ms;
   for (int r = 0; r < runs(); ++r) {
     QmlHarness h;
+    h.loadWithoutSettling();
     CashBankCounterpartyScreenState* state = nullptr;
     QElapsedTimer t;
     h.load(view, props, QSize(390, 844), [&](QObject* st) {

@@ -4,7 +4,8 @@
 //   (b) the booked-against page's reply applied (checked, hero and rows worded) with a row per customer
 //       (1,200 rows) against a 10-row answer, compared per row; goal: at most twice;
 //   (c) the booked-against page opened offscreen at 390x844 with that reply in hand, to its first frame drawn,
-//       1,200 rows against 10; goal: at most twice;
+//       1,200 rows against 10; goal: at most twice; and the 10-row page made first, its reply handed over 200 ms
+//       after it asked, from the hand-over to its first frame drawn; goal: under 16 ms;
 //   (d) expenses booked against paid: the whole-reply check over 5,000 bookings, per booking; goal: under 2 us;
 //   (e) its bookings page (a party of one head) opened at 390x844 to its first frame, 2,000 bookings against
 //       10; goal: at most twice.
@@ -43,9 +44,15 @@
 // 0.2 s. (a) to (e) in those two runs (their code the same in both): (a) 0.09 ms, met; (b) 1,200 rows 9.9
 // and 14.0 ms against 0.05 ms for 10, x1.51 met and x2.19 NOT met; (c) x1.15 and x1.01, met; (d) 0.80 and
 // 0.81 us a booking, met; (e) x0.97 and x1.25, met.
+// 3 Jan 2027: (c) and (e) timed the harness's own settle after loading the page (50 ms of wall time, not the
+// program's): 10 rows read 57-60 ms. Timed without it, 3 runs of 7 (load 6-8): (c) 10 rows 7.5 / 8.9 ms, 1,200
+// rows 11.9 / 14.2 ms, x1.59 / x1.59, met; the 10 rows from the reply handed over 6.6 / 7.3 / 10.3 ms median (max
+// 7.2 / 9.7 / 11.9), met; (e) 10 bookings 8.7 / 10.7 ms, 2,000 bookings 19.5 / 21.3 ms, x2.23 NOT met / x1.98 met
+// (every booking's lines are worded before the first frame).
 //
 //   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS: the size
 //                            of (f)'s books, large by default; VELMORA_BENCH_ONLY=f: (f) alone)
+#include "frame_clock.h"
 #include "core/call_route.h"
 #include "final/expenses/screen/expense_answer_screen_state.h"
 #include "final/expenses/expense_settlement.h"
@@ -58,6 +65,8 @@
 #include "standins/cloud/ingest/cloud_routes.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
+
+#include <qcoro/qcorotimer.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -175,6 +184,7 @@ double bookedAgainstFrame(int n) {
   std::vector<double> ms;
   for (int r = 0; r < runs(); ++r) {
     QmlHarness h;
+    h.loadWithoutSettling();
     ExpenseDrillScreenState* state = nullptr;
     QElapsedTimer t;
     h.load(view, props, QSize(390, 844), [&](QObject* st) {
@@ -197,6 +207,41 @@ double bookedAgainstFrame(int n) {
     ms.push_back(double(t.nsecsElapsed()) / 1e6);
   }
   return median(ms);
+}
+
+// The page made and shown first, its reply handed over 200 ms after it asked (as a reply comes over the
+// network, after the page is up): from the hand-over to the first frame drawn with its rows (the window
+// grabbed, frame_clock.h's frame); min, median and max.
+std::vector<double> bookedAgainstReplyFrame(int n) {
+  const Json reply = bookedAgainstReply(n);
+  const QUrl view = *ScreenRegistry::viewFor(ScreenIds::expenseBookedAgainst);
+  std::vector<double> ms;
+  for (int r = 0; r < runs(); ++r) {
+    QElapsedTimer clock;
+    qint64 arrivedNs = -1;
+    QVariantMap props = bookedAgainstProps(reply);
+    props.insert(u"api"_s, QVariant::fromValue(std::shared_ptr<const FinalQuestionApi>(std::make_shared<FinalQuestionApi>(
+                               makeCallRoute([&](QString, Json) -> QCoro::Task<Json> {
+                                 co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+                                 Json copy = reply;
+                                 arrivedNs = clock.nsecsElapsed();
+                                 co_return copy;
+                               })))));
+    clock.start();
+    QmlHarness h;
+    ExpenseDrillScreenState* state = nullptr;
+    h.load(view, props, QSize(390, 844), [&](QObject* st) { state = qobject_cast<ExpenseDrillScreenState*>(st); });
+    if (!state || !h.window()) return {};
+    h.window()->show();
+    QElapsedTimer limit;
+    limit.start();
+    while (state->phase() == ExpenseDrillScreenState::Phase::Loading && limit.elapsed() < 20000) QCoreApplication::processEvents();
+    if (state->phase() == ExpenseDrillScreenState::Phase::Loading || arrivedNs < 0) return {};
+    bench_frame::drawNow(h.window());
+    ms.push_back(double(clock.nsecsElapsed() - arrivedNs) / 1e6);
+  }
+  std::sort(ms.begin(), ms.end());
+  return {ms.front(), median(ms), ms.back()};
 }
 
 // A booked-against-paid reply with one head of `n` bookings, all under one recorded party.
@@ -244,6 +289,7 @@ double settlementFrame(int n) {
   std::vector<double> ms;
   for (int r = 0; r < runs(); ++r) {
     QmlHarness h;
+    h.loadWithoutSettling();
     QElapsedTimer t;
     h.load(view, props, QSize(390, 844), [&](QObject*) { t.start(); });
     if (!h.window()) return -1;
@@ -325,6 +371,11 @@ int main(int argc, char** argv) {
   const double ratio = frameLarge / frameSmall;
   std::printf("(c) booked against, opened to first frame: 10 rows %.1f ms, 1,200 rows %.1f ms, x%.2f (goal at most x2) %s\n",
               frameSmall, frameLarge, ratio, ratio <= 2 ? "met" : "NOT met");
+  const std::vector<double> replyTen = bookedAgainstReplyFrame(10);
+  if (replyTen.empty()) return std::fprintf(stderr, "the 10-row booked-against page did not draw\n"), 1;
+  std::printf("(c) booked against, 10 rows from the reply handed over to first frame: %.1f / %.1f / %.1f ms (min / median / "
+              "max of %d; goal under 16 ms) %s\n",
+              replyTen[0], replyTen[1], replyTen[2], runs(), replyTen[1] < 16 ? "met" : "NOT met");
   const double check = settlementCheck();
   std::printf("(d) booked against paid, the reply check: %.3f us a booking (goal under 2 us) %s\n", check,
               check < 2 ? "met" : "NOT met");

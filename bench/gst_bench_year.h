@@ -30,15 +30,46 @@ inline QString gstinOf(int supplier, int state) {
       .arg(supplier, 6, 10, QLatin1Char('0'));
 }
 
-inline Year generate(int portalDocs, int bookRows, unsigned seed) {
+// How the suppliers grow with the year.
+enum class Spread {
+  // One long tail over every supplier: the largest file a share of the whole year, so a larger year's
+  // suppliers are more crowded.
+  oneTail,
+  // Blocks of kBlockSuppliers suppliers, each filing kBlockDocs documents in expectation with the same long
+  // tail inside: a larger year has more suppliers, each as dense as in a smaller one.
+  evenlyDense,
+};
+inline constexpr int kBlockSuppliers = 200;
+inline constexpr int kBlockDocs = 10000;
+
+// A supplier's name. In one tail every name reads like every other (the same words but the number), so each
+// voucher without a GSTIN may belong to any supplier of the year; evenly dense, only the suppliers of one
+// block share their words (a place of the block's own), so a larger year holds more blocks, not more alike.
+inline QString supplierNameOf(int supplier, Spread spread) {
+  if (spread == Spread::oneTail) return QStringLiteral("Supplier %1 Traders").arg(supplier);
+  static constexpr std::array<const char*, 8> syllables{"ka", "ri", "to", "me", "lu", "sa", "vi", "no"};
+  std::string place;
+  for (int b = supplier / kBlockSuppliers;; b /= 8) {
+    place += syllables[size_t(b % 8)];
+    if (b < 8) break;
+  }
+  place[0] = char(place[0] - 'a' + 'A');
+  return QStringLiteral("Supplier %1 %2 Traders").arg(supplier).arg(QString::fromLatin1(place));
+}
+
+inline Year generate(int portalDocs, int bookRows, unsigned seed, Spread spread = Spread::oneTail) {
   std::mt19937 rng(seed);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
-  const int suppliers = std::max(10, portalDocs / 60);
+  const int blocks = std::max(1, int(std::lround(double(portalDocs) / kBlockDocs)));
+  const int suppliers = spread == Spread::evenlyDense ? blocks * kBlockSuppliers : std::max(10, portalDocs / 60);
   // Supplier sizes follow a long tail: a few suppliers file most documents.
-  std::vector<double> weights(static_cast<size_t>(suppliers));
-  for (int s = 0; s < suppliers; ++s) weights[size_t(s)] = 1.0 / (1 + s * 0.35);
-  std::discrete_distribution<int> pickSupplier(weights.begin(), weights.end());
+  std::vector<double> weights(static_cast<size_t>(spread == Spread::evenlyDense ? kBlockSuppliers : suppliers));
+  for (size_t s = 0; s < weights.size(); ++s) weights[s] = 1.0 / (1 + double(s) * 0.35);
+  std::discrete_distribution<int> tail(weights.begin(), weights.end());
+  auto pickSupplier = [&](std::mt19937& r) {
+    return spread == Spread::evenlyDense ? uniform(0, blocks - 1) * kBlockSuppliers + tail(r) : tail(r);
+  };
   const QDate start(2024, 4, 1);
   std::vector<int> counter(size_t(suppliers), 0);
   // Books hold one party name and GSTIN per supplier and one text per day, as a ledger does: rows share them.
@@ -46,7 +77,7 @@ inline Year generate(int portalDocs, int bookRows, unsigned seed) {
   std::vector<std::array<QString, 3>> partyGstin(static_cast<size_t>(suppliers));
   auto nameOf = [&](int s) -> const QString& {
     QString& n = partyName[size_t(s)];
-    if (n.isNull()) n = QStringLiteral("Supplier %1 Traders").arg(s);
+    if (n.isNull()) n = supplierNameOf(s, spread);
     return n;
   };
   auto bookGstinOf = [&](int s, int state) -> const QString& {
@@ -89,7 +120,7 @@ inline Year generate(int portalDocs, int bookRows, unsigned seed) {
     const bool interState = s % 3 == 0;
     Json m = Json::object();
     m["supplierGstin"] = json::toStd(gstinOf(s, interState ? 29 : 27));
-    m["supplierName"] = "Supplier " + std::to_string(s) + " Traders";
+    m["supplierName"] = json::toStd(nameOf(s));
     m["docNo"] = json::toStd(number);
     m["docDate"] = json::toStd(date.toString(QStringLiteral("dd-MM-yyyy")));
     m["docType"] = "INV";

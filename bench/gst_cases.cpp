@@ -3,6 +3,24 @@
 // every pool voucher, the family's worst case).
 // Goal: the whole run under 2.5 s on one thread, 8,000 identical bills of one supplier under 1 s; pair
 // evidence no faster-growing than bills x vouchers.
+// Growth (run first; GST_CASES_GROWTH=0 leaves it out): years of 60k, 120k, 250k, 500k and 1M portal documents,
+// the books two thirds of them, whose suppliers are as dense at every size: blocks of 200 suppliers filing
+// 10,000 documents between them with the same long tail, names alike only within a block. Each size prints its
+// cases, candidate pairs (an open bill and a free pool voucher of the same supplier), time per case and per open
+// bill and its peak; goal: the whole year at most 2.2x per doubling at every step, peak memory linear.
+// The years before grew denser as they grew (one tail over every supplier, every name alike), cases 3-10x a
+// doubling; the figures below up to the growth series are of those years.
+// Growth, 3 Jan 2027 (one shared core, load 7-14 on 15 cores, 3 runs): cases 16 / 47 / 137 / 421 / 1,433 (the
+// vouchers without a GSTIN that the pairing leaves free grow faster than the year: a number or a day's value
+// another supplier's document shares, year-wide, keeps one from pairing), candidate pairs 254k / 476k / 914k /
+// 1.69M / 3.03M, per open bill 12.6-15.5 / 13.3-18.4 / 15.8-16.2 / 18.4-19.8 / 22.0-23.0 us; whole 301-371 ms,
+// 634-878 ms, 1.56-1.60 s, 3.62-3.90 s, 8.64-9.01 s. Per doubling 60k->120k 2.11 / 2.23 / 2.37x, 120k->250k 1.77
+// / 2.12 / 2.34x, 250k->500k 2.26 / 2.36 / 2.46x, 500k->1M 2.28 / 2.34 / 2.49x (min / median / max): NOT met.
+// Peak 167 / 326 / 673 / 1,349 / 2,727 MB, 1.95-2.02x, linear. No stage stands out: by stage (medians of 3, 500k
+// -> 1M) single-voucher evidence 2.70x (316 -> 855 ms), preparation 2.45x, the join's keys 2.45x and exact tier
+// 2.64x, payment evidence 2.58x, found in books 2.54x, the join's rows 2.17x, sides 2.17x, surface rows 2.09x;
+// per symbol (perf, 250k against 1M) the portal side's key table, the text ids and the single-voucher gate grow
+// most, each a hash table or index of the whole year read at random.
 // Last runs (2 Jan 2027, RelWithDebInfo, one core of a shared 15-core machine, main's build and this in turn,
 // 3 runs each, min/median/max; growth per doubling, each run's own): whole 60k 0.48/0.57/0.58 s, 250k
 // 2.86/3.10/3.45, 500k 7.03/7.49/7.58, 1M 17.5/17.6/18.9 s (main's 18.4/20.7/21.9 on this busier machine):
@@ -371,20 +389,57 @@ QHash<QString, QStringList> billRefsOf(const std::vector<GstBvpRow>& rows) {
   return out;
 }
 
-// The whole pipeline over one year, timed by stage; dumps go to <prefix>.<dumpName>.
-void runYear(benchmark::State& state, const Year& y, const std::string& dumpName, const std::vector<Json>& noteVouchers = {},
-             const std::vector<Json>& notes = {}) {
+// An open bill and a free voucher of the pool that the case families may read together: the same supplier,
+// by the PAN inside its GSTIN, or by party name where the voucher has no GSTIN.
+size_t candidatePairsOf(const std::vector<GstBvpRow>& rows, const QMap<int, int>& missingByPortal, const GstCandidatePool& pool) {
+  const auto panOf = [](const QString& gstin) { return gstin.trimmed().toUpper().mid(2, 10); };
+  QHash<QString, size_t> billsByPan, billsByName;
+  for (auto it = missingByPortal.constBegin(); it != missingByPortal.constEnd(); ++it) {
+    const GstBvpRow& r = rows[size_t(it.value())];
+    if (r.published() != GstBucket::missingInBooks) continue;
+    ++billsByPan[panOf(r.portalGstin.isEmpty() ? r.gstin : r.portalGstin)];
+    ++billsByName[(r.portalSupplier.isEmpty() ? r.supplier : r.portalSupplier).trimmed().toUpper()];
+  }
+  size_t pairs = 0;
+  for (size_t i = 0; i < pool.views().size(); ++i) {
+    if (pool.isClaimed(int(i))) continue;
+    const GstCandidate& v = pool.views()[i];
+    pairs += v.gstin.trimmed().isEmpty() ? billsByName.value(v.supplierKey) : billsByPan.value(panOf(v.gstin));
+  }
+  return pairs;
+}
+
+// One run of the whole pipeline over a year.
+struct YearFigures {
   GstMatcherTierStats stages;
-  double total = 0;
-  size_t cases = 0, open = 0, pool = 0;
+  double totalMs = 0;
+  size_t cases = 0, open = 0, pool = 0, candidatePairs = 0;
   // Memory by stage: what the input holds before the run, then each stage's peak and what it leaves held.
-  std::vector<std::pair<std::string, double>> memory{{"input_rss_mb", residentMb("VmRSS")}, {"input_peak_mb", residentMb("VmHWM")}};
+  std::vector<std::pair<std::string, double>> memory;
+  // The most resident at any stage, the input year included.
+  double peakMb() const {
+    double most = 0;
+    for (const auto& [name, mb] : memory)
+      if (name.rfind("peak_", 0) == 0 || name == "input_rss_mb") most = std::max(most, mb);
+    return most;
+  }
+};
+
+// The whole pipeline over one year, timed by stage; dumps go to <prefix>.<dumpName>.
+YearFigures runYearOnce(const Year& y, const std::string& dumpName, const std::vector<Json>& noteVouchers = {},
+                        const std::vector<Json>& notes = {}) {
+  YearFigures out;
+  GstMatcherTierStats& stages = out.stages;
+  double& total = out.totalMs;
+  size_t &cases = out.cases, &open = out.open, &pool = out.pool;
+  std::vector<std::pair<std::string, double>>& memory = out.memory;
+  memory = {{"input_rss_mb", residentMb("VmRSS")}, {"input_peak_mb", residentMb("VmHWM")}};
   auto memoryAfter = [&](const char* stage) {
     memory.emplace_back(std::string("peak_") + stage + "_mb", residentMb("VmHWM"));
     memory.emplace_back(std::string("held_") + stage + "_mb", residentMb("VmRSS"));
     resetPeak();
   };
-  for (auto _ : state) {
+  {
     resetPeak();
     stages.millis.clear();
     const auto start = std::chrono::steady_clock::now();
@@ -420,6 +475,7 @@ void runYear(benchmark::State& state, const Year& y, const std::string& dumpName
     open = 0;
     for (auto it = join.missingByPortal.constBegin(); it != join.missingByPortal.constEnd(); ++it)
       open += join.rows[size_t(it.value())].published() == GstBucket::missingInBooks;
+    out.candidatePairs = candidatePairsOf(join.rows, join.missingByPortal, corrections.pool);
     benchmark::DoNotOptimize(surface.cases.data());
     if (auto f = dumpFile(dumpName); f.is_open()) {
       for (const auto& r : join.rows) {
@@ -437,14 +493,23 @@ void runYear(benchmark::State& state, const Year& y, const std::string& dumpName
     }
   }
   memory.emplace_back("peak_after_surface_mb", residentMb("VmHWM"));
-  state.counters["total_ms"] = total;
-  for (const auto& [name, mb] : memory) state.counters[name] = mb;
-  state.counters["cases"] = double(cases);
-  state.counters["open_bills"] = double(open);
-  state.counters["pool_vouchers"] = double(pool);
-  for (const auto& [name, ms] : stages.millis) {
+  return out;
+}
+
+void runYear(benchmark::State& state, const Year& y, const std::string& dumpName, const std::vector<Json>& noteVouchers = {},
+             const std::vector<Json>& notes = {}) {
+  YearFigures f;
+  for (auto _ : state) f = runYearOnce(y, dumpName, noteVouchers, notes);
+  state.counters["total_ms"] = f.totalMs;
+  for (const auto& [name, mb] : f.memory) state.counters[name] = mb;
+  state.counters["cases"] = double(f.cases);
+  state.counters["open_bills"] = double(f.open);
+  state.counters["pool_vouchers"] = double(f.pool);
+  state.counters["candidate_pairs"] = double(f.candidatePairs);
+  for (const auto& [name, ms] : f.stages.millis) {
     state.counters["stage_" + name.toStdString() + "_ms"] = ms;
-    if (ms > 1000 && !name.startsWith(QLatin1String("join_"))) state.counters["over_1s_share_pct_" + name.toStdString()] = 100.0 * ms / total;
+    if (ms > 1000 && !name.startsWith(QLatin1String("join_")))
+      state.counters["over_1s_share_pct_" + name.toStdString()] = 100.0 * ms / f.totalMs;
   }
 }
 
@@ -509,7 +574,7 @@ YearNotes notesOf(const Year& y) {
 
 void BM_GstCasesYear(benchmark::State& state) {
   const int portal = int(state.range(0)), books = int(state.range(1));
-  const Year y = withAmendments(generate(portal, books, yearSeed() + unsigned(portal)));
+  const Year y = withAmendments(generate(portal, books, yearSeed() + unsigned(portal), Spread::evenlyDense));
   const YearNotes notes = notesOf(y);
   runYear(state, y, "year" + std::to_string(portal), notes.vouchers, notes.notes);
 }
@@ -577,10 +642,58 @@ BENCHMARK(BM_GstCasesYear)->Args({15000, 10000})->Args({60000, 40000})->Unit(ben
 BENCHMARK(BM_GstIdenticalBills)->ArgNames({"bills", "numbered"})->Args({8000, 0})->Args({8000, 1})->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GstPairEvidence)->Args({500, 500})->Args({1000, 1000})->Args({2000, 2000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The whole year's growth: evenly dense years from 60k to 1M portal documents (books two thirds of them), each
+// run once, smallest first so a larger year's freed memory does not count in a smaller one's peak. Prints each
+// size's counts and times and the growth per doubling beside its goal; false when a year could not be run.
+bool growthSeries() {
+  struct Size {
+    int portal, books;
+  };
+  const std::vector<Size> sizes{{60000, 40000}, {120000, 80000}, {250000, 166667}, {500000, 333333}, {1000000, 666667}};
+  std::vector<YearFigures> runs;
+  std::printf("GST growth: evenly dense years (%d suppliers to every %d portal documents, the same long tail in each block)\n",
+              kBlockSuppliers, kBlockDocs);
+  std::printf("%9s %8s %7s %10s %9s %10s %9s %12s %8s\n", "portal", "books", "cases", "cand.pairs", "open", "whole ms", "us/case",
+              "us/open bill", "peak MB");
+  for (const Size& z : sizes) {
+    const Year y = generate(z.portal, z.books, yearSeed() + unsigned(z.portal), Spread::evenlyDense);
+    runs.push_back(runYearOnce(y, "growth" + std::to_string(z.portal)));
+    const YearFigures& f = runs.back();
+    if (f.totalMs <= 0 || f.open == 0) {
+      std::fprintf(stderr, "the %d-document year did not run\n", z.portal);
+      return false;
+    }
+    std::printf("%9d %8d %7zu %10zu %9zu %10.1f %9.2f %12.3f %8.0f\n", z.portal, z.books, f.cases, f.candidatePairs, f.open,
+                f.totalMs, f.cases ? 1000.0 * f.totalMs / double(f.cases) : 0.0, 1000.0 * f.totalMs / double(f.open), f.peakMb());
+    std::fflush(stdout);
+  }
+  // A step that is not an exact doubling (120k to 250k) is read as its growth per doubling.
+  const auto perDoubling = [&](size_t i, double a, double b) {
+    return std::pow(b / a, 1.0 / std::log2(double(sizes[i + 1].portal) / double(sizes[i].portal)));
+  };
+  bool timeMet = true, memoryMet = true;
+  std::string timeSteps, memorySteps;
+  char buf[64];
+  for (size_t i = 0; i + 1 < sizes.size(); ++i) {
+    const double t = perDoubling(i, runs[i].totalMs, runs[i + 1].totalMs), m = perDoubling(i, runs[i].peakMb(), runs[i + 1].peakMb());
+    timeMet = timeMet && t <= 2.2;
+    memoryMet = memoryMet && m <= 2.2;
+    std::snprintf(buf, sizeof buf, "%s%dk->%dk %.2fx", i ? ", " : "", sizes[i].portal / 1000, sizes[i + 1].portal / 1000, t);
+    timeSteps += buf;
+    std::snprintf(buf, sizeof buf, "%s%.2fx", i ? ", " : "", m);
+    memorySteps += buf;
+  }
+  std::printf("whole year per doubling: %s (goal at most 2.2x each): %s\n", timeSteps.c_str(), timeMet ? "met" : "NOT met");
+  std::printf("peak memory per doubling: %s (goal linear, at most 2.2x each): %s\n", memorySteps.c_str(), memoryMet ? "met" : "NOT met");
+  return true;
+}
+
 // GST_CASES_YEARS=250000x170000,1000000x700000 adds larger years (portal documents x book rows) to the run;
 // pick one alone with --benchmark_filter and read its peak memory with /usr/bin/time -v. The input_*, peak_* and
 // held_* counters (MB) split it: the generated year alone, then each stage's peak and what it leaves resident.
+// GST_CASES_GROWTH=0 leaves out the growth series (run first, before the benchmarks).
 int main(int argc, char** argv) {
+  if (const char* growth = std::getenv("GST_CASES_GROWTH"); !(growth && std::string(growth) == "0") && !growthSeries()) return 1;
   if (const char* years = std::getenv("GST_CASES_YEARS")) {
     std::istringstream in(years);
     for (std::string item; std::getline(in, item, ',');) {

@@ -108,6 +108,11 @@
 // the day's start by turns, 40 rounds on up to three shared cores, min / median / max: large over small 4.21 /
 // 4.44 / 4.57x (start 4.42 / 4.55 / 4.73x), at most 4.5x in 30 of 40 rounds (start 12); 60k 817 / 846 / 898 ms
 // (853 / 890 / 959), 15k 182 / 189 / 203 (188 / 195 / 213); the pipeline 4.18 / 4.52 / 4.68x (4.48 / 4.65 / 4.89x).
+// 3 Jan 2027, night, 3 paired rounds at load 7 to 13 (pipeline plus read-outs): 15k 112.9 / 116.2 / 123.3 ms, 60k
+// 554.0 / 559.0 / 562.2, large over small 4.53 / 4.84 / 4.91x, the 4.5x goal not met; peak memory 3.16-3.36x. What
+// grows past 4x is the cases: 2 at 15k, 81 at 60k. The generated year gives a supplier's share by its rank among
+// documents / 60 suppliers, so the leading suppliers file about three times the documents at 60k, and their
+// pairs' and triples' searches grow with the square and cube of that.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"

@@ -14,6 +14,12 @@
 // by item name and each line's voucher by its key; the join over every voucher took 680-960 ms); (b) rate
 // range 34-39 ms against 212-271 ms, summary 23-34 ms against 19-29 ms: met; (c) 0.03-0.04 ms with 263 dots:
 // met; (d) 6.5-6.8 ms: met.
+// 3 Jan 2027 (load 8-16 on 15 shared cores, 3 runs of 5): the ten-bill item sells in ten units, and the rate
+// page made every unit's cards with the reply (4,712 items): 93.5-93.7 ms. Now the first unit is made with the
+// reply and each further one on a frame of its own: 28.7 / 30.4 / 33.1 ms (load 5-10), the busiest item (one
+// unit) 14.9 / 15.4 / 17.5 ms; the ten-bill item still over 16 ms on this machine (the reply's ten units worded
+// and the first unit's chart and cards made before the frame). Reading the units' roles only once a unit is
+// made saved 1-3 ms, within the noise.
 //   bench_item_answer_pages   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

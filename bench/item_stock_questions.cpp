@@ -5,7 +5,8 @@
 //       goal: at most twice;
 //   (c) a keystroke in its search and a row chip, to the next frame; goal: under 16 ms;
 //   (d) the busiest item's movement report, reply to first frame, and its vouchers list with every voucher
-//       against the same cut to ten vouchers; goal: at most twice;
+//       against the same cut to ten vouchers; goal: at most twice; and the ten-voucher report from its reply
+//       handed over (the page made and drawn first) to its first frame; goal: under 16 ms;
 //   (e) each route of the stand-in (summary, the busiest item's movement with its closing value, one voucher's
 //       lines); goal: under 1 s.
 // A frame here is the window polished and drawn by grabbing it (which also reads its pixels back).
@@ -31,6 +32,15 @@
 // With each line's signed quantity kept beside the row under the item lines' index and grouped by hashing
 // (243 ms alone), three runs of five: summary route 226.3 / 226.4 / 215.5 ms median (min 217.4 / 209.2 / 212.8), met;
 // the rest as before, met (keystroke 13.3-13.7 ms, chip 11.5-11.6 ms).
+// 3 Jan 2027, with the report lines making only their own role's parts (one run of 5, load 10): (b) ten rows
+// 6.6 ms, every row 6.9 ms, met; (c) keystroke 11.1 ms, chip 0.3 ms, met; (d) the movement report from the
+// route's call to its first frame 67.5 ms for 219 vouchers and 80.3 ms for ten, met as a ratio, but well over a
+// frame for a ten-voucher answer: the report's reply carries every stock item for the picker, and the hidden
+// picker made a row for each of the 400. Made only while the picker shows, 3 runs (load 7-12): ten vouchers
+// 17.8 / 19.4 / 20.2 ms, 219 vouchers 19.2 / 19.7 / 21.1 ms (from the route's call, so with the rest of the
+// page's making), still over 16 ms. From the reply handed over, the page made and drawn first (it shows its
+// spinner, then the report's list is laid out from nothing), 3 runs: 22.7 / 23.2 / 19.4 ms median (min 18.3,
+// max 23.9), NOT met.
 //   bench_item_stock_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS;
 //   VELMORA_BENCH_KEY_ROUNDS, VELMORA_BENCH_PERF_CTL: more keystroke rounds, recorded alone by perf)
 #include <nlohmann/json.hpp>
@@ -49,6 +59,8 @@
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -94,12 +106,19 @@ struct View {
   }
 };
 
+// With `hold`, the reply waits for `release` (the page made and drawn first) and `arrived` starts once it is
+// made, as a reply comes over the network after the page is up.
 struct Fixed {
   Json reply;
   QElapsedTimer arrived;
+  bool hold = false;
+  QTimer release;
   CallRoutePtr route = makeCallRoute([this](QString, Json) -> QCoro::Task<Json> {
     arrived.start();
-    co_return Json(reply);
+    if (hold) co_await qCoro(&release, &QTimer::timeout);
+    Json copy(reply);
+    if (hold) arrived.start();
+    co_return copy;
   });
 };
 
@@ -276,6 +295,28 @@ int main(int argc, char** argv) {
     return median(ms);
   };
   const double bigReport = reportFrame(movement), tenReport = reportFrame(ten);
+  // The ten-voucher report from its reply handed over to the first frame, the page made and drawn first.
+  std::vector<double> replyTen;
+  {
+    Fixed f;
+    f.reply = ten;
+    f.hold = true;
+    f.release.setSingleShot(true);
+    f.release.setInterval(0);
+    for (int i = 0; i <= runs; ++i) {
+      QVariantMap q = base;
+      q[u"itemGuid"_s] = itemGuid;
+      q[u"call"_s] = QVariant::fromValue(f.route);
+      View view(engine, u"qrc:/Velmora/Final/StockQuestions/StockMovementScreen.qml"_s, q);
+      auto* s = qobject_cast<StockMovementScreenState*>(view.state);
+      view.frame();
+      f.release.start();
+      spinUntil([&] { return s->status() == ScreenState::Status::Loaded; });
+      view.frame();
+      if (i) replyTen.push_back(msSince(f.arrived));
+    }
+    std::sort(replyTen.begin(), replyTen.end());
+  }
   const double bigList = listFrame(movement), tenList = listFrame(ten);
 
   const double check = median(perItem);
@@ -286,6 +327,9 @@ int main(int argc, char** argv) {
               "model %.1f) (goal < 16 ms): %s, %s\n",
               median(key), *std::min_element(key.begin(), key.end()), median(keyModel), median(keyPolish), median(keyDraw), median(keyAfter),
               median(chip), *std::min_element(chip.begin(), chip.end()), median(chipModel), verdict(median(key) < 16), verdict(median(chip) < 16));
+  std::printf("(d) the ten-voucher report from the reply handed over to first frame: %.1f / %.1f / %.1f ms (min / median / max "
+              "of %zu; goal < 16 ms): %s\n",
+              replyTen.front(), median(replyTen), replyTen.back(), replyTen.size(), verdict(median(replyTen) < 16));
   std::printf("(d) report %zu vouchers %.1f ms / ten %.1f ms = %.2f times: %s; vouchers list %.1f / %.1f ms = %.2f times: %s\n",
               voucherCount, bigReport, tenReport, bigReport / tenReport, verdict(bigReport <= 2 * tenReport), bigList, tenList,
               bigList / tenList, verdict(bigList <= 2 * tenList));

@@ -19,12 +19,17 @@
 //       oldest open bill), the two bundles 2 to 3 s after it, the whole read 26 / 28 s; the largest lent answer
 //       (the collection priority, 19 MB) comes from memory in 118 to 122 ms.
 // The first stream read after the sync (the books marked complete as a real sync does, the stand-in serving
-// from its own thread; three runs at load 10 to 11): the balance part 417 / 473 / 692 ms, goal under 1 s, met
-// (the stand-in's R1 some 190 ms of it; later reads' balance part 163 to 191 ms by median); the whole read
-// 4.5 / 4.7 / 5.8 s, goal under 1 s, NOT met: the ageing and reports bundles come by 1.8 s, and the "complete"
-// line carrying every prepared answer again (the 19 MB collection priority among them) is the rest. Before,
-// the balance part came after 3.0 to 3.1 s every time: the stand-in served on the program's thread, so the
-// next part's reading held the balance part back, and the rows were never vacuumed.
+// from its own thread). Before (3 Jan, load 9): the whole read 4.1 to 4.2 s every time, the later reads 3.7 s:
+// the stand-in worked out the prepared reads one after another (collections 0.28 s, paying slower 0.38 s, the
+// collection priority 0.30 s and its 19 MB tree parsed from its own text), and the client read the "complete"
+// line (26 MB) in 0.9 s, as each long list in it had the rest of the text read in parts only to be dropped, then
+// copied it twice and encoded each prepared answer three times. Since (3 Jan, evening; three runs at load 7 to
+// 9): the prepared reads go side by side on side connections beside the balance part, each written as text
+// once; the client reads the "complete" line in about 85 ms and moves what it holds. The first read's balance
+// part 433 / 579 / 652 ms, goal under 1 s, met; the whole read 1,075 / 1,242 / 1,514 ms, goal under 1 s, NOT
+// met; later reads 803 to 1,098 ms. Of a first read, the stand-in's slowest prepared read (collections over
+// the books read afresh: 0.7 s, twice a later read's) ends at about 0.72 s; the client's part is some 0.4 s:
+// the 24 and 26 MB lines read (80 ms each), their trees freed (about 75 ms each), the memories' texts written.
 //   bench_receivables_home   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_STREAM_RUNS: the
 //   stream's, as many by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>

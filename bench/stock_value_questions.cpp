@@ -20,6 +20,10 @@
 // 70.1 / 74.5 ms, a godown's items export 99.7 / 101.8 ms and paged 98.6 / 100.8 ms, groups 10.5 / 10.9 ms and
 // paged 10.2 / 10.5 ms, a group's items 12.0 / 12.3 ms, closing value 8.0 / 8.8 ms, item closing 15.8 / 17.5 ms,
 // met; (b) 0.000 us a row, met; (c) 0.83 times, met; (d) keystroke 1.3 / 2.8 ms, met.
+// 3 Jan 2027: (c) also the ten rows from the reply handed over, the page made and drawn first: 15.7 / 18.1 /
+// 18.9 ms (min / median / max of 5, load 8), NOT met: every line made the closing block and the change-item
+// row hidden. Made only on their own lines: 9.1 / 10.1 / 11.0 ms, met; ten rows from the route's call 11.3 ms
+// (20.8 before), every row 16.0 ms (22.5), 1.42 times; the pages' 208 test pictures byte for byte the same.
 //   bench_stock_value_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
@@ -34,6 +38,8 @@
 #include "tests/home_figures/home_books_cloud.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
+#include <qcoro/qcorosignal.h>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -83,13 +89,19 @@ struct View {
 };
 
 // Answers from replies read once from the stand-in, by call name; the time a reply left is kept.
+// With `hold`, a reply waits for `release` (the page made and drawn first) and `arrived` starts once it is
+// made, as a reply comes over the network after the page is up.
 struct Fixed {
   std::map<QString, Json> replies;
   QElapsedTimer arrived;
+  bool hold = false;
+  QTimer release;
   CallRoutePtr route = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
     arrived.start();
+    if (hold) co_await qCoro(&release, &QTimer::timeout);
     Json r = replies[name];
     r["search"] = params["search"];
+    if (hold) arrived.start();
     co_return r;
   });
 };
@@ -222,6 +234,21 @@ int main(int argc, char** argv) {
     return median(ms);
   };
   const double allRows = firstFrame(true), tenRows = firstFrame(false);
+  // The ten rows from the reply handed over to the first frame, the page made and drawn first.
+  std::vector<double> replyTen;
+  fixed.hold = true;
+  fixed.release.setSingleShot(true);
+  fixed.release.setInterval(0);
+  for (int i = 0; i <= runs; ++i) {
+    View view(engine, base);
+    view.frame();
+    fixed.release.start();
+    spinUntil([&] { return view.state->answered(); });
+    view.frame();
+    if (i) replyTen.push_back(msSince(fixed.arrived));
+  }
+  fixed.hold = false;
+  std::sort(replyTen.begin(), replyTen.end());
 
   // (d) A keystroke on the screen showing every row.
   View view(engine, base);
@@ -255,6 +282,9 @@ int main(int argc, char** argv) {
               median(perRow), all["rows"].size(), verdict(median(perRow) < 2));
   std::printf("(c) item screen first frame, all rows %.1f ms / ten rows %.1f ms = %.2f times (goal <= 2): %s\n", allRows, tenRows,
               allRows / tenRows, verdict(allRows <= 2 * tenRows));
+  std::printf("(c) ten rows from the reply handed over to first frame: %.1f / %.1f / %.1f ms (min / median / max of %zu; goal "
+              "< 16 ms): %s\n",
+              replyTen.front(), median(replyTen), replyTen.back(), replyTen.size(), verdict(median(replyTen) < 16));
   std::printf("(d) keystroke: min %.1f ms, median %.1f ms (goal < 16 ms): %s\n", *std::min_element(key.begin(), key.end()), median(key),
               verdict(median(key) < 16));
   return 0;

@@ -1,4 +1,5 @@
 #include "core/json.h"
+#include "core/json_compact_text.h"
 #include "core/json_number_text.h"
 
 #include "core/errors.h"
@@ -9,7 +10,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <future>
+#include <utility>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -514,6 +518,82 @@ Json detail::parseByLibrary(QByteArrayView bytes, const QString& userSentence) {
   LinearBuilder builder;
   if (!Json::sax_parse(bytes.begin(), bytes.end(), &builder)) throw FormatError(userSentence);
   return builder.take();
+}
+
+namespace {
+
+constexpr std::size_t kCompactSplitBytes = 1 << 20;  // a list about this long in text is written in parts
+constexpr std::size_t kCompactLongList = 64;           // fewer items are never worth the parts
+constexpr int kCompactLookDepth = 6;                   // deeper values are written whole
+
+// Whether a value may hold a list worth writing in parts: a long list, or a container of a few values.
+bool compactWorthLooking(const Json& v) {
+  if (v.is_array()) return v.size() >= kCompactLongList || (v.size() <= 16 && !v.empty());
+  return v.is_object() && !v.empty();
+}
+
+void compactInto(std::string& out, const Json& v, int depth) {
+  if (depth >= kCompactLookDepth || !compactWorthLooking(v)) {
+    out += v.dump();
+    return;
+  }
+  if (v.is_object()) {
+    out += '{';
+    bool first = true;
+    for (const auto& [key, value] : v.get_ref<const Json::object_t&>()) {
+      if (!std::exchange(first, false)) out += ',';
+      out += Json(key).dump();
+      out += ':';
+      compactInto(out, value, depth + 1);
+    }
+    out += '}';
+    return;
+  }
+  const Json::array_t& items = v.get_ref<const Json::array_t&>();
+  const std::size_t n = items.size();
+  if (n < kCompactLongList) {
+    out += '[';
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i > 0) out += ',';
+      compactInto(out, items[i], depth + 1);
+    }
+    out += ']';
+    return;
+  }
+  // The list's length in text guessed from its first, middle and last items.
+  const std::size_t sampled = items[0].dump().size() + items[n / 2].dump().size() + items[n - 1].dump().size();
+  if (sampled / 3 * n < kCompactSplitBytes) {
+    out += v.dump();
+    return;
+  }
+  const std::size_t parts = std::min<std::size_t>(8, n / 8);
+  const std::size_t per = (n + parts - 1) / parts;
+  const auto write = [&items, n, per](std::size_t k) {
+    std::string text;
+    for (std::size_t i = k * per; i < std::min(n, (k + 1) * per); ++i) {
+      if (i > k * per) text += ',';
+      text += items[i].dump();
+    }
+    return text;
+  };
+  std::vector<std::future<std::string>> later;
+  for (std::size_t k = 1; k < parts; ++k) later.push_back(std::async(std::launch::async, write, k));
+  const std::string firstPart = write(0);
+  out += '[';
+  out += firstPart;
+  for (auto& f : later) {
+    const std::string t = f.get();
+    if (!t.empty()) out += ',', out += t;
+  }
+  out += ']';
+}
+
+}  // namespace
+
+std::string compactText(const Json& v) {
+  std::string out;
+  compactInto(out, v, 0);
+  return out;
 }
 
 QByteArray dump(const Json& v) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <string_view>
 
 namespace gst_engine_standin {
 
@@ -76,7 +77,8 @@ Json docOf(const Bill& b, const QString& docNo, const QString& gstin, const QDat
   d["docDate"] = json::toStd(date.toString(QStringLiteral("dd-MM-yyyy")));
   d["docDateIso"] = json::toStd(date.toString(Qt::ISODate));
   d["docType"] = json::toStd(docType);
-  d["section"] = docType == u"INV" ? "B2B" : "CDNR";
+  // Section names as the portal's returns write them: lower case, notes under "cdn" in 2A and "cdnr" in 2B.
+  d["section"] = docType == u"INV" ? "b2b" : source == u"2A" ? "cdn" : "cdnr";
   d["taxableValue"] = b.taxable;
   d["igst"] = toCents(b.igst);
   d["cgst"] = toCents(b.cgst);
@@ -101,6 +103,8 @@ Json docOf(const Bill& b, const QString& docNo, const QString& gstin, const QDat
 
 Json withSource(Json d, const char* source) {
   d["source"] = source;
+  if (d.value("section", "") == "cdn" || d.value("section", "") == "cdnr")
+    d["section"] = std::string_view(source) == "2A" ? "cdn" : "cdnr";
   return d;
 }
 
@@ -242,7 +246,7 @@ PortalBooks makePortalBooks(const sample_books::Books& books, unsigned seed) {
       add(original);
       d["isAmendment"] = true;
       d["amendmentType"] = "B2BA";
-      d["section"] = "B2BA";
+      d["section"] = "b2ba";
       d["originalDocNo"] = json::toStd(ref);
       d["originalDocDate"] = d["docDate"];
       d["amendedForPeriod"] = json::toStd(periodOf(date));
@@ -318,7 +322,7 @@ PortalBooks makePortalBooks(const sample_books::Books& books, unsigned seed) {
     d["docDate"] = json::toStd(date.toString(QStringLiteral("dd-MM-yyyy")));
     d["docDateIso"] = json::toStd(date.toString(Qt::ISODate));
     d["docType"] = "BOE";
-    d["section"] = "IMPG";
+    d["section"] = "impg";
     d["taxableValue"] = 250000.0;
     d["igst"] = 45000.0;
     d["cgst"] = 0.0;

@@ -153,15 +153,27 @@ PartyAgeingFeed ReceivablesHomeRead::ageingFeed(std::shared_ptr<const bill_age_s
   return PartyAgeingFeed(asOn_, std::move(rows), ready, incomplete, std::move(split), billAgesLoading, billAgesFailed);
 }
 
+namespace {
+
+// A member read in place (a prepared piece holds answers of megabytes); null when absent.
+const Json& rhrMember(const Json& object, const char* key) {
+  static const Json kNull;
+  if (!object.is_object()) return kNull;
+  const auto it = object.find(key);
+  return it == object.end() ? kNull : *it;
+}
+
+}  // namespace
+
 bool ReceivablesHomeRead::carriesPlainAgeing(const Json& chunk) {
-  const Json items = chunk.is_object() ? chunk.value("prepared_answers", Json()) : Json();
+  const Json& items = rhrMember(chunk, "prepared_answers");
   if (!items.is_array()) return false;
   for (const Json& item : items) {
     if (!item.is_object()) continue;
-    if (!json::equals(item.value("method", Json()), Json("getFinalReceivablesAgeing"))) continue;
-    const Json request = item.value("request", Json());
-    const bool plain = request.is_null() || (request.is_object() && request.value("band", Json()).is_null());
-    if (plain && item.value("answer", Json()).is_object()) return true;
+    if (!json::equals(rhrMember(item, "method"), Json("getFinalReceivablesAgeing"))) continue;
+    const Json& request = rhrMember(item, "request");
+    const bool plain = request.is_null() || (request.is_object() && rhrMember(request, "band").is_null());
+    if (plain && rhrMember(item, "answer").is_object()) return true;
   }
   return false;
 }
@@ -223,7 +235,7 @@ QCoro::Task<> ReceivablesHomeRead::load() {
     ChunkAction onPrepared = [this, alive, token, open, request, epoch](const Json& chunk) {
       if (!*alive || !*open || token_ != token || epochNow() != epoch) return;
       memory_->merge(chunk, request);
-      if (!chunk.value("prepared_answers", Json()).is_array())
+      if (!rhrMember(chunk, "prepared_answers").is_array())
         throw FormatError(QStringLiteral("Incomplete receivables preparation"));
       if (carriesPlainAgeing(chunk)) {
         preparedAgeing_ = true;

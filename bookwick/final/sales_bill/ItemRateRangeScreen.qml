@@ -28,6 +28,25 @@ AnswerPage {
     readonly property color familyColor: OnbPalette.base(viewState.family)
 
     ItemRateRangeScreenState { id: viewState }
+    // A reply of many units makes thousands of items: the first unit is made with the reply and each further
+    // one on a frame of its own after it (by a timer where nothing draws), so the reply's first frame comes at once.
+    property int unitsMade: 1
+    readonly property int unitCount: viewState.answer === ItemRateRangeScreenState.Available ? viewState.units.count : 0
+    Connections {
+        target: viewState
+        function onAnswerChanged() { if (viewState.answer !== ItemRateRangeScreenState.Available) screen.unitsMade = 1 }
+    }
+    Connections {
+        target: screen.Window.window
+        enabled: screen.unitsMade < screen.unitCount
+        function onFrameSwapped() { screen.unitsMade += 1 }
+    }
+    Timer {
+        interval: 100
+        repeat: true
+        running: screen.unitsMade < screen.unitCount
+        onTriggered: screen.unitsMade += 1
+    }
     PageDialogHost { page: screen; screenState: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, itemGuid: itemGuid,
                                             itemLabel: itemLabel, fromYmd: fromYmd, toYmd: toYmd,
@@ -89,6 +108,7 @@ AnswerPage {
         model: viewState.answer === ItemRateRangeScreenState.Available ? viewState.units : null
         delegate: Column {
             id: unit
+            required property int index
             required property string key
             required property string heading
             required property bool hasRange
@@ -120,101 +140,108 @@ AnswerPage {
             required property var every
             objectName: "item-rate-unit-" + key
             width: parent ? parent.width : 0
-            spacing: 10
-            AnswerLine { objectName: "item-rate-unit-heading"; visible: unit.heading !== ""; text: unit.heading; style: OnbPalette.reportSection(OnbPalette.context) }
-            OnbCard {
-                objectName: "item-rate-range-card"
-                visible: unit.hasRange
+            Loader {
                 width: parent.width
-                Column {
-                    width: parent.width
-                    spacing: 8
-                    Rectangle { width: 42; height: 4; radius: 2; color: screen.familyColor }
-                    AnswerLine { text: unit.kicker; style: OnbPalette.reportKicker(OnbPalette.context) }
-                    AnswerLine { objectName: "item-rate-range-headline"; text: unit.headline; style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width)) }
-                    AnswerLine { objectName: "item-rate-range-sentence"; text: unit.sentence }
-                    AnswerLine { objectName: "item-rate-range-latest"; visible: text !== ""; text: unit.latestLine }
-                    RateBandStrip {
-                        visible: unit.showStrip
-                        pageState: viewState
-                        unitKey: unit.key
-                        usualLine: unit.usualLine
-                        lowText: unit.lowText
-                        averageText: unit.averageText
-                        highText: unit.highText
-                        family: screen.familyColor
-                    }
-                    Loader {
-                        objectName: "item-rate-range-chart"
-                        active: unit.hasChart
-                        visible: active
+                active: unit.index < screen.unitsMade
+                sourceComponent: Column {
+                    width: unit.width
+                    spacing: 10
+                    AnswerLine { objectName: "item-rate-unit-heading"; visible: unit.heading !== ""; text: unit.heading; style: OnbPalette.reportSection(OnbPalette.context) }
+                    OnbCard {
+                        objectName: "item-rate-range-card"
+                        visible: unit.hasRange
                         width: parent.width
-                        sourceComponent: RateScatter { source: unit.chart; pageState: viewState }
-                    }
-                }
-            }
-            BillsCard {
-                visible: unit.hasUnusual
-                cardName: "item-rate-unusual"
-                title: unit.unusualTitle
-                trailingText: unit.unusualCount
-                firstLine: unit.unusualFirst
-                billRows: unit.unusualRows
-                showRate: true
-            }
-            BillsCard { visible: unit.hasRange; cardName: "item-rate-highest"; title: unit.highTitle; trailingText: unit.highRate; billRows: unit.highRows }
-            BillsCard { visible: unit.hasRange; cardName: "item-rate-lowest"; title: unit.lowTitle; trailingText: unit.lowRate; billRows: unit.lowRows }
-            QbListCard {
-                id: suppliersCard
-                objectName: "item-rate-suppliers"
-                property bool expanded: false
-                visible: viewState.buying && unit.suppliers.length > 0
-                width: parent.width
-                title: "Who sold it to you"
-                trailing: AnswerLine { text: unit.suppliersCount; horizontalAlignment: Text.AlignRight }
-                Repeater {
-                    model: suppliersCard.expanded ? unit.suppliers : unit.suppliers.slice(0, 5)
-                    delegate: Item {
-                        required property var modelData
-                        width: parent ? parent.width : 0
-                        height: supplierText.height + 20
                         Column {
-                            id: supplierText
-                            x: 16; y: 10
-                            width: parent.width - 32 - supplierAmount.width - 8
-                            AnswerLine { text: modelData.name; style: OnbPalette.reportName(OnbPalette.context) }
-                            AnswerLine { text: modelData.detail; style: OnbPalette.caption(OnbPalette.context) }
+                            width: parent.width
+                            spacing: 8
+                            Rectangle { width: 42; height: 4; radius: 2; color: screen.familyColor }
+                            AnswerLine { text: unit.kicker; style: OnbPalette.reportKicker(OnbPalette.context) }
+                            AnswerLine { objectName: "item-rate-range-headline"; text: unit.headline; style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width)) }
+                            AnswerLine { objectName: "item-rate-range-sentence"; text: unit.sentence }
+                            AnswerLine { objectName: "item-rate-range-latest"; visible: text !== ""; text: unit.latestLine }
+                            RateBandStrip {
+                                visible: unit.showStrip
+                                pageState: viewState
+                                unitKey: unit.key
+                                usualLine: unit.usualLine
+                                lowText: unit.lowText
+                                averageText: unit.averageText
+                                highText: unit.highText
+                                family: screen.familyColor
+                            }
+                            Loader {
+                                objectName: "item-rate-range-chart"
+                                active: unit.hasChart
+                                visible: active
+                                width: parent.width
+                                sourceComponent: RateScatter { source: unit.chart; pageState: viewState }
+                            }
                         }
-                        QbExactAmount { id: supplierAmount; anchors.right: parent.right; anchors.rightMargin: 16; y: 10; text: modelData.amount }
                     }
-                }
-                footer: QbFooterButton {
-                    objectName: "item-rate-suppliers-all"
-                    visible: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded) !== ""
-                    label: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded)
-                    onPressed: () => { suppliersCard.expanded = true }
-                }
-            }
-            QbListCard {
-                id: everyCard
-                objectName: "item-rate-every"
-                visible: unit.everyRows.length > 0
-                width: parent.width
-                title: "Every bill by rate"
-                trailing: AnswerLine { text: String(unit.everyRows.length); horizontalAlignment: Text.AlignRight }
-                Repeater {
-                    model: unit.every
-                    delegate: BillLine {
-                        required property var model
-                        modelData: model.row
+                    BillsCard {
+                        visible: unit.hasUnusual
+                        cardName: "item-rate-unusual"
+                        title: unit.unusualTitle
+                        trailingText: unit.unusualCount
+                        firstLine: unit.unusualFirst
+                        billRows: unit.unusualRows
                         showRate: true
                     }
-                }
-                footer: QbFooterButton {
-                    objectName: "item-rate-every-more"
-                    visible: label !== ""
-                    label: unit.every ? viewState.moreLabel(unit.everyRows.length, unit.every.count) : ""
-                    onPressed: () => { viewState.showMore(unit.key) }
+                    BillsCard { visible: unit.hasRange; cardName: "item-rate-highest"; title: unit.highTitle; trailingText: unit.highRate; billRows: unit.highRows }
+                    BillsCard { visible: unit.hasRange; cardName: "item-rate-lowest"; title: unit.lowTitle; trailingText: unit.lowRate; billRows: unit.lowRows }
+                    QbListCard {
+                        id: suppliersCard
+                        objectName: "item-rate-suppliers"
+                        property bool expanded: false
+                        visible: viewState.buying && unit.suppliers.length > 0
+                        width: parent.width
+                        title: "Who sold it to you"
+                        trailing: AnswerLine { text: unit.suppliersCount; horizontalAlignment: Text.AlignRight }
+                        Repeater {
+                            model: suppliersCard.expanded ? unit.suppliers : unit.suppliers.slice(0, 5)
+                            delegate: Item {
+                                required property var modelData
+                                width: parent ? parent.width : 0
+                                height: supplierText.height + 20
+                                Column {
+                                    id: supplierText
+                                    x: 16; y: 10
+                                    width: parent.width - 32 - supplierAmount.width - 8
+                                    AnswerLine { text: modelData.name; style: OnbPalette.reportName(OnbPalette.context) }
+                                    AnswerLine { text: modelData.detail; style: OnbPalette.caption(OnbPalette.context) }
+                                }
+                                QbExactAmount { id: supplierAmount; anchors.right: parent.right; anchors.rightMargin: 16; y: 10; text: modelData.amount }
+                            }
+                        }
+                        footer: QbFooterButton {
+                            objectName: "item-rate-suppliers-all"
+                            visible: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded) !== ""
+                            label: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded)
+                            onPressed: () => { suppliersCard.expanded = true }
+                        }
+                    }
+                    QbListCard {
+                        id: everyCard
+                        objectName: "item-rate-every"
+                        visible: unit.everyRows.length > 0
+                        width: parent.width
+                        title: "Every bill by rate"
+                        trailing: AnswerLine { text: String(unit.everyRows.length); horizontalAlignment: Text.AlignRight }
+                        Repeater {
+                            model: unit.every
+                            delegate: BillLine {
+                                required property var model
+                                modelData: model.row
+                                showRate: true
+                            }
+                        }
+                        footer: QbFooterButton {
+                            objectName: "item-rate-every-more"
+                            visible: label !== ""
+                            label: unit.every ? viewState.moreLabel(unit.everyRows.length, unit.every.count) : ""
+                            onPressed: () => { viewState.showMore(unit.key) }
+                        }
+                    }
                 }
             }
         }

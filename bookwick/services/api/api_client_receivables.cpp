@@ -96,8 +96,12 @@ QCoro::Task<Json> ApiClient::receivablesRpc(QString name, std::optional<Json> ar
   }
 
   auto load = loadReceivables(name, args, epoch, generation, std::move(onBalance), std::move(onPrepared), true);
+  // The bundle itself goes to this call alone, moved: the outcome the waiting readers share holds nothing
+  // (they look into the memory), as handing each of them a copy of megabytes cost as much as reading it.
+  auto whole = std::make_shared<std::optional<Json>>();
   auto wrapper = [](ApiClient* self, CorePtr core, QCoro::Task<Json> loading, qint64 gen,
-                    std::shared_ptr<std::optional<SharedOutcome<Json>>> me) -> QCoro::Task<Json> {
+                    std::shared_ptr<std::optional<SharedOutcome<Json>>> me,
+                    std::shared_ptr<std::optional<Json>> whole) -> QCoro::Task<Json> {
     std::exception_ptr failure;
     std::optional<Json> result;
     try {
@@ -121,13 +125,15 @@ QCoro::Task<Json> ApiClient::receivablesRpc(QString name, std::optional<Json> ar
       *self->bundleCompany_ = nullptr;
     }
     if (failure) std::rethrow_exception(failure);
-    co_return std::move(*result);
+    *whole = std::move(*result);
+    co_return Json();
   };
   auto me = std::make_shared<std::optional<SharedOutcome<Json>>>();
   *bundleCompany_ = args.value("companyGuid", Json());
-  *me = SharedOutcome<Json>::start(wrapper(this, core, std::move(load), generation, me));
+  *me = SharedOutcome<Json>::start(wrapper(this, core, std::move(load), generation, me, whole));
   if (!(*me)->done()) bundle_ = **me;
-  co_return co_await (*me)->get();
+  co_await (*me)->get();
+  co_return std::move(**whole);
 }
 
 QCoro::Task<Json> ApiClient::loadReceivables(QString name, Json args, QString epoch, qint64 generation,
@@ -216,7 +222,10 @@ QCoro::Task<Json> ApiClient::streamReceivables(Json args, JsonCallback onBalance
             throw receivablesUnavailable();
           }
           const auto type = json::string(event, "type");
-          const Json data = event.is_object() && event.contains("data") ? event["data"] : Json();
+          // Moved out, not copied: a "complete" line carries every prepared answer again.
+          Json data;
+          if (event.is_object())
+            if (const auto it = event.find("data"); it != event.end()) data = std::move(*it);
           if (type == QStringLiteral("balance")) {
             onBalance(data);
           } else if (type == QStringLiteral("prepared")) {
@@ -224,7 +233,7 @@ QCoro::Task<Json> ApiClient::streamReceivables(Json args, JsonCallback onBalance
           } else if (type == QStringLiteral("complete")) {
             if (!data.is_object()) throw receivablesUnavailable();
             stream->cancel();
-            co_return data;
+            co_return std::move(data);
           } else {
             throw receivablesUnavailable();
           }

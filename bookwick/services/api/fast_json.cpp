@@ -158,13 +158,18 @@ class Reader {
       ++p_;
       if (c == ']') break;
       if (c != ',') throw Malformed{};
-      // A list still going after many items, with megabytes of text left: the rest is read in parts at once.
+      // A list still going after many items, with megabytes of it left: the rest is read in parts at once.
+      // The parts are guessed within the list alone: guessed over the rest of the text, parts read whole
+      // lists further on only to be dropped, and each later long list in the text was read again so.
       if (read == kItemsBeforeSplit && split_ && end_ - p_ >= kSplitBytes) {
-        list.reserve(items_.size() - base);
-        for (size_t i = base; i < items_.size(); ++i) list.push_back(std::move(items_[i]));
-        items_.resize(base);
-        restInParts(list, depth);
-        return out;
+        const char* close = listClose(p_);
+        if (close && close - p_ >= kSplitBytes) {
+          list.reserve(items_.size() - base);
+          for (size_t i = base; i < items_.size(); ++i) list.push_back(std::move(items_[i]));
+          items_.resize(base);
+          restInParts(list, depth, close + 1);
+          return out;
+        }
       }
     }
     list.reserve(items_.size() - base);
@@ -180,11 +185,12 @@ class Reader {
   // place known to start an item ends on the start of another such part, and those parts, chained from the
   // first, give the items one reading gives. The parts from guesses that were wrong (inside a text, inside an
   // item, past the list) are never in the chain, and what they read is dropped.
-  void restInParts(Json::array_t& list, int depth) {
+  // `stop`: just past the list's closing bracket; no part reads beyond it.
+  void restInParts(Json::array_t& list, int depth, const char* stop) {
     std::vector<const char*> starts{p_};
-    const ptrdiff_t share = (end_ - p_) / kParts;
-    for (int k = 1; k < kParts && end_ - starts.back() > share; ++k) {
-      const char* guess = itemStart(starts.back() + share);
+    const ptrdiff_t share = (stop - p_) / kParts;
+    for (int k = 1; k < kParts && stop - starts.back() > share; ++k) {
+      const char* guess = itemStart(starts.back() + share, stop);
       if (!guess) break;
       starts.push_back(guess);
     }
@@ -197,7 +203,7 @@ class Reader {
     std::vector<Part> parts(starts.size());
     const auto readPart = [&, depth](size_t k) {
       Part& part = parts[k];
-      Reader r(starts[k], end_, false);
+      Reader r(starts[k], stop, false);
       size_t next = k + 1;
       try {
         for (;;) {
@@ -239,15 +245,43 @@ class Reader {
 
   // Just past the first comma at or after `from` that lies between a closing bracket and an opening one
   // (spaces aside): where an item of a list of lists or objects may start. None when there is none.
-  const char* itemStart(const char* from) const {
-    for (const char* c = from; c < end_; ++c) {
+  const char* itemStart(const char* from, const char* end) const {
+    for (const char* c = from; c < end; ++c) {
       if (*c != ',') continue;
       const char* before = c;
       while (before > from && (before[-1] == ' ' || before[-1] == '\n' || before[-1] == '\r' || before[-1] == '\t')) --before;
       if (before == from || (before[-1] != '}' && before[-1] != ']')) continue;
       const char* after = c + 1;
-      while (after < end_ && (*after == ' ' || *after == '\n' || *after == '\r' || *after == '\t')) ++after;
-      if (after < end_ && (*after == '{' || *after == '[')) return c + 1;
+      while (after < end && (*after == ' ' || *after == '\n' || *after == '\r' || *after == '\t')) ++after;
+      if (after < end && (*after == '{' || *after == '[')) return c + 1;
+    }
+    return nullptr;
+  }
+
+  // The closing bracket of the list `from` lies in (at its own level, past an item), found by counting
+  // brackets outside texts; none when the text ends first or a brace closes it (the reading then fails
+  // where it would have).
+  const char* listClose(const char* from) const {
+    int depth = 0;
+    for (const char* c = from; c < end_; ++c) {
+      switch (*c) {
+        case '"':
+          for (++c; c < end_ && *c != '"'; ++c)
+            if (*c == '\\') ++c;
+          if (c >= end_) return nullptr;
+          break;
+        case '[':
+        case '{':
+          ++depth;
+          break;
+        case ']':
+        case '}':
+          if (depth == 0) return *c == ']' ? c : nullptr;
+          --depth;
+          break;
+        default:
+          break;
+      }
     }
     return nullptr;
   }

@@ -1,6 +1,7 @@
 #include "services/api/receivables_memory_answers.h"
 
 #include "core/errors.h"
+#include "core/json_compact_text.h"
 #include "services/api/fast_json.h"
 
 #include <algorithm>
@@ -89,7 +90,7 @@ void ReceivablesMemoryAnswers::remember(const QString& method, const Json& argum
   const Json company = companyOf(arguments);
   if (!company.is_string() || json::toQString(company.get<std::string>()) != *companyGuid_) return;
   if (!supports(method, arguments)) return;
-  std::string text = answer.dump();
+  std::string text = json::compactText(answer);
   std::string key = keyFor(method, arguments);
   const auto old = answers_.find(key);
   const qint64 oldBytes = old == answers_.end() ? 0 : qint64(old->second.size());
@@ -124,10 +125,11 @@ void ReceivablesMemoryAnswers::accept(const Json& prep, const Json& scope, bool 
   const QString company = json::toQString(scopeCompany.get<std::string>());
   if (!replace && companyGuid_ && *companyGuid_ != company) refuse(scopeDiffers);
 
+  // Pointers into the preparation: an answer can be megabytes, and each is encoded once where it lies.
   struct Accepted {
     QString method;
-    Json request;
-    Json answer;
+    const Json* request;
+    const Json* answer;
   };
   std::vector<Accepted> accepted;
   std::vector<std::string> seenKeys;
@@ -173,7 +175,7 @@ void ReceivablesMemoryAnswers::accept(const Json& prep, const Json& scope, bool 
         if (rmaHas(*obj, key) && request.contains(key) && !json::equals((*obj)[key], request[key]))
           refuse("Prepared answer identity differs");
     }
-    accepted.push_back({method, request, answer});
+    accepted.push_back({method, &request, &answer});
   }
 
   if (replace) {
@@ -181,5 +183,5 @@ void ReceivablesMemoryAnswers::accept(const Json& prep, const Json& scope, bool 
     totalBytes_ = 0;
   }
   companyGuid_ = company;
-  for (const auto& a : accepted) remember(a.method, a.request, a.answer);
+  for (const auto& a : accepted) remember(a.method, *a.request, *a.answer);
 }

@@ -38,6 +38,39 @@ GstStmtDoc stmtDoc(const GstDoc& d) {
   return {d.supplierGstin(), d.docNo(), type, d.section(), d.reverseCharge(), d.isSuperseded(), d.igst(), d.cgst(), d.sgst()};
 }
 
+// Statement rows for the vouchers without a supplier GSTIN that the pairing left alone and that claim tax.
+// They have no row of the join, yet their tax is in the books line: no supplier reported them, so the
+// bridge takes them off as it does the claimed bills no supplier filed. A voucher whose tax is a bill of
+// entry's, to the paisa, is the import that bill stands for: the bills-of-entry line carries it on the
+// portal side, so it stays in the books. (The rows the corrections create for these vouchers are not
+// used: they would count them again.)
+std::vector<GstStmtRow> unreportedWithoutGstin(const std::vector<GstBookRow>& noGstin,
+                                               const std::vector<std::pair<int, int>>& pairs,
+                                               const std::vector<GstDocPtr>& others) {
+  std::vector<bool> paired(noGstin.size(), false);
+  for (const auto& [booksAt, portalAt] : pairs)
+    if (booksAt >= 0 && size_t(booksAt) < paired.size()) paired[size_t(booksAt)] = true;
+  std::vector<double> entries;  // the bills of entry's tax not yet taken by a voucher
+  for (const auto& d : others)
+    if (d->docType() == QLatin1String("BOE")) entries.push_back(gstPyRound2(d->igst() + d->cgst() + d->sgst()));
+  std::vector<GstStmtRow> out;
+  for (size_t i = 0; i < noGstin.size(); ++i) {
+    const GstBookRow& v = noGstin[i];
+    if (paired[i] || v.gst == 0 || !v.primary()) continue;  // only a purchase is in the books line unpaired
+    const auto entry = std::find(entries.begin(), entries.end(), gstPyRound2(v.gst));
+    if (entry != entries.end()) {
+      entries.erase(entry);
+      continue;
+    }
+    GstStmtRow r;
+    r.bucket = GstBucket::missingInPortal;
+    r.voucherGuid = v.voucherGuid;
+    r.gstClaimed = true;
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
 }  // namespace
 
 QString gstNoPurchaseSentence(const std::vector<GstBookRow>& universe) {
@@ -129,6 +162,7 @@ GstBooksMatchOutcome GstBooksMatchStages::run(const GstBooksMatchInputs& in) con
   for (const auto& r : join.rows)
     stmtRows.push_back({r.bucket(), r.gstin, r.portalInvoiceNo, r.voucherGuid, r.negligible, r.prevYear, r.gstClaimed,
                         r.taxNotClaimed, gstCreditBarred(r.itcAvailable)});
+  for (auto& r : unreportedWithoutGstin(side.noGstin, join.noGstinPairs, in.yearOthers)) stmtRows.push_back(std::move(r));
   for (auto& r : corrections.createdRows) join.rows.push_back(std::move(r));
 
   // 27. How many vouchers of each supplier the books hold.

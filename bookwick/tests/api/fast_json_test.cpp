@@ -214,6 +214,31 @@ TEST(FastJson, ListsOfMegabytesAgreeWhereverTheirPartsStart) {
   expectSameAsGeneral(numbers, "a list of numbers, where no part can be guessed");
 }
 
+// Lists long in items but short in text, before and between lists of megabytes (as a bundle of answers
+// reads): the parts of a long list are guessed within it alone, and each list comes out as one reading
+// gives it, a fault in a later list included.
+TEST(FastJson, ListsOfMegabytesAmongOtherLongListsAgree) {
+  const auto list = [](int items, int pad) {
+    std::string out = "[";
+    for (int i = 0; i < items; ++i) {
+      if (i) out += ',';
+      out += "{\"n\":" + std::to_string(i) + ",\"s\":\"" + std::string(size_t(pad), 'y') + "\",\"b\":[{\"d\":[1,2]},{\"e\":\"],[\"}]}";
+    }
+    return out + "]";
+  };
+  const std::string shortLong = list(1500, 2), big = list(40000, 60);
+  ASSERT_LT(shortLong.size(), size_t(1) << 20);
+  ASSERT_GT(big.size(), size_t(5) << 19);
+  std::string doc = "{\"answer\":{\"rows\":" + shortLong + "},\"prepared\":[";
+  for (int i = 0; i < 3; ++i) doc += "{\"method\":\"m" + std::to_string(i) + "\",\"answer\":{\"few\":" + shortLong + ",\"rows\":" + big + "}},";
+  doc += "{\"last\":" + shortLong + "}]}";
+  expectSameAsGeneral(doc, "a bundle of long lists");
+  std::string faulted = doc;
+  faulted.replace(doc.size() - shortLong.size() / 2, 1, "}");
+  expectSameAsGeneral(faulted, "a fault in the last list");
+  expectSameAsGeneral(doc.substr(0, doc.size() - big.size() / 3), "cut inside a list of megabytes");
+}
+
 TEST(FastJson, RefusesNestingTooDeepToRead) {
   const std::string deep = std::string(fast_json::kMaxDepth + 10, '[') + std::string(fast_json::kMaxDepth + 10, ']');
   EXPECT_THROW(fast_json::parse(std::string_view(deep)), FormatError);

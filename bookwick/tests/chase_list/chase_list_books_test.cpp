@@ -9,6 +9,7 @@
 #include "final/receivables/chase/chase_reminder_sheet.h"
 #include "final/receivables/chase/chase_texts.h"
 #include "final/receivables/chase/customer_chase_detail.h"
+#include "final/stories/bill_journey_screen.h"
 #include "core/errors.h"
 #include "core/service_code_error.h"
 #include "services/api/cloud_route.h"
@@ -190,6 +191,32 @@ TEST_F(ChaseBooks, ChaseListMatchesBooks) {
   EXPECT_TRUE(isBooks) << openedGuid.toStdString();
   const Json voucher = run(cloudRoute()->call(u"getVoucherDetail"_qs, Json{{"companyGuid", company.toStdString()}, {"voucherGuid", openedGuid.toStdString()}}));
   EXPECT_EQ(voucher["voucher"]["voucher_guid"], openedGuid.toStdString());
+
+  // Each of his late bills opens its due-date journey for the day, which the journey page shows.
+  for (int i = 0; i < int(shownBills.size()); ++i) {
+    opened.clear();
+    detail.openDueJourney(i);
+    ASSERT_EQ(opened.size(), 1u);
+    BillDueDateJourneyScreenState journey;
+    journey.open(opened[0]);
+    EXPECT_TRUE(journey.hasJourney()) << shownBills[size_t(i)]["reference"] << ": " << opened[0]["journey"].toString().toStdString();
+    if (shownBills[size_t(i)].contains("recorded_due_date")) EXPECT_TRUE(journey.overdue()) << shownBills[size_t(i)]["reference"];
+  }
+  // Every bill's journey is for the day, and a bill with Tally terms is due on the day the chase counts from.
+  size_t journeys = 0;
+  for (const Json* list : {&reply["export_rows"], &reply["not_due"]["export_rows"], &reply["unassessed_review"]["export_rows"],
+                           &reply["stuck"]["export_rows"], &reply["small_leftovers"]["export_rows"], &reply["paid_out"]["export_rows"]})
+    for (const Json& row : *list)
+      for (const Json& bill : row["supporting_bills"]) {
+        if (bill.value("voucher_root", std::string()) == "Payment") continue;
+        ASSERT_TRUE(bill.contains("due_date_journey")) << row["customer"] << " " << bill["reference"];
+        const Json& j = bill["due_date_journey"];
+        ++journeys;
+        EXPECT_EQ(j["as_on"], last);
+        EXPECT_EQ(j["reference_label"], bill["reference"]);
+        if (bill.contains("recorded_due_date")) EXPECT_EQ(j["due_date"], bill["recorded_due_date"]) << bill["reference"];
+      }
+  EXPECT_GT(journeys, 10u);
 
   // His English reminder: his late bills oldest first, each with the books' open amount.
   std::vector<const SaleBill*> his = lateBills.at(firstName);

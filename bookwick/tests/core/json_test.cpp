@@ -1,8 +1,10 @@
 #include "core/errors.h"
 #include "core/json_same_tree.h"
 #include "core/json.h"
+#include "core/json_compact_text.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -207,6 +209,33 @@ TEST(JsonParse, MalformedThrowsFormatErrorWithSentence) {
 
 // An object keeps its members in the order they came, one per key, and moves them (never copies) as it grows
 // or closes a gap: rows that came first stay where they are while members are added after them.
+// The compact text of answers of megabytes is written in parts: it must be the library's text byte for
+// byte, however the lists lie, and fail as it fails.
+TEST(JsonText, CompactTextIsTheLibrarysTextByteForByte) {
+  const auto rows = [](int n, int pad) {
+    Json list = Json::array();
+    for (int i = 0; i < n; ++i)
+      list.push_back(Json{{"n", i}, {"half", i / 2.0}, {"s", std::string(size_t(pad), 'q') + "\"\n\u00e9\u20b9"},
+                          {"bills", Json::array({Json{{"a", -i}}, Json::array()})}});
+    return list;
+  };
+  Json bundle = Json::object();
+  bundle["answer"] = Json{{"export_rows", rows(1200, 900)}, {"empty", Json::object()}, {"none", nullptr}};
+  bundle["prepared_answers"] = Json::array({Json{{"method", "m"}, {"answer", Json{{"rows", rows(20000, 40)}}}}, rows(70, 1),
+                                            Json::array({rows(9000, 5)})});
+  bundle["numbers"] = Json::array();
+  for (int i = 0; i < 50000; ++i) bundle["numbers"].push_back(i % 3 ? Json(i * 1.25) : Json(std::uint64_t(i)));
+  const std::string library = bundle.dump();
+  ASSERT_GT(library.size(), size_t(2) << 20);  // past what is written in parts
+  EXPECT_TRUE(json::compactText(bundle) == library);
+  for (const Json& small : {Json(), Json(5), Json("x"), Json::array(), Json::object(), Json::array({1, Json::object()})})
+    EXPECT_EQ(json::compactText(small), small.dump());
+  // A text that is not UTF-8, deep in a list written in parts, fails as the library's writing fails.
+  bundle["answer"]["export_rows"][1100]["s"] = std::string("\xff");
+  EXPECT_THROW((void)bundle.dump(), nlohmann::json::type_error);
+  EXPECT_THROW((void)json::compactText(bundle), nlohmann::json::type_error);
+}
+
 TEST(JsonMembers, KeepOrderAndMoveAsTheObjectGrows) {
   Json rows = Json::array();
   for (int i = 0; i < 50; ++i) rows.push_back(Json{{"n", i}});

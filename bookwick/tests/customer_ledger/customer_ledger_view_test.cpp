@@ -125,8 +125,12 @@ class CustomerLedgerViews : public ::testing::Test {
   }
 
   bool failing = false;
+  std::vector<Json> ledgerAsks;
   CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
-    if (name == u"getFinalCustomerVouchersLedger") co_return ledgerReply(q, failing);
+    if (name == u"getFinalCustomerVouchersLedger") {
+      ledgerAsks.push_back(q);
+      co_return ledgerReply(q, failing);
+    }
     if (name == u"getFinalCustomerVouchers") co_return vouchersReply(q);
     if (name == u"getFinalBusinessQuestion") co_return ordersReply();
     if (name == u"getFinalBusinessQuestionDrill") co_return ordersReply();
@@ -190,6 +194,29 @@ TEST_F(CustomerLedgerViews, AKeystrokeRemovesTheRowsWithoutReplacingTheModel) {
   EXPECT_EQ(list->property("count").toInt(), 5);
   EXPECT_EQ(textOf(h, "ledger-count"), u"5 of 42 vouchers"_qs);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// The page's openers name the period either way: the customer details page and the phone's receivables pages
+// hand a customer scope's fromDate/toDate, the customer analysis pages fromYmd/toYmd. Both read that period.
+TEST_F(CustomerLedgerViews, ThePageReadsThePeriodByEitherName) {
+  for (const auto& [from, to] : {std::pair{"fromYmd", "toYmd"}, std::pair{"fromDate", "toDate"}}) {
+    SCOPED_TRACE(from);
+    ledgerAsks.clear();
+    QVariantMap p{{u"companyGuid"_qs, u"co-1"_qs}, {u"ledgerGuid"_qs, u"led-1"_qs}, {QString::fromLatin1(from), u"20240401"_qs},
+                  {QString::fromLatin1(to), u"20250331"_qs}, {u"companyName"_qs, u"Sahyadri Trading & Co."_qs},
+                  {u"customerName"_qs, u"Apex"_qs}, {u"rpc"_qs, QVariant::fromValue(route)}};
+    QmlHarness h;
+    QObject* root = h.load(QUrl(u"qrc:/Velmora/Final/CustomerLedger/CustomerLedgerScreen.qml"_qs), p, QSize(390, 844));
+    ASSERT_TRUE(root);
+    auto* state = qobject_cast<CustomerLedgerScreenState*>(root->property("screenState").value<QObject*>());
+    ASSERT_TRUE(state);
+    h.settleUntil([&] { return state->hasReply() || state->failed(); });
+    EXPECT_FALSE(state->failed());
+    ASSERT_EQ(ledgerAsks.size(), 1u);
+    EXPECT_EQ(ledgerAsks[0]["from_date"], "20240401");
+    EXPECT_EQ(ledgerAsks[0]["to_date"], "20250331");
+    EXPECT_EQ(textOf(h, "ledger-status"), u"To receive · as on 31 March 2025"_qs);
+  }
 }
 
 TEST_F(CustomerLedgerViews, Screenshots) {

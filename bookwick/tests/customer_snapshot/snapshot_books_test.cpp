@@ -1,6 +1,7 @@
 // The snapshot and ledger calls against the medium books synced into the cloud stand-in: for the busiest
 // customer of each financial year, every figure the books' own to the paisa.
 #include "final/customer_snapshot/customer_snapshot_api.h"
+#include "final/stories/ledger_party_month_drill.h"
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/customer_snapshot_routes.h"
 #include "tests/home_figures/home_books_cloud.h"
@@ -94,6 +95,45 @@ Worked workOut(const sb::Books& b, const std::string& name, const std::string& f
   return w;
 }
 
+// The month drill of the amount received walked as a user taps it: every cash or bank ledger, each of its
+// months, each month's vouchers. Gives what the vouchers received and how many there are.
+std::pair<sb::Paise, size_t> walkReceivedDrill(const Json& groups) {
+  std::vector<std::shared_ptr<const LedgerPartyMonthInputs>> pages;
+  auto first = std::make_shared<LedgerPartyMonthInputs>();
+  first->movementLabel = QStringLiteral("Amount received");
+  first->loader = [groups]() -> QCoro::Task<Json> { co_return groups; };
+  pages.push_back(first);
+  sb::Paise received = 0;
+  size_t vouchers = 0;
+  for (size_t at = 0; at < pages.size(); ++at) {
+    auto in = std::make_shared<LedgerPartyMonthInputs>(*pages[at]);
+    std::vector<std::shared_ptr<const LedgerPartyMonthInputs>> pushed;
+    in->push = [&pushed](std::shared_ptr<const LedgerPartyMonthInputs> next) { pushed.push_back(std::move(next)); };
+    LedgerPartyMonthDrillState page;
+    page.setShown(true);
+    page.openWith(in);
+    EXPECT_FALSE(page.failed());
+    EXPECT_FALSE(page.rowList().empty()) << "level " << in->drillLevel << " " << in->groupLabel.toStdString();
+    if (in->drillLevel == 2) {
+      Json rows = testing_support::run(in->loader());
+      for (const Json& row : rows) {
+        EXPECT_FALSE(row.value("voucher_guid", std::string()).empty());
+        received += moneyPaise(row["signed_amount"]);
+        ++vouchers;
+      }
+      continue;
+    }
+    for (int i = 0; i < int(page.rowList().size()); ++i) {
+      EXPECT_FALSE(page.rowList()[size_t(i)].figures.join(u' ').contains(u'\u2014')) << page.rowList()[size_t(i)].title.toStdString();
+      page.tap(i);
+      EXPECT_EQ(pushed.size(), size_t(i + 1)) << "level " << in->drillLevel << ": " << page.rowList()[size_t(i)].title.toStdString()
+                                             << " opens nothing";
+    }
+    for (auto& next : pushed) pages.push_back(std::move(next));
+  }
+  return {received, vouchers};
+}
+
 class SnapshotBooks : public home_books_cloud::HomeBooksCloud {
  protected:
   SnapshotBooks() { cloud_standin::wireRoutes(standin, routes, {"customer_snapshot", "question_answers"}); }
@@ -128,6 +168,9 @@ TEST_F(SnapshotBooks, SnapshotMatchesBooks) {
     EXPECT_EQ(moneyPaise((*data.reply)["sections"]["net_sales"]["amount"]), w.netSales);
     EXPECT_EQ(moneyPaise((*data.reply)["sections"]["receipts"]["amount"]), w.received);
     EXPECT_GT(w.received, 0);
+    const auto [drilled, drilledVouchers] = walkReceivedDrill((*data.reply)["sections"]["receipts"]["groups"]);
+    EXPECT_EQ(drilled, w.received) << "the received drill's vouchers add up to the figure";
+    EXPECT_GT(drilledVouchers, 0u);
     const sb::Paise closing = sb::ledgerClosings(b, to)[ledgerIndex.at(name)];
     EXPECT_EQ(moneyPaise((*data.reply)["sections"]["closing"]["amount"]), closing);
     EXPECT_EQ(data.section(QStringLiteral("closing")).text(QStringLiteral("direction")),

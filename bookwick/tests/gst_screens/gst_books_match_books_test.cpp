@@ -2,7 +2,9 @@
 // ledger masters read into the working papers) and in the engine stand-in's portal returns; one year's run
 // reads the books by the settled duty ledgers' GUIDs and every figure is the books' own.
 #include "gst_books_match_books_fixture.h"
+#include "gst_recon/gst_matcher.h"
 #include "screens/gst/gst_books_match_screen.h"
+#include "services/gst/gst_bvp_logic.h"
 #include "services/gst/gst_ledger_refresh.h"
 #include "services/gst/gst_row_decision.h"
 #include "services/gst/gst_working_papers.h"
@@ -19,6 +21,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 namespace gst_books_match_books_test {
 
@@ -26,7 +30,13 @@ using namespace gst_recon;
 using namespace sales_bill_cloud;
 using namespace gst_books_fixture;
 
-TEST_F(BooksVsPortal, BooksVsPortalRunMatchesBooks) {
+// The books the fixture is made of, and the ones the program's own run and journey use.
+class BooksVsPortalOfSeed : public BooksVsPortal, public ::testing::WithParamInterface<unsigned> {
+ protected:
+  BooksVsPortalOfSeed() { config.seed = GetParam(); }
+};
+
+TEST_P(BooksVsPortalOfSeed, BooksVsPortalRunMatchesBooks) {
   const sb::Books books = sb::generate(config.seed, sb::Size::Medium);
   const QString companyGuid = qs(books.company.guid);
   uploadMasters(books);
@@ -156,6 +166,51 @@ TEST_F(BooksVsPortal, BooksVsPortalRunMatchesBooks) {
   for (const auto& m : f.months) months += m.booksTax;
   EXPECT_NEAR(months, booksInput, 0.05);
   EXPECT_TRUE(f.selfCheckPassed);
+  // The statement closes to the paisa, and each line is the books' or the portal's own figure: the credit
+  // the books claim on bills no supplier reported (every bill whose party has no GSTIN, and the bills never
+  // filed) comes off the books line, and the portal line is the year's invoices as filed.
+  {
+    const auto& st = *f.statement;
+    std::set<QString> neverFiled;
+    for (const auto& c : engine.portal().manifest)
+      if (c.kind == u"neverFiled" && gst_engine_standin::financialYearOf(c.period) == fy) neverFiled.insert(c.voucherNumber);
+    double unreported = 0;
+    qint64 withoutGstin = 0;
+    for (const auto& v : books.vouchers) {
+      if (v.isCancelled || v.isOptional || v.isDeleted || v.kind != sb::VoucherKind::Purchase) continue;
+      const QDate d = QDate::fromString(qs(v.date), s("yyyyMMdd"));
+      if (d < QDate(2024, 4, 1) || d > QDate(2025, 3, 31)) continue;
+      if (v.partyGstin.empty() && tax.at(v.guid) != 0) ++withoutGstin;
+      if (v.partyGstin.empty() || neverFiled.count(qs(v.voucherNumber))) unreported += tax.at(v.guid);
+    }
+    ASSERT_GT(withoutGstin, 0) << "the books must hold bills whose party has no GSTIN";
+    std::map<QString, Json> invoices;  // by supplier and number, the 2B copy where there is one
+    for (const auto& d : engine.portal().docs) {
+      if (d.value("financialYear", "") != fy.toStdString() || d.value("docType", "") != "INV") continue;
+      if (d.value("isSuperseded", false) || d.value("reverseCharge", false)) continue;
+      const QString key = normalizeDocKey(qs(d.value("supplierGstin", "")), qs(d.value("docNo", "")));
+      if (!invoices.count(key) || d.value("source", "") == "2B") invoices[key] = d;
+    }
+    GstHeads portal;
+    for (const auto& [key, d] : invoices) {
+      portal.igst += d["igst"].get<double>();
+      portal.cgst += d["cgst"].get<double>();
+      portal.sgst += d["sgst"].get<double>();
+    }
+    EXPECT_NEAR(st.books.shown(), booksInput, 0.005);
+    EXPECT_NEAR(st.lessNrg.shown(), unreported, 0.005);
+    ASSERT_TRUE(st.portal.heads);
+    EXPECT_NEAR(st.portal.heads->igst, portal.igst, 0.005);
+    EXPECT_NEAR(st.portal.heads->cgst, portal.cgst, 0.005);
+    EXPECT_NEAR(st.portal.heads->sgst, portal.sgst, 0.005);
+    EXPECT_EQ(st.nibUnnamed, 0);
+    EXPECT_EQ(st.differsUnresolved, 0);
+    ASSERT_TRUE(st.difference.heads);
+    EXPECT_EQ(*st.difference.heads, GstHeads{}) << st.difference.heads->igst << ' ' << st.difference.heads->cgst << ' '
+                                                << st.difference.heads->sgst;
+    EXPECT_EQ(st.difference.total, 0.0);
+    EXPECT_EQ(gstStatementStatus(&st), s("statement closes to ₹ 0.00"));
+  }
 
   // A ledger only its name calls IGST blocks the next run; answered, the run lands again.
   auto snapshot = run(papers.ledgerSnapshot().read(companyGuid));
@@ -197,5 +252,8 @@ TEST_F(BooksVsPortal, BooksVsPortalRunMatchesBooks) {
     EXPECT_EQ(e.statusCode(), 403);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(SampleBooks, BooksVsPortalOfSeed, ::testing::Values(1u, 61u),
+                         [](const auto& info) { return "seed" + std::to_string(info.param); });
 
 }  // namespace gst_books_match_books_test

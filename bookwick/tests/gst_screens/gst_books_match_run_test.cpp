@@ -428,6 +428,52 @@ TEST(GstBooksMatchRun, OtherDocumentsDedupedByKey) {
   EXPECT_EQ(split.invoices.size(), 1u);
 }
 
+// Purchases whose party has no GSTIN have no row of the pairing, yet their tax is in the books line: the
+// statement takes it off as credit no supplier reported, except the import a bill of entry stands for,
+// which the bills-of-entry line carries on the portal side. Either way the year closes to the paisa.
+TEST(GstBooksMatchRun, StatementClosesOverBillsWithoutGstin) {
+  struct Case {
+    const char* name;
+    std::vector<Json> books;    // added to the plain year's
+    std::vector<Json> entries;  // bills of entry added to the register
+    double lessNrg;             // the plain year's unreported bill is 360
+    double imports;
+  };
+  const Json bill = voucher("v-n", "", "N-4", "2024-09-03", 354, 54);
+  const Json exempt = voucher("v-x", "", "X-2", "2024-09-04", 500, 0);
+  const Json import = voucher("v-i", "", "BE-1", "2024-10-07", 29500, 4500);
+  Json importAgain = voucher("v-j", "", "BE-2", "2024-11-07", 29500, 4500);
+  const Json entry = doc("", "4100001", "2024-10-05", 4500, "BOE");
+  const std::vector<Case> cases{
+      {"a bill without GSTIN comes off", {bill, exempt}, {}, 360 + 54, 0},
+      {"the import behind a bill of entry stays", {bill, import}, {entry}, 360 + 54, 4500},
+      {"an import with no bill of entry comes off", {import}, {}, 360 + 4500, 0},
+      {"one bill of entry stands for one voucher", {import, importAgain}, {entry}, 360 + 4500, 4500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    World w;
+    plainYear(w);
+    w.books.insert(w.books.end(), c.books.begin(), c.books.end());
+    auto& year = w.register_[s("2024-25")];
+    year.insert(year.end(), c.entries.begin(), c.entries.end());
+    for (auto& d : year) d["section"] = d["docType"] == "INV" ? "b2b" : "impg";
+    GstBooksMatchScreenState state(w.services());
+    state.setShown(true);
+    run(state.boot());
+    const auto& f = state.fields();
+    ASSERT_TRUE(f.error.isEmpty()) << str(f.error);
+    ASSERT_TRUE(f.statement);
+    const auto& st = *f.statement;
+    ASSERT_FALSE(st.withheld()) << str(st.withheldWhy);
+    EXPECT_EQ(st.lessNrg.shown(), c.lessNrg);
+    EXPECT_EQ(st.addImports.shown(), c.imports);
+    EXPECT_EQ(st.difference.heads, std::optional<GstHeads>(GstHeads{}));
+    EXPECT_EQ(st.difference.total, 0);
+    EXPECT_EQ(st.closes(), std::optional<bool>(true));
+  }
+}
+
 TEST(GstBooksMatchRun, RunLandsAndRefuses) {
   {  // A plain year lands in one update, rows by portal tax, the self-check passed.
     World w;

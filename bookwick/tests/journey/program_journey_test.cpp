@@ -183,12 +183,7 @@ struct RoadFault {
   const char* pattern;  // matched against the problem line
   const char* reason;
 };
-const std::vector<RoadFault> kFaultsOnTheRoad = {
-    {"", "screen billDueDateJourney: shows \"The due-date explanation is not available for this bill\\. Refresh the report and try again\\.\"",
-     "the due-date journey of a bill opened from the payment speed page finds no explanation; its cause is not found yet"},
-    {"", "screen customerLedger: shows \"Could not read the ledger\\. Refresh and try again\\.\"",
-     "the customer ledger opened from a month of the closing outstanding history reads no scope; its cause is not found yet"},
-};
+const std::vector<RoadFault> kFaultsOnTheRoad = {};
 
 struct Problems {
   QStringList lines;
@@ -1118,12 +1113,18 @@ class JourneyWalk : public JourneyFixture {
     static const QRegularExpression kFailureShown(
         QStringLiteral("could not|couldn't|can't be (opened|read|shown)|cannot be (opened|read|shown)|try again|failed|went wrong|is required"),
         QRegularExpression::CaseInsensitiveOption);
-    QStringList failures;
-    for (QQuickItem* t : visibleTexts())
-      if (const QString text = t->property("text").toString(); text.contains(kFailureShown) && !failures.contains(text))
-        failures << text;
+    // A signed figure with no amount after its sign ("+ —"): the row's reply lacked the figure it names.
+    static const QRegularExpression kSignWithoutAmount(QStringLiteral("^\\s*[+\u2212]\\s*\u2014[\\s\u203a]*$"));
+    QStringList failures, signsAlone;
+    for (QQuickItem* t : visibleTexts()) {
+      const QString text = t->property("text").toString();
+      if (text.contains(kFailureShown) && !failures.contains(text)) failures << text;
+      if (text.contains(kSignWithoutAmount) && !signsAlone.contains(text.simplified())) signsAlone << text.simplified();
+    }
     for (const QString& text : failures)
       p.lines << QStringLiteral("screen %1: shows \"%2\"").arg(currentId(), text.simplified().left(160));
+    for (const QString& text : signsAlone)
+      p.lines << QStringLiteral("screen %1: a signed figure without its amount \"%2\"").arg(currentId(), text);
     const QString folder = qEnvironmentVariable("VELMORA_JOURNEY_SHOTS");
     if (folder.isEmpty()) return;
     QDir().mkpath(folder);

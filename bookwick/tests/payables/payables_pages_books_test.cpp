@@ -165,7 +165,14 @@ TEST_F(PayablesPagesBooks, PayablesPagesMatchBooks) {
     for (const char* view : {"dueNow", "overdue", "notYetDue"})
       for (const Json& row : list["timing_views"][view]["export_rows"]) {
         sb::Paise visible = 0;
-        for (const Json& b : row["visible_bills"]) visible += paise(b["remaining_amount"]);
+        for (const Json& b : row["visible_bills"]) {
+          visible += paise(b["remaining_amount"]);
+          // The bill's due-date journey, for the day asked and due when the timing says.
+          ASSERT_TRUE(b.contains("due_date_journey")) << row["supplier"] << " " << b["reference"];
+          EXPECT_EQ(b["due_date_journey"]["as_on"], kAsOn) << b["reference"];
+          EXPECT_EQ(b["due_date_journey"]["due_date"], b["timing_explanation"]["due_date"]) << b["reference"];
+          EXPECT_EQ(b["due_date_journey"]["reference_label"], b["reference"]);
+        }
         EXPECT_EQ(visible, paise(row["timing_amount"])) << view << " " << row["supplier"];
       }
   }

@@ -3,10 +3,13 @@
 // and the reports it lends its route to are answered from the prepared bundles without a second request.
 #include "final/receivables/receivables_home_read.h"
 #include "final/receivables/bill_age_split.h"
+#include "final/receivables/screens/customer_details_screen.h"
+#include "final/stories/ledger_party_month_drill.h"
 #include "core/log.h"
 #include "services/api/receivables_memory_answers.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
+#include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -107,6 +110,31 @@ TEST_F(ReceivablesHomeBooks, ReceivablesHomeMatchesBooks) {
   // The card's net is the hero's.
   EXPECT_EQ(paise(ageing["answer"]["totals"]["net_receivable"]), owed - credits);
 
+  // Every prepared answer the stream carried (worked out side by side, written as text) is the answer its
+  // own route gives when asked alone.
+  const std::string c = company.toStdString();
+  const Json period{{"company_guid", c}, {"from_date", from}, {"to_date", last}};
+  const std::vector<std::pair<QString, Json>> prepared{
+      {QStringLiteral("getFinalCustomerCollections"), period},
+      {QStringLiteral("getFinalCustomersPayingSlower"), period},
+      {QStringLiteral("getFinalBusinessQuestionExport"),
+       Json{{"report_id", "receivables.collection_priority"}, {"company_guid", c}, {"as_on", last}, {"order", "mostMoney"},
+            {"offset", 0}, {"limit", 1}, {"search", ""}}},
+      {QStringLiteral("getFinalReceivablesAgeing"),
+       Json{{"company_guid", c}, {"from_date", from}, {"to_date", last}, {"method", "fifo_adjusted"}, {"clock", "due_date"}}},
+      {QStringLiteral("getFinalReceivablesAgeing"),
+       Json{{"company_guid", c}, {"from_date", from}, {"to_date", last}, {"method", "fifo_adjusted"}, {"clock", "bill_date"},
+            {"ageing_edges", Json::array({30, 60, 90})}}}};
+  for (const auto& [name, params] : prepared) {
+    SCOPED_TRACE(name.toStdString() + " " + params.dump());
+    const int asked = standin.countFor(("/v1/rpc/" + name).toUtf8());
+    const Json kept = run(read.rpc()->call(name, params));
+    EXPECT_EQ(standin.countFor(("/v1/rpc/" + name).toUtf8()), asked) << "answered from the prepared bundle";
+    const Json alone = run(client->rpcFromServer(name, params));
+    ASSERT_TRUE(alone.is_object());
+    EXPECT_TRUE(kept == alone) << "the prepared answer differs from the route's own";
+  }
+
   // The stand-in's faults, each over the same synced books: a stream cut after the balance part keeps the
   // figures with the partial note; a refused part or a balance part for another day or company shows the
   // error card. The reason is in the diagnostic line, never on the page.
@@ -137,6 +165,65 @@ TEST_F(ReceivablesHomeBooks, ReceivablesHomeMatchesBooks) {
     if (f.switches.cutAfterBalance) EXPECT_EQ(faulty.memory().size(), 0) << "no bundle came";
   }
   routes.ingest->receivablesStream = {};
+}
+
+}  // namespace receivables_home_books_test
+
+namespace receivables_home_books_test {
+
+// One customer's details as the debtors group opens them: the debit and the credit drills walked as a user taps
+// them, every entry type, each of its months, each month's vouchers, show their figures, and the vouchers add up
+// to the movement the panel shows.
+TEST_F(ReceivablesHomeBooks, CustomerDetailsDrillsShowTheirFigures) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  std::string first = books.vouchers.front().date, last = first;
+  for (const sb::Voucher& v : books.vouchers) first = std::min(first, v.date), last = std::max(last, v.date);
+  std::map<std::string, int> seen;
+  for (const sb::Voucher& v : books.vouchers) ++seen[v.partyLedgerName];
+  const sb::Ledger* busiest = nullptr;
+  for (const sb::Ledger& l : books.ledgers)
+    if (under(books, l.parent, "Sundry Debtors") && (!busiest || seen[l.name] > seen[busiest->name])) busiest = &l;
+  ASSERT_TRUE(busiest);
+
+  CustomerDetailsState details;
+  std::vector<LedgerPartyMonthInputs> drills;
+  CustomerDetailsServices services = CustomerDetailsServices::defaults();
+  services.drill = [&drills](LedgerPartyMonthInputs in) { drills.push_back(std::move(in)); };
+  details.setServices(services);
+  details.open(CustomerSnapshotScope{company, qs(busiest->guid), qs(first), qs(last)}, u"Sahyadri Trading & Co."_qs,
+               qs(busiest->name), nullptr);
+  ASSERT_TRUE(testing_support::pumpUntil([&] { return details.phase() != CustomerDetailsState::Phase::Loading; }));
+  ASSERT_EQ(details.phase(), CustomerDetailsState::Phase::Loaded);
+  for (const char* side : {"debit", "credit"}) {
+    SCOPED_TRACE(side);
+    drills.clear();
+    details.openRow(QString::fromLatin1(side));
+    ASSERT_EQ(drills.size(), 1u);
+    std::vector<std::shared_ptr<const LedgerPartyMonthInputs>> pages{std::make_shared<const LedgerPartyMonthInputs>(drills[0])};
+    std::int64_t vouchers = 0;
+    for (size_t at = 0; at < pages.size(); ++at) {
+      auto in = std::make_shared<LedgerPartyMonthInputs>(*pages[at]);
+      std::vector<std::shared_ptr<const LedgerPartyMonthInputs>> pushed;
+      in->push = [&pushed](std::shared_ptr<const LedgerPartyMonthInputs> next) { pushed.push_back(std::move(next)); };
+      LedgerPartyMonthDrillState page;
+      page.setShown(true);
+      page.openWith(in);
+      ASSERT_FALSE(page.failed());
+      for (int i = 0; i < int(page.rowList().size()); ++i) {
+        const PartyMonthRow& row = page.rowList()[size_t(i)];
+        EXPECT_FALSE((row.figures.join(u' ') + row.amount + row.date).contains(u'\u2014')) << "level " << in->drillLevel << ": " << row.title.toStdString();
+        if (in->drillLevel < 2) {
+          page.tap(i);
+          EXPECT_EQ(pushed.size(), size_t(i + 1)) << "level " << in->drillLevel << ": " << row.title.toStdString() << " opens nothing";
+        }
+      }
+      if (in->drillLevel == 2)
+        for (const Json& row : run(in->loader())) vouchers += paise(row["signed_amount"]);
+      for (auto& next : pushed) pages.push_back(std::move(next));
+    }
+    EXPECT_EQ(vouchers, paise((*details.reply())[side])) << "the drill's vouchers add up to the panel's movement";
+  }
 }
 
 }  // namespace receivables_home_books_test

@@ -760,6 +760,64 @@ TEST_F(ItemPages, BuyingRangeListsTenKeptOutBillsAndTheInAllLine) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// Ten units: the reply's first frame makes the first unit's cards alone, the rest follow a frame at a time;
+// settled, the page is the picture of every unit made at once.
+TEST_F(ItemPages, ItemRateRangeUnitsMadeAfterFirstFrame) {
+  Json units = Json::array();
+  for (int u = 0; u < 10; ++u) units.push_back(unitBlock(("U" + std::to_string(u)).c_str(), 23, 60, 40, 6));
+  script.answers[QStringLiteral("getFinalItemRateRange")] = [&](const Json& p) { return rangeReply(p, false, units); };
+  const auto cards = [this] {
+    int n = 0;
+    QList<QQuickItem*> todo{qobject_cast<QQuickItem*>(Navigator::instance().currentPage())};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      if (!i) continue;
+      n += i->objectName() == QLatin1String("item-rate-range-card");
+      todo.append(i->childItems());
+    }
+    return n;
+  };
+  if (!root || h.window()->size() != QSize(390, 844)) root = h.load(kHost, {}, QSize(390, 844));
+  ASSERT_TRUE(root);
+  QVariantMap props = itemProps();
+  props.insert(QStringLiteral("call"), QVariant::fromValue(route));
+  Navigator::instance().open(ScreenIds::itemRateRange, props);
+  auto* page = Navigator::instance().currentPage();
+  ASSERT_TRUE(page);
+  auto* s = qobject_cast<ItemRateRangeScreenState*>(page->property("screenState").value<QObject*>());
+  ASSERT_TRUE(s);
+  ASSERT_TRUE(h.settleUntil([s] { return s->answer() == ItemRateRangeScreenState::Answer::Available; }, 4000));
+  EXPECT_LT(cards(), 10);
+  settle(s);
+  ASSERT_TRUE(h.settleUntil([&] { return cards() == 10; }, 4000)) << cards();
+  // The top of the page and its end.
+  const auto pictures = [this] {
+    EXPECT_TRUE(h.settleLayout());
+    auto* body = qobject_cast<QQuickItem*>(h.find(QStringLiteral("itemRateRangeBody")));
+    EXPECT_TRUE(body);
+    std::vector<QImage> out;
+    for (bool end : {false, true}) {
+      if (body) body->setProperty("contentY", end ? body->property("contentHeight").toReal() - body->height() : 0.0);
+      EXPECT_TRUE(h.settleLayout());
+      out.push_back(h.window()->grabWindow());
+    }
+    if (body) body->setProperty("contentY", 0.0);
+    return out;
+  };
+  const std::vector<QImage> madeByFrames = pictures();
+  // The same reply made at once.
+  s->retry();
+  ASSERT_TRUE(h.settleUntil([s] { return s->answer() == ItemRateRangeScreenState::Answer::Available; }, 4000));
+  page->setProperty("unitsMade", 10);
+  EXPECT_EQ(cards(), 10);
+  settle(s);
+  const std::vector<QImage> madeAtOnce = pictures();
+  EXPECT_TRUE(madeAtOnce[0] == madeByFrames[0]);
+  EXPECT_TRUE(madeAtOnce[1] == madeByFrames[1]);
+  EXPECT_FALSE(madeAtOnce[0] == madeAtOnce[1]);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 // ---- screenshots
 
 class ItemPageShots : public ItemPages {

@@ -352,6 +352,39 @@ QQuickItem* findIn(QQuickItem* under, const QString& name) {
   return nullptr;
 }
 
+// The report's reply carries every item for the picker: its rows are made only once the picker shows.
+TEST_F(MovementScreenCases, TheReportMakesNoPickerRows) {
+  registerStockQuestionScreens();
+  const auto pickerRows = [](QQuickItem* under) {
+    int n = 0;
+    QList<QQuickItem*> todo{under};
+    while (!todo.isEmpty()) {
+      QQuickItem* i = todo.takeFirst();
+      n += i->objectName().startsWith(u"stock-movement-item-");
+      todo.append(i->childItems());
+    }
+    return n;
+  };
+  QmlHarness h;
+  h.stepAnimations();
+  QObject* root = h.load(kMovementView,
+                         {{QStringLiteral("companyGuid"), QString::fromLatin1(kCompany)}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
+                          {QStringLiteral("fromYmd"), QStringLiteral("20240401")}, {QStringLiteral("toYmd"), QStringLiteral("20240430")},
+                          {QStringLiteral("itemGuid"), QStringLiteral("i-1")}, {QStringLiteral("call"), QVariant::fromValue(rpc.route())}},
+                         QSize(390, 844));
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  auto* state = root->property("screenState").value<StockMovementScreenState*>();
+  ASSERT_TRUE(state);
+  ASSERT_TRUE(h.settleUntil([&] { return state->view() == StockMovementScreenState::View::Report; }));
+  h.settleLayout();
+  ASSERT_EQ(state->pickerList().size(), 2u);
+  EXPECT_EQ(pickerRows(h.window()->contentItem()), 0);
+  state->act(QStringLiteral("picker"));
+  ASSERT_TRUE(h.settleUntil([&] { return settled(*state) && state->view() == StockMovementScreenState::View::Picker; }));
+  h.settleLayout();
+  EXPECT_EQ(pickerRows(h.window()->contentItem()), 2);
+}
+
 TEST_F(MovementScreenCases, PagesFollowTheThemeAtEverySize) {
   registerStockQuestionScreens();
   rpc.answer = [](const QString& name, const Json& p) {

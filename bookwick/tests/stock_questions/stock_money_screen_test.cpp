@@ -18,6 +18,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace stock_money_screen_test {
 
@@ -508,6 +509,38 @@ TEST(StockMoneyPages, RankingsDrillsAndSheetsDrawnAtEverySize) {
 // The group page drawn on both sides of text scale 1.3: a row with an exact value keeps it beside the name at
 // 1.3 and moves it onto its own line just above; a group without any cost has it on its own line at both; inside
 // one group the item snapshot line is drawn in the accent colour, not the muted one.
+// A line makes the parts of its own role only: the closing block and the change-item row are made on their
+// own lines, not hidden on every line of a page.
+TEST(StockMoneyPages, ItemLinesMakeOnlyTheirOwnParts) {
+  registerStockQuestionScreens();
+  ScriptedRoute rpc;
+  rpc.answer = pageReply;
+  QmlHarness h;
+  h.stepAnimations();
+  QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/StockQuestions/StockMoneyItemsScreen.qml")),
+                         {{QStringLiteral("companyGuid"), QString::fromLatin1(kCompany)}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
+                          {QStringLiteral("asOnYmd"), kDay}, {QStringLiteral("call"), QVariant::fromValue(rpc.route())}},
+                         QSize(390, 844));
+  ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
+  auto* state = root->property("screenState").value<StockMoneyScreenState*>();
+  ASSERT_TRUE(state);
+  ASSERT_TRUE(h.settleUntil([&] { return state->answered(); }));
+  h.settleLayout();
+  int lines = 0;
+  std::map<QString, int> made;
+  QList<QQuickItem*> todo{h.window()->contentItem()};
+  while (!todo.isEmpty()) {
+    QQuickItem* i = todo.takeFirst();
+    if (i->metaObject()->indexOfProperty("line") >= 0 && i->metaObject()->indexOfSignal("acted(QString)") >= 0) ++lines;
+    ++made[i->objectName()];
+    todo.append(i->childItems());
+  }
+  EXPECT_GE(lines, 6);
+  EXPECT_EQ(made[QStringLiteral("stockClosingQuantity")], 0);
+  EXPECT_EQ(made[QStringLiteral("stockRetryValue")], 0);
+  EXPECT_EQ(made[QStringLiteral("stockChangeItem")], 0);
+}
+
 TEST(StockMoneyPages, GroupValuesMoveUnderAboveTextScale13) {
   registerStockQuestionScreens();
   ScriptedRoute rpc;

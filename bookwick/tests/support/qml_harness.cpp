@@ -116,6 +116,7 @@ struct QmlHarness::Impl {
   std::unique_ptr<QQuickWindow> ownWindow;
   QQuickWindow* window = nullptr;
   std::unique_ptr<SteppedAnimationDriver> stepper;
+  bool settleAfterLoad = true;
 };
 
 QmlHarness::QmlHarness() : d(std::make_unique<Impl>()) {
@@ -181,6 +182,8 @@ void QmlHarness::stepAnimations() {
   g_stepper = d->stepper.get();
 }
 
+void QmlHarness::loadWithoutSettling() { d->settleAfterLoad = false; }
+
 QObject* QmlHarness::load(const QUrl& url, const QVariantMap& initialProperties, QSize size) {
   return load(url, initialProperties, size, {});
 }
@@ -217,7 +220,7 @@ QObject* QmlHarness::load(const QUrl& url, const QVariantMap& initialProperties,
   if (d->window) {
     d->window->show();
   }
-  settle();
+  if (d->settleAfterLoad) settle();
   return obj;
 }
 

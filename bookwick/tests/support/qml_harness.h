@@ -33,6 +33,9 @@ class QmlHarness {
   // 250 ms sheet opens in a few turns of the loop whatever the machine's load. Call it before load().
   // The screen's own timers and sleeps still run on the real clock.
   void stepAnimations();
+  // From here on load() returns once the page is made and shown, without its settle's 50 ms: for a bench
+  // timing a page to its first frame. Call it before load().
+  void loadWithoutSettling();
   // Lets bindings, layout and rendering settle: `ms` of wall time, or of animation time once stepped.
   void settle(int ms = 50);
   // Runs the event loop until the window has laid out every item waiting for it and what that queued

@@ -2,6 +2,7 @@
 #include "core/json_text.h"
 
 #include "standins/cloud/ingest/bill_book.h"
+#include "standins/cloud/ingest/bill_journey_routes.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/stored_rows.h"
@@ -133,6 +134,9 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
   // of the answer's time on the large books.
   std::future<stored_rows::HeldRows> voucherRead =
       stored_rows::readAside(conn, [c](pg_conn* side) { return stored_rows::HeldRows(side, kEveryVoucherSql, {c}); });
+  // Each bill's due-date journey, the one the detail's "See due-date journey" shows: its own read of the books.
+  std::future<BillJourneyBuilder> journeyRead =
+      stored_rows::readAside(conn, [c, asOn](pg_conn* side) { return BillJourneyBuilder(side, c, asOn); });
   // The model refuses a group tree or voucher types that loop.
   const books_model::Books model(conn, c);
   std::vector<Ledger> ledgers;
@@ -277,6 +281,13 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
   std::vector<std::pair<const std::string*, const Ledger*>> debtorList;
   debtorList.reserve(debtors.size());
   for (const auto& [name, l] : debtors) debtorList.emplace_back(&name, l);
+  // The habit samples every debtor's journeys may lean on, made before the rows are written on several threads.
+  const BillJourneyBuilder journeys = journeyRead.get();
+  {
+    std::vector<std::pair<bool, std::string>> sampleKeys{{true, std::string()}};
+    for (const auto& [name, l] : debtorList) sampleKeys.emplace_back(true, *name);
+    journeys.makeSamples(sampleKeys, 3);
+  }
   // A customer's row from his bills (`bills` a buffer to write them in); none for one who owes nothing and has no
   // bill open. It reads only what is read above, so rows are made on several threads at once.
   const auto make = [&](std::size_t index, std::string& bills) -> std::optional<Customer> {
@@ -462,6 +473,10 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
       if (p.band != "unassessed") {
         o += ",\"due_now_margin_days\":3";
         if (p.recorded.empty()) o += ",\"due_now_after_days\":10";
+      }
+      if (const Json journey = journeys.journey(name, b.name); journey.is_object()) {
+        o += ",\"due_date_journey\":";
+        o += journey.dump();
       }
       o += '}';
     }

@@ -357,19 +357,44 @@ Json receiptsSection(const Customer& c, const Request& q) {
   const Receipts r = receiptsOf(c, q.from, q.to);
   Json s = sectionOf(q, "cash_bank_received_excluding_internal_transfers", "available");
   s["amount"] = money(r.amount);  // received: a credit to him
-  // The counted receipts by month, newest month first.
-  std::map<std::string, std::vector<const Voucher*>, std::greater<>> months;
-  for (const Voucher* v : r.counted) months[v->day.substr(0, 6)].push_back(v);
-  Json groups = Json::array();
-  for (const auto& [month, vs] : months) {
-    Paise total = 0;
+  // The counted receipts as the month drill walks them: the cash and bank ledgers they came into, each one's
+  // months (newest first), each month's vouchers. A voucher stands under the first cash or bank ledger it names.
+  struct ReceivedMonth {
+    Paise credit = 0, debit = 0;
     Json rows = Json::array();
-    for (const Voucher* v : vs) {
-      total += v->mine;
-      rows.push_back({{"voucher_guid", v->key}, {"voucher_type", v->type}, {"voucher_number", v->number},
-                      {"date", v->day}, {"amount", money(v->mine)}});
+  };
+  struct ReceivedInto {
+    Paise credit = 0, debit = 0;
+    std::size_t count = 0;
+    std::map<std::string, ReceivedMonth, std::greater<>> months;
+  };
+  std::map<std::string, ReceivedInto> into;
+  for (const Voucher* v : r.counted) {
+    std::vector<std::string> cashBank;
+    for (const Line& l : v->lines)
+      if (c.moneyLedger(l.ledger) && std::find(cashBank.begin(), cashBank.end(), l.ledger) == cashBank.end()) cashBank.push_back(l.ledger);
+    if (cashBank.empty()) continue;
+    ReceivedInto& party = into[cashBank.front()];
+    ReceivedMonth& m = party.months[v->day.substr(0, 6)];
+    (v->mine >= 0 ? party.credit : party.debit) += v->mine >= 0 ? v->mine : -v->mine;
+    (v->mine >= 0 ? m.credit : m.debit) += v->mine >= 0 ? v->mine : -v->mine;
+    ++party.count;
+    m.rows.push_back({{"key", v->key}, {"voucher_guid", v->key}, {"voucher_type", v->type}, {"voucher_number", v->number},
+                      {"voucher_date", v->day}, {"counter_ledger_names", cashBank}, {"signed_amount", money(v->mine)}});
+  }
+  Json groups = Json::array();
+  for (auto& [name, party] : into) {
+    Json months = Json::array();
+    for (auto& [month, m] : party.months) {
+      const QDate first = QDate::fromString(QString::fromStdString(month + "01"), QStringLiteral("yyyyMMdd"));
+      const std::size_t count = m.rows.size();
+      months.push_back({{"key", name + "/" + month}, {"label", first.toString(QStringLiteral("MMM yyyy")).toStdString()},
+                        {"voucher_count", count}, {"credit", money(m.credit)}, {"debit", money(m.debit)},
+                        {"has_credit", m.credit != 0}, {"has_debit", m.debit != 0}, {"rows", std::move(m.rows)}});
     }
-    groups.push_back({{"month", month}, {"amount", money(total)}, {"count", vs.size()}, {"vouchers", std::move(rows)}});
+    groups.push_back({{"key", name}, {"label", name}, {"voucher_count", party.count}, {"credit", money(party.credit)},
+                      {"debit", money(party.debit)}, {"has_credit", party.credit != 0}, {"has_debit", party.debit != 0},
+                      {"months", std::move(months)}});
   }
   s["groups"] = std::move(groups);
   Json byKind = Json::object(), entries = Json::array();

@@ -156,7 +156,9 @@ Json supplierPaymentPriority(pg_conn* conn, const Json& request, const PayablesP
   std::vector<std::string> names;
   for (const PartyClosing& p : parties)
     if (p.paise > 0 && (ledgerAsked.empty() || p.guid == ledgerAsked)) names.push_back(p.name);
-  const BillBook book = BillBook::readLedgers(conn, c, asOn, names, true);
+  const auto book = std::make_shared<const BillBook>(BillBook::readLedgers(conn, c, asOn, names, true));
+  // Each open bill's due-date journey, which the supplier's "See due-date journey" shows.
+  const BillJourneyBuilder journeys(conn, c, asOn, book);
   const std::string yearAgo = addDays(asOn, -365);
 
   struct Built {
@@ -178,7 +180,7 @@ Json supplierPaymentPriority(pg_conn* conn, const Json& request, const PayablesP
     b.paise = p.paise;
     std::map<std::string, std::int64_t> by;
     Json bills = Json::array();
-    for (const BookBill* bill : book.billsOf(p.name)) {
+    for (const BookBill* bill : book->billsOf(p.name)) {
       if (bill->debit) continue;
       if (!bill->date.empty() && bill->date > yearAgo) ++b.billsInYear;
       if (bill->remaining() <= 0) continue;
@@ -190,6 +192,7 @@ Json supplierPaymentPriority(pg_conn* conn, const Json& request, const PayablesP
              {"supplier_invoice_number", bill->name}, {"bill_date", bill->date}, {"display_date", bill->date},
              {"display_date_basis", "bill_date"}, {"voucher_number", bill->voucherNumber},
              {"pending_basis", t.status.empty() ? "unknown" : "bill_terms"}, {"pending_due_date", t.due.empty() ? Json(nullptr) : Json(t.due)}};
+      if (Json journey = journeys.journey(p.name, bill->name); journey.is_object()) j["due_date_journey"] = std::move(journey);
       if (t.status.empty()) {
         bills.push_back(std::move(j));
         b.unassessed = true;

@@ -7,12 +7,15 @@
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/collection_priority_route.h"
 #include "standins/cloud/ingest/receivables_question_routes.h"
+#include "standins/cloud/ingest/stored_rows.h"
+#include "core/json_compact_text.h"
 #include "standins/http/http_server.h"
 
 #include <nlohmann/json.hpp>
 
 #include <QPointer>
 #include <QTimer>
+#include <future>
 #include <mutex>
 
 namespace cloud_standin {
@@ -26,14 +29,23 @@ std::string text(const Json& request, const char* key) {
 
 std::string earlier(const std::string& a, const std::string& b) { return b < a ? b : a; }
 
-Json item(const char* method, Json request, const std::function<Json(const Json&)>& answer) {
+// One prepared read's item as text: its answer's text as the route writes it, or its error.
+std::string itemText(const char* method, const Json& request, const std::function<std::string(const Json&)>& answer) {
   Json out{{"method", method}, {"request", request}};
+  std::string text;
   try {
-    out["answer"] = answer(request);
+    text = answer(request);
   } catch (const std::exception& e) {
     out["error"] = {{"message", e.what()}};
+    return out.dump();
   }
-  return out;
+  std::string whole = out.dump();
+  whole.pop_back();  // the closing brace, after which the answer goes
+  whole.reserve(whole.size() + text.size() + 12);
+  whole += ",\"answer\":";
+  whole += text;
+  whole += '}';
+  return whole;
 }
 
 QByteArray line(const char* type, Json data) {
@@ -49,20 +61,11 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
   const std::string company = text(request, "companyGuid"), asOn = text(request, "asOnDate"), from = text(request, "fromDate");
   const auto ageingAsOn = request.find("ageingAsOnDate");
   const std::string ageingDay = ageingAsOn != request.end() && ageingAsOn->is_string() ? ageingAsOn->get<std::string>() : std::string();
-  Json balance = receivablesDashboard(conn, request);
-  Json& answer = balance["answer"];
-  if (sw.otherAsOn) answer["scope"]["as_on"] = "19990101";
-  if (sw.outsideCreditOtherCompany) {
-    Json& rows = answer["outside_customer_balances"]["totals"]["customer_credit_rows"];
-    if (rows.empty()) rows.push_back({{"ledger_guid", "elsewhere"}, {"customer", "Elsewhere"}, {"credit_amount", 1.0}});
-    rows[0]["company_guid"] = "another-company";
-  }
-
-  // Each part is worked out only once the one before it is on its way: the balance part leaves first.
+  // The balance part leaves first; the prepared reads are worked out aside meanwhile.
   using Maker = std::function<QByteArray()>;
   auto makers = std::make_shared<std::vector<Maker>>();
-  const QByteArray first = line("balance", balance);
-  makers->push_back([first] { return first; });
+  makers->push_back({});  // the balance part's, once it is worked out
+  auto held = std::make_shared<Json>();  // the balance answer, for the whole reply
   if (sw.booksChangedBetweenParts) {
     // The books moved on after the balance part: the server gives up on the rest.
     makers->push_back([] {
@@ -72,46 +75,102 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
   } else if (!sw.cutAfterBalance) {
     const Json selection{{"company_guid", company}, {"from_date", from}, {"as_on", asOn},
                          {"ageing_as_on", ageingDay.empty() ? Json() : Json(ageingDay)}};
-    auto every = std::make_shared<Json>(Json::array());
-    const auto bundle = [selection, every](Json items) {
-      for (const Json& i : items) every->push_back(i);
-      return line("prepared", Json{{"page_id", "receivables.dashboard"}, {"selection", selection}, {"prepared_answers", std::move(items)}});
+    // Every prepared read is worked out at once, each on a side connection of its own, and written out as
+    // its item's text there (the ageing and the collection priority as their routes write them): one after
+    // another they took three times the longest, and the "complete" line encoded their answers again.
+    using Answer = std::function<std::string(pg_conn*, const Json&)>;
+    struct Ask {
+      const char* method;
+      Json request;
+      Answer answer;
+    };
+    // The items' texts, as one aside read makes them.
+    struct Item {
+      std::shared_future<std::vector<std::string>> texts;
+      std::size_t at = 0;
+      const std::string& get() const { return texts.get()[at]; }
+    };
+    // Asks read together go one after another on one side connection: the ageing asks of one day share
+    // its bill book, kept with the connection that read it.
+    const auto aside = [conn](std::vector<Ask> asks) {
+      const std::size_t count = asks.size();
+      auto texts = stored_rows::readAside(conn, [asks = std::move(asks)](pg_conn* side) {
+                     std::vector<std::string> out;
+                     for (const Ask& a : asks) out.push_back(itemText(a.method, a.request, [&](const Json& q) { return a.answer(side, q); }));
+                     return out;
+                   }).share();
+      std::vector<Item> items;
+      for (std::size_t i = 0; i < count; ++i) items.push_back({texts, i});
+      return items;
+    };
+    const auto one = [&aside](const char* method, Json request, Answer answer) {
+      return aside({Ask{method, std::move(request), std::move(answer)}}).front();
     };
     const std::string answersFor = sw.otherCompanyPrepared ? "another-company" : company;
-    const bool repeated = sw.repeatedKey;
-    if (!ageingDay.empty())
-      makers->push_back([=] {
-        Json ageing = Json::array();
-        ageing.push_back(item("getFinalReceivablesAgeing",
-                              Json{{"company_guid", answersFor}, {"from_date", earlier(from, ageingDay)}, {"to_date", ageingDay},
-                                   {"method", "fifo_adjusted"}, {"clock", "due_date"}},
-                              [&](const Json& q) { return receivablesAgeing(conn, q, ageingSw); }));
-        if (ageingDay == asOn)
-          ageing.push_back(item("getFinalReceivablesAgeing",
-                                Json{{"company_guid", company}, {"from_date", earlier(from, asOn)}, {"to_date", asOn},
-                                     {"method", "fifo_adjusted"}, {"clock", "bill_date"}, {"ageing_edges", Json::array({30, 60, 90})}},
-                                [&](const Json& q) { return receivablesAgeing(conn, q, ageingSw); }));
-        if (repeated) ageing.push_back(ageing[0]);
-        return bundle(std::move(ageing));
-      });
-    makers->push_back([=] {
-      Json reports = Json::array();
-      const Json period{{"company_guid", company}, {"from_date", from}, {"to_date", asOn}};
-      reports.push_back(item("getFinalCustomerCollections", period, [&](const Json& q) { return customerCollectionsAnswer(conn, q); }));
-      reports.push_back(item("getFinalCustomersPayingSlower", period, [&](const Json& q) { return payingSlowerAnswer(conn, q); }));
-      reports.push_back(item("getFinalBusinessQuestionExport",
-                             Json{{"report_id", "receivables.collection_priority"}, {"company_guid", company}, {"as_on", asOn},
-                                  {"order", "mostMoney"}, {"offset", 0}, {"limit", 1}, {"search", ""}},
-                             [&](const Json& q) { return collectionPriority(conn, q); }));
-      return bundle(std::move(reports));
-    });
+    const ReceivablesAgeingSwitches ageingSwitches = ageingSw;
+    const Answer ageingAnswer = [ageingSwitches](pg_conn* c, const Json& q) { return receivablesAgeingText(c, q, ageingSwitches); };
+    std::vector<Item> ageing, reports;
+    if (!ageingDay.empty()) {
+      std::vector<Ask> asks{{"getFinalReceivablesAgeing",
+                             Json{{"company_guid", answersFor}, {"from_date", earlier(from, ageingDay)}, {"to_date", ageingDay},
+                                  {"method", "fifo_adjusted"}, {"clock", "due_date"}},
+                             ageingAnswer}};
+      if (ageingDay == asOn)
+        asks.push_back({"getFinalReceivablesAgeing",
+                        Json{{"company_guid", company}, {"from_date", earlier(from, asOn)}, {"to_date", asOn},
+                             {"method", "fifo_adjusted"}, {"clock", "bill_date"}, {"ageing_edges", Json::array({30, 60, 90})}},
+                        ageingAnswer});
+      ageing = aside(std::move(asks));
+      if (sw.repeatedKey) ageing.push_back(ageing[0]);
+    }
+    const Json period{{"company_guid", company}, {"from_date", from}, {"to_date", asOn}};
+    reports.push_back(one("getFinalCustomerCollections", period,
+                            [](pg_conn* c, const Json& q) { return json::compactText(customerCollectionsAnswer(c, q)); }));
+    reports.push_back(one("getFinalCustomersPayingSlower", period,
+                            [](pg_conn* c, const Json& q) { return json::compactText(payingSlowerAnswer(c, q)); }));
+    reports.push_back(one("getFinalBusinessQuestionExport",
+                            Json{{"report_id", "receivables.collection_priority"}, {"company_guid", company}, {"as_on", asOn},
+                                 {"order", "mostMoney"}, {"offset", 0}, {"limit", 1}, {"search", ""}},
+                            [](pg_conn* c, const Json& q) { return collectionPriorityText(c, q); }));
+    // A line whose list of prepared answers is the items' texts, as the whole line encoded would read.
+    const auto withItems = [](const char* type, Json data, const std::vector<Item>& items) {
+      data["prepared_answers"] = Json::array();
+      std::string head = Json{{"type", type}, {"data", std::move(data)}}.dump();
+      const std::string tail = head.substr(head.size() - 3);  // "]}}": the empty list's end and the line's
+      head.resize(head.size() - 3);
+      QByteArray out = QByteArray::fromStdString(head);
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out.append(',');
+        const std::string& text = items[i].get();
+        out.append(text.data(), qsizetype(text.size()));
+      }
+      out.append(tail.data(), qsizetype(tail.size()));
+      out.append('\n');
+      return out;
+    };
+    const Json piece{{"page_id", "receivables.dashboard"}, {"selection", selection}};
+    if (!ageing.empty()) makers->push_back([=] { return withItems("prepared", piece, ageing); });
+    makers->push_back([=] { return withItems("prepared", piece, reports); });
     // The whole reply: the answer with every prepared answer again.
-    const Json answer = balance["answer"];
-    makers->push_back([selection, answer, every] {
-      return line("complete", Json{{"page_id", "receivables.dashboard"}, {"selection", selection}, {"answer", answer},
-                                   {"prepared_answers", *every}});
+    std::vector<Item> every = ageing;
+    every.insert(every.end(), reports.begin(), reports.end());
+    makers->push_back([=] {
+      return withItems("complete", Json{{"page_id", "receivables.dashboard"}, {"selection", selection}, {"answer", *held}}, every);
     });
   }
+
+  Json balance = receivablesDashboard(conn, request);
+  Json& answer = balance["answer"];
+  if (sw.otherAsOn) answer["scope"]["as_on"] = "19990101";
+  if (sw.outsideCreditOtherCompany) {
+    Json& rows = answer["outside_customer_balances"]["totals"]["customer_credit_rows"];
+    if (rows.empty()) rows.push_back({{"ledger_guid", "elsewhere"}, {"customer", "Elsewhere"}, {"credit_amount", 1.0}});
+    rows[0]["company_guid"] = "another-company";
+  }
+
+  *held = answer;
+  const QByteArray first = line("balance", std::move(balance));
+  makers->front() = [first] { return first; };
 
   out->beginStream(200, "application/x-ndjson");
   // A part at a time, the event loop sending each before the next is made (after the delay asked, if any).

@@ -410,7 +410,11 @@ Details customerDetails(pg_conn* conn, const Json& request, BooksShelf* shelf = 
   std::map<std::string, Month> months;
   for (std::string day = from.substr(0, 6) + "01"; day <= to; day = cloud_standin::addDays(day.substr(0, 6) + "28", 4).substr(0, 6) + "01")
     months[day.substr(0, 6)];
-  std::map<std::string, std::map<std::string, Json>> groups[2];  // debit, credit: type -> month -> rows
+  struct DetailsMonthEntries {
+    Json rows = Json::array();
+    Paise total = 0;
+  };
+  std::map<std::string, std::map<std::string, DetailsMonthEntries>> groups[2];  // debit, credit: type -> month -> entries
   Details out;
   std::string print;
   for (const Voucher& v : b.vouchers) {
@@ -423,16 +427,18 @@ Details customerDetails(pg_conn* conn, const Json& request, BooksShelf* shelf = 
     out.vouchers.insert(v.key);
     const std::string base = b.model.baseType(v.type);
     out.baseTypes[v.key] = base;
-    Json row{{"voucher_guid", v.key}, {"voucher_number", v.number}, {"voucher_type", v.type}, {"date", v.day}, {"amount", money(p < 0 ? -p : p)}};
+    // "voucher_date" and "signed_amount" are what the drill's voucher rows show: the entry's amount on its side.
+    Json row{{"voucher_guid", v.key}, {"voucher_number", v.number}, {"voucher_type", v.type}, {"date", v.day}, {"voucher_date", v.day},
+             {"amount", money(p < 0 ? -p : p)}, {"signed_amount", money(p < 0 ? -p : p)}};
     print += v.key + ":" + std::to_string(p) + ";";
     Month& m = months[v.day.substr(0, 6)];
     if (p < 0) debit += -p;
     else credit += p;
     if (base == "Sales" && p < 0) m.sales += -p, m.salesRows.push_back(row);
     if (base == "Receipt" && p > 0) m.receipts += p, m.receiptRows.push_back(row);
-    Json& g = groups[p < 0 ? 0 : 1][v.type][v.day.substr(0, 6)];
-    if (!g.is_array()) g = Json::array();
-    g.push_back(std::move(row));
+    DetailsMonthEntries& g = groups[p < 0 ? 0 : 1][v.type][v.day.substr(0, 6)];
+    g.total += p < 0 ? -p : p;
+    g.rows.push_back(std::move(row));
   }
   const Paise closing = opening + credit - debit;  // debit negative
   Paise top = 0;
@@ -448,11 +454,27 @@ Details customerDetails(pg_conn* conn, const Json& request, BooksShelf* shelf = 
   }
   const auto groupRows = [&](int side) {
     Json list = Json::array();
+    // Each row with its figure on its own side (a debit entry's on the debit side) and its voucher count.
+    const auto figures = [side](Json row, Paise total, std::size_t count) {
+      row["voucher_count"] = count;
+      row["credit"] = money(side == 1 ? total : 0);
+      row["debit"] = money(side == 0 ? total : 0);
+      row["has_credit"] = side == 1;
+      row["has_debit"] = side == 0;
+      return row;
+    };
     for (const auto& [type, byMonth] : groups[side]) {
       Json ms = Json::array();
-      for (const auto& [k, rows] : byMonth)
-        ms.push_back({{"label", std::string(kMonthNames[std::stoi(k.substr(4, 2)) - 1]) + " " + k.substr(0, 4)}, {"rows", rows}});
-      list.push_back({{"label", type}, {"months", std::move(ms)}});
+      Paise typeTotal = 0;
+      std::size_t typeCount = 0;
+      for (const auto& [k, entries] : byMonth) {
+        typeTotal += entries.total;
+        typeCount += entries.rows.size();
+        ms.push_back(figures({{"key", type + "/" + k}, {"label", std::string(kMonthNames[std::stoi(k.substr(4, 2)) - 1]) + " " + k.substr(0, 4)},
+                              {"rows", entries.rows}},
+                             entries.total, entries.rows.size()));
+      }
+      list.push_back(figures({{"key", type}, {"label", type}, {"months", std::move(ms)}}, typeTotal, typeCount));
     }
     return list;
   };
@@ -904,11 +926,17 @@ Json payingSpeed(pg_conn* conn, const Json& request, bool faster, const cloud_st
   const std::int64_t sample = json::integer(request, "sample_size").value_or(2);
   if (sample < 1 || sample > 50) throw IngestRefusalError(400, "invalid_request", "sample_size must be 1 to 50");
   const std::string direction = faster ? "faster" : "slower";
+  // Without a shelf the bill book is read on a side connection while the books are read here: one after
+  // the other they were most of a first read.
+  std::future<cloud_standin::BillBook> billsAside;
+  if (!shelf)
+    billsAside = stored_rows::readAside(conn, [c, to](pg_conn* side) { return cloud_standin::BillBook::readAtOnce(side, c, to, {}, false); });
   BooksLease lease = booksOf(shelf, conn, c, to);
   const Books& b = lease.books();
   const std::vector<const Ledger*> debtors = b.ledgersUnder("Sundry Debtors");
   const std::map<std::string, Paise> closing = b.closings(debtors, to);
   // Only money naming a bill pays it, as the bill references read.
+  if (billsAside.valid()) lease.held->bills = std::make_shared<const cloud_standin::BillBook>(billsAside.get());
   const cloud_standin::BillBook& book = lease.bills(conn, c, to);
   struct Found {
     const Ledger* ledger;

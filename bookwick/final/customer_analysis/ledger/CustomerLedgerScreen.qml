@@ -18,6 +18,9 @@ Rectangle {
     property string ledgerGuid
     property string fromYmd
     property string toYmd
+    // Openers that hold a customer scope name its period fromDate/toDate: taken when fromYmd/toYmd are not given.
+    property string fromDate
+    property string toDate
     property string customer
     property string customerName
     property var call
@@ -32,7 +35,7 @@ Rectangle {
     CustomerLedgerScreenState { id: viewState; layoutWidth: screen.bodyWidth }
     PageDialogHost { page: screen; screenState: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, ledgerGuid: ledgerGuid,
-                                            fromYmd: fromYmd, toYmd: toYmd, customer: customer,
+                                            fromYmd: fromYmd, toYmd: toYmd, fromDate: fromDate, toDate: toDate, customer: customer,
                                             customerName: customerName, call: call, api: api, rpc: rpc,
                                             openVoucher: openVoucher })
     Component.onDestruction: viewState.close()

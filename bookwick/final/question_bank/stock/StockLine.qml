@@ -53,30 +53,37 @@ Item {
         y: root.role === StockLineRole.Company ? 0 : 6
         spacing: 4
         // The closing block: the quantity at the left, the value at cost at the right (under it at large text).
-        Flow {
-            visible: root.role === StockLineRole.Closing
+        // Made only on a closing line: every line of a page would make it hidden otherwise.
+        Loader {
+            active: root.role === StockLineRole.Closing
+            visible: active
             width: parent.width
-            spacing: 12
-            Column {
-                width: AppTypography.scale > 1.4 ? parent.width : parent.width / 2 - 6
-                T { role: "caption"; tint: root.tones.muted; text: "Quantity" }
-                T { objectName: "stockClosingQuantity"; width: parent.width; role: "reportHero"; text: root.line.label }
-                T { visible: root.line.sub !== ""; role: "caption"; tint: root.tones.muted; text: root.line.sub }
-            }
-            Column {
-                width: AppTypography.scale > 1.4 ? parent.width : parent.width / 2 - 6
-                spacing: 2
-                T { width: parent.width; horizontalAlignment: Text.AlignRight; role: "caption"; tint: root.tones.muted; text: "Value at cost" }
-                T { objectName: "stockClosingValue"; width: parent.width; horizontalAlignment: Text.AlignRight; role: "reportMetric"; text: root.line.figure }
-                T { objectName: "stockClosingNote"; width: parent.width; horizontalAlignment: Text.AlignRight; role: "caption"; tint: root.tones.muted; text: root.line.note }
-                StockButton {
-                    objectName: "stockRetryValue"
-                    visible: root.line.button !== ""
-                    anchors.right: parent.right
-                    tones: root.tones; ctx: root.ctx
-                    outlined: true
-                    label: root.line.button
-                    onTapped: root.acted(root.line.action)
+            sourceComponent: Component {
+                Flow {
+                    width: body.width
+                    spacing: 12
+                    Column {
+                        width: AppTypography.scale > 1.4 ? parent.width : parent.width / 2 - 6
+                        T { role: "caption"; tint: root.tones.muted; text: "Quantity" }
+                        T { objectName: "stockClosingQuantity"; width: parent.width; role: "reportHero"; text: root.line.label }
+                        T { visible: root.line.sub !== ""; role: "caption"; tint: root.tones.muted; text: root.line.sub }
+                    }
+                    Column {
+                        width: AppTypography.scale > 1.4 ? parent.width : parent.width / 2 - 6
+                        spacing: 2
+                        T { width: parent.width; horizontalAlignment: Text.AlignRight; role: "caption"; tint: root.tones.muted; text: "Value at cost" }
+                        T { objectName: "stockClosingValue"; width: parent.width; horizontalAlignment: Text.AlignRight; role: "reportMetric"; text: root.line.figure }
+                        T { objectName: "stockClosingNote"; width: parent.width; horizontalAlignment: Text.AlignRight; role: "caption"; tint: root.tones.muted; text: root.line.note }
+                        StockButton {
+                            objectName: "stockRetryValue"
+                            visible: root.line.button !== ""
+                            anchors.right: parent.right
+                            tones: root.tones; ctx: root.ctx
+                            outlined: true
+                            label: root.line.button
+                            onTapped: root.acted(root.line.action)
+                        }
+                    }
                 }
             }
         }
@@ -263,25 +270,31 @@ Item {
                 color: root.line.warn ? root.tones.expense : root.tones.income
             }
         }
-        Item {
-            visible: root.role === StockLineRole.ItemChange
+        Loader {
+            active: root.role === StockLineRole.ItemChange
+            visible: active
             width: parent.width
-            height: Math.max(itemName.implicitHeight, change.implicitHeight)
-            T {
-                id: itemName
-                width: parent.width - change.width - 12
-                anchors.verticalCenter: parent.verticalCenter
-                role: "reportName"
-                text: root.line.label
-            }
-            StockButton {
-                id: change
-                objectName: "stockChangeItem"
-                anchors.right: parent.right
-                tones: root.tones; ctx: root.ctx
-                outlined: true
-                label: root.line.button
-                onTapped: root.acted(root.line.action)
+            sourceComponent: Component {
+                Item {
+                    width: body.width
+                    height: Math.max(itemName.implicitHeight, change.implicitHeight)
+                    T {
+                        id: itemName
+                        width: parent.width - change.width - 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        role: "reportName"
+                        text: root.line.label
+                    }
+                    StockButton {
+                        id: change
+                        objectName: "stockChangeItem"
+                        anchors.right: parent.right
+                        tones: root.tones; ctx: root.ctx
+                        outlined: true
+                        label: root.line.button
+                        onTapped: root.acted(root.line.action)
+                    }
+                }
             }
         }
     }

@@ -112,7 +112,8 @@ Rectangle {
                     id: pickerRows
                     width: parent.width
                     Repeater {
-                        model: viewState.pickerRows
+                        // Made only while the picker shows: a report's reply carries every item of the company.
+                        model: viewState.view === StockMovementScreenState.Picker ? viewState.pickerRows : null
                         delegate: Item {
                             required property string guid
                             required property string name
