@@ -281,7 +281,7 @@ CEILINGS = {
     "map_properties": 10,
     "kind_compares": 0,
     "try_again": 0,
-    "hex_colours": 266,
+    "hex_colours": 0,
     "big_files": 61,
     "long_functions": 65,
     "task_functions": 447,

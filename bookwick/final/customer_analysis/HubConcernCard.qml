@@ -336,7 +336,7 @@ Item {
                     Gap {}
                     Item {
                         width: parent.width; height: 12
-                        Bar { barHeight: 12; from: sb.modelData.start; fill: sb.modelData.end; colour: sb.modelData.current ? root.green : "#86EFAC" }
+                        Bar { barHeight: 12; from: sb.modelData.start; fill: sb.modelData.end; colour: sb.modelData.current ? root.green : OnbPalette.greenBarQuiet }
                         Rectangle { x: sb.modelData.zero * parent.width; width: 1; height: 12; color: OnbPalette.muted }
                     }
                 }

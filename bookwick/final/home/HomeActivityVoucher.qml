@@ -22,10 +22,10 @@ Item {
     // The kind's foreground and background, light and dark.
     readonly property var tint: {
         const k = row.kind
-        if (k === "credit_note" || k === "debit_note") return dark ? ["#FCD34D", "#4D3A1A"] : ["#92400E", "#FFFBEB"]
-        if (k === "purchases") return dark ? ["#93C5FD", "#1E3A5F"] : ["#1E40AF", "#EBF5FF"]
-        if (k === "money_out") return dark ? ["#B4B4C2", "#252535"] : ["#4B5563", "#F3F4F6"]
-        return dark ? ["#86EFAC", "#1A4D32"] : ["#166534", "#ECFDF5"]
+        if (k === "credit_note" || k === "debit_note") return [AppColors.warningFg, AppColors.iconBgAmber]
+        if (k === "purchases") return [AppColors.infoFg, AppColors.iconBgBlue]
+        if (k === "money_out") return [AppColors.textBody, AppColors.pillBg]
+        return [AppColors.successFg, AppColors.iconBgGreen]
     }
     readonly property string icon: {
         const k = row.kind

@@ -96,7 +96,7 @@ Item {
                         height: 10
                         radius: 3
                         color: tone === "before" ? OnbPalette.border
-                             : tone === "window" ? "#FF9CA3AF"
+                             : tone === "window" ? AppColors.quietGrey
                              : opaque ? OnbPalette.dangerInk : Qt.rgba(OnbPalette.dangerInk.r, OnbPalette.dangerInk.g, OnbPalette.dangerInk.b, 0.25)
                     }
                 }

@@ -12,10 +12,10 @@ Rectangle {
     property alias screenState: viewState
     property var inputs
     readonly property var ctx: OnbPalette.lightContext
-    readonly property color ink: "#111827"
-    readonly property color muted: "#4B5563"
-    readonly property color accent: "#1A6FD8"
-    color: "#F7F8FA"
+    readonly property color ink: OnbPalette.lightInk
+    readonly property color muted: OnbPalette.lightSupport
+    readonly property color accent: AppColors.brand
+    color: OnbPalette.lightPage
 
     LedgerPartyMonthDrillState { id: viewState }
     Component.onDestruction: viewState.setShown(false)
@@ -61,7 +61,7 @@ Rectangle {
                 height: rowsColumn.implicitHeight + 16
                 radius: 14
                 color: "white"
-                border.color: "#E5E7EB"
+                border.color: OnbPalette.lightBorder
                 Column {
                     id: rowsColumn
                     x: 12
@@ -83,7 +83,7 @@ Rectangle {
                             objectName: identity
                             width: rowsColumn.width
                             spacing: 4
-                            Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: "#E5E7EB" }
+                            Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: OnbPalette.lightBorder }
                             Item {
                                 width: parent.width
                                 height: Math.max(48, content.implicitHeight + 12)
@@ -143,7 +143,7 @@ Rectangle {
         width: Math.min(parent.width - 32, noticeText.implicitWidth + 32)
         height: noticeText.implicitHeight + 20
         radius: 10
-        color: "#1F2937"
+        color: OnbPalette.lightToast
         VText { id: noticeText; anchors.centerIn: parent; width: parent.width - 32; wrapMode: Text.Wrap; text: viewState.notice; color: "white"; font: OnbPalette.reportBody(screen.ctx).font }
     }
 }

@@ -84,6 +84,21 @@ QColor AppColors::iconBgRed() { return iconBgRedFor(dark()); }
 QColor AppColors::iconBgPurpleFor(bool isDark) { return QColor(isDark ? 0xFF2D2150u : 0xFFF5F3FFu); }
 QColor AppColors::iconBgPurple() { return iconBgPurpleFor(dark()); }
 
+QColor AppColors::badgeGainInkFor(bool isDark) { return QColor(isDark ? 0xFF4ADE80u : 0xFF15803Du); }
+QColor AppColors::badgeGainInk() { return badgeGainInkFor(dark()); }
+QColor AppColors::badgeLossInkFor(bool isDark) { return QColor(isDark ? 0xFFF87171u : 0xFFB91C1Cu); }
+QColor AppColors::badgeLossInk() { return badgeLossInkFor(dark()); }
+QColor AppColors::excelGreenInkFor(bool isDark) { return QColor(isDark ? 0xFF4ADE80u : 0xFF15803Du); }
+QColor AppColors::excelGreenInk() { return excelGreenInkFor(dark()); }
+QColor AppColors::searchGroundFor(bool isDark) { return isDark ? backgroundFor(true) : surfaceFor(false); }
+QColor AppColors::searchGround() { return searchGroundFor(dark()); }
+QColor AppColors::stockLinkInkFor(bool isDark) { return isDark ? textPrimaryFor(true) : QColor(0xFF1D4ED8u); }
+QColor AppColors::stockLinkInk() { return stockLinkInkFor(dark()); }
+QColor AppColors::stockBandFillFor(bool isDark) { return QColor(isDark ? 0xFF162032u : 0xFFF5F9FFu); }
+QColor AppColors::stockBandFill() { return stockBandFillFor(dark()); }
+QColor AppColors::stockSectionInkFor(bool isDark) { return QColor(isDark ? 0xFF90CAF9u : 0xFF1976D2u); }
+QColor AppColors::stockSectionInk() { return stockSectionInkFor(dark()); }
+
 namespace {
 double relativeLuminance(const QColor& c) {
   auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };

@@ -52,6 +52,84 @@ class AppColors : public QObject {
   // visible on a filled control of the ring's own hue.
   Q_PROPERTY(QColor focusRing READ focusRing NOTIFY changed)
   Q_PROPERTY(QColor focusRingInner READ focusRingInner NOTIFY changed)
+  // Fixed colours: the same in both themes, named for what they mark.
+  // A gain, money in, the leading row: bars, marks and fills.
+  Q_PROPERTY(QColor positiveGreen READ positiveGreen CONSTANT)
+  // A loss, money out, a warning mark.
+  Q_PROPERTY(QColor negativeRed READ negativeRed CONSTANT)
+  // A figure or stripe in green (sales, what is to be received).
+  Q_PROPERTY(QColor positiveInk READ positiveInk CONSTANT)
+  // A figure in red (returns, credits).
+  Q_PROPERTY(QColor negativeInk READ negativeInk CONSTANT)
+  // The sales series, a metric's icon and its selected chip.
+  Q_PROPERTY(QColor accentBlue READ accentBlue CONSTANT)
+  // The purchase series.
+  Q_PROPERTY(QColor purchaseAmber READ purchaseAmber CONSTANT)
+  // The money-out series.
+  Q_PROPERTY(QColor moneyOutRed READ moneyOutRed CONSTANT)
+  // Stock marks and bars on the cards and decks.
+  Q_PROPERTY(QColor stockViolet READ stockViolet CONSTANT)
+  // Stock bars and their legend on the stock screens.
+  Q_PROPERTY(QColor stockPurple READ stockPurple CONSTANT)
+  // A step not taken, a period outside the window.
+  Q_PROPERTY(QColor quietGrey READ quietGrey CONSTANT)
+  // An inactive tab, a row's chevron.
+  Q_PROPERTY(QColor iconGrey READ iconGrey CONSTANT)
+  // Text on a coloured fill.
+  Q_PROPERTY(QColor inkOnFill READ inkOnFill CONSTANT)
+  // The shade behind a sheet or a busy page.
+  Q_PROPERTY(QColor scrim READ scrim CONSTANT)
+  // The shade behind the share sheet.
+  Q_PROPERTY(QColor scrimStrong READ scrimStrong CONSTANT)
+  // A snackbar's ground.
+  Q_PROPERTY(QColor snackbarFill READ snackbarFill CONSTANT)
+  // A chart's tip box.
+  Q_PROPERTY(QColor chartTipFill READ chartTipFill CONSTANT)
+  // A report row's icon tile.
+  Q_PROPERTY(QColor reportTile READ reportTile CONSTANT)
+  // A chat message as the reminder shows it, and its text.
+  Q_PROPERTY(QColor messageBubble READ messageBubble CONSTANT)
+  Q_PROPERTY(QColor messageInk READ messageInk CONSTANT)
+  // The splash screen's page and title.
+  Q_PROPERTY(QColor splashPage READ splashPage CONSTANT)
+  Q_PROPERTY(QColor splashTitle READ splashTitle CONSTANT)
+  // The shadow over a step's footer.
+  Q_PROPERTY(QColor footerShadow READ footerShadow CONSTANT)
+  // The shadow under the chosen segment of a switch.
+  Q_PROPERTY(QColor segmentShadow READ segmentShadow CONSTANT)
+  // The sign-in provider's mark.
+  Q_PROPERTY(QColor providerMarkRed READ providerMarkRed CONSTANT)
+  Q_PROPERTY(QColor providerMarkYellow READ providerMarkYellow CONSTANT)
+  Q_PROPERTY(QColor providerMarkGreen READ providerMarkGreen CONSTANT)
+  Q_PROPERTY(QColor providerMarkBlue READ providerMarkBlue CONSTANT)
+  // A metric page's links and chart title, and the tint of its Change button.
+  Q_PROPERTY(QColor metricLinkInk READ metricLinkInk CONSTANT)
+  Q_PROPERTY(QColor metricChipFill READ metricChipFill CONSTANT)
+  // The share sheet's badges: PDF in red, Excel in green.
+  Q_PROPERTY(QColor pdfBadgeInk READ pdfBadgeInk CONSTANT)
+  Q_PROPERTY(QColor pdfBadgeFill READ pdfBadgeFill CONSTANT)
+  Q_PROPERTY(QColor excelGreen READ excelGreen CONSTANT)
+  Q_PROPERTY(QColor excelBadgeFill READ excelBadgeFill CONSTANT)
+  // The printed page as the PDF preview draws it, whatever the theme.
+  Q_PROPERTY(QColor printPaper READ printPaper CONSTANT)
+  Q_PROPERTY(QColor printEdge READ printEdge CONSTANT)
+  Q_PROPERTY(QColor printInk READ printInk CONSTANT)
+  Q_PROPERTY(QColor printSupport READ printSupport CONSTANT)
+  Q_PROPERTY(QColor printRule READ printRule CONSTANT)
+  // A chosen period on the stock summary.
+  Q_PROPERTY(QColor stockChosenFill READ stockChosenFill CONSTANT)
+  // Themed colours of single screens (dark, light).
+  // A rise or a fall as a badge's text.
+  Q_PROPERTY(QColor badgeGainInk READ badgeGainInk NOTIFY changed)
+  Q_PROPERTY(QColor badgeLossInk READ badgeLossInk NOTIFY changed)
+  // The Excel page's outlined button.
+  Q_PROPERTY(QColor excelGreenInk READ excelGreenInk NOTIFY changed)
+  // The home search layer's ground.
+  Q_PROPERTY(QColor searchGround READ searchGround NOTIFY changed)
+  // The stock summary's links and back arrow, its header band and its year headings.
+  Q_PROPERTY(QColor stockLinkInk READ stockLinkInk NOTIFY changed)
+  Q_PROPERTY(QColor stockBandFill READ stockBandFill NOTIFY changed)
+  Q_PROPERTY(QColor stockSectionInk READ stockSectionInk NOTIFY changed)
  public:
   explicit AppColors(QObject* parent = nullptr);
 
@@ -126,6 +204,62 @@ class AppColors : public QObject {
   static QColor iconBgRedFor(bool dark);
   static QColor iconBgPurple();
   static QColor iconBgPurpleFor(bool dark);
+
+  // Fixed colours: the same in both themes, named for what they mark.
+  static QColor positiveGreen() { return QColor::fromRgba(0xFF16A34Au); }
+  static QColor negativeRed() { return QColor::fromRgba(0xFFEF4444u); }
+  static QColor positiveInk() { return QColor::fromRgba(0xFF15803Du); }
+  static QColor negativeInk() { return QColor::fromRgba(0xFFB42318u); }
+  static QColor accentBlue() { return QColor::fromRgba(0xFF2D8BE0u); }
+  static QColor purchaseAmber() { return QColor::fromRgba(0xFFF59E0Bu); }
+  static QColor moneyOutRed() { return QColor::fromRgba(0xFFE4685Fu); }
+  static QColor stockViolet() { return QColor::fromRgba(0xFF8B5CF6u); }
+  static QColor stockPurple() { return QColor::fromRgba(0xFF73469Du); }
+  static QColor quietGrey() { return QColor::fromRgba(0xFF9CA3AFu); }
+  static QColor iconGrey() { return QColor::fromRgba(0xFF6B7280u); }
+  static QColor inkOnFill() { return QColor::fromRgba(0xFFFFFFFFu); }
+  static QColor scrim() { return QColor::fromRgba(0x66000000u); }
+  static QColor scrimStrong() { return QColor::fromRgba(0x80000000u); }
+  static QColor snackbarFill() { return QColor::fromRgba(0xFF323232u); }
+  static QColor chartTipFill() { return QColor::fromRgba(0xFF1A1A2Eu); }
+  static QColor reportTile() { return QColor::fromRgba(0xFFEBF5FFu); }
+  static QColor messageBubble() { return QColor::fromRgba(0xFFDCF8C6u); }
+  static QColor messageInk() { return QColor::fromRgba(0xFF111B21u); }
+  static QColor splashPage() { return QColor::fromRgba(0xFFF4F6FBu); }
+  static QColor splashTitle() { return QColor::fromRgba(0xFF1A2340u); }
+  static QColor footerShadow() { return QColor::fromRgba(0x141A1A2Eu); }
+  static QColor segmentShadow() { return QColor::fromRgba(0x1A000000u); }
+  static QColor providerMarkRed() { return QColor::fromRgba(0xFFEA4335u); }
+  static QColor providerMarkYellow() { return QColor::fromRgba(0xFFFBBC05u); }
+  static QColor providerMarkGreen() { return QColor::fromRgba(0xFF34A853u); }
+  static QColor providerMarkBlue() { return QColor::fromRgba(0xFF4285F4u); }
+  static QColor metricLinkInk() { return QColor::fromRgba(0xFF1F6FB8u); }
+  static QColor metricChipFill() { return QColor::fromRgba(0xFFE3F0FCu); }
+  static QColor pdfBadgeInk() { return QColor::fromRgba(0xFFB91C1Cu); }
+  static QColor pdfBadgeFill() { return QColor::fromRgba(0xFFFEE2E2u); }
+  static QColor excelGreen() { return QColor::fromRgba(0xFF15803Du); }
+  static QColor excelBadgeFill() { return QColor::fromRgba(0xFFDCFCE7u); }
+  static QColor printPaper() { return QColor::fromRgba(0xFFFFFFFFu); }
+  static QColor printEdge() { return QColor::fromRgba(0xFFD4D4D8u); }
+  static QColor printInk() { return QColor::fromRgba(0xFF111827u); }
+  static QColor printSupport() { return QColor::fromRgba(0xFF374151u); }
+  static QColor printRule() { return QColor::fromRgba(0xFF969696u); }
+  static QColor stockChosenFill() { return QColor::fromRgba(0xFF1976D2u); }
+  // Themed colours of single screens (dark, light).
+  static QColor badgeGainInk();
+  Q_INVOKABLE static QColor badgeGainInkFor(bool dark);
+  static QColor badgeLossInk();
+  Q_INVOKABLE static QColor badgeLossInkFor(bool dark);
+  static QColor excelGreenInk();
+  Q_INVOKABLE static QColor excelGreenInkFor(bool dark);
+  static QColor searchGround();
+  Q_INVOKABLE static QColor searchGroundFor(bool dark);
+  static QColor stockLinkInk();
+  Q_INVOKABLE static QColor stockLinkInkFor(bool dark);
+  static QColor stockBandFill();
+  Q_INVOKABLE static QColor stockBandFillFor(bool dark);
+  static QColor stockSectionInk();
+  Q_INVOKABLE static QColor stockSectionInkFor(bool dark);
 
   // Contrast of two opaque colours as the accessibility guidelines measure it: 1 (same) to 21.
   static double contrast(const QColor& a, const QColor& b);

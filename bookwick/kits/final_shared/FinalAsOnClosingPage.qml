@@ -70,7 +70,7 @@ Column {
                         width: parent.width
                         height: parent.height
                         radius: parent.radius
-                        color: "#1A000000"
+                        color: AppColors.segmentShadow
                     }
                     VText {
                         id: segmentText

@@ -33,8 +33,8 @@ Column {
     property color inkColor: OnbPalette.ink
     property color mutedColor: OnbPalette.muted
     readonly property bool breakupShown: showBreakup && (breakupAlwaysOpen || source.breakupOpen)
-    readonly property color green: "#15803D"
-    readonly property color red: "#B42318"
+    readonly property color green: AppColors.positiveInk
+    readonly property color red: AppColors.negativeInk
     spacing: 12
 
     Component {
@@ -267,7 +267,7 @@ Column {
                 width: parent.width
                 height: Math.max(48, lineRow.implicitHeight + 12)
                 radius: 8
-                color: tone === 2 ? (OnbPalette.isDark ? Qt.rgba(0.086, 0.639, 0.290, 0.16) : "#ECFDF3") : "transparent"
+                color: tone === 2 ? OnbPalette.leadRowFill : "transparent"
                 Row {
                     id: lineRow
                     x: 6; anchors.verticalCenter: parent.verticalCenter

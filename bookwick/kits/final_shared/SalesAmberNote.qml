@@ -11,7 +11,7 @@ Rectangle {
     width: parent ? parent.width : implicitWidth
     height: line.implicitHeight + 16
     radius: 8
-    color: OnbPalette.isDark ? OnbPalette.warnTint : "#FFFBEB"
+    color: OnbPalette.amberNoteFill
     Rectangle {
         id: icon
         x: 10

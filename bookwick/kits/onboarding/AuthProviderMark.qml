@@ -19,23 +19,23 @@ Item {
         scale: mark.width / 24
         transformOrigin: Item.TopLeft
         ShapePath {
-            strokeColor: "#EA4335"; strokeWidth: 4; fillColor: "transparent"; capStyle: ShapePath.FlatCap
+            strokeColor: AppColors.providerMarkRed; strokeWidth: 4; fillColor: "transparent"; capStyle: ShapePath.FlatCap
             PathAngleArc { centerX: 12; centerY: 12; radiusX: 8.5; radiusY: 8.5; startAngle: -140; sweepAngle: 95 }
         }
         ShapePath {
-            strokeColor: "#FBBC05"; strokeWidth: 4; fillColor: "transparent"; capStyle: ShapePath.FlatCap
+            strokeColor: AppColors.providerMarkYellow; strokeWidth: 4; fillColor: "transparent"; capStyle: ShapePath.FlatCap
             PathAngleArc { centerX: 12; centerY: 12; radiusX: 8.5; radiusY: 8.5; startAngle: 145; sweepAngle: 75 }
         }
         ShapePath {
-            strokeColor: "#34A853"; strokeWidth: 4; fillColor: "transparent"; capStyle: ShapePath.FlatCap
+            strokeColor: AppColors.providerMarkGreen; strokeWidth: 4; fillColor: "transparent"; capStyle: ShapePath.FlatCap
             PathAngleArc { centerX: 12; centerY: 12; radiusX: 8.5; radiusY: 8.5; startAngle: 40; sweepAngle: 105 }
         }
         ShapePath {
-            strokeColor: "#4285F4"; strokeWidth: 4; fillColor: "transparent"; capStyle: ShapePath.FlatCap
+            strokeColor: AppColors.providerMarkBlue; strokeWidth: 4; fillColor: "transparent"; capStyle: ShapePath.FlatCap
             PathAngleArc { centerX: 12; centerY: 12; radiusX: 8.5; radiusY: 8.5; startAngle: 0; sweepAngle: 40 }
         }
         ShapePath {
-            strokeColor: "transparent"; fillColor: "#4285F4"
+            strokeColor: "transparent"; fillColor: AppColors.providerMarkBlue
             startX: 12; startY: 10
             PathLine { x: 20.6; y: 10 }
             PathLine { x: 20.6; y: 14 }

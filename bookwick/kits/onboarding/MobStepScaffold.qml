@@ -99,7 +99,7 @@ Item {
         objectName: "mobFooterShadow"
         target: footerBox
         radius: 0
-        shadow: ({ color: "#141A1A2E", dx: 0, dy: -6, blur: 16, spread: 0 })
+        shadow: ({ color: AppColors.footerShadow, dx: 0, dy: -6, blur: 16, spread: 0 })
         opacity: scaffold.shown ? 1 : 0
         Behavior on opacity { NumberAnimation { duration: 160 } }
     }

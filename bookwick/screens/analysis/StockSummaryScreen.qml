@@ -73,7 +73,7 @@ Item {
                         elide: Text.ElideRight
                         font.pixelSize: 13 * screen.s
                         font.weight: Font.DemiBold
-                        color: screen.dark ? AppColors.text : "#1D4ED8"
+                        color: AppColors.stockLinkInk
                     }
                     VText { anchors.right: parent.right; anchors.rightMargin: 10; anchors.verticalCenter: parent.verticalCenter; text: "▾"; font.pixelSize: 12 * screen.s; color: chipText.color; Accessible.ignored: true }
                     VTapArea { Accessible.name: viewState.monthChip; onTapped: monthSheet.open() }
@@ -96,7 +96,7 @@ Item {
                     x: 8
                     width: visible ? 36 : 0
                     height: parent.height
-                    VText { anchors.centerIn: parent; text: "←"; font.pixelSize: 16 * screen.s; font.weight: Font.Bold; color: screen.dark ? AppColors.text : "#1D4ED8" }
+                    VText { anchors.centerIn: parent; text: "←"; font.pixelSize: 16 * screen.s; font.weight: Font.Bold; color: AppColors.stockLinkInk }
                     VTapArea { Accessible.name: "Up one level"; onTapped: viewState.back() }
                 }
                 ListView {
@@ -124,7 +124,7 @@ Item {
                             text: crumb.label
                             font.pixelSize: 13 * screen.s
                             font.weight: crumb.isLast ? Font.Bold : Font.Medium
-                            color: crumb.isLast ? screen.tone("text") : (screen.dark ? AppColors.text : "#1D4ED8")
+                            color: crumb.isLast ? screen.tone("text") : (AppColors.stockLinkInk)
                             font.underline: !crumb.isLast
                             VTapArea { enabled: !crumb.isLast; Accessible.name: crumb.label; onTapped: viewState.jumpToCrumb(crumb.crumbIndex) }
                         }
@@ -323,7 +323,7 @@ Item {
                 y: parent.height - height
                 width: parent.width
                 height: Math.max(footerLeft.implicitHeight, footerTotal.implicitHeight) + 20
-                color: screen.dark ? "#162032" : "#F5F9FF"
+                color: AppColors.stockBandFill
                 Rectangle { width: parent.width; height: 1; color: screen.tint("accent", 0.3) }
                 Column {
                     id: footerLeft
@@ -344,7 +344,7 @@ Item {
                     text: viewState.footerTotal
                     font.pixelSize: 18 * screen.s
                     font.weight: Font.ExtraBold
-                    color: screen.dark ? AppColors.text : "#1D4ED8"
+                    color: AppColors.stockLinkInk
                 }
             }
         }
@@ -381,7 +381,7 @@ Item {
                             required property bool selected
                             width: heading ? sheetColumn.width : monthChip.width
                             height: heading ? fyText.implicitHeight + 6 : monthChip.height
-                            VText { id: fyText; objectName: "stockFySection"; visible: entry.heading; y: 6; text: entry.text; font.pixelSize: 13 * screen.s; font.weight: Font.Bold; color: screen.dark ? "#90CAF9" : "#1976D2" }
+                            VText { id: fyText; objectName: "stockFySection"; visible: entry.heading; y: 6; text: entry.text; font.pixelSize: 13 * screen.s; font.weight: Font.Bold; color: AppColors.stockSectionInk }
                             Rectangle {
                                 id: monthChip
                                 objectName: "stockMonthOption"
@@ -390,8 +390,8 @@ Item {
                                 width: monthText.implicitWidth + 28
                                 height: Math.max(36, monthText.implicitHeight + 14)
                                 radius: height / 2
-                                color: entry.selected ? "#1976D2" : AppColors.pillBg
-                                border.color: entry.selected ? "#1976D2" : AppColors.line
+                                color: entry.selected ? AppColors.stockChosenFill : AppColors.pillBg
+                                border.color: entry.selected ? AppColors.stockChosenFill : AppColors.line
                                 VText { id: monthText; anchors.centerIn: parent; text: entry.text; font.pixelSize: 13 * screen.s; font.weight: Font.DemiBold; color: entry.selected ? "white" : AppColors.text }
                                 VTapArea {
                                     enabled: !entry.heading

@@ -307,7 +307,7 @@ Item {
                     objectName: "voucherFilterApply"
                     width: applyText.implicitWidth + 40; height: 42; radius: 10
                     color: screen.dark ? Qt.darker(viewState.accent, 1.6) : Qt.darker(viewState.accent, 1.5)
-                    VText { id: applyText; anchors.centerIn: parent; text: "Apply"; color: "#FFFFFF"; font.pixelSize: 14 * screen.s; font.weight: Font.DemiBold }
+                    VText { id: applyText; anchors.centerIn: parent; text: "Apply"; color: AppColors.inkOnFill; font.pixelSize: 14 * screen.s; font.weight: Font.DemiBold }
                     VTapArea { Accessible.name: "Apply"; onTapped: { viewState.applyFilter(minField.text, maxField.text); filterSheet.close() } }
                 }
             }

@@ -232,7 +232,7 @@ Item {
                     frame: frame
                 }
 
-                Rectangle { anchors.fill: parent; visible: rows.drawerOpen; color: "#000000"; opacity: 0.25
+                Rectangle { anchors.fill: parent; visible: rows.drawerOpen; color: GstTheme.drawerShade; opacity: 0.25
                     TapHandler { onTapped: rows.closeDrawer() }
                 }
                 BvpDrawer { anchors.right: parent.right; width: Math.min(480, parent.width); height: parent.height; rows: rows }

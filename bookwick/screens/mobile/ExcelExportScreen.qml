@@ -167,7 +167,7 @@ Item {
                 contentItem: VText {
                     text: "⤓ Save Excel"
                     horizontalAlignment: Text.AlignHCenter
-                    color: AppTheme.dark ? "#4ADE80" : "#15803D"
+                    color: AppColors.excelGreenInk
                     font.bold: true
                     font.pixelSize: 15 * screen.s
                 }
@@ -176,7 +176,7 @@ Item {
                     radius: 10
                     color: "transparent"
                     border.width: saveButton.visualFocus ? 3 : 1
-                    border.color: saveButton.visualFocus ? AppColors.focusRing : (AppTheme.dark ? "#4ADE80" : "#15803D")
+                    border.color: saveButton.visualFocus ? AppColors.focusRing : AppColors.excelGreenInk
                 }
                 onClicked: viewState.saveFile()
             }
@@ -188,14 +188,14 @@ Item {
                 contentItem: VText {
                     text: "⇪ Share Excel"
                     horizontalAlignment: Text.AlignHCenter
-                    color: "#FFFFFF"
+                    color: AppColors.inkOnFill
                     font.bold: true
                     font.pixelSize: 15 * screen.s
                 }
                 background: Rectangle {
                     implicitHeight: 44
                     radius: 10
-                    color: "#15803D"
+                    color: AppColors.excelGreen
                     border.width: shareButton.visualFocus ? 3 : 0
                     border.color: AppColors.focusRing
                 }

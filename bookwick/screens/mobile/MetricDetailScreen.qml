@@ -17,7 +17,7 @@ Item {
     property string fromYmd: ""
     property string toYmd: ""
     readonly property real s: AppTypography.scale
-    readonly property color accent: "#2D8BE0"
+    readonly property color accent: AppColors.accentBlue
 
     MetricDetailScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -162,7 +162,7 @@ Item {
                     focusPolicy: Qt.StrongFocus
                     contentItem: VText {
                         text: "Change"
-                        color: "#1F6FB8"
+                        color: AppColors.metricLinkInk
                         font.bold: true
                         font.pixelSize: 14 * screen.s
                         horizontalAlignment: Text.AlignHCenter
@@ -171,7 +171,7 @@ Item {
                         implicitWidth: 76
                         implicitHeight: 34
                         radius: 8
-                        color: "#E3F0FC"
+                        color: AppColors.metricChipFill
                         border.width: changeButton.visualFocus ? 2 : 0
                         border.color: AppColors.focusRing
                     }
@@ -227,7 +227,7 @@ Item {
                     font.family: "Inter"
                     font.bold: true
                     font.pixelSize: 15 * screen.s
-                    color: "#1F6FB8"
+                    color: AppColors.metricLinkInk
                     alignment: Qt.AlignLeft | Qt.AlignTop
                     padding: 4
                     verticalPadding: 4
@@ -294,7 +294,7 @@ Item {
                     visible: topState.hasMore
                     flat: true
                     focusPolicy: Qt.StrongFocus
-                    contentItem: VText { text: "Show more"; color: "#1F6FB8"; font.bold: true; font.pixelSize: 14 * screen.s }
+                    contentItem: VText { text: "Show more"; color: AppColors.metricLinkInk; font.bold: true; font.pixelSize: 14 * screen.s }
                     background: Rectangle {
                         implicitWidth: 100
                         implicitHeight: 36
@@ -314,7 +314,7 @@ Item {
         objectName: "metric-share-sheet"
         anchors.fill: parent
         visible: false
-        color: "#80000000"
+        color: AppColors.scrimStrong
         MouseArea { anchors.fill: parent; onClicked: shareSheet.visible = false }
         Rectangle {
             width: parent.width
@@ -340,8 +340,8 @@ Item {
                 ShareOption {
                     objectName: "metric-share-pdf"
                     badge: "PDF"
-                    badgeColor: "#B91C1C"
-                    badgeFill: "#FEE2E2"
+                    badgeColor: AppColors.pdfBadgeInk
+                    badgeFill: AppColors.pdfBadgeFill
                     title: "Share as PDF"
                     subtitle: "Formatted report with charts"
                     onChosen: { shareSheet.visible = false; viewState.openPdfExport() }
@@ -349,8 +349,8 @@ Item {
                 ShareOption {
                     objectName: "metric-share-excel"
                     badge: "XLS"
-                    badgeColor: "#15803D"
-                    badgeFill: "#DCFCE7"
+                    badgeColor: AppColors.excelGreen
+                    badgeFill: AppColors.excelBadgeFill
                     title: "Share as Excel"
                     subtitle: "Raw data for spreadsheets"
                     onChosen: { shareSheet.visible = false; viewState.openExcelExport() }
@@ -405,7 +405,7 @@ Item {
         objectName: "metric-export-spinner"
         anchors.fill: parent
         visible: viewState.exporting
-        color: "#66000000"
+        color: AppColors.scrim
         MouseArea { anchors.fill: parent }
         BusyIndicator { anchors.centerIn: parent; running: parent.visible; palette.dark: screen.accent }
     }

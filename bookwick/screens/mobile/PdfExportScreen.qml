@@ -104,20 +104,20 @@ Item {
             y: 16
             width: Math.min(preview.width - 32, 595)
             height: pageColumn.implicitHeight + 48
-            color: "#FFFFFF"
+            color: AppColors.printPaper
             border.width: 1
-            border.color: "#D4D4D8"
+            border.color: AppColors.printEdge
             Column {
                 id: pageColumn
                 x: 24
                 y: 24
                 width: page.width - 48
                 spacing: 6
-                VText { objectName: "pdf-title"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.title; color: "#111827"; font.bold: true; font.pixelSize: 20 * screen.s }
-                Rectangle { width: parent.width; height: 1; color: "#969696" }
-                VText { objectName: "pdf-company"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName; color: "#111827"; font.pixelSize: 14 * screen.s }
-                VText { objectName: "pdf-period"; text: viewState.periodText; color: "#374151"; font.pixelSize: 11 * screen.s }
-                VText { objectName: "pdf-value"; text: viewState.valueText; color: "#111827"; font.bold: true; font.pixelSize: 18 * screen.s }
+                VText { objectName: "pdf-title"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.title; color: AppColors.printInk; font.bold: true; font.pixelSize: 20 * screen.s }
+                Rectangle { width: parent.width; height: 1; color: AppColors.printRule }
+                VText { objectName: "pdf-company"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName; color: AppColors.printInk; font.pixelSize: 14 * screen.s }
+                VText { objectName: "pdf-period"; text: viewState.periodText; color: AppColors.printSupport; font.pixelSize: 11 * screen.s }
+                VText { objectName: "pdf-value"; text: viewState.valueText; color: AppColors.printInk; font.bold: true; font.pixelSize: 18 * screen.s }
                 Repeater {
                     model: viewState.imageUrls
                     delegate: Image {

@@ -11,9 +11,9 @@ Item {
     property bool hasSubtitle: false
     property string icon: ""
     property color cardColor: "white"
-    property color tileColor: "#EBF5FF"
-    property color iconColor: "#2D8BE0"
-    property color chevronColor: "#6B7280"
+    property color tileColor: AppColors.reportTile
+    property color iconColor: AppColors.accentBlue
+    property color chevronColor: AppColors.iconGrey
     signal tapped()
     implicitHeight: Math.max(40, texts.implicitHeight) + 28
 

@@ -28,7 +28,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#66000000"
+        color: AppColors.scrim
         MouseArea { anchors.fill: parent; onClicked: Navigator.back() }
     }
 

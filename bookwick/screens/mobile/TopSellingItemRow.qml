@@ -14,8 +14,8 @@ Item {
     property string rowChange
     property bool positive: true
     property bool divider: true
-    readonly property color tone: positive ? "#16A34A" : "#EF4444"
-    readonly property color badgeText: positive ? (AppTheme.dark ? "#4ADE80" : "#15803D") : (AppTheme.dark ? "#F87171" : "#B91C1C")
+    readonly property color tone: positive ? AppColors.positiveGreen : AppColors.negativeRed
+    readonly property color badgeText: positive ? AppColors.badgeGainInk : AppColors.badgeLossInk
     implicitHeight: Math.max(names.implicitHeight, figures.implicitHeight) + 20
 
     VText {

@@ -319,12 +319,12 @@ Rectangle {
                             spacing: 8
                             Rectangle {
                                 visible: st.delta.chip === true
-                                readonly property color ink: st.delta.direction > 0 ? "#B91C1C"
-                                                             : st.delta.direction < 0 ? "#166534" : OnbPalette.muted
+                                readonly property color ink: st.delta.direction > 0 ? OnbPalette.burnRiseInk
+                                                             : st.delta.direction < 0 ? OnbPalette.gainInk : OnbPalette.muted
                                 width: chipText.implicitWidth + 20
                                 height: 24
                                 radius: 12
-                                color: st.delta.direction > 0 ? "#FEE2E2" : st.delta.direction < 0 ? "#DCFCE7" : OnbPalette.track
+                                color: st.delta.direction > 0 ? OnbPalette.lossFill : st.delta.direction < 0 ? OnbPalette.gainFill : OnbPalette.track
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: st.delta.spoken || ""
                                 StyledText {
@@ -521,8 +521,8 @@ Rectangle {
                     objectName: "burn-pace-legend"
                     width: parent.width
                     spacing: 12
-                    Legend { colour: "#EF4444"; text: st.paceLegend }
-                    Legend { visible: st.paceLegendPrevious !== ""; colour: "#9AA3AF"; text: st.paceLegendPrevious }
+                    Legend { colour: AppColors.negativeRed; text: st.paceLegend }
+                    Legend { visible: st.paceLegendPrevious !== ""; colour: OnbPalette.previousGrey; text: st.paceLegendPrevious }
                 }
                 Line { objectName: "burn-pace-sentence"; size: 11; lineHeight: 1.35; text: st.paceSentence }
             }
@@ -599,7 +599,7 @@ Rectangle {
                     Accessible.ignored: true
                     Line { width: implicitWidth; size: 10; text: "Less" }
                     Repeater {
-                        model: ["track", "#FEE2E2", "#FCA5A5", "#F87171", "#DC2626"]
+                        model: ["track", OnbPalette.heatLow, OnbPalette.heatMid, OnbPalette.heatHigh, OnbPalette.heatTop]
                         Rectangle {
                             required property var modelData
                             anchors.verticalCenter: parent.verticalCenter

@@ -24,9 +24,9 @@ BottomSheet {
     maxHeightRatio: 0.88
     onClosed: answered()
 
-    readonly property color overdueColour: "#991B1B"
-    readonly property color dueNowColour: "#16A34A"
-    readonly property color notDueColour: "#AEB2B9"
+    readonly property color overdueColour: OnbPalette.overdueRed
+    readonly property color dueNowColour: AppColors.positiveGreen
+    readonly property color notDueColour: OnbPalette.notDueGrey
 
     function days(n) { return n === 1 ? "1 day" : n + " days" }
     function ordinal(n) {

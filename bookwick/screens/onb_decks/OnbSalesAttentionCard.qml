@@ -40,14 +40,14 @@ OnbCard {
                 kind: "down"
                 width: 23
                 height: 23
-                color: "#EF4444"
+                color: AppColors.negativeRed
             }
             StyledText {
                 visible: !tile.falling
                 anchors.centerIn: parent
                 text: tile.mark
-                font: OnbPalette.deck(root.ctx, 20, 700, "#EF4444").font
-                color: "#EF4444"
+                font: OnbPalette.deck(root.ctx, 20, 700, AppColors.negativeRed).font
+                color: AppColors.negativeRed
             }
         }
         Column {

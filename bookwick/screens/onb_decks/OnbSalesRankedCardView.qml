@@ -52,7 +52,7 @@ OnbCard {
                     width: Math.max(22, badgeText.implicitWidth + 8)
                     height: width
                     radius: width / 2
-                    color: row.position === 0 ? "#16A34A" : OnbPalette.fill
+                    color: row.position === 0 ? AppColors.positiveGreen : OnbPalette.fill
                     StyledText {
                         id: badgeText
                         anchors.centerIn: parent

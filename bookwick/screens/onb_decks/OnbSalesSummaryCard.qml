@@ -29,7 +29,7 @@ Column {
         radius: 12
         width: chipText.implicitWidth + 20
         height: chipText.implicitHeight + 8
-        color: root.summary.deltaTone > 0 ? "#DCFCE7" : root.summary.deltaTone < 0 ? "#FEE2E2" : OnbPalette.fill
+        color: root.summary.deltaTone > 0 ? OnbPalette.gainFill : root.summary.deltaTone < 0 ? OnbPalette.lossFill : OnbPalette.fill
         Accessible.name: root.summary.deltaLabel
         StyledText {
             id: chipText
@@ -37,7 +37,7 @@ Column {
             text: (root.summary.deltaTone > 0 ? "\u2197 " : root.summary.deltaTone < 0 ? "\u2198 " : "\u2192 ")
                   + (root.summary.deltaTone === 0 ? "No change" : root.summary.deltaText)
             font: OnbPalette.deck(root.ctx, 13, 700).font
-            color: root.summary.deltaTone > 0 ? "#166534" : root.summary.deltaTone < 0 ? "#991B1B" : OnbPalette.muted
+            color: root.summary.deltaTone > 0 ? OnbPalette.gainInk : root.summary.deltaTone < 0 ? OnbPalette.lossInk : OnbPalette.muted
         }
     }
 

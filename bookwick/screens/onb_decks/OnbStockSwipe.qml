@@ -53,7 +53,7 @@ Rectangle {
         height: inner.height + 24
         radius: 14
         color: danger ? OnbPalette.dangerFill : OnbPalette.card
-        border.color: danger ? (OnbPalette.isDark ? Qt.rgba(OnbPalette.dangerInk.r, OnbPalette.dangerInk.g, OnbPalette.dangerInk.b, 0.5) : "#FECACA")
+        border.color: danger ? OnbPalette.dangerEdge
                              : OnbPalette.border
         Column { id: inner; x: 12; y: 12; width: parent.width - 24; spacing: 6 }
     }
@@ -537,7 +537,7 @@ Rectangle {
                                     width: visible ? chipLabel.implicitWidth + 16 : 0
                                     height: chipLabel.implicitHeight + 8
                                     radius: 8
-                                    color: modelData.danger ? (OnbPalette.isDark ? Qt.rgba(OnbPalette.dangerInk.r, OnbPalette.dangerInk.g, OnbPalette.dangerInk.b, 0.16) : "#FEE2E2")
+                                    color: modelData.danger ? OnbPalette.dangerWash
                                                             : OnbPalette.fill
                                     Accessible.role: Accessible.StaticText
                                     Accessible.name: modelData.spoken
@@ -612,7 +612,7 @@ Rectangle {
                             height: 6
                             radius: 3
                             color: OnbPalette.track
-                            Rectangle { width: parent.width * Math.max(0, bar); height: 6; radius: 3; color: "#8B5CF6" }
+                            Rectangle { width: parent.width * Math.max(0, bar); height: 6; radius: 3; color: AppColors.stockViolet }
                         }
                     }
                 }

@@ -23,7 +23,7 @@ Rectangle {
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 44; height: 44; radius: 22
-            color: "#EF4444"
+            color: AppColors.negativeRed
             VText { anchors.centerIn: parent; text: "!"; color: "white"; font.pixelSize: 26; font.bold: true }
         }
         VText {

@@ -11,7 +11,7 @@ Rectangle {
     objectName: "dbCorruptScreen"
     color: AppColors.backgroundFor(false)
     property alias screenState: viewState
-    readonly property color warning: "#EF4444"
+    readonly property color warning: AppColors.negativeRed
     // White reads at 3.8:1 on the warning colour; the filled buttons take the deeper error red.
     readonly property color warningFill: AppColors.error
     readonly property color ink: AppColors.textPrimaryFor(false)

@@ -50,8 +50,8 @@ Flickable {
                 Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 56; height: 56; radius: 16
-                    color: AppTheme.dark ? "#1E3A5F" : "#EBF5FF"
-                    VText { anchors.centerIn: parent; text: "▦"; font.family: "DejaVu Sans"; font.pixelSize: 28; color: "#2D8BE0" }
+                    color: AppColors.iconBgBlue
+                    VText { anchors.centerIn: parent; text: "▦"; font.family: "DejaVu Sans"; font.pixelSize: 28; color: AppColors.accentBlue }
                 }
                 VText {
                     objectName: "noCompanyTitle"

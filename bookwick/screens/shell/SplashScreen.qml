@@ -6,7 +6,7 @@ import Velmora.Shell
 Rectangle {
     id: splash
     objectName: "splashScreen"
-    color: "#F4F6FB"
+    color: AppColors.splashPage
     property alias screenState: viewState
 
     SplashScreenState { id: viewState }
@@ -46,7 +46,7 @@ Rectangle {
                 font.pixelSize: 30 * AppTypography.scale
                 font.weight: Font.ExtraBold
                 font.letterSpacing: -0.5
-                color: "#1A2340"
+                color: AppColors.splashTitle
             }
             Item { width: 1; height: 6 }
             VText {

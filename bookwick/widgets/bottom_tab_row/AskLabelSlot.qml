@@ -8,7 +8,7 @@ import Velmora.BottomTabRow
 Item {
     id: slot
     objectName: "askLabelSlot"
-    property color accent: "#1A6FD8"
+    property color accent: AppColors.brand
     signal tapped()
     implicitWidth: body.implicitWidth + 16
     implicitHeight: body.implicitHeight + 8

@@ -10,7 +10,7 @@ import Velmora.BottomTabRow
 Item {
     id: button
     objectName: "askVelmoraTabButton"
-    property color accent: "#1A6FD8"
+    property color accent: AppColors.brand
     property color ringColor: "white"
     property real diameter: TabBarLook.discDiameter
     signal tapped()

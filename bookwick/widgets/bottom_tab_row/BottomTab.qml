@@ -11,8 +11,8 @@ Item {
     property string icon: ""
     property string label: ""
     property bool selected: false
-    property color activeColor: "#1A6FD8"
-    property color inactiveColor: "#6B7280"
+    property color activeColor: AppColors.brand
+    property color inactiveColor: AppColors.iconGrey
     signal tapped()
     readonly property color tint: selected ? activeColor : inactiveColor
     implicitWidth: body.implicitWidth + 16

@@ -37,7 +37,7 @@ MouseArea {
         width: lines.implicitWidth + 16
         height: lines.implicitHeight + 12
         radius: 6
-        color: "#1A1A2E"
+        color: AppColors.chartTipFill
         // On the dark page the dark box needs an edge.
         border.width: AppColors.background.hslLightness < 0.5 ? 1 : 0
         border.color: AppColors.line

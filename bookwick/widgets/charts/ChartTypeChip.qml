@@ -8,7 +8,7 @@ Item {
     id: chip
     required property var chipData
     property ChartTypeChips selector: null
-    readonly property color tone: chipData.selected ? "#2D8BE0" : AppColors.mutedText
+    readonly property color tone: chipData.selected ? AppColors.accentBlue : AppColors.mutedText
     objectName: "chart-type-chip-" + chipData.label
     implicitWidth: box.width + 6
     implicitHeight: box.height
@@ -33,7 +33,7 @@ Item {
             x: 10
             y: 5
             text: chip.chipData.label
-            color: chip.chipData.selected ? AppColors.inkOn("#2D8BE0", AppColors.surface) : AppColors.mutedText
+            color: chip.chipData.selected ? AppColors.inkOn(AppColors.accentBlue, AppColors.surface) : AppColors.mutedText
             font.family: AppTypography.family
             font.pixelSize: Math.max(1, Math.round(11 * AppTypography.scale))
             font.weight: Font.DemiBold

@@ -57,8 +57,8 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 Repeater {
-                    model: [{ label: "Sales", color: "#2D8BE0", total: st.salesTotal },
-                            { label: "Purchase", color: "#F59E0B", total: st.purchaseTotal }]
+                    model: [{ label: "Sales", color: AppColors.accentBlue, total: st.salesTotal },
+                            { label: "Purchase", color: AppColors.purchaseAmber, total: st.purchaseTotal }]
                     delegate: Column {
                         required property var modelData
                         required property int index
@@ -96,7 +96,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 16
             Repeater {
-                model: [{ label: "Sales", color: "#2D8BE0" }, { label: "Purchase", color: "#F59E0B" }]
+                model: [{ label: "Sales", color: AppColors.accentBlue }, { label: "Purchase", color: AppColors.purchaseAmber }]
                 delegate: Row {
                     required property var modelData
                     spacing: 4

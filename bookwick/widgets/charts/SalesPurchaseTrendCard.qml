@@ -72,7 +72,7 @@ Item {
                 width: parent.width
                 spacing: 16
                 Repeater {
-                    model: [{ label: "Sales", color: "#2D8BE0" }, { label: "Purchase", color: "#F59E0B" }]
+                    model: [{ label: "Sales", color: AppColors.accentBlue }, { label: "Purchase", color: AppColors.purchaseAmber }]
                     delegate: Row {
                         required property var modelData
                         objectName: "trend-legend-chip"

@@ -245,7 +245,7 @@ FocusScope {
                                 height: 7
                                 radius: 3.5
                                 width: index === tour.index ? 18 : 7
-                                color: index === tour.index ? "#1A6FD8" : "#9CA3AF"
+                                color: index === tour.index ? AppColors.brand : AppColors.quietGrey
                                 Behavior on width { NumberAnimation { duration: OnbMotion.durationFor(200) } }
                                 Behavior on color { ColorAnimation { duration: OnbMotion.durationFor(200) } }
                             }
@@ -258,7 +258,7 @@ FocusScope {
                         height: tour.wide ? 48 : 44
                         width: nextLabel.implicitWidth + 36
                         radius: height / 2
-                        color: "#1A6FD8"
+                        color: AppColors.brand
                         VText {
                             id: nextLabel
                             objectName: "demo-tour-next-label"

@@ -67,7 +67,7 @@ HomeMoneyCard {
                     title: bandRow.label
                     value: bandRow.amount
                     valueFontSize: 13
-                    valueColor: bandRow.oldest ? (DashKit.dark ? "#FCA5A5" : "#991B1B") : undefined
+                    valueColor: bandRow.oldest ? AppColors.dangerFg : undefined
                     // A payable band lists that band's suppliers; a receivable one opens the full report.
                     tapAction: function() {
                         if (card.state.side === "payable") card.state.openBand(bandRow.label)

@@ -36,8 +36,8 @@ Row {
                 id: metric
                 visible: !place.tile.pending
                 width: parent.width
-                iconSvg: place.collect ? HomeMoney.icon("people", "#16A34A") : HomeMoney.walletRed()
-                iconBackground: place.collect ? (DashKit.dark ? "#1A4D32" : "#ECFDF5") : (DashKit.dark ? "#4D1F1F" : "#FEF2F2")
+                iconSvg: place.collect ? HomeMoney.icon("people", AppColors.positiveGreen) : HomeMoney.walletRed()
+                iconBackground: place.collect ? AppColors.iconBgGreen : AppColors.iconBgRed
                 label: place.tile.label || ""
                 value: place.tile.failed ? "" : (place.tile.value || "")
                 unit: place.tile.failed ? "" : (place.tile.unit || "")

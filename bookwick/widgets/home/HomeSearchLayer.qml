@@ -32,7 +32,7 @@ FocusScope {
     }
     Rectangle {
         anchors.fill: parent
-        color: AppTheme.dark ? AppColors.background : "#ffffff"
+        color: AppColors.searchGround
         opacity: layerState.searching ? 1 : 0.94
     }
 

@@ -60,15 +60,15 @@ HomeMoneyCard {
                     tapAction: function() { card.state.open() }
                     leading: HomeMoneyChip {
                         id: rankChip
-                        readonly property color ground: rankRow.index === 0 ? (DashKit.dark ? "#1A4D32" : "#ECFDF5")
-                                                                            : (DashKit.dark ? "#252535" : "#F3F4F6")
+                        readonly property color ground: rankRow.index === 0 ? AppColors.iconBgGreen
+                                                                            : AppColors.pillBg
                         color: ground
                         VText {
                             text: String(rankRow.model.rank)
                             font.family: AppTypography.family
                             font.pixelSize: Math.max(1, Math.round(14 * AppTypography.scale))
                             font.weight: Font.Bold
-                            color: rankRow.index === 0 ? AppColors.inkOn("#16A34A", rankChip.ground) : DashKit.grey
+                            color: rankRow.index === 0 ? AppColors.inkOn(AppColors.positiveGreen, rankChip.ground) : DashKit.grey
                         }
                     }
                 }

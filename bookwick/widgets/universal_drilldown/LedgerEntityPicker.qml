@@ -47,7 +47,7 @@ Item {
             width: box.width - 48
             height: 40 * Math.max(1, AppTypography.scale * 0.9)
             radius: 10
-            color: UdColors.isDark ? "#11161D" : "#FAFBFC"
+            color: UdColors.bgSoft
             border.color: input.activeFocus ? UdColors.accent : UdColors.border
             LedgerText { id: glass; x: 12; anchors.verticalCenter: parent.verticalCenter; text: "⌕"; size: 15; color: UdColors.textTertiary }
             TextInput {

@@ -7,12 +7,12 @@ Rectangle {
     id: root
     property string label
     property string tone: "neutral"
-    readonly property color ink: tone === "positive" ? "#FF166534"
-                               : tone === "progress" ? "#FFB26A00"
+    readonly property color ink: tone === "positive" ? OnbPalette.gainInk
+                               : tone === "progress" ? OnbPalette.progressInk
                                : tone === "danger" ? OnbPalette.dangerInk
                                : OnbPalette.ink
-    readonly property color tint: tone === "positive" ? "#FFDCFCE7"
-                                : tone === "progress" ? "#FFFFF4E0"
+    readonly property color tint: tone === "positive" ? OnbPalette.gainFill
+                                : tone === "progress" ? OnbPalette.progressTint
                                 : tone === "danger" ? Qt.rgba(OnbPalette.dangerInk.r, OnbPalette.dangerInk.g,
                                                               OnbPalette.dangerInk.b, 0.12)
                                 : OnbPalette.track

@@ -20,7 +20,7 @@ Rectangle {
     property string focusKey
     property var api: undefined
     readonly property var ctx: OnbPalette.lightContext
-    color: "#F6F7F9"
+    color: OnbPalette.lightDashPage
 
     GodownSnapshotScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -114,7 +114,7 @@ Rectangle {
             visible: viewState.failed
             width: parent.width
             height: visible ? bannerRow.implicitHeight + 16 : 0
-            color: "#FEF3C7"
+            color: OnbPalette.lightNoticeBand
             Row {
                 id: bannerRow
                 x: 16

@@ -12,10 +12,10 @@ Flickable {
     objectName: "godown-snapshot-scroll"
     property var viewState
     property var ctx
-    readonly property color ink: "#111827"
-    readonly property color support: "#4B5563"
-    readonly property color cardColor: "#FFFFFF"
-    readonly property color border: "#E5E7EB"
+    readonly property color ink: OnbPalette.lightInk
+    readonly property color support: OnbPalette.lightSupport
+    readonly property color cardColor: OnbPalette.lightCard
+    readonly property color border: OnbPalette.lightBorder
     readonly property bool narrowFigures: AppTypography.scale > 1.15
     contentHeight: body.implicitHeight + 32
     clip: true
@@ -143,7 +143,7 @@ Flickable {
                 inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 color: view.ink
                 placeholderTextColor: view.support
-                background: Rectangle { radius: 10; color: "#F3F4F6"; border.color: search.activeFocus ? "#1A6FD8" : view.border }
+                background: Rectangle { radius: 10; color: OnbPalette.lightFill; border.color: search.activeFocus ? AppColors.brand : view.border }
                 QbGlyph { x: 10; anchors.verticalCenter: parent.verticalCenter; kind: "search"; width: 18; height: 18; color: view.support }
                 onTextEdited: viewState.searchItems(text)
             }

@@ -22,7 +22,7 @@ Rectangle {
     property string moneyScope: "all"
     property var rpc: undefined
     readonly property var ctx: OnbPalette.lightContext
-    color: "#F6F7F9"
+    color: OnbPalette.lightDashPage
 
     CashBankDashboardScreenState { id: viewState; textScale: AppTypography.scale }
     PageDialogHost { page: screen; screenState: viewState }
@@ -34,11 +34,11 @@ Rectangle {
     onRpcChanged: if (completed) reopen()
     Component.onCompleted: { completed = true; reopen() }
 
-    readonly property color ink: "#111827"
-    readonly property color support: "#4B5563"
-    readonly property color accent: "#1A6FD8"
-    readonly property color cardColor: "#FFFFFF"
-    readonly property color border: "#E5E7EB"
+    readonly property color ink: OnbPalette.lightInk
+    readonly property color support: OnbPalette.lightSupport
+    readonly property color accent: AppColors.brand
+    readonly property color cardColor: OnbPalette.lightCard
+    readonly property color border: OnbPalette.lightBorder
 
     component Heading: Item {
         id: heading
@@ -161,7 +161,7 @@ Rectangle {
                 currentIndex: indexOfValue(viewState.scope)
                 onActivated: viewState.chooseScope(currentValue)
                 Accessible.name: "Accounts included"
-                background: Rectangle { radius: 16; color: "#F3F4F6" }
+                background: Rectangle { radius: 16; color: OnbPalette.lightFill }
                 contentItem: VText {
                     leftPadding: 16
                     verticalAlignment: Text.AlignVCenter
@@ -332,8 +332,8 @@ Rectangle {
                                     }
                                     BodyText { visible: receipt.modelData.group !== ""; text: receipt.modelData.group }
                                     Rectangle {
-                                        width: parent.width; height: 6; radius: 3; color: "#E5E7EB"
-                                        Rectangle { width: parent.width * Math.max(0, Math.min(1, receipt.modelData.fraction)); height: parent.height; radius: 3; color: "#16A34A" }
+                                        width: parent.width; height: 6; radius: 3; color: OnbPalette.lightBorder
+                                        Rectangle { width: parent.width * Math.max(0, Math.min(1, receipt.modelData.fraction)); height: parent.height; radius: 3; color: AppColors.positiveGreen }
                                     }
                                 }
                                 VText {

@@ -18,8 +18,8 @@ OnbCard {
     property string toYmd
     property var loadPeriodSummary: undefined
     readonly property var ctx: OnbPalette.context
-    readonly property color income: "#16A34A"
-    readonly property color expense: "#EF4444"
+    readonly property color income: AppColors.positiveGreen
+    readonly property color expense: AppColors.negativeRed
     readonly property color expenseInk: OnbPalette.dangerInk
 
     CashBankHomeReportState { id: viewState; textScale: AppTypography.scale }

@@ -15,7 +15,7 @@ Item {
     objectName: "finalSalesMonthRoute"
     property var sheet: null
     property rect barRect
-    property color barColor: "#15803D"
+    property color barColor: AppColors.positiveInk
     readonly property bool hasSheet: sheet !== null && sheet !== undefined
     readonly property bool flies: barRect.width > 0 && barRect.height > 0
     // 0 to 1 while the route opens, back to 0 while it closes.

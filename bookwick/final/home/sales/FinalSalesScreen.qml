@@ -29,8 +29,8 @@ Rectangle {
     // The dashboard's own design; false: the plain one.
     property bool pencil: true
     property var call: undefined
-    readonly property color green: "#15803D"
-    readonly property color red: "#B42318"
+    readonly property color green: AppColors.positiveInk
+    readonly property color red: AppColors.negativeInk
 
     FinalSalesScreenState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -261,7 +261,7 @@ Rectangle {
                     width: parent.width
                     height: Math.max(56, rowLine.implicitHeight + 16)
                     radius: 12
-                    color: rowItem.first ? (OnbPalette.isDark ? Qt.rgba(0.086, 0.639, 0.290, 0.16) : "#ECFDF3") : (OnbPalette.isDark ? OnbPalette.fill : "#F7F8FA")
+                    color: rowItem.first ? OnbPalette.leadRowFill : OnbPalette.rowFill
                     VTapArea { enabled: rowItem.canOpen; onTapped: viewState.openRow(rowItem.index) }
                     Row {
                         id: rowLine
@@ -271,8 +271,8 @@ Rectangle {
                         Rectangle {
                             width: 36; height: 36; radius: 18
                             anchors.verticalCenter: parent.verticalCenter
-                            color: rowItem.first ? "#16A34A" : OnbPalette.card
-                            VText { anchors.centerIn: parent; text: rowItem.initials; color: rowItem.first ? "#FFFFFF" : OnbPalette.ink; font.pixelSize: 12 * AppTypography.scale; font.weight: Font.DemiBold }
+                            color: rowItem.first ? AppColors.positiveGreen : OnbPalette.card
+                            VText { anchors.centerIn: parent; text: rowItem.initials; color: rowItem.first ? AppColors.inkOnFill : OnbPalette.ink; font.pixelSize: 12 * AppTypography.scale; font.weight: Font.DemiBold }
                         }
                         Column {
                             width: parent.width - 46 - amountColumn.width - 10
@@ -297,7 +297,7 @@ Rectangle {
                                 id: sharePill
                                 anchors.right: parent.right
                                 width: shareText.implicitWidth + 12; height: shareText.implicitHeight + 4; radius: height / 2
-                                color: OnbPalette.card; border.color: "#A6E2BC"
+                                color: OnbPalette.card; border.color: OnbPalette.leadCardBorder
                                 VText { id: shareText; anchors.centerIn: parent; text: rowItem.share; color: screen.green; font.pixelSize: 11 * AppTypography.scale }
                             }
                         }
@@ -392,7 +392,7 @@ Rectangle {
         companyName: viewState.companyName
         fromYmd: viewState.fromYmd
         toYmd: viewState.toYmd
-        tint: "#15803D"
+        tint: AppColors.positiveInk
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 20

@@ -14,7 +14,7 @@ Item {
     // The header's colour slot, where the route's flying bar lands; `stripe`: its colour once the bar is there
     // (none: the slot shows the sales green).
     readonly property alias colourSlot: colourSlot
-    property color stripe: "#15803D"
+    property color stripe: AppColors.positiveInk
     signal closeAsked()
     objectName: "sales-month-content"
 
@@ -192,8 +192,8 @@ Item {
                                 Rectangle {
                                     visible: line.hasShare
                                     width: parent.width; height: 8; radius: 4
-                                    color: OnbPalette.isDark ? "#252535" : "#F3F4F6"
-                                    Rectangle { x: parent.width * line.from; width: parent.width * line.span; height: parent.height; radius: 4; color: line.negative ? "#EF4444" : "#16A34A" }
+                                    color: AppColors.pillBg
+                                    Rectangle { x: parent.width * line.from; width: parent.width * line.span; height: parent.height; radius: 4; color: line.negative ? AppColors.negativeRed : AppColors.positiveGreen }
                                     Rectangle { x: parent.width * line.zero; width: 1; height: parent.height; color: OnbPalette.muted }
                                 }
                             }

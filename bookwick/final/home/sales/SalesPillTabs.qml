@@ -41,8 +41,8 @@ Flickable {
                     id: pillRow
                     anchors.centerIn: parent
                     spacing: 6
-                    VText { text: label; color: selected ? "#FFFFFF" : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
-                    VText { visible: count !== ""; text: count; color: selected ? "#DCE8FB" : OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                    VText { text: label; color: selected ? AppColors.inkOnFill : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                    VText { visible: count !== ""; text: count; color: selected ? OnbPalette.selectedCountInk : OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
                 }
                 VFocusRing {}
                 VTapArea { enabled: !selected; onTapped: strip.chosen(id) }

@@ -411,7 +411,7 @@ Rectangle {
         y: (screen.height - height) / 2
         padding: 16
         background: Rectangle { radius: 16; color: OnbPalette.card; border.color: OnbPalette.border }
-        Overlay.modal: Rectangle { color: "#66000000" }
+        Overlay.modal: Rectangle { color: AppColors.scrim }
         Column {
             id: dialogColumn
             width: dialog.availableWidth

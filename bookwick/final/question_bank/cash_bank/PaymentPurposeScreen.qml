@@ -388,7 +388,7 @@ Rectangle {
         height: Math.min(screen.height - 32, sheetColumn.implicitHeight + 48)
         padding: 24
         background: Rectangle { radius: 16; color: OnbPalette.card; border.color: OnbPalette.border }
-        Overlay.modal: Rectangle { color: "#66000000" }
+        Overlay.modal: Rectangle { color: AppColors.scrim }
         Flickable {
             anchors.fill: parent
             contentHeight: sheetColumn.implicitHeight

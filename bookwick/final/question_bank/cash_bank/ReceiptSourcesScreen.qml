@@ -376,7 +376,7 @@ Rectangle {
         y: screen.height - height
         padding: 16
         background: Rectangle { radius: 16; color: OnbPalette.card; border.color: OnbPalette.border }
-        Overlay.modal: Rectangle { color: "#66000000" }
+        Overlay.modal: Rectangle { color: AppColors.scrim }
         Flickable {
             anchors.fill: parent
             contentHeight: sheetColumn.implicitHeight

@@ -55,7 +55,7 @@ BottomSheet {
                 width: parent.width
                 height: bubble.implicitHeight + 20
                 radius: 10
-                color: "#DCF8C6"
+                color: AppColors.messageBubble
                 TextEdit {
                     id: bubble
                     objectName: "chase-remind-text"
@@ -65,7 +65,7 @@ BottomSheet {
                     selectByMouse: true
                     wrapMode: Text.Wrap
                     textFormat: TextEdit.PlainText
-                    color: "#111B21"
+                    color: AppColors.messageInk
                     font.family: "Inter"
                     font.pixelSize: 15 * AppTypography.scale
                     text: sheet.reminders.message

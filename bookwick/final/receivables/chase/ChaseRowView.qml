@@ -13,7 +13,7 @@ Item {
     signal opened()
     readonly property bool narrow: width < 300 || AppTypography.scale * 14 > 20
     readonly property bool customerKind: row.kind === ChaseListState.CustomerRow
-    readonly property color lateInk: OnbPalette.isDark ? "#F87171" : "#DC2626"
+    readonly property color lateInk: OnbPalette.lateInk
     function tone(name) { return toneFor.colour(name, OnbPalette.isDark) }
     ChaseTones { id: toneFor }
     height: body.height + 24

@@ -200,7 +200,7 @@ Flickable {
                                 StyledText {
                                     role: "reportBody"
                                     weight: bill.line.reasonLate ? Font.DemiBold : Font.Normal
-                                    tint: bill.line.reasonLate ? (OnbPalette.isDark ? "#FCA5A5" : "#991B1B") : OnbPalette.ink
+                                    tint: bill.line.reasonLate ? AppColors.dangerFg : OnbPalette.ink
                                     text: bill.line.reasonTiming
                                 }
                             }
@@ -211,7 +211,7 @@ Flickable {
                                 onClicked: page.detail.openDueJourney(bill.line.position)
                             }
                             Line { visible: bill.line.tax; role: "caption"; text: "Possible tax deduction" }
-                            Line { visible: bill.line.doubtful; role: "caption"; tint: OnbPalette.isDark ? "#FCA5A5" : "#991B1B"; text: "Doubtful recovery" }
+                            Line { visible: bill.line.doubtful; role: "caption"; tint: AppColors.dangerFg; text: "Doubtful recovery" }
                         }
                     }
                 }
@@ -255,8 +255,8 @@ Flickable {
         width: Math.min(page.width - 32, snackText.implicitWidth + 32)
         height: snackText.implicitHeight + 20
         radius: 8
-        color: "#323232"
-        VText { id: snackText; anchors.centerIn: parent; color: "#FFFFFF"; width: parent.width - 32; wrapMode: Text.Wrap }
+        color: AppColors.snackbarFill
+        VText { id: snackText; anchors.centerIn: parent; color: AppColors.inkOnFill; width: parent.width - 32; wrapMode: Text.Wrap }
         Timer { id: snackTimer; interval: 4000; onTriggered: snack.visible = false }
     }
     function screenStateOf(item) {

@@ -74,7 +74,7 @@ Rectangle {
                 Accessible.ignored: true
                 Rectangle {
                     width: parent.width * balanceRow.fraction; height: parent.height; radius: 2
-                    color: balanceRow.credit ? Qt.tint(OnbPalette.border, "#804B5563") : "#16A34A"
+                    color: balanceRow.credit ? Qt.tint(OnbPalette.border, OnbPalette.creditShade) : AppColors.positiveGreen
                 }
             }
         }
@@ -297,9 +297,9 @@ Rectangle {
                             width: parent.width - 24
                             Repeater {
                                 model: [
-                                    { key: "dashboard-debits", sign: "", colour: "#15803D", label: "To receive · Dr", amount: viewState.owedText, tap: 1, total: false },
-                                    { key: "dashboard-credits", sign: "−", colour: "#B42318", label: "Less: credits / advances · Cr", amount: viewState.creditText, tap: 2, total: false },
-                                    { key: "dashboard-net-line", sign: "=", colour: "#15803D", label: "Debit less credit", amount: viewState.netText, tap: 0, total: true }
+                                    { key: "dashboard-debits", sign: "", colour: AppColors.positiveInk, label: "To receive · Dr", amount: viewState.owedText, tap: 1, total: false },
+                                    { key: "dashboard-credits", sign: "−", colour: AppColors.negativeInk, label: "Less: credits / advances · Cr", amount: viewState.creditText, tap: 2, total: false },
+                                    { key: "dashboard-net-line", sign: "=", colour: AppColors.positiveInk, label: "Debit less credit", amount: viewState.netText, tap: 0, total: true }
                                 ]
                                 Item {
                                     objectName: modelData.key

@@ -208,7 +208,7 @@ Column {
                             width: parent.width; height: 6; radius: 3
                             color: OnbPalette.track
                             Accessible.ignored: true
-                            Rectangle { width: parent.width * model.fraction; height: parent.height; radius: 3; color: model.firstFill ? "#16A34A" : "#B9E4C9" }
+                            Rectangle { width: parent.width * model.fraction; height: parent.height; radius: 3; color: model.firstFill ? AppColors.positiveGreen : OnbPalette.ageingRestFill }
                         }
                     }
                     VTapArea { anchors.fill: parent; Accessible.name: model.name; onTapped: root.cards.openValue(index) }

@@ -86,7 +86,7 @@ Rectangle {
                              text: screen.content.name || "" }
                 Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
                 StockFacts { firstLabel: "In stock"; firstValue: screen.content.inStock || ""; secondLabel: "Stock cover"
-                             secondValue: screen.content.cover || ""; secondColor: "#6E4794" }
+                             secondValue: screen.content.cover || ""; secondColor: OnbPalette.stockCoverInk }
                 Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
                 LowStockCard {
                     objectName: "stock-movement-bars-card"
@@ -101,9 +101,9 @@ Rectangle {
                         readonly property var slots: viewState.barSlots(width, viewState.months.count, screen.s)
                         Row {
                             spacing: 12
-                            Row { spacing: 4; Rectangle { width: 10; height: 10; color: "#73469D"; anchors.verticalCenter: parent.verticalCenter }
+                            Row { spacing: 4; Rectangle { width: 10; height: 10; color: AppColors.stockPurple; anchors.verticalCenter: parent.verticalCenter }
                                   StyledText { role: "caption"; text: "Received / stock in" } }
-                            Row { spacing: 4; Rectangle { width: 10; height: 10; color: "#C9B4DF"; anchors.verticalCenter: parent.verticalCenter }
+                            Row { spacing: 4; Rectangle { width: 10; height: 10; color: OnbPalette.stockPurplePale; anchors.verticalCenter: parent.verticalCenter }
                                   StyledText { role: "caption"; text: "Issued / stock out" } }
                         }
                         Row {

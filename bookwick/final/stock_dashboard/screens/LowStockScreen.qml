@@ -70,7 +70,7 @@ Rectangle {
                     Rectangle {
                         width: 40; height: 40; radius: 10
                         color: Qt.rgba(0.545, 0.361, 0.965, 0.16)
-                        StyledText { anchors.centerIn: parent; role: "reportAction"; tint: "#8B5CF6"; text: "⚠" }
+                        StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.stockViolet; text: "⚠" }
                     }
                     Column {
                         width: parent.width - 52
@@ -208,7 +208,7 @@ Rectangle {
                 Rectangle {
                     width: parent.width; height: 6; radius: 3; color: OnbPalette.track
                     Rectangle { objectName: "low-stock-bar-fill"; width: parent.width * Math.max(0, rowCard.bar); height: 6; radius: 3
-                                color: rowCard.barRed ? "#EF4444" : "#8B5CF6" }
+                                color: rowCard.barRed ? AppColors.negativeRed : AppColors.stockViolet }
                 }
                 Item {
                     width: parent.width; height: zero.implicitHeight

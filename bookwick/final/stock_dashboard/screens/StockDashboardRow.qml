@@ -49,7 +49,7 @@ Item {
                 visible: row.bar >= 0
                 width: parent.width; height: 4; radius: 2
                 color: OnbPalette.track
-                Rectangle { width: parent.width * Math.max(0, row.bar); height: 4; radius: 2; color: "#73469D" }
+                Rectangle { width: parent.width * Math.max(0, row.bar); height: 4; radius: 2; color: AppColors.stockPurple }
             }
             StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: row.valueNote; visible: text !== "" }
             StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: row.snapshotLine; visible: text !== "" }

@@ -297,7 +297,7 @@ Rectangle {
                             id: mark
                             width: 40; height: 40; radius: 10
                             anchors.verticalCenter: parent.verticalCenter
-                            color: ({ stock: "#2973469D", red: "#29EF4444", green: "#2916A34A", amber: "#29F59E0B" })[door.model.tone]
+                            color: ({ stock: OnbPalette.toneTintStock, red: OnbPalette.toneTintRed, green: OnbPalette.toneTintGreen, amber: OnbPalette.toneTintAmber })[door.model.tone]
                             StyledText { anchors.centerIn: parent; role: "reportAction"
                                          text: ({ warehouse: "▦", warning: "⚠", "trend-up": "↗", "trend-down": "↘" })[door.model.mark] }
                         }

@@ -32,7 +32,7 @@ Item {
                 height: DashKit.cashBarHeight(dayBar.day.inBank || 0, dayBar.day.bankShare || 0)
                 visible: height > 0
                 radius: 6
-                color: "#2D8BE0"
+                color: AppColors.accentBlue
                 opacity: dayBar.selected ? 1 : 0.28
             }
         }
@@ -54,7 +54,7 @@ Item {
                 height: DashKit.cashBarHeight(dayBar.day.odUsed || 0, dayBar.day.odShare || 0)
                 visible: height > 0
                 radius: 6
-                color: "#EF4444"
+                color: AppColors.negativeRed
                 opacity: dayBar.selected ? 1 : 0.28
             }
         }
@@ -65,7 +65,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: (dayBar.day.date || "").slice(-2)
             // The chart blue is too light for a small number on the light card; the link blue reads there.
-            color: dayBar.selected ? (DashKit.dark ? "#2D8BE0" : DashKit.linkBlue) : DashKit.grey
+            color: dayBar.selected ? DashKit.selectedDayBar : DashKit.grey
             font.family: AppTypography.family
             font.pixelSize: Math.max(1, Math.round(10 * AppTypography.scale))
             font.weight: dayBar.selected ? Font.Bold : Font.Medium

@@ -20,7 +20,7 @@ Item {
         visible: bar.weights.length === 0
         anchors.fill: parent
         radius: 4
-        color: DashKit.dark ? "#252535" : "#F3F4F6"
+        color: AppColors.pillBg
     }
     Row {
         spacing: 2

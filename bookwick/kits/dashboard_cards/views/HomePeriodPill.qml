@@ -11,7 +11,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 20
     implicitHeight: row.implicitHeight + 8
     radius: 12
-    color: DashKit.dark ? "#252535" : "#F3F4F6"
+    color: AppColors.pillBg
     Row {
         id: row
         x: 10

@@ -13,7 +13,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 6
     implicitHeight: row.implicitHeight + 6
     radius: height / 2
-    color: DashKit.dark ? "#252535" : "#F3F4F6"
+    color: AppColors.pillBg
     Row {
         id: row
         x: 3

@@ -51,7 +51,7 @@ Flickable {
             objectName: "metric-info-gst-fact"
             width: column.width
             icon: body.texts.gstIncluded ? "receipt" : "percent"
-            colour: body.texts.gstColour || "#2D8BE0"
+            colour: body.texts.gstColour || AppColors.accentBlue
             text: body.texts.gstFact || ""
         }
         Item { width: 1; height: 10 }
@@ -59,7 +59,7 @@ Flickable {
             objectName: "metric-info-time-fact"
             width: column.width
             icon: body.texts.asOn ? "calendarCheck" : "dateRange"
-            colour: "#16A34A"
+            colour: AppColors.positiveGreen
             text: body.texts.timeFact || ""
         }
         Repeater {

@@ -7,7 +7,7 @@ import Velmora.DashboardCards
 Item {
     id: fact
     property string icon: ""
-    property color colour: "#2D8BE0"
+    property color colour: AppColors.accentBlue
     property string text: ""
     implicitWidth: 320
     implicitHeight: Math.max(chip.height, 3 + label.implicitHeight)

@@ -44,7 +44,7 @@ Item {
             width: parent.width
             text: row.note
             font.pixelSize: 12
-            color: row.noteRed ? "#EF4444" : AppColors.textSecondary
+            color: row.noteRed ? AppColors.negativeRed : AppColors.textSecondary
             wrapMode: Text.WordWrap
         }
     }

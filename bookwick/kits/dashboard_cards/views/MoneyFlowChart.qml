@@ -99,8 +99,8 @@ Item {
         y: chart.plotHeight + 16 + chart.axisLine + 12
         width: chart.width
         spacing: 14
-        MoneyFlowLegend { label: "Money in"; colour: "#16A34A" }
-        MoneyFlowLegend { label: "Money out"; colour: "#E4685F" }
+        MoneyFlowLegend { label: "Money in"; colour: AppColors.positiveGreen }
+        MoneyFlowLegend { label: "Money out"; colour: AppColors.moneyOutRed }
         MoneyFlowLegend { label: "Kept"; colour: Qt.rgba(0x16 / 255, 0xA3 / 255, 0x4A / 255, 0.24); line: false }
         MoneyFlowLegend { label: "Overspent"; colour: Qt.rgba(0xE4 / 255, 0x68 / 255, 0x5F / 255, 0.24); line: false }
     }

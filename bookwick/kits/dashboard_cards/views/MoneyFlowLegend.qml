@@ -6,7 +6,7 @@ import Velmora.DashboardCards
 //   colour; label; line.
 Row {
     id: legend
-    property color colour: "#16A34A"
+    property color colour: AppColors.positiveGreen
     property string label: ""
     property bool line: true
     spacing: 6

@@ -42,8 +42,8 @@ DashCard {
             Flow {
                 width: parent.width
                 spacing: 14
-                MoneyFlowLegend { colour: "#16A34A"; label: "Money in"; line: true }
-                MoneyFlowLegend { colour: "#E4685F"; label: "Money out"; line: true }
+                MoneyFlowLegend { colour: AppColors.positiveGreen; label: "Money in"; line: true }
+                MoneyFlowLegend { colour: AppColors.moneyOutRed; label: "Money out"; line: true }
                 MoneyFlowLegend { colour: Qt.rgba(0.086, 0.639, 0.290, 0.24); label: "Kept"; line: false }
                 MoneyFlowLegend { colour: Qt.rgba(0.894, 0.408, 0.373, 0.24); label: "Overspent"; line: false }
             }

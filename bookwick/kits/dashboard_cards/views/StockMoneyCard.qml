@@ -41,8 +41,8 @@ DashCard {
                 width: parent.width - 40
                 money: card.state && card.state.heroValue !== "NA" ? card.state.heroValue : ""
                 notAvailable: card.state ? card.state.heroValue === "NA" : false
-                iconSvg: card.state ? card.state.icon("box", "#8B5CF6") : ""
-                iconBackground: DashKit.dark ? "#2D2150" : "#F5F3FF"
+                iconSvg: card.state ? card.state.icon("box", AppColors.stockViolet) : ""
+                iconBackground: AppColors.iconBgPurple
                 basis: card.state ? card.state.heroCaption : ""
             }
             Item { width: 1; height: 4; visible: info.visible }

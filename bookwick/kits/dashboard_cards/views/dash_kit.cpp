@@ -51,6 +51,7 @@ DashKit::DashKit(QObject* parent) : QObject(parent) {
 }
 
 bool DashKit::dark() { return AppBrightness::instance().dark(); }
+QColor DashKit::selectedDayBar() { return pick(0xFF1A6FD8, 0xFF2D8BE0); }
 QColor DashKit::grey() { return pick(0xFF6B7280, 0xFF8A8A9A); }
 QColor DashKit::cardSurface() { return pick(0xFFFFFFFF, 0xFF1E1E2A); }
 QColor DashKit::divider() { return pick(0xFFE5E7EB, 0xFF2C2C3A); }

@@ -73,7 +73,7 @@ Column {
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 8
                 text: row.modelData.amountText
-                readonly property color tone: row.modelData.empty ? OnbPalette.muted : row.modelData.tail ? "#991B1B" : OnbPalette.ink
+                readonly property color tone: row.modelData.empty ? OnbPalette.muted : row.modelData.tail ? OnbPalette.overdueRed : OnbPalette.ink
                 font: OnbPalette.deck(OnbPalette.context, 12, 700, tone).font
                 color: tone
             }

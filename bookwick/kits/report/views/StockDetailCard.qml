@@ -18,7 +18,7 @@ Item {
     width: parent ? parent.width : implicitWidth
     implicitHeight: column.implicitHeight + 2 * padY
     height: implicitHeight
-    Rectangle { y: 2; width: parent.width; height: parent.height; radius: card.radius; color: "#0A000000" }
+    Rectangle { y: 2; width: parent.width; height: parent.height; radius: card.radius; color: OnbPalette.cardShadow }
     Rectangle {
         anchors.fill: parent
         radius: card.radius

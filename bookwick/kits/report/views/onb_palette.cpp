@@ -52,6 +52,23 @@ QColor OnbPalette::warnInk() const { return argb(theme().warnInk); }
 QColor OnbPalette::warnTint() const { return argb(theme().warnTint); }
 QColor OnbPalette::dangerInk() const { return argb(theme().dangerInk); }
 QColor OnbPalette::dangerTint() const { return argb(theme().dangerTint); }
+
+QColor OnbPalette::leadRowFill() const {
+  return isDark() ? QColor::fromRgbF(0.086f, 0.639f, 0.290f, 0.16f) : argb(0xFFECFDF3u);
+}
+QColor OnbPalette::rowFill() const { return isDark() ? fill() : argb(0xFFF7F8FAu); }
+QColor OnbPalette::amberNoteFill() const { return isDark() ? warnTint() : argb(0xFFFFFBEBu); }
+QColor OnbPalette::dangerEdge() const {
+  if (!isDark()) return argb(0xFFFECACAu);
+  QColor c = dangerInk();
+  return QColor::fromRgbF(c.redF(), c.greenF(), c.blueF(), 0.5f);
+}
+QColor OnbPalette::dangerWash() const {
+  if (!isDark()) return argb(0xFFFEE2E2u);
+  QColor c = dangerInk();
+  return QColor::fromRgbF(c.redF(), c.greenF(), c.blueF(), 0.16f);
+}
+QColor OnbPalette::lateInk() const { return argb(isDark() ? 0xFFF87171u : 0xFFDC2626u); }
 QColor OnbPalette::page() const { return argb(theme().page); }
 QColor OnbPalette::card() const { return argb(theme().card); }
 QColor OnbPalette::fill() const { return argb(theme().fill); }

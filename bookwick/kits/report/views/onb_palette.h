@@ -49,6 +49,67 @@ class OnbPalette : public QObject {
   Q_PROPERTY(QColor accent READ accent NOTIFY changed)
   Q_PROPERTY(QColor errorInk READ errorInk NOTIFY changed)
   Q_PROPERTY(QColor reportSupport READ reportSupport NOTIFY changed)
+  // Report screens drawn light whatever the theme: page, text, card, edges and fills, a notice and a toast.
+  Q_PROPERTY(QColor lightDashPage READ lightDashPage CONSTANT)
+  Q_PROPERTY(QColor lightPage READ lightPage CONSTANT)
+  Q_PROPERTY(QColor lightInk READ lightInk CONSTANT)
+  Q_PROPERTY(QColor lightSupport READ lightSupport CONSTANT)
+  Q_PROPERTY(QColor lightCard READ lightCard CONSTANT)
+  Q_PROPERTY(QColor lightBorder READ lightBorder CONSTANT)
+  Q_PROPERTY(QColor lightFill READ lightFill CONSTANT)
+  Q_PROPERTY(QColor lightNoticeBand READ lightNoticeBand CONSTANT)
+  Q_PROPERTY(QColor lightToast READ lightToast CONSTANT)
+  // Fixed colours of report screens and decks.
+  // A change for the better and for the worse: its chip's fill and its text.
+  Q_PROPERTY(QColor gainFill READ gainFill CONSTANT)
+  Q_PROPERTY(QColor lossFill READ lossFill CONSTANT)
+  Q_PROPERTY(QColor gainInk READ gainInk CONSTANT)
+  Q_PROPERTY(QColor lossInk READ lossInk CONSTANT)
+  // Spending up on the burn deck.
+  Q_PROPERTY(QColor burnRiseInk READ burnRiseInk CONSTANT)
+  // Work under way: a pill's text and tint.
+  Q_PROPERTY(QColor progressInk READ progressInk CONSTANT)
+  Q_PROPERTY(QColor progressTint READ progressTint CONSTANT)
+  // The burn heat scale, least to most.
+  Q_PROPERTY(QColor heatLow READ heatLow CONSTANT)
+  Q_PROPERTY(QColor heatMid READ heatMid CONSTANT)
+  Q_PROPERTY(QColor heatHigh READ heatHigh CONSTANT)
+  Q_PROPERTY(QColor heatTop READ heatTop CONSTANT)
+  // The previous period's line in a legend.
+  Q_PROPERTY(QColor previousGrey READ previousGrey CONSTANT)
+  // Overdue and the oldest age band; not yet due.
+  Q_PROPERTY(QColor overdueRed READ overdueRed CONSTANT)
+  Q_PROPERTY(QColor notDueGrey READ notDueGrey CONSTANT)
+  // A green bar that is not the current one, the later age bands.
+  Q_PROPERTY(QColor greenBarQuiet READ greenBarQuiet CONSTANT)
+  Q_PROPERTY(QColor ageingRestFill READ ageingRestFill CONSTANT)
+  // The leading customer's card edge.
+  Q_PROPERTY(QColor leadCardBorder READ leadCardBorder CONSTANT)
+  // A count on a selected pill.
+  Q_PROPERTY(QColor selectedCountInk READ selectedCountInk CONSTANT)
+  // The shade over a credit balance's bar.
+  Q_PROPERTY(QColor creditShade READ creditShade CONSTANT)
+  // The shadow under a stock card.
+  Q_PROPERTY(QColor cardShadow READ cardShadow CONSTANT)
+  // Cover on the low stock page and its pale legend.
+  Q_PROPERTY(QColor stockCoverInk READ stockCoverInk CONSTANT)
+  Q_PROPERTY(QColor stockPurplePale READ stockPurplePale CONSTANT)
+  // The faint tiles behind a stock dashboard door, by tone.
+  Q_PROPERTY(QColor toneTintStock READ toneTintStock CONSTANT)
+  Q_PROPERTY(QColor toneTintRed READ toneTintRed CONSTANT)
+  Q_PROPERTY(QColor toneTintGreen READ toneTintGreen CONSTANT)
+  Q_PROPERTY(QColor toneTintAmber READ toneTintAmber CONSTANT)
+  // Themed colours of single report views.
+  // The leading row's fill, a plain row's fill.
+  Q_PROPERTY(QColor leadRowFill READ leadRowFill NOTIFY changed)
+  Q_PROPERTY(QColor rowFill READ rowFill NOTIFY changed)
+  // An amber note's ground.
+  Q_PROPERTY(QColor amberNoteFill READ amberNoteFill NOTIFY changed)
+  // A stock tile in danger: its edge and its wash.
+  Q_PROPERTY(QColor dangerEdge READ dangerEdge NOTIFY changed)
+  Q_PROPERTY(QColor dangerWash READ dangerWash NOTIFY changed)
+  // A late chase.
+  Q_PROPERTY(QColor lateInk READ lateInk NOTIFY changed)
  public:
   explicit OnbPalette(QObject* parent = nullptr);
 
@@ -82,6 +143,47 @@ class OnbPalette : public QObject {
   QColor accent() const;
   QColor errorInk() const;
   QColor reportSupport() const;
+  static QColor lightDashPage() { return argb(0xFFF6F7F9u); }
+  static QColor lightPage() { return argb(0xFFF7F8FAu); }
+  static QColor lightInk() { return argb(0xFF111827u); }
+  static QColor lightSupport() { return argb(0xFF4B5563u); }
+  static QColor lightCard() { return argb(0xFFFFFFFFu); }
+  static QColor lightBorder() { return argb(0xFFE5E7EBu); }
+  static QColor lightFill() { return argb(0xFFF3F4F6u); }
+  static QColor lightNoticeBand() { return argb(0xFFFEF3C7u); }
+  static QColor lightToast() { return argb(0xFF1F2937u); }
+  static QColor gainFill() { return argb(0xFFDCFCE7u); }
+  static QColor lossFill() { return argb(0xFFFEE2E2u); }
+  static QColor gainInk() { return argb(0xFF166534u); }
+  static QColor lossInk() { return argb(0xFF991B1Bu); }
+  static QColor burnRiseInk() { return argb(0xFFB91C1Cu); }
+  static QColor progressInk() { return argb(0xFFB26A00u); }
+  static QColor progressTint() { return argb(0xFFFFF4E0u); }
+  static QColor heatLow() { return argb(0xFFFEE2E2u); }
+  static QColor heatMid() { return argb(0xFFFCA5A5u); }
+  static QColor heatHigh() { return argb(0xFFF87171u); }
+  static QColor heatTop() { return argb(0xFFDC2626u); }
+  static QColor previousGrey() { return argb(0xFF9AA3AFu); }
+  static QColor overdueRed() { return argb(0xFF991B1Bu); }
+  static QColor notDueGrey() { return argb(0xFFAEB2B9u); }
+  static QColor greenBarQuiet() { return argb(0xFF86EFACu); }
+  static QColor ageingRestFill() { return argb(0xFFB9E4C9u); }
+  static QColor leadCardBorder() { return argb(0xFFA6E2BCu); }
+  static QColor selectedCountInk() { return argb(0xFFDCE8FBu); }
+  static QColor creditShade() { return argb(0x804B5563u); }
+  static QColor cardShadow() { return argb(0x0A000000u); }
+  static QColor stockCoverInk() { return argb(0xFF6E4794u); }
+  static QColor stockPurplePale() { return argb(0xFFC9B4DFu); }
+  static QColor toneTintStock() { return argb(0x2973469Du); }
+  static QColor toneTintRed() { return argb(0x29EF4444u); }
+  static QColor toneTintGreen() { return argb(0x2916A34Au); }
+  static QColor toneTintAmber() { return argb(0x29F59E0Bu); }
+  QColor leadRowFill() const;
+  QColor rowFill() const;
+  QColor amberNoteFill() const;
+  QColor dangerEdge() const;
+  QColor dangerWash() const;
+  QColor lateInk() const;
 
   // Colours of the figure families (OnbKit.Family); the same in both themes.
   Q_INVOKABLE QColor base(int family) const;

@@ -54,7 +54,7 @@ BottomSheet {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "check"
                     size: 20
-                    color: "#1A6FD8"
+                    color: AppColors.brand
                 }
                 VTapArea { radius: 10; onTapped: sheet.choose(entry.modelData.key) }
             }

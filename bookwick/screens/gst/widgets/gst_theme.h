@@ -50,6 +50,8 @@ class GstTheme : public QObject {
   Q_PROPERTY(QColor chosen READ chosen CONSTANT)
   // Text on a filled waiting-colour mark (a step's number).
   Q_PROPERTY(QColor waitingInk READ waitingInk CONSTANT)
+  // The shade over the page while a drawer is open (drawn at a quarter).
+  Q_PROPERTY(QColor drawerShade READ drawerShade CONSTANT)
  public:
   explicit GstTheme(QObject* parent = nullptr);
 
@@ -65,6 +67,7 @@ class GstTheme : public QObject {
 
   bool dark() const;
   QColor accent() const { return accentColor(); }
+  QColor drawerShade() const { return QColor(Qt::black); }
   QColor accentInk() const { return QColor(Qt::white); }
   QColor strongText() const { return role(GstRole::StrongText, dark()); }
   QColor mutedText() const { return role(GstRole::MutedText, dark()); }

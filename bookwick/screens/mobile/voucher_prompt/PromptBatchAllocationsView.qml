@@ -11,11 +11,11 @@ Flickable {
     required property var viewState
     readonly property var bp: viewState.batchPage
     readonly property real s: AppTypography.scale
-    readonly property color paper: "#FFFFFF"
+    readonly property color paper: VoucherPromptTheme.batchPaper
     readonly property color ink: VoucherPromptTheme.ink
     readonly property color body: VoucherPromptTheme.bodyInk
     readonly property color danger: VoucherPromptTheme.errorInk
-    readonly property color rule: "#D5DBE1"
+    readonly property color rule: VoucherPromptTheme.batchRule
     objectName: "batch.editor"
     contentHeight: col.implicitHeight + 32
     clip: true
@@ -43,14 +43,14 @@ Flickable {
             elide: Text.ElideRight
             text: f.label
             font.pixelSize: 11.5 * view.s
-            color: "#4B5563"
+            color: VoucherPromptTheme.supportInk
         }
         background: Rectangle {
             implicitHeight: 48
             radius: 8
-            color: "#FFFFFF"
+            color: VoucherPromptTheme.batchPaper
             border.width: f.activeFocus ? 1.6 : 1
-            border.color: f.activeFocus ? "#0F766E" : view.rule
+            border.color: f.activeFocus ? VoucherPromptTheme.batchAccent : view.rule
         }
     }
 
@@ -319,7 +319,7 @@ Flickable {
                     text: "Batch split matches this item."
                     font.pixelSize: 14 * view.s
                     font.weight: Font.DemiBold
-                    color: "#0F766E"
+                    color: VoucherPromptTheme.batchAccent
                 }
             }
         }
@@ -348,7 +348,7 @@ Flickable {
         height: view.height * 0.55
         modal: true
         padding: 16
-        background: Rectangle { color: "#FFFFFF"; radius: 14 }
+        background: Rectangle { color: VoucherPromptTheme.batchPaper; radius: 14 }
         contentItem: Column {
             spacing: 8
             Text {

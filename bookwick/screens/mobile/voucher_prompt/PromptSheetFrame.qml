@@ -18,7 +18,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#66000000"
+        color: AppColors.scrim
         MouseArea { anchors.fill: parent; onClicked: frame.closed() }
     }
     Rectangle {

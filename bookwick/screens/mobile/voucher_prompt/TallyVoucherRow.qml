@@ -33,7 +33,7 @@ Item {
         y: row.gapAbove
         width: row.width
         height: Math.max(row.kind === TallyRowKind.Gap ? 4 : 0, content.implicitHeight + (row.kind === TallyRowKind.Gap ? 0 : 10))
-        color: !row.onPaper ? (row.panel === "kept" ? "#FFFFFF" : "transparent")
+        color: !row.onPaper ? (row.panel === "kept" ? VoucherPromptTheme.keptPanel : "transparent")
              : row.kind === TallyRowKind.Band ? row.host.band : row.barKind ? row.host.teal : row.host.paper
         Rectangle { visible: row.onPaper || row.panel === "kept"; width: 1; height: parent.height; color: row.host.rule }
         Rectangle { visible: row.onPaper || row.panel === "kept"; x: parent.width - 1; width: 1; height: parent.height; color: row.host.rule }
@@ -48,10 +48,10 @@ Item {
             anchors.fill: parent
             opacity: row.focused ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 250 } }
-            Rectangle { width: 1.4; height: parent.height; color: "#2563EB" }
-            Rectangle { x: parent.width - 1.4; width: 1.4; height: parent.height; color: "#2563EB" }
-            Rectangle { visible: row.panelFirst; width: parent.width; height: 1.4; color: "#2563EB" }
-            Rectangle { visible: row.panelLast; y: parent.height - 1.4; width: parent.width; height: 1.4; color: "#2563EB" }
+            Rectangle { width: 1.4; height: parent.height; color: VoucherPromptTheme.panelEdge }
+            Rectangle { x: parent.width - 1.4; width: 1.4; height: parent.height; color: VoucherPromptTheme.panelEdge }
+            Rectangle { visible: row.panelFirst; width: parent.width; height: 1.4; color: VoucherPromptTheme.panelEdge }
+            Rectangle { visible: row.panelLast; y: parent.height - 1.4; width: parent.width; height: 1.4; color: VoucherPromptTheme.panelEdge }
         }
 
         Item {

@@ -10,12 +10,12 @@ Item {
     id: view
     required property var tv
     readonly property real s: AppTypography.scale
-    readonly property color paper: "#FFFDF0"
-    readonly property color rule: "#B9C2C4"
-    readonly property color teal: "#D6EEF2"
-    readonly property color band: "#E9DC8C"
+    readonly property color paper: VoucherPromptTheme.tallyPaper
+    readonly property color rule: VoucherPromptTheme.tallyRule
+    readonly property color teal: VoucherPromptTheme.tallyTeal
+    readonly property color band: VoucherPromptTheme.tallyBand
     readonly property color ink: VoucherPromptTheme.ink
-    readonly property color grey: "#4B5563"
+    readonly property color grey: VoucherPromptTheme.supportInk
     objectName: "voucher.tally"
     clip: true
 
@@ -38,7 +38,7 @@ Item {
             width: Math.min(top.width, statusText.implicitWidth + 24)
             height: statusText.implicitHeight + 12
             radius: height / 2
-            color: view.tv.draft ? "#FEF3C7" : "#DBEAFE"
+            color: view.tv.draft ? VoucherPromptTheme.draftChipFill : VoucherPromptTheme.chipFill
             VText {
                 id: statusText
                 x: 12
@@ -48,7 +48,7 @@ Item {
                 text: (view.tv.draft ? "▤  " : "✓  ") + view.tv.status
                 font.pixelSize: 13 * view.s
                 font.weight: Font.DemiBold
-                color: view.tv.draft ? "#92400E" : "#1E3A8A"
+                color: view.tv.draft ? VoucherPromptTheme.draftChipInk : VoucherPromptTheme.chipInk
             }
         }
         Flow {
@@ -73,14 +73,14 @@ Item {
                     width: chipText.implicitWidth + 24
                     height: Math.max(34, chipText.implicitHeight + 12)
                     radius: height / 2
-                    color: selected ? "#1D4ED8" : "#DBEAFE"
+                    color: selected ? VoucherPromptTheme.chipSelectedFill : VoucherPromptTheme.chipFill
                     VText {
                         id: chipText
                         anchors.centerIn: parent
                         text: parent.label
                         font.pixelSize: 13 * view.s
                         font.weight: Font.DemiBold
-                        color: parent.selected ? "#FFFFFF" : "#1E3A8A"
+                        color: parent.selected ? AppColors.inkOnFill : VoucherPromptTheme.chipInk
                     }
                     MouseArea {
                         anchors.fill: parent
