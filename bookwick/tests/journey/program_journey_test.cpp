@@ -317,6 +317,11 @@ class JourneyWalk : public JourneyFixture {
   // Leaves the page on top by its own back control; says so when it has none.
   void leave(const QString& where, int depth, Problems& p) {
     if (Navigator::instance().depth() <= depth) return;
+    // A page that fades out (a sheet made as a page) stands over the one under it until it is gone.
+    const QPointer<QQuickItem> leaving = qobject_cast<QQuickItem*>(currentPage());
+    const auto gone = qScopeGuard([&] {
+      waitFor([&] { return !leaving || !leaving->isVisible() || !leaving->parentItem() || leaving->opacity() == 0; }, 2000);
+    });
     // A sheet the page opened over itself (a subject to choose first) is closed first, as the user does.
     for (int press = 0; openModalCount() > 0 && press < 3; ++press) {
       const int before = openModalCount();
@@ -829,6 +834,9 @@ class JourneyWalk : public JourneyFixture {
     std::map<QString, std::map<QString, double>> cursorsOn;
     std::set<QString> unfinished;
     std::map<QString, int> openings;
+    // The control that opened the sheet about to be walked: a sheet is known by it and by the taps before it,
+    // not by its opener's words, which a choice on the sheet may change ("Not set" becomes the type chosen).
+    QString sheetOpener;
     QElapsedTimer time;
     // Doors asked to open and not yet opened anything (a door may fetch before it opens its page).
     // Shared with a door still waiting when the walk is over (one that awaits the page it pushed).
@@ -1268,6 +1276,14 @@ class JourneyWalk : public JourneyFixture {
       if (t.group.contains(QLatin1Char('/') + name)) return true;
     return false;
   }
+  // Controls tapped after the rest of their page: a comparison turned on keeps the page's drills to the two
+  // periods side by side (a sales month opens only while nothing is compared).
+  inline static const QStringList kLastTaps = {QStringLiteral("compare-toggle"), QStringLiteral("compare-switch")};
+  static bool tappedLast(const TapTarget& t) {
+    for (const QString& last : kLastTaps)
+      if (t.group.contains(last)) return true;
+    return false;
+  }
   // Work the user set going shows as a running bar or spinner on its layer (a download's wait, its row):
   // the user waits for it before going on.
   static bool busyOn(QQuickItem* layer) {
@@ -1343,6 +1359,19 @@ class JourneyWalk : public JourneyFixture {
     }
   }
 
+  // A control showing itself as the one chosen of its row (a segmented control's current option, a tab).
+  static bool isChosen(QQuickItem* control) {
+    if (!control) return false;
+    for (const char* name : {"isSelected", "selected", "checked"})
+      if (control->property(name).toBool()) return true;
+    return false;
+  }
+
+  // A sheet's key: the taps before the one that opened it, and that tap's control.
+  static QString sheetKeyOf(const QStringList& chain, const QString& opener) {
+    return QStringLiteral("sheet:") + chain.mid(0, chain.size() - 1).join(QStringLiteral(" > ")) + QStringLiteral(" > @") + opener;
+  }
+
   // Walks the taps of the page on top (or of the sheet over it), at `level` taps from the shell: every
   // control once, a list's rows until one opens nothing new, each page opened walked the first time it is
   // met and left by its back control.
@@ -1362,7 +1391,8 @@ class JourneyWalk : public JourneyFixture {
     qint64 waitedHere = 0;  // ms waited on this layer's work
     // A sheet that a choice closes keeps what was chosen on it across its openings: it is opened again for
     // the next choice.
-    const QString sheetKey = QStringLiteral("sheet:") + where;
+    const QString sheetKey = modals > 0 && !w.sheetOpener.isEmpty() ? sheetKeyOf(w.chain, w.sheetOpener) : QStringLiteral("sheet:") + where;
+    w.sheetOpener.clear();
     std::set<QString>& tried = everyRow ? w.triedOn[pageId] : modals > 0 ? w.triedOn[sheetKey] : triedHere;
     int untriedSeen = 0;
     std::set<QString> stopped;   // lists whose next rows are left
@@ -1372,6 +1402,8 @@ class JourneyWalk : public JourneyFixture {
     int sweeps = 0;
     int stepsUp = 0;
     int reshows = 0;
+    std::set<QString> lastTaps;  // controls met that are kept for last
+    bool lastTapsNow = false;
     std::map<QString, QString> revealedBy;  // a control's place -> the tap on this page that first showed it
     ListCursors cursorsHere;
     ListCursors& cursors = everyRow ? w.cursorsOn[pageId] : cursorsHere;
@@ -1436,6 +1468,10 @@ class JourneyWalk : public JourneyFixture {
           tried.insert(t.key());
           continue;
         }
+        if (!lastTapsNow && tappedLast(t)) {
+          lastTaps.insert(t.key());
+          continue;
+        }
         next = &t;
         break;
       }
@@ -1454,6 +1490,16 @@ class JourneyWalk : public JourneyFixture {
         // rows as they come into sight).
         if (scrolls < (everyRow ? 300 : 24) && scrollOn(layer, cursors, everyRow)) {
           ++scrolls;
+          --n;
+          continue;
+        }
+        // The rest walked: the controls kept for last, from the top.
+        if (!lastTapsNow && std::any_of(lastTaps.begin(), lastTaps.end(), [&](const QString& k) { return !tried.count(k); })) {
+          lastTapsNow = true;
+          if (kTraceTaps) std::printf("journey-trace: %s: the controls kept for last\n", qPrintable(where));
+          for (auto& [path, at] : cursors) at = 0;
+          for (const auto& [path, place] : listsOf(layer)) placeList(place, 0);
+          settlePage();
           --n;
           continue;
         }
@@ -1523,6 +1569,7 @@ class JourneyWalk : public JourneyFixture {
       if (!t.item || !bringIntoSight(t.item) || !t.item) continue;
       const size_t reachedBefore = w.reached.size();
       const size_t groupsBefore = groups.size();
+      const bool chosenAlready = isChosen(controlOf(t.item));
       const QString label = t.label.isEmpty() ? t.group.section(QLatin1Char('/'), -1) : t.label;
       w.chain << label;
       ++w.taps;
@@ -1596,13 +1643,19 @@ class JourneyWalk : public JourneyFixture {
           if (!waitFor([&] { return layerCount() < before; }, 2000)) break;
         }
       } else if (layerCount() > modals) {
-        const QString openedSheet = QStringLiteral("sheet:") + w.chain.join(QStringLiteral(" > "));
+        const QString openedSheet = sheetKeyOf(w.chain, t.key());
         // A door whose sheet is up has opened (it awaits the sheet's close): the taps on the sheet wait for no door.
         w.doorsOpening->clear();
+        w.sheetOpener = t.key();
         if (level < 5) walkTaps(w, level + 1, p);
+        w.sheetOpener.clear();
         if (w.unfinished.count(openedSheet)) {
           w.unfinished.erase(openedSheet);
-          if (w.openings[openedSheet]++ < 8) tried.erase(t.key());
+          // Opened again for its next choice, a list's row too (its sheet is what it opens).
+          if (w.openings[openedSheet]++ < 8) {
+            tried.erase(t.key());
+            openedSomething = true;
+          }
         }
         for (int press = 0; layersButHints() > modals && press < 3; ++press)
           if (!closeTopLayer()) break;
@@ -1638,8 +1691,10 @@ class JourneyWalk : public JourneyFixture {
         break;
       }
       w.chain.removeLast();
-      // A sheet's or menu's rows are its choices, each tapped (up to the rows a list gives at most).
-      if (!everyRow && modals == 0 && t.group.contains(QLatin1String("[*]")) && !openedSomething) stopped.insert(t.group);
+      // A sheet's or menu's rows are its choices, each tapped (up to the rows a list gives at most). The row
+      // chosen already (a segmented control's current option) changes nothing, and the next one is tapped.
+      if (!everyRow && modals == 0 && t.group.contains(QLatin1String("[*]")) && !openedSomething && !chosenAlready)
+        stopped.insert(t.group);
     }
   }
 
@@ -1708,9 +1763,17 @@ class JourneyWalk : public JourneyFixture {
     // The tab shown first, then each tab of the shell's bar in its order, its page walked whole.
     walkTaps(w, 0, p);
     QStringList tabs;
+    QString firstTab;  // the tab the shell opened on
     if (auto* shell = qobject_cast<QQuickItem*>(currentPage()))
       for (const TapTarget& t : tapTargets(shell))
-        if (kShellTab.match(t.group).hasMatch() && !tabs.contains(t.group)) tabs << t.group;
+        if (kShellTab.match(t.group).hasMatch() && !tabs.contains(t.group)) {
+          tabs << t.group;
+          for (QQuickItem* up = t.item; up && up != shell; up = up->parentItem())
+            if (up->property("selected").toBool()) firstTab = t.group;
+        }
+    // The tab the shell opened on is walked again last: a choice made on a later tab (a company's business
+    // type) changes what it shows. Its pages walked already are only opened.
+    if (!firstTab.isEmpty()) tabs << firstTab;
     for (const QString& tab : tabs) {
       auto* shell = qobject_cast<QQuickItem*>(currentPage());
       if (!shell || Navigator::instance().depth() != 1) break;
