@@ -339,7 +339,7 @@ class JourneyWalk : public JourneyFixture {
         if (!found) found = findInWindow(name);
       return found;
     };
-    QQuickItem* back = backNow();
+    QPointer<QQuickItem> back = backNow();
     if (!back && waitFor([&] { return backNow() != nullptr; }, 5000)) back = backNow();
     if (!back) {
       p.lines << where + QStringLiteral(": no back control");
@@ -356,6 +356,9 @@ class JourneyWalk : public JourneyFixture {
           return state ? state->property("title").toString() : QString();
         };
         const QString title = titleNow();
+        // A close control that scrolls with its panel (the sales month's) is scrolled back into sight first.
+        bringIntoSight(back);
+        if (!back) break;
         tapItem(back);
         // A level of its own that keeps the page's title (a part of the page set apart) goes up without a
         // word: the back is pressed again, up to eight times in all.
