@@ -1421,6 +1421,9 @@ class JourneyWalk : public JourneyFixture {
           restoreLists(again, cursors);
         }
       }
+      // A control's hint that came up under the pointer (after a sheet over the page closed) is no layer of
+      // the page's: it is put away, not taken for a sheet the walk has to leave by.
+      if (layerCount() > modals && layersButHints() <= modals) putHintsAway();
       if (Navigator::instance().depth() != depth || currentPage() != page || layerCount() != modals) {
         if (modals > 0 && layerCount() < modals && untriedSeen > 1) w.unfinished.insert(sheetKey);
         if (kTraceTaps)
