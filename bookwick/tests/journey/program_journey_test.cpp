@@ -1460,6 +1460,10 @@ class JourneyWalk : public JourneyFixture {
       const TapTarget* next = nullptr;
       for (const TapTarget& t : targets)
         if (!next && tappedFirst(t) && !tried.count(t.key())) next = &t;
+      // A sheet a tab's page opens is met by every share of the walk: each makes a choice of its own first (a
+      // company's business type, which changes what the home shows), so the shares make its choices between them.
+      const bool spread = level == 1 && modals > 0 && tried.empty() && w.parts > 1;
+      QList<const TapTarget*> choices;
       for (const TapTarget& t : targets) {
         if (next) break;
         // A question listed in two sections is the same question.
@@ -1478,9 +1482,10 @@ class JourneyWalk : public JourneyFixture {
           lastTaps.insert(t.key());
           continue;
         }
-        next = &t;
-        break;
+        choices << &t;
+        if (!spread) break;
       }
+      if (!next && !choices.isEmpty()) next = choices[spread ? w.part % int(choices.size()) : 0];
       if (!next && everyRow && targets.size() <= 1 && groups.size() > 1) {
         // Its rows all gone from sight (the list left blank after a page over it): the page's fault, and it
         // is opened again to walk on.
@@ -1657,11 +1662,7 @@ class JourneyWalk : public JourneyFixture {
         w.sheetOpener.clear();
         if (w.unfinished.count(openedSheet)) {
           w.unfinished.erase(openedSheet);
-          // Opened again for its next choice, a list's row too (its sheet is what it opens).
-          if (w.openings[openedSheet]++ < 8) {
-            tried.erase(t.key());
-            openedSomething = true;
-          }
+          if (w.openings[openedSheet]++ < 8) tried.erase(t.key());
         }
         for (int press = 0; layersButHints() > modals && press < 3; ++press)
           if (!closeTopLayer()) break;
