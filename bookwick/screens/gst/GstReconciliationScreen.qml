@@ -477,10 +477,15 @@ Item {
                                             font.pixelSize: 13.5 * screen.s
                                             color: GstTheme.strongText
                                         }
+                                        // The menu closes once the tap is delivered: closed inside it, the
+                                        // tap's handler was left without a window and warned.
                                         TapHandler {
                                             onTapped: {
-                                                yearMenu.close()
-                                                viewState.pickYear(model.value)
+                                                const value = model.value
+                                                Qt.callLater(() => {
+                                                    yearMenu.close()
+                                                    viewState.pickYear(value)
+                                                })
                                             }
                                         }
                                     }
