@@ -477,13 +477,15 @@ Item {
                                             font.pixelSize: 13.5 * screen.s
                                             color: GstTheme.strongText
                                         }
+                                        // The menu closes once the tap is delivered: closed inside it, the
+                                        // tap's handler was left without a window and warned.
                                         TapHandler {
-                                            // The reload a pick starts takes this view away: the pick waits
-                                            // until the tap and the menu's close are done with it.
                                             onTapped: {
-                                                const year = model.value
-                                                yearMenu.close()
-                                                Qt.callLater(() => viewState.pickYear(year))
+                                                const value = model.value
+                                                Qt.callLater(() => {
+                                                    yearMenu.close()
+                                                    viewState.pickYear(value)
+                                                })
                                             }
                                         }
                                     }

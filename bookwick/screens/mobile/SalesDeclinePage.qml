@@ -24,26 +24,13 @@ Rectangle {
     }
     Component.onDestruction: viewState.setShown(false)
 
+    // The kit's bar sets the title and the small "Question Bank" under it beside its back control, wrapping
+    // before it cuts: centred, the title ran under the back control on a narrow phone or at a large text size.
     PageBar {
         id: bar
         width: parent.width
-        title: ""
-        Column {
-            anchors.centerIn: parent
-            VText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "Where Sales are declining"
-                font.pixelSize: 16 * screen.s
-                font.weight: Font.DemiBold
-                color: AppColors.textPrimary
-            }
-            VText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "Question Bank"
-                font.pixelSize: 11 * screen.s
-                color: AppColors.textSecondary
-            }
-        }
+        title: "Where Sales are declining"
+        note: "Question Bank"
     }
 
     Column {

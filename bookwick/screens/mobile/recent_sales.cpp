@@ -240,7 +240,12 @@ SaleBillView saleBillView(const Json& reply, int itemLimit) {
     ++lineNo;
     v.summary.push_back(l);
   };
-  for (const Json* line : objectsAt(summary, "lines")) add(summaryLabel(*line), amountAt(*line, "amount"), false);
+  for (const Json* line : objectsAt(summary, "lines")) {
+    // A line that lowers the bill (a round off down, a discount) may come as its size with the effect "less".
+    std::optional<double> amount = amountAt(*line, "amount");
+    if (amount && *amount > 0 && billText(*line, "effect") == u"less") amount = -*amount;
+    add(summaryLabel(*line), amount, false);
+  }
   add(QStringLiteral("Net sales"), std::nullopt, true);
   add(QStringLiteral("GST"), std::nullopt, false);
   if (json::boolean(summary, "show_before_tds_tcs") == true)

@@ -280,4 +280,27 @@ TEST_F(ReconView, NothingToReconcile) {
   shoot(h, s("empty"));
 }
 
+// A year picked from the year menu: the menu closes and the year is read, with no warning from the tap that
+// closed it (the menu went while its own tap was still being delivered).
+TEST_F(ReconView, AYearPickedFromTheMenu) {
+  aYear();
+  QmlHarness h;
+  open(h);
+  ASSERT_TRUE(state);
+  QQuickItem* box = item(h, "gstReconYear");
+  ASSERT_TRUE(box);
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, box->mapToScene(QPointF(box->width() / 2, box->height() / 2)).toPoint());
+  h.settleLayout();
+  const QList<QQuickItem*> options = visibleItems(h, "gstReconYearOption");
+  ASSERT_GE(options.size(), 2);
+  const int before = state->yearIndex();
+  QQuickItem* other = options[before == 0 ? 1 : 0];
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, other->mapToScene(QPointF(other->width() / 2, other->height() / 2)).toPoint());
+  h.settle(100);
+  h.settleLayout();
+  EXPECT_NE(state->yearIndex(), before);
+  EXPECT_TRUE(visibleItems(h, "gstReconYearOption").isEmpty()) << "the menu closes";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 }  // namespace gst_reconciliation_view_test

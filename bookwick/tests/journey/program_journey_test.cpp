@@ -319,6 +319,11 @@ class JourneyWalk : public JourneyFixture {
   // Leaves the page on top by its own back control; says so when it has none.
   void leave(const QString& where, int depth, Problems& p) {
     if (Navigator::instance().depth() <= depth) return;
+    // A page that fades out (a sheet made as a page) stands over the one under it until it is gone.
+    const QPointer<QQuickItem> leaving = qobject_cast<QQuickItem*>(currentPage());
+    const auto gone = qScopeGuard([&] {
+      waitFor([&] { return !leaving || !leaving->isVisible() || !leaving->parentItem() || leaving->opacity() == 0; }, 2000);
+    });
     // A sheet the page opened over itself (a subject to choose first) is closed first, as the user does.
     for (int press = 0; openModalCount() > 0 && press < 3; ++press) {
       const int before = openModalCount();
@@ -336,7 +341,7 @@ class JourneyWalk : public JourneyFixture {
         if (!found) found = findInWindow(name);
       return found;
     };
-    QQuickItem* back = backNow();
+    QPointer<QQuickItem> back = backNow();
     if (!back && waitFor([&] { return backNow() != nullptr; }, 5000)) back = backNow();
     if (!back) {
       p.lines << where + QStringLiteral(": no back control");
@@ -353,6 +358,9 @@ class JourneyWalk : public JourneyFixture {
           return state ? state->property("title").toString() : QString();
         };
         const QString title = titleNow();
+        // A close control that scrolls with its panel (the sales month's) is scrolled back into sight first.
+        bringIntoSight(back);
+        if (!back) break;
         tapItem(back);
         // A level of its own that keeps the page's title (a part of the page set apart) goes up without a
         // word: the back is pressed again, up to eight times in all.
@@ -835,6 +843,9 @@ class JourneyWalk : public JourneyFixture {
     std::map<QString, std::map<QString, double>> cursorsOn;
     std::set<QString> unfinished;
     std::map<QString, int> openings;
+    // The control that opened the sheet about to be walked: a sheet is known by it and by the taps before it,
+    // not by its opener's words, which a choice on the sheet may change ("Not set" becomes the type chosen).
+    QString sheetOpener;
     QElapsedTimer time;
     // Doors asked to open and not yet opened anything (a door may fetch before it opens its page).
     // Shared with a door still waiting when the walk is over (one that awaits the page it pushed).
@@ -1325,6 +1336,14 @@ class JourneyWalk : public JourneyFixture {
       if (t.group.contains(QLatin1Char('/') + name)) return true;
     return false;
   }
+  // Controls tapped after the rest of their page: a comparison turned on keeps the page's drills to the two
+  // periods side by side (a sales month opens only while nothing is compared).
+  inline static const QStringList kLastTaps = {QStringLiteral("compare-toggle"), QStringLiteral("compare-switch")};
+  static bool tappedLast(const TapTarget& t) {
+    for (const QString& last : kLastTaps)
+      if (t.group.contains(last)) return true;
+    return false;
+  }
   // Work the user set going shows as a running bar or spinner on its layer (a download's wait, its row):
   // the user waits for it before going on.
   static bool busyOn(QQuickItem* layer) {
@@ -1400,6 +1419,19 @@ class JourneyWalk : public JourneyFixture {
     }
   }
 
+  // A control showing itself as the one chosen of its row (a segmented control's current option, a tab).
+  static bool isChosen(QQuickItem* control) {
+    if (!control) return false;
+    for (const char* name : {"isSelected", "selected", "checked"})
+      if (control->property(name).toBool()) return true;
+    return false;
+  }
+
+  // A sheet's key: the taps before the one that opened it, and that tap's control.
+  static QString sheetKeyOf(const QStringList& chain, const QString& opener) {
+    return QStringLiteral("sheet:") + chain.mid(0, chain.size() - 1).join(QStringLiteral(" > ")) + QStringLiteral(" > @") + opener;
+  }
+
   // Walks the taps of the page on top (or of the sheet over it), at `level` taps from the shell: every
   // control once, a list's rows until one opens nothing new, each page opened walked the first time it is
   // met and left by its back control.
@@ -1419,7 +1451,8 @@ class JourneyWalk : public JourneyFixture {
     qint64 waitedHere = 0;  // ms waited on this layer's work
     // A sheet that a choice closes keeps what was chosen on it across its openings: it is opened again for
     // the next choice.
-    const QString sheetKey = QStringLiteral("sheet:") + where;
+    const QString sheetKey = modals > 0 && !w.sheetOpener.isEmpty() ? sheetKeyOf(w.chain, w.sheetOpener) : QStringLiteral("sheet:") + where;
+    w.sheetOpener.clear();
     std::set<QString>& tried = everyRow ? w.triedOn[pageId] : modals > 0 ? w.triedOn[sheetKey] : triedHere;
     int untriedSeen = 0;
     std::set<QString> stopped;   // lists whose next rows are left
@@ -1431,6 +1464,8 @@ class JourneyWalk : public JourneyFixture {
     int sweeps = 0;
     int stepsUp = 0;
     int reshows = 0;
+    std::set<QString> lastTaps;  // controls met that are kept for last
+    bool lastTapsNow = false;
     std::map<QString, QString> revealedBy;  // a control's place -> the tap on this page that first showed it
     std::map<QString, int> errandRuns;      // how often each errand ran here
     ListCursors cursorsHere;
@@ -1485,6 +1520,10 @@ class JourneyWalk : public JourneyFixture {
       const TapTarget* next = nullptr;
       for (const TapTarget& t : targets)
         if (!next && tappedFirst(t) && !tried.count(t.key())) next = &t;
+      // A sheet a tab's page opens is met by every share of the walk: each makes a choice of its own first (a
+      // company's business type, which changes what the home shows), so the shares make its choices between them.
+      const bool spread = level == 1 && modals > 0 && tried.empty() && w.parts > 1;
+      QList<const TapTarget*> choices;
       for (const TapTarget& t : targets) {
         if (next) break;
         // A question listed in two sections is the same question.
@@ -1503,9 +1542,14 @@ class JourneyWalk : public JourneyFixture {
           tried.insert(t.key());
           continue;
         }
-        next = &t;
-        break;
+        if (!lastTapsNow && tappedLast(t)) {
+          lastTaps.insert(t.key());
+          continue;
+        }
+        choices << &t;
+        if (!spread) break;
       }
+      if (!next && !choices.isEmpty()) next = choices[spread ? w.part % int(choices.size()) : 0];
       if (!next && everyRow && targets.size() <= 1 && groups.size() > 1) {
         // Its rows all gone from sight (the list left blank after a page over it): the page's fault, and it
         // is opened again to walk on.
@@ -1521,6 +1565,16 @@ class JourneyWalk : public JourneyFixture {
         // rows as they come into sight).
         if (scrolls < (everyRow ? 300 : 24) && scrollOn(layer, cursors, everyRow)) {
           ++scrolls;
+          --n;
+          continue;
+        }
+        // The rest walked: the controls kept for last, from the top.
+        if (!lastTapsNow && std::any_of(lastTaps.begin(), lastTaps.end(), [&](const QString& k) { return !tried.count(k); })) {
+          lastTapsNow = true;
+          if (kTraceTaps) std::printf("journey-trace: %s: the controls kept for last\n", qPrintable(where));
+          for (auto& [path, at] : cursors) at = 0;
+          for (const auto& [path, place] : listsOf(layer)) placeList(place, 0);
+          settlePage();
           --n;
           continue;
         }
@@ -1590,6 +1644,7 @@ class JourneyWalk : public JourneyFixture {
       if (!t.item || !bringIntoSight(t.item) || !t.item) continue;
       const size_t reachedBefore = w.reached.size();
       const size_t groupsBefore = groups.size();
+      const bool chosenAlready = isChosen(controlOf(t.item));
       const QString label = t.label.isEmpty() ? t.group.section(QLatin1Char('/'), -1) : t.label;
       w.chain << label;
       ++w.taps;
@@ -1666,10 +1721,12 @@ class JourneyWalk : public JourneyFixture {
           if (!waitFor([&] { return layerCount() < before; }, 2000)) break;
         }
       } else if (layerCount() > modals) {
-        const QString openedSheet = QStringLiteral("sheet:") + w.chain.join(QStringLiteral(" > "));
+        const QString openedSheet = sheetKeyOf(w.chain, t.key());
         // A door whose sheet is up has opened (it awaits the sheet's close): the taps on the sheet wait for no door.
         w.doorsOpening->clear();
+        w.sheetOpener = t.key();
         if (level < 5) walkTaps(w, level + 1, p);
+        w.sheetOpener.clear();
         if (w.unfinished.count(openedSheet)) {
           w.unfinished.erase(openedSheet);
           if (w.openings[openedSheet]++ < 8) tried.erase(t.key());
@@ -1712,8 +1769,10 @@ class JourneyWalk : public JourneyFixture {
         break;
       }
       w.chain.removeLast();
-      // A sheet's or menu's rows are its choices, each tapped (up to the rows a list gives at most).
-      if (!everyRow && modals == 0 && t.group.contains(QLatin1String("[*]")) && !openedSomething) stopped.insert(t.group);
+      // A sheet's or menu's rows are its choices, each tapped (up to the rows a list gives at most). The row
+      // chosen already (a segmented control's current option) changes nothing, and the next one is tapped.
+      if (!everyRow && modals == 0 && t.group.contains(QLatin1String("[*]")) && !openedSomething && !chosenAlready)
+        stopped.insert(t.group);
     }
   }
 
@@ -1782,9 +1841,17 @@ class JourneyWalk : public JourneyFixture {
     // The tab shown first, then each tab of the shell's bar in its order, its page walked whole.
     walkTaps(w, 0, p);
     QStringList tabs;
+    QString firstTab;  // the tab the shell opened on
     if (auto* shell = qobject_cast<QQuickItem*>(currentPage()))
       for (const TapTarget& t : tapTargets(shell))
-        if (kShellTab.match(t.group).hasMatch() && !tabs.contains(t.group)) tabs << t.group;
+        if (kShellTab.match(t.group).hasMatch() && !tabs.contains(t.group)) {
+          tabs << t.group;
+          for (QQuickItem* up = t.item; up && up != shell; up = up->parentItem())
+            if (up->property("selected").toBool()) firstTab = t.group;
+        }
+    // The tab the shell opened on is walked again last: a choice made on a later tab (a company's business
+    // type) changes what it shows. Its pages walked already are only opened.
+    if (!firstTab.isEmpty()) tabs << firstTab;
     for (const QString& tab : tabs) {
       auto* shell = qobject_cast<QQuickItem*>(currentPage());
       if (!shell || Navigator::instance().depth() != 1) break;
@@ -2188,16 +2255,8 @@ const std::vector<UnreachedByTaps> kUnreachedByTaps = {
 // Registered screens the walk does not reach yet: a list that only shrinks. Each is a gap of the walk (how deep
 // it goes, how many rows of a list it taps, its time) or of the road to the screen, to be closed one by one; a
 // screen reached now is printed so it can be taken off, and one that falls off the road without being listed
-// fails the walk. The phone's sales pages open from the home's Revenue box, shown only once the business type is
-// set to services.
-const QStringList kNotYetReachedByTaps = {
-    QStringLiteral("phoneSalesDashboard"),
-    QStringLiteral("phoneSalesDecline"),
-    QStringLiteral("phoneSalesExplore"),
-    QStringLiteral("recentSaleBill"),
-    QStringLiteral("salesEntitySnapshot"),
-    QStringLiteral("salesMonth"),
-};
+// fails the walk.
+const QStringList kNotYetReachedByTaps = {};
 
 // Every registered screen is reached by taps in one setting or the other, but those listed above. Reads
 // what each share of the walk left; a share whose record is missing or older than this program is walked

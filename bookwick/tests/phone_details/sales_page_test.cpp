@@ -321,4 +321,38 @@ TEST_F(SalesExplorePages, Screenshots) {
   testing_support::run(FontScaleNotifier::instance().setScale(1.0));
 }
 
+// The decline page's bar: its title and the "Question Bank" under it stand clear of the back control at
+// every width and text size, and both are shown whole or cut with an ellipsis inside the bar.
+TEST_F(SalesExplorePages, TheDeclineBarClearsItsBack) {
+  for (const QSize size : {QSize(360, 780), QSize(390, 844), QSize(1280, 800)})
+    for (const double scale : {1.0, 1.15, 1.3}) {
+      testing_support::run(FontScaleNotifier::instance().setScale(scale));
+      ASSERT_TRUE(load<SalesDeclinePageState>("SalesDeclinePage.qml", phone_sales::scopeProperties(kScope), size));
+      h.settleLayout();
+      QQuickItem* bar = item(QStringLiteral("pageBar"));
+      QQuickItem* back = item(QStringLiteral("backButton"));
+      ASSERT_TRUE(bar && back);
+      const QRectF backRect(back->mapToScene(QPointF()), back->size());
+      const QRectF barRect(bar->mapToScene(QPointF()), bar->size());
+      QStringList words;
+      QList<QQuickItem*> todo{bar};
+      while (!todo.isEmpty()) {
+        QQuickItem* i = todo.takeFirst();
+        if (!i->isVisible() || i == back) continue;
+        todo.append(i->childItems());
+        const QString text = i->property("text").toString();
+        if (text.isEmpty()) continue;
+        words << text;
+        const QRectF r(i->mapToScene(QPointF()), QSizeF(std::min(i->width(), i->property("contentWidth").toDouble()), i->height()));
+        const std::string at = QStringLiteral("%1 at %2x%3, text x%4").arg(text).arg(size.width()).arg(size.height()).arg(scale).toStdString();
+        EXPECT_FALSE(r.intersects(backRect)) << at;
+        EXPECT_TRUE(barRect.contains(r)) << at;
+      }
+      EXPECT_TRUE(words.contains(QStringLiteral("Where Sales are declining"))) << words.join(QStringLiteral(", ")).toStdString();
+      EXPECT_TRUE(words.contains(QStringLiteral("Question Bank"))) << words.join(QStringLiteral(", ")).toStdString();
+    }
+  testing_support::run(FontScaleNotifier::instance().setScale(1.0));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 }  // namespace sales_page_test

@@ -614,7 +614,9 @@ TEST(SaleBillWords, SummaryItemsAndLines) {
   const Json summary{{"final_total", 10240.5},
                      {"lines", Json::array({Json{{"ledger", "Sales 18%"}, {"amount", 10000}},
                                             Json{{"ledger", "Round Off"}, {"amount", -0.004}},
-                                            Json{{"ledger", "Discount"}, {"amount", -1234.5}}})},
+                                            Json{{"ledger", "Discount"}, {"amount", -1234.5}},
+                                            Json{{"ledger", "Round Off Down"}, {"amount", 0.2}, {"effect", "less"}},
+                                            Json{{"ledger", "Freight"}, {"amount", 50}, {"effect", "add"}}})},
                      {"show_before_tds_tcs", true},
                      {"total_before_tds_tcs", 10360.5},
                      {"withholding_lines", Json::array({Json{{"ledger", "TDS Receivable"}, {"amount", -120}, {"effect", "less"},
@@ -637,11 +639,12 @@ TEST(SaleBillWords, SummaryItemsAndLines) {
   QStringList lines;
   for (const SaleBillLine& l : v.summary) lines << l.label + "=" + (l.figure.isEmpty() ? "NA" : l.figure) + (l.strong ? "!" : "");
   EXPECT_EQ(lines, (QStringList{"Sales 18%=" + OnbFmt::money(10000), "Round Off=" + OnbFmt::money(-0.004),
-                                "Discount=(" + OnbFmt::money(1234.5) + ")", "Net sales=NA!", "GST=NA",
+                                "Discount=(" + OnbFmt::money(1234.5) + ")", "Round Off Down=(" + OnbFmt::money(0.2) + ")",
+                                "Freight=" + OnbFmt::money(50), "Net sales=NA!", "GST=NA",
                                 "Total before TDS/TCS=" + OnbFmt::money(10360.5) + "!",
                                 "Less TDS · TDS Receivable=(" + OnbFmt::money(120) + ")", "Add TCS · TCS Payable=NA",
                                 "Invoice value=" + OnbFmt::money(10240.5) + "!"}));
-  EXPECT_EQ(v.summary[3].key, "recent-sale-na-Net sales");
+  EXPECT_EQ(v.summary[5].key, "recent-sale-na-Net sales");
   EXPECT_TRUE(v.itemsButton.isEmpty());
 
   // No inventory says so even with rows; an empty number keeps the separator; more items, then back to 3.

@@ -38,14 +38,24 @@ Item {
     StackView.onActivated: showBelow()
     Component.onCompleted: { showBelow(); opening.start() }
 
+    // The page below copied at its own size first, then that copy drawn small: the software renderer reads past
+    // the end of a small picture on the page (an icon drawn through a layer) when it draws the page itself small.
     ShaderEffectSource {
+        id: below
         anchors.fill: parent
         visible: sourceItem !== null
         sourceItem: { Navigator.depth; return Navigator.pageBelow(route) }
+        live: true
+        hideSource: false
+    }
+    ShaderEffectSource {
+        anchors.fill: parent
+        visible: below.visible
+        sourceItem: below
         textureSize: Qt.size(Math.max(1, Math.ceil(width / 4)), Math.max(1, Math.ceil(height / 4)))
         smooth: true
         live: true
-        hideSource: false
+        hideSource: true
     }
     SalesMonthSheet {
         id: panelView
