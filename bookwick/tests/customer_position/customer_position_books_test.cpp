@@ -245,21 +245,6 @@ TEST_F(CustomerPositionBooks, CustomerPositionMatchesBooks) {
       EXPECT_EQ(paise(reply["change"]), late.overdue - early.overdue);
       EXPECT_EQ(moved, late.overdue - early.overdue);
     }
-    // The bill-wise report of the same day leaves the same on each bill as the overdue position does.
-    const Json b4 = ask("getFinalReceivablesReport",
-                        Json{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid},
-                             {"from_date", fromYmd}, {"to_date", toYmd}, {"as_on", toYmd}, {"report_id", "B4"},
-                             {"status", "all"}, {"search", ""}, {"offset", 0}, {"limit", 500}});
-    std::map<std::string, std::int64_t> leftByReport;
-    for (const Json& r : b4["rows"]) leftByReport[r["reference"].get<std::string>()] = paise(r["remaining_principal"]);
-    for (const Bill& own : billsUpTo(books, toYmd))
-      if (own.ledger == customer->name && leftByReport.count(own.name))
-        EXPECT_EQ(leftByReport.at(own.name), own.left()) << "B4 " << own.name;
-    for (const Json& b : reply["current_position"]["bills"]) {
-      const std::string ref = b["reference"];
-      ASSERT_TRUE(leftByReport.count(ref)) << ref;
-      EXPECT_EQ(paise(b["amount"]), leftByReport.at(ref)) << "overdue " << ref;
-    }
     EXPECT_EQ(reply["movement_bills"]["bill_count"], reply["movement_bills"]["bills"].size());
     EXPECT_EQ(reply["selections"], request);
     anyOverdue = anyOverdue || late.overdue > 0;
@@ -282,8 +267,11 @@ TEST_F(CustomerPositionBooks, CustomerPositionMatchesBooks) {
     for (const Bill& own : billsUpTo(books, toYmd))
       if (own.ledger == customer->name && leftByReport.count(own.name))
         EXPECT_EQ(leftByReport.at(own.name), own.left()) << "B4 " << own.name;
-    for (const Json& b : reply["current_position"]["bills"])
-      EXPECT_EQ(paise(b["amount"]), leftByReport[b["reference"].get<std::string>()]) << "overdue " << b["reference"];
+    for (const Json& b : reply["current_position"]["bills"]) {
+      const std::string ref = b["reference"];
+      ASSERT_TRUE(leftByReport.count(ref)) << ref;
+      EXPECT_EQ(paise(b["amount"]), leftByReport.at(ref)) << "overdue " << ref;
+    }
   }
   EXPECT_TRUE(anyOverdue) << "the books give an overdue customer to compare";
   EXPECT_TRUE(anyHabit) << "a customer without terms is overdue by its habit";
