@@ -230,6 +230,17 @@ int keyCompare(const PgValue& a, const PgValue& b, const SortKey& k, PgSemantics
   return k.descending ? -c : c;
 }
 
+// One sort key of an aggregate's key list: its type code, then "d" for descending and "f"/"l" for nulls first
+// or last (descending puts nulls first unless told).
+SortKey sortKeyOf(const QString& k) {
+  SortKey key;
+  key.code = k.left(1);
+  key.descending = k.size() > 1 && k[1] == u'd';
+  key.nullsFirst = k.size() > 2 ? k[2] == u'f' : key.descending;
+  key.settle();
+  return key;
+}
+
 PgValue aggFinish(Collected& s, PgSemantics& sem) {
   if (s.rows.empty()) return {};
   const QStringList f = s.keyList->split(u'|');
@@ -241,11 +252,7 @@ PgValue aggFinish(Collected& s, PgSemantics& sem) {
   for (qsizetype i = 3; i < f.size(); ++i) {
     const QString k = f[i];
     if (k.isEmpty()) continue;
-    SortKey key;
-    key.code = k.left(1);
-    key.descending = k.size() > 1 && k[1] == u'd';
-    key.nullsFirst = k.size() > 2 ? k[2] == u'f' : key.descending;
-    key.settle();
+    SortKey key = sortKeyOf(k);
     keys.push_back(key);
   }
   std::vector<AggRow>& rows = s.rows;
@@ -333,11 +340,7 @@ std::unique_ptr<PlainGroup> plainGroupFor(const QString& keyList) {
   for (qsizetype i = 3; i < f.size(); ++i) {
     const QString k = f[i];
     if (k.isEmpty()) continue;
-    SortKey key;
-    key.code = k.left(1);
-    key.descending = k.size() > 1 && k[1] == u'd';
-    key.nullsFirst = k.size() > 2 ? k[2] == u'f' : key.descending;
-    key.settle();
+    SortKey key = sortKeyOf(k);
     const bool number = key.code == QLatin1String("f") || key.code == QLatin1String("i") || key.code == QLatin1String("b");
     if (key.how != SortKey::How::CodeUnits && !(key.how == SortKey::How::Typed && number)) return nullptr;
     g->keys.push_back({key.how == SortKey::How::CodeUnits, key.descending, key.nullsFirst, key.code});
