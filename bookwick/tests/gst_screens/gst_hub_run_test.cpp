@@ -8,6 +8,7 @@
 #include "kits/base/screen_registry.h"
 #include "screens/gst/gst_screen_ids.h"
 #include "services/gst_engine/gst_engine_launcher.h"
+#include "services/gst_engine/gst_scraper_service.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "utils/app_config.h"
@@ -194,8 +195,10 @@ TEST_F(GstHubRun, TheHubIsLeftByItsBackWhileItBoots) {
   tap(QStringLiteral("gstHubBack"));
   ASSERT_TRUE(waitUntil([&] { return Navigator::instance().depth() == 1; }, 2000ms));
   EXPECT_EQ(Navigator::instance().currentId(), below);
-  // The boot goes on to its end with the page gone, and nothing of it comes back.
-  ASSERT_TRUE(waitUntil([&] { return run(launcher->isHealthy(500ms)); }, 30000ms));
+  // The boot goes on to its end with the page gone, and nothing of it comes back. A second start joins the
+  // one under way, so the launcher is not stopped while its first start still waits on the engine.
+  EXPECT_TRUE(run(gst_engine::GstScraperService::instance().startEngine()));
+  EXPECT_TRUE(run(launcher->isHealthy(2000ms)));
   h.settle(500);
   EXPECT_EQ(Navigator::instance().currentId(), below);
 }

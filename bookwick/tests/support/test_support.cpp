@@ -9,15 +9,62 @@
 #include <QUuid>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <execinfo.h>
 #include <malloc.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace testing_support {
 
 namespace {
+
+// A crash on a loaded CI machine is seldom seen again by hand: the test it stopped and the stack are
+// written before the process dies, so the run's log says where. Frames of the binary print as offsets
+// that addr2line resolves against the same build.
+void writeRaw(const char* text) {
+  for (size_t left = strlen(text); left > 0;) {
+    const ssize_t n = ::write(STDERR_FILENO, text, left);
+    if (n <= 0) return;
+    text += n;
+    left -= size_t(n);
+  }
+}
+
+void onFatalSignal(int signal) {
+  writeRaw("\n*** fatal signal ");
+  writeRaw(strsignal(signal));
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (test) {
+    writeRaw(" in ");
+    writeRaw(test->test_suite_name());
+    writeRaw(".");
+    writeRaw(test->name());
+  }
+  writeRaw("\n");
+  void* frames[64];
+  backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+void reportFatalSignals() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return;  // the sanitizer's own report says more
+#endif
+  // backtrace() loads its unwinder on first use, which is not safe inside a handler.
+  void* warm[1];
+  backtrace(warm, 1);
+  struct sigaction action{};
+  action.sa_handler = onFatalSignal;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) sigaction(signal, &action, nullptr);
+}
 
 qint64 statusKb(const char* field) {
   QFile f(QStringLiteral("/proc/self/status"));
@@ -119,6 +166,7 @@ int runTestMain(int argc, char** argv, MakeTestApp makeApp) {
   QCoreApplication::setOrganizationName(QStringLiteral("Velmora"));
   ::testing::InitGoogleMock(&argc, argv);
   if (!selectEntryTests()) return 1;
+  reportFatalSignals();
   const int result = RUN_ALL_TESTS();
   // The last tests may leave calls running to stand-ins that have gone: a few turns of the event loop let
   // them fail and unwind, rather than be cut off at exit, where the leak checker would count them. A call
