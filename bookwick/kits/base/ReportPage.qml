@@ -7,7 +7,9 @@ import Velmora
 // calls its retry() unless the page puts its own there (`failedContent`, with `defaultFailed: false`).
 //   reportState: the ScreenState; title; barShown (false: hosted in another page); topBar: the bar
 //   (a PageBar with the title unless told); the *Shown flags say when each slot shows; statesOverBar: the
-//   loading, failed and empty slots take the whole page, bar included (a page whose states centre in the window).
+//   loading, failed and empty slots take the whole page, bar included (a page whose states centre in the window);
+//   inlineStates: the page shows its loading, failed and empty blocks among its own lines (under a heading that
+//   stays), so only the loaded slot shows, whatever the status.
 Rectangle {
     id: page
     objectName: "reportPage"
@@ -16,10 +18,11 @@ Rectangle {
     property bool barShown: true
     property Component topBar: Component { PageBar { title: page.title } }
     readonly property int status: reportState ? reportState.status : ScreenState.Idle
-    property bool loadingShown: status === ScreenState.Idle || status === ScreenState.Loading
-    property bool failedShown: status === ScreenState.Failed
-    property bool emptyShown: status === ScreenState.Empty
-    property bool loadedShown: status === ScreenState.Loaded
+    property bool inlineStates: false
+    property bool loadingShown: !inlineStates && (status === ScreenState.Idle || status === ScreenState.Loading)
+    property bool failedShown: !inlineStates && status === ScreenState.Failed
+    property bool emptyShown: !inlineStates && status === ScreenState.Empty
+    property bool loadedShown: inlineStates || status === ScreenState.Loaded
     property bool defaultFailed: true
     property bool statesOverBar: false
     readonly property real statesTop: statesOverBar ? 0 : bodyTop
