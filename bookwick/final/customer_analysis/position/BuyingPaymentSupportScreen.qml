@@ -54,14 +54,18 @@ Rectangle {
         footer: Item {
             width: screen.width
             height: more.visible ? more.height + 24 : 24
-            PositionTextButton {
+            VButton {
+                alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+                wrap: true; horizontalAlignment: Text.AlignHCenter
+                textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+                color: OnbPalette.accent; inactiveColor: OnbPalette.muted
                 id: more
                 objectName: "buying-payment-load-more"
                 visible: viewState.moreLabel !== ""
                 x: screen.bodyX
                 y: 8
                 text: viewState.moreLabel
-                onClicked: viewState.loadMore()
+                onTapped: viewState.loadMore()
             }
         }
         delegate: Item {

@@ -95,11 +95,15 @@ Rectangle {
             action.width: Math.max(80, action.implicitWidth); action.height: action.implicitHeight - 8
             onRetried: viewState.retry()
         }
-        emptyContent: PositionTextButton {
+        emptyContent: VButton {
+            alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+            wrap: true; horizontalAlignment: Text.AlignHCenter
+            textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+            color: OnbPalette.accent; inactiveColor: OnbPalette.muted
             objectName: "buying-payment-choose-customer"
             anchors.centerIn: parent
             text: "Choose customer"
-            onClicked: viewState.chooseCustomer()
+            onTapped: viewState.chooseCustomer()
         }
 
         Flickable {
@@ -214,19 +218,27 @@ Rectangle {
                                     value: screen.headline.salesSinceCompact || ""
                                     detail: screen.headline.salesSinceExact || ""
                                 }
-                                PositionTextButton {
+                                VButton {
+                                    alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+                                    wrap: true; horizontalAlignment: Text.AlignHCenter
+                                    textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+                                    color: OnbPalette.accent; inactiveColor: OnbPalette.muted
                                     objectName: "sales-since-support"
                                     text: screen.headline.salesSinceButton || ""
                                     active: !!screen.headline.salesSinceEnabled
-                                    onClicked: viewState.openSupport("since")
+                                    onTapped: viewState.openSupport("since")
                                 }
                             }
                         }
-                        PositionTextButton {
+                        VButton {
+                            alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+                            wrap: true; horizontalAlignment: Text.AlignHCenter
+                            textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+                            color: OnbPalette.accent; inactiveColor: OnbPalette.muted
                             objectName: "overdue-bills-support"
                             text: screen.headline.overdueBillsButton || ""
                             active: !!screen.headline.overdueBillsEnabled
-                            onClicked: viewState.openSupport("overdue")
+                            onTapped: viewState.openSupport("overdue")
                         }
                     }
                     StyledText { role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: screen.headline.lastReceipt || "" }
@@ -315,17 +327,25 @@ Rectangle {
                         Row {
                             visible: !!screen.month.pagingShown
                             spacing: 12
-                            PositionTextButton {
+                            VButton {
+                                alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+                                wrap: true; horizontalAlignment: Text.AlignHCenter
+                                textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+                                color: OnbPalette.accent; inactiveColor: OnbPalette.muted
                                 objectName: "buying-payment-earlier"
                                 text: "Earlier months"
                                 active: !!screen.month.earlierEnabled
-                                onClicked: viewState.earlierMonths()
+                                onTapped: viewState.earlierMonths()
                             }
-                            PositionTextButton {
+                            VButton {
+                                alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+                                wrap: true; horizontalAlignment: Text.AlignHCenter
+                                textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+                                color: OnbPalette.accent; inactiveColor: OnbPalette.muted
                                 objectName: "buying-payment-later"
                                 text: "Later months"
                                 active: !!screen.month.laterEnabled
-                                onClicked: viewState.laterMonths()
+                                onTapped: viewState.laterMonths()
                             }
                         }
                         StyledText { role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: screen.month.partialCaption || "" }
@@ -404,10 +424,14 @@ Rectangle {
                             text: "Dr: customer owes you. Cr: credit balance. Includes amounts not yet overdue."
                         }
                         Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                        PositionTextButton {
+                        VButton {
+                            alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+                            wrap: true; horizontalAlignment: Text.AlignHCenter
+                            textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+                            color: OnbPalette.accent; inactiveColor: OnbPalette.muted
                             objectName: "month-details"
                             text: "View month details"
-                            onClicked: viewState.showMonthDetails()
+                            onTapped: viewState.showMonthDetails()
                         }
                     }
                 }
@@ -447,12 +471,16 @@ Rectangle {
         Item { width: 1; height: 12 }
         StyledText { objectName: metric.compactKey; role: "hero"; size: 27; text: metric.compact }
         StyledText { role: "caption"; text: metric.exact }
-        PositionTextButton {
+        VButton {
+            alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+            wrap: true; horizontalAlignment: Text.AlignHCenter
+            textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+            color: OnbPalette.accent; inactiveColor: OnbPalette.muted
             objectName: metric.buttonKey
             width: Math.min(implicitWidth, metric.width)
             text: metric.buttonText
             active: metric.buttonActive
-            onClicked: metric.opened()
+            onTapped: metric.opened()
         }
     }
 }

@@ -91,11 +91,15 @@ Rectangle {
             action.width: Math.max(80, action.implicitWidth); action.height: action.implicitHeight - 8
             onRetried: viewState.retry()
         }
-        emptyContent: PositionTextButton {
+        emptyContent: VButton {
+            alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+            wrap: true; horizontalAlignment: Text.AlignHCenter
+            textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+            color: OnbPalette.accent; inactiveColor: OnbPalette.muted
             objectName: "overdue-choose-customer"
             anchors.centerIn: parent
             text: "Choose customer"
-            onClicked: viewState.chooseCustomer()
+            onTapped: viewState.chooseCustomer()
         }
 
         Flickable {
@@ -410,11 +414,15 @@ Rectangle {
                     color: card.latestCard ? screen.toneColor : screen.towardCard(screen.toneColor, 0.55)
                 }
             }
-            PositionTextButton {
+            VButton {
+                alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+                wrap: true; horizontalAlignment: Text.AlignHCenter
+                textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+                color: OnbPalette.accent; inactiveColor: OnbPalette.muted
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "View ›"
                 active: !!card.position.history
-                onClicked: card.latestCard ? viewState.openLatest() : viewState.openEarlier()
+                onTapped: card.latestCard ? viewState.openLatest() : viewState.openEarlier()
             }
         }
         VTapArea {

@@ -50,12 +50,14 @@ Rectangle {
             running: visible
             visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
         }
-        failedContent: CashBankTextButton {
+        failedContent: VButton {
+            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            horizontalAlignment: Text.AlignHCenter
             objectName: "bankPositionRetry"
             wrap: true
             width: Math.min(screen.width - 32, 480)
             anchors.centerIn: parent
-            label: "Bank balance could not be loaded. Retry"
+            text: "Bank balance could not be loaded. Retry"
             onTapped: viewState.retry()
         }
 
@@ -90,11 +92,13 @@ Rectangle {
                         text: viewState.asOnLine
                         font: style.font; color: style.color; wrapMode: Text.Wrap
                     }
-                    CashBankTextButton {
+                    VButton {
+                        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                        horizontalAlignment: Text.AlignHCenter
                         id: change
                         objectName: "bankPositionChange"
                         anchors.right: parent.right
-                        label: "Change"
+                        text: "Change"
                         onTapped: viewState.pickDate()
                     }
                 }

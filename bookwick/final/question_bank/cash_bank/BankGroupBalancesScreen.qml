@@ -99,12 +99,14 @@ Rectangle {
             running: visible
             visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
         }
-        failedContent: CashBankTextButton {
+        failedContent: VButton {
+            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            horizontalAlignment: Text.AlignHCenter
             objectName: "bankBalancesRetry"
             wrap: true
             width: Math.min(screen.width - 32, 480)
             anchors.centerIn: parent
-            label: "Balances could not be loaded. Retry"
+            text: "Balances could not be loaded. Retry"
             onTapped: viewState.retry()
         }
 
@@ -131,11 +133,13 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         text: viewState.asOnLine
                     }
-                    CashBankTextButton {
+                    VButton {
+                        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                        horizontalAlignment: Text.AlignHCenter
                         id: change
                         objectName: "bankBalancesChange"
                         anchors.right: parent.right
-                        label: "Change"
+                        text: "Change"
                         onTapped: viewState.changeDate()
                     }
                 }
@@ -428,9 +432,11 @@ Rectangle {
                             }
                         }
 
-                        CashBankTextButton {
+                        VButton {
+                            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                            horizontalAlignment: Text.AlignHCenter
                             visible: row.model.kind === BankBalanceRowKind.Snapshot
-                            label: row.model.label
+                            text: row.model.label
                             onTapped: viewState.openGroup(row.model.root)
                         }
                     }

@@ -210,9 +210,11 @@ Rectangle {
                     Item {
                         width: parent.width
                         height: Math.max(44, navText.implicitHeight)
-                        CashBankTextButton {
+                        VButton {
+                            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                            horizontalAlignment: Text.AlignHCenter
                             objectName: "bank-months-previous"
-                            label: "‹"
+                            text: "‹"
                             enabled: viewState.monthsCard.previousEnabled === true
                             opacity: enabled ? 1 : 0.35
                             Accessible.name: "Previous three months"
@@ -226,10 +228,12 @@ Rectangle {
                             horizontalAlignment: Text.AlignHCenter
                             text: viewState.monthsCard.navLabel || ""
                         }
-                        CashBankTextButton {
+                        VButton {
+                            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                            horizontalAlignment: Text.AlignHCenter
                             objectName: "bank-months-next"
                             anchors.right: parent.right
-                            label: "›"
+                            text: "›"
                             enabled: viewState.monthsCard.nextEnabled === true
                             opacity: enabled ? 1 : 0.35
                             Accessible.name: "Next three months"

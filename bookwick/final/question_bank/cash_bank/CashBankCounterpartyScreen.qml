@@ -144,11 +144,13 @@ Rectangle {
             current: viewState.filters.counterValue || ""
             onChosen: (value) => viewState.chooseCounter(value)
         }
-        CashBankTextButton {
+        VButton {
+            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            horizontalAlignment: Text.AlignHCenter
             objectName: "cash-bank-more-filters"
             visible: viewState.filters.counterShown === true
             x: -8
-            label: "More filters" + (parent.moreOpen ? "  ▴" : "  ▾")
+            text: "More filters" + (parent.moreOpen ? "  ▴" : "  ▾")
             onTapped: parent.moreOpen = !parent.moreOpen
         }
         Choice {
@@ -269,13 +271,15 @@ Rectangle {
                     running: visible
                     anchors.horizontalCenter: parent.horizontalCenter
                 }
-                CashBankTextButton {
+                VButton {
+                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                    horizontalAlignment: Text.AlignHCenter
                     objectName: "cash-bank-retry"
                     visible: viewState.status === ScreenState.Failed || (viewState.status === ScreenState.Loaded && !viewState.answered)
                     x: -8
                     width: parent.width + 8
                     wrap: true
-                    label: "Cash & bank could not be loaded. Retry"
+                    text: "Cash & bank could not be loaded. Retry"
                     onTapped: viewState.retry()
                 }
                 // Money in or out by the other side.
@@ -418,18 +422,22 @@ Rectangle {
                     visible: scroll.shownAnswer && viewState.answer.pagingShown === true
                     width: parent.width
                     height: visible ? 48 : 0
-                    CashBankTextButton {
+                    VButton {
+                        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                        horizontalAlignment: Text.AlignHCenter
                         objectName: "cash-bank-previous"
                         x: -8
-                        label: "Previous 3"
+                        text: "Previous 3"
                         enabled: viewState.answer.previousEnabled === true
                         opacity: enabled ? 1 : 0.35
                         onTapped: viewState.previousPage()
                     }
-                    CashBankTextButton {
+                    VButton {
+                        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                        horizontalAlignment: Text.AlignHCenter
                         objectName: "cash-bank-next"
                         x: parent.width - width + 8
-                        label: "Next 3"
+                        text: "Next 3"
                         enabled: viewState.answer.nextEnabled === true
                         opacity: enabled ? 1 : 0.35
                         onTapped: viewState.nextPage()

@@ -137,11 +137,13 @@ Rectangle {
         Repeater { model: viewState.balanceRows; delegate: ExactRow {} }
         Styled { style: OnbPalette.reportChart(OnbPalette.context); text: "Minus means a net credit balance." }
         Gap { size: 8 }
-        CashBankTextButton {
+        VButton {
+            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            horizontalAlignment: Text.AlignHCenter
             visible: !parent.parent.expanded
             objectName: "summary-reconciliation"
             x: -8
-            label: "Open exact reconciliation ›"
+            text: "Open exact reconciliation ›"
             onTapped: viewState.openBalanceView()
         }
         Repeater { model: parent.parent.expanded ? viewState.balanceDetail : null; delegate: ExactRow {} }
@@ -175,13 +177,15 @@ Rectangle {
                 width: parent.width
                 indeterminate: true
             }
-            CashBankTextButton {
+            VButton {
+                textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                horizontalAlignment: Text.AlignHCenter
                 objectName: "cashSummaryRetry"
                 visible: viewState.status === ScreenState.Failed
                 x: -8
                 width: parent.width + 8
                 wrap: true
-                label: viewState.errorText
+                text: viewState.errorText
                 onTapped: viewState.retry()
             }
             Column {
@@ -295,16 +299,20 @@ Rectangle {
                             visible: viewState.chart.paged === true
                             width: parent.width
                             spacing: 8
-                            CashBankTextButton {
+                            VButton {
+                                textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                horizontalAlignment: Text.AlignHCenter
                                 objectName: "summary-previous"
-                                label: "‹ Previous months"
+                                text: "‹ Previous months"
                                 enabled: viewState.chart.previousEnabled === true
                                 opacity: enabled ? 1 : 0.35
                                 onTapped: viewState.previousMonths()
                             }
-                            CashBankTextButton {
+                            VButton {
+                                textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                horizontalAlignment: Text.AlignHCenter
                                 objectName: "summary-next"
-                                label: "Next months ›"
+                                text: "Next months ›"
                                 enabled: viewState.chart.nextEnabled === true
                                 opacity: enabled ? 1 : 0.35
                                 onTapped: viewState.nextMonths()
