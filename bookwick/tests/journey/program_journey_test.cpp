@@ -171,6 +171,8 @@ const std::vector<DesignedLine> kDesignedLines = {
     {"", "screen onbBurnDeck: dates in more than one form",
      "the Burn Report's days card names its chosen day in the kit's day form (05-Feb-2025), beside the period "
      "pill's 28 Feb 2025, the form every deck pill writes"},
+    {"", "screen homeSearchLayer: shows nothing under its bar",
+     "the search layer opens on its field alone and lists what the first letters typed find"},
     {"", "screen outstandingDetail: dates in more than one form",
      "the outstanding screen's date bar writes its as-on day as 14-03-2025, the form that bar always writes, beside "
      "the party lists' 01-May-2023"},
@@ -1131,6 +1133,28 @@ class JourneyWalk : public JourneyFixture {
       const QString text = t->property("text").toString();
       if (text.contains(kFailureShown) && !failures.contains(text)) failures << text;
       if (text.contains(kSignWithoutAmount) && !signsAlone.contains(text.simplified())) signsAlone << text.simplified();
+    }
+    // A page that shows nothing under its bar (its read over) left its answer out: a blank page.
+    if (auto* page = qobject_cast<QQuickItem*>(currentPage()); page && openPopups().isEmpty()) {
+      const QRectF window(0, 0, harness->window()->width(), harness->window()->height());
+      // A page still turning its ring is loading, not blank.
+      bool shown = false;
+      std::vector<QQuickItem*> pending{page};
+      static const QRegularExpression kBusyName(QStringLiteral("loading|booting|spinner|busy"), QRegularExpression::CaseInsensitiveOption);
+      while (!pending.empty() && !shown) {
+        QQuickItem* i = pending.back();
+        pending.pop_back();
+        if (!i->isVisible() || i->opacity() == 0) continue;
+        if ((i->inherits("QQuickBusyIndicator") && i->property("running").toBool()) || i->objectName().contains(kBusyName))
+          shown = true;
+        for (QQuickItem* child : i->childItems()) pending.push_back(child);
+      }
+      for (QQuickItem* t : visibleTexts()) {
+        if (!page->isAncestorOf(t)) continue;
+        const QRectF at = t->mapRectToScene(QRectF(0, 0, t->width(), t->height()));
+        if (at.top() >= 90 && window.intersects(at)) shown = true;
+      }
+      if (!shown) p.lines << QStringLiteral("screen %1: shows nothing under its bar").arg(currentId());
     }
     for (const QString& text : failures)
       p.lines << QStringLiteral("screen %1: shows \"%2\"").arg(currentId(), text.simplified().left(160));
