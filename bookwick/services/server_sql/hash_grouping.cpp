@@ -21,7 +21,8 @@ namespace {
 constexpr int kHgSlots = 16;
 constexpr int kHgVariants = 5;
 constexpr int kHgFirstHidden = kHgSlots * kHgVariants;
-// Past these the grouping runs as it came: its sort is bounded by SQLite's own memory, the hash table is not.
+// Past these the grouping runs as it came: its sort is bounded by SQLite's own memory, the hash table by
+// these alone.
 constexpr std::size_t kHgMaxGroups = std::size_t(1) << 18;
 constexpr std::size_t kHgMaxBytes = std::size_t(64) << 20;
 
@@ -203,6 +204,10 @@ HgBuilt hgBuild(HgCursor* cur, sqlite3* db, PgSemantics& sem, int& rc) {
   std::vector<HgFastSum> sums;
   std::vector<ExactSum> rests;
   std::vector<std::int64_t> counts;
+  // What the groups hold, with the table's slots and a big sum's digits at their most.
+  const std::size_t perGroup = 3 * sizeof(std::uint64_t) + terms * (sizeof(HgValue) + 1) +
+                               nSums * (sizeof(HgFastSum) + sizeof(ExactSum)) + nCounts * sizeof(std::int64_t);
+  std::size_t held = 0;
   std::string key;
   std::vector<sqlite3_value*> row(std::size_t(sqlite3_column_count(st.get())));
   while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
@@ -216,11 +221,12 @@ HgBuilt hgBuild(HgCursor* cur, sqlite3* db, PgSemantics& sem, int& rc) {
     bool made = false;
     const std::size_t g = groups.find(key, std::hash<std::string_view>{}(key), made);
     if (made) {
-      if (groups.size() > kHgMaxGroups || groups.arena.size() + firsts.size() * 8 > kHgMaxBytes)
-        return HgBuilt::AsItCame;
+      held += key.size() + perGroup;
+      if (groups.size() > kHgMaxGroups || held > kHgMaxBytes) return HgBuilt::AsItCame;
       for (std::size_t t = 0; t < terms; ++t) {
         HgValue& v = firsts.emplace_back();
         v.take(row[t]);
+        held += v.bytes.capacity() > 15 ? v.bytes.capacity() : 0;
         checks.push_back(v.type == SQLITE_INTEGER || v.type == SQLITE_FLOAT ? static_cast<unsigned char>(v.type) : 0);
       }
       sums.resize(sums.size() + nSums);
@@ -707,9 +713,11 @@ std::optional<QByteArray> hgRewriteOne(sqlite3* db, const HgParse& p, std::size_
       for (std::size_t u = a; u < b; ++u) column = column && ((u - a) % 2 == 0 ? p.name(u) : p.punct(u, '.'));
       column = column && (b - a) % 2 == 1 && b - a <= 5;
       if (column) {
+        // A column of a table (or a subquery's column that is one) has its declared type's affinity; a
+        // subquery's column that is an expression may have any.
+        if (!sqlite3_column_origin_name(alone.get(), int(i))) return std::nullopt;
         const char* type = sqlite3_column_decltype(alone.get(), int(i));
-        if (!type) return std::nullopt;
-        variant = hgVariantOf(type);
+        variant = hgVariantOf(type ? type : "");
       } else {
         // A call gives no affinity, but for CAST and the calls that pass their argument's on.
         if (!call) return std::nullopt;
