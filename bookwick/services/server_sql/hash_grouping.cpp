@@ -382,6 +382,21 @@ std::string hgText(sqlite3_value* v) {
   return std::string(t ? t : "", std::size_t(sqlite3_value_bytes(v)));
 }
 
+// Runs the grouping as it came and gives its rows as they come.
+int hgPassThrough(sqlite3_vtab_cursor* base) {
+  HgCursor* cur = hgCur(base);
+  cur->rows.clear();
+  cur->built = false;
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(hgTab(base)->db, cur->whole.data(), int(cur->whole.size()), &raw, nullptr);
+  cur->pass.reset(raw);
+  if (rc != SQLITE_OK || !raw) return hgError(base, rc);
+  rc = sqlite3_step(raw);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) return hgError(base, rc);
+  cur->passRow = rc == SQLITE_ROW;
+  return SQLITE_OK;
+}
+
 int hgFilter(sqlite3_vtab_cursor* base, int, const char*, int argc, sqlite3_value** argv) {
   HgCursor* cur = hgCur(base);
   HgVtab* tab = hgTab(base);
@@ -400,34 +415,23 @@ int hgFilter(sqlite3_vtab_cursor* base, int, const char*, int argc, sqlite3_valu
     const HgBuilt built = tab->data->exactSum || cur->shape.find('s') == std::string::npos
                               ? hgBuild(cur, tab->db, *tab->data->sem, rc)
                               : HgBuilt::AsItCame;
-    if (built == HgBuilt::Failed) return hgError(base, rc);
+    // A row the read cannot take (a function's refusal): the grouping as it came meets its rows in its own
+    // order and says which refusal it meets first. Running out of time or memory stops the read.
+    if (built == HgBuilt::Failed && (rc & 0xFF) != SQLITE_ERROR) return hgError(base, rc);
     if (built == HgBuilt::Done) {
       cur->built = true;
       return SQLITE_OK;
     }
-    cur->rows.clear();
-    sqlite3_stmt* raw = nullptr;
-    rc = sqlite3_prepare_v2(tab->db, cur->whole.data(), int(cur->whole.size()), &raw, nullptr);
-    cur->pass.reset(raw);
-    if (rc != SQLITE_OK || !raw) return hgError(base, rc);
-    rc = sqlite3_step(raw);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return hgError(base, rc);
-    cur->passRow = rc == SQLITE_ROW;
-    return SQLITE_OK;
+    return hgPassThrough(base);
   } catch (const std::bad_alloc&) {
     return SQLITE_NOMEM;
   } catch (...) {
     // A sum's final value refused: the grouping as it came gives the same refusal in its own words.
-    cur->rows.clear();
-    cur->built = false;
-    sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(tab->db, cur->whole.data(), int(cur->whole.size()), &raw, nullptr);
-    cur->pass.reset(raw);
-    if (rc != SQLITE_OK || !raw) return hgError(base, rc);
-    rc = sqlite3_step(raw);
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE) return hgError(base, rc);
-    cur->passRow = rc == SQLITE_ROW;
-    return SQLITE_OK;
+    try {
+      return hgPassThrough(base);
+    } catch (...) {
+      return SQLITE_NOMEM;
+    }
   }
 }
 

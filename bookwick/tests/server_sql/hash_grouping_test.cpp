@@ -145,6 +145,9 @@ TEST_F(HashGrouping, GroupingsReadThroughTheHashTableGiveSqlitesOwnRows) {
       // Sums past the machine-word path; a sum of texts among numbers is the sum's own refusal.
       "SELECT ledger, sum(big), count(big) FROM lines GROUP BY ledger",
       "SELECT ledger, sum(kind) FROM lines GROUP BY ledger",
+      // A function's refusal on some row: the grouping as it came names the refusal it meets.
+      "SELECT ledger, sum(length(substr(note, 1, CASE WHEN amount > 0 THEN 3 ELSE -1 END))) FROM lines "
+      "GROUP BY ledger, date",
       // 1 and 1.0 are one group whose value depends on which row SQLite meets first: run as it came.
       "SELECT kind, count(*), sum(amount) FROM lines GROUP BY kind",
       // A sum of texts is the sum's own refusal.
@@ -164,6 +167,7 @@ TEST_F(HashGrouping, GroupingsReadThroughTheHashTableGiveSqlitesOwnRows) {
     ASSERT_TRUE(hashed) << sql;
     EXPECT_NE(hashed->indexOf("pg_hash_groups("), -1) << sql;
     const std::string expected = hgExactRows(db_.db(), sortedForm(sql));
+    if (std::string(sql).find("-1 END") != std::string::npos) EXPECT_NE(expected.find("failed: "), std::string::npos);
     EXPECT_EQ(hgExactRows(db_.db(), sqlAsTheRunnerRunsIt(db_.db(), QByteArray(sql)).value().toStdString()), expected)
         << sql;
     EXPECT_EQ(hgExactRows(db_.db(), sql), expected) << sql;
