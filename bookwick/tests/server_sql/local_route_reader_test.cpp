@@ -288,6 +288,8 @@ TEST(LocalRunnerCopy, SortsOfADecryptedCopyWriteNoTemporaryFile) {
   sqlite3_temp_directory = nullptr;
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(r[1][0][0].second, PgValue(qint64(300000)));
+  // More groups than the runner's hash table holds: the grouping runs as it came, its sort in memory.
+  EXPECT_EQ(r[2][0][0].second, PgValue(qint64(300000)));
   EXPECT_LE(made, 0) << "a temporary file was made beside the copy's decrypted rows";
   EXPECT_TRUE(QDir(temp.path()).isEmpty());
 }
