@@ -292,7 +292,7 @@ HgBuilt hgBuild(HgCursor* cur, sqlite3* db, PgSemantics& sem, int& rc) {
       const HgOut& o = outs[c];
       HgValue& v = out[c];
       if (o.kind == 'g') {
-        v = std::move(firsts[g * terms + std::size_t(o.column)]);
+        v = firsts[g * terms + std::size_t(o.column)];  // a term may be shown twice
       } else if (o.kind == 's') {
         HgFastSum& f = sums[g * nSums + std::size_t(o.slot)];
         ExactSum whole;

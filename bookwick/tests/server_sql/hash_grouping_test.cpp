@@ -141,7 +141,7 @@ TEST_F(HashGrouping, GroupingsReadThroughTheHashTableGiveSqlitesOwnRows) {
       // Counts of rows and of values, a term not shown, a WHERE, a term in another case than its column.
       "SELECT substr(date, 1, 7) m, count(*), count(amount), sum(amount) FROM lines WHERE date > '2024-03' "
       "GROUP BY m, LEDGER",
-      "SELECT date, ledger, count(*) AS n FROM lines GROUP BY ledger, date",
+      "SELECT date, ledger, count(*) AS n, ledger AS again FROM lines GROUP BY ledger, date",
       // Sums past the machine-word path; a sum of texts among numbers is the sum's own refusal.
       "SELECT ledger, sum(big), count(big) FROM lines GROUP BY ledger",
       "SELECT ledger, sum(kind) FROM lines GROUP BY ledger",
