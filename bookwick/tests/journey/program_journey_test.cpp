@@ -1117,12 +1117,32 @@ class JourneyWalk : public JourneyFixture {
     if (moved) harness->settleLayout();
   }
 
+  // Whether a page shows a turning ring (a busy indicator, or an item named for loading).
+  static bool pageBusy(QQuickItem* page) {
+    static const QRegularExpression kBusyName(QStringLiteral("loading|booting|spinner|busy"), QRegularExpression::CaseInsensitiveOption);
+    std::vector<QQuickItem*> pending{page};
+    while (!pending.empty()) {
+      QQuickItem* i = pending.back();
+      pending.pop_back();
+      if (!i->isVisible() || i->opacity() == 0) continue;
+      if ((i->inherits("QQuickBusyIndicator") && i->property("running").toBool()) || i->objectName().contains(kBusyName))
+        return true;
+      for (QQuickItem* child : i->childItems()) pending.push_back(child);
+    }
+    return false;
+  }
+
   // A screen reached for the first time is looked at once it has settled, never from inside a navigation: a
   // failure it shows is a fault on the road (the walk taps what a user taps, so every read it makes should
   // answer). With VELMORA_JOURNEY_SHOTS set to a folder, its picture is kept there too.
   void lookAtNewScreens(TapWalk& w, Problems& p) {
     const QStringList ids = std::exchange(w.unpictured, {});
     if (ids.isEmpty()) return;
+    // A page whose ring still turns is given a few seconds to show what it read, as a user waits for it.
+    if (auto* page = qobject_cast<QQuickItem*>(currentPage()); page && pageBusy(page)) {
+      waitFor([&] { return !pageBusy(page); }, 8000);
+      harness->settleLayout();
+    }
     static const QRegularExpression kFailureShown(
         QStringLiteral("could not|couldn't|can't be (opened|read|shown)|cannot be (opened|read|shown)|try again|failed|went wrong|is required"),
         QRegularExpression::CaseInsensitiveOption);
@@ -1137,18 +1157,8 @@ class JourneyWalk : public JourneyFixture {
     // A page that shows nothing under its bar (its read over) left its answer out: a blank page.
     if (auto* page = qobject_cast<QQuickItem*>(currentPage()); page && openPopups().isEmpty()) {
       const QRectF window(0, 0, harness->window()->width(), harness->window()->height());
-      // A page still turning its ring is loading, not blank.
-      bool shown = false;
-      std::vector<QQuickItem*> pending{page};
-      static const QRegularExpression kBusyName(QStringLiteral("loading|booting|spinner|busy"), QRegularExpression::CaseInsensitiveOption);
-      while (!pending.empty() && !shown) {
-        QQuickItem* i = pending.back();
-        pending.pop_back();
-        if (!i->isVisible() || i->opacity() == 0) continue;
-        if ((i->inherits("QQuickBusyIndicator") && i->property("running").toBool()) || i->objectName().contains(kBusyName))
-          shown = true;
-        for (QQuickItem* child : i->childItems()) pending.push_back(child);
-      }
+      // A page still turning its ring after that is loading, not blank.
+      bool shown = pageBusy(page);
       for (QQuickItem* t : visibleTexts()) {
         if (!page->isAncestorOf(t)) continue;
         const QRectF at = t->mapRectToScene(QRectF(0, 0, t->width(), t->height()));
