@@ -683,6 +683,23 @@ bool growthSeries() {
     std::snprintf(buf, sizeof buf, "%s%.2fx", i ? ", " : "", m);
     memorySteps += buf;
   }
+  // GST_CASES_STAGES=1 prints each stage's time at every size and its growth per doubling.
+  if (const char* st = std::getenv("GST_CASES_STAGES"); st && std::string(st) == "1") {
+    for (size_t k = 0; k < runs[0].stages.millis.size(); ++k) {
+      const QString& name = runs[0].stages.millis[k].first;
+      std::printf("%-36s", name.toStdString().c_str());
+      std::vector<double> ms;
+      for (const YearFigures& f : runs) {
+        double v = 0;
+        for (const auto& [n, t] : f.stages.millis)
+          if (n == name) v = t;
+        ms.push_back(v);
+        std::printf(" %9.1f", v);
+      }
+      for (size_t i = 0; i + 1 < ms.size(); ++i) std::printf(" %5.2f", ms[i] > 0 ? perDoubling(i, ms[i], ms[i + 1]) : 0.0);
+      std::printf("\n");
+    }
+  }
   std::printf("whole year per doubling: %s (goal at most 2.2x each): %s\n", timeSteps.c_str(), timeMet ? "met" : "NOT met");
   std::printf("peak memory per doubling: %s (goal linear, at most 2.2x each): %s\n", memorySteps.c_str(), memoryMet ? "met" : "NOT met");
   return true;

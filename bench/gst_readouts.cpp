@@ -118,9 +118,12 @@
 #include "services/gst/gst_bvp_logic.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <string>
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
 #if __has_include(<valgrind/callgrind.h>)
@@ -138,6 +141,27 @@ double cpuMs() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Peak resident memory in MB since the last resetPeak ("VmHWM" in /proc/self/status; 0 where it cannot be read).
+double peakMb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+// Starts a new peak from the current resident size, so each year's own peak can be read in one process.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Each year's pipeline plus read-outs and its own peak, for the large-over-small figures printed at the end.
+struct YearRun {
+  double ms = 0, peakMb = 0;
+  bool failed = false;
+};
+std::map<int, YearRun>& yearRuns() {
+  static std::map<int, YearRun> runs;
+  return runs;
 }
 
 struct Stage {
@@ -199,6 +223,7 @@ Stage timed(const std::string& name, F&& f) {
 
 void BM_GstReadouts(benchmark::State& state) {
   const int portalCount = int(state.range(0)), bookCount = int(state.range(1));
+  resetPeak();
   const Year y = generate(portalCount, bookCount, 20240401u + unsigned(portalCount));
   std::vector<Stage> stages;
   double pipelineMs = 0, readoutsMs = 0, inputsMs = 0;
@@ -305,6 +330,10 @@ void BM_GstReadouts(benchmark::State& state) {
     state.counters[st.name + "_ms"] = st.ms;
     state.counters[st.name + "_us_per_doc"] = st.ms * 1000 / docs;
   }
+  YearRun& run = yearRuns()[portalCount];
+  run.ms = pipelineMs + inputsMs + readoutsMs;
+  run.peakMb = peakMb();
+  run.failed = state.error_occurred();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;  // of the whole process: run one year alone
@@ -314,4 +343,30 @@ void BM_GstReadouts(benchmark::State& state) {
 
 BENCHMARK(BM_GstReadouts)->Args({15000, 10000})->Args({60000, 40000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+// Runs the benchmarks, then prints the large year over the small one in time and in peak memory beside the
+// goal. Fails when a year that ran could not finish; a run filtered to one year prints no ratio.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const auto& runs = yearRuns();
+  for (const auto& [docs, run] : runs)
+    if (run.failed || run.ms <= 0) {
+      std::fprintf(stderr, "the %d-document year did not run\n", docs);
+      return 1;
+    }
+  const auto small = runs.find(15000), large = runs.find(60000);
+  if (small == runs.end() || large == runs.end()) {
+    std::printf("large over small year: both years must run to compare them\n");
+    return 0;
+  }
+  constexpr double kGoal = 4.5;
+  const double time = large->second.ms / small->second.ms, memory = large->second.peakMb / small->second.peakMb;
+  std::printf("large over small year (60,000 / 15,000 documents), pipeline plus read-outs: %.1f / %.1f ms = %.2fx "
+              "(goal at most %.1fx): %s\n",
+              large->second.ms, small->second.ms, time, kGoal, time <= kGoal ? "met" : "NOT met");
+  std::printf("large over small year, peak memory: %.0f / %.0f MB = %.2fx (goal at most %.1fx): %s\n", large->second.peakMb,
+              small->second.peakMb, memory, kGoal, memory > 0 && memory <= kGoal ? "met" : "NOT met");
+  return 0;
+}
