@@ -113,6 +113,13 @@
 // grows past 4x is the cases: 2 at 15k, 81 at 60k. The generated year gives a supplier's share by its rank among
 // documents / 60 suppliers, so the leading suppliers file about three times the documents at 60k, and their
 // pairs' and triples' searches grow with the square and cube of that.
+// 3 Jan 2027, late night: the bench prints the large year over the small one beside the goal (both years in one
+// process, each year's peak read from a high-water mark reset as it starts). The statement's GUID and document-key
+// tables are sized for the year at once: statement 15.2 -> 11.4 ms at 60k, 2.3 -> 2.1 at 15k. Large over small at
+// load 8-9 (min / median / max): before the sizing 4.39 / 4.50 / 4.59x (4 runs), after it 4.42 / 4.68 / 4.84x (8),
+// with the single-voucher names' change (bench_gst_cases) 4.51 / 4.67 / 4.98x (5, the machine busier: 60k 583-649
+// ms against 509-567): the ratio moves more from run to run than any of it, the 4.5x goal NOT met; peak memory
+// 3.21-3.43x, met.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
