@@ -184,8 +184,9 @@ Json ledgerRow(const Json& masters, const char* name) {
   return Json();
 }
 
-// A voucher cancelled, optional or deleted, each flag in each form a sync writes (true, "Yes", 1), is left out
-// by every read that counts vouchers: the figures, listings and searches stand as they were before them.
+// A voucher cancelled, optional or deleted, each flag in each form a sync writes (true, "Yes", 1) and as any
+// other number, is left out by every read that counts vouchers: the figures, listings and searches stand as
+// they were before them.
 TEST_F(BooksModelAgrees, AVoucherLeftOutInEveryFormIsLeftOutByEveryRoute) {
   uploadDeepBooks();
   handle("groups", Json{{"rows", Json::array({group("Left Out Income", "", "", true, false)})}});
@@ -217,6 +218,9 @@ TEST_F(BooksModelAgrees, AVoucherLeftOutInEveryFormIsLeftOutByEveryRoute) {
         {"getFinalHomeReceivables",
          cloud_standin::finalHomeReceivables(c, Json{{"companyGuid", kCompany}, {"asOnDate", "20250331"}})["net_receivable"]},
         {"getFinalHomeRecentActivity", listed["rows"].size()},
+        // Its closings go by the counting day kept beside each voucher.
+        {"getFinalReceivablesDashboard",
+         cloud_standin::receivablesDashboard(c, Json{{"companyGuid", kCompany}, {"asOnDate", "20250331"}})},
         {"searchFinalHome", vouchers},
         {"getLedgerVouchers", cloud_standin::ledgerVouchers(c, ledger)["vouchers"].size()},
         {"ai_ask neighbours", cloud_standin::aiAskNeighboursReply(ask, c, neighbours)["offers"].size()},
@@ -224,12 +228,12 @@ TEST_F(BooksModelAgrees, AVoucherLeftOutInEveryFormIsLeftOutByEveryRoute) {
     };
   };
   const auto before = reads();
-  ASSERT_EQ(before[4].second, 1u) << "no line under the left-out group yet: its neighbour is offered";
+  ASSERT_EQ(before[5].second, 1u) << "no line under the left-out group yet: its neighbour is offered";
 
   Json vouchers = Json::array(), lines = Json::array();
   int n = 0;
   for (const char* flag : {"is_cancelled", "is_optional", "is_deleted"})
-    for (const Json& form : {Json(true), Json("Yes"), Json(1)}) {
+    for (const Json& form : {Json(true), Json("Yes"), Json(1), Json(2)}) {
       const std::string guid = "VX" + std::to_string(++n);
       Json v{{"voucher_guid", guid}, {"date", "20240515"}, {"voucher_type", "Sales"}, {"voucher_number", "LEFT-" + std::to_string(n)},
              {"narration", "LEFT out " + std::to_string(n)}, {"party_ledger_name", "Deep Customer"}};

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace books_model {
@@ -22,11 +23,6 @@ const char* const kFunctions[] = {
     "CREATE OR REPLACE FUNCTION books_flag(r jsonb, k text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$"
     " SELECT CASE jsonb_typeof(r->k) WHEN 'boolean' THEN (r->k)::boolean"
     "  WHEN 'number' THEN (r->>k)::numeric <> 0 WHEN 'string' THEN r->>k IN ('1', 'true', 'Yes') ELSE false END $$",
-
-    // Whether a voucher row counts in the books: neither cancelled, optional nor deleted. The one rule every
-    // read of counting vouchers takes (books_vouchers among them).
-    "CREATE OR REPLACE FUNCTION books_counts(r jsonb) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$"
-    " SELECT NOT (books_flag(r, 'is_cancelled') OR books_flag(r, 'is_optional') OR books_flag(r, 'is_deleted')) $$",
 
     // The company's groups by name (the last one stored of a name).
     "CREATE OR REPLACE FUNCTION books_groups(company text)"
@@ -146,7 +142,23 @@ void exec(pg_conn* conn, const char* sql) {
 }  // namespace
 
 void ensureFunctions(pg_conn* conn) {
-  for (const char* sql : kFunctions) exec(conn, sql);
+  exec(conn, kFunctions[0]);
+  // Whether a voucher row counts in the books: the one rule of counting vouchers (books_vouchers' and the
+  // kept day's).
+  exec(conn, ("CREATE OR REPLACE FUNCTION books_counts(r jsonb) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT " +
+              countsSql("r") + " $$")
+                 .c_str());
+  for (size_t i = 1; i < std::size(kFunctions); ++i) exec(conn, kFunctions[i]);
+}
+
+std::string countsSql(const std::string& row) {
+  // books_flag written out: the kept day is made of the row alone, before any function exists.
+  const auto flag = [&](const char* key) {
+    const std::string field = row + "->'" + key + "'", textField = row + "->>'" + key + "'";
+    return "CASE jsonb_typeof(" + field + ") WHEN 'boolean' THEN (" + field + ")::boolean WHEN 'number' THEN (" +
+           textField + ")::numeric <> 0 WHEN 'string' THEN " + textField + " IN ('1', 'true', 'Yes') ELSE false END";
+  };
+  return "NOT (" + flag("is_cancelled") + " OR " + flag("is_optional") + " OR " + flag("is_deleted") + ")";
 }
 
 VoucherClass classOf(const std::string& base) {

@@ -19,6 +19,11 @@ namespace books_model {
 // Creates (or replaces) the functions; the ingest store does it when it opens its tables.
 void ensureFunctions(pg_conn* conn);
 
+// Whether the voucher row `row` (an SQL jsonb expression) counts in the books: neither cancelled, optional nor
+// deleted, each flag read as books_flag reads one. books_vouchers' `counts` is this; so is the store's kept
+// `voucher_day` (the day of a counting voucher, NULL otherwise), which the indexed reads go by.
+std::string countsSql(const std::string& row);
+
 // One step up a chain: a group (or voucher type) by name, with its reserved name; `inBooks` false for a
 // name a row names as its parent that is no group of the books (Tally's "Primary", or one not uploaded).
 struct Link {
