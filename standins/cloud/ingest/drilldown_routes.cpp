@@ -369,10 +369,8 @@ Json ledgerVouchers(pg_conn* conn, const Json& request, const DrilldownSwitches&
       "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.row->>'date' AS date, v.row->>'voucher_guid' AS guid,"
       "   v.row->>'voucher_number' AS number, v.row->>'voucher_type' AS type, v.row->>'narration' AS narration,"
       "   " VELMORA_PAISE("l") " AS paise"
-      " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers'"
-      "   AND v.key = l.scope"
-      " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2"
-      "   AND v.row->>'date' >= $3 AND v.row->>'date' <= $4 AND books_counts(v.row)),"
+      " FROM ingest_rows l JOIN books_vouchers($1, $3, $4) v ON v.key = l.scope AND v.counts"
+      " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2),"
       " kept AS (SELECT * FROM m ORDER BY date, vid, lid LIMIT $5::bigint),"
       // Per voucher kept, the first ledger on each side: one pass over their lines, narrowed before sorting.
       " lines AS MATERIALIZED (SELECT o.scope, o.id, o.row->>'ledger_name' AS name, " VELMORA_PAISE("o") " AS paise"

@@ -34,8 +34,7 @@ std::string ymdOf(const Json& request, const char* key) {
   " lines AS (SELECT v.voucher_day AS day, coalesce(v.row->>'party_ledger_name', '') AS party, e.line_paise AS paise" \
   "   FROM ingest_rows v JOIN ingest_rows e ON e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries'"          \
   "     AND e.scope = v.key AND e.line_ledger IN (SELECT name FROM ledgers)"                                       \
-  "   WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day >= $2 AND v.voucher_day <= $3"           \
-  "     AND books_counts(v.row))"
+  "   WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day >= $2 AND v.voucher_day <= $3)"
 
 const char* const kByMonthSql = VELMORA_LLM_SALES_LINES
     " SELECT substr(day, 1, 6), sum(paise)::text FROM lines GROUP BY 1 ORDER BY 1";
