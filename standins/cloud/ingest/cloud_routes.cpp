@@ -121,7 +121,12 @@ const RouteFile kFiles[] = {
     {"revenue_snapshots", true,
      [](CloudStandin& s, CloudRoutes& r) { registerRevenueSnapshotRoutes(s, r.ingest, r.revenueSnapshots); }},
     {"home_figures", true,
-     [](CloudStandin& s, CloudRoutes& r) { registerHomeFiguresRoutes(s, r.ingest, r.homeFigures, r.incomeQuestions); }},
+     [](CloudStandin& s, CloudRoutes& r) {
+       // The sales summary and the catalogue's expenses answer read the same switches.
+       r.ingest->homeFigures = r.homeFigures;
+       r.finalSales->homeFigures = r.homeFigures;
+       registerHomeFiguresRoutes(s, r.ingest, r.homeFigures, r.incomeQuestions);
+     }},
     // The purchase answers read the home figures' switches: the home box reads the overview.
     {"purchase_questions", true,
      [](CloudStandin& s, CloudRoutes& r) { registerPurchaseQuestionRoutes(s, r.ingest, r.homeFigures); }},

@@ -46,11 +46,7 @@ Json salesIncomeOverview(pg_conn* conn, const Json& request, const HomeFiguresSw
 Json expensesMoneyWentQuestion();
 void addHomeFigureQuestions(QuestionCatalogue& catalogue);
 Json expensesMoneyWent(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                       Json& question);
-
-// The switches of the last registration, which the sales summary and the catalogue's expenses answer read
-// (their routes are registered with the sales dashboard and the question catalogue).
-HomeFiguresSwitches homeFiguresSwitches();
+                       Json& question, const HomeFiguresSwitches& switches = {});
 
 // "getFinalProfit" and "getFinalSalesIncomeQuestion", checked as the other reads
 // of a company are; the sales-and-income question's own ids go to incomeQuestionAnswer with `income`'s

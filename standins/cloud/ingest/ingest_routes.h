@@ -26,6 +26,7 @@ namespace cloud_standin {
 
 class CloudStandin;
 class IngestStore;
+struct HomeFiguresSwitches;
 struct WorkspaceBook;
 
 struct IngestCloud {
@@ -80,6 +81,8 @@ struct IngestCloud {
   std::shared_ptr<std::atomic<int>> stockItemSnapshotReads = std::make_shared<std::atomic<int>>(0);
   StockMarginSwitches stockMargin;
   std::shared_ptr<StockMarginKept> stockMarginKept;
+  // The home figures' switches, which the catalogue's expenses answer reads (none: the defaults).
+  std::shared_ptr<const HomeFiguresSwitches> homeFigures;
   // Told once per company, after its sync state first became "complete": the workspace holding it, its
   // GUID and its name (announceFirstSync in app_services_routes.h gives the notifications).
   std::function<void(const std::string& accountId, const std::string& companyGuid, const std::string& companyName)>

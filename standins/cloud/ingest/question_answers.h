@@ -4,6 +4,7 @@
 // is worked out from the rows a sync left in PostgreSQL: sales vouchers, their ledger and item lines, the
 // company's ledgers, groups and voucher types, read with bound parameters only.
 #include "core/json.h"
+#include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 
@@ -36,8 +37,9 @@ QuestionCatalogue sampleQuestionCatalogue();
 
 // The reply data of one call, for a request already admitted. Throws IngestRefusalError for a request the
 // call cannot take (400) or a question the catalogue lacks (404).
-// `sales`, `comparison`: the switches a stand-in's own calls pass (its IngestCloud's).
-Json questionAnswer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request, const SalesDashboardSwitches& sales = {});
+// `sales`, `comparison`, `home`: the switches a stand-in's own calls pass (its IngestCloud's).
+Json questionAnswer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request, const SalesDashboardSwitches& sales = {},
+                    const HomeFiguresSwitches& home = {});
 Json questionDrill(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request);
 Json questionSubjects(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request);
 
