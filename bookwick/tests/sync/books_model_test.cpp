@@ -353,9 +353,15 @@ TEST_F(BooksModelAgrees, GstCensusCountsAgreeWithTheUniverseVoucherByVoucher) {
   const Json ask{{"companyGuid", kCompany}, {"fromDate", "2024-04-01"}, {"toDate", "2025-03-31"}};
   const Json censusReply = gst_books_rows::census(conn(), ask), universeReply = gst_books_rows::universe(conn(), ask);
   std::map<std::string, std::array<std::int64_t, 3>> census;
-  for (const Json& r : censusReply["rows"])
+  std::map<std::string, std::string> masters;
+  for (const Json& r : censusReply["rows"]) {
     census[r["name"].get<std::string>()] = {r["vouchers"].get<std::int64_t>(), r["with_gstin"].get<std::int64_t>(),
                                            r["with_input_gst"].get<std::int64_t>()};
+    masters[r["name"].get<std::string>()] = r["parent"].get<std::string>() + "/" + r["reserved_name"].get<std::string>();
+  }
+  // Each type's master as the books model holds it.
+  EXPECT_EQ(masters, (std::map<std::string, std::string>{
+                         {"Import Buy", "Purchase/"}, {"Journal", "/Journal"}, {"Purchase", "/Purchase"}, {"Sales", "/Sales"}}));
   const std::map<std::string, std::array<std::int64_t, 3>> expected = {
       {"Purchase", {5, 2, 2}}, {"Import Buy", {2, 1, 1}}, {"Journal", {1, 0, 0}}, {"Sales", {1, 1, 0}}};
   EXPECT_EQ(census, expected);
