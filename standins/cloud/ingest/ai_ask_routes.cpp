@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/ai_ask_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -164,6 +165,10 @@ void registerAiAskRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> clo
                        refuseWith(r, e.status, e.code, e.what());
                      }
                    });
+}
+
+void wireAiAskRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerAiAskRoutes(s, r.ingest, r.aiAsk);
 }
 
 }  // namespace cloud_standin

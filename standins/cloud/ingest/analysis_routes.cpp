@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/analysis_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -342,6 +343,10 @@ void registerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
   route("getStockGroups", &stockGroups);
   route("getProfitLossDetailed", &profitLossDetailed);
   route("getVouchersOfType", &vouchersOfType);
+}
+
+void wireAnalysisReportsRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerAnalysisRoutes(s, r.ingest);
 }
 
 }  // namespace cloud_standin

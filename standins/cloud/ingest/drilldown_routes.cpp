@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/drilldown_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -500,6 +501,10 @@ void registerDrilldownRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
   route("getLedgerOpeningBalance", &ledgerOpeningBalance);
   route("getLedgerVouchers", &ledgerVouchers);
   route("getCompanyMeta", &companyMeta);
+}
+
+void wireDrilldownRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerDrilldownRoutes(s, r.ingest, r.drilldown);
 }
 
 }  // namespace cloud_standin

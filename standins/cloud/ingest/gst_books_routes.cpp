@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/gst_books_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/books_model.h"
 
 #include "standins/cloud/cloud_standin.h"
@@ -280,6 +281,10 @@ void registerGstBooksRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
   addCompanyReadRoute(standin, cloud, {"getGstBillReferences", "companyGuid", true}, gst_books_rows::billReferences);
   addCompanyReadRoute(standin, cloud, {"getGstVoucherTypeCensus", "companyGuid", true}, gst_books_rows::census);
   addCompanyReadRoute(standin, cloud, {"getPurchasesList", "companyGuid", true}, gst_books_rows::purchases);
+}
+
+void wireGstBooksRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerGstBooksRoutes(s, r.ingest);
 }
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/home_activity_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -279,6 +280,14 @@ std::string syncedAt(cloud_standin::HomeActivityKept& kept, const std::string& c
   if (seen.first != revision)
     seen = {revision, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()};
   return seen.second;
+}
+
+}  // namespace home_activity_rows
+
+namespace cloud_standin {
+
+void wireHomeActivityRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerHomeActivityRoutes(s, r.ingest);
 }
 
 }  // namespace cloud_standin

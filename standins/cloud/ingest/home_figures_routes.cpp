@@ -1,5 +1,6 @@
 // The home boxes' figures, by SQL over the synced rows with bound parameters.
 #include "standins/cloud/ingest/home_figures_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -417,6 +418,13 @@ void registerHomeFiguresRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
                           return incomeQuestionAnswer(c, body, IncomeCall::salesIncome, *income);
                         return salesIncomeOverview(c, body, *switches);
                       });
+}
+
+void wireHomeFiguresRouteFile(CloudStandin& s, CloudRoutes& r) {
+  // The sales summary and the catalogue's expenses answer read the same switches.
+  r.ingest->homeFigures = r.homeFigures;
+  r.finalSales->homeFigures = r.homeFigures;
+  registerHomeFiguresRoutes(s, r.ingest, r.homeFigures, r.incomeQuestions);
 }
 
 }  // namespace cloud_standin

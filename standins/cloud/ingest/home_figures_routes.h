@@ -14,6 +14,7 @@
 // ("getFinalPurchaseQuestion") is the purchase routes' own (purchase_question_routes.h); it reads these
 // switches' echo and `purchase`.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/cloud/ingest/purchase_question_routes.h"
 
 #include <memory>
@@ -55,5 +56,9 @@ struct IncomeQuestionSwitches;
 void registerHomeFiguresRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                std::shared_ptr<HomeFiguresSwitches> switches,
                                std::shared_ptr<IncomeQuestionSwitches> income = nullptr);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireHomeFiguresRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kHomeFiguresRouteFile{{"home_figures", 360, true, &wireHomeFiguresRouteFile}};
 
 }  // namespace cloud_standin

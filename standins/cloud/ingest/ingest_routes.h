@@ -4,6 +4,7 @@
 // workspace ("x-account-id"), writes the sync right there, whatever the client checked; and a company is
 // read and written only by the workspace that holds it.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/cloud/ingest/home_activity_routes.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/home_search_routes.h"
@@ -100,5 +101,9 @@ struct StockDeckSwitches;
 // Also the three stock shelf calls (stock_shelf.h) and the stock deck's (stock_deck_routes.h, bent by `stockDeck`).
 void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                           std::shared_ptr<StockDeckSwitches> stockDeck = nullptr);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireIngestRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kIngestRouteFile{{"ingest", 120, true, &wireIngestRouteFile}};
 
 }  // namespace cloud_standin

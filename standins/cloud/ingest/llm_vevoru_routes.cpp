@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/llm_vevoru_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
@@ -241,6 +242,11 @@ void registerLlmVevoruRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
         }
         r->replyJson(200, Json{{"ok", true}, {"data", std::move(reply)}});
       });
+}
+
+void wireLlmVevoruRouteFile(CloudStandin& s, CloudRoutes& r) {
+  if (!r.ingest->workspaces) r.ingest->workspaces = r.workspaces;
+  registerLlmVevoruRoutes(s, r.ingest, r.llmVevoru);
 }
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/money_question_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -899,10 +900,6 @@ Json expenseSalesGrowth(pg_conn* conn, const std::string& company, const std::st
   return answer;
 }
 
-}  // namespace cloud_standin
-
-namespace cloud_standin {
-
 void addExpenseComparisonExport(Json& answer, const std::string& question, const ExpenseComparisonSwitches& sw) {
   if (!answer.is_object()) return;
   const auto pick = [](const Json& from, std::initializer_list<const char*> keys) {
@@ -1021,10 +1018,6 @@ Json expenseDrill(pg_conn* conn, const std::string& question, const std::string&
   reply["rows"] = Json::array();
   return reply;
 }
-
-}  // namespace cloud_standin
-
-namespace cloud_standin {
 
 
 Json incomeQuestion(pg_conn* conn, const Json& request) { return mr::incomeAnswer(conn, request); }
@@ -1741,6 +1734,11 @@ void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
       addBusinessQuestion(*cloud, id, [](pg_conn* c, const Json& q) { return cashBankCounterparties(c, q, CashBankSwitches{}); });
   addBusinessTextQuestion(*cloud, "expenses.booked_vs_paid",
                           [switches](pg_conn* c, const Json& q) { return expenseSettlementText(c, q, *switches); });
+}
+
+void wireMoneyQuestionsRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerMoneyQuestionRoutes(s, r.ingest, r.expenseSettlement, r.incomeQuestions);
+  registerPaymentAnswers(*r.ingest, r.cashBank);
 }
 
 }  // namespace cloud_standin

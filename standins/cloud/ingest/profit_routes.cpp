@@ -1,5 +1,6 @@
 // The profit questions, by SQL over the synced rows with bound parameters.
 #include "standins/cloud/ingest/profit_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -1560,10 +1561,6 @@ Json profitExpenses(pg_conn* conn, const Json& request, const ProfitDrillSwitche
   return reply;
 }
 
-}  // namespace cloud_standin
-
-namespace cloud_standin {
-
 void registerProfitRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                           std::shared_ptr<ProfitDashboardSwitches> switches, std::shared_ptr<ProfitDrillSwitches> drills,
                           std::shared_ptr<GrowthSwitches> growth) {
@@ -1583,6 +1580,10 @@ void registerProfitRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
   route("getFinalProfitExpenses", [drills](pg_conn* c, const Json& body) { return profitExpenses(c, body, *drills); });
   addCompanyReadRoute(standin, cloud, {"getFinalProfitDashboard", "company_guid", true},
                       [switches](pg_conn* c, const Json& body) { return profitDashboard(c, body, *switches); });
+}
+
+void wireProfitQuestionsRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerProfitRoutes(s, r.ingest, r.profitDashboard, r.profitDrills, r.profitGrowth);
 }
 
 }  // namespace cloud_standin

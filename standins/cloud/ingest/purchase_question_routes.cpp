@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/purchase_question_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/company_read_route.h"
@@ -2090,6 +2091,10 @@ void registerPurchaseQuestionRoutes(CloudStandin& standin, std::shared_ptr<Inges
                       [switches](pg_conn* c, const Json& body) { return purchaseOverview(c, body, *switches); });
   addCompanyReadRoute(standin, cloud, {"getFinalPurchaseRateTrend", "companyGuid", true},
                       [switches](pg_conn* c, const Json& body) { return purchaseRateTrend(c, body, switches->purchase); });
+}
+
+void wirePurchaseQuestionsRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerPurchaseQuestionRoutes(s, r.ingest, r.homeFigures);
 }
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/question_answers.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/customer_vouchers_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
@@ -1834,6 +1835,15 @@ void registerQuestionAnswerRoutes(CloudStandin& standin, std::shared_ptr<IngestC
     return questionDrillExport(c, q, r, own->expenseComparison);
   });
   route("getFinalQuestionSubjects", &questionSubjects);
+}
+
+void wireQuestionAnswersRouteFile(CloudStandin& s, CloudRoutes& r) {
+  if (!r.catalogue) {
+    r.catalogue = std::make_shared<QuestionCatalogue>(sampleQuestionCatalogue());
+    addHomeFigureQuestions(*r.catalogue);
+    addMoneyCatalogueQuestions(*r.catalogue);
+  }
+  registerQuestionAnswerRoutes(s, r.ingest, r.catalogue);
 }
 
 }  // namespace cloud_standin

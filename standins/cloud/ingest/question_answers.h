@@ -4,6 +4,7 @@
 // is worked out from the rows a sync left in PostgreSQL: sales vouchers, their ledger and item lines, the
 // company's ledgers, groups and voucher types, read with bound parameters only.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
@@ -46,5 +47,9 @@ Json questionSubjects(pg_conn* conn, const QuestionCatalogue& catalogue, const J
 // The five calls, checked as the other reads of a company are; their faults come from the fault queue.
 void registerQuestionAnswerRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                   std::shared_ptr<QuestionCatalogue> catalogue);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireQuestionAnswersRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kQuestionAnswersRouteFile{{"question_answers", 490, true, &wireQuestionAnswersRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/revenue_snapshot_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/company_read_route.h"
@@ -894,3 +895,11 @@ void registerRevenueSnapshotRoutes(CloudStandin& standin, std::shared_ptr<Ingest
 
 }  // namespace cloud_standin
 
+
+namespace cloud_standin {
+
+void wireRevenueSnapshotsRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerRevenueSnapshotRoutes(s, r.ingest, r.revenueSnapshots);
+}
+
+}  // namespace cloud_standin

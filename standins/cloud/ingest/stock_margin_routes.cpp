@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/stock_margin_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/ingest/stock_item_closing_route.h"
 #include "standins/cloud/ingest/stock_money_answer.h"
@@ -2818,6 +2819,10 @@ void registerStockMarginRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
                       [](pg_conn* conn, const Json& r) { return marginVoucher(conn, r, false); });
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerTradedMarginVoucher", "companyGuid", true},
                       [](pg_conn* conn, const Json& r) { return marginVoucher(conn, r, true); });
+}
+
+void wireStockMarginRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerStockMarginRoutes(s, r.ingest);
 }
 
 }  // namespace cloud_standin
