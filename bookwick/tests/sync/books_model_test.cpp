@@ -4,6 +4,7 @@
 // route with one sentence instead of a figure or a hang.
 #include "standins/cloud/ingest/ai_ask_routes.h"
 #include "standins/cloud/ingest/analysis_routes.h"
+#include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/final_master_routes.h"
@@ -12,6 +13,7 @@
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/home_search_routes.h"
+#include "standins/cloud/ingest/income_question_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
@@ -434,6 +436,30 @@ TEST_F(BooksModelAgrees, EveryRouteReadsOnePrimaryGroupNatureAndSalesTotalSevent
   EXPECT_NE(balances.dump().find("\"ledger_name\":\"Deep Bank\""), std::string::npos) << balances.dump();
   EXPECT_EQ(call("getFinalHomeReceivables").value("net_receivable", std::string()), "600.00");
   EXPECT_NE(call("getFinalReceivablesDashboard").dump().find("Deep Customer"), std::string::npos);
+}
+
+// A group stored twice under one name (an old row beside the group made again) is read by its last row: the
+// model and the income heads name the same group.
+TEST_F(BooksModelAgrees, AGroupStoredTwiceUnderOneNameIsReadByItsLastRow) {
+  uploadDeepBooks();
+  for (const char* guid : {"g-income-old", "g-income-new"}) {
+    Json g = group("Direct Incomes", "", "Direct Incomes", true, false);
+    g["group_guid"] = guid;
+    handle("groups", Json{{"rows", Json::array({g})}});
+  }
+  EXPECT_EQ(books_model::Books(conn(), kCompany).groupGuid("Direct Incomes"), "g-income-new");
+  const auto incomeUnder = [&](const char* head) {
+    const Json ask{{"company_guid", kCompany}, {"from_date", "20240401"}, {"to_date", "20250331"},
+                   {"question_id", "income.where_from"}, {"root_group_guid", head}};
+    try {
+      cloud_standin::incomeQuestionAnswer(conn(), ask, cloud_standin::IncomeCall::income);
+      return std::string("answered");
+    } catch (const cloud_standin::IngestRefusalError& e) {
+      return std::string(e.what());
+    }
+  };
+  EXPECT_EQ(incomeUnder("g-income-new"), "answered");
+  EXPECT_EQ(incomeUnder("g-income-old"), "root_group_guid is no income head of this company");
 }
 
 TEST_F(BooksModelAgrees, ALoopInTheGroupTreeIsRefusedByEveryRouteWithASentence) {

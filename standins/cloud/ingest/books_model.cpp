@@ -207,6 +207,9 @@ Books::Books(pg_conn* conn, const std::string& company) {
   }
   if (!loop.empty()) refuseLoop(conn, company, loop, false);
   for (const stored_rows::TextRow& r :
+       stored_rows::textRows(conn, "SELECT name, coalesce(row->>'group_guid', '') FROM books_groups($1)", {company}))
+    guids_[r[0].value_or("")] = r[1].value_or("");
+  for (const stored_rows::TextRow& r :
        stored_rows::textRows(conn,
                              "SELECT start, row::text, base_type, loop_at FROM books_voucher_type_chains($1)"
                              " ORDER BY start, step",
@@ -255,6 +258,11 @@ std::string Books::nature(const std::string& group) const {
 bool Books::revenue(const std::string& group) const {
   const auto it = tops_.find(group);
   return it != tops_.end() && it->second.revenue;
+}
+
+std::string Books::groupGuid(const std::string& group) const {
+  const auto it = guids_.find(group);
+  return it == guids_.end() ? std::string() : it->second;
 }
 
 std::vector<const Json*> Books::typeChain(const std::string& type) const {

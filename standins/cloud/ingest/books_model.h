@@ -56,6 +56,10 @@ class Books {
   std::string nature(const std::string& group) const;
   // Whether the primary group is a revenue (profit and loss) group.
   bool revenue(const std::string& group) const;
+  // The group's GUID as stored (of the last row stored under its name); empty for a name no group holds.
+  std::string groupGuid(const std::string& group) const;
+  // Every group of the books by name, with its GUID (empty when its row gives none).
+  const std::map<std::string, std::string>& groupGuids() const { return guids_; }
 
   // From the named voucher type up to the first with a reserved name (or as far as the types go), as stored.
   std::vector<const Json*> typeChain(const std::string& type) const;
@@ -75,6 +79,7 @@ class Books {
     std::string base;
   };
   std::map<std::string, std::vector<Link>> chains_;
+  std::map<std::string, std::string> guids_;
   std::map<std::string, Top> tops_;
   std::map<std::string, TypeChain> types_;
   mutable std::map<std::string, std::vector<Link>> lone_;

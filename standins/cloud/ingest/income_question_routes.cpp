@@ -118,10 +118,7 @@ Scope scopeOf(pg_conn* conn, const std::string& company, IncomeCall call) {
   roots.push_back(kIndirect);
   std::vector<std::string> walk = roots;
   walk.push_back(kDuties);
-  std::map<std::string, std::string> groupGuids;
-  for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'group_guid' FROM ingest_rows"
-                                         " WHERE company_guid = $1 AND tbl = 'groups' ORDER BY id", {company}))
-    groupGuids.emplace(r[0].value_or(""), r[1].value_or(""));
+  const std::map<std::string, std::string>& groupGuids = books.groupGuids();
   Scope s;
   s.heads.reserve(roots.size());
   // A head is the books' own group of that reserved name (it may be renamed).

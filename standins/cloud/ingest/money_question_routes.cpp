@@ -86,10 +86,7 @@ std::vector<Ledger> ledgersUnder(pg_conn* conn, const std::string& company, cons
                                  const std::set<std::string>& keep, const books_model::Books* read = nullptr) {
   const std::optional<books_model::Books> own = read ? std::nullopt : std::make_optional<books_model::Books>(conn, company);
   const books_model::Books& books = read ? *read : *own;
-  std::map<std::string, std::string> groupGuids;
-  for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'group_guid' FROM ingest_rows"
-                                         " WHERE company_guid = $1 AND tbl = 'groups' ORDER BY id", {company}))
-    groupGuids.emplace(r[0].value_or(""), r[1].value_or(""));
+  const std::map<std::string, std::string>& groupGuids = books.groupGuids();
   std::vector<Ledger> out;
   std::set<std::string> seen;
   for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent', coalesce(row->>'is_deleted', '')"
@@ -940,7 +937,8 @@ Json expenseDrill(pg_conn* conn, const std::string& question, const std::string&
                   const std::string& to, const std::string& identity, const std::string& drillKind, const Json& selections) {
   if (question == "expenses.movement") return Json{{"drill", voucherBlock()}, {"answer", expenseMovement(conn, company, from, to, selections, identity)}, {"rows", Json::array()}};
   mr::checkPeriod(company, from, to);
-  std::vector<mr::Ledger> heads = mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense});
+  const books_model::Books books(conn, company);
+  std::vector<mr::Ledger> heads = mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense}, &books);
   const std::string group = mr::textAt(selections, "expense_group"), view = mr::textAt(selections, "expense_view");
   const std::string against = mr::textAt(selections, "booked_against");
   Json echo = selections;
@@ -950,11 +948,10 @@ Json expenseDrill(pg_conn* conn, const std::string& question, const std::string&
   Json answer{{"company_guid", company}, {"data_state", "ready"}, {"selections", echo}};
   if (question == "expenses.money_went" && drillKind == "hero" && !group.empty()) {
     // The heads of the group: those whose own group is the group asked for.
-    std::map<std::string, std::string> groupGuid;
-    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'group_guid' FROM ingest_rows"
-                                                               " WHERE company_guid = $1 AND tbl = 'groups'", {company}))
-      groupGuid[r[0].value_or("")] = r[1].value_or("");
-    std::erase_if(heads, [&](const mr::Ledger& l) { return (groupGuid[l.group].empty() ? l.group : groupGuid[l.group]) != group; });
+    std::erase_if(heads, [&](const mr::Ledger& l) {
+      const std::string guid = books.groupGuid(l.group);
+      return (guid.empty() ? l.group : guid) != group;
+    });
     answer["group_guid"] = group;
   } else if (drillKind == "row" && (view == "booked_against" || !against.empty())) {
     std::erase_if(heads, [&](const mr::Ledger& l) { return l.guid != identity; });

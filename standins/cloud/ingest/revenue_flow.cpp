@@ -53,11 +53,7 @@ std::string textArray(const std::vector<std::string>& names) {
 
 Chart::Chart(pg_conn* conn, const std::string& company) {
   const books_model::Books books(conn, company);
-  for (const TextRow& r : textRows(conn,
-                                   "SELECT row->>'name', row->>'group_guid'"
-                                   " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'groups' ORDER BY id",
-                                   {company}))
-    groupGuids_.emplace(r[0].value_or(""), r[1].value_or(""));
+  groupGuids_ = books.groupGuids();
   std::set<std::string> seen;
   for (const TextRow& r : textRows(conn,
                                    "SELECT row->>'name', row->>'ledger_guid', row->>'parent', coalesce(row->>'is_deleted', '')"
