@@ -462,6 +462,30 @@ TEST_F(BooksModelAgrees, AGroupStoredTwiceUnderOneNameIsReadByItsLastRow) {
   EXPECT_EQ(incomeUnder("g-income-old"), "root_group_guid is no income head of this company");
 }
 
+// A ledger deleted in Tally, its flag in any form, is left out of the books' ledgers, and so out of the figures
+// over them, though a counting voucher still names it.
+TEST_F(BooksModelAgrees, ALedgerDeletedInAnyFormIsLeftOutOfTheLedgersAndTheirFigures) {
+  uploadDeepBooks();
+  Json ledgers = Json::array(), vouchers = Json::array(), lines = Json::array();
+  int n = 0;
+  for (const Json& form : {Json(true), Json("Yes"), Json(1), Json(2)}) {
+    const std::string name = "Gone Sales " + std::to_string(++n), guid = "VG" + std::to_string(n);
+    ledgers.push_back({{"ledger_guid", "L-gone-" + std::to_string(n)}, {"name", name}, {"parent", "Sales Accounts"}, {"is_deleted", form}});
+    vouchers.push_back({{"voucher_guid", guid}, {"date", "20240515"}, {"voucher_type", "Sales"}, {"voucher_number", "G-" + std::to_string(n)},
+                        {"party_ledger_name", "Deep Customer"}});
+    lines.push_back(line(guid.c_str(), "Deep Customer", -11.0 * n, true));
+    lines.push_back(line(guid.c_str(), name.c_str(), 11.0 * n));
+  }
+  handle("ledgers", Json{{"rows", ledgers}});
+  handle("vouchers", Json{{"rows", vouchers}});
+  handle("voucher_ledger_entries", Json{{"rows", lines}});
+  std::vector<std::string> names;
+  for (const books_model::LedgerRow& l : books_model::ledgerRows(conn(), kCompany)) names.push_back(l.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Deep Bank", "Deep Customer", "Deep Sales"}));
+  const Json period{{"companyGuid", kCompany}, {"fromDate", "20240401"}, {"toDate", "20250331"}};
+  EXPECT_DOUBLE_EQ(cloud_standin::homeSalesSummary(conn(), period, {})["summary"].value("net_sales", -1.0), 1000.0);
+}
+
 TEST_F(BooksModelAgrees, ALoopInTheGroupTreeIsRefusedByEveryRouteWithASentence) {
   uploadDeepBooks();
   // Planted beside the deep tree: two groups each the other's parent, and a ledger under them.

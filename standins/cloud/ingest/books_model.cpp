@@ -181,6 +181,18 @@ std::string companyName(pg_conn* conn, const std::string& company) {
   return company;
 }
 
+std::vector<LedgerRow> ledgerRows(pg_conn* conn, const std::string& company) {
+  std::vector<LedgerRow> out;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn,
+           "SELECT DISTINCT ON (row->>'name') row->>'name', coalesce(row->>'ledger_guid', ''), coalesce(row->>'parent', '')"
+           " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' AND coalesce(row->>'name', '') <> ''"
+           " AND NOT books_flag(row, 'is_deleted') ORDER BY row->>'name', id",
+           {company}))
+    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or("")});
+  return out;
+}
+
 void refuseGroupLoop(pg_conn* conn, const std::string& company) {
   for (const stored_rows::TextRow& r :
        stored_rows::textRows(conn, "SELECT min(loop_at) FROM books_group_chains($1)", {company}))

@@ -85,6 +85,14 @@ class Books {
   mutable std::map<std::string, std::vector<Link>> lone_;
 };
 
+// A ledger as the books read it: by name, the first row stored under it that is not deleted in Tally (the
+// flag read as books_flag reads one).
+struct LedgerRow {
+  std::string name, guid, parent;
+};
+// The company's ledgers in name order.
+std::vector<LedgerRow> ledgerRows(pg_conn* conn, const std::string& company);
+
 // Refuses (as Books does) a company whose group tree loops; for the reads that go down the tree in SQL.
 void refuseGroupLoop(pg_conn* conn, const std::string& company);
 

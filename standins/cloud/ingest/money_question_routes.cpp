@@ -88,17 +88,11 @@ std::vector<Ledger> ledgersUnder(pg_conn* conn, const std::string& company, cons
   const books_model::Books& books = read ? *read : *own;
   const std::map<std::string, std::string>& groupGuids = books.groupGuids();
   std::vector<Ledger> out;
-  std::set<std::string> seen;
-  for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent', coalesce(row->>'is_deleted', '')"
-                                         " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
-                                   {company})) {
-    const std::string name = r[0].value_or(""), deleted = r[3].value_or(""), parent = r[2].value_or("");
-    if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
-    seen.insert(name);
-    const std::string root = books.firstOf(parent, firstOf);
+  for (const books_model::LedgerRow& r : books_model::ledgerRows(conn, company)) {
+    const std::string root = books.firstOf(r.parent, firstOf);
     if (!keep.count(root)) continue;
-    const auto g = groupGuids.find(parent);
-    out.push_back({name, r[1].value_or(""), parent, g == groupGuids.end() ? std::string() : g->second, root});
+    const auto g = groupGuids.find(r.parent);
+    out.push_back({r.name, r.guid, r.parent, g == groupGuids.end() ? std::string() : g->second, root});
   }
   return out;
 }

@@ -125,15 +125,10 @@ class Chart {
  public:
   Chart(pg_conn* conn, const std::string& company) {
     const books_model::Books books(conn, company);
-    std::set<std::string> seen;
-    for (const TextRow& r : textRows(conn,
-                                     "SELECT row->>'name', row->>'ledger_guid', row->>'parent', coalesce(row->>'is_deleted', '')"
-                                     " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
-                                     {company})) {
-      const std::string name = r[0].value_or(""), parent = r[2].value_or(""), deleted = r[3].value_or("");
-      if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
-      seen.insert(name);
-      Ledger l{name, r[1].value_or(""), {}, {}, {}, false};
+    for (const books_model::LedgerRow& r : books_model::ledgerRows(conn, company)) {
+      const std::string& name = r.name;
+      const std::string& parent = r.parent;
+      Ledger l{name, r.guid, {}, {}, {}, false};
       std::vector<std::string> chain;
       for (const books_model::Link& link : books.chain(parent))
         if (link.inBooks) chain.push_back(link.name);
