@@ -1,5 +1,5 @@
 #include "standins/cloud/account_deletion_routes.h"
-#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/device_routes.h"
@@ -117,7 +117,7 @@ void registerAccountDeletionRoutes(CloudStandin& standin, std::shared_ptr<Worksp
                    });
 }
 
-void wireAccountDeletionRouteFile(CloudStandin& s, CloudRoutes& r) {
+void wireAccountDeletionRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
   registerAccountDeletionRoutes(s, r.workspaces, r.deletion);
 }
 

@@ -29,7 +29,7 @@ void registerAccountDeletionRoutes(CloudStandin& standin, std::shared_ptr<Worksp
                                    std::shared_ptr<AccountDeletionCloud> cloud);
 
 // This file's routes as one of the stand-in's route files (route_file.h).
-void wireAccountDeletionRouteFile(CloudStandin& standin, CloudRoutes& routes);
-inline const RouteFileEntry kAccountDeletionRouteFile{{"account_deletion", 100, false, &wireAccountDeletionRouteFile}};
+void wireAccountDeletionRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kAccountDeletionRouteFile{{"account_deletion", 100, false, nullptr, &wireAccountDeletionRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,5 +1,5 @@
 #include "standins/cloud/app_services_routes.h"
-#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include "core/clock.h"
 #include "standins/cloud/ask_model_rules.h"
@@ -217,7 +217,7 @@ void registerAppServiceRoutes(CloudStandin& standin, AppServicesCloud& state, st
   }
 }
 
-void wireAppServicesRouteFile(CloudStandin& s, CloudRoutes& r) {
+void wireAppServicesRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
   registerAppServiceRoutes(s, r.appServices, r.workspaces);
 }
 

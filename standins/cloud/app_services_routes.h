@@ -95,7 +95,7 @@ std::function<void(const std::string&, const std::string&, const std::string&)> 
     AppServicesCloud& state, std::shared_ptr<WorkspaceBook> workspaces);
 
 // This file's routes as one of the stand-in's route files (route_file.h).
-void wireAppServicesRouteFile(CloudStandin& standin, CloudRoutes& routes);
-inline const RouteFileEntry kAppServicesRouteFile{{"app_services", 20, false, &wireAppServicesRouteFile}};
+void wireAppServicesRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kAppServicesRouteFile{{"app_services", 20, false, nullptr, &wireAppServicesRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,5 +1,5 @@
 #include "standins/cloud/company_routes.h"
-#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/account_routes.h"
 
 namespace cloud_standin {
 
@@ -61,7 +61,7 @@ std::shared_ptr<CompanyBook> registerCompanyRoutes(CloudStandin& standin, std::s
   return book;
 }
 
-void wireCompaniesRouteFile(CloudStandin& s, CloudRoutes& r) {
+void wireCompaniesRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
   r.companies = registerCompanyRoutes(s, r.workspaces, r.companyList);
 }
 

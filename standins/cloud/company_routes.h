@@ -24,7 +24,7 @@ std::shared_ptr<CompanyBook> registerCompanyRoutes(CloudStandin& standin, std::s
                                                    bool withList = false);
 
 // This file's routes as one of the stand-in's route files (route_file.h).
-void wireCompaniesRouteFile(CloudStandin& standin, CloudRoutes& routes);
-inline const RouteFileEntry kCompaniesRouteFile{{"companies", 50, false, &wireCompaniesRouteFile}};
+void wireCompaniesRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kCompaniesRouteFile{{"companies", 50, false, nullptr, &wireCompaniesRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,5 +1,5 @@
 #include "standins/cloud/deck_answer_routes.h"
-#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
@@ -226,7 +226,7 @@ std::shared_ptr<DeckAnswerBook> registerDeckAnswerRoutes(CloudStandin& standin, 
   return book;
 }
 
-void wireDeckAnswersRouteFile(CloudStandin& s, CloudRoutes& r) {
+void wireDeckAnswersRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
   r.deckAnswers = registerDeckAnswerRoutes(s, r.workspaces);
 }
 

@@ -34,7 +34,7 @@ QString standinDeckKey(const QString& method, const Json& body);
 std::shared_ptr<DeckAnswerBook> registerDeckAnswerRoutes(CloudStandin& standin, std::shared_ptr<WorkspaceBook> workspaces);
 
 // This file's routes as one of the stand-in's route files (route_file.h).
-void wireDeckAnswersRouteFile(CloudStandin& standin, CloudRoutes& routes);
-inline const RouteFileEntry kDeckAnswersRouteFile{{"deck_answers", 60, false, &wireDeckAnswersRouteFile}};
+void wireDeckAnswersRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kDeckAnswersRouteFile{{"deck_answers", 60, false, nullptr, &wireDeckAnswersRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,5 +1,5 @@
 #include "standins/cloud/demo_routes.h"
-#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include <QFile>
 
@@ -77,7 +77,7 @@ void registerDemoRoutes(CloudStandin& standin, DemoCloud& state, std::shared_ptr
   }
 }
 
-void wireDemoRouteFile(CloudStandin& s, CloudRoutes& r) {
+void wireDemoRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
   registerDemoRoutes(s, r.demo, r.workspaces);
 }
 

@@ -44,7 +44,7 @@ class DemoCloud : public QObject {
 void registerDemoRoutes(CloudStandin& standin, DemoCloud& state, std::shared_ptr<WorkspaceBook> workspaces);
 
 // This file's routes as one of the stand-in's route files (route_file.h).
-void wireDemoRouteFile(CloudStandin& standin, CloudRoutes& routes);
-inline const RouteFileEntry kDemoRouteFile{{"demo", 30, false, &wireDemoRouteFile}};
+void wireDemoRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kDemoRouteFile{{"demo", 30, false, nullptr, &wireDemoRouteFile}};
 
 }  // namespace cloud_standin

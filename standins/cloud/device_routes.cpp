@@ -1,5 +1,5 @@
 #include "standins/cloud/device_routes.h"
-#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include "core/clock.h"
 #include "standins/cloud/cloud_standin.h"
@@ -162,7 +162,7 @@ std::shared_ptr<DeviceBook> registerDeviceRoutes(CloudStandin& standin) {
   return book;
 }
 
-void wireDevicesRouteFile(CloudStandin& s, CloudRoutes& r) {
+void wireDevicesRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
   r.devices = registerDeviceRoutes(s);
   if (!r.deletion->devices) r.deletion->devices = r.devices;
 }

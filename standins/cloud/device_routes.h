@@ -43,7 +43,7 @@ QString signInOfToken(const QByteArray& token);
 std::shared_ptr<DeviceBook> registerDeviceRoutes(CloudStandin& standin);
 
 // This file's routes as one of the stand-in's route files (route_file.h).
-void wireDevicesRouteFile(CloudStandin& standin, CloudRoutes& routes);
-inline const RouteFileEntry kDevicesRouteFile{{"devices", 80, false, &wireDevicesRouteFile}};
+void wireDevicesRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kDevicesRouteFile{{"devices", 80, false, nullptr, &wireDevicesRouteFile}};
 
 }  // namespace cloud_standin

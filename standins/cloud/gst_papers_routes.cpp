@@ -1,5 +1,5 @@
 #include "standins/cloud/gst_papers_routes.h"
-#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/workspace_routes.h"
@@ -236,7 +236,7 @@ std::shared_ptr<GstPapersBook> registerGstPapersRoutes(CloudStandin& standin, st
   return book;
 }
 
-void wireGstPapersRouteFile(CloudStandin& s, CloudRoutes& r) {
+void wireGstPapersRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
   r.gstPapers = registerGstPapersRoutes(s, r.workspaces);
 }
 

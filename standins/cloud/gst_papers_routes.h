@@ -37,7 +37,7 @@ struct GstPapersBook {
 std::shared_ptr<GstPapersBook> registerGstPapersRoutes(CloudStandin& standin, std::shared_ptr<WorkspaceBook> workspaces);
 
 // This file's routes as one of the stand-in's route files (route_file.h).
-void wireGstPapersRouteFile(CloudStandin& standin, CloudRoutes& routes);
-inline const RouteFileEntry kGstPapersRouteFile{{"gst_papers", 70, false, &wireGstPapersRouteFile}};
+void wireGstPapersRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kGstPapersRouteFile{{"gst_papers", 70, false, nullptr, &wireGstPapersRouteFile}};
 
 }  // namespace cloud_standin

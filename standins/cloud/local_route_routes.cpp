@@ -1,5 +1,5 @@
 #include "standins/cloud/local_route_routes.h"
-#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include "services/server_sql/routes/query_envelope.h"
 
@@ -95,7 +95,7 @@ void registerLocalRouteRoutes(CloudStandin& standin, LocalRouteCloud& state, std
                    });
 }
 
-void wireLocalRoutesRouteFile(CloudStandin& s, CloudRoutes& r) {
+void wireLocalRoutesRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
   registerLocalRouteRoutes(s, r.localRoutes, r.workspaces);
 }
 

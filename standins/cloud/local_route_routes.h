@@ -44,7 +44,7 @@ class LocalRouteCloud {
 void registerLocalRouteRoutes(CloudStandin& standin, LocalRouteCloud& state, std::shared_ptr<WorkspaceBook> workspaces);
 
 // This file's routes as one of the stand-in's route files (route_file.h).
-void wireLocalRoutesRouteFile(CloudStandin& standin, CloudRoutes& routes);
-inline const RouteFileEntry kLocalRoutesRouteFile{{"local_routes", 40, false, &wireLocalRoutesRouteFile}};
+void wireLocalRoutesRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kLocalRoutesRouteFile{{"local_routes", 40, false, nullptr, &wireLocalRoutesRouteFile}};
 
 }  // namespace cloud_standin

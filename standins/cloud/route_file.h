@@ -8,13 +8,17 @@
 namespace cloud_standin {
 
 class CloudStandin;
+struct CloudAccountRoutes;
 struct CloudRoutes;
 
+// A file wires with all the stand-in's routes keep (`wire`), or, needing no synced books, with what those
+// files keep alone (`wireAccount`).
 struct RouteFile {
   const char* name;
   int order;
   bool readsBooks;
-  void (*wire)(CloudStandin& standin, CloudRoutes& routes);
+  void (*wire)(CloudStandin& standin, CloudRoutes& routes) = nullptr;
+  void (*wireAccount)(CloudStandin& standin, CloudAccountRoutes& routes) = nullptr;
 };
 
 // Enters a route file; each file's header holds one, beside the file's wiring.

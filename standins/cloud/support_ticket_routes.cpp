@@ -1,5 +1,5 @@
 #include "standins/cloud/support_ticket_routes.h"
-#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -101,7 +101,7 @@ void registerSupportTicketRoutes(CloudStandin& standin, SupportTicketCloud& stat
                    });
 }
 
-void wireSupportTicketsRouteFile(CloudStandin& s, CloudRoutes& r) {
+void wireSupportTicketsRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
   registerSupportTicketRoutes(s, r.supportTickets, r.workspaces);
 }
 

@@ -47,7 +47,7 @@ void registerSupportTicketRoutes(CloudStandin& standin, SupportTicketCloud& stat
                                  std::shared_ptr<WorkspaceBook> workspaces);
 
 // This file's routes as one of the stand-in's route files (route_file.h).
-void wireSupportTicketsRouteFile(CloudStandin& standin, CloudRoutes& routes);
-inline const RouteFileEntry kSupportTicketsRouteFile{{"support_tickets", 90, false, &wireSupportTicketsRouteFile}};
+void wireSupportTicketsRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kSupportTicketsRouteFile{{"support_tickets", 90, false, nullptr, &wireSupportTicketsRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,5 +1,5 @@
 #include "standins/cloud/user_pool_routes.h"
-#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include "core/clock.h"
 #include "services/auth/srp/cognito_srp.h"
@@ -468,7 +468,7 @@ void registerUserPoolRoutes(CloudStandin& standin, UserPool& pool) {
   standin.setTokenOwner([&pool](const QByteArray& token) { return pool.ownerOf(token); });
 }
 
-void wireUserPoolRouteFile(CloudStandin& s, CloudRoutes& r) {
+void wireUserPoolRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
   if (!r.userPool) r.userPool = std::make_unique<UserPool>();
   registerUserPoolRoutes(s, *r.userPool);
 }

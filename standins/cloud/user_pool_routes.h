@@ -130,7 +130,7 @@ class UserPool {
 void registerUserPoolRoutes(CloudStandin& standin, UserPool& pool);
 
 // This file's routes as one of the stand-in's route files (route_file.h).
-void wireUserPoolRouteFile(CloudStandin& standin, CloudRoutes& routes);
-inline const RouteFileEntry kUserPoolRouteFile{{"user_pool", 110, false, &wireUserPoolRouteFile}};
+void wireUserPoolRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kUserPoolRouteFile{{"user_pool", 110, false, nullptr, &wireUserPoolRouteFile}};
 
 }  // namespace cloud_standin

@@ -75,7 +75,7 @@ std::optional<AccessRefusal> refuseUnlessCompanyHere(const WorkspaceBook& book, 
 std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin);
 
 // This file's routes as one of the stand-in's route files (route_file.h).
-void wireWorkspacesRouteFile(CloudStandin& standin, CloudRoutes& routes);
-inline const RouteFileEntry kWorkspacesRouteFile{{"workspaces", 10, false, &wireWorkspacesRouteFile}};
+void wireWorkspacesRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kWorkspacesRouteFile{{"workspaces", 10, false, nullptr, &wireWorkspacesRouteFile}};
 
 }  // namespace cloud_standin

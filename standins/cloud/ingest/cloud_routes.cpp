@@ -47,6 +47,11 @@ void wireReceivablesQuestionsRouteFile(CloudStandin& s, CloudRoutes& r) {
 }
 const RouteFileEntry kReceivablesQuestionsRouteFile{{"receivables_questions", 420, true, &wireReceivablesQuestionsRouteFile}};
 
+void wireFile(const RouteFile& f, CloudStandin& standin, CloudRoutes& routes) {
+  if (f.wire) f.wire(standin, routes);
+  else f.wireAccount(standin, routes);
+}
+
 std::optional<RouteFile> fileNamed(const std::string& name) {
   for (const RouteFile& f : routeFiles())
     if (name == f.name) return f;
@@ -77,8 +82,8 @@ void wireRoutes(CloudStandin& standin, CloudRoutes& routes, const std::vector<st
   for (const RouteFile& f : routeFiles()) {
     if (!every && std::find(files.begin(), files.end(), f.name) == files.end()) continue;
     const std::string name = f.name;
-    if (!routes.workspaces && name != "user_pool" && name != "devices" && workspaces) workspaces->wire(standin, routes);
-    f.wire(standin, routes);
+    if (!routes.workspaces && name != "user_pool" && name != "devices" && workspaces) wireFile(*workspaces, standin, routes);
+    wireFile(f, standin, routes);
   }
 }
 

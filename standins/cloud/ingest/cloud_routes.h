@@ -2,6 +2,7 @@
 // The cloud stand-in's route files, each entered by its own header (route_file.h). A stand-in (the program,
 // or a test's fixture) keeps its own CloudRoutes, the state its routes share, and wires onto itself every
 // route file or a named set of them; nothing of it is shared with another stand-in in the same process.
+#include "standins/cloud/account_routes.h"
 #include "standins/cloud/account_deletion_routes.h"
 #include "standins/cloud/app_services_routes.h"
 #include "standins/cloud/demo_routes.h"
@@ -52,27 +53,12 @@ struct DeviceBook;
 struct GstPapersBook;
 struct WorkspaceBook;
 
-// What one stand-in's routes keep. Set a member before wiring to share one of the caller's (a test's
-// workspace book, say); what is unset when its file is wired is made then.
-struct CloudRoutes {
+// What one stand-in's routes keep: those that need no synced books keep theirs in the base. Set a member
+// before wiring to share one of the caller's (a test's workspace book, say); what is unset when its file is
+// wired is made then.
+struct CloudRoutes : CloudAccountRoutes {
   CloudRoutes();
   ~CloudRoutes();
-  CloudRoutes(const CloudRoutes&) = delete;
-  CloudRoutes& operator=(const CloudRoutes&) = delete;
-
-  std::shared_ptr<WorkspaceBook> workspaces;
-  AppServicesCloud appServices;
-  DemoCloud demo;
-  LocalRouteCloud localRoutes;
-  bool companyList = false;  // the company file answers "listMyCompanies" too (the ingest file does otherwise)
-  std::shared_ptr<CompanyBook> companies;
-  std::shared_ptr<DeckAnswerBook> deckAnswers;
-  std::shared_ptr<DeviceBook> devices;
-  std::shared_ptr<GstPapersBook> gstPapers;
-  SupportTicketCloud supportTickets;
-  std::shared_ptr<AccountDeletionCloud> deletion = std::make_shared<AccountDeletionCloud>();
-  // Made when its file is wired (it makes a signing key).
-  std::unique_ptr<UserPool> userPool;
 
   // The calls over the synced books read `ingest->store`, which the caller sets.
   std::shared_ptr<IngestCloud> ingest = std::make_shared<IngestCloud>();
