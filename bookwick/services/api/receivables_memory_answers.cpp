@@ -14,6 +14,53 @@ bool rmaHas(const Json& obj, const char* key) { return obj.is_object() && obj.co
 
 [[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
+std::size_t rmaDigits(std::uint64_t v) {
+  std::size_t n = 1;
+  while (v >= 10) v /= 10, ++n;
+  return n;
+}
+
+// Whether the compact text of `v` is surely longer than `limit` bytes, from a lower bound of its length: each
+// text at least its bytes and quotes, each number its digits, every comma and colon. An answer of tens of
+// megabytes past the cap is then refused without being written out to be measured.
+bool rmaSurelyLonger(const Json& v, std::size_t limit) {
+  std::size_t bound = 0;
+  std::vector<const Json*> pending{&v};
+  while (!pending.empty()) {
+    const Json* x = pending.back();
+    pending.pop_back();
+    switch (x->type()) {
+      case Json::value_t::object: {
+        const auto& members = x->get_ref<const Json::object_t&>();
+        bound += 2 + (members.empty() ? 0 : members.size() - 1);
+        for (const auto& [key, value] : members) {
+          bound += key.size() + 3;  // its quotes and colon
+          pending.push_back(&value);
+        }
+        break;
+      }
+      case Json::value_t::array: {
+        const auto& items = x->get_ref<const Json::array_t&>();
+        bound += 2 + (items.empty() ? 0 : items.size() - 1);
+        for (const Json& item : items) pending.push_back(&item);
+        break;
+      }
+      case Json::value_t::string: bound += x->get_ref<const std::string&>().size() + 2; break;
+      case Json::value_t::number_unsigned: bound += rmaDigits(x->get<std::uint64_t>()); break;
+      case Json::value_t::number_integer: {
+        const std::int64_t i = x->get<std::int64_t>();
+        bound += i < 0 ? 1 + rmaDigits(std::uint64_t(0) - std::uint64_t(i)) : rmaDigits(std::uint64_t(i));
+        break;
+      }
+      case Json::value_t::boolean: bound += x->get<bool>() ? 4 : 5; break;
+      case Json::value_t::null: bound += 4; break;
+      default: bound += 1; break;  // a real number, a discarded value: at least one byte
+    }
+    if (bound > limit) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ReceivablesMemoryAnswers::supports(const QString& method, const Json& arguments) {
@@ -90,10 +137,12 @@ void ReceivablesMemoryAnswers::remember(const QString& method, const Json& argum
   const Json company = companyOf(arguments);
   if (!company.is_string() || json::toQString(company.get<std::string>()) != *companyGuid_) return;
   if (!supports(method, arguments)) return;
-  std::string text = json::compactText(answer);
   std::string key = keyFor(method, arguments);
   const auto old = answers_.find(key);
   const qint64 oldBytes = old == answers_.end() ? 0 : qint64(old->second.size());
+  const qint64 room = kSizeCap - totalBytes_ + oldBytes;
+  if (room < 0 || rmaSurelyLonger(answer, std::size_t(room))) return;
+  std::string text = json::compactText(answer);
   const qint64 total = totalBytes_ + qint64(text.size()) - oldBytes;
   if (total > kSizeCap) return;
   if (old == answers_.end())
