@@ -134,9 +134,12 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
   // of the answer's time on the large books.
   std::future<stored_rows::HeldRows> voucherRead =
       stored_rows::readAside(conn, [c](pg_conn* side) { return stored_rows::HeldRows(side, kEveryVoucherSql, {c}); });
-  // Each bill's due-date journey, the one the detail's "See due-date journey" shows: its own read of the books.
-  std::future<BillJourneyBuilder> journeyRead =
-      stored_rows::readAside(conn, [c, asOn](pg_conn* side) { return BillJourneyBuilder(side, c, asOn); });
+  // Each bill's due-date journey, the one the detail's "See due-date journey" shows: its own read of the books,
+  // its vouchers and opening bills read beside its lines (read one after another, it was the answer's longest
+  // wait).
+  std::future<BillJourneyBuilder> journeyRead = stored_rows::readAside(conn, [c, asOn](pg_conn* side) {
+    return BillJourneyBuilder(side, c, asOn, std::make_shared<const BillBook>(BillBook::readAtOnce(side, c, asOn)));
+  });
   // The model refuses a group tree or voucher types that loop.
   const books_model::Books model(conn, c);
   std::vector<Ledger> ledgers;

@@ -29,23 +29,28 @@ std::string text(const Json& request, const char* key) {
 
 std::string earlier(const std::string& a, const std::string& b) { return b < a ? b : a; }
 
-// One prepared read's item as text: its answer's text as the route writes it, or its error.
-std::string itemText(const char* method, const Json& request, const std::function<std::string(const Json&)>& answer) {
+constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
+
+// One prepared read's item as text in three parts, the answer's text as the route writes it (or the error)
+// between the item's head and its end: an answer of tens of megabytes is not copied to be framed.
+struct ItemText {
+  std::string head, answer, tail;
+};
+ItemText itemText(const char* method, const Json& request, const std::function<std::string(const Json&)>& answer) {
   Json out{{"method", method}, {"request", request}};
-  std::string text;
+  ItemText item;
   try {
-    text = answer(request);
+    item.answer = answer(request);
   } catch (const std::exception& e) {
     out["error"] = {{"message", e.what()}};
-    return out.dump();
+    item.head = out.dump();
+    return item;
   }
-  std::string whole = out.dump();
-  whole.pop_back();  // the closing brace, after which the answer goes
-  whole.reserve(whole.size() + text.size() + 12);
-  whole += ",\"answer\":";
-  whole += text;
-  whole += '}';
-  return whole;
+  item.head = out.dump();
+  item.head.pop_back();  // the closing brace, after which the answer goes
+  item.head += ",\"answer\":";
+  item.tail = "}";
+  return item;
 }
 
 QByteArray line(const char* type, Json data) {
@@ -62,15 +67,18 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
   const auto ageingAsOn = request.find("ageingAsOnDate");
   const std::string ageingDay = ageingAsOn != request.end() && ageingAsOn->is_string() ? ageingAsOn->get<std::string>() : std::string();
   // The balance part leaves first; the prepared reads are worked out aside meanwhile.
-  using Maker = std::function<QByteArray()>;
+  // A line as pieces sent in turn: a prepared answer's text of megabytes goes out in slices of itself, the
+  // event loop sending each before the next, rather than copied into one line that held the socket while it
+  // was made and written.
+  using Maker = std::function<std::vector<QByteArray>()>;
   auto makers = std::make_shared<std::vector<Maker>>();
   makers->push_back({});  // the balance part's, once it is worked out
   auto held = std::make_shared<Json>();  // the balance answer, for the whole reply
   if (sw.booksChangedBetweenParts) {
     // The books moved on after the balance part: the server gives up on the rest.
     makers->push_back([] {
-      return line("error", {{"status", 409}, {"code", "receivables_changed"},
-                            {"message", "The books changed while loading. Please try again."}});
+      return std::vector<QByteArray>{line("error", {{"status", 409}, {"code", "receivables_changed"},
+                                                    {"message", "The books changed while loading. Please try again."}})};
     });
   } else if (!sw.cutAfterBalance) {
     const Json selection{{"company_guid", company}, {"from_date", from}, {"as_on", asOn},
@@ -86,16 +94,16 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
     };
     // The items' texts, as one aside read makes them.
     struct Item {
-      std::shared_future<std::vector<std::string>> texts;
+      std::shared_future<std::vector<ItemText>> texts;
       std::size_t at = 0;
-      const std::string& get() const { return texts.get()[at]; }
+      const ItemText& get() const { return texts.get()[at]; }
     };
     // Asks read together go one after another on one side connection: the ageing asks of one day share
     // its bill book, kept with the connection that read it.
     const auto aside = [conn](std::vector<Ask> asks) {
       const std::size_t count = asks.size();
       auto texts = stored_rows::readAside(conn, [asks = std::move(asks)](pg_conn* side) {
-                     std::vector<std::string> out;
+                     std::vector<ItemText> out;
                      for (const Ask& a : asks) out.push_back(itemText(a.method, a.request, [&](const Json& q) { return a.answer(side, q); }));
                      return out;
                    }).share();
@@ -138,14 +146,16 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
       std::string head = Json{{"type", type}, {"data", std::move(data)}}.dump();
       const std::string tail = head.substr(head.size() - 3);  // "]}}": the empty list's end and the line's
       head.resize(head.size() - 3);
-      QByteArray out = QByteArray::fromStdString(head);
+      std::vector<QByteArray> out{QByteArray::fromStdString(head)};
       for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out.append(',');
-        const std::string& text = items[i].get();
-        out.append(text.data(), qsizetype(text.size()));
+        if (i > 0) out.emplace_back(",", 1);
+        // Views of the texts, which the makers hold for as long as the stream goes.
+        const ItemText& item = items[i].get();
+        for (const std::string* text : {&item.head, &item.answer, &item.tail})
+          for (std::size_t at = 0; at < text->size(); at += kPieceBytes)
+            out.push_back(QByteArray::fromRawData(text->data() + at, qsizetype(std::min(kPieceBytes, text->size() - at))));
       }
-      out.append(tail.data(), qsizetype(tail.size()));
-      out.append('\n');
+      out.push_back(QByteArray::fromStdString(tail + '\n'));
       return out;
     };
     const Json piece{{"page_id", "receivables.dashboard"}, {"selection", selection}};
@@ -170,20 +180,29 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
 
   *held = answer;
   const QByteArray first = line("balance", std::move(balance));
-  makers->front() = [first] { return first; };
+  makers->front() = [first] { return std::vector<QByteArray>{first}; };
 
   out->beginStream(200, "application/x-ndjson");
-  // A part at a time, the event loop sending each before the next is made (after the delay asked, if any).
+  // A part at a time, the event loop sending each before the next is made (after the delay asked, if any),
+  // and a part's pieces one at a time.
   auto next = std::make_shared<std::function<void(std::size_t)>>();
-  *next = [makers, out, weak = std::weak_ptr<std::function<void(std::size_t)>>(next), delay = sw.partDelayMs](std::size_t i) {
+  auto pieces = std::make_shared<std::vector<QByteArray>>();
+  auto piece = std::make_shared<std::size_t>(0);
+  *next = [makers, out, pieces, piece, weak = std::weak_ptr<std::function<void(std::size_t)>>(next), delay = sw.partDelayMs](std::size_t i) {
     if (!out->open()) return;
     if (i >= makers->size()) {
       out->endStream();
       return;
     }
-    out->writeChunk((*makers)[i]());
+    if (*piece == 0) *pieces = (*makers)[i]();
+    if (*piece < pieces->size()) out->writeChunk((*pieces)[(*piece)++]);
+    const bool partDone = *piece >= pieces->size();
+    if (partDone) {
+      pieces->clear();
+      *piece = 0;
+    }
     if (const auto self = weak.lock()) {
-      QTimer::singleShot(delay, [self, i] { (*self)(i + 1); });
+      QTimer::singleShot(partDone ? delay : 0, [self, i, partDone] { (*self)(partDone ? i + 1 : i); });
     }
   };
   (*next)(0);
