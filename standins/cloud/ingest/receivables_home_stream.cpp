@@ -4,6 +4,7 @@
 // synced rows, then "complete" with the whole reply. A failed prepared read is carried as its error.
 #include "standins/cloud/ingest/home_money_routes.h"
 
+#include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/collection_priority_route.h"
 #include "standins/cloud/ingest/receivables_question_routes.h"
@@ -74,6 +75,41 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
   auto makers = std::make_shared<std::vector<Maker>>();
   makers->push_back({});  // the balance part's, once it is worked out
   auto held = std::make_shared<Json>();  // the balance answer, for the whole reply
+  // The company's bill book on the day, read once beside the rest for the balance part, the ageing of the day
+  // and the collection priority's due-date journeys: each read it for itself, three reads of the whole books
+  // at once. A failed read leaves each to read its own, as it did.
+  DayBillBook dayBook;
+  std::function<void(pg_conn*)> keepForAgeing = [](pg_conn*) {};
+  if (!sw.booksChangedBetweenParts && !sw.cutAfterBalance) {
+    auto side = std::make_shared<stored_rows::SideConnection>(stored_rows::sideConnectionsOf(conn), conn);
+    if (side->conn) {
+      struct Read {
+        std::optional<std::string> mark;  // the rows' as the book was read
+        std::shared_ptr<const BillBook> book;
+      };
+      const std::shared_future<Read> read = std::async(std::launch::async, [side, company, asOn]() mutable {
+                                              Read r;
+                                              r.mark = stored_rows::standingMark(side->conn);
+                                              r.book = std::make_shared<const BillBook>(BillBook::readAtOnce(side->conn, company, asOn));
+                                              side.reset();  // the connection goes back once the book is read
+                                              return r;
+                                            }).share();
+      dayBook = [read]() -> std::shared_ptr<const BillBook> {
+        try {
+          return read.get().book;
+        } catch (const std::exception&) {
+          return nullptr;
+        }
+      };
+      keepForAgeing = [read, company, asOn](pg_conn* on) {
+        try {
+          const Read& r = read.get();
+          if (r.mark) keepAgeingBook(on, company, asOn, true, r.book, *r.mark);
+        } catch (const std::exception&) {
+        }
+      };
+    }
+  }
   if (sw.booksChangedBetweenParts) {
     // The books moved on after the balance part: the server gives up on the rest.
     makers->push_back([] {
@@ -100,9 +136,10 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
     };
     // Asks read together go one after another on one side connection: the ageing asks of one day share
     // its bill book, kept with the connection that read it.
-    const auto aside = [conn](std::vector<Ask> asks) {
+    const auto aside = [conn](std::vector<Ask> asks, std::function<void(pg_conn*)> first = {}) {
       const std::size_t count = asks.size();
-      auto texts = stored_rows::readAside(conn, [asks = std::move(asks)](pg_conn* side) {
+      auto texts = stored_rows::readAside(conn, [asks = std::move(asks), first = std::move(first)](pg_conn* side) {
+                     if (first) first(side);
                      std::vector<ItemText> out;
                      for (const Ask& a : asks) out.push_back(itemText(a.method, a.request, [&](const Json& q) { return a.answer(side, q); }));
                      return out;
@@ -128,7 +165,13 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
                         Json{{"company_guid", company}, {"from_date", earlier(from, asOn)}, {"to_date", asOn},
                              {"method", "fifo_adjusted"}, {"clock", "bill_date"}, {"ageing_edges", Json::array({30, 60, 90})}},
                         ageingAnswer});
-      ageing = aside(std::move(asks));
+      if (ageingDay == asOn && dayBook) {
+        // The ageing of the balance part's day ages the book read once: each ask on a side connection of its
+        // own, at once, as each finds the book kept with its connection.
+        for (Ask& a : asks) ageing.push_back(aside({std::move(a)}, keepForAgeing).front());
+      } else {
+        ageing = aside(std::move(asks));
+      }
       if (sw.repeatedKey) ageing.push_back(ageing[0]);
     }
     const Json period{{"company_guid", company}, {"from_date", from}, {"to_date", asOn}};
@@ -139,7 +182,7 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
     reports.push_back(one("getFinalBusinessQuestionExport",
                             Json{{"report_id", "receivables.collection_priority"}, {"company_guid", company}, {"as_on", asOn},
                                  {"order", "mostMoney"}, {"offset", 0}, {"limit", 1}, {"search", ""}},
-                            [](pg_conn* c, const Json& q) { return collectionPriorityText(c, q); }));
+                            [dayBook](pg_conn* c, const Json& q) { return collectionPriorityText(c, q, {}, dayBook); }));
     // A line whose list of prepared answers is the items' texts, as the whole line encoded would read.
     const auto withItems = [](const char* type, Json data, const std::vector<Item>& items) {
       data["prepared_answers"] = Json::array();
@@ -169,7 +212,7 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
     });
   }
 
-  Json balance = receivablesDashboard(conn, request);
+  Json balance = receivablesDashboard(conn, request, dayBook);
   Json& answer = balance["answer"];
   if (sw.otherAsOn) answer["scope"]["as_on"] = "19990101";
   if (sw.outsideCreditOtherCompany) {
