@@ -11,7 +11,9 @@
 #include "standins/cloud/route_file.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,8 +25,14 @@ class Responder;
 
 namespace cloud_standin {
 
+class BillBook;
 class CloudStandin;
 struct IngestCloud;
+
+// The company's bill book on the day (money on account set against the oldest bills) when a caller has it
+// read already, or is reading it beside: the receivables stream's balance part, its ageing of the day and
+// its collection priority's due-date journeys each read that book, once between them. Empty: each reads it.
+using DayBillBook = std::function<std::shared_ptr<const BillBook>()>;
 
 struct HomeMoneySwitches {
   bool payablesZero = false;  // the payables answer says "zero"
@@ -45,7 +53,7 @@ struct PartyClosing {
 std::vector<PartyClosing> partyClosings(pg_conn* conn, const std::string& company, const std::string& asOn,
                                         const char* group, const std::string& onlyGuid = {});
 
-Json receivablesDashboard(pg_conn* conn, const Json& request);
+Json receivablesDashboard(pg_conn* conn, const Json& request, const DayBillBook& dayBook = {});
 // The debtor ledgers that carry the company's own PAN: its own branches.
 std::set<std::string> ownBranches(pg_conn* conn, const std::string& company);
 
@@ -74,6 +82,10 @@ struct ReceivablesAgeingSwitches {
 Json receivablesAgeing(pg_conn* conn, const Json& request, const ReceivablesAgeingSwitches& sw = {});
 // The same answer as its JSON text, byte for byte its dump: a band's many bills written straight as text.
 std::string receivablesAgeingText(pg_conn* conn, const Json& request, const ReceivablesAgeingSwitches& sw = {});
+// Keeps `book`, read at the rows' `mark` (stored_rows::standingMark before it was read), as the company's book
+// on the day for the ageing's later reads on `conn`, as its own read of it would.
+void keepAgeingBook(pg_conn* conn, const std::string& company, const std::string& asOn, bool fifo,
+                    std::shared_ptr<const BillBook> book, const std::string& mark);
 Json payablesDashboard(pg_conn* conn, const Json& request, const HomeMoneySwitches& sw = {});
 // True when a sync stored rows of the company.
 bool hasSyncedRows(pg_conn* conn, const std::string& company);
