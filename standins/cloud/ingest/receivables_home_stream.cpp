@@ -60,26 +60,14 @@ QByteArray line(const char* type, Json data) {
   return out;
 }
 
-}  // namespace
+// A line as pieces sent in turn.
+using RhsMaker = std::function<std::vector<QByteArray>()>;
 
-void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<standin_http::Responder> out,
-                           const ReceivablesStreamSwitches& sw, const ReceivablesAgeingSwitches& ageingSw) {
-  const std::string company = text(request, "companyGuid"), asOn = text(request, "asOnDate"), from = text(request, "fromDate");
-  const auto ageingAsOn = request.find("ageingAsOnDate");
-  const std::string ageingDay = ageingAsOn != request.end() && ageingAsOn->is_string() ? ageingAsOn->get<std::string>() : std::string();
-  // The balance part leaves first; the prepared reads are worked out aside meanwhile.
-  // A line as pieces sent in turn: a prepared answer's text of megabytes goes out in slices of itself, the
-  // event loop sending each before the next, rather than copied into one line that held the socket while it
-  // was made and written.
-  using Maker = std::function<std::vector<QByteArray>()>;
-  auto makers = std::make_shared<std::vector<Maker>>();
-  makers->push_back({});  // the balance part's, once it is worked out
-  auto held = std::make_shared<Json>();  // the balance answer, for the whole reply
-  // The company's bill book on the day, read once beside the rest for the balance part, the ageing of the day
-  // and the collection priority's due-date journeys: each read it for itself, three reads of the whole books
-  // at once. A failed read leaves each to read its own, as it did.
-  DayBillBook dayBook;
-  std::function<void(pg_conn*)> keepForAgeing = [](pg_conn*) {};
+// The company's bill book on the day, read once beside the rest for the balance part, the ageing of the day
+// and the collection priority's due-date journeys: each read it for itself, three reads of the whole books
+// at once. A failed read leaves each to read its own, as it did.
+void rhsReadDayBook(pg_conn* conn, const ReceivablesStreamSwitches& sw, const std::string& company, const std::string& asOn,
+                    DayBillBook& dayBook, std::function<void(pg_conn*)>& keepForAgeing) {
   if (!sw.booksChangedBetweenParts && !sw.cutAfterBalance) {
     auto side = std::make_shared<stored_rows::SideConnection>(stored_rows::sideConnectionsOf(conn), conn);
     if (side->conn) {
@@ -110,6 +98,14 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
       };
     }
   }
+}
+
+// The parts after the balance: the prepared reads worked out aside, each part a maker of its pieces.
+void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const ReceivablesAgeingSwitches& ageingSw,
+                      const std::string& company, const std::string& asOn, const std::string& from,
+                      const std::string& ageingDay, const DayBillBook& dayBook,
+                      const std::function<void(pg_conn*)>& keepForAgeing, const std::shared_ptr<Json>& held,
+                      const std::shared_ptr<std::vector<RhsMaker>>& makers) {
   if (sw.booksChangedBetweenParts) {
     // The books moved on after the balance part: the server gives up on the rest.
     makers->push_back([] {
@@ -212,26 +208,15 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
     });
   }
 
-  Json balance = receivablesDashboard(conn, request, dayBook);
-  Json& answer = balance["answer"];
-  if (sw.otherAsOn) answer["scope"]["as_on"] = "19990101";
-  if (sw.outsideCreditOtherCompany) {
-    Json& rows = answer["outside_customer_balances"]["totals"]["customer_credit_rows"];
-    if (rows.empty()) rows.push_back({{"ledger_guid", "elsewhere"}, {"customer", "Elsewhere"}, {"credit_amount", 1.0}});
-    rows[0]["company_guid"] = "another-company";
-  }
+}
 
-  *held = answer;
-  const QByteArray first = line("balance", std::move(balance));
-  makers->front() = [first] { return std::vector<QByteArray>{first}; };
-
-  out->beginStream(200, "application/x-ndjson");
-  // A part at a time, the event loop sending each before the next is made (after the delay asked, if any),
-  // and a part's pieces one at a time.
+// A part at a time, the event loop sending each before the next is made (after the delay asked, if any),
+// and a part's pieces one at a time.
+void rhsSendParts(std::shared_ptr<standin_http::Responder> out, std::shared_ptr<std::vector<RhsMaker>> makers, int delay) {
   auto next = std::make_shared<std::function<void(std::size_t)>>();
   auto pieces = std::make_shared<std::vector<QByteArray>>();
   auto piece = std::make_shared<std::size_t>(0);
-  *next = [makers, out, pieces, piece, weak = std::weak_ptr<std::function<void(std::size_t)>>(next), delay = sw.partDelayMs](std::size_t i) {
+  *next = [makers, out, pieces, piece, weak = std::weak_ptr<std::function<void(std::size_t)>>(next), delay](std::size_t i) {
     if (!out->open()) return;
     if (i >= makers->size()) {
       out->endStream();
@@ -249,6 +234,42 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
     }
   };
   (*next)(0);
+}
+
+}  // namespace
+
+void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<standin_http::Responder> out,
+                           const ReceivablesStreamSwitches& sw, const ReceivablesAgeingSwitches& ageingSw) {
+  const std::string company = text(request, "companyGuid"), asOn = text(request, "asOnDate"), from = text(request, "fromDate");
+  const auto ageingAsOn = request.find("ageingAsOnDate");
+  const std::string ageingDay = ageingAsOn != request.end() && ageingAsOn->is_string() ? ageingAsOn->get<std::string>() : std::string();
+  // The balance part leaves first; the prepared reads are worked out aside meanwhile.
+  // A line as pieces sent in turn: a prepared answer's text of megabytes goes out in slices of itself, the
+  // event loop sending each before the next, rather than copied into one line that held the socket while it
+  // was made and written.
+  auto makers = std::make_shared<std::vector<RhsMaker>>();
+  makers->push_back({});  // the balance part's, once it is worked out
+  auto held = std::make_shared<Json>();  // the balance answer, for the whole reply
+  DayBillBook dayBook;
+  std::function<void(pg_conn*)> keepForAgeing = [](pg_conn*) {};
+  rhsReadDayBook(conn, sw, company, asOn, dayBook, keepForAgeing);
+  rhsPreparedParts(conn, sw, ageingSw, company, asOn, from, ageingDay, dayBook, keepForAgeing, held, makers);
+
+  Json balance = receivablesDashboard(conn, request, dayBook);
+  Json& answer = balance["answer"];
+  if (sw.otherAsOn) answer["scope"]["as_on"] = "19990101";
+  if (sw.outsideCreditOtherCompany) {
+    Json& rows = answer["outside_customer_balances"]["totals"]["customer_credit_rows"];
+    if (rows.empty()) rows.push_back({{"ledger_guid", "elsewhere"}, {"customer", "Elsewhere"}, {"credit_amount", 1.0}});
+    rows[0]["company_guid"] = "another-company";
+  }
+
+  *held = answer;
+  const QByteArray first = line("balance", std::move(balance));
+  makers->front() = [first] { return std::vector<QByteArray>{first}; };
+
+  out->beginStream(200, "application/x-ndjson");
+  rhsSendParts(out, makers, sw.partDelayMs);
 }
 
 }  // namespace cloud_standin

@@ -1,0 +1,74 @@
+#include "standins/cloud/ingest/receivables_ageing_books.h"
+
+#include "standins/cloud/ingest/connection_data.h"
+#include "standins/cloud/ingest/stored_rows.h"
+
+#include <iterator>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace receivables_ageing_books {
+namespace {
+
+// The company's bill books of the latest few (day, method) asks, kept with the connection while the stored
+// rows stay as they were read (their mark, and the same table): the bands, a band's bills and the columns
+// are asked of one company and day again and again, and the book is most of each answer.
+struct KeptBooks {
+  struct Held {
+    std::string key, mark;
+    std::shared_ptr<const cloud_standin::BillBook> book;
+  };
+  std::mutex mutex;
+  std::list<Held> recent;  // most recent first
+};
+
+KeptBooks* keptBooks(pg_conn* conn) { return cloud_standin::connectionData<KeptBooks>(conn, "velmora ageing books"); }
+
+}  // namespace
+
+// `book` kept as the company's book on the day, read at the rows' `mark`; a book it replaces or pushes out is
+// freed on a thread of its own (freeing a company's book took a tenth of a cold read).
+void keepBook(pg_conn* conn, const std::string& company, const std::string& asOn, bool fifo,
+              std::shared_ptr<const cloud_standin::BillBook> book, const std::string& mark) {
+  KeptBooks* kept = keptBooks(conn);
+  if (!kept || !book) return;
+  const std::string key = company + '\x1f' + asOn + (fifo ? "\x1f" "fifo" : "\x1f" "refs");
+  std::list<KeptBooks::Held> dropped;
+  {
+    std::lock_guard lock(kept->mutex);
+    for (auto it = kept->recent.begin(); it != kept->recent.end();) {
+      const auto at = it++;
+      if (at->key == key) dropped.splice(dropped.end(), kept->recent, at);
+    }
+    kept->recent.push_front({key, mark, std::move(book)});
+    while (kept->recent.size() > 4) dropped.splice(dropped.end(), kept->recent, std::prev(kept->recent.end()));
+  }
+  if (!dropped.empty()) std::thread([gone = std::move(dropped)]() mutable { gone.clear(); }).detach();
+}
+
+std::shared_ptr<const cloud_standin::BillBook> companyBook(pg_conn* conn, const std::string& company, const std::string& asOn,
+                                                           bool fifo) {
+  const auto read = [&] {
+    return std::make_shared<const cloud_standin::BillBook>(cloud_standin::BillBook::readAtOnce(conn, company, asOn, {}, fifo));
+  };
+  const std::optional<std::string> marked = stored_rows::standingMark(conn);
+  KeptBooks* kept = marked ? keptBooks(conn) : nullptr;
+  if (!kept) return read();
+  const std::string& mark = *marked;
+  const std::string key = company + '\x1f' + asOn + (fifo ? "\x1f" "fifo" : "\x1f" "refs");
+  {
+    std::lock_guard lock(kept->mutex);
+    for (auto it = kept->recent.begin(); it != kept->recent.end(); ++it)
+      if (it->key == key && it->mark == mark) {
+        kept->recent.splice(kept->recent.begin(), kept->recent, it);
+        return it->book;
+      }
+  }
+  std::shared_ptr<const cloud_standin::BillBook> book = read();
+  keepBook(conn, company, asOn, fifo, book, mark);
+  return book;
+}
+
+}  // namespace receivables_ageing_books
