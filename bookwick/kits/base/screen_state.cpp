@@ -10,7 +10,10 @@ ScreenState::ScreenState(QObject* parent) : QObject(parent) {}
 void ScreenState::setShown(bool shown) {
   if (shown_ == shown) return;
   shown_ = shown;
-  if (!shown) tokens_.invalidate();
+  if (!shown) {
+    tokens_.invalidate();
+    for (ScreenSection* section : sections_) section->tokens_.invalidate();
+  }
   Q_EMIT shownChanged();
 }
 
@@ -21,11 +24,16 @@ bool ScreenState::acceptReply(const Json&) { return true; }
 QString ScreenState::failureText(const std::exception& error) { return ::errorText(error); }
 
 QCoro::Task<void> ScreenState::reload() {
+  if (hasPageSections()) {
+    co_await reloadSections();
+    co_return;
+  }
   if (!canFetch()) {
     tokens_.invalidate();
     co_return;
   }
   const quint64 token = tokens_.next();
+  dropSections(true);
   QPointer<ScreenState> self(this);
   enterStatus(Status::Loading);
   try {
@@ -41,11 +49,13 @@ QCoro::Task<void> ScreenState::reload() {
 
 void ScreenState::awaitRead() {
   tokens_.invalidate();
+  dropSections(false);
   enterStatus(Status::Loading);
 }
 
 void ScreenState::failWithoutRead(const QString& text) {
   tokens_.invalidate();
+  dropSections(false);
   enterStatus(Status::Failed, text);
 }
 
@@ -53,7 +63,114 @@ void ScreenState::retry() { launchAndLog(reload(), logPrefix_); }
 
 void ScreenState::cancel() {
   tokens_.invalidate();
-  setLoading(false);
+  dropSections(false);
+  if (hasPageSections())
+    followPageSections();
+  else
+    setLoading(false);
+}
+
+ScreenSection* ScreenState::addSection(SectionKind kind) {
+  auto* section = new ScreenSection(kind, this);
+  sections_.push_back(section);
+  return section;
+}
+
+QCoro::Task<Json> ScreenState::fetchSection(ScreenSection*) { co_return Json(); }
+
+bool ScreenState::acceptSectionReply(ScreenSection*, Json&) { return true; }
+
+bool ScreenState::hasPageSections() const {
+  for (const ScreenSection* section : sections_)
+    if (section->kind_ == SectionKind::Page) return true;
+  return false;
+}
+
+void ScreenState::dropSections(bool onlyMore) {
+  for (ScreenSection* section : sections_) {
+    if (onlyMore && section->kind_ != SectionKind::More) continue;
+    section->tokens_.invalidate();
+    if (section->kind_ == SectionKind::More || section->loading()) {
+      if (section->enter(Status::Idle, {})) sectionSettled(section);
+    }
+  }
+}
+
+// Every Page and Aside section at once: each read starts before the first is awaited.
+QCoro::Task<void> ScreenState::reloadSections() {
+  if (!canFetch()) {
+    tokens_.invalidate();
+    for (ScreenSection* section : sections_) section->tokens_.invalidate();
+    co_return;
+  }
+  tokens_.next();
+  dropSections(true);
+  std::vector<QCoro::Task<void>> reads;
+  for (ScreenSection* section : std::vector<ScreenSection*>(sections_))
+    if (section->kind_ != SectionKind::More) reads.push_back(readSection(section));
+  for (QCoro::Task<void>& read : reads) co_await std::move(read);
+}
+
+QCoro::Task<void> ScreenState::readSection(ScreenSection* section) {
+  if (!section || section->state_ != this) co_return;
+  const bool more = section->kind_ == SectionKind::More;
+  if (more && (status_ != Status::Loaded || section->loading())) co_return;
+  if (!canFetch() || !canFetchSection(section)) {
+    section->tokens_.invalidate();
+    co_return;
+  }
+  const quint64 token = section->tokens_.next();
+  QPointer<ScreenState> self(this);
+  QPointer<ScreenSection> part(section);
+  moveSection(section, Status::Loading);
+  try {
+    auto job = fetchSection(section);
+    Json reply = co_await std::move(job);
+    if (!sectionCurrent(self, part, token)) co_return;
+    const bool shows = self->acceptSectionReply(section, reply);
+    self->moveSection(section, shows ? Status::Loaded : Status::Empty);
+  } catch (const std::exception& e) {
+    if (!sectionCurrent(self, part, token)) co_return;
+    const QString text = self->failureText(e);
+    self->moveSection(section, Status::Failed, text);
+  }
+}
+
+bool ScreenState::sectionCurrent(const QPointer<ScreenState>& self, const QPointer<ScreenSection>& part,
+                                 quint64 token) {
+  return self && part && self->isShown() && part->isCurrent(token);
+}
+
+void ScreenState::moveSection(ScreenSection* section, Status status, const QString& errorText) {
+  section->enter(status, errorText);
+  sectionSettled(section);
+  if (section->kind_ == SectionKind::Page)
+    followPageSections();
+  else
+    statusSettled();
+}
+
+// The page's status from its Page sections: still reading while any reads, then failed when one failed.
+void ScreenState::followPageSections() {
+  bool reading = false, shows = false, settled = false;
+  const ScreenSection* failed = nullptr;
+  for (const ScreenSection* section : sections_) {
+    if (section->kind_ != SectionKind::Page) continue;
+    reading = reading || section->loading();
+    if (section->failed() && !failed) failed = section;
+    shows = shows || section->status() == Status::Loaded;
+    settled = settled || section->settled();
+  }
+  if (reading)
+    enterStatus(Status::Loading);
+  else if (failed)
+    enterStatus(Status::Failed, failed->errorText());
+  else if (shows)
+    enterStatus(Status::Loaded);
+  else if (settled)
+    enterStatus(Status::Empty);
+  else
+    enterStatus(status_ == Status::Loading ? Status::Idle : status_);
 }
 
 // The machine's own moves set every flag at once, then tell: a view never sees loading and failed together.
@@ -114,6 +231,20 @@ void ScreenState::setEmpty(bool empty) {
     Q_EMIT emptyChanged();
   }
   deriveStatus();
+}
+
+ScreenSection::ScreenSection(ScreenState::SectionKind kind, ScreenState* state)
+    : QObject(state), state_(state), kind_(kind) {}
+
+void ScreenSection::read() { launchAndLog(state_->readSection(this), state_->logPrefix_); }
+
+bool ScreenSection::enter(Status status, const QString& errorText) {
+  const QString text = status == Status::Failed ? errorText : QString();
+  if (status_ == status && errorText_ == text) return false;
+  status_ = status;
+  errorText_ = text;
+  Q_EMIT statusChanged();
+  return true;
 }
 
 DialogHost* ScreenState::dialogs() const { return givenDialogs_ ? givenDialogs_.data() : offeredDialogs_.data(); }
