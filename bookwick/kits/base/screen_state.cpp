@@ -96,7 +96,8 @@ void ScreenState::dropSections(bool onlyMore) {
   }
 }
 
-// Every Page and Aside section at once: each read starts before the first is awaited.
+// Every Page and Aside section at once: every read is asked before any reply is checked, then each is
+// checked as it comes.
 QCoro::Task<void> ScreenState::reloadSections() {
   if (!canFetch()) {
     tokens_.invalidate();
@@ -105,34 +106,50 @@ QCoro::Task<void> ScreenState::reloadSections() {
   }
   tokens_.next();
   dropSections(true);
-  std::vector<QCoro::Task<void>> reads;
-  for (ScreenSection* section : std::vector<ScreenSection*>(sections_))
-    if (section->kind_ != SectionKind::More) reads.push_back(readSection(section));
-  for (QCoro::Task<void>& read : reads) co_await std::move(read);
+  std::vector<std::pair<QPointer<ScreenSection>, quint64>> parts;
+  std::vector<QCoro::Task<Json>> fetches;
+  for (ScreenSection* section : std::vector<ScreenSection*>(sections_)) {
+    if (section->kind_ == SectionKind::More) continue;
+    std::optional<QCoro::Task<Json>> fetching = beginSection(section);
+    if (!fetching) continue;
+    parts.emplace_back(section, section->currentRequest());
+    fetches.push_back(std::move(*fetching));
+  }
+  std::vector<QCoro::Task<void>> checks;
+  for (size_t i = 0; i < parts.size(); ++i) checks.push_back(settleSection(parts[i].first, parts[i].second, std::move(fetches[i])));
+  for (QCoro::Task<void>& check : checks) co_await std::move(check);
 }
 
 QCoro::Task<void> ScreenState::readSection(ScreenSection* section) {
   if (!section || section->state_ != this) co_return;
-  const bool more = section->kind_ == SectionKind::More;
-  if (more && (status_ != Status::Loaded || section->loading())) co_return;
+  if (section->kind_ == SectionKind::More && (status_ != Status::Loaded || section->loading())) co_return;
+  std::optional<QCoro::Task<Json>> fetching = beginSection(section);
+  if (!fetching) co_return;
+  auto settling = settleSection(section, section->currentRequest(), std::move(*fetching));
+  co_await std::move(settling);
+}
+
+std::optional<QCoro::Task<Json>> ScreenState::beginSection(ScreenSection* section) {
   if (!canFetch() || !canFetchSection(section)) {
     section->tokens_.invalidate();
-    co_return;
+    return std::nullopt;
   }
-  const quint64 token = section->tokens_.next();
-  QPointer<ScreenState> self(this);
-  QPointer<ScreenSection> part(section);
+  section->tokens_.next();
   moveSection(section, Status::Loading);
+  return fetchSection(section);
+}
+
+QCoro::Task<void> ScreenState::settleSection(QPointer<ScreenSection> part, quint64 token, QCoro::Task<Json> fetching) {
+  QPointer<ScreenState> self(this);
   try {
-    auto job = fetchSection(section);
-    Json reply = co_await std::move(job);
+    Json reply = co_await std::move(fetching);
     if (!sectionCurrent(self, part, token)) co_return;
-    const bool shows = self->acceptSectionReply(section, reply);
-    self->moveSection(section, shows ? Status::Loaded : Status::Empty);
+    const bool shows = self->acceptSectionReply(part, reply);
+    self->moveSection(part, shows ? Status::Loaded : Status::Empty);
   } catch (const std::exception& e) {
     if (!sectionCurrent(self, part, token)) co_return;
     const QString text = self->failureText(e);
-    self->moveSection(section, Status::Failed, text);
+    self->moveSection(part, Status::Failed, text);
   }
 }
 
@@ -143,11 +160,11 @@ bool ScreenState::sectionCurrent(const QPointer<ScreenState>& self, const QPoint
 
 void ScreenState::moveSection(ScreenSection* section, Status status, const QString& errorText) {
   section->enter(status, errorText);
-  sectionSettled(section);
   if (section->kind_ == SectionKind::Page)
     followPageSections();
   else
     statusSettled();
+  sectionSettled(section);
 }
 
 // The page's status from its Page sections: still reading while any reads, then failed when one failed.

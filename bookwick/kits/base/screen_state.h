@@ -18,6 +18,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <exception>
+#include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
@@ -134,7 +135,8 @@ class ScreenState : public QObject {
   virtual bool acceptSectionReply(ScreenSection* section, Json& reply);
   // Whether the section's read can start; when not, its running read is dropped and its status stays.
   virtual bool canFetchSection(const ScreenSection*) const { return true; }
-  // After every move of a section, before the page's statusSettled() (which follows every such move too).
+  // After every move of a section, once the page's status has followed it and statusSettled() (which
+  // follows every such move too) has run.
   virtual void sectionSettled(ScreenSection*) {}
 
   void setLoading(bool loading);
@@ -146,6 +148,10 @@ class ScreenState : public QObject {
   void enterStatus(Status status, const QString& errorText = {});
   void deriveStatus();
   QCoro::Task<void> reloadSections();
+  // Takes the section's token, shows it Loading and asks its read; nothing when it cannot read now.
+  std::optional<QCoro::Task<Json>> beginSection(ScreenSection* section);
+  // Awaits a section's read and checks a current reply.
+  QCoro::Task<void> settleSection(QPointer<ScreenSection> part, quint64 token, QCoro::Task<Json> fetching);
   // After a section's await: the state and the section still exist, the page is shown and the read is the
   // section's latest (a fresh read of the page drops its More sections' reads).
   static bool sectionCurrent(const QPointer<ScreenState>& self, const QPointer<ScreenSection>& part, quint64 token);

@@ -457,6 +457,7 @@ class SectionsProbe : public ScreenState {
   std::map<ScreenSection*, std::deque<std::shared_ptr<Pending>>> pending;
   std::vector<ScreenSection*> accepted;
   int settledMoves = 0;
+  std::vector<ScreenState::Status> pageWhenSettled;  // the page's status each section hook saw
   size_t waiting(ScreenSection* s) { return pending[s].size(); }
   void answer(ScreenSection* s, bool empty = false) { settleOldest(s, [empty](Pending& p) { p.empty = empty; }); }
   void fail(ScreenSection* s, const QString& text) { settleOldest(s, [text](Pending& p) { p.failWith = text; }); }
@@ -469,7 +470,10 @@ class SectionsProbe : public ScreenState {
     accepted.push_back(s);
     return !reply.value("empty", false);
   }
-  void sectionSettled(ScreenSection*) override { ++settledMoves; }
+  void sectionSettled(ScreenSection*) override {
+    ++settledMoves;
+    pageWhenSettled.push_back(status());
+  }
   QString failureText(const std::exception& e) override { return QString::fromUtf8(e.what()); }
 
  private:
@@ -515,6 +519,7 @@ TEST(ScreenStateSections, ThePageFollowsItsPartsAndACardAsideFailsAlone) {
   state.answer(state.list, true);
   waitForTask(std::move(read));
   EXPECT_EQ(state.status(), Status::Loaded) << "the summary shows though the list is empty";
+  EXPECT_EQ(state.pageWhenSettled.back(), Status::Loaded) << "a part's hook sees the page already following it";
   EXPECT_TRUE(state.list->empty());
   EXPECT_TRUE(state.errorText().isEmpty()) << "a card aside never fails the page";
 
