@@ -160,10 +160,7 @@ bool ScreenState::sectionCurrent(const QPointer<ScreenState>& self, const QPoint
 
 void ScreenState::moveSection(ScreenSection* section, Status status, const QString& errorText) {
   section->enter(status, errorText);
-  if (section->kind_ == SectionKind::Page)
-    followPageSections();
-  else
-    statusSettled();
+  if (section->kind_ == SectionKind::Page) followPageSections();
   sectionSettled(section);
 }
 

@@ -135,8 +135,8 @@ class ScreenState : public QObject {
   virtual bool acceptSectionReply(ScreenSection* section, Json& reply);
   // Whether the section's read can start; when not, its running read is dropped and its status stays.
   virtual bool canFetchSection(const ScreenSection*) const { return true; }
-  // After every move of a section, once the page's status has followed it and statusSettled() (which
-  // follows every such move too) has run.
+  // After every move of a section; for a Page section, once the page's status has followed it (and
+  // statusSettled() has run).
   virtual void sectionSettled(ScreenSection*) {}
 
   void setLoading(bool loading);

@@ -469,7 +469,10 @@ QString IncomeSnapshotEntriesScreenState::failureText(const std::exception& e) {
 
 // A further page that cannot be shown fails the whole page: Retry starts from the first.
 void IncomeSnapshotEntriesScreenState::sectionSettled(ScreenSection* section) {
-  if (section->failed()) failWithoutRead(section->errorText());
+  if (section->failed())
+    failWithoutRead(section->errorText());
+  else
+    Q_EMIT pageChanged();
 }
 
 void IncomeSnapshotEntriesScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kIncomeSnapshotLog); }

@@ -169,7 +169,10 @@ QString RevenueGroupLedgerScreenState::failureText(const std::exception& e) {
 
 // A further page that cannot be shown fails the whole page: Retry starts from the first.
 void RevenueGroupLedgerScreenState::sectionSettled(ScreenSection* section) {
-  if (section->failed()) failWithoutRead(section->errorText());
+  if (section->failed())
+    failWithoutRead(section->errorText());
+  else
+    Q_EMIT pageChanged();
 }
 
 void RevenueGroupLedgerScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kRevenueGroupLog); }
