@@ -59,6 +59,12 @@ void ScreenState::failWithoutRead(const QString& text) {
   enterStatus(Status::Failed, text);
 }
 
+void ScreenState::settleWithoutRead(bool shows) {
+  tokens_.invalidate();
+  dropSections(false);
+  enterStatus(shows ? Status::Loaded : Status::Empty);
+}
+
 void ScreenState::retry() { launchAndLog(reload(), logPrefix_); }
 
 void ScreenState::cancel() {

@@ -124,6 +124,9 @@ class ScreenState : public QObject {
   void awaitRead();
   // Drops the running request and ends in Failed with `text`, without a read: inputs nothing can be read for.
   void failWithoutRead(const QString& text);
+  // Drops the running request and settles on what the state holds already (a page kept from before, shown
+  // again on back): Loaded when it shows something, else Empty.
+  void settleWithoutRead(bool shows);
   // The prefix of the diagnostic line a retry writes when reload() itself breaks.
   void setLogPrefix(const QString& prefix) { logPrefix_ = prefix; }
 

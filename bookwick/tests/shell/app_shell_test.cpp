@@ -444,6 +444,7 @@ class SectionsProbe : public ScreenState {
     }
     more = addSection(SectionKind::More);
   }
+  using ScreenState::settleWithoutRead;
   ScreenSection* summary = nullptr;
   ScreenSection* list = nullptr;
   ScreenSection* comparison = nullptr;
@@ -645,6 +646,17 @@ TEST(ScreenStatePaging, TheNextPageReadsOverAShownPageWithItsOwnStatus) {
   EXPECT_TRUE(state.accepted.empty());
   state.answer(nullptr, true);
   waitForTask(std::move(fresh));
+  EXPECT_EQ(state.status(), Status::Empty);
+
+  // A page kept from before shown again without a read: the read running is dropped, the page settles.
+  auto dropped = state.reload();
+  state.settleWithoutRead(true);
+  EXPECT_EQ(state.status(), Status::Loaded);
+  state.fail(nullptr, QStringLiteral("late"));
+  waitForTask(std::move(dropped));
+  EXPECT_EQ(state.status(), Status::Loaded) << "the dropped read's failure never shows";
+  EXPECT_TRUE(state.errorText().isEmpty());
+  state.settleWithoutRead(false);
   EXPECT_EQ(state.status(), Status::Empty);
   auto none = state.readSection(state.more);
   waitForTask(std::move(none));
