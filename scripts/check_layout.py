@@ -286,7 +286,7 @@ CEILINGS = {
     "long_functions": 65,
     "task_functions": 447,
     "request_calls": 0,
-    "own_flags": 46,
+    "own_flags": 27,
 }
 
 
