@@ -288,6 +288,7 @@ CEILINGS = {
     "request_calls": 0,
     "report_pages_off_frame": 18,
     "button_components": 40,
+    "own_flags": 27,
 }
 
 

@@ -37,6 +37,11 @@ The report screens' own measures (places are files unless said):
   report_pages_off_frame  QML report pages (a page bar and a loading or failed block) outside the kits that
                   draw their own frame rather than the kit's ReportPage
   button_components  QML button components (files named ...Button...) outside the kit's one button
+  own_flags       screen states (classes deriving from ScreenState in the tree) that keep a read's progress
+                  beside the base's status: a member named loading_, reading_, failed_, token_ or one of their
+                  paging and section forms (loadingMore_, moreFailed_, nextToken_ ...). The base's sections and
+                  its More section carry them; a flow's own flag (busy_ while a form is sent) is no read's
+                  progress and is not counted
 
   count_dialects.py [source dir] [--max name=N ...]   prints "name count" lines and each place found;
                                                       exits 1 when a count is above its --max
@@ -94,7 +99,7 @@ QML_STRING_COMPARE = re.compile(r"\b\w+\.(\w+)\s*[!=]==?\s*[\"']|[\"']\s*[!=]==?
 
 NAMES = ("fallbacks", "function_calls", "readers", "singletons", "crowded_signals", "string_states")
 REDESIGN_NAMES = ("map_properties", "kind_compares", "try_again", "hex_colours", "big_files", "long_functions",
-                  "task_functions", "request_calls", "report_pages_off_frame", "button_components")
+                  "task_functions", "request_calls", "report_pages_off_frame", "button_components", "own_flags")
 ALL_NAMES = NAMES + REDESIGN_NAMES
 SKIP_DIRS = ("bookwick/tests/", "bookwick/core/", "bookwick/services/api/")
 # Singletons are looked for everywhere but in tests and the road itself.
@@ -327,11 +332,70 @@ def redesign_files(root):
                         yield path, rel
 
 
+# A read's own progress kept by hand, by the member's name.
+OWN_FLAG = re.compile(r"^(?:loading|reading|failed|token|tokens|loadingMore|moreFailed|moreToken|nextToken|readToken|"
+                      r"loadFailed|readFailed|moreLoading)_$")
+STATE_BASE = "ScreenState"
+
+
+def data_members(body):
+    """The names of the data members a class body declares (its own statements, not those of the functions or
+    classes inside it)."""
+    flat, depth = [], 0
+    for ch in body:
+        if ch == "{":
+            depth += 1
+            flat.append(";" if depth == 1 else "")
+        elif ch == "}":
+            depth -= 1
+        elif depth == 0:
+            flat.append(ch)
+    names = []
+    for statement in "".join(flat).split(";"):
+        statement = re.sub(r"^\s*(?:(?:public|private|protected|Q_SIGNALS|signals)\s*:\s*)*", "", statement).strip()
+        if not statement or statement.startswith(("Q_", "using", "friend", "enum", "static", "typedef", "template")):
+            continue
+        if "(" in statement.split("=")[0]:
+            continue  # a function
+        names += re.findall(r"\b([A-Za-z]\w*_)\s*(?=$|,)", re.sub(r"=[^,]*|\{[^}]*\}", "", statement))
+    return names
+
+
+def own_flag_states(headers):
+    """[(file, line, class, [members])]: ScreenState subclasses in `headers` ((file, text) pairs, every header of
+    the tree so that a base in another file is known) declaring a read's progress of their own."""
+    known = {}
+    for rel, text in headers:
+        code = strip_comments(text)
+        for m in CLASS_HEAD.finditer(code):
+            body = code[m.end():balanced_end(code, m.end() - 1) - 1]
+            bases = re.findall(r"(?:public|protected|private)?\s*(?:\w+::)*(\w+)\s*(?:<[^>]*>)?\s*(?:,|$)", m.group(2) or "")
+            known.setdefault(m.group(1), (rel, line_of(code, m.start()), [b for b in bases if b], body))
+
+    def is_state(name, seen=()):
+        if name == STATE_BASE:
+            return True
+        if name not in known or name in seen:
+            return False
+        return any(is_state(b, seen + (name,)) for b in known[name][2])
+
+    out = []
+    for name, (rel, line, bases, body) in known.items():
+        if name != STATE_BASE and is_state(name):
+            flags = [n for n in data_members(body) if OWN_FLAG.match(n)]
+            if flags:
+                out.append((rel, line, name, flags))
+    return sorted(out)
+
+
 def redesign_places(root):
     places = {name: [] for name in REDESIGN_NAMES}
+    headers = []
     for path, rel in redesign_files(root):
         with open(path, encoding="utf-8", errors="replace") as f:
             text = f.read()
+        if rel.startswith("bookwick/") and rel.endswith(".h"):
+            headers.append((rel, text))
         lines = text.count("\n") + (0 if text.endswith("\n") else 1)
         if lines > BIG_FILE_LINES:
             places["big_files"].append((rel, lines))
@@ -363,6 +427,7 @@ def redesign_places(root):
                     places["request_calls"].append((rel, line_of(code, m.start())))
         if rel.endswith(".cpp") or rel.endswith(".h"):
             places["long_functions"] += [(rel, n) for n, _ in long_functions(text)]
+    places["own_flags"] = [(rel, line) for rel, line, _, _ in own_flag_states(headers)]
     return places
 
 
@@ -510,13 +575,25 @@ auto late = gst::FinalDateApi::instance();
         put("bookwick/kits/base/VButton.qml", "Item {}\n")
         put("bookwick/final/w/long.cpp", "int f(int a) {\n" + "  a += 1;\n" * 160 + "  auto g = [] { return 1; };\n"
             "  return a;\n}\nstruct S {\n  int m() const { return 1; }\n};\nint f2() {\n" + "  ;\n" * 640 + "}\n")
+        # A state two bases down keeping its read's progress counts once; the kit's base itself, a flow's busy
+        # flag, a function named like a flag, a comment and a class outside the states do not.
+        put("bookwick/kits/base/screen_state.h", "class ScreenState : public QObject {\n  bool loading_ = false;\n};\n")
+        put("bookwick/final/w/states.h",
+            "class Middle : public ScreenState {\n  bool busy_ = false;\n  bool failed() const { return failed_; }\n};\n"
+            "class Deep final : public Middle {\n  struct Part { bool loading_; };\n  // bool failed_ = false;\n"
+            " private:\n  quint64 token_ = 0, other_ = 1;\n  bool loadingMore_ = false, shown_ = true;\n};\n"
+            "class Helper : public QObject {\n  bool failed_ = false;\n};\n")
         counts = counts_of(count_tree(root))
         assert counts == {"fallbacks": 1, "function_calls": 2, "readers": 0, "singletons": 3, "crowded_signals": 1,
                           "string_states": 1, "map_properties": 1, "kind_compares": 1, "try_again": 1,
                           "hex_colours": 1, "big_files": 1, "long_functions": 2, "task_functions": 1,
-                          "request_calls": 0, "report_pages_off_frame": 1, "button_components": 1}, counts
+                          "request_calls": 0, "report_pages_off_frame": 1, "button_components": 1,
+                          "own_flags": 1}, counts
         off_frame = count_tree(root)["report_pages_off_frame"]
         assert off_frame == [("bookwick/final/w/OwnFrame.qml", 2)], off_frame
+        assert [(c, f) for _, _, c, f in own_flag_states([("a.h", open(os.path.join(root, "bookwick/final/w/states.h")).read()),
+                                                          ("b.h", "class ScreenState {};")])] == \
+            [("Deep", ["token_", "loadingMore_"])], own_flag_states
     assert parse_max(["readers=0", "fallbacks=3"]) == {"readers": 0, "fallbacks": 3}
     try:
         parse_max(["nothing=1"])

@@ -1,5 +1,6 @@
 #include "final/customer_questions/customer_buying_payments_screen.h"
 
+#include "core/errors.h"
 #include "core/reply_check.h"
 #include "final/customer_analysis/bills/customer_bills_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
@@ -106,8 +107,6 @@ void CustomerBuyingPaymentsScreenState::open(QString companyGuid, QString compan
 }
 
 QCoro::Task<Json> CustomerBuyingPaymentsScreenState::fetch() {
-  ++moreToken_;  // a page still coming belongs to the read before
-  loadingMore_ = moreFailed_ = false;
   const CustomerBuyingPaymentsApi api(route_);
   auto job = api.load(asOn_, companyGuid_, ledgerGuid_, 0);
   co_return co_await std::move(job);
@@ -197,38 +196,29 @@ QString CustomerBuyingPaymentsScreenState::billsText() const {
 }
 
 QString CustomerBuyingPaymentsScreenState::moreLabel() const {
-  if (!reply_ || unavailable() || loadingMore_) return {};
-  if (moreFailed_) return QStringLiteral("Could not load more bills. Retry");
+  if (!reply_ || unavailable() || more_->loading()) return {};
+  if (more_->failed()) return QStringLiteral("Could not load more bills. Retry");
   return CustomerBuyingPaymentsApi::hasMore(*reply_) ? QStringLiteral("Load more bills") : QString();
 }
 
 void CustomerBuyingPaymentsScreenState::loadMore() { launchAndLog(loadMoreFlow(), QStringLiteral("[BUYING PAYMENTS] ")); }
 
 QCoro::Task<void> CustomerBuyingPaymentsScreenState::loadMoreFlow() {
-  if (!reply_ || loadingMore_) co_return;
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = moreToken_;
-  loadingMore_ = true;
-  moreFailed_ = false;
-  emit billsChanged();
+  if (!reply_) co_return;
+  co_await readSection(more_);
+}
+
+QCoro::Task<Json> CustomerBuyingPaymentsScreenState::fetchSection(ScreenSection*) {
   const Json& next = member(member(member(*reply_, "bills"), "paging"), "next_offset");
-  bool failed = !next.is_number_integer();
-  std::optional<Json> page;
-  if (!failed) {
-    try {
-      const CustomerBuyingPaymentsApi api(route_);
-      auto job = api.load(asOn_, companyGuid_, ledgerGuid_, next.get<qint64>());
-      page = co_await std::move(job);
-    } catch (const std::exception&) {
-      failed = true;
-    }
-  }
-  if (!ScreenState::stillShown(self) || token != me->moreToken_) co_return;
-  me->loadingMore_ = false;
-  me->moreFailed_ = failed;
-  if (page) me->take(*page, true);
-  else emit me->billsChanged();
+  if (!next.is_number_integer()) throw FormatError(QStringLiteral("Bill paging is incomplete."));
+  const CustomerBuyingPaymentsApi api(route_);
+  auto job = api.load(asOn_, companyGuid_, ledgerGuid_, next.get<qint64>());
+  co_return co_await std::move(job);
+}
+
+bool CustomerBuyingPaymentsScreenState::acceptSectionReply(ScreenSection*, Json& page) {
+  take(page, true);
+  return true;
 }
 
 void CustomerBuyingPaymentsScreenState::changeDate() { launchAndLog(changeDateFlow(), QStringLiteral("[BUYING PAYMENTS] ")); }

@@ -92,7 +92,7 @@ class CustomerBuyingPaymentsScreenState : public ScreenState {
   bool receiptTappable() const { return receipt_.tappable; }
   QString latestEntryLine() const;
   QString billsText() const;
-  bool loadingMore() const { return loadingMore_; }
+  bool loadingMore() const { return more_->loading(); }
   // "Load more bills", "Could not load more bills. Retry", or empty when no button shows.
   QString moreLabel() const;
   KeyedListModelBase* bills() const { return bills_; }
@@ -111,6 +111,10 @@ class CustomerBuyingPaymentsScreenState : public ScreenState {
   QString failureText(const std::exception&) override { return QStringLiteral("Could not load this answer. Retry"); }
   bool canFetch() const override { return opened_; }
   void statusSettled() override;
+  // The next page of bills: the More section, its progress and failure its own.
+  QCoro::Task<Json> fetchSection(ScreenSection* section) override;
+  bool acceptSectionReply(ScreenSection* section, Json& page) override;
+  void sectionSettled(ScreenSection*) override { emit billsChanged(); }
 
  private:
   void take(const Json& reply, bool append);
@@ -122,8 +126,7 @@ class CustomerBuyingPaymentsScreenState : public ScreenState {
   bool opened_ = false;
   std::optional<Json> reply_;
   buying_payments::ActivityRow sale_, receipt_;
-  bool loadingMore_ = false, moreFailed_ = false;
-  quint64 moreToken_ = 0;  // the fresh read a page belongs to
+  ScreenSection* more_ = addSection(SectionKind::More);
   std::vector<Json> billMaps_;
   KeyedListModel<BuyingBillRow>* bills_;
 };

@@ -6,6 +6,10 @@
 // and its whole-reply check (`acceptReply`); `reload()` takes the token, awaits the read, drops a reply
 // that came after the screen left or after a newer request, runs the check and settles the status.
 // `retry()` runs it again.
+//
+// A page whose parts are read apart (a summary beside its list, a comparison beside the figures, the next page
+// of a list) gives each part a section (`addSection`): its own read (`fetchSection`), check
+// (`acceptSectionReply`), request token and status. The page's status follows its Page sections.
 #include "core/async.h"
 #include "core/json.h"
 
@@ -14,9 +18,12 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <exception>
+#include <optional>
 #include <qcoro/qcorotask.h>
+#include <vector>
 
 class DialogHost;
+class ScreenSection;
 
 class ScreenState : public QObject {
   Q_OBJECT
@@ -33,6 +40,11 @@ class ScreenState : public QObject {
   // without something to show. Failed: the last request failed; `errorText` says why.
   enum class Status { Idle, Loading, Loaded, Empty, Failed };
   Q_ENUM(Status)
+  // Page: a part the page's status follows (Loading while any such part reads, then Failed when one
+  // failed, Loaded when one shows something, else Empty). Aside: a card that fails or empties alone.
+  // More: the next page of the page's list, read only on demand over a Loaded page; a fresh read of the
+  // page sets it Idle and drops its reply.
+  enum class SectionKind { Page, Aside, More };
 
   explicit ScreenState(QObject* parent = nullptr);
 
@@ -50,6 +62,10 @@ class ScreenState : public QObject {
   QCoro::Task<void> reload();
   // Runs `reload()` again without waiting (the failed page's "Try again").
   Q_INVOKABLE virtual void retry();
+  // One read of a section, awaited by a test; a section of another state is ignored. A More section reads
+  // only over a Loaded page and not while it already reads. `reload()` reads every Page and Aside section
+  // at once (then the page's own fetch is not used) and sets every More section Idle.
+  QCoro::Task<void> readSection(ScreenSection* section);
 
   // After an await: true while the screen is shown and `token` is the latest request.
   bool isCurrent(quint64 token) const { return shown_ && tokens_.isCurrent(token); }
@@ -108,18 +124,48 @@ class ScreenState : public QObject {
   void awaitRead();
   // Drops the running request and ends in Failed with `text`, without a read: inputs nothing can be read for.
   void failWithoutRead(const QString& text);
+  // Drops the running request and settles on what the state holds already (a page kept from before, shown
+  // again on back): Loaded when it shows something, else Empty.
+  void settleWithoutRead(bool shows);
   // The prefix of the diagnostic line a retry writes when reload() itself breaks.
   void setLogPrefix(const QString& prefix) { logPrefix_ = prefix; }
+
+  // A new section of the page, owned by the state, Idle until read.
+  ScreenSection* addSection(SectionKind kind);
+  // A section's read and its check, as fetch and acceptOwnedReply are the page's. The base's read asks
+  // nothing and its check says the reply shows something.
+  virtual QCoro::Task<Json> fetchSection(ScreenSection* section);
+  virtual bool acceptSectionReply(ScreenSection* section, Json& reply);
+  // Whether the section's read can start; when not, its running read is dropped and its status stays.
+  virtual bool canFetchSection(const ScreenSection*) const { return true; }
+  // After every move of a section; for a Page section, once the page's status has followed it (and
+  // statusSettled() has run).
+  virtual void sectionSettled(ScreenSection*) {}
 
   void setLoading(bool loading);
   void setErrorText(const QString& text);
   void setEmpty(bool empty);
 
  private:
+  friend class ScreenSection;
   void enterStatus(Status status, const QString& errorText = {});
   void deriveStatus();
+  QCoro::Task<void> reloadSections();
+  // Takes the section's token, shows it Loading and asks its read; nothing when it cannot read now.
+  std::optional<QCoro::Task<Json>> beginSection(ScreenSection* section);
+  // Awaits a section's read and checks a current reply.
+  QCoro::Task<void> settleSection(QPointer<ScreenSection> part, quint64 token, QCoro::Task<Json> fetching);
+  // After a section's await: the state and the section still exist, the page is shown and the read is the
+  // section's latest (a fresh read of the page drops its More sections' reads).
+  static bool sectionCurrent(const QPointer<ScreenState>& self, const QPointer<ScreenSection>& part, quint64 token);
+  void moveSection(ScreenSection* section, Status status, const QString& errorText = {});
+  void followPageSections();
+  bool hasPageSections() const;
+  // Drops every section's running read; those reading go back to Idle. `more`: only the More sections.
+  void dropSections(bool onlyMore);
 
   RequestToken tokens_;
+  std::vector<ScreenSection*> sections_;
   QPointer<DialogHost> givenDialogs_;
   QPointer<DialogHost> offeredDialogs_;
   bool shown_ = false;
@@ -129,4 +175,50 @@ class ScreenState : public QObject {
   Status status_ = Status::Idle;
   QString errorText_;
   QString logPrefix_ = QStringLiteral("[SCREEN] ");
+};
+
+// One part of a page read apart from the rest (see ScreenState::addSection). The view binds to its status
+// (`viewState.summary.failed`) and its card's "Try again" calls `read()`.
+class ScreenSection : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("A section is made by its screen's state")
+  Q_PROPERTY(ScreenState::Status status READ status NOTIFY statusChanged)
+  Q_PROPERTY(bool loading READ loading NOTIFY statusChanged)
+  Q_PROPERTY(bool failed READ failed NOTIFY statusChanged)
+  Q_PROPERTY(bool empty READ empty NOTIFY statusChanged)
+  Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged)
+
+ public:
+  using Status = ScreenState::Status;
+
+  ScreenState::SectionKind kind() const { return kind_; }
+  Status status() const { return status_; }
+  bool loading() const { return status_ == Status::Loading; }
+  bool failed() const { return status_ == Status::Failed; }
+  bool empty() const { return status_ == Status::Empty; }
+  // A reply was checked: Loaded or Empty.
+  bool settled() const { return status_ == Status::Loaded || status_ == Status::Empty; }
+  QString errorText() const { return errorText_; }
+  // The section's latest read: work begun under it checks it is still current.
+  quint64 currentRequest() const { return tokens_.current(); }
+  bool isCurrent(quint64 token) const { return tokens_.isCurrent(token); }
+
+  // Starts the section's read without waiting (its card's "Try again", the list's "Load more").
+  Q_INVOKABLE void read();
+
+ Q_SIGNALS:
+  void statusChanged();
+
+ private:
+  friend class ScreenState;
+  ScreenSection(ScreenState::SectionKind kind, ScreenState* state);
+  // Whether the status or its sentence moved.
+  bool enter(Status status, const QString& errorText);
+
+  ScreenState* state_;
+  ScreenState::SectionKind kind_;
+  RequestToken tokens_;
+  Status status_ = Status::Idle;
+  QString errorText_;
 };

@@ -165,11 +165,8 @@ QCoro::Task<gst_recon::GstRegister> GstRegisterScreenState::readPage(qint64 offs
   return services_.client->registerPage(companyId_, kPageSize, f);
 }
 
-QCoro::Task<void> GstRegisterScreenState::load() {
-  // A first page replaces whatever a further page was doing.
-  loadingMore_ = false;
-  co_await ScreenState::reload();
-}
+// A first page replaces whatever a further page was doing.
+QCoro::Task<void> GstRegisterScreenState::load() { co_await ScreenState::reload(); }
 
 QCoro::Task<Json> GstRegisterScreenState::fetch() {
   QPointer<GstRegisterScreenState> self(this);
@@ -225,7 +222,7 @@ void GstRegisterScreenState::installRows(std::vector<GstDocPtr> docs) {
 }
 
 void GstRegisterScreenState::loadMore() {
-  if (!opened_ || loading() || loadingMore_ || !register_ || fetched_ >= register_->matched) return;
+  if (!opened_ || loading() || more_->loading() || !register_ || fetched_ >= register_->matched) return;
   launchAndLog(more(), QStringLiteral("[GstRegister] "));
 }
 
@@ -233,37 +230,36 @@ void GstRegisterScreenState::listScrolled(double contentY, double viewHeight, do
   if (contentY + viewHeight > contentHeight - 500) loadMore();
 }
 
-QCoro::Task<void> GstRegisterScreenState::more() {
-  QPointer<ScreenState> self(this);
-  const quint64 token = currentRequest();
-  const bool collapse = collapsing();
-  loadingMore_ = true;
-  Q_EMIT changed();
-  try {
-    gst_recon::GstRegister reply = co_await readPage(fetched_);
-    // A first page asked for since (new filters) makes this page belong to another list.
-    if (!stillShown(self, token) || !loadingMore_) co_return;
-    if (reply.rows.empty()) {
-      fetched_ = register_->matched;
-    } else {
-      std::vector<GstDocPtr> joined = rows_;
-      joined.insert(joined.end(), reply.rows.begin(), reply.rows.end());
-      if (collapse) {
-        gst_recon::GstCollapseResult c = gst_recon::collapsePortalDuplicates(joined);
-        joined = std::move(c.kept);
-        removed_ += c.removed;
-        removedTax_ += c.removedTax;
-      }
-      fetched_ += qint64(reply.rows.size());
-      installRows(std::move(joined));
-    }
-    loadingMore_ = false;
-    Q_EMIT changed();
-  } catch (...) {
-    if (!stillShown(self, token)) co_return;
-    loadingMore_ = false;
-    Q_EMIT changed();
+QCoro::Task<void> GstRegisterScreenState::more() { co_await readSection(more_); }
+
+QCoro::Task<Json> GstRegisterScreenState::fetchSection(ScreenSection*) {
+  QPointer<GstRegisterScreenState> self(this);
+  auto reading = readPage(fetched_);
+  gst_recon::GstRegister reply = co_await std::move(reading);
+  if (self) self->morePage_ = std::move(reply);
+  co_return Json();
+}
+
+// A first page asked for since (new filters) dropped this page: it belongs to another list.
+bool GstRegisterScreenState::acceptSectionReply(ScreenSection*, Json&) {
+  if (!morePage_) throw std::runtime_error("no register page read");
+  gst_recon::GstRegister reply = std::move(*morePage_);
+  morePage_.reset();
+  if (reply.rows.empty()) {
+    fetched_ = register_->matched;
+    return true;
   }
+  std::vector<GstDocPtr> joined = rows_;
+  joined.insert(joined.end(), reply.rows.begin(), reply.rows.end());
+  if (collapsing()) {
+    gst_recon::GstCollapseResult c = gst_recon::collapsePortalDuplicates(joined);
+    joined = std::move(c.kept);
+    removed_ += c.removed;
+    removedTax_ += c.removedTax;
+  }
+  fetched_ += qint64(reply.rows.size());
+  installRows(std::move(joined));
+  return true;
 }
 
 void GstRegisterScreenState::setFilter(const QString& filter, const QString& value) {

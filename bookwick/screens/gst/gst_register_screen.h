@@ -168,7 +168,7 @@ class GstRegisterScreenState : public ScreenState {
   Q_INVOKABLE void copy(const QString& value);
   Q_INVOKABLE QVariantMap detail(int row) const;
 
-  bool loadingMore() const { return loadingMore_; }
+  bool loadingMore() const { return more_->loading(); }
   bool hasRegister() const { return register_.has_value(); }
   const std::optional<gst_recon::GstRegister>& reg() const { return register_; }
   QString fy() const { return fy_; }
@@ -222,6 +222,10 @@ class GstRegisterScreenState : public ScreenState {
   bool acceptReply(const Json& reply) override;
   QString failureText(const std::exception& error) override;
   void statusSettled() override;
+  // A further page: the More section, its own progress beside the first page's status.
+  QCoro::Task<Json> fetchSection(ScreenSection* section) override;
+  bool acceptSectionReply(ScreenSection* section, Json& reply) override;
+  void sectionSettled(ScreenSection*) override { Q_EMIT changed(); }
 
  private:
   QCoro::Task<void> load();
@@ -237,8 +241,8 @@ class GstRegisterScreenState : public ScreenState {
   std::optional<gst_recon::GstRegister> register_;
   KeyedListModel<GstRegisterRow>* model_;
   std::vector<gst_recon::GstDocPtr> rows_;
-  // A further page runs beside the first page's status: its own progress, under the first page's read.
-  bool loadingMore_ = false;
+  ScreenSection* more_ = addSection(SectionKind::More);
+  std::optional<gst_recon::GstRegister> morePage_;  // a further page read, for its check
   // The first page's read: whether it collapses portal duplicates, what it found or why it failed, and
   // whether the settled status follows a new page.
   bool collapse_ = false, settledPage_ = false;

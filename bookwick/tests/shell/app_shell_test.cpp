@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <deque>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorosignal.h>
@@ -429,6 +430,237 @@ TEST(ScreenStateBase, OnlyTheLatestRequestLandsAndCancelDropsIt) {
   state.answer(false);
   waitForTask(std::move(fifth));
   EXPECT_TRUE(state.loading()) << "a reply after the page left changes nothing";
+}
+
+// A page read in parts: a summary and a list the page follows, a comparison card aside and the list's next
+// page. Each read waits until the test answers it (`failWith`: it throws); an answer "empty" shows nothing.
+class SectionsProbe : public ScreenState {
+ public:
+  explicit SectionsProbe(bool pageInSections) {
+    if (pageInSections) {
+      summary = addSection(SectionKind::Page);
+      list = addSection(SectionKind::Page);
+      comparison = addSection(SectionKind::Aside);
+    }
+    more = addSection(SectionKind::More);
+  }
+  using ScreenState::settleWithoutRead;
+  ScreenSection* summary = nullptr;
+  ScreenSection* list = nullptr;
+  ScreenSection* comparison = nullptr;
+  ScreenSection* more = nullptr;
+  struct Pending {
+    async_detail::Signal answered;
+    QString failWith;
+    bool empty = false;
+  };
+  // The reads asked and not answered, by section (null: the page's own fetch).
+  std::map<ScreenSection*, std::deque<std::shared_ptr<Pending>>> pending;
+  std::vector<ScreenSection*> accepted;
+  int settledMoves = 0;
+  std::vector<ScreenState::Status> pageWhenSettled;  // the page's status each section hook saw
+  size_t waiting(ScreenSection* s) { return pending[s].size(); }
+  void answer(ScreenSection* s, bool empty = false) { settleOldest(s, [empty](Pending& p) { p.empty = empty; }); }
+  void fail(ScreenSection* s, const QString& text) { settleOldest(s, [text](Pending& p) { p.failWith = text; }); }
+
+ protected:
+  QCoro::Task<Json> fetch() override { return wait(nullptr); }
+  bool acceptReply(const Json& reply) override { return !reply.value("empty", false); }
+  QCoro::Task<Json> fetchSection(ScreenSection* s) override { return wait(s); }
+  bool acceptSectionReply(ScreenSection* s, Json& reply) override {
+    accepted.push_back(s);
+    return !reply.value("empty", false);
+  }
+  void sectionSettled(ScreenSection*) override {
+    ++settledMoves;
+    pageWhenSettled.push_back(status());
+  }
+  QString failureText(const std::exception& e) override { return QString::fromUtf8(e.what()); }
+
+ private:
+  QCoro::Task<Json> wait(ScreenSection* s) {
+    auto p = std::make_shared<Pending>();
+    pending[s].push_back(p);
+    co_await qCoro(&p->answered, &async_detail::Signal::fired);
+    if (!p->failWith.isEmpty()) throw std::runtime_error(p->failWith.toStdString());
+    co_return Json{{"empty", p->empty}};
+  }
+  template <typename F>
+  void settleOldest(ScreenSection* s, F f) {
+    ASSERT_FALSE(pending[s].empty());
+    auto p = pending[s].front();
+    pending[s].pop_front();
+    f(*p);
+    Q_EMIT p->answered.fired();
+  }
+};
+
+using Status = ScreenState::Status;
+
+// The page is still loading until every part it follows has answered; then a failed part fails it with its
+// sentence, else it shows whatever one part shows. A card aside fails alone and is tried again alone.
+TEST(ScreenStateSections, ThePageFollowsItsPartsAndACardAsideFailsAlone) {
+  SectionsProbe state(true);
+  state.setShown(true);
+  auto read = state.reload();
+  EXPECT_EQ(state.status(), Status::Loading);
+  EXPECT_EQ(state.waiting(state.summary), 1u);
+  EXPECT_EQ(state.waiting(state.list), 1u);
+  EXPECT_EQ(state.waiting(state.comparison), 1u);
+  EXPECT_EQ(state.waiting(nullptr), 0u) << "a page in sections does not use its own fetch";
+  EXPECT_EQ(state.waiting(state.more), 0u) << "the next page is read only when asked";
+
+  state.answer(state.summary);
+  state.fail(state.comparison, QStringLiteral("No comparison"));
+  ASSERT_TRUE(testing_support::pumpUntil([&] { return state.summary->settled() && state.comparison->failed(); }));
+  EXPECT_EQ(state.status(), Status::Loading) << "the list still reads";
+  EXPECT_EQ(state.summary->status(), Status::Loaded);
+  EXPECT_TRUE(state.comparison->failed());
+  EXPECT_EQ(state.comparison->errorText(), QStringLiteral("No comparison"));
+  state.answer(state.list, true);
+  waitForTask(std::move(read));
+  EXPECT_EQ(state.status(), Status::Loaded) << "the summary shows though the list is empty";
+  EXPECT_EQ(state.pageWhenSettled.back(), Status::Loaded) << "a part's hook sees the page already following it";
+  EXPECT_TRUE(state.list->empty());
+  EXPECT_TRUE(state.errorText().isEmpty()) << "a card aside never fails the page";
+
+  auto again = state.readSection(state.comparison);
+  EXPECT_EQ(state.status(), Status::Loaded) << "a card read aside leaves the page as it is";
+  EXPECT_TRUE(state.comparison->loading());
+  state.answer(state.comparison);
+  waitForTask(std::move(again));
+  EXPECT_EQ(state.comparison->status(), Status::Loaded);
+
+  const std::vector<std::pair<std::pair<const char*, const char*>, std::pair<Status, QString>>> cases = {
+      {{"fail", "empty"}, {Status::Failed, QStringLiteral("Summary down")}},
+      {{"empty", "fail"}, {Status::Failed, QStringLiteral("List down")}},
+      {{"empty", "empty"}, {Status::Empty, QString()}},
+      {{"shows", "empty"}, {Status::Loaded, QString()}},
+  };
+  auto partly = state.reload();
+  state.fail(state.summary, QStringLiteral("Summary down"));
+  ASSERT_TRUE(testing_support::pumpUntil([&] { return state.summary->failed(); }));
+  EXPECT_EQ(state.status(), Status::Loading) << "a failed part waits for the parts still reading";
+  EXPECT_TRUE(state.errorText().isEmpty());
+  state.answer(state.list);
+  state.answer(state.comparison);
+  waitForTask(std::move(partly));
+  EXPECT_EQ(state.status(), Status::Failed);
+
+  for (const auto& [answers, expected] : cases) {
+    auto next = state.reload();
+    EXPECT_TRUE(state.errorText().isEmpty()) << "a new read clears the page's sentence";
+    const auto settle = [&](ScreenSection* s, const char* how, const QString& text) {
+      if (QByteArray(how) == "fail")
+        state.fail(s, text);
+      else
+        state.answer(s, QByteArray(how) == "empty");
+    };
+    settle(state.summary, answers.first, QStringLiteral("Summary down"));
+    settle(state.list, answers.second, QStringLiteral("List down"));
+    state.answer(state.comparison);
+    waitForTask(std::move(next));
+    EXPECT_EQ(state.status(), expected.first) << answers.first << " " << answers.second;
+    EXPECT_EQ(state.errorText(), expected.second) << answers.first << " " << answers.second;
+  }
+}
+
+// Each part drops a reply older than its latest read, and leaving the page or cancelling drops them all.
+TEST(ScreenStateSections, OnlyEachPartsLatestReadLandsAndLeavingDropsThem) {
+  SectionsProbe state(true);
+  state.setShown(true);
+  auto first = state.readSection(state.summary);
+  auto second = state.readSection(state.summary);
+  state.fail(state.summary, QStringLiteral("late failure"));
+  waitForTask(std::move(first));
+  EXPECT_TRUE(state.summary->loading()) << "the older read's failure never shows";
+  EXPECT_EQ(state.status(), Status::Loading);
+  state.answer(state.summary);
+  waitForTask(std::move(second));
+  EXPECT_EQ(state.status(), Status::Loaded);
+  EXPECT_EQ(state.accepted, std::vector<ScreenSection*>{state.summary}) << "a stale reply is never checked";
+
+  auto third = state.reload();
+  state.cancel();
+  EXPECT_NE(state.status(), Status::Loading);
+  EXPECT_FALSE(state.summary->loading());
+  state.fail(state.summary, QStringLiteral("after cancel"));
+  state.answer(state.list);
+  state.answer(state.comparison);
+  waitForTask(std::move(third));
+  EXPECT_TRUE(state.errorText().isEmpty());
+  EXPECT_EQ(state.list->status(), Status::Idle);
+
+  auto fourth = state.reload();
+  const quint64 underIt = state.list->currentRequest();
+  state.setShown(false);
+  EXPECT_FALSE(state.list->isCurrent(underIt));
+  state.answer(state.summary);
+  state.answer(state.list);
+  state.answer(state.comparison);
+  waitForTask(std::move(fourth));
+  EXPECT_EQ(state.status(), Status::Loading) << "a reply after the page left changes nothing";
+  EXPECT_GT(state.settledMoves, 0);
+
+  SectionsProbe other(true);
+  other.setShown(true);
+  auto foreign = state.readSection(other.summary);
+  waitForTask(std::move(foreign));
+  EXPECT_EQ(other.waiting(other.summary), 0u) << "a state reads only its own sections";
+}
+
+// The next page of a list: read only over a shown page, once at a time, with its own status; a fresh read
+// of the page sets it Idle and drops the reply of the page before.
+TEST(ScreenStatePaging, TheNextPageReadsOverAShownPageWithItsOwnStatus) {
+  SectionsProbe state(false);
+  state.setShown(true);
+  auto early = state.readSection(state.more);
+  waitForTask(std::move(early));
+  EXPECT_EQ(state.waiting(state.more), 0u) << "no next page before the first";
+
+  auto page = state.reload();
+  state.answer(nullptr);
+  waitForTask(std::move(page));
+  ASSERT_EQ(state.status(), Status::Loaded);
+
+  auto more = state.readSection(state.more);
+  auto twice = state.readSection(state.more);
+  waitForTask(std::move(twice));
+  EXPECT_EQ(state.waiting(state.more), 1u) << "one next page at a time";
+  EXPECT_TRUE(state.more->loading());
+  EXPECT_EQ(state.status(), Status::Loaded) << "the list stays shown while its next page reads";
+  state.fail(state.more, QStringLiteral("Page two failed"));
+  waitForTask(std::move(more));
+  EXPECT_TRUE(state.more->failed());
+  EXPECT_EQ(state.more->errorText(), QStringLiteral("Page two failed"));
+  EXPECT_EQ(state.status(), Status::Loaded) << "a failed next page leaves the list";
+  EXPECT_TRUE(state.errorText().isEmpty());
+
+  auto retried = state.readSection(state.more);
+  EXPECT_TRUE(state.more->loading());
+  auto fresh = state.reload();
+  EXPECT_EQ(state.more->status(), Status::Idle) << "a fresh read of the page forgets its next page";
+  state.answer(state.more);
+  waitForTask(std::move(retried));
+  EXPECT_EQ(state.more->status(), Status::Idle) << "the old page's next page is dropped";
+  EXPECT_TRUE(state.accepted.empty());
+  state.answer(nullptr, true);
+  waitForTask(std::move(fresh));
+  EXPECT_EQ(state.status(), Status::Empty);
+
+  // A page kept from before shown again without a read: the read running is dropped, the page settles.
+  auto dropped = state.reload();
+  state.settleWithoutRead(true);
+  EXPECT_EQ(state.status(), Status::Loaded);
+  state.fail(nullptr, QStringLiteral("late"));
+  waitForTask(std::move(dropped));
+  EXPECT_EQ(state.status(), Status::Loaded) << "the dropped read's failure never shows";
+  EXPECT_TRUE(state.errorText().isEmpty());
+  state.settleWithoutRead(false);
+  EXPECT_EQ(state.status(), Status::Empty);
+  auto none = state.readSection(state.more);
+  waitForTask(std::move(none));
+  EXPECT_EQ(state.waiting(state.more), 0u) << "no next page of an empty list";
 }
 
 }  // namespace app_shell_test

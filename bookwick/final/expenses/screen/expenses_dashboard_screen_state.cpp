@@ -93,49 +93,45 @@ void FinalExpensesDashboardScreenState::open(const QVariantMap& p) {
   period_.toYmd = p.value(u"toYmd"_s).toString();
   answer_.reset();
   Q_EMIT changed();
-  launchAndLog(readSummary(), u"[EXPENSES] "_s);
-  launchAndLog(readDirectory(), u"[EXPENSES] "_s);
+  launchAndLog(reload(), u"[EXPENSES] "_s);
 }
 
 QCoro::Task<void> FinalExpensesDashboardScreenState::readSummary() {
-  QPointer<FinalExpensesDashboardScreenState> self(this);
-  const quint64 n = ++counter_;
-  loading_ = true;
-  failed_ = false;
   answer_.reset();
-  Q_EMIT changed();
-  const FinalExpensesDashboardApi reader(api_);
-  std::optional<FinalQuestionAnswer> got;
-  try {
-    auto job = reader.summary(companyGuid_, period_.fromYmd, period_.toYmd);
-    got = co_await std::move(job);
-  } catch (const std::exception&) {
-  }
-  if (!self || !self->isShown() || self->counter_ != n) co_return;
-  self->answer_ = std::move(got);
-  self->failed_ = !self->answer_;
-  self->loading_ = false;
-  Q_EMIT self->changed();
+  co_await readSection(summaryPart_);
 }
 
-QCoro::Task<void> FinalExpensesDashboardScreenState::readDirectory() {
+// A slow first list never overwrites the one a "Try again" brought: each read drops the one before.
+QCoro::Task<void> FinalExpensesDashboardScreenState::readDirectory() { co_await readSection(directoryPart_); }
+
+QCoro::Task<Json> FinalExpensesDashboardScreenState::fetchSection(ScreenSection* section) {
   QPointer<FinalExpensesDashboardScreenState> self(this);
-  // A slow first reply must not overwrite the one a "Try again" brought.
-  const quint64 n = ++directoryCounter_;
-  directoryFailed_ = false;
-  Q_EMIT changed();
-  const auto api = api_ ? api_ : FinalQuestionApi::shared();
-  std::optional<std::vector<FinalQuestionListing>> got;
-  try {
-    auto job = api->directory();
-    const FinalQuestionShelf shelf = co_await std::move(job);
-    got = expenseListingsOf(shelf);
-  } catch (const std::exception&) {
+  if (section == summaryPart_) {
+    const FinalExpensesDashboardApi reader(api_);
+    auto job = reader.summary(companyGuid_, period_.fromYmd, period_.toYmd);
+    FinalQuestionAnswer got = co_await std::move(job);
+    if (self) self->arrivedSummary_ = std::move(got);
+    co_return Json();
   }
-  if (!self || !self->isShown() || self->directoryCounter_ != n) co_return;
-  if (got) self->listings_ = std::move(got);
-  else self->directoryFailed_ = true;
-  self->rebuildDoors();
+  const auto api = api_ ? api_ : FinalQuestionApi::shared();
+  auto job = api->directory();
+  const FinalQuestionShelf shelf = co_await std::move(job);
+  std::vector<FinalQuestionListing> listings = expenseListingsOf(shelf);
+  if (self) self->arrivedListings_ = std::move(listings);
+  co_return Json();
+}
+
+bool FinalExpensesDashboardScreenState::acceptSectionReply(ScreenSection* section, Json&) {
+  if (section == summaryPart_) answer_ = std::exchange(arrivedSummary_, std::nullopt);
+  else listings_ = std::exchange(arrivedListings_, std::nullopt);
+  return true;
+}
+
+void FinalExpensesDashboardScreenState::sectionSettled(ScreenSection* section) {
+  if (section == directoryPart_ && !section->loading())
+    rebuildDoors();
+  else
+    Q_EMIT changed();
 }
 
 void FinalExpensesDashboardScreenState::retrySummary() { launchAndLog(readSummary(), u"[EXPENSES] "_s); }
@@ -157,7 +153,7 @@ std::optional<double> FinalExpensesDashboardScreenState::total() const {
 }
 
 QString FinalExpensesDashboardScreenState::heroLine() const {
-  if (loading_) return {};
+  if (heroLoading()) return {};
   if (total()) return answer_->presentation().basisLine();
   if (answer_ && answer_->unavailableReason()) return *answer_->unavailableReason();
   if (answer_ && answer_->answer() && answer_->answer()->is_object() &&
@@ -167,7 +163,7 @@ QString FinalExpensesDashboardScreenState::heroLine() const {
 }
 
 QString FinalExpensesDashboardScreenState::zeroLine() const {
-  if (loading_ || !answer_ || !answer_->answer() || !answer_->answer()->is_object() ||
+  if (heroLoading() || !answer_ || !answer_->answer() || !answer_->answer()->is_object() ||
       answer_->answer()->value("data_state", Json()) != Json("zero"))
     return {};
   try {

@@ -68,15 +68,16 @@ class FinalExpensesDashboardScreenState : public ScreenState {
   FinalDateSelection selection() const;
   QString fromYmd() const { return period_.fromYmd; }
   QString toYmd() const { return period_.toYmd; }
-  bool heroLoading() const { return loading_; }
+  // The summary carries the page; the question list is a part of its own.
+  bool heroLoading() const { return status() == Status::Loading || status() == Status::Idle; }
   std::optional<double> total() const;
   QVariant totalValue() const { return total() ? QVariant(*total()) : QVariant(); }
   QString heroLine() const;
   QString zeroLine() const;
-  bool heroRetry() const { return !loading_ && (failed_ || !total()); }
-  bool infoShown() const { return !loading_ && total().has_value(); }
-  bool directoryFailed() const { return directoryFailed_; }
-  bool directoryLoading() const { return !directoryFailed_ && !listings_; }
+  bool heroRetry() const { return !heroLoading() && (status() == Status::Failed || !total()); }
+  bool infoShown() const { return !heroLoading() && total().has_value(); }
+  bool directoryFailed() const { return directoryPart_->failed(); }
+  bool directoryLoading() const { return !directoryFailed() && !listings_; }
   KeyedListModelBase* bigDoors() const { return bigDoors_; }
   KeyedListModelBase* plainDoors() const { return plainDoors_; }
   const std::vector<ExpenseDoorRow>& bigDoorList() const { return bigDoors_->rows(); }
@@ -85,6 +86,11 @@ class FinalExpensesDashboardScreenState : public ScreenState {
 
  Q_SIGNALS:
   void changed();
+
+ protected:
+  QCoro::Task<Json> fetchSection(ScreenSection* section) override;
+  bool acceptSectionReply(ScreenSection* section, Json& reply) override;
+  void sectionSettled(ScreenSection* section) override;
 
  private:
   void rebuildDoors();
@@ -95,8 +101,11 @@ class FinalExpensesDashboardScreenState : public ScreenState {
   FinalDateSelection period_;
   std::optional<FinalQuestionAnswer> answer_;
   std::optional<std::vector<FinalQuestionListing>> listings_;
-  bool loading_ = true, failed_ = false, directoryFailed_ = false;
-  quint64 counter_ = 0, directoryCounter_ = 0;
+  ScreenSection* summaryPart_ = addSection(SectionKind::Page);
+  ScreenSection* directoryPart_ = addSection(SectionKind::Aside);
+  // What each read found, for its check.
+  std::optional<FinalQuestionAnswer> arrivedSummary_;
+  std::optional<std::vector<FinalQuestionListing>> arrivedListings_;
   KeyedListModel<ExpenseDoorRow>* bigDoors_;
   KeyedListModel<ExpenseDoorRow>* plainDoors_;
 };

@@ -119,7 +119,7 @@ void GodownSnapshotScreenState::setInputs(QString companyGuid, QString godownGui
 }
 
 void GodownSnapshotScreenState::close() {
-  ++token_;
+  dropRequest();
   cancelSearchWait();
 }
 
@@ -139,7 +139,7 @@ void GodownSnapshotScreenState::select(Json change, bool appendItems) {
   cancelSearchWait();
   if (json::find(change, "itemSearch")) {
     for (const auto& [key, value] : change.items()) selection_[key] = value;
-    ++token_;  // a read in flight is dropped when it returns
+    dropRequest();  // a read in flight is dropped when it returns
     startSearchWait(std::move(change));
     return;
   }
@@ -163,35 +163,37 @@ QCoro::Task<void> GodownSnapshotScreenState::read(Json change, bool appendItems)
                          !json::find(change, "itemSearch");
   for (const auto& [key, value] : change.items()) selection_[key] = value;
   for (auto it = selection_.begin(); it != selection_.end();) it = it->is_null() ? selection_.erase(it) : std::next(it);
-  const quint64 token = ++token_;
+  appendItems_ = appendItems;
+  untouched_ = untouched;
+  co_await reload();
+}
+
+QCoro::Task<Json> GodownSnapshotScreenState::fetch() {
+  const quint64 token = currentRequest();
+  const bool appendItems = appendItems_, untouched = untouched_;
   Json asked = request();
-  setFrame(true, false);
   QPointer<GodownSnapshotScreenState> self(this);
   const GodownSnapshotApi api = api_;
-  try {
-    Json reply = co_await api.read(asked);
-    if (!self || !self->current(token)) co_return;
-    Json result;
-    if ((!appendItems && !untouched) || !data_) {
-      result = std::move(reply);
-    } else if (sameGodownSnapshotCut(*data_, reply)) {
-      if (appendItems) {
-        result = withAppendedItems(*data_, reply);
-      } else {
-        result = std::move(reply);
-        result["items"] = json::member(*data_, "items");
-      }
-    } else {
-      selection_["itemOffset"] = 0;
-      asked["itemOffset"] = 0;
-      result = co_await api.read(asked);
-      if (!self || !self->current(token)) co_return;
-    }
-    show(withPreservedMovementDirectory(data_, std::move(result)));
-  } catch (const std::exception&) {
-    if (!self || !self->current(token)) co_return;
-    setFrame(false, true);
+  auto first = api.read(asked);
+  Json reply = co_await std::move(first);
+  if (!self || !self->isCurrent(token)) co_return Json();
+  const std::optional<Json>& shown = self->data_;
+  if ((!appendItems && !untouched) || !shown) co_return reply;
+  if (sameGodownSnapshotCut(*shown, reply)) {
+    if (appendItems) co_return withAppendedItems(*shown, reply);
+    reply["items"] = json::member(*shown, "items");
+    co_return reply;
   }
+  // Another cut of the books: the first item page of it.
+  self->selection_["itemOffset"] = 0;
+  asked["itemOffset"] = 0;
+  auto again = api.read(asked);
+  co_return co_await std::move(again);
+}
+
+bool GodownSnapshotScreenState::acceptOwnedReply(Json& reply) {
+  show(withPreservedMovementDirectory(data_, std::move(reply)));
+  return true;
 }
 
 Json GodownSnapshotScreenState::withAppendedItems(const Json& shown, const Json& reply) {
@@ -230,13 +232,6 @@ void GodownSnapshotScreenState::show(Json snapshot) {
   directory_->setRows(content_.directory);
   movementLines_->setRows(content_.movement);
   Q_EMIT contentChanged();
-  setFrame(false, false);
-}
-
-void GodownSnapshotScreenState::setFrame(bool busy, bool failed) {
-  busy_ = busy;
-  failed_ = failed;
-  Q_EMIT frameChanged();
 }
 
 void GodownSnapshotScreenState::retry() { launchAndLog(read(Json::object()), u("[GODOWN SNAPSHOT] ")); }
@@ -244,18 +239,18 @@ void GodownSnapshotScreenState::retry() { launchAndLog(read(Json::object()), u("
 void GodownSnapshotScreenState::searchItems(const QString& text) { select(godownSearchChange(text)); }
 
 void GodownSnapshotScreenState::loadMore() {
-  if (busy_ || !data_) return;
+  if (busy() || !data_) return;
   if (auto change = godownLoadMoreChange(content_)) select(std::move(*change), true);
 }
 
 void GodownSnapshotScreenState::chooseMode(const QString& mode) {
-  if (busy_ || !data_ || mode == content_.mode) return;
+  if (busy() || !data_ || mode == content_.mode) return;
   if (mode == u"item" && content_.directory.empty()) return;
   select(godownModeChange(content_, mode));
 }
 
 void GodownSnapshotScreenState::chooseItem(const QString& itemGuid) {
-  if (busy_ || !data_ || itemGuid.isEmpty() || (content_.selectedItem && *content_.selectedItem == itemGuid)) return;
+  if (busy() || !data_ || itemGuid.isEmpty() || (content_.selectedItem && *content_.selectedItem == itemGuid)) return;
   select(godownItemChange(itemGuid));
 }
 
@@ -265,7 +260,7 @@ void GodownSnapshotScreenState::applyPeriod(const QString& fromYmd, const QStrin
 }
 
 void GodownSnapshotScreenState::choosePeriod() {
-  if (busy_ || !data_ || !content_.periodKnown || !services_.choosePeriod) return;
+  if (busy() || !data_ || !content_.periodKnown || !services_.choosePeriod) return;
   const Json period = godownMap(json::member(godownMap(json::member(*data_, "movement")), "period"));
   FinalDatePickerInputs inputs;
   inputs.initial.fromYmd = json::textAt(period, "from_date");
@@ -286,7 +281,7 @@ void GodownSnapshotScreenState::choosePeriod() {
 }
 
 void GodownSnapshotScreenState::chooseAsOn() {
-  if (busy_ || !data_ || !services_.chooseAsOn) return;
+  if (busy() || !data_ || !services_.chooseAsOn) return;
   const QString now = asOn_.value_or(contextText(data_, "as_on_date").value_or(QString()));
   std::optional<QString> earliest;
   if (const Json* to = json::find(selection_, "periodToDate"); to && to->is_string()) earliest = json::text(*to);
@@ -315,7 +310,7 @@ QCoro::Task<void> GodownSnapshotScreenState::applyAsOn(QString ymd) {
 
 GodownSnapshotScreenState::Body GodownSnapshotScreenState::body() const {
   if (data_) return Body::Snapshot;
-  return failed_ ? Body::FirstFailed : Body::Loading;
+  return failed() ? Body::FirstFailed : Body::Loading;
 }
 
 QString GodownSnapshotScreenState::asOnShown() const {

@@ -155,8 +155,9 @@ class GodownSnapshotScreenState : public ScreenState {
   void applyPeriod(const QString& fromYmd, const QString& toYmd);
 
   Body body() const;
-  bool busy() const { return busy_; }
-  bool failed() const { return failed_; }
+  // Reading until the read asked for is checked.
+  bool busy() const { return status() == Status::Loading || status() == Status::Idle; }
+  bool failed() const { return status() == Status::Failed; }
   QString asOnShown() const;
   QString focus() const { return focus_; }
   GodownHeading heading() const;
@@ -181,13 +182,17 @@ class GodownSnapshotScreenState : public ScreenState {
   void frameChanged();
   void contentChanged();
 
+ protected:
+  // The read: the snapshot asked for, merged with the one shown when only its item pages moved.
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  void statusSettled() override { Q_EMIT frameChanged(); }
+
  private:
   Json request() const;
-  bool current(quint64 token) const { return isShown() && token == token_; }
   void startSearchWait(Json change);
   void cancelSearchWait() { ++waitGeneration_; }
   void show(Json snapshot);
-  void setFrame(bool busy, bool failed);
 
   GodownSnapshotServices services_;
   QString companyGuid_, godownGuid_, focus_;
@@ -196,10 +201,9 @@ class GodownSnapshotScreenState : public ScreenState {
   bool started_ = false;
   std::optional<Json> data_;
   Json selection_;
-  quint64 token_ = 0;
   quint64 waitGeneration_ = 0;
-  bool busy_ = true;
-  bool failed_ = false;
+  // How the running read is merged: item pages appended; nothing but the items' selection changed.
+  bool appendItems_ = false, untouched_ = false;
   GodownViewContent content_;
   KeyedListModel<GodownItemLine>* items_;
   KeyedListModel<GodownDirectoryEntry>* directory_;

@@ -86,43 +86,32 @@ QString FinalSalesDrillState::companyGuid() const { return json::textAt(selectio
 QString FinalSalesDrillState::fromYmd() const { return json::textAt(selection_, "fromDate"); }
 QString FinalSalesDrillState::toYmd() const { return json::textAt(selection_, "toDate"); }
 
-QCoro::Task<void> FinalSalesDrillState::read() {
-  const quint64 token = token_ = ++nextToken_;
-  reading_ = true;
-  failed_ = false;
-  build();
+QCoro::Task<void> FinalSalesDrillState::read() { co_await reload(); }
+
+QCoro::Task<Json> FinalSalesDrillState::fetch() {
   const FinalSalesDashboardApi api(route_);
-  QPointer<FinalSalesDrillState> self(this);
-  try {
-    // A place's vouchers go through the place drill.
-    auto job = selection_.contains("geoPath") ? api.geographyDrill(selection_, kind_, key_, search_, limit_)
-                                              : api.drill(selection_, kind_, key_, search_, limit_);
-    Json reply = co_await std::move(job);
-    if (!self || !isShown() || token != token_) co_return;
-    reply_ = std::move(reply);
-    reading_ = false;
-  } catch (const std::exception&) {
-    if (!self || !isShown() || token != token_) co_return;
-    failed_ = true;
-    reading_ = false;
-  }
-  build();
+  // A place's vouchers go through the place drill.
+  auto job = selection_.contains("geoPath") ? api.geographyDrill(selection_, kind_, key_, search_, limit_)
+                                            : api.drill(selection_, kind_, key_, search_, limit_);
+  co_return co_await std::move(job);
+}
+
+bool FinalSalesDrillState::acceptOwnedReply(Json& reply) {
+  reply_ = std::move(reply);
+  return true;
 }
 
 void FinalSalesDrillState::setSearch(const QString& drillText) {
   if (drillText == search_) return;
   search_ = drillText;
   debounce_.stop();
-  token_ = 0;
   limit_ = 10;
-  reading_ = true;
-  failed_ = false;
-  build();
+  awaitRead();  // the running read's reply is dropped
   debounce_.start();
 }
 
 void FinalSalesDrillState::loadMore() {
-  if (reading_ || !reply_ || !member(*reply_, "next_limit").is_number_integer()) return;
+  if (reading() || !reply_ || !member(*reply_, "next_limit").is_number_integer()) return;
   limit_ = int(reply_->at("next_limit").get<std::int64_t>());
   read();
 }
@@ -139,14 +128,14 @@ void FinalSalesDrillState::openCard(int index) {
 
 void FinalSalesDrillState::openCustomer(int index) {
   const auto& list = cards_->rows();
-  if (!reply_ || reading_ || index < 0 || index >= int(list.size()) || !list[size_t(index)].customerLink) return;
+  if (!reply_ || reading() || index < 0 || index >= int(list.size()) || !list[size_t(index)].customerLink) return;
   const Json& row = reply_->at("rows")[size_t(index)];
   services_.openCustomer(companyName_, drillText(row, "customer"), drillText(selection_, "companyGuid"), drillText(row, "ledger_guid"),
                          drillText(selection_, "fromDate"), drillText(selection_, "toDate"));
 }
 
 void FinalSalesDrillState::build() {
-  cards_->setRows(reply_ && !failed_ ? sales_drill::cards(*reply_, reading_) : std::vector<SalesVoucherCard>());
+  cards_->setRows(reply_ && !failed() ? sales_drill::cards(*reply_, reading()) : std::vector<SalesVoucherCard>());
   emit changed();
 }
 
@@ -165,8 +154,8 @@ QStringList FinalSalesDrillState::notes() const {
   return out + sv::caveats(*reply_);
 }
 QString FinalSalesDrillState::emptyNote() const {
-  return reply_ && !failed_ && cards_->size() == 0 ? sales_drill::emptyNote(*reply_) : QString();
+  return reply_ && !failed() && cards_->size() == 0 ? sales_drill::emptyNote(*reply_) : QString();
 }
 bool FinalSalesDrillState::hasMore() const {
-  return reply_ && !failed_ && member(*reply_, "has_more").is_boolean() && reply_->at("has_more").get<bool>();
+  return reply_ && !failed() && member(*reply_, "has_more").is_boolean() && reply_->at("has_more").get<bool>();
 }

@@ -54,8 +54,9 @@ class FinalSalesDrillState : public ScreenState {
   QString title() const;
   QString periodText() const;
   bool hasReply() const { return reply_.has_value(); }
-  bool reading() const { return reading_; }
-  bool failed() const { return failed_; }
+  // Reading until the first reply is checked.
+  bool reading() const { return status() == Status::Loading || status() == Status::Idle; }
+  bool failed() const { return status() == Status::Failed; }
   QString amountCompact() const;
   QString amountExact() const;
   QString basis() const;
@@ -75,6 +76,11 @@ class FinalSalesDrillState : public ScreenState {
   // The loading panel's scope, set when the drill opens.
   void scopeChanged();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  void statusSettled() override { build(); }
+
  private:
   QCoro::Task<void> read();
   void build();
@@ -85,9 +91,7 @@ class FinalSalesDrillState : public ScreenState {
   CallRoutePtr route_;
   PreparedLoadingHandle loadingMessages_;
   std::optional<Json> reply_;
-  bool reading_ = true, failed_ = false;
   int limit_ = 10;
-  quint64 token_ = 0, nextToken_ = 0;
   QTimer debounce_;
   KeyedListModel<SalesVoucherCard>* cards_;
 };

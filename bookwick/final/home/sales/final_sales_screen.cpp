@@ -444,6 +444,8 @@ FinalSalesScreenState::FinalSalesScreenState(QObject* parent)
       bridge_(amountModel(this)),
       month_(new SalesMonthFocusState(this)) {
   setLogPrefix(QStringLiteral("[SALES DASHBOARD] "));
+  contributionPart_ = addSection(SectionKind::Page);
+  summaryPart_ = addSection(SectionKind::Aside);
   debounce_.setSingleShot(true);
   debounce_.setInterval(300);
   connect(&debounce_, &QTimer::timeout, this, [this] { read(); });
@@ -504,39 +506,65 @@ Json FinalSalesScreenState::selection() const {
   return s;
 }
 
-QCoro::Task<void> FinalSalesScreenState::read() {
-  const quint64 token = token_ = ++nextToken_;
+namespace {
+const std::string kSalesComparisonUnread = "Comparison could not be read. Current Sales remain available.";
+
+void markComparisonUnread(Json& summary) {
+  summary["comparison_pending"] = false;
+  summary["comparison_reason"] = kSalesComparisonUnread;
+}
+}  // namespace
+
+// The matching sales, and the summary alone while none is held; once the matching sales are in, the whole
+// dashboard (the comparison, the summary) under the same read.
+void FinalSalesScreenState::read() {
   // The stamp just before the requests: the replies' prepared messages belong to this session.
-  const LoadingSessionStamp session = PreparedLoadingMessages::currentSession();
-  const Json sel = selection();
-  const QString query = search_;
-  const int limit = limit_;
-  reading_ = true;
-  contributionFailed_ = false;
-  summaryFailed_ = false;
-  emit contributionChanged();
+  asked_ = {selection(), search_, limit_, PreparedLoadingMessages::currentSession()};
   emit summaryChanged();
+  launchAndLog(reload(), QStringLiteral("[SALES DASHBOARD] "));
+}
+
+QCoro::Task<Json> FinalSalesScreenState::fetchSection(ScreenSection* section) {
   const FinalSalesDashboardApi api(in_.route);
-  auto contribution = api.contribution(sel, limit, query);
-  prepareGeography();
-  if (!summary_) readSummary(token, sel);
-  QPointer<FinalSalesScreenState> self(this);
-  try {
-    const Json reply = co_await std::move(contribution);
-    if (!self || !current(token)) co_return;
-    dashboard_ = Json{{"contribution", contributionForDisplay(reply)}};
-    preparedLoading_ = PreparedLoadingMessages::fromJson(member(reply, "prepared_loading"), session);
-    shownQuery_ = query.trimmed();
-    reading_ = false;
-    buildContribution();
-  } catch (const std::exception&) {
-    if (!self || !current(token)) co_return;
-    contributionFailed_ = true;
-    reading_ = false;
-    emit contributionChanged();
-    co_return;
+  if (section == summaryPart_) {
+    auto job = api.summary(asked_.selection);
+    co_return co_await std::move(job);
   }
-  co_await completeDashboard(token, sel, query, limit, session);
+  auto job = api.contribution(asked_.selection, asked_.limit, asked_.query);
+  prepareGeography();  // asked after the matching sales, before the summary
+  co_return co_await std::move(job);
+}
+
+bool FinalSalesScreenState::acceptSectionReply(ScreenSection* section, Json& reply) {
+  if (section == summaryPart_) {
+    // The whole dashboard may have come first: its summary stays.
+    if (summary_) return true;
+    summary_ = reply.at("summary");
+    // The whole dashboard failed first: its comparison is not read, in the summary too.
+    if (dashboard_ && member(member(*dashboard_, "contribution"), "comparison_unavailable_reason") == kSalesComparisonUnread)
+      markComparisonUnread(*summary_);
+    selected_ = -1;
+    buildSummary();
+    return true;
+  }
+  dashboard_ = Json{{"contribution", contributionForDisplay(reply)}};
+  preparedLoading_ = PreparedLoadingMessages::fromJson(member(reply, "prepared_loading"), asked_.session);
+  shownQuery_ = asked_.query.trimmed();
+  return true;
+}
+
+void FinalSalesScreenState::sectionSettled(ScreenSection* section) {
+  if (section == summaryPart_) {
+    if (!section->settled()) emit summaryChanged();
+    return;
+  }
+  if (!section->settled()) {
+    emit contributionChanged();
+    return;
+  }
+  buildContribution();
+  launchAndLog(completeDashboard(section->currentRequest(), asked_.selection, asked_.query, asked_.limit, asked_.session),
+               QStringLiteral("[SALES DASHBOARD] "));
 }
 
 // Sales by place reads its top level once per company and period (searches keep it), without the
@@ -569,49 +597,29 @@ QCoro::Task<void> FinalSalesScreenState::readGeography(QString key, SharedOutcom
   }
 }
 
-QCoro::Task<void> FinalSalesScreenState::readSummary(quint64 token, Json sel) {
-  QPointer<FinalSalesScreenState> self(this);
-  const FinalSalesDashboardApi api(in_.route);
-  try {
-    const Json reply = co_await api.summary(std::move(sel));
-    // The whole dashboard may have come first: its summary stays.
-    if (!self || !current(token) || summary_) co_return;
-    summary_ = reply.at("summary");
-    selected_ = -1;
-    buildSummary();
-  } catch (const std::exception&) {
-    if (!self || !current(token) || summary_) co_return;
-    summaryFailed_ = true;
-    emit summaryChanged();
-  }
-}
-
 QCoro::Task<void> FinalSalesScreenState::completeDashboard(quint64 token, Json sel, QString query, int limit,
                                                            LoadingSessionStamp session) {
   QPointer<FinalSalesScreenState> self(this);
   const FinalSalesDashboardApi api(in_.route);
   try {
     const Json reply = co_await api.dashboard(std::move(sel), limit, query);
-    if (!self || !current(token)) co_return;
+    if (!self || !self->isShown() || !self->contributionPart_->isCurrent(token)) co_return;
     Json whole = reply;
     whole["contribution"] = contributionForDisplay(reply);
     dashboard_ = std::move(whole);
     preparedLoading_ = PreparedLoadingMessages::fromJson(member(reply, "prepared_loading"), session);
     summary_ = reply.at("summary");
-    summaryFailed_ = false;
     selected_ = -1;  // a new summary clears the chosen month
     buildSummary();
     buildContribution();
   } catch (const std::exception&) {
-    if (!self || !current(token) || !dashboard_) co_return;
-    static const std::string sentence = "Comparison could not be read. Current Sales remain available.";
+    if (!self || !self->isShown() || !self->contributionPart_->isCurrent(token) || !dashboard_) co_return;
     Json contribution = member(*dashboard_, "contribution");
     contribution["comparison_pending"] = false;
-    contribution["comparison_unavailable_reason"] = sentence;
+    contribution["comparison_unavailable_reason"] = kSalesComparisonUnread;
     dashboard_ = Json{{"contribution", std::move(contribution)}};
     if (summary_) {
-      (*summary_)["comparison_pending"] = false;
-      (*summary_)["comparison_reason"] = sentence;
+      markComparisonUnread(*summary_);
       buildSummary();
     }
     buildContribution();
@@ -634,10 +642,8 @@ void FinalSalesScreenState::setSearch(const QString& text) {
   if (text == search_) return;
   search_ = text;
   debounce_.stop();
-  token_ = 0;  // the running read's replies are dropped
   limit_ = 3;
-  reading_ = true;
-  contributionFailed_ = false;
+  awaitRead();  // the running read's replies are dropped
   buildContribution();
   debounce_.start();
 }
@@ -650,7 +656,7 @@ void FinalSalesScreenState::setTab(const QString& id) {
 
 void FinalSalesScreenState::viewAll(int section) {
   const Json& sections = member(shownTab(), "sections");
-  if (reading_ || !sections.is_array() || section < 0 || section >= int(sections.size())) return;
+  if (reading() || !sections.is_array() || section < 0 || section >= int(sections.size())) return;
   const Json& s = sections[size_t(section)];
   if (!flag(s, "has_more")) return;
   limit_ = sales_contribution::matchCount(s);
@@ -658,7 +664,7 @@ void FinalSalesScreenState::viewAll(int section) {
 }
 
 void FinalSalesScreenState::showTop() {
-  if (reading_ || limit_ == 3) return;
+  if (reading() || limit_ == 3) return;
   limit_ = 3;
   read();
 }
@@ -772,7 +778,7 @@ void FinalSalesScreenState::openRow(int index) {
 
 void FinalSalesScreenState::openCustomer(int index) {
   const auto& list = rows_->rows();
-  if (reading_ || index < 0 || index >= int(list.size()) || !list[size_t(index)].customerLink || !services_.open) return;
+  if (reading() || index < 0 || index >= int(list.size()) || !list[size_t(index)].customerLink || !services_.open) return;
   const SalesRankedRow& r = list[size_t(index)];
   const Json& row = member(member(shownTab(), "sections")[size_t(r.section)], "rows")[size_t(r.row)];
   services_.openCustomer(in_.companyName, text(row, "label"), in_.companyGuid, text(row, "ledger_guid"), in_.from, in_.to);
@@ -867,7 +873,7 @@ void FinalSalesScreenState::buildContribution() {
     }
   }
   tabs_->setRows(tabs);
-  rows_->setRows(matchesSearch() ? sales_contribution::rows(shownTab(), reading_, comparing_) : std::vector<SalesRankedRow>());
+  rows_->setRows(matchesSearch() ? sales_contribution::rows(shownTab(), reading(), comparing_) : std::vector<SalesRankedRow>());
   bridge_->setRows(dashboard_ && matchesSearch() ? sales_contribution::bridge(member(*dashboard_, "contribution"), tab_)
                                                  : std::vector<SalesAmount>());
   emit contributionChanged();
@@ -934,8 +940,8 @@ QString FinalSalesScreenState::title() const {
   return dashboard_ ? text(member(*dashboard_, "contribution"), "title") : QString();
 }
 QStringList FinalSalesScreenState::status() const {
-  return dashboard_ ? sales_contribution::status(member(*dashboard_, "contribution"), comparing_, reading_)
-                    : (reading_ ? QStringList{QStringLiteral("Reading matching sales…")} : QStringList());
+  return dashboard_ ? sales_contribution::status(member(*dashboard_, "contribution"), comparing_, reading())
+                      : (reading() ? QStringList{QStringLiteral("Reading matching sales…")} : QStringList());
 }
 QStringList FinalSalesScreenState::contributionCaveats() const {
   return dashboard_ ? sv::caveats(member(*dashboard_, "contribution")) : QStringList();

@@ -269,7 +269,8 @@ class FinalSalesScreenState : public ScreenState {
   QString relation() const { return comparing_ ? relation_ : QStringLiteral("off"); }
   FinalDateSelection comparisonSelection() const;
   bool hasSummary() const { return summary_.has_value(); }
-  bool summaryFailed() const { return summaryFailed_; }
+  // A summary the whole dashboard brought stands over a failed read of it alone.
+  bool summaryFailed() const { return summaryPart_->failed() && !summary_; }
   QString netCompact() const;
   QString netExactLine() const;
   bool netOpens() const;
@@ -289,8 +290,11 @@ class FinalSalesScreenState : public ScreenState {
   const std::vector<SalesMonthBar>& monthList() const { return months_->rows(); }
   const std::vector<SalesRankedRow>& rowList() const { return rows_->rows(); }
   const std::vector<SalesTab>& tabList() const { return tabs_->rows(); }
-  bool reading() const { return reading_; }
-  bool contributionFailed() const { return contributionFailed_; }
+  // Reading until the matching sales are checked.
+  bool reading() const {
+    return ScreenState::status() == Status::Loading || ScreenState::status() == Status::Idle;
+  }
+  bool contributionFailed() const { return ScreenState::status() == Status::Failed; }
   bool hasData() const { return dashboard_.has_value(); }
   QString tab() const { return tab_; }
   KeyedListModelBase* tabsModel() const { return tabs_; }
@@ -313,9 +317,14 @@ class FinalSalesScreenState : public ScreenState {
   void contributionChanged();
   void geographyChanged();
 
+ protected:
+  QCoro::Task<Json> fetchSection(ScreenSection* section) override;
+  bool acceptSectionReply(ScreenSection* section, Json& reply) override;
+  bool canFetchSection(const ScreenSection* section) const override { return section != summaryPart_ || !summary_; }
+  void sectionSettled(ScreenSection* section) override;
+
  private:
-  QCoro::Task<void> read();
-  QCoro::Task<void> readSummary(quint64 token, Json selection);
+  void read();
   void prepareGeography();
   QCoro::Task<void> readGeography(QString key, SharedOutcome<Json> read);
   QCoro::Task<void> completeDashboard(quint64 token, Json selection, QString query, int limit, LoadingSessionStamp session);
@@ -325,16 +334,24 @@ class FinalSalesScreenState : public ScreenState {
   void buildContribution();
   void openDrill(const QString& kind, const QString& key);
   void choosePeriod(const QString& from, const QString& to, const QString& compareFrom, const QString& compareTo);
-  bool current(quint64 token) const { return isShown() && token == token_; }
 
   SalesServices services_ = SalesServices::defaults();
   SalesInputs in_;
-  bool opened_ = false, comparing_ = false, reading_ = true, contributionFailed_ = false, summaryFailed_ = false;
+  bool opened_ = false, comparing_ = false;
   QString compareFrom_, compareTo_, tab_, search_, shownQuery_;
   QString relation_ = QStringLiteral("off");
   QVariantMap mainSelection_;  // the main period as last chosen in a control, kept for its label
   int limit_ = 3, selected_ = -1;
-  quint64 token_ = 0, nextToken_ = 0;
+  // What the running read asked, taken as it began.
+  struct Asked {
+    Json selection;
+    QString query;
+    int limit = 3;
+    LoadingSessionStamp session;
+  } asked_;
+  // The matching sales (the page follows them) and the summary read alone (only while none is held).
+  ScreenSection* contributionPart_;
+  ScreenSection* summaryPart_;
   std::optional<Json> summary_, dashboard_, geography_;
   SharedOutcome<Json> geographyRead_;
   PreparedLoadingHandle preparedLoading_;

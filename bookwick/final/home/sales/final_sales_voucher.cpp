@@ -189,21 +189,20 @@ void FinalSalesVoucherState::open(const QVariantMap& p) {
 
 QCoro::Task<void> FinalSalesVoucherState::read() {
   reply_.reset();
-  failed_ = false;
   blocks_->setRows({});
-  emit changed();
+  co_await reload();
+}
+
+QCoro::Task<Json> FinalSalesVoucherState::fetch() {
   const FinalSalesDashboardApi api(route_);
-  QPointer<FinalSalesVoucherState> self(this);
-  try {
-    Json reply = co_await api.voucher(selection_, voucherGuid_);
-    if (!self || !isShown()) co_return;
-    blocks_->setRows(sales_voucher::blocks(reply));
-    reply_ = std::move(reply);
-  } catch (const std::exception&) {
-    if (!self || !isShown()) co_return;
-    failed_ = true;
-  }
-  emit changed();
+  auto job = api.voucher(selection_, voucherGuid_);
+  co_return co_await std::move(job);
+}
+
+bool FinalSalesVoucherState::acceptOwnedReply(Json& reply) {
+  blocks_->setRows(sales_voucher::blocks(reply));
+  reply_ = std::move(reply);
+  return true;
 }
 
 QString FinalSalesVoucherState::title() const {

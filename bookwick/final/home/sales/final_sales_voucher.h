@@ -51,7 +51,7 @@ class FinalSalesVoucherState : public ScreenState {
   Q_INVOKABLE void openCustomer();
 
   bool hasReply() const { return reply_.has_value(); }
-  bool failed() const { return failed_; }
+  bool failed() const { return status() == Status::Failed; }
   QString title() const;
   QString customer() const;
   bool customerLink() const;
@@ -66,6 +66,11 @@ class FinalSalesVoucherState : public ScreenState {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  void statusSettled() override { emit changed(); }
+
  private:
   QCoro::Task<void> read();
 
@@ -74,6 +79,5 @@ class FinalSalesVoucherState : public ScreenState {
   QString voucherGuid_, companyName_;
   CallRoutePtr route_;
   std::optional<Json> reply_;
-  bool failed_ = false;
   KeyedListModel<SalesRecordedBlock>* blocks_;
 };

@@ -157,38 +157,30 @@ void SalesMonthFocusState::openMonth(Json selection, QString label, QString comp
 void SalesMonthFocusState::close() {
   // A reply still on its way is dropped.
   current_ = false;
-  token_ = 0;
-  loading_ = false;
+  cancel();
   emit frameChanged();
   emit changed();
 }
 
-QCoro::Task<void> SalesMonthFocusState::read() {
-  const quint64 token = token_ = ++nextToken_;
-  failed_ = false;
-  loading_ = true;
-  build();
+QCoro::Task<void> SalesMonthFocusState::read() { co_await reload(); }
+
+QCoro::Task<Json> SalesMonthFocusState::fetch() {
   Json request = selection_;
   request["currentOnly"] = true;
   const FinalSalesDashboardApi api(route_);
-  QPointer<SalesMonthFocusState> self(this);
-  try {
-    Json reply = co_await api.dashboard(std::move(request), limit_);
-    if (!self || !current_ || token != token_) co_return;
-    if (!reply.contains("month_focus") || reply["month_focus"].is_null()) throw FormatError(QStringLiteral("Missing month focus"));
-    if (list(reply["month_focus"], "sections").empty()) throw FormatError(QStringLiteral("Missing month sections"));
-    reply_ = std::move(reply);
-    loading_ = false;
-  } catch (const std::exception&) {
-    if (!self || !current_ || token != token_) co_return;
-    failed_ = true;
-    loading_ = false;
-  }
-  build();
+  auto job = api.dashboard(std::move(request), limit_);
+  co_return co_await std::move(job);
+}
+
+bool SalesMonthFocusState::acceptOwnedReply(Json& reply) {
+  if (!reply.contains("month_focus") || reply["month_focus"].is_null()) throw FormatError(QStringLiteral("Missing month focus"));
+  if (list(reply["month_focus"], "sections").empty()) throw FormatError(QStringLiteral("Missing month sections"));
+  reply_ = std::move(reply);
+  return true;
 }
 
 void SalesMonthFocusState::build() {
-  rows_->setRows(reply_ && !failed_ ? sales_month::lines(*reply_, selected_, limit_, loading_) : std::vector<SalesMonthRow>());
+  rows_->setRows(reply_ && !failed() ? sales_month::lines(*reply_, selected_, limit_, reading()) : std::vector<SalesMonthRow>());
   std::vector<SalesAmount> amounts;
   std::vector<SalesTab> sections;
   if (reply_) {
@@ -213,7 +205,7 @@ void SalesMonthFocusState::choose(const QString& id) {
 }
 
 void SalesMonthFocusState::viewAll(int section) {
-  if (!reply_ || loading_ || !current_) return;
+  if (!reply_ || reading() || !current_) return;
   const Json* chosen = nullptr;
   for (const Json& s : list(member(*reply_, "month_focus"), "sections"))
     if (monthFocusText(s, "id") == selected_) chosen = &s;
@@ -228,13 +220,13 @@ void SalesMonthFocusState::viewAll(int section) {
 }
 
 void SalesMonthFocusState::showTopThree() {
-  if (loading_ || !current_ || limit_ == 3) return;
+  if (reading() || !current_ || limit_ == 3) return;
   limit_ = 3;
   read();
 }
 
 void SalesMonthFocusState::openDrill(const QString& kind, const QString& key) {
-  if (!reply_ || failed_ || !current_ || !services_.open) return;
+  if (!reply_ || failed() || !current_ || !services_.open) return;
   QVariantMap p{{QStringLiteral("selection"), json::toQString(selection_.dump())},
                 {QStringLiteral("kind"), kind},
                 {QStringLiteral("drillKey"), key},
@@ -254,7 +246,7 @@ void SalesMonthFocusState::openRow(int index) {
 
 void SalesMonthFocusState::openCustomer(int index) {
   const auto& l = rows_->rows();
-  if (!reply_ || loading_ || failed_ || !current_ || index < 0 || index >= int(l.size()) || !l[size_t(index)].customerLink ||
+  if (!reply_ || reading() || failed() || !current_ || index < 0 || index >= int(l.size()) || !l[size_t(index)].customerLink ||
       !services_.open)
     return;
   services_.openCustomer(companyName_, l[size_t(index)].label, monthFocusText(selection_, "companyGuid"),

@@ -74,8 +74,8 @@ class SalesMonthFocusState : public ScreenState {
   QString companyName() const { return companyName_; }
   QString periodText() const;
   bool hasSummary() const { return reply_.has_value(); }
-  bool reading() const { return loading_; }
-  bool failed() const { return failed_; }
+  bool reading() const { return status() == Status::Loading; }
+  bool failed() const { return status() == Status::Failed; }
   QString netCompact() const;
   QString netExact() const;
   KeyedListModelBase* amountsModel() const { return amounts_; }
@@ -94,6 +94,11 @@ class SalesMonthFocusState : public ScreenState {
   void frameChanged();
   void changed();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  void statusSettled() override { build(); }
+
  private:
   QCoro::Task<void> read();
   void build();
@@ -104,9 +109,8 @@ class SalesMonthFocusState : public ScreenState {
   QString label_, companyName_, selected_ = QStringLiteral("customer");
   CallRoutePtr route_;
   std::optional<Json> reply_;
-  bool current_ = false, loading_ = false, failed_ = false;
+  bool current_ = false;
   int limit_ = 3;
-  quint64 token_ = 0, nextToken_ = 0;
   KeyedListModel<SalesMonthRow>* rows_;
   KeyedListModel<SalesAmount>* amounts_;
   KeyedListModel<SalesTab>* sections_;

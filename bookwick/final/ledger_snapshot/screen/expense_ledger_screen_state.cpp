@@ -349,6 +349,7 @@ ExpenseLedgerEntriesScreenState::ExpenseLedgerEntriesScreenState(QObject* parent
            {"multiple", &ExpenseEntryRow::multiple}},
           [](const ExpenseEntryRow& r) { return r.key; }, this)) {
   setLogPrefix(kExpenseLedgerLog);
+  more_ = addSection(SectionKind::More);
 }
 
 void ExpenseLedgerEntriesScreenState::setServices(ExpenseLedgerServices services) { services_ = filled(std::move(services)); }
@@ -405,10 +406,10 @@ bool ExpenseLedgerEntriesScreenState::showsNoEntries() const {
   return reply_ && json::textIs(*reply_, "state", QStringLiteral("available")) && rows_->rows().empty();
 }
 QString ExpenseLedgerEntriesScreenState::moreText() const {
-  return loadingMore_ ? QStringLiteral("Loading…") : moreFailed_ ? QStringLiteral("Retry") : QStringLiteral("Load more entries");
+  return more_->loading() ? QStringLiteral("Loading…") : more_->failed() ? QStringLiteral("Retry") : QStringLiteral("Load more entries");
 }
 QString ExpenseLedgerEntriesScreenState::moreFailedText() const {
-  return moreFailed_ ? QStringLiteral("Could not load more entries. Please retry.") : QString();
+  return more_->failed() ? QStringLiteral("Could not load more entries. Please retry.") : QString();
 }
 
 void ExpenseLedgerEntriesScreenState::retry() { launchAndLog(load(), kExpenseLedgerLog); }
@@ -432,43 +433,34 @@ bool ExpenseLedgerEntriesScreenState::acceptOwnedReply(Json& reply) {
 }
 
 QCoro::Task<void> ExpenseLedgerEntriesScreenState::loadMore() {
-  if (loadingMore_ || !showsMore()) co_return;
-  const quint64 token = currentRequest();
-  const std::shared_ptr<const Json> held = reply_;
-  loadingMore_ = true;
-  moreFailed_ = false;
-  Q_EMIT pageChanged();
-  QPointer<ExpenseLedgerEntriesScreenState> self(this);
-  auto* me = this;
+  if (more_->loading() || !showsMore()) co_return;
+  co_await readSection(more_);
+}
+
+QCoro::Task<Json> ExpenseLedgerEntriesScreenState::fetchSection(ScreenSection*) {
+  const Json& next = expenseLedgerPart(*reply_, "next_offset");
+  if (!next.is_number_integer()) throw FormatError(QStringLiteral("Expense entries changed."));
   const auto api = api_;
-  try {
-    const Json& next = expenseLedgerPart(*held, "next_offset");
-    if (!next.is_number_integer()) throw FormatError(QStringLiteral("Expense entries changed."));
-    auto reading = api->entries(scope_, fingerprint_, month_, side_, next.get<std::int64_t>());
-    const Json page = co_await std::move(reading);
-    if (!self || !self->isCurrent(token)) co_return;
-    me->loadingMore_ = false;
-    if (!json::textIs(page, "state", QStringLiteral("available"))) {
-      me->reply_ = std::make_shared<const Json>(page);
-      me->rebuild();
-      co_return;
-    }
-    if (!json::equals(expenseLedgerPart(page, "total_count"), expenseLedgerPart(*held, "total_count")))
-      throw FormatError(QStringLiteral("Expense entries changed."));
-    // Repeats are found in the set of the rows shown; only the new page's rows are made and added.
-    std::vector<ExpenseEntryRow> fresh = rowsOf(page);
-    for (const ExpenseEntryRow& r : fresh)
-      if (me->shownKeys_.contains(r.key)) throw FormatError(QStringLiteral("Expense entry repeated."));
-    for (const ExpenseEntryRow& r : fresh) me->shownKeys_.insert(r.key);
-    me->reply_ = std::make_shared<const Json>(page);
-    me->rows_->appendRows(std::move(fresh));
-    Q_EMIT me->pageChanged();
-  } catch (const std::exception&) {
-    if (!self || !self->isCurrent(token)) co_return;
-    me->loadingMore_ = false;
-    me->moreFailed_ = true;
-    Q_EMIT me->pageChanged();
+  co_return co_await api->entries(scope_, fingerprint_, month_, side_, next.get<std::int64_t>());
+}
+
+// The page is checked against the one shown: while it read, a fresh read of the first page would have dropped it.
+bool ExpenseLedgerEntriesScreenState::acceptSectionReply(ScreenSection*, Json& page) {
+  if (!json::textIs(page, "state", QStringLiteral("available"))) {
+    reply_ = std::make_shared<const Json>(std::move(page));
+    rebuild();
+    return true;
   }
+  if (!json::equals(expenseLedgerPart(page, "total_count"), expenseLedgerPart(*reply_, "total_count")))
+    throw FormatError(QStringLiteral("Expense entries changed."));
+  // Repeats are found in the set of the rows shown; only the new page's rows are made and added.
+  std::vector<ExpenseEntryRow> fresh = rowsOf(page);
+  for (const ExpenseEntryRow& r : fresh)
+    if (shownKeys_.contains(r.key)) throw FormatError(QStringLiteral("Expense entry repeated."));
+  for (const ExpenseEntryRow& r : fresh) shownKeys_.insert(r.key);
+  reply_ = std::make_shared<const Json>(std::move(page));
+  rows_->appendRows(std::move(fresh));
+  return true;
 }
 
 std::vector<ExpenseEntryRow> ExpenseLedgerEntriesScreenState::rowsOf(const Json& page) {

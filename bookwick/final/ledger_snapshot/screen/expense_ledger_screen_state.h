@@ -229,7 +229,7 @@ class ExpenseLedgerEntriesScreenState : public ScreenState {
   bool showsFailure() const;
   bool showsNoEntries() const;
   QString moreText() const;
-  bool moreEnabled() const { return !loadingMore_; }
+  bool moreEnabled() const { return !more_->loading(); }
   QString moreFailedText() const;
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<ExpenseEntryRow>& rowList() const { return rows_->rows(); }
@@ -250,6 +250,10 @@ class ExpenseLedgerEntriesScreenState : public ScreenState {
   bool acceptOwnedReply(Json& reply) override;
   QString failureText(const std::exception&) override { return QStringLiteral("Could not load this expense ledger."); }
   void statusSettled() override { rebuild(); }
+  // A further page is the More section: its own progress and failure beside the first page's status.
+  QCoro::Task<Json> fetchSection(ScreenSection* section) override;
+  bool acceptSectionReply(ScreenSection* section, Json& page) override;
+  void sectionSettled(ScreenSection*) override { Q_EMIT pageChanged(); }
 
  private:
   static std::vector<ExpenseEntryRow> rowsOf(const Json& page);
@@ -261,8 +265,7 @@ class ExpenseLedgerEntriesScreenState : public ScreenState {
   std::optional<QString> month_;
   std::shared_ptr<const ExpenseLedgerApi> api_;
   std::shared_ptr<const Json> reply_;
-  // A further page runs beside the first page's status: its own progress and failure, under the first page's read.
-  bool loadingMore_ = false, moreFailed_ = false;
+  ScreenSection* more_;
   QSet<QString> shownKeys_;
   KeyedListModel<ExpenseEntryRow>* rows_;
 };

@@ -367,6 +367,7 @@ IncomeSnapshotEntriesScreenState::IncomeSnapshotEntriesScreenState(QObject* pare
            {"amountText", &IncomeEntryRow::amountText}, {"voucherLine", &IncomeEntryRow::voucherLine}},
           [](const IncomeEntryRow& r) { return r.key; }, this)) {
   setLogPrefix(kIncomeSnapshotLog);
+  more_ = addSection(SectionKind::More);
 }
 
 void IncomeSnapshotEntriesScreenState::setServices(IncomeSnapshotServices services) { services_ = incomeSnapshotFilled(std::move(services)); }
@@ -402,80 +403,87 @@ QString IncomeSnapshotEntriesScreenState::countLine() const {
 bool IncomeSnapshotEntriesScreenState::showsMore() const { return last_ && incomeSnapshotPart(*last_, "has_more") == true; }
 
 QCoro::Task<void> IncomeSnapshotEntriesScreenState::read(bool more) {
-  const quint64 token = ++token_;
-  std::int64_t offset = 0;
   if (more) {
     const Json* next = last_ ? json::present(*last_, "next_offset") : nullptr;
-    if (!next || !next->is_number_integer() || loading_ || loadingMore_ || failed_) co_return;
-    offset = next->get<std::int64_t>();
+    if (!next || !next->is_number_integer()) co_return;
+    co_await readSection(more_);
+    co_return;
   }
-  loading_ = !more;
-  loadingMore_ = more;
-  failed_ = false;
-  if (!more) {
-    last_.reset();
-    keys_.clear();
-    rows_->setRows({});
-  }
-  Q_EMIT pageChanged();
-  QPointer<IncomeSnapshotEntriesScreenState> self(this);
+  last_.reset();
+  keys_.clear();
+  rows_->setRows({});
+  co_await reload();
+}
+
+QCoro::Task<Json> IncomeSnapshotEntriesScreenState::readPage(std::int64_t offset) const {
   const IncomeQuestionApi question(api_ ? api_->rpc() : nullptr);
   IncomeQuestionScope asked{QStringLiteral("income.recent_entries"), scope_.companyGuid, scope_.fromDate, scope_.toDate,
                             scope_.rootGroupGuid, scope_.ledgerGuid, std::nullopt, std::nullopt,
                             std::make_shared<const Json>(Json{{"kind", "entries"}})};
-  try {
-    auto loading = question.load(asked, false, kPageSize, offset);
-    Json reply = co_await std::move(loading);
-    if (!self || !self->isShown() || self->token_ != token) co_return;
-    if (!json::oneOf(incomeSnapshotPart(reply, "state"), {"available", "empty", "no_activity"}))
-      throw FormatError(QStringLiteral("Income entries unavailable."));
-    // Checked against every key already shown: a repeat, or a row that opens no voucher, fails the read.
-    QSet<QString> keys = keys_;
-    std::vector<IncomeEntryRow> rows;
-    for (const Json& raw : incomeSnapshotPart(reply, "rows")) {
-      const Json row = CashBankLedgerApi::ledgerMap(raw);
-      const Json& counters = incomeSnapshotPart(row, "counter_ledger_names");
-      bool ok = counters.is_array() && ledger_checks::nonEmptyText(incomeSnapshotPart(row, "voucher_guid")) && incomeSnapshotPart(row, "key").is_string();
-      QStringList names;
-      if (ok)
-        for (const Json& c : counters) {
-          ok = ok && c.is_string();
-          if (c.is_string()) names.push_back(json::text(c));
-        }
-      const QString key = json::textAt(row, "key");
-      if (!ok || keys.contains(key)) throw FormatError(QStringLiteral("Refresh the income entries."));
-      keys.insert(key);
-      const QString joined = names.join(QStringLiteral(" · "));
-      const Json& amount = incomeSnapshotPart(row, "amount");
-      const bool up = IncomeSnapshotApi::isNumber(amount) && IncomeSnapshotApi::number(amount) > 0;
-      rows.push_back({key, json::textAt(row, "voucher_guid"), joined.trimmed().isEmpty() ? json::textAt(row, "label") : joined,
-                      names.isEmpty() ? QString() : json::textAt(row, "label"), OnbFmt::date(json::textAt(row, "booking_date")),
-                      (up ? QStringLiteral("+") : QString()) + OnbFmt::moneyText(amount, true),
-                      json::valueText(incomeSnapshotPart(row, "voucher_type")) + QStringLiteral(" · ") + json::valueText(incomeSnapshotPart(row, "voucher_number"))});
-    }
-    self->keys_ = std::move(keys);
-    self->last_ = std::make_shared<const Json>(std::move(reply));
-    self->rows_->appendRows(std::move(rows));
-    self->loading_ = self->loadingMore_ = false;
-    Q_EMIT self->pageChanged();
-  } catch (const std::exception& e) {
-    if (!self || !self->isShown() || self->token_ != token) co_return;
-    vlog::print(kIncomeSnapshotLog + QStringLiteral("entries failed: ") + QString::fromUtf8(e.what()));
-    self->failed_ = true;
-    self->loading_ = self->loadingMore_ = false;
-    Q_EMIT self->pageChanged();
+  auto loading = question.load(asked, false, kPageSize, offset);
+  co_return co_await std::move(loading);
+}
+
+QCoro::Task<Json> IncomeSnapshotEntriesScreenState::fetch() { return readPage(0); }
+
+QCoro::Task<Json> IncomeSnapshotEntriesScreenState::fetchSection(ScreenSection*) {
+  return readPage(json::present(*last_, "next_offset")->get<std::int64_t>());
+}
+
+bool IncomeSnapshotEntriesScreenState::takePage(Json& reply) {
+  if (!json::oneOf(incomeSnapshotPart(reply, "state"), {"available", "empty", "no_activity"}))
+    throw FormatError(QStringLiteral("Income entries unavailable."));
+  QSet<QString> keys = keys_;
+  std::vector<IncomeEntryRow> rows;
+  for (const Json& raw : incomeSnapshotPart(reply, "rows")) {
+    const Json row = CashBankLedgerApi::ledgerMap(raw);
+    const Json& counters = incomeSnapshotPart(row, "counter_ledger_names");
+    bool ok = counters.is_array() && ledger_checks::nonEmptyText(incomeSnapshotPart(row, "voucher_guid")) && incomeSnapshotPart(row, "key").is_string();
+    QStringList names;
+    if (ok)
+      for (const Json& c : counters) {
+        ok = ok && c.is_string();
+        if (c.is_string()) names.push_back(json::text(c));
+      }
+    const QString key = json::textAt(row, "key");
+    if (!ok || keys.contains(key)) throw FormatError(QStringLiteral("Refresh the income entries."));
+    keys.insert(key);
+    const QString joined = names.join(QStringLiteral(" · "));
+    const Json& amount = incomeSnapshotPart(row, "amount");
+    const bool up = IncomeSnapshotApi::isNumber(amount) && IncomeSnapshotApi::number(amount) > 0;
+    rows.push_back({key, json::textAt(row, "voucher_guid"), joined.trimmed().isEmpty() ? json::textAt(row, "label") : joined,
+                    names.isEmpty() ? QString() : json::textAt(row, "label"), OnbFmt::date(json::textAt(row, "booking_date")),
+                    (up ? QStringLiteral("+") : QString()) + OnbFmt::moneyText(amount, true),
+                    json::valueText(incomeSnapshotPart(row, "voucher_type")) + QStringLiteral(" · ") + json::valueText(incomeSnapshotPart(row, "voucher_number"))});
   }
+  keys_ = std::move(keys);
+  last_ = std::make_shared<const Json>(std::move(reply));
+  rows_->appendRows(std::move(rows));
+  return true;
+}
+
+QString IncomeSnapshotEntriesScreenState::failureText(const std::exception& e) {
+  vlog::print(kIncomeSnapshotLog + QStringLiteral("entries failed: ") + QString::fromUtf8(e.what()));
+  return ::errorText(e);
+}
+
+// A further page that cannot be shown fails the whole page: Retry starts from the first.
+void IncomeSnapshotEntriesScreenState::sectionSettled(ScreenSection* section) {
+  if (section->failed())
+    failWithoutRead(section->errorText());
+  else
+    Q_EMIT pageChanged();
 }
 
 void IncomeSnapshotEntriesScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kIncomeSnapshotLog); }
 
 QCoro::Task<void> IncomeSnapshotEntriesScreenState::changePeriodFlow() {
-  if (loading_ || loadingMore_) co_return;
+  if (firstLoading() || loadingMore()) co_return;
   QPointer<IncomeSnapshotEntriesScreenState> self(this);
-  const quint64 token = token_;
+  const quint64 token = currentRequest(), page = more_->currentRequest();
   auto picking = services_.pickPeriod(this, selectionOf(scope_), dateApi_.get());
   const std::optional<FinalDateSelection> picked = co_await std::move(picking);
-  if (!picked || !self || !self->isShown() || self->token_ != token) co_return;
+  if (!picked || !self || !self->isCurrent(token) || !self->more_->isCurrent(page)) co_return;
   if (picked->fromYmd == self->scope_.fromDate && picked->toYmd == self->scope_.toDate) co_return;
   self->scope_ = self->scope_.withDates(picked->fromYmd, picked->toYmd);
   Q_EMIT self->inputsChanged();
@@ -485,7 +493,7 @@ QCoro::Task<void> IncomeSnapshotEntriesScreenState::changePeriodFlow() {
 void IncomeSnapshotEntriesScreenState::openVoucherTapped(const QString& key) { launchAndLog(openVoucher(key), kIncomeSnapshotLog); }
 
 QCoro::Task<void> IncomeSnapshotEntriesScreenState::openVoucher(QString key) {
-  if (opening_ || loading_ || loadingMore_ || failed_) co_return;
+  if (opening_ || firstLoading() || loadingMore() || failed()) co_return;
   const auto row = std::find_if(rowList().begin(), rowList().end(), [&](const IncomeEntryRow& r) { return r.key == key; });
   if (row == rowList().end()) co_return;
   QPointer<IncomeSnapshotEntriesScreenState> self(this);

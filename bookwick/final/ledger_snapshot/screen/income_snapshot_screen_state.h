@@ -209,11 +209,12 @@ class IncomeSnapshotEntriesScreenState : public ScreenState {
   QString groupName() const { return groupName_; }
   QString periodText() const;
   QString countLine() const;
-  bool failed() const { return failed_; }
-  bool firstLoading() const { return loading_; }
-  bool loadingMore() const { return loadingMore_; }
+  bool failed() const { return status() == Status::Failed; }
+  // Reading the first page, until its reply is checked.
+  bool firstLoading() const { return status() == Status::Loading || status() == Status::Idle; }
+  bool loadingMore() const { return more_->loading(); }
   bool showsMore() const;
-  QString moreText() const { return loadingMore_ ? QStringLiteral("Loading…") : QStringLiteral("Load more"); }
+  QString moreText() const { return loadingMore() ? QStringLiteral("Loading…") : QStringLiteral("Load more"); }
   bool opening() const { return opening_; }
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<IncomeEntryRow>& rowList() const { return rows_->rows(); }
@@ -231,15 +232,30 @@ class IncomeSnapshotEntriesScreenState : public ScreenState {
   void inputsChanged();
   void pageChanged();
 
+ protected:
+  // The first page is the page's read; a further page is its More section, whose failure fails the page.
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override { return takePage(reply); }
+  QCoro::Task<Json> fetchSection(ScreenSection* section) override;
+  bool acceptSectionReply(ScreenSection*, Json& reply) override { return takePage(reply); }
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT pageChanged(); }
+  void sectionSettled(ScreenSection* section) override;
+
  private:
+  QCoro::Task<Json> readPage(std::int64_t offset) const;
+  // Checks a page against every key already shown (a repeat, or a row that opens no voucher, fails the
+  // read) and appends its rows.
+  bool takePage(Json& reply);
+
   IncomeSnapshotServices services_;
   IncomeSnapshotScope scope_;
   QString companyName_, groupName_;
   std::shared_ptr<const IncomeSnapshotApi> api_;
   std::shared_ptr<FinalDateApi> dateApi_;
   std::shared_ptr<const Json> last_;
-  quint64 token_ = 0;
-  bool loading_ = true, loadingMore_ = false, failed_ = false, opening_ = false;
+  bool opening_ = false;
+  ScreenSection* more_;
   QSet<QString> keys_;
   KeyedListModel<IncomeEntryRow>* rows_;
 };

@@ -48,6 +48,7 @@ RevenueGroupLedgerScreenState::RevenueGroupLedgerScreenState(QObject* parent)
            {"voucherType", &RevenueLedgerEntryRow::voucherType}, {"voucherNumber", &RevenueLedgerEntryRow::voucherNumber}},
           [](const RevenueLedgerEntryRow& r) { return r.voucherGuid; }, this)) {
   setLogPrefix(kRevenueGroupLog);
+  more_ = addSection(SectionKind::More);
 }
 
 void RevenueGroupLedgerScreenState::setServices(RevenueSnapshotServices services) { services_ = revenueGroupFilled(std::move(services)); }
@@ -106,62 +107,86 @@ QString RevenueGroupLedgerScreenState::countLine() const {
 }
 
 bool RevenueGroupLedgerScreenState::showsMore() const {
-  return last_ && !failed_ && !loading_ && !revenueGroupPart(entries(), "continuation").is_null();
+  return last_ && !failed() && !firstLoading() && !revenueGroupPart(entries(), "continuation").is_null();
 }
 
 QCoro::Task<void> RevenueGroupLedgerScreenState::read(bool more) {
-  if (more && (!last_ || revenueGroupPart(entries(), "continuation").is_null() || loading_ || loadingMore_ || failed_ || opening_)) co_return;
-  const quint64 token = ++token_;
-  const Json continuation = more ? revenueGroupPart(entries(), "continuation") : Json();
-  failed_ = false;
-  loadingMore_ = more;
-  loading_ = !more;
-  if (!more) {
-    last_.reset();
-    guids_.clear();
-    rows_->setRows({});
+  if (more) {
+    if (!last_ || revenueGroupPart(entries(), "continuation").is_null() || opening_) co_return;
+    co_await readSection(more_);
+    co_return;
   }
-  Q_EMIT pageChanged();
-  QPointer<RevenueGroupLedgerScreenState> self(this);
+  last_.reset();
+  guids_.clear();
+  rows_->setRows({});
+  co_await reload();
+}
+
+QCoro::Task<Json> RevenueGroupLedgerScreenState::fetch() {
   const auto api = makeApi();
-  try {
-    auto loading = api->load(scope_, continuation);
-    Json reply = co_await std::move(loading);
-    if (!self || !self->isShown() || self->token_ != token) co_return;
-    // Each voucher once over every page held (the page itself was checked for repeats by the reader).
-    std::vector<RevenueLedgerEntryRow> rows;
-    for (const Json& raw : revenueGroupPart(revenueGroupPart(reply, "entries"), "rows")) {
-      const Json row = raw.is_object() ? raw : Json::object();
-      RevenueLedgerEntryRow entry = entryOf(row, api->amountKey());
-      if (self->guids_.contains(entry.voucherGuid)) throw FormatError(QStringLiteral("Repeated ledger page"));
-      rows.push_back(std::move(entry));
-    }
-    for (const RevenueLedgerEntryRow& r : rows) self->guids_.insert(r.voucherGuid);
-    self->last_ = std::make_shared<const Json>(std::move(reply));
-    self->rows_->appendRows(std::move(rows));
-    self->loading_ = self->loadingMore_ = false;
-    Q_EMIT self->pageChanged();
-  } catch (const std::exception& e) {
-    if (!self || !self->isShown() || self->token_ != token) co_return;
-    vlog::print(kRevenueGroupLog + QStringLiteral("group ledger failed: ") + QString::fromUtf8(e.what()));
-    self->failed_ = true;
-    self->loading_ = self->loadingMore_ = false;
-    Q_EMIT self->pageChanged();
+  auto loading = api->load(scope_, Json());
+  co_return co_await std::move(loading);
+}
+
+QCoro::Task<Json> RevenueGroupLedgerScreenState::fetchSection(ScreenSection*) {
+  const auto api = makeApi();
+  auto loading = api->load(scope_, revenueGroupPart(entries(), "continuation"));
+  co_return co_await std::move(loading);
+}
+
+std::vector<RevenueLedgerEntryRow> RevenueGroupLedgerScreenState::pageRows(const Json& reply, const char* amountKey) const {
+  std::vector<RevenueLedgerEntryRow> rows;
+  for (const Json& raw : revenueGroupPart(revenueGroupPart(reply, "entries"), "rows")) {
+    const Json row = raw.is_object() ? raw : Json::object();
+    RevenueLedgerEntryRow entry = entryOf(row, amountKey);
+    if (guids_.contains(entry.voucherGuid)) throw FormatError(QStringLiteral("Repeated ledger page"));
+    rows.push_back(std::move(entry));
   }
+  return rows;
+}
+
+void RevenueGroupLedgerScreenState::takePage(Json& reply, std::vector<RevenueLedgerEntryRow> rows) {
+  for (const RevenueLedgerEntryRow& r : rows) guids_.insert(r.voucherGuid);
+  last_ = std::make_shared<const Json>(std::move(reply));
+  rows_->appendRows(std::move(rows));
+}
+
+// Each voucher once over every page held (the page itself was checked for repeats by the reader).
+bool RevenueGroupLedgerScreenState::acceptOwnedReply(Json& reply) {
+  takePage(reply, pageRows(reply, makeApi()->amountKey()));
+  return true;
+}
+
+bool RevenueGroupLedgerScreenState::acceptSectionReply(ScreenSection*, Json& reply) {
+  takePage(reply, pageRows(reply, makeApi()->amountKey()));
+  return true;
+}
+
+QString RevenueGroupLedgerScreenState::failureText(const std::exception& e) {
+  vlog::print(kRevenueGroupLog + QStringLiteral("group ledger failed: ") + QString::fromUtf8(e.what()));
+  return ::errorText(e);
+}
+
+// A further page that cannot be shown fails the whole page: Retry starts from the first.
+void RevenueGroupLedgerScreenState::sectionSettled(ScreenSection* section) {
+  if (section->failed())
+    failWithoutRead(section->errorText());
+  else
+    Q_EMIT pageChanged();
 }
 
 void RevenueGroupLedgerScreenState::changePeriod() { launchAndLog(changePeriodFlow(), kRevenueGroupLog); }
 
 QCoro::Task<void> RevenueGroupLedgerScreenState::changePeriodFlow() {
-  if (loading_ || loadingMore_) co_return;
+  if (firstLoading() || loadingMore()) co_return;
   QPointer<RevenueGroupLedgerScreenState> self(this);
-  const quint64 token = token_;
+  const quint64 token = currentRequest(), page = more_->currentRequest();
   FinalDateSelection current;
   current.fromYmd = scope_.fromDate;
   current.toYmd = scope_.toDate;
   auto picking = services_.pickPeriod(this, current, dateApi_.get());
   const std::optional<FinalDateSelection> picked = co_await std::move(picking);
-  if (!picked || !self || !self->isShown() || self->token_ != token) co_return;
+  if (!picked || !self || !self->isCurrent(token) || !self->more_->isCurrent(page)) co_return;
   if (picked->fromYmd == self->scope_.fromDate && picked->toYmd == self->scope_.toDate) co_return;
   self->scope_ = RevenueGroupScope{self->scope_.companyGuid, self->scope_.groupGuid, picked->fromYmd, picked->toYmd};
   Q_EMIT self->inputsChanged();
@@ -171,7 +196,7 @@ QCoro::Task<void> RevenueGroupLedgerScreenState::changePeriodFlow() {
 void RevenueGroupLedgerScreenState::openVoucherTapped(const QString& guid) { launchAndLog(openVoucher(guid), kRevenueGroupLog); }
 
 QCoro::Task<void> RevenueGroupLedgerScreenState::openVoucher(QString guid) {
-  if (opening_ || failed_ || loading_ || loadingMore_ || !guids_.contains(guid)) co_return;
+  if (opening_ || failed() || firstLoading() || loadingMore() || !guids_.contains(guid)) co_return;
   QPointer<RevenueGroupLedgerScreenState> self(this);
   opening_ = true;
   Q_EMIT pageChanged();

@@ -61,13 +61,14 @@ class RevenueGroupLedgerScreenState : public ScreenState {
   QString debitText() const;
   QString netText() const;
   QString countLine() const;
-  bool failed() const { return failed_; }
-  bool firstLoading() const { return loading_; }
-  bool loadingMore() const { return loadingMore_; }
+  bool failed() const { return status() == Status::Failed; }
+  // Reading the first page, until its reply is checked.
+  bool firstLoading() const { return status() == Status::Loading || status() == Status::Idle; }
+  bool loadingMore() const { return more_->loading(); }
   bool showsMore() const;
-  QString moreText() const { return loadingMore_ ? QStringLiteral("Loading…") : QStringLiteral("Load more"); }
+  QString moreText() const { return loadingMore() ? QStringLiteral("Loading…") : QStringLiteral("Load more"); }
   bool opening() const { return opening_; }
-  bool rowsInert() const { return opening_ || loadingMore_; }
+  bool rowsInert() const { return opening_ || loadingMore(); }
   KeyedListModelBase* rows() const { return rows_; }
   const std::vector<RevenueLedgerEntryRow>& rowList() const { return rows_->rows(); }
   const RevenueGroupScope& currentScope() const { return scope_; }
@@ -85,8 +86,22 @@ class RevenueGroupLedgerScreenState : public ScreenState {
   void inputsChanged();
   void pageChanged();
 
+ protected:
+  // The first page is the page's read; a further page is its More section, whose failure fails the page.
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  QCoro::Task<Json> fetchSection(ScreenSection* section) override;
+  bool acceptSectionReply(ScreenSection* section, Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT pageChanged(); }
+  void sectionSettled(ScreenSection* section) override;
+
  private:
   std::shared_ptr<const RevenueGroupLedgerApi> makeApi() const;
+  // The rows of a page, each voucher once over every page held; a repeat fails the read.
+  std::vector<RevenueLedgerEntryRow> pageRows(const Json& reply, const char* amountKey) const;
+  // Takes a checked page: its rows follow those shown.
+  void takePage(Json& reply, std::vector<RevenueLedgerEntryRow> rows);
   const Json& entries() const;
 
   RevenueSnapshotServices services_;
@@ -96,8 +111,8 @@ class RevenueGroupLedgerScreenState : public ScreenState {
   CallRoutePtr rpc_;
   std::shared_ptr<FinalDateApi> dateApi_;
   std::shared_ptr<const Json> last_;
-  quint64 token_ = 0;
-  bool loading_ = true, loadingMore_ = false, failed_ = false, opening_ = false;
+  bool opening_ = false;
+  ScreenSection* more_;
   QSet<QString> guids_;
   KeyedListModel<RevenueLedgerEntryRow>* rows_;
 };

@@ -216,7 +216,6 @@ void FinalPurchaseScreenState::reset() {
 }
 
 void FinalPurchaseScreenState::close() {
-  ++request_;
   ++searchWait_;
   setShown(false);
 }
@@ -237,42 +236,34 @@ void FinalPurchaseScreenState::read() { launchAndLog(load(), kDashboardLog); }
 
 QCoro::Task<void> FinalPurchaseScreenState::load() {
   ++searchWait_;
-  const quint64 token = ++request_;
-  const PurchaseQuestionScope asked = scope();
-  loading_ = true;
-  failed_ = false;
   reply_.reset();
-  compose();
-  announceFlow();
-  QPointer<FinalPurchaseScreenState> self(this);
-  const auto current = [&] { return self && self->isShown() && self->request_ == token; };
-  try {
-    const FinalPurchaseDashboardApi api{PurchaseQuestionApi(route_)};
-    Json got = co_await api.load(asked, monthPage() ? 500 : limit_);
-    if (!current()) co_return;
-    reply_ = std::make_shared<const Json>(std::move(got));
-    loading_ = false;
-  } catch (const std::exception& e) {
-    if (!current()) co_return;
-    const auto* f = dynamic_cast<const VelmoraError*>(&e);
-    vlog::print(kDashboardLog + u"read failed: "_s + (f ? f->userMessage() : QString::fromUtf8(e.what())));
-    loading_ = false;
-    failed_ = true;
-  }
-  compose();
-  announceFlow();
+  co_await reload();
+}
+
+QCoro::Task<Json> FinalPurchaseScreenState::fetch() {
+  const FinalPurchaseDashboardApi api{PurchaseQuestionApi(route_)};
+  auto job = api.load(scope(), monthPage() ? 500 : limit_);
+  co_return co_await std::move(job);
+}
+
+bool FinalPurchaseScreenState::acceptOwnedReply(Json& reply) {
+  reply_ = std::make_shared<const Json>(std::move(reply));
+  return true;
+}
+
+QString FinalPurchaseScreenState::failureText(const std::exception& e) {
+  const auto* f = dynamic_cast<const VelmoraError*>(&e);
+  const QString text = f ? f->userMessage() : QString::fromUtf8(e.what());
+  vlog::print(kDashboardLog + u"read failed: "_s + text);
+  return text;
 }
 
 void FinalPurchaseScreenState::searchChanged(const QString& text) {
   search_ = text;
   const quint64 wait = ++searchWait_;
-  ++request_;
   reply_.reset();
-  loading_ = true;
-  failed_ = false;
   limit_ = 3;
-  compose();
-  announceFlow();
+  awaitRead();
   launchAndLog(searchWait(wait), kDashboardLog);
 }
 
@@ -352,8 +343,8 @@ bool FinalPurchaseScreenState::askVelmora() const {
 bool FinalPurchaseScreenState::overviewAvailable() const { return reply_ && purchaseAvailable(&part("overview")); }
 
 PurchaseReadState FinalPurchaseScreenState::readCard() const {
-  if (failed_) return purchase_views::readState(nullptr, false, true);
-  if (loading_ || !reply_) return purchase_views::readState(nullptr, true, false);
+  if (failed()) return purchase_views::readState(nullptr, false, true);
+  if (reading() || !reply_) return purchase_views::readState(nullptr, true, false);
   return purchase_views::readState(&part("overview"), false, false);
 }
 

@@ -248,10 +248,11 @@ class FinalPurchaseScreenState : public ScreenState {
   FinalDateSelection period() const { return period_; }
   QString periodText() const;
   bool askVelmora() const;
-  bool reading() const { return loading_; }
-  bool failed() const { return failed_; }
+  // Reading until the first reply is checked.
+  bool reading() const { return status() == Status::Loading || status() == Status::Idle; }
+  bool failed() const { return status() == Status::Failed; }
   bool hasReply() const { return reply_ != nullptr; }
-  bool shownReply() const { return reply_ && !loading_ && !failed_; }
+  bool shownReply() const { return reply_ && !reading() && !failed(); }
   bool canCompare() const { return hasReply(); }
   PurchaseReadState readCard() const;
   bool overviewAvailable() const;
@@ -288,7 +289,6 @@ class FinalPurchaseScreenState : public ScreenState {
   QVariantMap trendView() const { return trendView_; }
 
   qint64 limit() const { return limit_; }
-  quint64 request() const { return request_; }
   const Json* reply() const { return reply_.get(); }
   PurchaseQuestionScope scope() const;
 
@@ -298,7 +298,13 @@ class FinalPurchaseScreenState : public ScreenState {
   void tabChanged();
 
  protected:
-  void statusSettled() override {}
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override {
+    compose();
+    announceFlow();
+  }
 
  private:
   // A read, a tab or a search moves the flow and the tab's list together.
@@ -321,8 +327,8 @@ class FinalPurchaseScreenState : public ScreenState {
   FinalDateSelection period_;
   QString tab_ = QStringLiteral("suppliers"), search_;
   std::shared_ptr<const Json> reply_;
-  bool loading_ = true, failed_ = false, searchOpen_ = false, bridgeOpen_ = false, ledgersExpanded_ = false;
-  quint64 request_ = 0, searchWait_ = 0;
+  bool searchOpen_ = false, bridgeOpen_ = false, ledgersExpanded_ = false;
+  quint64 searchWait_ = 0;
   qint64 limit_ = 3;
   QVariantMap summary_;
   PurchaseDashHero hero_;

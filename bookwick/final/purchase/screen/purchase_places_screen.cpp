@@ -145,7 +145,6 @@ void PurchasePlacesScreenState::open(const QVariantMap& p) {
 }
 
 void PurchasePlacesScreenState::close() {
-  ++request_;
   ++searchWait_;
   setShown(false);
 }
@@ -165,41 +164,35 @@ void PurchasePlacesScreenState::read() { launchAndLog(load(), kPlacesLog); }
 
 QCoro::Task<void> PurchasePlacesScreenState::load() {
   ++searchWait_;
-  const quint64 number = ++request_;
-  loading_ = true;
-  failed_ = false;
   answer_.reset();
   voucherError_.clear();
-  compose();
-  Q_EMIT flowChanged();
-  QPointer<PurchasePlacesScreenState> self(this);
-  try {
-    const PurchasePlacesApi api(route_);
-    Json got = co_await api.load(scope(), limit_, path_, search_);
-    if (!self || !self->current(number)) co_return;
-    answer_ = std::make_shared<const Json>(std::move(got));
-    loading_ = false;
-  } catch (const std::exception& e) {
-    if (!self || !self->current(number)) co_return;
-    const auto* f = dynamic_cast<const VelmoraError*>(&e);
-    vlog::print(kPlacesLog + u"read failed: "_s + (f ? f->userMessage() : QString::fromUtf8(e.what())));
-    loading_ = false;
-    failed_ = true;
-  }
-  compose();
-  Q_EMIT flowChanged();
+  co_await reload();
+}
+
+QCoro::Task<Json> PurchasePlacesScreenState::fetch() {
+  const PurchasePlacesApi api(route_);
+  auto job = api.load(scope(), limit_, path_, search_);
+  co_return co_await std::move(job);
+}
+
+bool PurchasePlacesScreenState::acceptOwnedReply(Json& reply) {
+  answer_ = std::make_shared<const Json>(std::move(reply));
+  return true;
+}
+
+QString PurchasePlacesScreenState::failureText(const std::exception& e) {
+  const auto* f = dynamic_cast<const VelmoraError*>(&e);
+  const QString text = f ? f->userMessage() : QString::fromUtf8(e.what());
+  vlog::print(kPlacesLog + u"read failed: "_s + text);
+  return text;
 }
 
 void PurchasePlacesScreenState::searchChanged(const QString& text) {
   search_ = text;
   const quint64 wait = ++searchWait_;
-  ++request_;
-  loading_ = true;
-  failed_ = false;
   answer_.reset();
   limit_ = 3;
-  compose();
-  Q_EMIT flowChanged();
+  awaitRead();
   launchAndLog(searchWait(wait), kPlacesLog);
 }
 
@@ -238,8 +231,8 @@ void PurchasePlacesScreenState::world() {
 bool PurchasePlacesScreenState::unavailable() const { return answer_ && isText(at(*answer_, "state"), "unavailable"); }
 
 PurchaseReadState PurchasePlacesScreenState::readCard() const {
-  if (failed_) return purchase_views::readState(nullptr, false, true);
-  if (loading_ || !answer_) return purchase_views::readState(nullptr, true, false);
+  if (failed()) return purchase_views::readState(nullptr, false, true);
+  if (reading() || !answer_) return purchase_views::readState(nullptr, true, false);
   return purchase_views::readState(&at(*answer_, "coverage"), false, false);
 }
 
@@ -315,7 +308,7 @@ void PurchasePlacesScreenState::compose() {
                             list.is_array() && list.size() == 1 && isText(at(list[0], "level"), "country");
     map_->setScene(std::move(node), std::move(places), at(a, "breadcrumbs").is_array() ? at(a, "breadcrumbs") : Json::array(), !oneCountry);
   }
-  map_->setTouchable(!loading_ && !openingVoucher_);
+  map_->setTouchable(!reading() && !openingVoucher_);
 }
 
 void PurchasePlacesScreenState::openRow(int index) {
@@ -346,7 +339,7 @@ void PurchasePlacesScreenState::openPath(const Json& entry, const QString& title
 
 QCoro::Task<void> PurchasePlacesScreenState::voucher(Json row) {
   if (openingVoucher_ || !at(row, "voucher_guid").is_string()) co_return;
-  const quint64 number = request_;
+  const quint64 number = currentRequest();
   const PurchaseQuestionScope s = scope();
   UniversalVoucherRequest request{companyGuid_, companyName_, str(at(row, "voucher_guid"))};
   openingVoucher_ = true;
@@ -357,17 +350,17 @@ QCoro::Task<void> PurchasePlacesScreenState::voucher(Json row) {
   const auto api = std::make_shared<const PurchaseQuestionApi>(route_);
   try {
     co_await api->proveVoucher(s, request.voucherGuid);
-    if (!self || !self->current(number)) {
+    if (!self || !self->isCurrent(number)) {
       if (self && self->isShown()) self->openingVoucher_ = false;
       co_return;
     }
     VoucherDrilldownOptions options;
     options.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
     options.snapshotRpc = api->rpc();
-    options.canPresent = [self, number] { return self && self->current(number); };
+    options.canPresent = [self, number] { return self && self->isCurrent(number); };
     if (services_.voucher) co_await services_.voucher(this, request, std::move(options));
   } catch (const std::exception& e) {
-    if (self && self->current(number)) {
+    if (self && self->isCurrent(number)) {
       const auto* f = dynamic_cast<const VelmoraError*>(&e);
       vlog::print(kPlacesLog + u"voucher failed: "_s + (f ? f->userMessage() : QString::fromUtf8(e.what())));
       self->voucherError_ = u"This purchase voucher could not open. Please retry."_s;
@@ -375,6 +368,6 @@ QCoro::Task<void> PurchasePlacesScreenState::voucher(Json row) {
   }
   if (!self || !self->isShown()) co_return;
   self->openingVoucher_ = false;
-  self->map_->setTouchable(!self->loading_);
+  self->map_->setTouchable(!self->reading());
   Q_EMIT self->flowChanged();
 }

@@ -117,8 +117,9 @@ class PurchasePlacesScreenState : public ScreenState {
 
   QString companyName() const { return companyName_; }
   FinalDateSelection period() const { return period_; }
-  bool reading() const { return loading_; }
-  bool failed() const { return failed_; }
+  // Reading until the first reply is checked.
+  bool reading() const { return status() == Status::Loading || status() == Status::Idle; }
+  bool failed() const { return status() == Status::Failed; }
   bool hasAnswer() const { return answer_ != nullptr; }
   bool unavailable() const;
   PurchaseReadState readCard() const;
@@ -142,13 +143,18 @@ class PurchasePlacesScreenState : public ScreenState {
   void flowChanged();
 
  protected:
-  void statusSettled() override {}
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override {
+    compose();
+    Q_EMIT flowChanged();
+  }
 
  private:
   void compose();
   // A row, a map place or a crumb: the page of its path.
   void openPath(const Json& entry, const QString& title);
-  bool current(quint64 number) const { return isShown() && request_ == number; }
 
   PurchasePlacesServices services_;
   QString companyGuid_, companyName_, fromYmd_, toYmd_, title_;
@@ -160,8 +166,8 @@ class PurchasePlacesScreenState : public ScreenState {
   FinalDateSelection period_;
   QString search_, voucherError_;
   std::shared_ptr<const Json> answer_;
-  bool loading_ = true, failed_ = false, openingVoucher_ = false;
-  quint64 request_ = 0, searchWait_ = 0;
+  bool openingVoucher_ = false;
+  quint64 searchWait_ = 0;
   qint64 limit_ = 3;
   PurchasePlacesLevel level_;
   KeyedListModel<PurchasePlaceRow>* rows_;

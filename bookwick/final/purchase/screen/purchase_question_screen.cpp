@@ -126,7 +126,6 @@ PurchaseQuestionScreenState::PurchaseQuestionScreenState(QObject* parent)
 }
 
 PurchaseQuestionScreenState::~PurchaseQuestionScreenState() {
-  ++request_;
   cancelSearch();
 }
 
@@ -209,7 +208,6 @@ void PurchaseQuestionScreenState::reset() {
 }
 
 void PurchaseQuestionScreenState::close() {
-  ++request_;
   cancelSearch();
   setShown(false);
 }
@@ -240,7 +238,7 @@ PurchaseQuestionScope PurchaseQuestionScreenState::scope() const {
 
 qint64 PurchaseQuestionScreenState::pageSize() const { return purchase_rules::pageSize(listingId_, drill_.get()); }
 
-bool PurchaseQuestionScreenState::available() const { return !loading_ && !failed_ && purchaseAvailable(answer_.get()); }
+bool PurchaseQuestionScreenState::available() const { return !reading() && !failed() && purchaseAvailable(answer_.get()); }
 
 void PurchaseQuestionScreenState::notifyAll() {
   Q_EMIT levelChanged();
@@ -298,79 +296,68 @@ void PurchaseQuestionScreenState::read() {
 
 QCoro::Task<void> PurchaseQuestionScreenState::readTask() {
   cancelSearch();
-  const quint64 number = ++request_;
-  const PurchaseQuestionScope s = scope();
-  const qint64 limit = pageSize();
   answer_.reset();
-  loading_ = true;
-  failed_ = loadingMore_ = exporting_ = openingVoucher_ = false;
+  exporting_ = openingVoucher_ = false;
   pagingError_.reset();
   exportError_.reset();
   voucherError_.reset();
-  rebuildRows();
-  notifyAll();
-  QPointer<PurchaseQuestionScreenState> self(this);
+  co_await reload();
+}
+
+QCoro::Task<Json> PurchaseQuestionScreenState::fetch() {
   const std::shared_ptr<const PurchaseQuestionApi> api = api_;
-  std::optional<Json> got;
   try {
-    auto job = api->load(s, false, limit, 0);
-    got = co_await std::move(job);
+    auto job = api->load(scope(), false, pageSize(), 0);
+    co_return co_await std::move(job);
   } catch (const std::exception& e) {
-    if (self && self->current(number)) vlog::print(kLog + u"read failed: "_s + ::errorText(e));
+    vlog::print(kLog + u"read failed: "_s + ::errorText(e));
+    throw;
   }
-  if (!self || !current(number)) co_return;
-  loading_ = false;
-  if (got) {
-    answered_ = true;
-    accept(std::make_shared<Json>(std::move(*got)));
-    if (selectedTrend_ != &at(*answer_, "trend")) selectedMonth_.reset();
-  } else {
-    failed_ = true;
-  }
-  rebuildRows();
-  notifyAll();
+}
+
+bool PurchaseQuestionScreenState::acceptOwnedReply(Json& reply) {
+  answered_ = true;
+  accept(std::make_shared<Json>(std::move(reply)));
+  if (selectedTrend_ != &at(*answer_, "trend")) selectedMonth_.reset();
+  return true;
 }
 
 void PurchaseQuestionScreenState::more() {
-  if (loadingMore_ || !answer_ || at(*answer_, "has_more") != true) return;
-  launchAndLog(moreTask(), kLog);
+  if (more_->loading() || !answer_ || at(*answer_, "has_more") != true) return;
+  launchAndLog(readSection(more_), kLog);
 }
 
-QCoro::Task<void> PurchaseQuestionScreenState::moreTask() {
-  const std::shared_ptr<const Json> shown = answer_;
-  const quint64 number = request_;
-  const bool tds = classes().tds;
-  loadingMore_ = true;
-  pagingError_.reset();
-  Q_EMIT flowChanged();
-  QPointer<PurchaseQuestionScreenState> self(this);
+QCoro::Task<Json> PurchaseQuestionScreenState::fetchSection(ScreenSection*) {
+  const Json next = at(*answer_, "next_offset");
   const std::shared_ptr<const PurchaseQuestionApi> api = api_;
-  std::optional<Json> page;
   try {
-    const Json& next = at(*shown, "next_offset");
     if (!next.is_number_integer()) throw FormatError(u"Purchase paging is incomplete."_s);
     auto job = api->load(scope(), false, pageSize(), next.get<qint64>());
-    Json got = co_await std::move(job);
-    if (!self || !current(number)) co_return;
-    purchase_rules::checkPage(*shown, got, tds);
-    page = std::move(got);
+    co_return co_await std::move(job);
   } catch (const std::exception& e) {
-    if (self && self->current(number)) vlog::print(kLog + u"next page failed: "_s + ::errorText(e));
+    vlog::print(kLog + u"next page failed: "_s + ::errorText(e));
+    throw;
   }
-  if (!self || !current(number)) co_return;
-  loadingMore_ = false;
-  if (page) {
-    const qsizetype from = qsizetype(at(*shown, "rows").size());
-    // Answers are made mutable and held as const: while only this read and the state hold the shown one, its
-    // rows move into the merged answer rather than being copied.
-    Json base = answer_.use_count() <= 2 ? std::move(const_cast<Json&>(*answer_)) : *answer_;
-    answer_ = std::make_shared<Json>(purchase_rules::mergePage(std::move(base), std::move(*page)));
-    if (showList()) rows_->appendRows(rowItems(purchase_views::evidenceRows(*answer_, !openingVoucher_, inDrill(), itemLanding(), from)));
-  } else {
-    pagingError_ = u"More bills could not load. Retry or refresh this answer."_s;
-  }
+}
+
+// The page is checked against the answer shown, which stays in place while the page reads (a fresh read
+// drops the page).
+bool PurchaseQuestionScreenState::acceptSectionReply(ScreenSection*, Json& page) {
+  purchase_rules::checkPage(*answer_, page, classes().tds);
+  const qsizetype from = qsizetype(at(*answer_, "rows").size());
+  // Answers are made mutable and held as const: while only the state holds the shown one (no level kept
+  // for back), its rows move into the merged answer rather than being copied.
+  Json base = answer_.use_count() <= 1 ? std::move(const_cast<Json&>(*answer_)) : *answer_;
+  answer_ = std::make_shared<Json>(purchase_rules::mergePage(std::move(base), std::move(page)));
+  if (showList()) rows_->appendRows(rowItems(purchase_views::evidenceRows(*answer_, !openingVoucher_, inDrill(), itemLanding(), from)));
+  return true;
+}
+
+void PurchaseQuestionScreenState::sectionSettled(ScreenSection* section) {
+  if (section->loading()) pagingError_.reset();
+  if (section->failed()) pagingError_ = u"More bills could not load. Retry or refresh this answer."_s;
   Q_EMIT flowChanged();
-  emitAnswer();
+  if (!section->loading()) emitAnswer();
 }
 
 // Opening.
@@ -465,7 +452,6 @@ bool PurchaseQuestionScreenState::back() {
   if (frames_.empty()) return false;
   PurchaseFrame f = std::move(frames_.back());
   frames_.pop_back();
-  ++request_;
   cancelSearch();
   PurchaseQuestionScope restored = scope();
   restored.drill = f.drill;
@@ -476,33 +462,33 @@ bool PurchaseQuestionScreenState::back() {
   search_ = f.search;
   Q_EMIT searchTextChanged();
   answer_.reset();
-  if (unchanged && f.answer) accept(f.answer);
-  loading_ = !unchanged || !f.answer;
-  failed_ = loadingMore_ = exporting_ = openingVoucher_ = false;
+  exporting_ = openingVoucher_ = false;
   pagingError_.reset();
   exportError_.reset();
   voucherError_.reset();
-  rebuildRows();
-  notifyAll();
-  if (loading_) read();
-  else Q_EMIT scrollRequested(f.offset);
+  // The level's answer, kept: shown again without a read; else read afresh.
+  if (unchanged && f.answer) {
+    accept(f.answer);
+    settleWithoutRead(true);
+    Q_EMIT scrollRequested(f.offset);
+  } else {
+    awaitRead();
+    read();
+  }
   return true;
 }
 
 // Search and periods.
 
 void PurchaseQuestionScreenState::searchChanged(const QString& text) {
-  if (text == search_ && !loading_) return;
+  if (text == search_ && !reading()) return;
   cancelSearch();
-  ++request_;
   search_ = text;
   Q_EMIT searchTextChanged();
   answer_.reset();
-  loading_ = true;
-  failed_ = loadingMore_ = exporting_ = false;
+  exporting_ = false;
   voucherError_.reset();
-  rebuildRows();
-  notifyAll();
+  awaitRead();  // the running read's reply is dropped
   launchAndLog(searchWait(searchWait_), kLog);
 }
 
@@ -532,7 +518,7 @@ void PurchaseQuestionScreenState::dateChanged(const QVariantMap& selection, bool
 
 QCoro::Task<void> PurchaseQuestionScreenState::voucher(Json row) {
   if (openingVoucher_ || !at(row, "voucher_guid").is_string()) co_return;
-  const quint64 number = request_;
+  const quint64 number = currentRequest();
   const PurchaseQuestionScope s = scope();
   UniversalVoucherRequest request{companyGuid_, companyName_, str(at(row, "voucher_guid"))};
   openingVoucher_ = true;
@@ -611,7 +597,7 @@ void PurchaseQuestionScreenState::exportAnswer() {
 
 QCoro::Task<void> PurchaseQuestionScreenState::exportTask() {
   const std::shared_ptr<const Json> shown = answer_;
-  const quint64 number = request_;
+  const quint64 number = currentRequest();
   const PurchaseQuestionScope s = scope();
   const bool tds = s.questionId == u"purchase.tds_threshold";
   const PurchaseExportInput input{companyName_, s, drillLabel_.value_or(QString())};
@@ -766,8 +752,8 @@ FinalDateSelection PurchaseQuestionScreenState::period() const { return period_;
 FinalDateSelection PurchaseQuestionScreenState::comparison() const { return comparison_.value_or(FinalDateSelection::none()); }
 
 PurchaseReadState PurchaseQuestionScreenState::readCard() const {
-  PurchaseReadState m = purchase_views::readState(answer_.get(), loading_, failed_);
-  m.shown = loading_ || failed_ || !purchaseAvailable(answer_.get());
+  PurchaseReadState m = purchase_views::readState(answer_.get(), reading(), failed());
+  m.shown = reading() || failed() || !purchaseAvailable(answer_.get());
   return m;
 }
 
@@ -808,7 +794,7 @@ QVariantMap PurchaseQuestionScreenState::breakup() const {
   if (!breakupView_) breakupView_ = [&]() -> QVariantMap {
   if (!answer_) return {};
   QVariantMap m = purchase_views::breakup(*answer_, breakupExpanded_, false, at(*answer_, "has_more") == true);
-  m[u"moreDisabled"_s] = loadingMore_;
+  m[u"moreDisabled"_s] = loadingMore();
   return m;
   }();
   return *breakupView_;
@@ -849,7 +835,7 @@ bool PurchaseQuestionScreenState::listTrend() const { return available() && clas
 QVariantList PurchaseQuestionScreenState::evidenceCards() const {
   QVariantList out;
   const purchase_rules::Classes c = classes();
-  if (loading_ || failed_ || !answer_ || c.supplierItems || c.tds) return out;
+  if (reading() || failed() || !answer_ || c.supplierItems || c.tds) return out;
   int index = 0;
   for (const PurchaseEvidenceCard& card : PurchaseAccountingEvidence::cards(*answer_)) {
     QVariantList lines;
@@ -948,7 +934,7 @@ PurchasePalette PurchaseQuestionScreenState::colours() const { return purchase_v
 
 purchase_answer_views::Context PurchaseQuestionScreenState::answerContext() const {
   static const Json none = Json::object();
-  return {answer_ ? *answer_ : none, inDrill(), drillLabel_, loadingMore_, pagingError(), openingVoucher_, wording_,
+  return {answer_ ? *answer_ : none, inDrill(), drillLabel_, loadingMore(), pagingError(), openingVoucher_, wording_,
           topQuestion_.value_or(listingId_), topN_, selectedLabel(u"item"_s), selectedLabel(u"ledger"_s)};
 }
 

@@ -188,9 +188,10 @@ class PurchaseQuestionScreenState : public ScreenState {
   FinalDateSelection comparison() const;
   bool hasFrames() const { return !frames_.empty(); }
   bool inDrill() const { return drill_ != nullptr; }
-  bool reading() const { return loading_; }
-  bool failed() const { return failed_; }
-  bool loadingMore() const { return loadingMore_; }
+  // Reading until the first reply is checked.
+  bool reading() const { return status() == Status::Loading || status() == Status::Idle; }
+  bool failed() const { return status() == Status::Failed; }
+  bool loadingMore() const { return more_->loading(); }
   bool exporting() const { return exporting_; }
   bool openingVoucher() const { return openingVoucher_; }
   bool hasAnswer() const { return answer_ != nullptr; }
@@ -252,7 +253,6 @@ class PurchaseQuestionScreenState : public ScreenState {
   QString selectedLabel(const QString& kind) const;
   std::optional<QString> selectedValue(const QString& kind) const;
   const std::vector<PurchaseFrame>& frames() const { return frames_; }
-  quint64 requestNumber() const { return request_; }
   // The last CSV built (for the export sheet and tests).
   const QString& lastCsv() const { return lastCsv_; }
   // Opens a row map (the page's one decision between a voucher, a drill in place and a new page).
@@ -273,10 +273,21 @@ class PurchaseQuestionScreenState : public ScreenState {
   // The list jumps to this offset (0: the top).
   void scrollRequested(double y);
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  void statusSettled() override {
+    rebuildRows();
+    notifyAll();
+  }
+  // The next bills: the More section, its progress and failure beside the answer's status.
+  QCoro::Task<Json> fetchSection(ScreenSection* section) override;
+  bool acceptSectionReply(ScreenSection* section, Json& page) override;
+  void sectionSettled(ScreenSection* section) override;
+
  private:
   purchase_rules::Classes classes() const;
   QCoro::Task<void> readTask();
-  QCoro::Task<void> moreTask();
   QCoro::Task<void> exportTask();
   QCoro::Task<void> searchWait(quint64 wait);
   QCoro::Task<void> openMonth(Json row);
@@ -291,7 +302,7 @@ class PurchaseQuestionScreenState : public ScreenState {
   void refreshBlocks();
   purchase_answer_views::Context answerContext() const;
   bool topBills() const;
-  bool current(quint64 number) const { return isShown() && request_ == number; }
+  bool current(quint64 number) const { return isCurrent(number); }
   purchase_rules::SelectedValue selector() const;
   Json rowAt(const char* list, int index) const;
   QVariantMap pageProperties(const Json& drill, const QString& label) const;
@@ -316,10 +327,10 @@ class PurchaseQuestionScreenState : public ScreenState {
   purchase_rules::Choices choices_;
   std::vector<PurchaseFrame> frames_;
   QString search_;
-  bool loading_ = true, failed_ = false, loadingMore_ = false, exporting_ = false, openingVoucher_ = false,
-       answered_ = false, showItemFilters_ = false, breakupExpanded_ = false;
+  bool exporting_ = false, openingVoucher_ = false, answered_ = false, showItemFilters_ = false, breakupExpanded_ = false;
   std::optional<QString> pagingError_, exportError_, voucherError_;
-  quint64 request_ = 0, searchWait_ = 0;
+  quint64 searchWait_ = 0;
+  ScreenSection* more_ = addSection(SectionKind::More);
   qint64 topN_ = 3;
   std::optional<QString> topQuestion_;
   std::optional<QString> selectedMonth_;

@@ -157,7 +157,7 @@ void IncomeQuestionScreenState::notify() {
   Q_EMIT answerChanged();
 }
 
-IncomeQuestionScreenState::~IncomeQuestionScreenState() { ++token_; }
+IncomeQuestionScreenState::~IncomeQuestionScreenState() = default;
 
 void IncomeQuestionScreenState::open(const QVariantMap& p) {
   setShown(true);
@@ -234,86 +234,79 @@ void IncomeQuestionScreenState::read() {
 }
 
 QCoro::Task<void> IncomeQuestionScreenState::readTask() {
-  const quint64 token = ++token_;
-  const IncomeQuestionScope s = scope();
-  reading_ = true;
-  failed_ = loadingMore_ = exporting_ = false;
+  exporting_ = false;
   moreNote_.clear();
   exportNote_.clear();
   reply_.reset();
   rebuildRows();
-  notify();
-  QPointer<IncomeQuestionScreenState> self(this);
+  co_await reload();
+}
+
+QCoro::Task<Json> IncomeQuestionScreenState::fetch() {
   const std::shared_ptr<const IncomeQuestionApi> api = api_;
-  std::optional<Json> got;
   try {
-    auto job = api->load(s);
-    got = co_await std::move(job);
+    auto job = api->load(scope());
+    co_return co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(u"[INCOME] read failed: "_s + ::errorText(e));
+    throw;
   }
-  if (!self || token != token_) co_return;
-  reading_ = false;
-  if (!got) {
-    failed_ = true;
-  } else {
-    reply_ = std::move(*got);
-    choices_.clear();
-    if (const Json& c = at(*reply_, "scope_choices"); c.is_array())
-      for (const Json& e : c) {
-        QVariantMap m;
-        if (e.is_object()) m = {{u"guid"_s, text(e, "guid")}, {u"label"_s, text(e, "label")}};
-        if (chosenGuid_ && m.value(u"guid"_s).toString() == *chosenGuid_) chosenLabel_ = m.value(u"label"_s).toString();
-        choices_.push_back(std::move(m));
-      }
-  }
+}
+
+bool IncomeQuestionScreenState::acceptOwnedReply(Json& reply) {
+  reply_ = std::move(reply);
+  choices_.clear();
+  if (const Json& c = at(*reply_, "scope_choices"); c.is_array())
+    for (const Json& e : c) {
+      QVariantMap m;
+      if (e.is_object()) m = {{u"guid"_s, text(e, "guid")}, {u"label"_s, text(e, "label")}};
+      if (chosenGuid_ && m.value(u"guid"_s).toString() == *chosenGuid_) chosenLabel_ = m.value(u"label"_s).toString();
+      choices_.push_back(std::move(m));
+    }
   rebuildRows();
-  notify();
+  return true;
 }
 
 void IncomeQuestionScreenState::loadMore() {
-  if (loadingMore_ || !reply_ || at(*reply_, "has_more") != true) return;
-  launchAndLog(moreTask(), u"[INCOME] "_s);
-}
-
-QCoro::Task<void> IncomeQuestionScreenState::moreTask() {
-  const quint64 token = token_;
-  // What the page must still agree with; the shown reply itself stays in place while the token holds.
-  const Json kept{{"hero", {{"amount", at(at(*reply_, "hero"), "amount")}}}, {"row_count", at(*reply_, "row_count")}};
-  const qint64 next = number(at(*reply_, "next_offset")).value_or(0);
-  loadingMore_ = true;
-  moreNote_.clear();
+  if (loadingMore() || !reply_ || at(*reply_, "has_more") != true) return;
   exporting_ = false;
   exportNote_.clear();
-  notify();
-  QPointer<IncomeQuestionScreenState> self(this);
+  launchAndLog(readSection(more_), u"[INCOME] "_s);
+}
+
+QCoro::Task<Json> IncomeQuestionScreenState::fetchSection(ScreenSection*) {
+  const qint64 next = number(at(*reply_, "next_offset")).value_or(0);
   const std::shared_ptr<const IncomeQuestionApi> api = api_;
-  std::optional<Json> got;
   try {
     auto job = api->load(scope(), false, 10, next);
-    got = co_await std::move(job);
+    co_return co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(u"[INCOME] more failed: "_s + ::errorText(e));
+    throw;
   }
-  if (!self || token != token_) co_return;
-  loadingMore_ = false;
-  const auto same = [&](const Json& page) {
-    return at(page, "state") == "available" && at(at(page, "hero"), "amount") == at(at(kept, "hero"), "amount") &&
-           at(page, "row_count") == at(kept, "row_count");
-  };
-  if (got && reply_ && same(*got)) {
-    Json merged = std::move(*got);
-    Json rows = at(*reply_, "rows").is_array() ? std::move((*reply_)["rows"]) : Json::array();
-    const qsizetype from = qsizetype(rows.size());
-    if (Json& more = merged["rows"]; more.is_array())
-      for (Json& r : more) rows.push_back(std::move(r));
-    merged["shown_count"] = present(merged, "displayed_count") ? at(merged, "displayed_count") : at(merged, "shown_count");
-    merged["rows"] = std::move(rows);
-    reply_ = std::move(merged);
-    rows_->appendRows(rowsOf(at(*reply_, "rows"), from));
-  } else {
-    moreNote_ = u"More entries could not load. Retry, or refresh this answer."_s;
-  }
+}
+
+// The page must still agree with the one shown (its total and its count); the shown reply stays in place
+// while the page reads, a fresh read dropping it.
+bool IncomeQuestionScreenState::acceptSectionReply(ScreenSection*, Json& page) {
+  if (!reply_ || at(page, "state") != "available" || at(at(page, "hero"), "amount") != at(at(*reply_, "hero"), "amount") ||
+      at(page, "row_count") != at(*reply_, "row_count"))
+    throw FormatError(u"Income entries changed."_s);
+  Json merged = std::move(page);
+  Json rows = at(*reply_, "rows").is_array() ? std::move((*reply_)["rows"]) : Json::array();
+  const qsizetype from = qsizetype(rows.size());
+  if (Json& more = merged["rows"]; more.is_array())
+    for (Json& r : more) rows.push_back(std::move(r));
+  merged["shown_count"] = present(merged, "displayed_count") ? at(merged, "displayed_count") : at(merged, "shown_count");
+  merged["rows"] = std::move(rows);
+  reply_ = std::move(merged);
+  rows_->appendRows(rowsOf(at(*reply_, "rows"), from));
+  return true;
+}
+
+void IncomeQuestionScreenState::sectionSettled(ScreenSection* section) {
+  if (section->loading()) moreNote_.clear();
+  if (section->failed()) moreNote_ = u"More entries could not load. Retry, or refresh this answer."_s;
   notify();
 }
 
@@ -323,7 +316,7 @@ void IncomeQuestionScreenState::exportAll() {
 }
 
 QCoro::Task<void> IncomeQuestionScreenState::exportTask() {
-  const quint64 token = token_;
+  const quint64 token = currentRequest();
   const Json kept{{"hero", {{"amount", at(at(*reply_, "hero"), "amount")}}}, {"row_count", at(*reply_, "row_count")}};
   const IncomeQuestionScope s = scope();
   const QString subject = heading_.isEmpty() ? wording_ : heading_;
@@ -336,7 +329,7 @@ QCoro::Task<void> IncomeQuestionScreenState::exportTask() {
   try {
     auto job = api->load(s, true);
     Json got = co_await std::move(job);
-    if (!self || token != token_) co_return;
+    if (!self || !self->isCurrent(token)) co_return;
     if (at(got, "state") == "available" && at(at(got, "hero"), "amount") == at(at(kept, "hero"), "amount") &&
         at(got, "row_count") == at(kept, "row_count")) {
       QStringList columns;
@@ -350,7 +343,7 @@ QCoro::Task<void> IncomeQuestionScreenState::exportTask() {
   } catch (const std::exception& e) {
     vlog::print(u"[INCOME] export failed: "_s + ::errorText(e));
   }
-  if (!self || token != token_) co_return;
+  if (!self || !self->isCurrent(token)) co_return;
   exporting_ = false;
   if (!csv) exportNote_ = u"The complete "_s + lower() + u" export could not load. Tap Export to retry."_s;
   notify();
@@ -402,19 +395,17 @@ bool IncomeQuestionScreenState::back() {
   if (stack_.empty()) return false;
   IncomeFrame frame = std::move(stack_.back());
   stack_.pop_back();
-  ++token_;
   const bool reuse = frame.reply && sameDates(frame.scope, period_, compare_, chosenGuid_);
   drill_ = frame.drill;
   heading_ = frame.heading;
-  failed_ = loadingMore_ = exporting_ = false;
+  exporting_ = false;
   moreNote_.clear();
   exportNote_.clear();
   if (reuse) {
     reply_ = std::move(frame.reply);
-    reading_ = false;
     restore_ = frame.offset;
     rows_->setRows(std::move(frame.rows));
-    notify();
+    settleWithoutRead(true);
     if (jumpOffset_) jumpOffset_(frame.offset);
   } else {
     read();
@@ -504,7 +495,6 @@ void IncomeQuestionScreenState::chooseScope(const QString& guid, const QString& 
 }
 
 void IncomeQuestionScreenState::close() {
-  ++token_;
   setShown(false);
 }
 
@@ -513,7 +503,7 @@ QString IncomeQuestionScreenState::companyName() const { return OnbLedgerName::d
 bool IncomeQuestionScreenState::compares() const {
   return listingId_ == u"income.comparison"_s || listingId_ == u"income.change_drivers"_s;
 }
-bool IncomeQuestionScreenState::available() const { return !reading_ && reply_ && at(*reply_, "state") == "available"; }
+bool IncomeQuestionScreenState::available() const { return !reading() && reply_ && at(*reply_, "state") == "available"; }
 
 QString IncomeQuestionScreenState::scopeLabel() const {
   const QString fromReply = reply_ ? text(*reply_, f_->scopeLabelKey.toLatin1().constData()) : QString();

@@ -256,9 +256,10 @@ class IncomeQuestionScreenState : public ScreenState {
   FinalDateSelection period() const { return period_; }
   // None (not chosen) without a comparison.
   FinalDateSelection comparison() const { return compare_.value_or(FinalDateSelection::none()); }
-  bool reading() const { return reading_; }
-  bool failed() const { return failed_; }
-  bool loadingMore() const { return loadingMore_; }
+  // Reading until the first reply is checked.
+  bool reading() const { return status() == Status::Loading || status() == Status::Idle; }
+  bool failed() const { return status() == Status::Failed; }
+  bool loadingMore() const { return more_->loading(); }
   bool exporting() const { return exporting_; }
   bool hasReply() const { return reply_.has_value(); }
   bool available() const;
@@ -294,9 +295,17 @@ class IncomeQuestionScreenState : public ScreenState {
   void flowChanged();
   void answerChanged();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  void statusSettled() override { notify(); }
+  // The next entries: the More section; a page that no longer agrees with the one shown fails it alone.
+  QCoro::Task<Json> fetchSection(ScreenSection* section) override;
+  bool acceptSectionReply(ScreenSection* section, Json& page) override;
+  void sectionSettled(ScreenSection* section) override;
+
  private:
   QCoro::Task<void> readTask();
-  QCoro::Task<void> moreTask();
   QCoro::Task<void> exportTask();
   QCoro::Task<void> chooseDatesTask();
   void applyDates(QObject* control);
@@ -325,9 +334,9 @@ class IncomeQuestionScreenState : public ScreenState {
   std::optional<Json> reply_;
   std::vector<QVariantMap> choices_;
   std::vector<IncomeFrame> stack_;
-  bool reading_ = true, loadingMore_ = false, failed_ = false, exporting_ = false;
+  bool exporting_ = false;
   QString moreNote_, exportNote_;
-  quint64 token_ = 0;
+  ScreenSection* more_ = addSection(SectionKind::More);
   double offset_ = 0;
   std::optional<double> restore_;
   KeyedListModel<IncomeRow>* rows_;

@@ -119,33 +119,39 @@ stock_money::Ask StockMoneyScreenState::ask() const {
 
 void StockMoneyScreenState::startRead() {
   if (!opened_ || !isShown()) return;
-  launchAndLog(readFlow(), kPrefix);
+  timer_.stop();
+  answer_.reset();
+  launchAndLog(reload(), kPrefix);
 }
 
-QCoro::Task<void> StockMoneyScreenState::readFlow() {
-  timer_.stop();
-  const quint64 token = ++token_;
-  answer_.reset();
-  failed_ = false;
-  setLoading(true);
-  redraw();
+QCoro::Task<Json> StockMoneyScreenState::fetch() {
+  const quint64 token = currentRequest();
   QPointer<StockMoneyScreenState> self(this);
-  const auto current = [self, token] { return self && self->isShown() && self->token_ == token; };
-  try {
-    auto job = stock_money::read(route_, ask(), current);
-    std::optional<stock_money::Reading> r = co_await std::move(job);
-    if (!r || !current()) co_return;
-    limit_ = r->pageSize;
-    matching_ = r->matching;
-    answer_ = std::move(r->answer);
-    presentation_ = std::move(r->presentation);
-  } catch (const std::exception& e) {
-    if (!current()) co_return;
-    failed_ = true;
-    failure_ = stock_money::failureMessage(e);
-  }
-  setLoading(false);
-  redraw();
+  const auto current = [self, token] { return self && self->isCurrent(token); };
+  auto job = stock_money::read(route_, ask(), current);
+  std::optional<stock_money::Reading> r = co_await std::move(job);
+  if (!self) co_return Json();
+  // No reading: the read gave up as it was no longer wanted; its status stays for the newer one.
+  if (!r && self->isCurrent(token)) self->dropRequest();
+  self->arrived_ = std::move(r);
+  co_return Json();
+}
+
+bool StockMoneyScreenState::acceptReply(const Json&) {
+  if (!arrived_) return true;
+  stock_money::Reading r = std::move(*arrived_);
+  arrived_.reset();
+  limit_ = r.pageSize;
+  matching_ = r.matching;
+  answer_ = std::move(r.answer);
+  presentation_ = std::move(r.presentation);
+  return true;
+}
+
+QString StockMoneyScreenState::failureText(const std::exception& error) { return stock_money::failureMessage(error); }
+
+QString StockMoneyScreenState::failureSentence() const {
+  return errorText().isEmpty() ? stock_money::kGeneralFailure : errorText();
 }
 
 void StockMoneyScreenState::retry() { startRead(); }
@@ -154,10 +160,8 @@ void StockMoneyScreenState::setSearch(const QString& text) {
   if (text == search_) return;
   search_ = text;
   timer_.stop();
-  ++token_;  // a reply on its way is dropped
   answer_.reset();
-  setLoading(true);
-  redraw();
+  awaitRead();  // a reply on its way is dropped
   Q_EMIT searchChanged();
   if (isShown()) startTimer_(timer_);
 }
@@ -181,7 +185,6 @@ void StockMoneyScreenState::changeDateTo(const QString& ymd) {
 
 void StockMoneyScreenState::close() {
   timer_.stop();
-  ++token_;
   setShown(false);
   answer_.reset();
 }

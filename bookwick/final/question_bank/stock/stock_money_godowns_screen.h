@@ -58,8 +58,8 @@ class StockMoneyScreenState : public ScreenState {
   void setSearch(const QString& text);
   QString searchHint() const;
   bool answered() const { return answer_.has_value(); }
-  bool failed() const { return failed_; }
-  QString failureSentence() const { return failure_; }
+  bool failed() const { return status() == Status::Failed; }
+  QString failureSentence() const;
   StockPageColours colours() const;
   KeyedListModelBase* lines() const { return lines_; }
   KeyedListModelBase* chips() const { return chips_; }
@@ -77,7 +77,10 @@ class StockMoneyScreenState : public ScreenState {
   void linesChanged();
 
  private:
-  QCoro::Task<void> readFlow();
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { redraw(); }
   void startRead();
   void redraw();
   stock_money::Ask ask() const;
@@ -97,9 +100,7 @@ class StockMoneyScreenState : public ScreenState {
   qint64 matching_ = 0;
   std::optional<Json> answer_;
   Json presentation_ = Json::object();
-  bool failed_ = false;
-  QString failure_ = stock_money::kGeneralFailure;
-  quint64 token_ = 0;
+  std::optional<stock_money::Reading> arrived_;  // the read's result, for the check
   QTimer timer_;
   Push push_;
   StartTimer startTimer_;

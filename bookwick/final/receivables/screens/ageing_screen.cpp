@@ -199,7 +199,6 @@ void AgeingState::update(const QVariantMap& p) {
   if (now.deferLoad) {
     // The host's own figures are not ready: note the change and drop the read on its way.
     pendingReset_ = pendingReset_ || scope;
-    ++readToken_;
     dropRequest();
     return;
   }
@@ -239,7 +238,6 @@ ageing_reply::AgeingSelection AgeingState::current() const {
 }
 
 void AgeingState::load() {
-  ++readToken_;
   reply_.reset();
   billsShown_ = 5;
   settledOpen_ = false;
@@ -247,7 +245,7 @@ void AgeingState::load() {
 }
 
 QCoro::Task<Json> AgeingState::fetch() {
-  const quint64 token = readToken_;
+  const quint64 token = currentRequest();
   QPointer<AgeingState> self(this);
   if (needsToday_) {
     // The date reader's own state is used when it answers: held here, it outlives a page left meanwhile.
@@ -256,7 +254,7 @@ QCoro::Task<Json> AgeingState::fetch() {
     auto job = dates->loadAsOn();
     const FinalDatePeriods periods = co_await std::move(job);
     // A newer read or the screen's end overtook this one: the base drops what comes back.
-    if (!self || token != readToken_ || !isShown()) throw FormatError(QStringLiteral("Ageing read overtaken"));
+    if (!self || !self->isCurrent(token)) throw FormatError(QStringLiteral("Ageing read overtaken"));
     toDate_ = periods.referenceDate;
     if (fromDate_ > toDate_) fromDate_ = toDate_;
     needsToday_ = false;
@@ -429,7 +427,7 @@ void AgeingState::openVoucher(const QString& voucherGuid) {
 }
 
 QCoro::Task<void> AgeingState::voucher(QString voucherGuid) {
-  const quint64 token = readToken_;
+  const quint64 token = currentRequest();
   QPointer<AgeingState> self(this);
   openingVoucher_ = true;
   rebuild();
@@ -437,13 +435,13 @@ QCoro::Task<void> AgeingState::voucher(QString voucherGuid) {
   VoucherDrilldownOptions options;
   const CallRoutePtr route = rpc_;
   options.snapshotRpc = route;
-  options.canPresent = [self, token] { return self && self->isShown() && self->readToken_ == token; };
+  options.canPresent = [self, token] { return self && self->isCurrent(token); };
   options.load = std::make_shared<const VoucherDetailLoadFunction>(
       [route, self, token](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
         auto job = route->call(QStringLiteral("getVoucherDetail"), VoucherDetailService::params(r));
         const Json reply = co_await std::move(job);
         const Json& v = ag::map(ag::at(reply, "voucher"));
-        if (!self || self->readToken_ != token || ar::text(v, "company_guid") != r.companyGuid ||
+        if (!self || self->currentRequest() != token || ar::text(v, "company_guid") != r.companyGuid ||
             ar::text(v, "voucher_guid") != r.voucherGuid)
           throw FormatError(QStringLiteral("Voucher identity differs"));
         co_return VoucherDetailService::fromPayload(reply, r);

@@ -269,7 +269,6 @@ class AgeingState : public ScreenState {
   bool openingVoucher_ = false, reconcileOpen_ = false, settledOpen_ = false;
   int billsShown_ = 5;
   int reads_ = 0;
-  quint64 readToken_ = 0;
   double textScale_ = 1.0;
   ageing_reply::AgeingSelection selection_;  // what the read under way asked for
   std::optional<Json> reply_;

@@ -89,46 +89,40 @@ void CustomerDetailsState::open(const CustomerSnapshotScope& scope, const QStrin
   launchAndLog(load(), QStringLiteral("[CUSTOMER-DETAILS] "));
 }
 
-void CustomerDetailsState::close() {
-  token_ = std::make_shared<int>(0);
-  setShown(false);
-}
+void CustomerDetailsState::close() { setShown(false); }
 
 void CustomerDetailsState::retry() { launchAndLog(load(), QStringLiteral("[CUSTOMER-DETAILS] ")); }
 
 QCoro::Task<void> CustomerDetailsState::load() {
-  const auto token = std::make_shared<int>(0);
-  token_ = token;
   reply_.reset();
-  failed_ = false;
-  Q_EMIT changed();
-  QPointer<CustomerDetailsState> self(this);
+  co_await reload();
+}
+
+QCoro::Task<Json> CustomerDetailsState::fetch() {
   const DebtorsGroupApi api(rpc_);
-  bool failed = false;
-  std::optional<Json> got;
-  try {
-    auto read = api.load(scope_, true);
-    got = co_await std::move(read);
-  } catch (const std::exception& e) {
-    vlog::print(QStringLiteral("[CUSTOMER-DETAILS] read failed: ") + ::errorText(e));
-    failed = true;
-  }
-  if (!self || !isShown() || token_ != token) co_return;
-  if (failed) {
-    failed_ = true;
-    Q_EMIT changed();
-    co_return;
-  }
-  reply_ = std::move(got);
+  auto read = api.load(scope_, true);
+  std::optional<Json> got = co_await std::move(read);
+  co_return got ? std::move(*got) : Json();
+}
+
+QString CustomerDetailsState::failureText(const std::exception& error) {
+  vlog::print(QStringLiteral("[CUSTOMER-DETAILS] read failed: ") + ::errorText(error));
+  return ::errorText(error);
+}
+
+// No reply (null) leaves the page loading, as it always has.
+bool CustomerDetailsState::acceptReply(const Json& reply) {
+  if (reply.is_null()) return false;
+  reply_ = reply;
   const std::vector<Json> months = debtorRows(at(*reply_, "months"));
   bool kept = false;
   for (const Json& m : months) kept = kept || (selected_ && text(at(m, "key")) == *selected_);
   if (!kept) selected_ = months.empty() ? std::nullopt : std::optional<QString>(text(at(months.back(), "key")));
-  Q_EMIT changed();
+  return true;
 }
 
 CustomerDetailsState::Phase CustomerDetailsState::phase() const {
-  if (failed_) return Phase::Failed;
+  if (status() == Status::Failed) return Phase::Failed;
   if (!reply_) return Phase::Loading;
   return at(*reply_, "state") == "unavailable" ? Phase::Unavailable : Phase::Loaded;
 }
@@ -281,7 +275,7 @@ CallRoutePtr CustomerDetailsState::voucherRoute(const CustomerSnapshotScope& sco
 
 QCoro::Task<void> CustomerDetailsState::openVoucher(Json row) {
   if (!reply_ || !services_.openVoucher) co_return;
-  const std::shared_ptr<int> token = token_;
+  const quint64 token = currentRequest();
   const CustomerSnapshotScope scope = scope_;
   const QString guid = text(at(row, "voucher_guid"));
   const QString fingerprint = text(at(*reply_, "data_fingerprint"));
@@ -289,7 +283,7 @@ QCoro::Task<void> CustomerDetailsState::openVoucher(Json row) {
   request["voucher_guid"] = json::toStd(guid);
   QPointer<CustomerDetailsState> self(this);
   auto opened = services_.openVoucher(this, scope, companyName_, guid, std::move(request), voucherRoute(scope, guid, fingerprint),
-                                      [self, token] { return self && self->isShown() && self->token_ == token; });
+                                      [self, token] { return self && self->isCurrent(token); });
   co_await std::move(opened);
 }
 

@@ -120,6 +120,12 @@ class CustomerDetailsState : public ScreenState {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT changed(); }
+
  private:
   const Json* month() const;
   LedgerPartyMonthInputs drillInputs(const QString& label) const;
@@ -130,8 +136,6 @@ class CustomerDetailsState : public ScreenState {
   CallRoutePtr rpc_;
   bool started_ = false;
   std::optional<Json> reply_;
-  bool failed_ = false;
-  std::shared_ptr<int> token_;
   std::optional<QString> selected_;
   KeyedListModel<receivables_screens::ReportLine>* months_;
   KeyedListModel<receivables_screens::ReportLine>* monthLines_;

@@ -2,6 +2,8 @@
 
 #include "app_state/demo_mode.h"
 #include "core/async.h"
+#include "core/errors.h"
+#include "core/log.h"
 #include "screens/onboarding/mobile/mobile_onboarding_flow.h"
 #include "services/api/user_messages.h"
 #include "services/workspaces/account_service.h"
@@ -60,15 +62,30 @@ void MobCompanyTypeStepState::start() {
   launchAndLog(loadStatus(), QStringLiteral("[ONBOARDING] "));
 }
 
+QCoro::Task<Json> MobCompanyTypeStepState::fetch() {
+  QPointer<MobCompanyTypeStepState> self(this);
+  auto reading = services_.status();
+  DemoStatus status = co_await std::move(reading);
+  if (self) self->arrived_ = std::move(status);
+  co_return Json();
+}
+
+bool MobCompanyTypeStepState::acceptReply(const Json&) {
+  if (arrived_) status_ = std::move(*std::exchange(arrived_, std::nullopt));
+  return true;
+}
+
+QString MobCompanyTypeStepState::failureText(const std::exception& error) {
+  vlog::print(QStringLiteral("[ONBOARDING] status read failed: ") + ::errorText(error));
+  return ::errorText(error);
+}
+
 QCoro::Task<void> MobCompanyTypeStepState::loadStatus() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  auto reading = me->services_.status();
-  DemoStatus status = co_await std::move(reading);
-  if (!ScreenState::stillShown(self)) co_return;
-  me->status_ = std::move(status);
-  me->loading_ = false;
-  me->refresh();
+  auto reading = reload();
+  co_await std::move(reading);
+  if (!ScreenState::stillShown(self) || me->ScreenState::status() != Status::Loaded) co_return;
   if (me->status_.totalCount != 0 && me->status_.readyCount != me->status_.totalCount) {
     if (me->status_.readyCount == 0 && !me->seedRequested_) {
       me->seedRequested_ = true;
@@ -134,7 +151,7 @@ std::chrono::milliseconds MobCompanyTypeStepState::pollInterval() const {
 }
 
 bool MobCompanyTypeStepState::bannerShown() const {
-  return !loading_ && status_.totalCount != 0 && status_.readyCount != status_.totalCount;
+  return !loadingStatus() && status_.totalCount != 0 && status_.readyCount != status_.totalCount;
 }
 
 QString MobCompanyTypeStepState::bannerText() const {
@@ -149,7 +166,7 @@ QString MobCompanyTypeStepState::buttonLabel() const {
 }
 
 bool MobCompanyTypeStepState::canContinue() const {
-  return status_.isReady(selected_.companyGuid) && !opening_ && !loading_;
+  return status_.isReady(selected_.companyGuid) && !opening_ && !loadingStatus();
 }
 
 bool MobCompanyTypeStepState::canGoBack() const { return !opening_ && flow_ && flow_->canGoBack(); }

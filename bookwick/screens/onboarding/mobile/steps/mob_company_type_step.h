@@ -72,7 +72,8 @@ class MobCompanyTypeStepState : public ScreenState {
   KeyedListModelBase* rowsModel() const { return rows_; }
   const DemoCompany& selected() const { return selected_; }
   const DemoStatus& status() const { return status_; }
-  bool loadingStatus() const { return loading_; }
+  // Loading until a status has come (a failed read leaves the step waiting, as the poll does not start).
+  bool loadingStatus() const { return ScreenState::status() != Status::Loaded; }
   bool seedRequested() const { return seedRequested_; }
   bool polling() const;
   std::chrono::milliseconds pollInterval() const;
@@ -80,7 +81,7 @@ class MobCompanyTypeStepState : public ScreenState {
   QString bannerText() const;
   QString buttonLabel() const;
   bool canContinue() const;
-  bool busy() const { return loading_ || opening_; }
+  bool busy() const { return loadingStatus() || opening_; }
   bool opening() const { return opening_; }
   bool canGoBack() const;
 
@@ -94,6 +95,12 @@ class MobCompanyTypeStepState : public ScreenState {
   void flowChanged();
   void changed();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { refresh(); }
+
  private:
   void refresh();
   void startPolling();
@@ -104,7 +111,7 @@ class MobCompanyTypeStepState : public ScreenState {
   KeyedListModel<SampleTypeRow>* rows_;
   DemoCompany selected_;
   DemoStatus status_;
-  bool loading_ = true;
+  std::optional<DemoStatus> arrived_;  // the status read, for its check
   bool seedRequested_ = false;
   bool opening_ = false;
   QTimer* pollTimer_ = nullptr;
