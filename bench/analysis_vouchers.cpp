@@ -28,6 +28,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame_clock.h"
+#include "screen_pictures.h"
 #include "app_state/app_date_range.h"
 #include "kits/base/screen_registry.h"
 #include "screens/analysis/voucher_list_kind.h"
@@ -44,6 +45,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
@@ -51,6 +53,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -164,6 +167,7 @@ int main(int argc, char** argv) {
   const QStringList keys{party.left(1), party.left(2), number};
 
   std::vector<double> allFrames, tenFrames, allWide, tenWide, filter;
+  std::set<std::pair<size_t, int>> pictured;
   std::vector<std::vector<double>> keystrokes(size_t(keys.size()));
   const auto drawList = [&](const Json* reply, QSize at, bool search) -> double {
     answering = reply;
@@ -181,7 +185,18 @@ int main(int argc, char** argv) {
     if (!state || !h.window()) return -1;
     h.window()->show();
     const double ms = toFirstFrame(h.window(), since, [&] { return state->status() == ScreenState::Status::Loaded; });
+    if (ms >= 0 && bench_pictures::wanted() && pictured.insert({reply->at("vouchers").size(), at.width()}).second) {
+      const QString name = u"voucher-list-%1-%2"_s.arg(state->rowModel().count() > 10 ? u"all"_s : u"ten"_s).arg(at.width());
+      bench_pictures::saveNow(h.window(), name + u"-first"_s);
+      bench_pictures::save(h.window(), name);
+      auto* root = qobject_cast<QQuickItem*>(h.root());
+      bench_pictures::saveScrolled(h.window(), root, u"voucherList"_s, 0.5, name + u"-middle"_s);
+      bench_pictures::saveScrolled(h.window(), root, u"voucherList"_s, 1.0, name + u"-end"_s);
+    }
     if (!search || ms < 0) return ms;
+    // A long list shows its first rows while the rest is read; a search waits for the rest (on the old
+    // code the first frame did): the keystrokes are timed on the whole list.
+    waitFor([&] { return !state->filling(); });
     for (int k = 0; k < keys.size(); ++k) {
       QElapsedTimer t;
       t.start();

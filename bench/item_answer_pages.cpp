@@ -25,6 +25,7 @@
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "screen_pictures.h"
 #include "final/sales_bill/item_last_purchase_api.h"
 #include "final/sales_bill/item_last_sale_api.h"
 #include "final/sales_bill/item_rate_range_api.h"
@@ -174,9 +175,18 @@ int main(int argc, char** argv) {
                        {u"itemLabel"_s, u"Item"_s}, {u"fromYmd"_s, qFrom}, {u"toYmd"_s, qTo},
                        {u"call"_s, QVariant::fromValue(timed.route)}};
   };
-  const auto firstFrame = [&](const QString& file, const QString& item) {
+  // For a profile: VELMORA_BENCH_PERF_CTL, a perf control fifo told to record only the ten-bill item's rate
+  // range rounds (perf record -D -1 --control fifo:<ctl>), VELMORA_BENCH_PERF_ROUNDS of them.
+  std::FILE* perfCtl = qEnvironmentVariableIsSet("VELMORA_BENCH_PERF_CTL")
+                           ? std::fopen(qPrintable(qEnvironmentVariable("VELMORA_BENCH_PERF_CTL")), "w") : nullptr;
+  const auto perf = [&](const char* what) {
+    if (perfCtl) std::fputs(what, perfCtl), std::fflush(perfCtl);
+  };
+  std::vector<double> rangeFewRuns;
+  const auto firstFrame = [&](const QString& file, const QString& item, const QString& picture, bool profiled = false) {
     std::vector<double> ms;
-    for (int i = 0; i <= runs; ++i) {
+    const int rounds = profiled && perfCtl ? std::max(runs, qEnvironmentVariableIntValue("VELMORA_BENCH_PERF_ROUNDS")) : runs;
+    for (int i = 0; i <= rounds; ++i) {
       View view(engine, file, props(item));
       spinUntil([&] { return !view.busy(); });
       if (view.state->status() != ScreenState::Status::Loaded) {
@@ -185,11 +195,22 @@ int main(int argc, char** argv) {
       }
       view.frame();
       if (i) ms.push_back(msSince(timed.arrived));  // the first compiles the QML
+      if (i == 1 && profiled) perf("enable\n");
+      if (i == 0 && bench_pictures::wanted()) {
+        bench_pictures::save(view.window.get(), picture);
+        bench_pictures::saveScrolled(view.window.get(), view.root.get(), u"itemRateRangeBody"_s, 0.5, picture + u"-middle"_s);
+        bench_pictures::saveScrolled(view.window.get(), view.root.get(), u"itemRateRangeBody"_s, 1.0, picture + u"-end"_s);
+      }
     }
+    if (profiled) perf("disable\n");
+    if (profiled) rangeFewRuns = ms;
     return median(ms);
   };
-  const double rangeBig = firstFrame(u"ItemRateRangeScreen.qml"_s, big), rangeFew = firstFrame(u"ItemRateRangeScreen.qml"_s, few);
-  const double sumBig = firstFrame(u"ItemSalesSummaryScreen.qml"_s, big), sumFew = firstFrame(u"ItemSalesSummaryScreen.qml"_s, few);
+  const double rangeBig = firstFrame(u"ItemRateRangeScreen.qml"_s, big, u"rate-range-busiest"_s),
+               rangeFew = firstFrame(u"ItemRateRangeScreen.qml"_s, few, u"rate-range-ten-bill"_s, true);
+  if (perfCtl) std::fclose(perfCtl);
+  const double sumBig = firstFrame(u"ItemSalesSummaryScreen.qml"_s, big, u"sales-summary-busiest"_s),
+               sumFew = firstFrame(u"ItemSalesSummaryScreen.qml"_s, few, u"sales-summary-ten-bill"_s);
 
   // (c) and (d) on the busiest item's rate page.
   View view(engine, u"ItemRateRangeScreen.qml"_s, props(big));
