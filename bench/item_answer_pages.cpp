@@ -182,7 +182,7 @@ int main(int argc, char** argv) {
   const auto perf = [&](const char* what) {
     if (perfCtl) std::fputs(what, perfCtl), std::fflush(perfCtl);
   };
-  std::vector<double> rangeFewRuns;
+  std::vector<double> rangeRuns[2];  // the rate range's runs, sorted: the busiest item's, the ten-bill item's
   const auto firstFrame = [&](const QString& file, const QString& item, const QString& picture, bool profiled = false) {
     std::vector<double> ms;
     const int rounds = profiled && perfCtl ? std::max(runs, qEnvironmentVariableIntValue("VELMORA_BENCH_PERF_ROUNDS")) : runs;
@@ -203,11 +203,16 @@ int main(int argc, char** argv) {
       }
     }
     if (profiled) perf("disable\n");
-    if (profiled) rangeFewRuns = ms;
+    if (file == u"ItemRateRangeScreen.qml"_s) {
+      std::sort(ms.begin(), ms.end());
+      rangeRuns[item == big ? 0 : 1] = ms;
+    }
     return median(ms);
   };
-  const double rangeBig = firstFrame(u"ItemRateRangeScreen.qml"_s, big, u"rate-range-busiest"_s),
-               rangeFew = firstFrame(u"ItemRateRangeScreen.qml"_s, few, u"rate-range-ten-bill"_s, true);
+  // VELMORA_BENCH_PERF_CASE=busiest: the busiest item's rounds recorded instead.
+  const bool perfBusiest = qEnvironmentVariable("VELMORA_BENCH_PERF_CASE") == u"busiest"_s;
+  const double rangeBig = firstFrame(u"ItemRateRangeScreen.qml"_s, big, u"rate-range-busiest"_s, perfBusiest),
+               rangeFew = firstFrame(u"ItemRateRangeScreen.qml"_s, few, u"rate-range-ten-bill"_s, !perfBusiest);
   if (perfCtl) std::fclose(perfCtl);
   const double sumBig = firstFrame(u"ItemSalesSummaryScreen.qml"_s, big, u"sales-summary-busiest"_s),
                sumFew = firstFrame(u"ItemSalesSummaryScreen.qml"_s, few, u"sales-summary-ten-bill"_s);
@@ -251,6 +256,12 @@ int main(int argc, char** argv) {
   std::printf(" %s\n", verdict(allFast));
   std::printf("(b) reply to first frame, rate range: busiest %.1f ms, ten-bill %.1f ms, %.2f times (goal at most 2): %s\n", rangeBig,
               rangeFew, rangeBig / rangeFew, verdict(rangeBig <= 2 * rangeFew));
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<double>& r = rangeRuns[k];
+    std::printf("    rate range, reply to first frame, %s: %.1f / %.1f / %.1f ms (min / median / max of %zu; goal < 16 ms): %s\n",
+                k ? "ten-bill item (its units made one a frame)" : "busiest item", r.front(), median(r), r.back(), r.size(),
+                verdict(median(r) < 16));
+  }
   std::printf("    reply to first frame, sales summary: busiest %.1f ms, ten-bill %.1f ms, %.2f times (goal at most 2): %s\n", sumBig,
               sumFew, sumBig / sumFew, verdict(sumBig <= 2 * sumFew));
   if (tapMs < 0)

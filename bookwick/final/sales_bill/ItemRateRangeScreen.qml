@@ -39,7 +39,14 @@ AnswerPage {
     Connections {
         target: screen.Window.window
         enabled: screen.unitsMade < screen.unitCount
-        function onFrameSwapped() { screen.unitsMade += 1 }
+        // The next unit once the event loop turns after the frame: made within the swap, it would hold up
+        // whatever else that turn draws or reads.
+        function onFrameSwapped() { nextUnit.start() }
+    }
+    Timer {
+        id: nextUnit
+        interval: 0
+        onTriggered: if (screen.unitsMade < screen.unitCount) screen.unitsMade += 1
     }
     Timer {
         interval: 100
@@ -142,7 +149,8 @@ AnswerPage {
             width: parent ? parent.width : 0
             Loader {
                 width: parent.width
-                active: unit.index < screen.unitsMade
+                // Once the unit has its width: made before it, every text would be laid out at none, then again.
+                active: unit.index < screen.unitsMade && unit.width > 0
                 sourceComponent: Column {
                     width: unit.width
                     spacing: 10
