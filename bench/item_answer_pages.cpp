@@ -195,6 +195,7 @@ int main(int argc, char** argv) {
       }
       view.frame();
       if (i) ms.push_back(msSince(timed.arrived));  // the first compiles the QML
+      if (i == 1) bench_pictures::saveNow(view.window.get(), picture + u"-first"_s);  // as the first frame drew it
       if (i == 1 && profiled) perf("enable\n");
       if (i == 0 && bench_pictures::wanted()) {
         bench_pictures::save(view.window.get(), picture);
