@@ -23,6 +23,15 @@
 // of 7, load 11): 10 rows 12.1 ms and wide 12.9 ms from the page's making, the whole list 44.6 and 46.2 ms: 3.69
 // and 3.59 times, NOT met. Of the whole list's 40 ms, reading the 34,926 rows into the list's vouchers on four
 // pooled threads takes 23 ms and the list's rows put in the model 5 ms.
+// Then a list of 2,000 rows or more first shows its first 200 rows with its total, count and number column
+// from every row's amount and number (read on the screen's thread, about 3 ms: handing them to pooled
+// threads and back cost as much under load), the rest read on pooled threads and put in after the first
+// frame; and a future awaited no longer hands back a copy of its result (every voucher, copied and freed on
+// the screen's thread). Keystrokes are timed once the whole list is in: a search waits for it, as the first
+// frame did before. Three runs of 9 (load 12-20): cards 34,926 rows 14.8 / 15.4 / 24.6 ms against 10 rows
+// 11.8-12.9 ms, 1.24 / 1.30 / 1.90 times; wide 19.3 / 20.1 / 25.3 ms against 18.4-19.5 ms, 0.99 / 1.09 / 1.37
+// times: met; slowest keystroke 7.1-7.6 ms, met. The pages' pictures (VELMORA_BENCH_PICTURES) byte for byte
+// the same, the first frame's too.
 //
 //   bench_analysis_vouchers   (VELMORA_BENCH_RUNS: runs of each, 9 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>

@@ -51,6 +51,7 @@
 // (every booking's lines are worded before the first frame). With a booking's lines and links worded only when
 // a view reads its row, 3 runs of 7 (load 7-12): (e) 10 bookings 8.7 / 8.9 / 9.4 ms, 2,000 bookings 9.6 / 10.4
 // / 10.8 ms, x1.08 / x1.15 / x1.19, met; the pages' pictures (VELMORA_BENCH_PICTURES) byte for byte the same.
+// Again at load 13-15: x0.95 / x1.28 / x1.42, met.
 //
 //   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS: the size
 //                            of (f)'s books, large by default; VELMORA_BENCH_ONLY=f or e: (f) or (e) alone)

@@ -20,6 +20,14 @@
 // unit) 14.9 / 15.4 / 17.5 ms; the ten-bill item still over 16 ms on this machine (the reply's ten units worded
 // and the first unit's chart and cards made before the frame). Reading the units' roles only once a unit is
 // made saved 1-3 ms, within the noise.
+// Then: the bench's grab came after a frame had swapped, and the next units were made on that swap, inside the
+// figure (three units of ten were made at the grab); a unit was made before it had its width, every text laid
+// out at none and again; and a unit's bill cards below the view were made with it (672 items at the first
+// frame for the busiest item, 2,022 for the ten-unit one). Now the next unit comes on a turn of the event loop
+// after a frame, a unit is made once it has its width, and its cards are made with it only where some of the
+// card is in view, the rest a step later (279 and 297 items at the first frame). 3 runs of 5 (load 12-22):
+// busiest 10.1 / 11.3 / 8.8 ms median (min 8.5, max 17.2), ten-unit 12.3 / 10.4 / 15.6 ms (min 8.2, max
+// 17.8): met. The pages' pictures, settled and at the first frame, byte for byte the same.
 //   bench_item_answer_pages   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 

@@ -40,7 +40,12 @@
 // 17.8 / 19.4 / 20.2 ms, 219 vouchers 19.2 / 19.7 / 21.1 ms (from the route's call, so with the rest of the
 // page's making), still over 16 ms. From the reply handed over, the page made and drawn first (it shows its
 // spinner, then the report's list is laid out from nothing), 3 runs: 22.7 / 23.2 / 19.4 ms median (min 18.3,
-// max 23.9), NOT met.
+// max 23.9), NOT met. A profile: the time was the report's lines being made, each of them making every role's
+// parts (pill, mark, count badge, bar, button, glyphs: 33 items a line) and the list making 320 px of lines
+// below the view. With each part made only on the lines that show it and only the lines in view made (737
+// items at the first frame, now 597), 3 runs of 5 (load 9-10): 6.7 / 6.6 / 7.0 ms median (min 6.4, max 8.6),
+// met; report 1.09 / 1.12 times, vouchers list 1.20 / 1.18 times, met. Pictures the same byte for byte (the
+// bench's and the stock question tests' 208).
 //   bench_item_stock_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS;
 //   VELMORA_BENCH_KEY_ROUNDS, VELMORA_BENCH_PERF_CTL: more keystroke rounds, recorded alone by perf;
 //   VELMORA_BENCH_PERF_AT=report: as many rounds of the ten-voucher report instead, recorded alone;

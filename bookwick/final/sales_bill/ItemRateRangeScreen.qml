@@ -244,57 +244,57 @@ AnswerPage {
                         wanted: viewState.buying && unit.suppliers.length > 0
                         unitIndex: unit.index
                         sourceComponent: QbListCard {
-                        id: suppliersCard
-                        objectName: "item-rate-suppliers"
-                        property bool expanded: false
-                        title: "Who sold it to you"
-                        trailing: AnswerLine { text: unit.suppliersCount; horizontalAlignment: Text.AlignRight }
-                        Repeater {
-                            model: suppliersCard.expanded ? unit.suppliers : unit.suppliers.slice(0, 5)
-                            delegate: Item {
-                                required property var modelData
-                                width: parent ? parent.width : 0
-                                height: supplierText.height + 20
-                                Column {
-                                    id: supplierText
-                                    x: 16; y: 10
-                                    width: parent.width - 32 - supplierAmount.width - 8
-                                    AnswerLine { text: modelData.name; style: OnbPalette.reportName(OnbPalette.context) }
-                                    AnswerLine { text: modelData.detail; style: OnbPalette.caption(OnbPalette.context) }
+                            id: suppliersCard
+                            objectName: "item-rate-suppliers"
+                            property bool expanded: false
+                            title: "Who sold it to you"
+                            trailing: AnswerLine { text: unit.suppliersCount; horizontalAlignment: Text.AlignRight }
+                            Repeater {
+                                model: suppliersCard.expanded ? unit.suppliers : unit.suppliers.slice(0, 5)
+                                delegate: Item {
+                                    required property var modelData
+                                    width: parent ? parent.width : 0
+                                    height: supplierText.height + 20
+                                    Column {
+                                        id: supplierText
+                                        x: 16; y: 10
+                                        width: parent.width - 32 - supplierAmount.width - 8
+                                        AnswerLine { text: modelData.name; style: OnbPalette.reportName(OnbPalette.context) }
+                                        AnswerLine { text: modelData.detail; style: OnbPalette.caption(OnbPalette.context) }
+                                    }
+                                    QbExactAmount { id: supplierAmount; anchors.right: parent.right; anchors.rightMargin: 16; y: 10; text: modelData.amount }
                                 }
-                                QbExactAmount { id: supplierAmount; anchors.right: parent.right; anchors.rightMargin: 16; y: 10; text: modelData.amount }
                             }
-                        }
-                        footer: QbFooterButton {
-                            objectName: "item-rate-suppliers-all"
-                            visible: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded) !== ""
-                            label: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded)
-                            onPressed: () => { suppliersCard.expanded = true }
-                        }
+                            footer: QbFooterButton {
+                                objectName: "item-rate-suppliers-all"
+                                visible: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded) !== ""
+                                label: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded)
+                                onPressed: () => { suppliersCard.expanded = true }
+                            }
                         }
                     }
                     Later {
                         wanted: unit.everyRows.length > 0
                         unitIndex: unit.index
                         sourceComponent: QbListCard {
-                        id: everyCard
-                        objectName: "item-rate-every"
-                        title: "Every bill by rate"
-                        trailing: AnswerLine { text: String(unit.everyRows.length); horizontalAlignment: Text.AlignRight }
-                        Repeater {
-                            model: unit.every
-                            delegate: BillLine {
-                                required property var model
-                                modelData: model.row
-                                showRate: true
+                            id: everyCard
+                            objectName: "item-rate-every"
+                            title: "Every bill by rate"
+                            trailing: AnswerLine { text: String(unit.everyRows.length); horizontalAlignment: Text.AlignRight }
+                            Repeater {
+                                model: unit.every
+                                delegate: BillLine {
+                                    required property var model
+                                    modelData: model.row
+                                    showRate: true
+                                }
                             }
-                        }
-                        footer: QbFooterButton {
-                            objectName: "item-rate-every-more"
-                            visible: label !== ""
-                            label: unit.every ? viewState.moreLabel(unit.everyRows.length, unit.every.count) : ""
-                            onPressed: () => { viewState.showMore(unit.key) }
-                        }
+                            footer: QbFooterButton {
+                                objectName: "item-rate-every-more"
+                                visible: label !== ""
+                                label: unit.every ? viewState.moreLabel(unit.everyRows.length, unit.every.count) : ""
+                                onPressed: () => { viewState.showMore(unit.key) }
+                            }
                         }
                     }
                 }

@@ -136,31 +136,11 @@ QCoro::Task<LoadedVouchers> vouchersOnWorkers(QList<Json> rows) {
   co_return reading.takeResult();
 }
 
-QCoro::Task<FirstSight> firstSightOnWorkers(std::shared_ptr<const QList<Json>> held, size_t firstCount) {
-  const qsizetype n = held->size(), pieces = piecesFor(n);
-  const qsizetype firsts = std::min<qsizetype>(n, qsizetype(firstCount));
-  QFuture<std::vector<Voucher>> first = QtConcurrent::run([held, firsts] {
-    return readVouchers(held->begin(), held->begin() + firsts, size_t(firsts));
-  });
-  QList<QFuture<FirstSight>> glancing;
-  for (qsizetype k = 0; k < pieces; ++k) {
-    const qsizetype from = n * k / pieces, to = n * (k + 1) / pieces;
-    glancing.append(QtConcurrent::run([held, from, to] { return glanceAt(held->begin() + from, held->begin() + to, size_t(to - from)); }));
-  }
-  FirstSight sight;
-  sight.amounts.reserve(size_t(n));
-  for (QFuture<FirstSight>& piece : glancing) {
-    co_await voucherListDone(piece);
-    FirstSight part = piece.takeResult();
-    sight.amounts.insert(sight.amounts.end(), part.amounts.begin(), part.amounts.end());
-    // Each piece's is the first of its longest: the first piece with the longest holds the list's.
-    if (part.longestNumber.size() > sight.longestNumber.size()) sight.longestNumber = std::move(part.longestNumber);
-  }
-  co_await voucherListDone(first);
-  sight.first = first.takeResult();
-  // The rows' last holder may be this thread: a pooled one frees them.
-  freeOnWorker(std::move(held));
-  co_return sight;
+FirstSight firstSightOf(const QList<Json>& rows, size_t firstCount) {
+  FirstSight sight = glanceAt(rows.begin(), rows.end(), size_t(rows.size()));
+  const qsizetype firsts = std::min<qsizetype>(rows.size(), qsizetype(firstCount));
+  sight.first = readVouchers(rows.begin(), rows.begin() + firsts, size_t(firsts));
+  return sight;
 }
 
 QString formatAmount(double amount) {
@@ -373,14 +353,12 @@ QCoro::Task<Json> VoucherListScreenState::fetch() {
   if (!self) co_return Json{{"noCompany", true}};
   const size_t count = size_t(rows.size());
   auto held = std::make_shared<const QList<Json>>(std::move(rows));
-  QFuture<voucher_list::LoadedVouchers> whole = voucher_list::vouchersInBackground(held);
-  // A long list is shown from its first rows and every row's amount and number, read in a few milliseconds;
-  // the rest comes in while its first frame draws.
+  // A long list is shown from its first rows and every row's amount and number, read here in a few
+  // milliseconds (handing them to pooled threads and back costs as much on a busy machine); the rest is read
+  // on pooled threads while its first frame draws.
   std::optional<voucher_list::FirstSight> sight;
-  if (count >= kFirstSightFrom) {
-    auto glancing = voucher_list::firstSightOnWorkers(held, kFirstSightRows);
-    sight = co_await std::move(glancing);
-  }
+  if (count >= kFirstSightFrom) sight = voucher_list::firstSightOf(*held, kFirstSightRows);
+  QFuture<voucher_list::LoadedVouchers> whole = voucher_list::vouchersInBackground(held);
   freeOnWorker(std::move(held));
   if (sight) {
     if (!self) co_return Json{{"noCompany", true}};

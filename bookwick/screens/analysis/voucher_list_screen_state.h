@@ -64,15 +64,15 @@ struct LoadedVouchers {
 QCoro::Task<LoadedVouchers> vouchersOnWorkers(QList<Json> rows);
 // The same, begun at once, its end a future: the screen's thread waits for none of it.
 QFuture<LoadedVouchers> vouchersInBackground(std::shared_ptr<const QList<Json>> rows);
-// What the first frame of a long list needs of every row, read in pieces on pooled threads: each amount in
-// order (the total is summed in that order, as the shown rows' total is) and the longest number (its
-// column's width, as noColumnWidth picks it); and the first `firstCount` vouchers read whole.
+// What the first frame of a long list needs of every row: each amount in order (the total is summed in that
+// order, as the shown rows' total is) and the longest number (its column's width, as noColumnWidth picks
+// it); and the first `firstCount` vouchers read whole.
 struct FirstSight {
   std::vector<double> amounts;
   QString longestNumber = QStringLiteral("No.");
   std::vector<Voucher> first;
 };
-QCoro::Task<FirstSight> firstSightOnWorkers(std::shared_ptr<const QList<Json>> rows, size_t firstCount);
+FirstSight firstSightOf(const QList<Json>& rows, size_t firstCount);
 // "₹-250.00", "₹12,34,567.50".
 QString formatAmount(double amount);
 // 05-Apr-2024 for 20240405; another text trimmed as it is.

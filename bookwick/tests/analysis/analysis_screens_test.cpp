@@ -1319,9 +1319,9 @@ TEST_F(VoucherListPage, VoucherListCasesALongListShowsItsFirstRowsWithTheWholeLi
   Json rows = Json::array();
   for (int i = 0; i < 4321; ++i) {
     std::string number = "S-" + std::to_string(random() % 50000);
-    if (i == 1500) number = "ÅÅÅÅÅÅÅÅ-1";  // 18 bytes, 10 characters
-    if (i == 3001) number = "SAL/2024-25/000123";
-    if (i == 3002) number = "SAL/2024-25/000999";  // as long: the first one counts
+    if (i == 1500) number = "ÅÅÅÅÅ-1";  // 12 bytes, 7 characters: no longer than "S-12345"
+    if (i == 3001) number = "INV/WWWW";
+    if (i == 3002) number = "INV/iiii";  // as long, narrower: the first one counts
     const Json row = voucherRow(("g" + std::to_string(i)).c_str(), number.c_str(), i % 7 ? "Kaveri Traders" : "Mehta Stores",
                                 double(random() % 10000000) / 100 + 0.01, i < 2000 ? "20240405" : "20250110");
     rows.push_back(row);
@@ -1346,8 +1346,9 @@ TEST_F(VoucherListPage, VoucherListCasesALongListShowsItsFirstRowsWithTheWholeLi
       if (!first && state->status() == ScreenState::Status::Loaded)
         first = Seen{state->pill(), state->totalText(), state->noColWidth(), state->rowModel().count()};
     });
-    state->open({{u"voucherKind"_s, voucherListKindMap(u"Sales"_s)}});
+    // A search kept from before the read: the list is shown through it, every row read first.
     if (!search.isEmpty()) state->setSearch(search);
+    state->open({{u"voucherKind"_s, voucherListKindMap(u"Sales"_s)}});
     ASSERT_TRUE(settled(*state));
     ASSERT_TRUE(first);
     if (search.isEmpty()) {
@@ -1368,7 +1369,7 @@ TEST_F(VoucherListPage, VoucherListCasesALongListShowsItsFirstRowsWithTheWholeLi
     // A search typed while the rest is read waits for it.
     state->refresh();
     ASSERT_TRUE(settled(*state));
-    state->setSearch(u"SAL/"_s);
+    state->setSearch(u"INV/"_s);
     EXPECT_EQ(state->shownIndices(), (std::vector<int>{3001, 3002}));
     EXPECT_FALSE(state->filling());
     state->clearSearch();
