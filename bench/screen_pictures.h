@@ -17,7 +17,7 @@
 
 namespace bench_pictures {
 
-inline bool wanted() { return qEnvironmentVariableIsSet("VELMORA_BENCH_PICTURES"); }
+inline bool wanted() { return !qEnvironmentVariable("VELMORA_BENCH_PICTURES").isEmpty(); }
 
 // The window as its next frame draws it, with nothing more run first.
 inline void saveNow(QQuickWindow* window, const QString& name);
