@@ -23,11 +23,21 @@
 // of 7, load 11): 10 rows 12.1 ms and wide 12.9 ms from the page's making, the whole list 44.6 and 46.2 ms: 3.69
 // and 3.59 times, NOT met. Of the whole list's 40 ms, reading the 34,926 rows into the list's vouchers on four
 // pooled threads takes 23 ms and the list's rows put in the model 5 ms.
+// Then a list of 2,000 rows or more first shows its first 200 rows with its total, count and number column
+// from every row's amount and number (read on the screen's thread, about 3 ms: handing them to pooled
+// threads and back cost as much under load), the rest read on pooled threads and put in after the first
+// frame; and a future awaited no longer hands back a copy of its result (every voucher, copied and freed on
+// the screen's thread). Keystrokes are timed once the whole list is in: a search waits for it, as the first
+// frame did before. Three runs of 9 (load 12-20): cards 34,926 rows 14.8 / 15.4 / 24.6 ms against 10 rows
+// 11.8-12.9 ms, 1.24 / 1.30 / 1.90 times; wide 19.3 / 20.1 / 25.3 ms against 18.4-19.5 ms, 0.99 / 1.09 / 1.37
+// times: met; slowest keystroke 7.1-7.6 ms, met. The pages' pictures (VELMORA_BENCH_PICTURES) byte for byte
+// the same, the first frame's too.
 //
 //   bench_analysis_vouchers   (VELMORA_BENCH_RUNS: runs of each, 9 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
 #include "frame_clock.h"
+#include "screen_pictures.h"
 #include "app_state/app_date_range.h"
 #include "kits/base/screen_registry.h"
 #include "screens/analysis/voucher_list_kind.h"
@@ -44,6 +54,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 #include <qcoro/qcorosignal.h>
@@ -51,6 +62,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -164,6 +176,7 @@ int main(int argc, char** argv) {
   const QStringList keys{party.left(1), party.left(2), number};
 
   std::vector<double> allFrames, tenFrames, allWide, tenWide, filter;
+  std::set<std::pair<size_t, int>> pictured;
   std::vector<std::vector<double>> keystrokes(size_t(keys.size()));
   const auto drawList = [&](const Json* reply, QSize at, bool search) -> double {
     answering = reply;
@@ -181,7 +194,18 @@ int main(int argc, char** argv) {
     if (!state || !h.window()) return -1;
     h.window()->show();
     const double ms = toFirstFrame(h.window(), since, [&] { return state->status() == ScreenState::Status::Loaded; });
+    if (ms >= 0 && bench_pictures::wanted() && pictured.insert({reply->at("vouchers").size(), at.width()}).second) {
+      const QString name = u"voucher-list-%1-%2"_s.arg(state->rowModel().count() > 10 ? u"all"_s : u"ten"_s).arg(at.width());
+      bench_pictures::saveNow(h.window(), name + u"-first"_s);
+      bench_pictures::save(h.window(), name);
+      auto* root = qobject_cast<QQuickItem*>(h.root());
+      bench_pictures::saveScrolled(h.window(), root, u"voucherList"_s, 0.5, name + u"-middle"_s);
+      bench_pictures::saveScrolled(h.window(), root, u"voucherList"_s, 1.0, name + u"-end"_s);
+    }
     if (!search || ms < 0) return ms;
+    // A long list shows its first rows while the rest is read; a search waits for the rest (on the old
+    // code the first frame did): the keystrokes are timed on the whole list.
+    waitFor([&] { return !state->filling(); });
     for (int k = 0; k < keys.size(); ++k) {
       QElapsedTimer t;
       t.start();

@@ -48,11 +48,15 @@
 // program's): 10 rows read 57-60 ms. Timed without it, 3 runs of 7 (load 6-8): (c) 10 rows 7.5 / 8.9 ms, 1,200
 // rows 11.9 / 14.2 ms, x1.59 / x1.59, met; the 10 rows from the reply handed over 6.6 / 7.3 / 10.3 ms median (max
 // 7.2 / 9.7 / 11.9), met; (e) 10 bookings 8.7 / 10.7 ms, 2,000 bookings 19.5 / 21.3 ms, x2.23 NOT met / x1.98 met
-// (every booking's lines are worded before the first frame).
+// (every booking's lines are worded before the first frame). With a booking's lines and links worded only when
+// a view reads its row, 3 runs of 7 (load 7-12): (e) 10 bookings 8.7 / 8.9 / 9.4 ms, 2,000 bookings 9.6 / 10.4
+// / 10.8 ms, x1.08 / x1.15 / x1.19, met; the pages' pictures (VELMORA_BENCH_PICTURES) byte for byte the same.
+// Again at load 13-15: x0.95 / x1.28 / x1.42, met.
 //
 //   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS: the size
-//                            of (f)'s books, large by default; VELMORA_BENCH_ONLY=f: (f) alone)
+//                            of (f)'s books, large by default; VELMORA_BENCH_ONLY=f or e: (f) or (e) alone)
 #include "frame_clock.h"
+#include "screen_pictures.h"
 #include "core/call_route.h"
 #include "final/expenses/screen/expense_answer_screen_state.h"
 #include "final/expenses/expense_settlement.h"
@@ -71,6 +75,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <algorithm>
 #include <cstdio>
@@ -301,6 +306,14 @@ double settlementFrame(int n) {
     while (!swapped && limit.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     if (!swapped) return -1;
     ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    if (r == 0 && bench_pictures::wanted()) {
+      const QString name = u"expense-party-"_s + QString::number(n);
+      bench_pictures::save(h.window(), name);
+      bench_pictures::saveScrolled(h.window(), qobject_cast<QQuickItem*>(h.root()), u"expense-settlement-body"_s, 0.5,
+                                   name + u"-middle"_s);
+      bench_pictures::saveScrolled(h.window(), qobject_cast<QQuickItem*>(h.root()), u"expense-settlement-body"_s, 1.0,
+                                   name + u"-end"_s);
+    }
   }
   return median(ms);
 }
@@ -359,6 +372,8 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   if (qEnvironmentVariable("VELMORA_BENCH_ONLY") == u"f"_s) return standinFigure();
+  const bool onlyE = qEnvironmentVariable("VELMORA_BENCH_ONLY") == u"e"_s;
+  if (!onlyE) {
   const double key = keystroke();
   std::printf("(a) keystroke over 60 heads: %.3f ms (goal under 16 ms) %s\n", key, key < 16 ? "met" : "NOT met");
   const double small = bookedAgainst(10), large = bookedAgainst(1200);
@@ -379,10 +394,13 @@ int main(int argc, char** argv) {
   const double check = settlementCheck();
   std::printf("(d) booked against paid, the reply check: %.3f us a booking (goal under 2 us) %s\n", check,
               check < 2 ? "met" : "NOT met");
+  } else {
+    registerExpenseScreens({});
+  }
   const double pageSmall = settlementFrame(10), pageLarge = settlementFrame(2000);
   if (pageSmall < 0 || pageLarge < 0) return std::fprintf(stderr, "the party page did not draw\n"), 1;
   std::printf("(e) booked against paid, bookings page to first frame: 10 bookings %.1f ms, 2,000 bookings %.1f ms, x%.2f "
               "(goal at most x2) %s\n",
               pageSmall, pageLarge, pageLarge / pageSmall, pageLarge / pageSmall <= 2 ? "met" : "NOT met");
-  return standinFigure();
+  return onlyE ? 0 : standinFigure();
 }

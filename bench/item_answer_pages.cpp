@@ -20,11 +20,20 @@
 // unit) 14.9 / 15.4 / 17.5 ms; the ten-bill item still over 16 ms on this machine (the reply's ten units worded
 // and the first unit's chart and cards made before the frame). Reading the units' roles only once a unit is
 // made saved 1-3 ms, within the noise.
+// Then: the bench's grab came after a frame had swapped, and the next units were made on that swap, inside the
+// figure (three units of ten were made at the grab); a unit was made before it had its width, every text laid
+// out at none and again; and a unit's bill cards below the view were made with it (672 items at the first
+// frame for the busiest item, 2,022 for the ten-unit one). Now the next unit comes on a turn of the event loop
+// after a frame, a unit is made once it has its width, and its cards are made with it only where some of the
+// card is in view, the rest a step later (279 and 297 items at the first frame). 3 runs of 5 (load 12-22):
+// busiest 10.1 / 11.3 / 8.8 ms median (min 8.5, max 17.2), ten-unit 12.3 / 10.4 / 15.6 ms (min 8.2, max
+// 17.8): met. The pages' pictures, settled and at the first frame, byte for byte the same.
 //   bench_item_answer_pages   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "screen_pictures.h"
 #include "final/sales_bill/item_last_purchase_api.h"
 #include "final/sales_bill/item_last_sale_api.h"
 #include "final/sales_bill/item_rate_range_api.h"
@@ -174,9 +183,18 @@ int main(int argc, char** argv) {
                        {u"itemLabel"_s, u"Item"_s}, {u"fromYmd"_s, qFrom}, {u"toYmd"_s, qTo},
                        {u"call"_s, QVariant::fromValue(timed.route)}};
   };
-  const auto firstFrame = [&](const QString& file, const QString& item) {
+  // For a profile: VELMORA_BENCH_PERF_CTL, a perf control fifo told to record only the ten-bill item's rate
+  // range rounds (perf record -D -1 --control fifo:<ctl>), VELMORA_BENCH_PERF_ROUNDS of them.
+  std::FILE* perfCtl = qEnvironmentVariableIsSet("VELMORA_BENCH_PERF_CTL")
+                           ? std::fopen(qPrintable(qEnvironmentVariable("VELMORA_BENCH_PERF_CTL")), "w") : nullptr;
+  const auto perf = [&](const char* what) {
+    if (perfCtl) std::fputs(what, perfCtl), std::fflush(perfCtl);
+  };
+  std::vector<double> rangeRuns[2];  // the rate range's runs, sorted: the busiest item's, the ten-bill item's
+  const auto firstFrame = [&](const QString& file, const QString& item, const QString& picture, bool profiled = false) {
     std::vector<double> ms;
-    for (int i = 0; i <= runs; ++i) {
+    const int rounds = profiled && perfCtl ? std::max(runs, qEnvironmentVariableIntValue("VELMORA_BENCH_PERF_ROUNDS")) : runs;
+    for (int i = 0; i <= rounds; ++i) {
       View view(engine, file, props(item));
       spinUntil([&] { return !view.busy(); });
       if (view.state->status() != ScreenState::Status::Loaded) {
@@ -185,11 +203,28 @@ int main(int argc, char** argv) {
       }
       view.frame();
       if (i) ms.push_back(msSince(timed.arrived));  // the first compiles the QML
+      if (i == 1) bench_pictures::saveNow(view.window.get(), picture + u"-first"_s);  // as the first frame drew it
+      if (i == 1 && profiled) perf("enable\n");
+      if (i == 0 && bench_pictures::wanted()) {
+        bench_pictures::save(view.window.get(), picture);
+        bench_pictures::saveScrolled(view.window.get(), view.root.get(), u"itemRateRangeBody"_s, 0.5, picture + u"-middle"_s);
+        bench_pictures::saveScrolled(view.window.get(), view.root.get(), u"itemRateRangeBody"_s, 1.0, picture + u"-end"_s);
+      }
+    }
+    if (profiled) perf("disable\n");
+    if (file == u"ItemRateRangeScreen.qml"_s) {
+      std::sort(ms.begin(), ms.end());
+      rangeRuns[item == big ? 0 : 1] = ms;
     }
     return median(ms);
   };
-  const double rangeBig = firstFrame(u"ItemRateRangeScreen.qml"_s, big), rangeFew = firstFrame(u"ItemRateRangeScreen.qml"_s, few);
-  const double sumBig = firstFrame(u"ItemSalesSummaryScreen.qml"_s, big), sumFew = firstFrame(u"ItemSalesSummaryScreen.qml"_s, few);
+  // VELMORA_BENCH_PERF_CASE=busiest: the busiest item's rounds recorded instead.
+  const bool perfBusiest = qEnvironmentVariable("VELMORA_BENCH_PERF_CASE") == u"busiest"_s;
+  const double rangeBig = firstFrame(u"ItemRateRangeScreen.qml"_s, big, u"rate-range-busiest"_s, perfBusiest),
+               rangeFew = firstFrame(u"ItemRateRangeScreen.qml"_s, few, u"rate-range-ten-bill"_s, !perfBusiest);
+  if (perfCtl) std::fclose(perfCtl);
+  const double sumBig = firstFrame(u"ItemSalesSummaryScreen.qml"_s, big, u"sales-summary-busiest"_s),
+               sumFew = firstFrame(u"ItemSalesSummaryScreen.qml"_s, few, u"sales-summary-ten-bill"_s);
 
   // (c) and (d) on the busiest item's rate page.
   View view(engine, u"ItemRateRangeScreen.qml"_s, props(big));
@@ -230,6 +265,12 @@ int main(int argc, char** argv) {
   std::printf(" %s\n", verdict(allFast));
   std::printf("(b) reply to first frame, rate range: busiest %.1f ms, ten-bill %.1f ms, %.2f times (goal at most 2): %s\n", rangeBig,
               rangeFew, rangeBig / rangeFew, verdict(rangeBig <= 2 * rangeFew));
+  for (int k = 0; k < 2; ++k) {
+    const std::vector<double>& r = rangeRuns[k];
+    std::printf("    rate range, reply to first frame, %s: %.1f / %.1f / %.1f ms (min / median / max of %zu; goal < 16 ms): %s\n",
+                k ? "ten-bill item (its units made one a frame)" : "busiest item", r.front(), median(r), r.back(), r.size(),
+                verdict(median(r) < 16));
+  }
   std::printf("    reply to first frame, sales summary: busiest %.1f ms, ten-bill %.1f ms, %.2f times (goal at most 2): %s\n", sumBig,
               sumFew, sumBig / sumFew, verdict(sumBig <= 2 * sumFew));
   if (tapMs < 0)

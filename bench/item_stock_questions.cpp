@@ -40,13 +40,21 @@
 // 17.8 / 19.4 / 20.2 ms, 219 vouchers 19.2 / 19.7 / 21.1 ms (from the route's call, so with the rest of the
 // page's making), still over 16 ms. From the reply handed over, the page made and drawn first (it shows its
 // spinner, then the report's list is laid out from nothing), 3 runs: 22.7 / 23.2 / 19.4 ms median (min 18.3,
-// max 23.9), NOT met.
+// max 23.9), NOT met. A profile: the time was the report's lines being made, each of them making every role's
+// parts (pill, mark, count badge, bar, button, glyphs: 33 items a line) and the list making 320 px of lines
+// below the view. With each part made only on the lines that show it and only the lines in view made (737
+// items at the first frame, now 597), 3 runs of 5 (load 9-10): 6.7 / 6.6 / 7.0 ms median (min 6.4, max 8.6),
+// met; report 1.09 / 1.12 times, vouchers list 1.20 / 1.18 times, met. Pictures the same byte for byte (the
+// bench's and the stock question tests' 208).
 //   bench_item_stock_questions   (VELMORA_BENCH_RUNS: runs per figure, 5 by default; VELMORA_BENCH_BOOKS;
-//   VELMORA_BENCH_KEY_ROUNDS, VELMORA_BENCH_PERF_CTL: more keystroke rounds, recorded alone by perf)
+//   VELMORA_BENCH_KEY_ROUNDS, VELMORA_BENCH_PERF_CTL: more keystroke rounds, recorded alone by perf;
+//   VELMORA_BENCH_PERF_AT=report: as many rounds of the ten-voucher report instead, recorded alone;
+//   VELMORA_BENCH_PICTURES: a folder for the pages' pictures)
 #include <nlohmann/json.hpp>
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "screen_pictures.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/question_bank/stock/stock_movement_screen.h"
 #include "final/question_bank/stock/stock_movement_vouchers_screen.h"
@@ -225,7 +233,9 @@ int main(int argc, char** argv) {
   const auto perf = [&](const char* what) {
     if (perfCtl) std::fputs(what, perfCtl), std::fflush(perfCtl);
   };
-  perf("enable\n");
+  // VELMORA_BENCH_PERF_AT=report: the control fifo records the ten-voucher report's rounds instead.
+  const bool perfReport = qEnvironmentVariable("VELMORA_BENCH_PERF_AT") == u"report"_s;
+  if (!perfReport) perf("enable\n");
   for (int i = 0; i < keyRounds; ++i) {
     QElapsedTimer t, part;
     t.start();
@@ -253,8 +263,7 @@ int main(int argc, char** argv) {
     summaryView.frame();
     chip.push_back(msSince(t));
   }
-  perf("disable\n");
-  if (perfCtl) std::fclose(perfCtl);
+  if (!perfReport) perf("disable\n");
 
   // (d) The busiest item's report and its vouchers list: every voucher against ten.
   Json ten = movement;
@@ -303,20 +312,25 @@ int main(int argc, char** argv) {
     f.hold = true;
     f.release.setSingleShot(true);
     f.release.setInterval(0);
-    for (int i = 0; i <= runs; ++i) {
+    const int rounds = perfReport ? std::max(runs, qEnvironmentVariableIntValue("VELMORA_BENCH_KEY_ROUNDS")) : runs;
+    for (int i = 0; i <= rounds; ++i) {
       QVariantMap q = base;
       q[u"itemGuid"_s] = itemGuid;
       q[u"call"_s] = QVariant::fromValue(f.route);
       View view(engine, u"qrc:/Velmora/Final/StockQuestions/StockMovementScreen.qml"_s, q);
       auto* s = qobject_cast<StockMovementScreenState*>(view.state);
       view.frame();
+      if (i == 1 && perfReport) perf("enable\n");
       f.release.start();
       spinUntil([&] { return s->status() == ScreenState::Status::Loaded; });
       view.frame();
       if (i) replyTen.push_back(msSince(f.arrived));
+      if (i == 0) bench_pictures::save(view.window.get(), u"stock-movement-ten"_s);
     }
+    if (perfReport) perf("disable\n");
     std::sort(replyTen.begin(), replyTen.end());
   }
+  if (perfCtl) std::fclose(perfCtl);
   const double bigList = listFrame(movement), tenList = listFrame(ten);
 
   const double check = median(perItem);

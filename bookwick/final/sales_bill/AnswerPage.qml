@@ -12,6 +12,8 @@ Rectangle {
     property alias bodyName: body.objectName
     default property alias content: column.data
     readonly property real bodyWidth: Math.min(page.width, 760) - 32
+    // Where the view's bottom is in the column's terms: a part of the content below it is not on screen.
+    readonly property real shownBottom: body.contentY + body.height - column.y
     signal action(string name)
     color: OnbPalette.page
     QbPageBar {

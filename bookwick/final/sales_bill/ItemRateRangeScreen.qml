@@ -30,22 +30,43 @@ AnswerPage {
     ItemRateRangeScreenState { id: viewState }
     // A reply of many units makes thousands of items: the first unit is made with the reply and each further
     // one on a frame of its own after it (by a timer where nothing draws), so the reply's first frame comes at once.
+    // A unit's bill cards below the view are made a step after the unit: with the next unit, or a step after
+    // the last one.
     property int unitsMade: 1
+    property int cardsMade: 0
     readonly property int unitCount: viewState.answer === ItemRateRangeScreenState.Available ? viewState.units.count : 0
+    readonly property bool making: screen.cardsMade < screen.unitCount
+    function step() {
+        if (!screen.making) return
+        screen.cardsMade = screen.unitsMade
+        if (screen.unitsMade < screen.unitCount) screen.unitsMade += 1
+    }
     Connections {
         target: viewState
-        function onAnswerChanged() { if (viewState.answer !== ItemRateRangeScreenState.Available) screen.unitsMade = 1 }
+        function onAnswerChanged() {
+            if (viewState.answer !== ItemRateRangeScreenState.Available) {
+                screen.unitsMade = 1
+                screen.cardsMade = 0
+            }
+        }
     }
     Connections {
         target: screen.Window.window
-        enabled: screen.unitsMade < screen.unitCount
-        function onFrameSwapped() { screen.unitsMade += 1 }
+        enabled: screen.making
+        // The next step once the event loop turns after the frame: made within the swap, it would hold up
+        // whatever else that turn draws or reads.
+        function onFrameSwapped() { nextUnit.start() }
+    }
+    Timer {
+        id: nextUnit
+        interval: 0
+        onTriggered: screen.step()
     }
     Timer {
         interval: 100
         repeat: true
-        running: screen.unitsMade < screen.unitCount
-        onTriggered: screen.unitsMade += 1
+        running: screen.making
+        onTriggered: screen.step()
     }
     PageDialogHost { page: screen; screenState: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, itemGuid: itemGuid,
@@ -142,10 +163,29 @@ AnswerPage {
             width: parent ? parent.width : 0
             Loader {
                 width: parent.width
-                active: unit.index < screen.unitsMade
+                // Once the unit has its width: made before it, every text would be laid out at none, then again.
+                active: unit.index < screen.unitsMade && unit.width > 0
                 sourceComponent: Column {
+                    id: made
                     width: unit.width
                     spacing: 10
+                    // The first card not yet made, once the parts above it have their places (and the unit
+                    // its own), if any of it is in view; then the next, as the column lays out again.
+                    function makeInView() {
+                        if (unit.y <= 0) return
+                        // A card not made is not placed: its top is where the column would put it.
+                        let top = 0
+                        for (let i = 0; i < children.length; ++i) {
+                            const c = children[i]
+                            if (c.deferredCard && c.wanted && !c.active) {
+                                if (unit.y + top < screen.shownBottom) c.now = true
+                                return
+                            }
+                            if (c.visible) top = c.y + c.height + spacing
+                        }
+                    }
+                    onPositioningComplete: makeInView()
+                    Connections { target: unit; function onYChanged() { made.makeInView() } }
                     AnswerLine { objectName: "item-rate-unit-heading"; visible: unit.heading !== ""; text: unit.heading; style: OnbPalette.reportSection(OnbPalette.context) }
                     OnbCard {
                         objectName: "item-rate-range-card"
@@ -178,68 +218,83 @@ AnswerPage {
                             }
                         }
                     }
-                    BillsCard {
-                        visible: unit.hasUnusual
-                        cardName: "item-rate-unusual"
-                        title: unit.unusualTitle
-                        trailingText: unit.unusualCount
-                        firstLine: unit.unusualFirst
-                        billRows: unit.unusualRows
-                        showRate: true
+                    Later {
+                        wanted: unit.hasUnusual
+                        unitIndex: unit.index
+                        sourceComponent: BillsCard {
+                            cardName: "item-rate-unusual"
+                            title: unit.unusualTitle
+                            trailingText: unit.unusualCount
+                            firstLine: unit.unusualFirst
+                            billRows: unit.unusualRows
+                            showRate: true
+                        }
                     }
-                    BillsCard { visible: unit.hasRange; cardName: "item-rate-highest"; title: unit.highTitle; trailingText: unit.highRate; billRows: unit.highRows }
-                    BillsCard { visible: unit.hasRange; cardName: "item-rate-lowest"; title: unit.lowTitle; trailingText: unit.lowRate; billRows: unit.lowRows }
-                    QbListCard {
-                        id: suppliersCard
-                        objectName: "item-rate-suppliers"
-                        property bool expanded: false
-                        visible: viewState.buying && unit.suppliers.length > 0
-                        width: parent.width
-                        title: "Who sold it to you"
-                        trailing: AnswerLine { text: unit.suppliersCount; horizontalAlignment: Text.AlignRight }
-                        Repeater {
-                            model: suppliersCard.expanded ? unit.suppliers : unit.suppliers.slice(0, 5)
-                            delegate: Item {
-                                required property var modelData
-                                width: parent ? parent.width : 0
-                                height: supplierText.height + 20
-                                Column {
-                                    id: supplierText
-                                    x: 16; y: 10
-                                    width: parent.width - 32 - supplierAmount.width - 8
-                                    AnswerLine { text: modelData.name; style: OnbPalette.reportName(OnbPalette.context) }
-                                    AnswerLine { text: modelData.detail; style: OnbPalette.caption(OnbPalette.context) }
+                    Later {
+                        wanted: unit.hasRange
+                        unitIndex: unit.index
+                        sourceComponent: BillsCard { cardName: "item-rate-highest"; title: unit.highTitle; trailingText: unit.highRate; billRows: unit.highRows }
+                    }
+                    Later {
+                        wanted: unit.hasRange
+                        unitIndex: unit.index
+                        sourceComponent: BillsCard { cardName: "item-rate-lowest"; title: unit.lowTitle; trailingText: unit.lowRate; billRows: unit.lowRows }
+                    }
+                    Later {
+                        wanted: viewState.buying && unit.suppliers.length > 0
+                        unitIndex: unit.index
+                        sourceComponent: QbListCard {
+                            id: suppliersCard
+                            objectName: "item-rate-suppliers"
+                            property bool expanded: false
+                            title: "Who sold it to you"
+                            trailing: AnswerLine { text: unit.suppliersCount; horizontalAlignment: Text.AlignRight }
+                            Repeater {
+                                model: suppliersCard.expanded ? unit.suppliers : unit.suppliers.slice(0, 5)
+                                delegate: Item {
+                                    required property var modelData
+                                    width: parent ? parent.width : 0
+                                    height: supplierText.height + 20
+                                    Column {
+                                        id: supplierText
+                                        x: 16; y: 10
+                                        width: parent.width - 32 - supplierAmount.width - 8
+                                        AnswerLine { text: modelData.name; style: OnbPalette.reportName(OnbPalette.context) }
+                                        AnswerLine { text: modelData.detail; style: OnbPalette.caption(OnbPalette.context) }
+                                    }
+                                    QbExactAmount { id: supplierAmount; anchors.right: parent.right; anchors.rightMargin: 16; y: 10; text: modelData.amount }
                                 }
-                                QbExactAmount { id: supplierAmount; anchors.right: parent.right; anchors.rightMargin: 16; y: 10; text: modelData.amount }
                             }
-                        }
-                        footer: QbFooterButton {
-                            objectName: "item-rate-suppliers-all"
-                            visible: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded) !== ""
-                            label: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded)
-                            onPressed: () => { suppliersCard.expanded = true }
+                            footer: QbFooterButton {
+                                objectName: "item-rate-suppliers-all"
+                                visible: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded) !== ""
+                                label: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded)
+                                onPressed: () => { suppliersCard.expanded = true }
+                            }
                         }
                     }
-                    QbListCard {
-                        id: everyCard
-                        objectName: "item-rate-every"
-                        visible: unit.everyRows.length > 0
-                        width: parent.width
-                        title: "Every bill by rate"
-                        trailing: AnswerLine { text: String(unit.everyRows.length); horizontalAlignment: Text.AlignRight }
-                        Repeater {
-                            model: unit.every
-                            delegate: BillLine {
-                                required property var model
-                                modelData: model.row
-                                showRate: true
+                    Later {
+                        wanted: unit.everyRows.length > 0
+                        unitIndex: unit.index
+                        sourceComponent: QbListCard {
+                            id: everyCard
+                            objectName: "item-rate-every"
+                            title: "Every bill by rate"
+                            trailing: AnswerLine { text: String(unit.everyRows.length); horizontalAlignment: Text.AlignRight }
+                            Repeater {
+                                model: unit.every
+                                delegate: BillLine {
+                                    required property var model
+                                    modelData: model.row
+                                    showRate: true
+                                }
                             }
-                        }
-                        footer: QbFooterButton {
-                            objectName: "item-rate-every-more"
-                            visible: label !== ""
-                            label: unit.every ? viewState.moreLabel(unit.everyRows.length, unit.every.count) : ""
-                            onPressed: () => { viewState.showMore(unit.key) }
+                            footer: QbFooterButton {
+                                objectName: "item-rate-every-more"
+                                visible: label !== ""
+                                label: unit.every ? viewState.moreLabel(unit.everyRows.length, unit.every.count) : ""
+                                onPressed: () => { viewState.showMore(unit.key) }
+                            }
                         }
                     }
                 }
@@ -317,6 +372,18 @@ AnswerPage {
         visible: viewState.answer === ItemRateRangeScreenState.Available && viewState.buying
         text: "Rate = item amount on the Purchase bill, after the line discount and before GST, ÷ quantity. Debit Notes are not counted, and a discount booked to a separate ledger is not taken off."
         style: OnbPalette.caption(OnbPalette.context)
+    }
+
+    // A card of a unit: made with its unit when any of it is in view (`now`, from the unit's column), else a
+    // step later (screen.cardsMade).
+    component Later: Loader {
+        readonly property bool deferredCard: true
+        property bool wanted: true
+        property int unitIndex: 0
+        property bool now: false
+        width: parent ? parent.width : 0
+        active: wanted && (now || unitIndex < screen.cardsMade)
+        visible: active
     }
 
     component BillsCard: QbListCard {

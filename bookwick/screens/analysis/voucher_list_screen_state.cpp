@@ -23,11 +23,14 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 #include <qcoro/qcorofuture.h>
+#include <qcoro/qcorosignal.h>
+#include <QFutureWatcher>
 #include <QRegularExpression>
 #include <chrono>
 #include <cmath>
 #include <QHash>
 #include <map>
+#include <numeric>
 
 namespace voucher_list {
 
@@ -58,6 +61,27 @@ std::vector<Voucher> readVouchers(It begin, It end, size_t count, int first = 0)
   return out;
 }
 
+// Rows [begin, end)'s amounts in order and their longest number (the first of the longest, "No." when none
+// is longer), as readVouchers and noColumnWidth take them. A number's text is made only when its bytes could
+// make it longer: its UTF-16 length is at most its UTF-8 length.
+template <typename It>
+FirstSight glanceAt(It begin, It end, size_t count) {
+  FirstSight g;
+  g.amounts.reserve(count);
+  for (It at = begin; at != end; ++at) {
+    const Json& r = *at;
+    if (!r.is_object()) continue;
+    double amount = 0;
+    if (const auto it = r.find("amount"); it != r.end() && it->is_number()) amount = it->get<double>();
+    g.amounts.push_back(amount);
+    const auto number = r.find("voucher_number");
+    if (number == r.end() || number->is_null()) continue;
+    if (number->is_string() && qsizetype(number->get_ref<const std::string&>().size()) <= g.longestNumber.size()) continue;
+    if (QString text = json::textForm(*number); text.size() > g.longestNumber.size()) g.longestNumber = std::move(text);
+  }
+  return g;
+}
+
 }  // namespace
 
 std::vector<Voucher> vouchersOf(const QList<Json>& rows) { return readVouchers(rows.begin(), rows.end(), size_t(rows.size())); }
@@ -67,11 +91,23 @@ std::vector<Voucher> vouchersOfArray(const Json& rows) {
   return readVouchers(rows.begin(), rows.end(), rows.size());
 }
 
-QCoro::Task<LoadedVouchers> vouchersOnWorkers(QList<Json> rows) {
+namespace {
+qsizetype piecesFor(qsizetype rows) { return rows < 2000 ? 1 : std::clamp<qsizetype>(QThread::idealThreadCount(), 1, 4); }
+
+// Until `future` is done. co_await on the future itself hands back a copy of its result, which for a list of
+// tens of thousands of vouchers is a copy made and freed on this thread.
+template <typename T>
+QCoro::Task<void> voucherListDone(QFuture<T> future) {
+  if (future.isFinished()) co_return;
+  QFutureWatcher<T> watcher;
+  watcher.setFuture(future);
+  co_await qCoro(&watcher, &QFutureWatcherBase::finished);
+}
+}  // namespace
+
+QFuture<LoadedVouchers> vouchersInBackground(std::shared_ptr<const QList<Json>> held) {
   // Every row is an object here (the reply's check), so a piece's place in the list is its first number.
-  auto held = std::make_shared<const QList<Json>>(std::move(rows));
-  const qsizetype n = held->size();
-  const qsizetype pieces = n < 2000 ? 1 : std::clamp<qsizetype>(QThread::idealThreadCount(), 1, 4);
+  const qsizetype n = held->size(), pieces = piecesFor(n);
   QList<QFuture<std::vector<Voucher>>> reading;
   for (qsizetype k = 0; k < pieces; ++k) {
     const qsizetype from = n * k / pieces, to = n * (k + 1) / pieces;
@@ -79,22 +115,32 @@ QCoro::Task<LoadedVouchers> vouchersOnWorkers(QList<Json> rows) {
       return readVouchers(held->begin() + from, held->begin() + to, size_t(to - from), int(from));
     }));
   }
-  std::vector<Voucher> out;
-  out.reserve(size_t(n));
-  for (QFuture<std::vector<Voucher>>& piece : reading) {
-    co_await piece;
-    std::vector<Voucher> part = piece.takeResult();
-    std::move(part.begin(), part.end(), std::back_inserter(out));
-  }
-  // Freeing tens of thousands of parsed rows costs tens of milliseconds: a pooled thread pays it.
-  freeOnWorker(std::move(held));
-  QFuture<LoadedVouchers> indexing = QtConcurrent::run([out = std::move(out)]() mutable {
-    LoadedVouchers loaded{std::move(out), {}};
-    loaded.parties = indexParties(loaded.vouchers);
-    return loaded;
-  });
-  co_await indexing;
-  co_return indexing.takeResult();
+  return QtFuture::whenAll(reading.begin(), reading.end())
+      .then(QtFuture::Launch::Async, [held, n](QList<QFuture<std::vector<Voucher>>> parts) mutable {
+        // Freeing tens of thousands of parsed rows costs tens of milliseconds: a pooled thread pays it.
+        held.reset();
+        LoadedVouchers loaded;
+        loaded.vouchers.reserve(size_t(n));
+        for (QFuture<std::vector<Voucher>>& piece : parts) {
+          std::vector<Voucher> part = piece.takeResult();
+          std::move(part.begin(), part.end(), std::back_inserter(loaded.vouchers));
+        }
+        loaded.parties = indexParties(loaded.vouchers);
+        return loaded;
+      });
+}
+
+QCoro::Task<LoadedVouchers> vouchersOnWorkers(QList<Json> rows) {
+  QFuture<LoadedVouchers> reading = vouchersInBackground(std::make_shared<const QList<Json>>(std::move(rows)));
+  co_await voucherListDone(reading);
+  co_return reading.takeResult();
+}
+
+FirstSight firstSightOf(const QList<Json>& rows, size_t firstCount) {
+  FirstSight sight = glanceAt(rows.begin(), rows.end(), size_t(rows.size()));
+  const qsizetype firsts = std::min<qsizetype>(rows.size(), qsizetype(firstCount));
+  sight.first = readVouchers(rows.begin(), rows.begin() + firsts, size_t(firsts));
+  return sight;
 }
 
 QString formatAmount(double amount) {
@@ -211,6 +257,10 @@ double noColumnWidth(const std::vector<Voucher>& rows, const std::function<doubl
   QString longest = QStringLiteral("No.");
   for (const Voucher& v : rows)
     if (v.number.size() > longest.size()) longest = v.number;
+  return noColumnWidthOf(longest, width);
+}
+
+double noColumnWidthOf(const QString& longest, const std::function<double(const QString&)>& width) {
   return std::clamp(width(longest) + 14, 48.0, 150.0);
 }
 
@@ -225,6 +275,9 @@ double numberTextWidth(const QString& text) {
 }  // namespace voucher_list
 
 namespace {
+// A list this long is shown first from its first rows (more than a tall window holds) while the rest is read.
+constexpr size_t kFirstSightFrom = 2000, kFirstSightRows = 200;
+
 QDate dateOfText(const QString& text) {
   if (text.size() == 8 && !text.contains(u'-')) {
     const QDate d = QDate::fromString(text, QStringLiteral("yyyyMMdd"));
@@ -298,11 +351,27 @@ QCoro::Task<Json> VoucherListScreenState::fetch() {
   auto reading = api.fetchVouchersOfType(guid, kind_.name, from, to, kind_.side);
   QList<Json> rows = co_await std::move(reading);
   if (!self) co_return Json{{"noCompany", true}};
-  auto converting = voucher_list::vouchersOnWorkers(std::move(rows));
-  voucher_list::LoadedVouchers loaded = co_await std::move(converting);
-  if (!self) co_return Json{{"noCompany", true}};
-  // Held beside the reply: a reply of tens of thousands of rows would be copied and freed on this thread.
-  fetched_ = std::move(loaded);
+  const size_t count = size_t(rows.size());
+  auto held = std::make_shared<const QList<Json>>(std::move(rows));
+  // A long list is shown from its first rows and every row's amount and number, read here in a few
+  // milliseconds (handing them to pooled threads and back costs as much on a busy machine); the rest is read
+  // on pooled threads while its first frame draws.
+  std::optional<voucher_list::FirstSight> sight;
+  if (count >= kFirstSightFrom) sight = voucher_list::firstSightOf(*held, kFirstSightRows);
+  QFuture<voucher_list::LoadedVouchers> whole = voucher_list::vouchersInBackground(held);
+  freeOnWorker(std::move(held));
+  if (sight) {
+    if (!self) co_return Json{{"noCompany", true}};
+    fetchedSight_ = std::move(sight);
+    fetchedWhole_ = whole;
+    fetchedCount_ = count;
+  } else {
+    co_await voucher_list::voucherListDone(whole);
+    if (!self) co_return Json{{"noCompany", true}};
+    // Held beside the reply: a reply of tens of thousands of rows would be copied and freed on this thread.
+    fetched_ = whole.takeResult();
+    fetchedSight_.reset();
+  }
   fetchedBatch_ = ++batches_;
   co_return Json{{"guid", json::toStd(guid)}, {"name", json::toStd(name)}, {"from", json::toStd(from)},
                  {"to", json::toStd(to)}, {"batch", fetchedBatch_}};
@@ -319,12 +388,27 @@ bool VoucherListScreenState::acceptReply(const Json& reply) {
   to_ = json::textOf(reply, "to");
   std::vector<voucher_list::Voucher> old;
   old.swap(vouchers_);
+  // An earlier list still coming in is dropped, its rows freed where it is read.
+  if (fillBatch_) freeOnWorker(std::move(filling_));
+  fillBatch_ = 0;
+  filling_ = {};
+  std::optional<voucher_list::FirstSight> sight;
   if (const auto it = reply.find("vouchers"); it != reply.end()) {
     vouchers_ = voucher_list::vouchersOfArray(*it);
     parties_ = voucher_list::indexParties(vouchers_);
   } else if (reply.value("batch", quint64(0)) == fetchedBatch_ && fetchedBatch_ != 0) {
-    vouchers_ = std::move(fetched_.vouchers);
-    parties_ = std::move(fetched_.parties);
+    if (fetchedSight_) {
+      sight = std::move(fetchedSight_);
+      fetchedSight_.reset();
+      vouchers_ = std::move(sight->first);
+      parties_ = {};
+      filling_ = std::move(fetchedWhole_);
+      fetchedWhole_ = {};
+      fillBatch_ = fetchedBatch_;
+    } else {
+      vouchers_ = std::move(fetched_.vouchers);
+      parties_ = std::move(fetched_.parties);
+    }
     fetched_ = {};
     fetchedBatch_ = 0;
   } else {
@@ -332,6 +416,17 @@ bool VoucherListScreenState::acceptReply(const Json& reply) {
   }
   if (!old.empty()) freeOnWorker(std::move(old));
   if (parties_.names.size() > 50) launchAndLog(prepareParties(), QStringLiteral("[ANALYSIS] "));
+  if (sight) {
+    noColWidth_ = voucher_list::noColumnWidthOf(sight->longestNumber, measure_);
+    // A search or filter kept from before needs every row.
+    if (searchActive()) {
+      redraw();
+    } else {
+      showFirstSight(std::move(*sight), fetchedCount_);
+      launchAndLog(fillLater(fillBatch_), QStringLiteral("[ANALYSIS] "));
+    }
+    return true;
+  }
   noColWidth_ = voucher_list::noColumnWidth(vouchers_, measure_);
   redraw();
   return true;
@@ -350,7 +445,57 @@ QString VoucherListScreenState::failureText(const std::exception& error) {
   return UserMessages::friendly(&error, QStringLiteral("load these vouchers"));
 }
 
+void VoucherListScreenState::showFirstSight(voucher_list::FirstSight sight, size_t count) {
+  // Every row shown, as redraw shows them with no search or filter: the total summed in the same order.
+  shown_.resize(count);
+  std::iota(shown_.begin(), shown_.end(), 0);
+  total_ = 0;
+  for (const double amount : sight.amounts) total_ += amount;
+  std::vector<VoucherListRow> rows;
+  rows.reserve(vouchers_.size());
+  for (const voucher_list::Voucher& v : vouchers_) rows.push_back(v.row);
+  rowsMade_ = rows.size();
+  if (std::vector<VoucherListRow> gone = rows_->takeRows(); gone.size() > 1000) freeOnWorker(std::move(gone));
+  rows_->appendRows(std::move(rows));
+  Q_EMIT listChanged();
+}
+
+void VoucherListScreenState::takeFill(voucher_list::LoadedVouchers whole) {
+  fillBatch_ = 0;
+  filling_ = {};
+  std::vector<voucher_list::Voucher> first;
+  first.swap(vouchers_);
+  vouchers_ = std::move(whole.vouchers);
+  parties_ = std::move(whole.parties);
+  if (parties_.names.size() > 50) launchAndLog(prepareParties(), QStringLiteral("[ANALYSIS] "));
+  // The rows past the first, after those the view already has.
+  std::vector<VoucherListRow> more;
+  more.reserve(shown_.size() - std::min(rowsMade_, shown_.size()));
+  for (size_t k = rowsMade_; k < shown_.size(); ++k) more.push_back(vouchers_[size_t(shown_[k])].row);
+  rowsMade_ = shown_.size();
+  rows_->appendRows(std::move(more));
+}
+
+QCoro::Task<void> VoucherListScreenState::fillLater(quint64 batch) {
+  QPointer<VoucherListScreenState> self(this);
+  QFuture<voucher_list::LoadedVouchers> reading = filling_;
+  co_await voucher_list::voucherListDone(reading);
+  if (!self || self->fillBatch_ != batch) {
+    freeOnWorker(std::move(reading));
+    co_return;
+  }
+  self->takeFill(reading.takeResult());
+}
+
+void VoucherListScreenState::completeFill() {
+  if (!fillBatch_) return;
+  QFuture<voucher_list::LoadedVouchers> reading = filling_;
+  reading.waitForFinished();
+  takeFill(reading.takeResult());
+}
+
 void VoucherListScreenState::redraw() {
+  completeFill();
   shown_ = voucher_list::filtered(vouchers_, search_, low_, high_, &parties_);
   total_ = 0;
   std::vector<VoucherListRow> rows;
@@ -402,6 +547,7 @@ void VoucherListScreenState::pickDateRange() {
 }
 
 void VoucherListScreenState::showDetails(int index) {
+  completeFill();
   if (companyGuid_.isEmpty() || index < 0 || index >= int(vouchers_.size()) || !services_.openVoucher) return;
   const voucher_list::Voucher& v = vouchers_[size_t(index)];
   if (v.guid.isEmpty()) return;
@@ -419,6 +565,7 @@ void VoucherListScreenState::exportAs(const QString& format) { launchAndLog(expo
 
 QCoro::Task<void> VoucherListScreenState::exportFlow(QString format) {
   QPointer<VoucherListScreenState> self(this);
+  completeFill();
   try {
     VoucherExportService::Rows rows;
     for (int i : shown_) {

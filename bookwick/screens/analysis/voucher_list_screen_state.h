@@ -9,6 +9,7 @@
 #include "screens/analysis/analysis_services.h"
 
 #include <QColor>
+#include <QFuture>
 #include <QMetaObject>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -61,6 +62,17 @@ struct LoadedVouchers {
 // Reads rows as vouchersOf does, in pieces on pooled threads, and indexes them there; the rows are freed
 // there too, after the read.
 QCoro::Task<LoadedVouchers> vouchersOnWorkers(QList<Json> rows);
+// The same, begun at once, its end a future: the screen's thread waits for none of it.
+QFuture<LoadedVouchers> vouchersInBackground(std::shared_ptr<const QList<Json>> rows);
+// What the first frame of a long list needs of every row: each amount in order (the total is summed in that
+// order, as the shown rows' total is) and the longest number (its column's width, as noColumnWidth picks
+// it); and the first `firstCount` vouchers read whole.
+struct FirstSight {
+  std::vector<double> amounts;
+  QString longestNumber = QStringLiteral("No.");
+  std::vector<Voucher> first;
+};
+FirstSight firstSightOf(const QList<Json>& rows, size_t firstCount);
 // "₹-250.00", "₹12,34,567.50".
 QString formatAmount(double amount);
 // 05-Apr-2024 for 20240405; another text trimmed as it is.
@@ -76,6 +88,7 @@ std::vector<int> filtered(const std::vector<Voucher>& rows, const QString& searc
                           std::optional<double> high, const PartyIndex* parties = nullptr);
 // The longest number (by characters, from "No.") laid out by `width`, plus 14, held to 48..150.
 double noColumnWidth(const std::vector<Voucher>& rows, const std::function<double(const QString&)>& width);
+double noColumnWidthOf(const QString& longest, const std::function<double(const QString&)>& width);
 // 13-pixel bold, as the number column draws it.
 double numberTextWidth(const QString& text);
 }  // namespace voucher_list
@@ -142,8 +155,18 @@ class VoucherListScreenState : public ScreenState {
   std::optional<double> high() const { return high_; }
   KeyedListModelBase* rows() const { return rows_; }
   const KeyedListModel<VoucherListRow>& rowModel() const { return *rows_; }
-  const std::vector<voucher_list::Voucher>& loaded() const { return vouchers_; }
-  const std::vector<int>& shownIndices() const { return shown_; }
+  // The whole list, also while its rows past the first are still being read (it waits for them).
+  const std::vector<voucher_list::Voucher>& loaded() const {
+    const_cast<VoucherListScreenState*>(this)->completeFill();
+    return vouchers_;
+  }
+  const std::vector<int>& shownIndices() const {
+    const_cast<VoucherListScreenState*>(this)->completeFill();
+    return shown_;
+  }
+  // A long list first shows its first rows, with its total, count and number column from every row, while the
+  // rest are read; false once every row is in.
+  bool filling() const { return fillBatch_ != 0; }
   bool listEmpty() const { return shown_.empty(); }
   bool searchActive() const { return !search_.trimmed().isEmpty() || low_ || high_; }
   QString emptyText() const;
@@ -171,6 +194,13 @@ class VoucherListScreenState : public ScreenState {
  private:
   void onAppDateRangeChanged();
   void redraw();
+  // The first sight of a long list: its first rows shown, every row's amount and number read.
+  void showFirstSight(voucher_list::FirstSight sight, size_t count);
+  // The rest of the list read: every voucher in, the rows past the first shown (no frame waits for it).
+  QCoro::Task<void> fillLater(quint64 batch);
+  // Waits for the rest of the list now (a search, a filter, an export or a reader of the list needs it).
+  void completeFill();
+  void takeFill(voucher_list::LoadedVouchers whole);
   void notify(const QString& text);
 
   AnalysisServices services_;
@@ -183,6 +213,15 @@ class VoucherListScreenState : public ScreenState {
   voucher_list::LoadedVouchers fetched_;
   voucher_list::PartyIndex parties_;
   quint64 fetchedBatch_ = 0, batches_ = 0;
+  // The latest fetch of a long list: its first sight, and the whole read still running on pooled threads.
+  std::optional<voucher_list::FirstSight> fetchedSight_;
+  size_t fetchedCount_ = 0;
+  QFuture<voucher_list::LoadedVouchers> fetchedWhole_;
+  // While the rows shown are the first sight's: the batch the rest belongs to (0: none), its read, and the
+  // rows the model holds so far.
+  quint64 fillBatch_ = 0;
+  QFuture<voucher_list::LoadedVouchers> filling_;
+  size_t rowsMade_ = 0;
   std::vector<int> shown_;
   double total_ = 0;
   double noColWidth_ = 56;

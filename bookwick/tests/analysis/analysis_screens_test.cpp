@@ -1310,6 +1310,73 @@ TEST_F(VoucherListPage, VoucherListCasesFailureRetryLateReplyAndExport) {
   EXPECT_EQ(state->loaded()[0].number, u"NEW"_s);
 }
 
+TEST_F(VoucherListPage, VoucherListCasesALongListShowsItsFirstRowsWithTheWholeListsFigures) {
+  namespace vl = voucher_list;
+  // Long enough to be read in pieces; the longest number in the middle, after others as long in bytes but not
+  // in characters; amounts in paise whose sum depends on its order.
+  std::mt19937 random(20270103);
+  QList<Json> plainRows;
+  Json rows = Json::array();
+  for (int i = 0; i < 4321; ++i) {
+    std::string number = "S-" + std::to_string(random() % 50000);
+    if (i == 1500) number = "ÅÅÅÅÅ-1";  // 12 bytes, 7 characters: no longer than "S-12345"
+    if (i == 3001) number = "INV/WWWW";
+    if (i == 3002) number = "INV/iiii";  // as long, narrower: the first one counts
+    const Json row = voucherRow(("g" + std::to_string(i)).c_str(), number.c_str(), i % 7 ? "Kaveri Traders" : "Mehta Stores",
+                                double(random() % 10000000) / 100 + 0.01, i < 2000 ? "20240405" : "20250110");
+    rows.push_back(row);
+    plainRows.append(row);
+  }
+  const std::vector<vl::Voucher> plain = vl::vouchersOf(plainRows);
+  double total = 0;
+  for (const vl::Voucher& v : plain) total += v.amount;
+  voucherRows = rows;
+  for (const QString& search : {QString(), u"Meh"_s}) {
+    SCOPED_TRACE(search.toStdString());
+    auto state = std::make_unique<VoucherListScreenState>();
+    state->setServices(services());
+    // What the first frame shows, as the list is first shown.
+    struct Seen {
+      QString pill, total;
+      double width = 0;
+      int rows = 0;
+    };
+    std::optional<Seen> first;
+    QObject::connect(state.get(), &VoucherListScreenState::listChanged, state.get(), [&] {
+      if (!first && state->status() == ScreenState::Status::Loaded)
+        first = Seen{state->pill(), state->totalText(), state->noColWidth(), state->rowModel().count()};
+    });
+    // A search kept from before the read: the list is shown through it, every row read first.
+    if (!search.isEmpty()) state->setSearch(search);
+    state->open({{u"voucherKind"_s, voucherListKindMap(u"Sales"_s)}});
+    ASSERT_TRUE(settled(*state));
+    ASSERT_TRUE(first);
+    if (search.isEmpty()) {
+      EXPECT_EQ(first->pill, u"4321 Vouchers"_s);
+      EXPECT_EQ(first->total, vl::formatAmount(total));
+      EXPECT_EQ(first->width, vl::noColumnWidth(plain, &vl::numberTextWidth));
+      EXPECT_GE(first->rows, 1);
+    }
+    // Then the whole list, row for row, and a search over all of it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->filling(); }, 10000));
+    const std::vector<int> want = vl::filtered(plain, search, {}, {});
+    EXPECT_EQ(state->shownIndices(), want);
+    ASSERT_EQ(state->rowModel().count(), int(want.size()));
+    for (size_t i = 0; i < want.size(); ++i) ASSERT_EQ(state->rowModel().rows()[i], plain[size_t(want[i])].row) << i;
+    EXPECT_EQ(state->loaded().size(), plain.size());
+    EXPECT_EQ(state->totalText(), first->total) << "the figures the first rows showed";
+    EXPECT_EQ(state->noColWidth(), vl::noColumnWidth(plain, &vl::numberTextWidth));
+    // A search typed while the rest is read waits for it.
+    state->refresh();
+    ASSERT_TRUE(settled(*state));
+    state->setSearch(u"INV/"_s);
+    EXPECT_EQ(state->shownIndices(), (std::vector<int>{3001, 3002}));
+    EXPECT_FALSE(state->filling());
+    state->clearSearch();
+    EXPECT_EQ(state->rowModel().count(), 4321);
+  }
+}
+
 TEST_F(AnalysisViews, VoucherListCasesDrawnWideAndAsCardsWithTheFilter) {
   AppDateRange::set(QDate(2024, 4, 1), QDate(2025, 3, 31));
   voucherRows = Json::array({voucherRow("g1", "SAL/24-25/0001", "Kaveri Traders Private Limited of Mysuru", 125000.5, "20240405", "Diwali order"),

@@ -349,6 +349,21 @@ TEST_F(ExpenseSettlementPages, TheCompanyPageReadsChecksAndOpensAHead) {
   EXPECT_EQ(partyPage.headName(), u"Shop Rent"_s);
   EXPECT_EQ(keys(partyPage), QStringList{u"booking-b1"_s});
   EXPECT_EQ(calls.size(), 2u);  // the detail pages read nothing
+
+  // What a view reads of each row, its booking lines and links worded as it reads them, is the rows worded whole.
+  const auto shows = [](const ExpenseSettlementScreenState& p, const std::vector<ExpenseSettlementRow>& whole) {
+    KeyedListModelBase* m = p.rows();
+    ASSERT_EQ(m->rowCount(), int(whole.size()));
+    const QHash<int, QByteArray> names = m->roleNames();
+    for (int i = 0; i < m->rowCount(); ++i) {
+      EXPECT_EQ(m->data(m->index(i), names.key("lines")).toList(), whole[size_t(i)].lines) << i;
+      EXPECT_EQ(m->data(m->index(i), names.key("links")).toList(), whole[size_t(i)].links) << i;
+    }
+  };
+  const Json rent = next["heads"][0];
+  shows(headPage, expenseSettlementPartyRows(rent));
+  shows(partyPage, expenseSettlementBookingRows(rent["parties"][0]));
+  EXPECT_EQ(expenseSettlementBookingRows(rent["parties"][0])[0].links.size(), 2);
 }
 
 TEST_F(ExpenseSettlementPages, FailureTryAgainUnavailableAndNoBookings) {

@@ -766,17 +766,18 @@ TEST_F(ItemPages, ItemRateRangeUnitsMadeAfterFirstFrame) {
   Json units = Json::array();
   for (int u = 0; u < 10; ++u) units.push_back(unitBlock(("U" + std::to_string(u)).c_str(), 23, 60, 40, 6));
   script.answers[QStringLiteral("getFinalItemRateRange")] = [&](const Json& p) { return rangeReply(p, false, units); };
-  const auto cards = [this] {
+  const auto count = [](const char* name) {
     int n = 0;
     QList<QQuickItem*> todo{qobject_cast<QQuickItem*>(Navigator::instance().currentPage())};
     while (!todo.isEmpty()) {
       QQuickItem* i = todo.takeFirst();
       if (!i) continue;
-      n += i->objectName() == QLatin1String("item-rate-range-card");
+      n += i->objectName() == QLatin1String(name);
       todo.append(i->childItems());
     }
     return n;
   };
+  const auto cards = [&] { return count("item-rate-range-card"); };
   if (!root || h.window()->size() != QSize(390, 844)) root = h.load(kHost, {}, QSize(390, 844));
   ASSERT_TRUE(root);
   QVariantMap props = itemProps();
@@ -788,8 +789,11 @@ TEST_F(ItemPages, ItemRateRangeUnitsMadeAfterFirstFrame) {
   ASSERT_TRUE(s);
   ASSERT_TRUE(h.settleUntil([s] { return s->answer() == ItemRateRangeScreenState::Answer::Available; }, 4000));
   EXPECT_LT(cards(), 10);
+  // The newest unit's bill cards below the view wait a step: its every-bill card is not made yet.
+  EXPECT_EQ(count("item-rate-every"), cards() - 1);
   settle(s);
   ASSERT_TRUE(h.settleUntil([&] { return cards() == 10; }, 4000)) << cards();
+  ASSERT_TRUE(h.settleUntil([&] { return count("item-rate-every") == 10; }, 4000)) << count("item-rate-every");
   // The top of the page and its end.
   const auto pictures = [this] {
     EXPECT_TRUE(h.settleLayout());

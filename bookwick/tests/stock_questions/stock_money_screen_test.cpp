@@ -483,8 +483,7 @@ TEST(StockMoneyPages, RankingsDrillsAndSheetsDrawnAtEverySize) {
             EXPECT_TRUE(pill->isVisible());
             EXPECT_GT(pill->width(), 60);
             QQuickItem* count = findIn(content, QStringLiteral("stock-money-hero-count"));
-            ASSERT_TRUE(count);
-            EXPECT_EQ(count->isVisible(), std::string(page.shot) == "godown_items");
+            EXPECT_EQ(count && count->isVisible(), std::string(page.shot) == "godown_items");
           }
           const QString tag = QStringLiteral("%1x%2_%3_%4").arg(size.width()).arg(size.height()).arg(scale == 1.0 ? 10 : 13)
                                   .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
@@ -526,16 +525,30 @@ TEST(StockMoneyPages, ItemLinesMakeOnlyTheirOwnParts) {
   ASSERT_TRUE(state);
   ASSERT_TRUE(h.settleUntil([&] { return state->answered(); }));
   h.settleLayout();
-  int lines = 0;
+  int lines = 0, partsOfLines = 0;
   std::map<QString, int> made;
   QList<QQuickItem*> todo{h.window()->contentItem()};
+  const auto descendants = [](QQuickItem* line) {
+    int n = 0;
+    QList<QQuickItem*> under = line->childItems();
+    while (!under.isEmpty()) {
+      ++n;
+      under.append(under.takeFirst()->childItems());
+    }
+    return n;
+  };
   while (!todo.isEmpty()) {
     QQuickItem* i = todo.takeFirst();
-    if (i->metaObject()->indexOfProperty("line") >= 0 && i->metaObject()->indexOfSignal("acted(QString)") >= 0) ++lines;
+    if (i->metaObject()->indexOfProperty("line") >= 0 && i->metaObject()->indexOfSignal("acted(QString)") >= 0) {
+      ++lines;
+      partsOfLines += descendants(i);
+    }
     ++made[i->objectName()];
     todo.append(i->childItems());
   }
   EXPECT_GE(lines, 6);
+  // A ranked line's mark and bar and its texts, not every role's pill, buttons, count badge and glyphs.
+  EXPECT_LE(partsOfLines, 24 * lines) << partsOfLines << " items under " << lines << " lines";
   EXPECT_EQ(made[QStringLiteral("stockClosingQuantity")], 0);
   EXPECT_EQ(made[QStringLiteral("stockRetryValue")], 0);
   EXPECT_EQ(made[QStringLiteral("stockChangeItem")], 0);

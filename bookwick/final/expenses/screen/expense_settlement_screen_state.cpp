@@ -79,7 +79,35 @@ void stAsCard(std::vector<ExpenseSettlementRow>& into, std::vector<ExpenseSettle
   for (ExpenseSettlementRow& r : rows) into.push_back(std::move(r));
 }
 
-ExpenseSettlementRow stBookingRow(const Json& b) {
+QVariantList stBookingLines(const Json& b) {
+  QVariantList lines;
+  lines << stMoney(expenseBookingDate(stTextAtKey(b, "booking_date")), b, "booked");
+  if (const QString party = stTextAtKey(b, "booking_party_name"); !party.isEmpty()) lines << stSentence(party);
+  stPaidPair(lines, b);
+  if (expenseAmountNonZero(b, "deductions"))
+    lines << stMoney(u"Bank / cash payment"_s, b, "proved_paid") << stMoney(u"TDS / tax deducted"_s, b, "deductions");
+  if (expensePartlyMatched(b))
+    lines << stMoney(u"Still to be matched"_s, b, "unallocated_booked") << stSentence(expenseSettlementReason(stTextAtKey(b, "reason")));
+  return lines;
+}
+
+QVariantList stBookingLinks(const Json& b, const QString& key) {
+  QVariantList out;
+  const QString own = stTextAtKey(b, "voucher_guid");
+  if (const Json* links = stAt(b, "settlement_voucher_guids"); links && links->is_array()) {
+    int n = 0;
+    for (const Json& g : *links) {
+      if (!g.is_string()) continue;
+      const QString guid = QString::fromStdString(g.get<std::string>());
+      if (guid == own || guid.isEmpty()) continue;
+      out << QVariantMap{{u"key"_s, key + u"-link-"_s + QString::number(n++)}, {u"guid"_s, guid}};
+    }
+  }
+  return out;
+}
+
+// With `owner` (the map `b` lies in), the lines and links are left to be worded when read.
+ExpenseSettlementRow stBookingRow(const Json& b, const std::shared_ptr<const Json>& owner) {
   using Kind = ExpenseSettlementScreenState::RowKind;
   ExpenseSettlementRow r;
   r.kind = int(Kind::BookingRow);
@@ -89,22 +117,11 @@ ExpenseSettlementRow stBookingRow(const Json& b) {
   r.tappable = !stTextAtKey(b, "voucher_guid").isEmpty();
   const QString narration = stTextAtKey(b, "narration").trimmed();
   if (!narration.isEmpty()) r.narration = u"Narration: "_s + narration;
-  r.lines << stMoney(expenseBookingDate(stTextAtKey(b, "booking_date")), b, "booked");
-  if (const QString party = stTextAtKey(b, "booking_party_name"); !party.isEmpty()) r.lines << stSentence(party);
-  stPaidPair(r.lines, b);
-  if (expenseAmountNonZero(b, "deductions"))
-    r.lines << stMoney(u"Bank / cash payment"_s, b, "proved_paid") << stMoney(u"TDS / tax deducted"_s, b, "deductions");
-  if (expensePartlyMatched(b))
-    r.lines << stMoney(u"Still to be matched"_s, b, "unallocated_booked") << stSentence(expenseSettlementReason(stTextAtKey(b, "reason")));
-  const QString own = stTextAtKey(b, "voucher_guid");
-  if (const Json* links = stAt(b, "settlement_voucher_guids"); links && links->is_array()) {
-    int n = 0;
-    for (const Json& g : *links) {
-      if (!g.is_string()) continue;
-      const QString guid = QString::fromStdString(g.get<std::string>());
-      if (guid == own || guid.isEmpty()) continue;
-      r.links << QVariantMap{{u"key"_s, r.key + u"-link-"_s + QString::number(n++)}, {u"guid"_s, guid}};
-    }
+  if (owner) {
+    r.booking = std::shared_ptr<const Json>(owner, &b);
+  } else {
+    r.lines = stBookingLines(b);
+    r.links = stBookingLinks(b, r.key);
   }
   return r;
 }
@@ -133,7 +150,15 @@ std::vector<ExpenseSettlementRow> expenseSettlementHeadRows(const Json& answer) 
   return out;
 }
 
-std::vector<ExpenseSettlementRow> expenseSettlementPartyRows(const Json& head) {
+QVariantList expenseSettlementRowLines(const ExpenseSettlementRow& row) {
+  return row.booking ? stBookingLines(*row.booking) : row.lines;
+}
+
+QVariantList expenseSettlementRowLinks(const ExpenseSettlementRow& row) {
+  return row.booking ? stBookingLinks(*row.booking, row.key) : row.links;
+}
+
+std::vector<ExpenseSettlementRow> expenseSettlementPartyRows(const Json& head, const std::shared_ptr<const Json>& owner) {
   const ExpenseHeadGroups g = expenseHeadGroups(head);
   std::vector<ExpenseSettlementRow> parties, direct, loose, out;
   for (const Json* p : g.parties) {
@@ -148,19 +173,19 @@ std::vector<ExpenseSettlementRow> expenseSettlementPartyRows(const Json& head) {
     if (expensePartlyMatched(*p)) r.lines << stMoney(u"Still to be matched"_s, *p, "unallocated_booked");
     parties.push_back(std::move(r));
   }
-  for (const Json* b : g.direct) direct.push_back(stBookingRow(*b));
-  for (const Json* b : g.loose) loose.push_back(stBookingRow(*b));
+  for (const Json* b : g.direct) direct.push_back(stBookingRow(*b, owner));
+  for (const Json* b : g.loose) loose.push_back(stBookingRow(*b, owner));
   stAsCard(out, std::move(parties), u"Party-wise bookings"_s);
   stAsCard(out, std::move(direct), u"Directly paid · no party booked"_s);
   stAsCard(out, std::move(loose), u"Party not recorded"_s);
   return out;
 }
 
-std::vector<ExpenseSettlementRow> expenseSettlementBookingRows(const Json& party) {
+std::vector<ExpenseSettlementRow> expenseSettlementBookingRows(const Json& party, const std::shared_ptr<const Json>& owner) {
   std::vector<ExpenseSettlementRow> rows, out;
   if (const Json* list = stAt(party, "rows"); list && list->is_array())
     for (const Json& b : *list)
-      if (b.is_object()) rows.push_back(stBookingRow(b));
+      if (b.is_object()) rows.push_back(stBookingRow(b, owner));
   stAsCard(out, std::move(rows), u"Bookings and payments"_s);
   return out;
 }
@@ -195,8 +220,8 @@ ExpenseSettlementScreenState::ExpenseSettlementScreenState(QObject* parent)
                                                       {"title", &ExpenseSettlementRow::title},
                                                       {"tappable", &ExpenseSettlementRow::tappable},
                                                       {"narration", &ExpenseSettlementRow::narration},
-                                                      {"lines", &ExpenseSettlementRow::lines},
-                                                      {"links", &ExpenseSettlementRow::links}},
+                                                      {"lines", &expenseSettlementRowLines},
+                                                      {"links", &expenseSettlementRowLinks}},
                                                      [](const ExpenseSettlementRow& r) { return r.key; }, this)),
       actions_(QbBarAction::model(this)) {
   setLogPrefix(u"[EXPENSES] "_s);
@@ -338,7 +363,8 @@ void ExpenseSettlementScreenState::rebuild() {
     }
   } else if (phase_ == Phase::Ready) {
     summary_ = expenseSettlementSummary(*item_, false);
-    rows = level_ == Level::Head ? expenseSettlementPartyRows(*item_) : expenseSettlementBookingRows(*item_);
+    // A party's thousands of bookings: only the rows a view shows word their lines.
+    rows = level_ == Level::Head ? expenseSettlementPartyRows(*item_, item_) : expenseSettlementBookingRows(*item_, item_);
   }
   rows_->setRows(std::move(rows));
   actions_->setRows(std::move(actions));
@@ -394,7 +420,7 @@ const Json* ExpenseSettlementScreenState::findBooking(const QString& key) const 
 void ExpenseSettlementScreenState::tapLink(const QString& rowKey, const QString& guid) {
   for (const ExpenseSettlementRow& r : rows_->rows())
     if (r.key == rowKey)
-      for (const QVariant& l : r.links)
+      for (const QVariant& l : expenseSettlementRowLinks(r))
         if (l.toMap().value(u"guid"_s).toString() == guid) {
           launchAndLog(openVoucher(guid), u"[EXPENSES] "_s);
           return;

@@ -34,13 +34,19 @@ struct ExpenseSettlementRow {
   QString narration;
   QVariantList lines;
   QVariantList links;
+  // A booking row of a page: its lines and links are worded from this map when read (they are empty here).
+  std::shared_ptr<const Json> booking;
   bool operator==(const ExpenseSettlementRow&) const = default;
 };
 
-// The rows of a page, as the state words them (pure: the tests read them as tables).
+// The rows of a page, as the state words them (pure: the tests read them as tables). With `owner` (the map
+// `head` or `party` lies in), the booking rows carry their maps and leave their lines and links unworded.
 std::vector<ExpenseSettlementRow> expenseSettlementHeadRows(const Json& answer);
-std::vector<ExpenseSettlementRow> expenseSettlementPartyRows(const Json& head);
-std::vector<ExpenseSettlementRow> expenseSettlementBookingRows(const Json& party);
+std::vector<ExpenseSettlementRow> expenseSettlementPartyRows(const Json& head, const std::shared_ptr<const Json>& owner = {});
+std::vector<ExpenseSettlementRow> expenseSettlementBookingRows(const Json& party, const std::shared_ptr<const Json>& owner = {});
+// A row's lines and links, worded from its booking when it carries one.
+QVariantList expenseSettlementRowLines(const ExpenseSettlementRow& row);
+QVariantList expenseSettlementRowLinks(const ExpenseSettlementRow& row);
 // The summary block of an item: the hero form on the company page (with the booked value when it reads),
 // the booked, paid and unpaid lines, whether bills are matched in part (with the unmatched amount), and
 // whether deductions split the payment (proved and deductions).

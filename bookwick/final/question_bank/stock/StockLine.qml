@@ -87,32 +87,38 @@ Item {
                 }
             }
         }
-        Rectangle {
-            id: pill
-            objectName: root.line.lineKey + "-pill"
-            visible: root.role === StockLineRole.Pill
-            width: Math.min(parent.width, pillRow.implicitWidth + 24)
-            height: Math.max(36, pillRow.implicitHeight + 12)
-            radius: height / 2
-            color: root.line.lead ? root.tones.accentTint : "transparent"
-            border.color: root.line.lead ? "transparent" : root.tones.border
-            activeFocusOnTab: visible
-            Accessible.role: Accessible.Button
-            Accessible.name: root.line.note
-            Keys.onReturnPressed: root.acted(root.line.action)
-            Keys.onSpacePressed: root.acted(root.line.action)
-            Row {
-                id: pillRow
-                anchors.centerIn: parent
-                spacing: 6
-                QbGlyph { kind: "calendar"; width: 16; height: 16; color: root.tones.accent; anchors.verticalCenter: parent.verticalCenter }
-                T { role: "reportBody"; wrapMode: Text.NoWrap; text: root.role === StockLineRole.Pill ? root.line.label : ""; anchors.verticalCenter: parent.verticalCenter }
-                T { visible: root.line.lead; role: "caption"; tint: root.tones.muted; text: "▾"; anchors.verticalCenter: parent.verticalCenter }
-            }
-            Rectangle {
-                visible: pill.activeFocus
-                anchors.fill: parent; anchors.margins: -3
-                radius: pill.radius + 3; color: "transparent"; border.width: 2; border.color: root.tones.accent
+        // The parts below are made only on the lines that show them: a page's lines are many, each part rare.
+        Loader {
+            active: root.role === StockLineRole.Pill
+            visible: active
+            sourceComponent: Component {
+                Rectangle {
+                    id: pill
+                    objectName: root.line.lineKey + "-pill"
+                    width: Math.min(body.width, pillRow.implicitWidth + 24)
+                    height: Math.max(36, pillRow.implicitHeight + 12)
+                    radius: height / 2
+                    color: root.line.lead ? root.tones.accentTint : "transparent"
+                    border.color: root.line.lead ? "transparent" : root.tones.border
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Button
+                    Accessible.name: root.line.note
+                    Keys.onReturnPressed: root.acted(root.line.action)
+                    Keys.onSpacePressed: root.acted(root.line.action)
+                    Row {
+                        id: pillRow
+                        anchors.centerIn: parent
+                        spacing: 6
+                        QbGlyph { kind: "calendar"; width: 16; height: 16; color: root.tones.accent; anchors.verticalCenter: parent.verticalCenter }
+                        T { role: "reportBody"; wrapMode: Text.NoWrap; text: root.line.label; anchors.verticalCenter: parent.verticalCenter }
+                        T { visible: root.line.lead; role: "caption"; tint: root.tones.muted; text: "▾"; anchors.verticalCenter: parent.verticalCenter }
+                    }
+                    Rectangle {
+                        visible: pill.activeFocus
+                        anchors.fill: parent; anchors.margins: -3
+                        radius: pill.radius + 3; color: "transparent"; border.width: 2; border.color: root.tones.accent
+                    }
+                }
             }
         }
         Item {
@@ -126,29 +132,33 @@ Item {
                 : root.narrow && (root.role === StockLineRole.Summary || root.role === StockLineRole.Voucher || root.role === StockLineRole.Section || root.counted)
             readonly property real endHeight: root.counted ? countBox.height : right.implicitHeight
             height: under ? left.height + endHeight + 4 : Math.max(left.height, endHeight)
-            Rectangle {
-                objectName: root.line.lineKey + "-mark"
-                visible: root.marked
-                width: root.line.badge ? 32 : 36
-                height: width
-                radius: 8
-                color: root.line.icon === "balance" ? root.tones.warnTint : root.line.lead ? root.tones.accentTint : root.tones.fill
-                border.color: root.line.lead ? root.tones.accent : "transparent"
-                QbGlyph {
-                    visible: !!root.line.icon
-                    anchors.centerIn: parent
-                    width: 20; height: 20
-                    kind: root.line.icon || "info"
-                    color: root.line.icon === "balance" ? root.tones.warn : root.line.lead ? root.tones.accent : root.tones.muted
-                }
-                StyledText {
-                    visible: !!root.line.badge
-                    anchors.centerIn: parent
-                    context: root.ctx
-                    role: "caption"
-                    weight: Font.DemiBold
-                    tint: root.line.lead ? root.tones.accent : root.tones.ink
-                    text: root.line.badge || ""
+            Loader {
+                active: root.marked
+                sourceComponent: Component {
+                    Rectangle {
+                        objectName: root.line.lineKey + "-mark"
+                        width: root.line.badge ? 32 : 36
+                        height: width
+                        radius: 8
+                        color: root.line.icon === "balance" ? root.tones.warnTint : root.line.lead ? root.tones.accentTint : root.tones.fill
+                        border.color: root.line.lead ? root.tones.accent : "transparent"
+                        QbGlyph {
+                            visible: !!root.line.icon
+                            anchors.centerIn: parent
+                            width: 20; height: 20
+                            kind: root.line.icon || "info"
+                            color: root.line.icon === "balance" ? root.tones.warn : root.line.lead ? root.tones.accent : root.tones.muted
+                        }
+                        StyledText {
+                            visible: !!root.line.badge
+                            anchors.centerIn: parent
+                            context: root.ctx
+                            role: "caption"
+                            weight: Font.DemiBold
+                            tint: root.line.lead ? root.tones.accent : root.tones.ink
+                            text: root.line.badge || ""
+                        }
+                    }
                 }
             }
             Column {
@@ -176,13 +186,19 @@ Item {
                     tint: root.role === StockLineRole.Voucher ? root.tones.accent : root.tones.muted
                     text: root.line.sub
                 }
-                T {
-                    objectName: root.line.lineKey + "-accent"
-                    width: parent.width
-                    visible: !!root.line.accent
-                    role: "caption"
-                    tint: root.tones.accent
-                    text: root.line.accent || ""
+                Loader {
+                    active: !!root.line.accent
+                    visible: active
+                    width: left.width
+                    sourceComponent: Component {
+                        T {
+                            objectName: root.line.lineKey + "-accent"
+                            width: left.width
+                            role: "caption"
+                            tint: root.tones.accent
+                            text: root.line.accent || ""
+                        }
+                    }
                 }
                 T {
                     width: parent.width
@@ -191,14 +207,19 @@ Item {
                     tint: root.role === StockLineRole.VoucherRow ? root.tones.accent : root.tones.muted
                     text: root.line.note
                 }
-                StockButton {
-                    objectName: root.line.lineKey + "-button"
-                    visible: root.role === StockLineRole.Voucher
-                    tones: root.tones; ctx: root.ctx
-                    flat: true
-                    label: root.line.button
-                    enabledNow: root.line.enabledNow
-                    onTapped: root.acted(root.line.action)
+                Loader {
+                    active: root.role === StockLineRole.Voucher
+                    visible: active
+                    sourceComponent: Component {
+                        StockButton {
+                            objectName: root.line.lineKey + "-button"
+                            tones: root.tones; ctx: root.ctx
+                            flat: true
+                            label: root.line.button
+                            enabledNow: root.line.enabledNow
+                            onTapped: root.acted(root.line.action)
+                        }
+                    }
                 }
             }
             StyledText {
@@ -216,58 +237,71 @@ Item {
             }
             // The count badge: the number over its unit, at the end and bottom-aligned (under the figures at
             // large text).
-            Rectangle {
+            Loader {
                 id: countBox
-                objectName: root.line.lineKey + "-count"
-                visible: root.counted
-                width: Math.max(56, countColumn.implicitWidth + 20)
-                height: countColumn.implicitHeight + 12
-                radius: 10
-                color: root.tones.accentTint
-                border.color: root.tones.accent
+                active: root.counted
                 x: row.under ? 0 : parent.width - width
                 y: row.under ? left.height + 4 : parent.height - height
-                Column {
-                    id: countColumn
-                    anchors.centerIn: parent
-                    StyledText {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        context: root.ctx
-                        role: "reportMetric"
-                        weight: Font.DemiBold
-                        tint: root.tones.accent
-                        text: root.counted ? root.line.badge : ""
-                    }
-                    StyledText {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        context: root.ctx
-                        role: "caption"
-                        tint: root.tones.accent
-                        text: root.counted ? root.line.figure : ""
+                sourceComponent: Component {
+                    Rectangle {
+                        objectName: root.line.lineKey + "-count"
+                        width: Math.max(56, countColumn.implicitWidth + 20)
+                        height: countColumn.implicitHeight + 12
+                        radius: 10
+                        color: root.tones.accentTint
+                        border.color: root.tones.accent
+                        Column {
+                            id: countColumn
+                            anchors.centerIn: parent
+                            StyledText {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                context: root.ctx
+                                role: "reportMetric"
+                                weight: Font.DemiBold
+                                tint: root.tones.accent
+                                text: root.line.badge
+                            }
+                            StyledText {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                context: root.ctx
+                                role: "caption"
+                                tint: root.tones.accent
+                                text: root.line.figure
+                            }
+                        }
                     }
                 }
             }
-            StyledText {
-                visible: root.role === StockLineRole.Section
-                context: root.ctx
-                tint: root.tones.accent
-                role: "reportAction"
-                text: root.line.expanded ? "▾" : "▸"
+            Loader {
+                active: root.role === StockLineRole.Section
+                sourceComponent: Component {
+                    StyledText {
+                        context: root.ctx
+                        tint: root.tones.accent
+                        role: "reportAction"
+                        text: root.line.expanded ? "▾" : "▸"
+                    }
+                }
             }
         }
         // A ranked line's bar over its track, red below zero.
-        Rectangle {
-            visible: root.line.bar >= 0
+        Loader {
+            active: root.line.bar >= 0
+            visible: active
             x: 18
-            width: parent.width - 18
-            height: 6
-            radius: 3
-            color: root.tones.track
-            Rectangle {
-                width: parent.width * Math.max(0, root.line.bar) / 1000
-                height: parent.height
-                radius: 3
-                color: root.line.warn ? root.tones.expense : root.tones.income
+            width: body.width - 18
+            sourceComponent: Component {
+                Rectangle {
+                    height: 6
+                    radius: 3
+                    color: root.tones.track
+                    Rectangle {
+                        width: parent.width * Math.max(0, root.line.bar) / 1000
+                        height: parent.height
+                        radius: 3
+                        color: root.line.warn ? root.tones.expense : root.tones.income
+                    }
+                }
             }
         }
         Loader {

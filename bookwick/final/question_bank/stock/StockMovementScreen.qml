@@ -154,6 +154,8 @@ Rectangle {
             id: report
             anchors.fill: parent
             clip: true
+            // Only the lines in view are made: a report's reply is drawn at once, the rest made as it scrolls.
+            cacheBuffer: 0
             model: viewState.lines
             boundsBehavior: Flickable.StopAtBounds
             header: Column {
