@@ -763,36 +763,92 @@ RowColumns columnsOf(const Json& row) {
   return c;
 }
 
+struct WalkLedger {
+  const OnbBurnLed* led = nullptr;
+  QString guid;
+  bool creditor = false;
+  double paid = 0;  // summed here, handed to the creditors or the direct heads once
+  bool met = false;
+};
+enum class WalkRead : uint8_t { ok, missing, wrongKind };
+struct WalkLine {
+  WalkLedger* ledger = nullptr;
+  double amount = 0;
+  WalkRead amountRead = WalkRead::ok;
+};
+struct WalkVoucher {
+  uint32_t rows = 0;
+  std::string_view day;  // its first row's date, kept in the arena
+  WalkRead dayRead = WalkRead::ok;
+};
+
+// The read rows summed voucher by voucher: money out of cash and bank, by day and by the ledgers it went to.
+// `lines` is laid out voucher by voucher first when a voucher's rows were not side by side.
+WindowWalk sumWindowVouchers(std::vector<WalkLine>& lines, const std::vector<uint32_t>& voucherOf,
+                             const std::vector<WalkVoucher>& vouchers, bool together) {
+  const auto amountOf = [](const WalkLine& line) {
+    if (line.amountRead == WalkRead::missing) throw FormatError(QStringLiteral("A books row has no amount."));
+    if (line.amountRead == WalkRead::wrongKind)
+      throw FormatError(QStringLiteral("A books row has an amount of the wrong kind."));
+    return line.amount;
+  };
+  std::vector<size_t> starts(vouchers.size() + 1, 0);
+  for (size_t v = 0; v < vouchers.size(); ++v) starts[v + 1] = starts[v] + vouchers[v].rows;
+  // Rows by voucher, vouchers in the order first met: as they came when they came so.
+  if (!together) {
+    std::vector<WalkLine> laid(lines.size());
+    std::vector<size_t> next(starts.begin(), starts.end() - 1);
+    for (size_t i = 0; i < lines.size(); ++i) laid[next[voucherOf[i]]++] = lines[i];
+    lines.swap(laid);
+  }
+  WindowWalk f;
+  std::unordered_map<std::string_view, double> byDay;
+  std::vector<WalkLedger*> paidOrder;
+  for (size_t v = 0; v < vouchers.size(); ++v) {
+    const std::span<const WalkLine> voucher(lines.data() + starts[v], vouchers[v].rows);
+    double out = 0, in = 0;
+    for (const WalkLine& line : voucher) {
+      if (!line.ledger || !line.ledger->led->isCashOrBank) continue;
+      const double a = amountOf(line);
+      if (a > 0)
+        out += a;
+      else
+        in += -a;
+    }
+    if (out <= 0) continue;
+    if (vouchers[v].dayRead == WalkRead::wrongKind)
+      throw FormatError(QStringLiteral("A books row has a column of the wrong kind."));
+    if (vouchers[v].dayRead == WalkRead::missing) throw FormatError(QStringLiteral("A voucher has no date."));
+    byDay[vouchers[v].day] += out - in;
+    for (const WalkLine& line : voucher) {
+      if (!line.ledger || line.ledger->led->isCashOrBank) continue;
+      const double a = amountOf(line);
+      WalkLedger* l = line.ledger;
+      if (!l->met) l->met = true, paidOrder.push_back(l);
+      l->paid += -a;
+    }
+    ++f.outflowVouchers;
+    f.moneyOut += out;
+    f.transfers += in;
+  }
+  for (const WalkLedger* l : paidOrder) (l->creditor ? f.creditors : f.direct).add(l->guid, l->paid);
+  // By the day's first eight characters, as the cells read them.
+  for (const auto& [day, amount] : byDay) f.dayOut[json::toQString(std::string(day)).left(8)] += amount;
+  return f;
+}
+
 // Reads the rows (booleans as the reply sent them) in one pass, emptying each as soon as it is read: a row's
 // memory is freed while it is still at hand, not in a second pass over memory gone cold (tens of thousands of
 // rows take longer to free than to read). Each refusal is the one a reading in three passes would give:
 // every GUID, then every ledger, then voucher by voucher.
 WindowWalk walkWindow(std::vector<Json>& rows, const OnbLedgerMap& ledgers) {
-  struct Ledger {
-    const OnbBurnLed* led = nullptr;
-    QString guid;
-    bool creditor = false;
-    double paid = 0;  // summed here, handed to the creditors or the direct heads once
-    bool met = false;
-  };
-  enum class Read : uint8_t { ok, missing, wrongKind };
-  struct Line {
-    Ledger* ledger = nullptr;
-    double amount = 0;
-    Read amountRead = Read::ok;
-  };
-  struct Voucher {
-    uint32_t rows = 0;
-    std::string_view day;  // its first row's date, kept in the arena
-    Read dayRead = Read::ok;
-  };
   // The walk's own lists are kept for the next read on this thread: a month of payments needs a few
   // megabytes of them, and fresh pages cost more to touch than the walk itself. All are sized before the
   // first row is freed: a large request among thousands of small freed blocks makes the allocator gather
   // them all first.
-  static thread_local std::vector<Line> lines;
+  static thread_local std::vector<WalkLine> lines;
   static thread_local std::vector<uint32_t> voucherOf;
-  static thread_local std::vector<Voucher> vouchers;
+  static thread_local std::vector<WalkVoucher> vouchers;
   static thread_local std::vector<std::string_view> voucherKeys;
   // Voucher GUID to its place: open addressing over a power of two at least twice the rows, each slot the
   // voucher's place plus one (0 free) beside its hash.
@@ -806,8 +862,8 @@ WindowWalk walkWindow(std::vector<Json>& rows, const OnbLedgerMap& ledgers) {
     std::memcpy(at, t.data(), t.size());
     return std::string_view(at, t.size());
   };
-  std::pmr::unordered_map<std::string_view, Ledger> byText(&arena);
-  lines.assign(rows.size(), Line{});
+  std::pmr::unordered_map<std::string_view, WalkLedger> byText(&arena);
+  lines.assign(rows.size(), WalkLine{});
   voucherOf.resize(rows.size());
   vouchers.clear();
   vouchers.reserve(rows.size());
@@ -834,7 +890,7 @@ WindowWalk walkWindow(std::vector<Json>& rows, const OnbLedgerMap& ledgers) {
     }
   };
   std::optional<size_t> badLedger;  // the first row whose ledger is of the wrong kind, refused after the GUIDs
-  bool together = true;  // every voucher's rows side by side, in the order first met
+  bool together = true;             // every voucher's rows side by side, in the order first met
   std::string_view last;
   for (size_t i = 0; i < rows.size(); ++i) {
     Json& r = rows[i];
@@ -848,10 +904,13 @@ WindowWalk walkWindow(std::vector<Json>& rows, const OnbLedgerMap& ledgers) {
       bool added = false;
       voucherOf[i] = voucherFor(text, added);
       if (added) {
-        Voucher v;
-        if (c.d && !c.d->is_null() && !c.d->is_string()) v.dayRead = Read::wrongKind;
-        else if (!c.d || c.d->is_null() || shortText(c.d->get_ref<const std::string&>(), 8)) v.dayRead = Read::missing;
-        else v.day = keep(c.d->get_ref<const std::string&>());
+        WalkVoucher v;
+        if (c.d && !c.d->is_null() && !c.d->is_string())
+          v.dayRead = WalkRead::wrongKind;
+        else if (!c.d || c.d->is_null() || shortText(c.d->get_ref<const std::string&>(), 8))
+          v.dayRead = WalkRead::missing;
+        else
+          v.day = keep(c.d->get_ref<const std::string&>());
         vouchers.push_back(v);
       } else {
         together = false;
@@ -859,7 +918,7 @@ WindowWalk walkWindow(std::vector<Json>& rows, const OnbLedgerMap& ledgers) {
       last = voucherKeys[voucherOf[i]];
     }
     ++vouchers[voucherOf[i]].rows;
-    Line& line = lines[i];
+    WalkLine& line = lines[i];
     if (c.lg && !c.lg->is_null()) {
       if (!c.lg->is_string()) {
         if (!badLedger) badLedger = i;
@@ -867,7 +926,7 @@ WindowWalk walkWindow(std::vector<Json>& rows, const OnbLedgerMap& ledgers) {
         const std::string_view lg(c.lg->get_ref<const std::string&>());
         auto at = byText.find(lg);
         if (at == byText.end()) {
-          at = byText.emplace(keep(lg), Ledger{}).first;
+          at = byText.emplace(keep(lg), WalkLedger{}).first;
           at->second.guid = json::toQString(std::string(lg));
           at->second.led = ledgers.find(at->second.guid);
           at->second.creditor = at->second.led && at->second.led->has(QStringLiteral("Sundry Creditors"));
@@ -877,7 +936,7 @@ WindowWalk walkWindow(std::vector<Json>& rows, const OnbLedgerMap& ledgers) {
     }
     if (line.ledger) {
       if (!c.a || c.a->is_null()) {
-        line.amountRead = Read::missing;
+        line.amountRead = WalkRead::missing;
       } else if (c.a->is_number()) {
         line.amount = c.a->get<double>();
       } else if (c.a->is_boolean()) {
@@ -885,7 +944,7 @@ WindowWalk walkWindow(std::vector<Json>& rows, const OnbLedgerMap& ledgers) {
       } else {
         bool ok = false;
         if (c.a->is_string()) line.amount = json::toQString(c.a->get_ref<const std::string&>()).toDouble(&ok);
-        if (!ok) line.amountRead = Read::wrongKind;
+        if (!ok) line.amountRead = WalkRead::wrongKind;
       }
     }
     // The members first: an object left with members is freed through a heap copy of them.
@@ -893,57 +952,210 @@ WindowWalk walkWindow(std::vector<Json>& rows, const OnbLedgerMap& ledgers) {
     r = Json();
   }
   if (badLedger) throw FormatError(QStringLiteral("A books row has a column of the wrong kind."));
-  const auto amountOf = [](const Line& line) {
-    if (line.amountRead == Read::missing) throw FormatError(QStringLiteral("A books row has no amount."));
-    if (line.amountRead == Read::wrongKind) throw FormatError(QStringLiteral("A books row has an amount of the wrong kind."));
-    return line.amount;
+  return sumWindowVouchers(lines, voucherOf, vouchers, together);
+}
+
+// The units of a window's payments as they are placed, section by section, before they are folded.
+struct BurnLists {
+  std::vector<OnbBurnUnit> operating, finance, withdrawals, assets, parked, suppliers;
+  Buckets expenseHeads, assetHeads;
+  std::vector<OnbBurnUnit>& listOf(OnbBurnSectionId id) {
+    switch (id) {
+      case OnbBurnSectionId::operating:
+        return operating;
+      case OnbBurnSectionId::finance:
+        return finance;
+      case OnbBurnSectionId::withdrawals:
+        return withdrawals;
+      case OnbBurnSectionId::assets:
+        return assets;
+      case OnbBurnSectionId::parked:
+        break;
+    }
+    return parked;
+  }
+};
+
+QString burnLedgerName(const OnbLedgerMap& ledgers, const QString& g) {
+  const OnbBurnLed* l = ledgers.find(g);
+  return l ? l->name : QString();
+}
+
+// Creditors paid in the window whose bills name the head they were for.
+void placeHeadedCreditors(BurnLists& placed, const std::vector<QString>& headed,
+                          const std::map<QString, std::optional<QString>>& heads, const OnbAmounts& creditors,
+                          const OnbLedgerMap& ledgers) {
+  for (const QString& g : headed) {
+    const QString& h = *heads.at(g);
+    const OnbBurnLed* head = ledgers.find(h);
+    OnbBurnUnit u = leaf(burnLedgerName(ledgers, g), creditors.value(g));
+    const QString key = head ? head->primaryKey : QString();
+    if (!head)
+      placed.operating.push_back(std::move(u));
+    else if (key == u"Purchase Accounts")
+      placed.suppliers.push_back(std::move(u));
+    else if (isExpenseKey(key))
+      placed.expenseHeads.add(h, std::move(u), head->name);
+    else if (key == u"Fixed Assets")
+      placed.assetHeads.add(h, std::move(u), head->name);
+    else if (key == u"Investments") {
+      OnbBurnUnit p = leaf(burnLedgerName(ledgers, g), creditors.value(g));
+      p.children.push_back(leaf(head->name, creditors.value(g)));
+      placed.parked.push_back(std::move(p));
+    } else
+      placed.operating.push_back(std::move(u));
+  }
+}
+
+void placeDirectPayments(BurnLists& placed, const OnbAmounts& direct, const OnbLedgerMap& ledgers) {
+  // Direct payments: user groups under operating gather by group; the rest stand alone.
+  Buckets byParent;
+  std::vector<QString> standalone;
+  for (const QString& g : direct.order) {
+    const double a = direct.value(g);
+    if (std::fabs(a) < 0.005) continue;
+    const OnbBurnLed* l = ledgers.find(g);
+    if (OnbBurnRepository::directSection(*l) == OnbBurnSectionId::operating && !isExpenseKey(l->primaryKey) &&
+        l->parentGuid && !l->parentKey.isEmpty() && !predefinedGroups().contains(l->parentKey))
+      byParent.add(*l->parentGuid, leaf(g, a), l->parentName);
+    else
+      standalone.push_back(g);
+  }
+  for (const QString& p : byParent.order) {
+    const std::vector<OnbBurnUnit>& members = byParent.units[p];
+    if (members.size() == 1) {
+      standalone.push_back(members.front().name);  // the ledger GUID, kept in the name until placed
+      continue;
+    }
+    std::vector<OnbBurnUnit> children;
+    for (const OnbBurnUnit& m : members) children.push_back(leaf(burnLedgerName(ledgers, m.name), m.amount));
+    placed.operating.push_back(headOf(byParent.titles[p], std::move(children)));
+  }
+  for (const QString& g : standalone) {
+    const OnbBurnLed* l = ledgers.find(g);
+    const double a = direct.value(g);
+    switch (OnbBurnRepository::directSection(*l)) {
+      case OnbBurnSectionId::assets:
+        placed.assetHeads.add(g, leaf(QStringLiteral("Paid direct"), a), l->name);
+        break;
+      case OnbBurnSectionId::parked:
+        placed.parked.push_back(leaf(l->name, a));
+        break;
+      case OnbBurnSectionId::withdrawals:
+        placed.withdrawals.push_back(leaf(l->name, a));
+        break;
+      case OnbBurnSectionId::finance:
+        placed.finance.push_back(leaf(l->name, a));
+        break;
+      case OnbBurnSectionId::operating:
+        if (isExpenseKey(l->primaryKey)) {
+          placed.expenseHeads.add(g, leaf(QStringLiteral("Paid direct"), a), l->name);
+        } else {
+          OnbBurnUnit u = leaf(l->name, a);
+          u.unnamed = l->primaryKey == u"Suspense A/c";
+          placed.operating.push_back(std::move(u));
+        }
+        break;
+    }
+  }
+  for (const QString& h : placed.expenseHeads.order)
+    placed.operating.push_back(headOf(placed.expenseHeads.titles[h], placed.expenseHeads.units[h]));
+  for (const QString& h : placed.assetHeads.order)
+    placed.assets.push_back(headOf(placed.assetHeads.titles[h], placed.assetHeads.units[h]));
+}
+
+void placeSettlementLines(BurnLists& placed, const std::vector<OnbSettlementLine>& settled) {
+  // Settlement lines: by section, then head, in first-seen order.
+  std::vector<std::pair<OnbBurnSectionId, Buckets>> settledBy;
+  for (const OnbSettlementLine& line : settled) {
+    if (line.head == u"Suppliers") {
+      placed.suppliers.push_back(leaf(line.name, line.amount));
+      continue;
+    }
+    auto it = std::find_if(settledBy.begin(), settledBy.end(), [&](const auto& x) { return x.first == line.section; });
+    if (it == settledBy.end()) {
+      settledBy.emplace_back(line.section, Buckets{});
+      it = settledBy.end() - 1;
+    }
+    it->second.add(line.head, leaf(line.name, line.amount), line.head);
+  }
+  for (auto& [section, buckets] : settledBy) {
+    std::vector<OnbBurnUnit>& list = placed.listOf(section);
+    for (const QString& head : buckets.order) {
+      std::vector<OnbBurnUnit>& entries = buckets.units[head];
+      double sum = 0;
+      for (const OnbBurnUnit& e : entries) sum += e.amount;
+      auto same = std::find_if(list.begin(), list.end(), [&](const OnbBurnUnit& u) { return u.name == head; });
+      if (same == list.end()) {
+        OnbBurnUnit u{head, sum, entries, false, std::nullopt};
+        list.push_back(std::move(u));
+        continue;
+      }
+      if (same->children.empty()) same->children.push_back(leaf(QStringLiteral("Paid direct"), same->amount));
+      same->amount += sum;
+      for (OnbBurnUnit& e : entries) same->children.push_back(std::move(e));
+    }
+  }
+}
+
+// The creditors no bill names a head for; those that match nothing come back as "Other payments".
+std::optional<OnbBurnUnit> placeCarriedCreditors(BurnLists& placed, const std::vector<QString>& unheaded,
+                                                 const OnbAmounts& creditors, const std::map<QString, double>& opening,
+                                                 const OnbLedgerMap& ledgers) {
+  // Carried creditors by their group, the rest to the suppliers; unmatched ones to "Other payments".
+  Buckets carriedBy;
+  std::vector<OnbBurnUnit> unmatched;
+  for (const QString& g : unheaded) {
+    const OnbBurnLed* l = ledgers.find(g);
+    OnbBurnUnit u = leaf(l->name, creditors.value(g));
+    const auto ob = opening.find(g);
+    if (ob == opening.end() || ob->second <= 0.5) {
+      unmatched.push_back(std::move(u));
+      continue;
+    }
+    if (!l->parentKey.isEmpty() && l->parentKey != u"Sundry Creditors" && !l->parentName.isEmpty())
+      carriedBy.add(l->parentName, std::move(u), l->parentName);
+    else
+      placed.suppliers.push_back(std::move(u));
+  }
+  for (const QString& b : carriedBy.order) placed.operating.push_back(headOf(b, carriedBy.units[b]));
+  if (!placed.suppliers.empty())
+    placed.operating.push_back(headOf(QStringLiteral("Suppliers"), std::move(placed.suppliers)));
+  std::optional<OnbBurnUnit> otherPayments;
+  if (!unmatched.empty()) {
+    otherPayments = headOf(QStringLiteral("Other payments"), std::move(unmatched));
+    otherPayments->note = QStringLiteral("not matched to any bill or expense in the books");
+  }
+  return otherPayments;
+}
+
+void addBurnSections(OnbBurnRepository::Fold& f, BurnLists& placed, std::optional<OnbBurnUnit> otherPayments,
+                     const OnbLedgerMap& ledgers) {
+  const auto section = [&](OnbBurnSectionId id, std::vector<OnbBurnUnit> units) {
+    if (units.empty()) return;
+    double total = 0;
+    for (const OnbBurnUnit& u : units) total += u.amount;
+    f.sections.push_back({id, onbBurnSectionTitle(id), total, std::move(units)});
   };
-  std::vector<size_t> starts(vouchers.size() + 1, 0);
-  for (size_t v = 0; v < vouchers.size(); ++v) starts[v + 1] = starts[v] + vouchers[v].rows;
-  // Rows by voucher, vouchers in the order first met: as they came when they came so.
-  if (!together) {
-    std::vector<Line> laid(lines.size());
-    std::vector<size_t> next(starts.begin(), starts.end() - 1);
-    for (size_t i = 0; i < lines.size(); ++i) laid[next[voucherOf[i]]++] = lines[i];
-    lines.swap(laid);
+  std::vector<OnbBurnUnit> op = OnbBurnRepository::stemFold(placed.operating, ledgers);
+  OnbBurnRepository::sortByAmount(op);
+  op = OnbBurnRepository::club(op);
+  if (otherPayments) op.push_back(std::move(*otherPayments));
+  section(OnbBurnSectionId::operating, std::move(op));
+  for (auto [id, list] :
+       {std::pair{OnbBurnSectionId::finance, &placed.finance},
+        std::pair{OnbBurnSectionId::withdrawals, &placed.withdrawals},
+        std::pair{OnbBurnSectionId::assets, &placed.assets}, std::pair{OnbBurnSectionId::parked, &placed.parked}}) {
+    std::vector<OnbBurnUnit> units = OnbBurnRepository::stemFold(*list, ledgers);
+    OnbBurnRepository::sortByAmount(units);
+    section(id, std::move(units));
   }
-  WindowWalk f;
-  std::unordered_map<std::string_view, double> byDay;
-  std::vector<Ledger*> paidOrder;
-  for (size_t v = 0; v < vouchers.size(); ++v) {
-    const std::span<const Line> voucher(lines.data() + starts[v], vouchers[v].rows);
-    double out = 0, in = 0;
-    for (const Line& line : voucher) {
-      if (!line.ledger || !line.ledger->led->isCashOrBank) continue;
-      const double a = amountOf(line);
-      if (a > 0) out += a;
-      else in += -a;
-    }
-    if (out <= 0) continue;
-    if (vouchers[v].dayRead == Read::wrongKind) throw FormatError(QStringLiteral("A books row has a column of the wrong kind."));
-    if (vouchers[v].dayRead == Read::missing) throw FormatError(QStringLiteral("A voucher has no date."));
-    byDay[vouchers[v].day] += out - in;
-    for (const Line& line : voucher) {
-      if (!line.ledger || line.ledger->led->isCashOrBank) continue;
-      const double a = amountOf(line);
-      Ledger* l = line.ledger;
-      if (!l->met) l->met = true, paidOrder.push_back(l);
-      l->paid += -a;
-    }
-    ++f.outflowVouchers;
-    f.moneyOut += out;
-    f.transfers += in;
-  }
-  for (const Ledger* l : paidOrder) (l->creditor ? f.creditors : f.direct).add(l->guid, l->paid);
-  // By the day's first eight characters, as the cells read them.
-  for (const auto& [day, amount] : byDay) f.dayOut[json::toQString(std::string(day)).left(8)] += amount;
-  return f;
 }
 
 }  // namespace
 
 QCoro::Task<OnbBurnRepository::Fold> OnbBurnRepository::fold(QString companyGuid, QString fromYmd, QString toYmd,
-                                                              std::shared_ptr<const OnbLedgerMap> ledgers) const {
+                                                             std::shared_ptr<const OnbLedgerMap> ledgers) const {
   const auto db = db_;
   auto read = db->rawRows(QString::fromLatin1(kWindowRowsSql),
                           Json::array({json::toStd(companyGuid), json::toStd(fromYmd), json::toStd(toYmd)}));
@@ -971,156 +1183,16 @@ QCoro::Task<OnbBurnRepository::Fold> OnbBurnRepository::fold(QString companyGuid
   std::map<QString, double> opening;
   if (!unheaded.empty()) {
     auto obRead = chunked(QString::fromLatin1(kOpeningSql), QStringLiteral(")"), companyGuid, unheaded, Json::array());
-    for (const Json& r : co_await std::move(obRead)) opening[guidOf(r, "g")] = std::fabs(numberOf(r, "ob", true).value_or(0));
+    for (const Json& r : co_await std::move(obRead))
+      opening[guidOf(r, "g")] = std::fabs(numberOf(r, "ob", true).value_or(0));
   }
 
-  std::vector<OnbBurnUnit> operating, finance, withdrawals, assets, parked, suppliers;
-  Buckets expenseHeads, assetHeads;
-  const auto nameOf = [&](const QString& g) {
-    const OnbBurnLed* l = ledgers->find(g);
-    return l ? l->name : QString();
-  };
-  for (const QString& g : headed) {
-    const QString& h = *heads.at(g);
-    const OnbBurnLed* head = ledgers->find(h);
-    OnbBurnUnit u = leaf(nameOf(g), creditors.value(g));
-    const QString key = head ? head->primaryKey : QString();
-    if (!head) operating.push_back(std::move(u));
-    else if (key == u"Purchase Accounts") suppliers.push_back(std::move(u));
-    else if (isExpenseKey(key)) expenseHeads.add(h, std::move(u), head->name);
-    else if (key == u"Fixed Assets") assetHeads.add(h, std::move(u), head->name);
-    else if (key == u"Investments") {
-      OnbBurnUnit p = leaf(nameOf(g), creditors.value(g));
-      p.children.push_back(leaf(head->name, creditors.value(g)));
-      parked.push_back(std::move(p));
-    } else operating.push_back(std::move(u));
-  }
-  // Direct payments: user groups under operating gather by group; the rest stand alone.
-  Buckets byParent;
-  std::vector<QString> standalone;
-  for (const QString& g : direct.order) {
-    const double a = direct.value(g);
-    if (std::fabs(a) < 0.005) continue;
-    const OnbBurnLed* l = ledgers->find(g);
-    if (directSection(*l) == OnbBurnSectionId::operating && !isExpenseKey(l->primaryKey) && l->parentGuid &&
-        !l->parentKey.isEmpty() && !predefinedGroups().contains(l->parentKey))
-      byParent.add(*l->parentGuid, leaf(g, a), l->parentName);
-    else
-      standalone.push_back(g);
-  }
-  for (const QString& p : byParent.order) {
-    const std::vector<OnbBurnUnit>& members = byParent.units[p];
-    if (members.size() == 1) {
-      standalone.push_back(members.front().name);  // the ledger GUID, kept in the name until placed
-      continue;
-    }
-    std::vector<OnbBurnUnit> children;
-    for (const OnbBurnUnit& m : members) children.push_back(leaf(nameOf(m.name), m.amount));
-    operating.push_back(headOf(byParent.titles[p], std::move(children)));
-  }
-  for (const QString& g : standalone) {
-    const OnbBurnLed* l = ledgers->find(g);
-    const double a = direct.value(g);
-    switch (directSection(*l)) {
-      case OnbBurnSectionId::assets: assetHeads.add(g, leaf(QStringLiteral("Paid direct"), a), l->name); break;
-      case OnbBurnSectionId::parked: parked.push_back(leaf(l->name, a)); break;
-      case OnbBurnSectionId::withdrawals: withdrawals.push_back(leaf(l->name, a)); break;
-      case OnbBurnSectionId::finance: finance.push_back(leaf(l->name, a)); break;
-      case OnbBurnSectionId::operating:
-        if (isExpenseKey(l->primaryKey)) {
-          expenseHeads.add(g, leaf(QStringLiteral("Paid direct"), a), l->name);
-        } else {
-          OnbBurnUnit u = leaf(l->name, a);
-          u.unnamed = l->primaryKey == u"Suspense A/c";
-          operating.push_back(std::move(u));
-        }
-        break;
-    }
-  }
-  for (const QString& h : expenseHeads.order) operating.push_back(headOf(expenseHeads.titles[h], expenseHeads.units[h]));
-  for (const QString& h : assetHeads.order) assets.push_back(headOf(assetHeads.titles[h], assetHeads.units[h]));
-  // Settlement lines: by section, then head, in first-seen order.
-  const auto listOf = [&](OnbBurnSectionId id) -> std::vector<OnbBurnUnit>& {
-    switch (id) {
-      case OnbBurnSectionId::operating: return operating;
-      case OnbBurnSectionId::finance: return finance;
-      case OnbBurnSectionId::withdrawals: return withdrawals;
-      case OnbBurnSectionId::assets: return assets;
-      case OnbBurnSectionId::parked: break;
-    }
-    return parked;
-  };
-  std::vector<std::pair<OnbBurnSectionId, Buckets>> settledBy;
-  for (const OnbSettlementLine& line : settled) {
-    if (line.head == u"Suppliers") {
-      suppliers.push_back(leaf(line.name, line.amount));
-      continue;
-    }
-    auto it = std::find_if(settledBy.begin(), settledBy.end(), [&](const auto& x) { return x.first == line.section; });
-    if (it == settledBy.end()) {
-      settledBy.emplace_back(line.section, Buckets{});
-      it = settledBy.end() - 1;
-    }
-    it->second.add(line.head, leaf(line.name, line.amount), line.head);
-  }
-  for (auto& [section, buckets] : settledBy) {
-    std::vector<OnbBurnUnit>& list = listOf(section);
-    for (const QString& head : buckets.order) {
-      std::vector<OnbBurnUnit>& entries = buckets.units[head];
-      double sum = 0;
-      for (const OnbBurnUnit& e : entries) sum += e.amount;
-      auto same = std::find_if(list.begin(), list.end(), [&](const OnbBurnUnit& u) { return u.name == head; });
-      if (same == list.end()) {
-        OnbBurnUnit u{head, sum, entries, false, std::nullopt};
-        list.push_back(std::move(u));
-        continue;
-      }
-      if (same->children.empty()) same->children.push_back(leaf(QStringLiteral("Paid direct"), same->amount));
-      same->amount += sum;
-      for (OnbBurnUnit& e : entries) same->children.push_back(std::move(e));
-    }
-  }
-  // Carried creditors by their group, the rest to the suppliers; unmatched ones to "Other payments".
-  Buckets carriedBy;
-  std::vector<OnbBurnUnit> unmatched;
-  for (const QString& g : unheaded) {
-    const OnbBurnLed* l = ledgers->find(g);
-    OnbBurnUnit u = leaf(l->name, creditors.value(g));
-    const auto ob = opening.find(g);
-    if (ob == opening.end() || ob->second <= 0.5) {
-      unmatched.push_back(std::move(u));
-      continue;
-    }
-    if (!l->parentKey.isEmpty() && l->parentKey != u"Sundry Creditors" && !l->parentName.isEmpty())
-      carriedBy.add(l->parentName, std::move(u), l->parentName);
-    else
-      suppliers.push_back(std::move(u));
-  }
-  for (const QString& b : carriedBy.order) operating.push_back(headOf(b, carriedBy.units[b]));
-  if (!suppliers.empty()) operating.push_back(headOf(QStringLiteral("Suppliers"), std::move(suppliers)));
-  std::optional<OnbBurnUnit> otherPayments;
-  if (!unmatched.empty()) {
-    otherPayments = headOf(QStringLiteral("Other payments"), std::move(unmatched));
-    otherPayments->note = QStringLiteral("not matched to any bill or expense in the books");
-  }
-
-  const auto section = [&](OnbBurnSectionId id, std::vector<OnbBurnUnit> units) {
-    if (units.empty()) return;
-    double total = 0;
-    for (const OnbBurnUnit& u : units) total += u.amount;
-    f.sections.push_back({id, onbBurnSectionTitle(id), total, std::move(units)});
-  };
-  std::vector<OnbBurnUnit> op = stemFold(operating, *ledgers);
-  sortByAmount(op);
-  op = club(op);
-  if (otherPayments) op.push_back(std::move(*otherPayments));
-  section(OnbBurnSectionId::operating, std::move(op));
-  for (auto [id, list] : {std::pair{OnbBurnSectionId::finance, &finance}, std::pair{OnbBurnSectionId::withdrawals, &withdrawals},
-                          std::pair{OnbBurnSectionId::assets, &assets}, std::pair{OnbBurnSectionId::parked, &parked}}) {
-    std::vector<OnbBurnUnit> units = stemFold(*list, *ledgers);
-    sortByAmount(units);
-    section(id, std::move(units));
-  }
+  BurnLists placed;
+  placeHeadedCreditors(placed, headed, heads, creditors, *ledgers);
+  placeDirectPayments(placed, direct, *ledgers);
+  placeSettlementLines(placed, settled);
+  std::optional<OnbBurnUnit> otherPayments = placeCarriedCreditors(placed, unheaded, creditors, opening, *ledgers);
+  addBurnSections(f, placed, std::move(otherPayments), *ledgers);
   f.cells = cells(fromYmd, toYmd, dayOut);
   f.spanDays = span(fromYmd, toYmd);
   f.cellsAreDays = f.spanDays < 32;
@@ -1141,8 +1213,8 @@ QCoro::Task<OnbBurnSnapshot> OnbBurnRepository::load(QString companyGuid, bool c
     auto first = (*loader)(companyGuid, period, booksEnd);
     OnbBurnSnapshot s = co_await std::move(first);
     if (!compare) co_return s;
-    const OnbPeriod other{OnbPeriodKind::custom, period.compareFrom, period.compareTo, period.compareLabel,
-                          period.compareFrom, period.compareTo, period.compareLabel, period.bucket};
+    const OnbPeriod other{OnbPeriodKind::custom, period.compareFrom, period.compareTo,    period.compareLabel,
+                          period.compareFrom,    period.compareTo,   period.compareLabel, period.bucket};
     try {
       auto second = (*loader)(companyGuid, other, booksEnd);
       const OnbBurnSnapshot c = co_await std::move(second);
