@@ -658,6 +658,149 @@ AiAskTerm AiAskSuggester::candidates(const QString& stem, bool isLast) const {
 
 // ---- suggestions
 
+namespace {
+
+// The typed words as terms, for ranking: text work only, before the one pass over the documents.
+struct AiAskRankTerms {
+  QList<RankTerm> terms;
+  bool rank = false;
+  double sum = 0;
+  QSet<QString> typedKinds;
+  QString cueWord;
+  std::optional<QString> leftover;
+};
+
+AiAskRankTerms aiAskRankTermsOf(const AiAskSuggester& suggester, const AiAskRead& read) {
+  AiAskRankTerms out;
+  QList<RankTerm>& terms = out.terms;
+  QSet<QString>& typedKinds = out.typedKinds;
+  QString& cueWord = out.cueWord;
+  double& sum = out.sum;
+  bool offTopic = false;
+  for (const AiAskWord& w : read.words)
+    if (offTopicWords().contains(w.norm) && !suggester.df().contains(w.norm)) offTopic = true;
+  bool strong = false;
+  QStringList leftovers;
+  for (qsizetype i = 0; i < read.words.size(); ++i) {
+    const QString& w = read.words[i].norm;
+    const QString st = aiAskStem(w);
+    if (aiAskIsStopWord(w) || aiAskIsStopWord(st) || allDigits(w)) continue;
+    const bool isLast = i == read.words.size() - 1 && !read.endsWithSpace;
+    const AiAskTerm cands = suggester.candidates(st, isLast);
+    if (cands.size() > 0) {
+      RankTerm term;
+      for (const QString& c : cands.keys()) {
+        const double weight = cands.value(c);
+        if (const auto k = placeholderKinds().constFind(c); k != placeholderKinds().constEnd()) typedKinds.insert(*k);
+        if (isLast || weight >= 0.8) strong = true;
+        term.candidates.append({c, weight, suggester.idf(c)});
+      }
+      terms.append(std::move(term));
+    } else if (w.size() >= 2) {
+      if (leftovers.isEmpty() && i > 0) cueWord = read.words[i - 1].norm;
+      leftovers.append(read.words[i].raw);
+    }
+  }
+  for (const RankTerm& t : terms) {
+    double best = 0;
+    for (const auto& c : t.candidates) best = std::max(best, c.idf * c.weight);
+    sum += best;
+  }
+  out.rank = !offTopic && strong && sum > 0;
+  out.leftover = leftovers.isEmpty() ? std::nullopt : std::optional(leftovers.join(u' '));
+  return out;
+}
+
+// A document scored against the terms: what the ranking sorts on.
+struct AiAskScored {
+  const AiAskDoc* doc;
+  double score;
+  QSet<QString> matched;
+};
+
+// The document's score, or nothing when none of the terms is in it.
+std::optional<AiAskScored> aiAskScoreDoc(const AiAskDoc& doc, const AiAskRankTerms& ranking,
+                                         const QString* need) {
+  const QList<RankTerm>& terms = ranking.terms;
+  const bool hasNeed = need != nullptr;
+  double total = 0;
+  QSet<QString> matched;
+  for (const RankTerm& t : terms) {
+    double best = 0;
+    const QString* match = nullptr;
+    for (const auto& c : t.candidates) {
+      if (!doc.weights().contains(c.con)) continue;
+      const double v = c.idf * c.weight * doc.weights().value(c.con);
+      if (!match || v > best) {
+        best = v;
+        match = &c.con;
+      }
+    }
+    if (match) {
+      total += best;
+      matched.insert(*match);
+    }
+  }
+  if (matched.isEmpty()) return std::nullopt;
+  auto share = [&](const QSet<QString>& set) {
+    if (set.isEmpty()) return 0.0;
+    qsizetype in = 0;
+    for (const QString& c : set)
+      if (matched.contains(c)) ++in;
+    return double(in) / double(set.size());
+  };
+  const double coverage = share(doc.wordingConcepts());
+  double phraseFit = 0;
+  for (const QSet<QString>& p : doc.phrases()) phraseFit = std::max(phraseFit, share(p));
+  double score = 0.7 * total / ranking.sum + 0.1 * coverage + 0.2 * phraseFit;
+  if (ranking.leftover) {
+    score += hasNeed ? 0.05 : -0.12;
+    if (hasNeed && !ranking.cueWord.isEmpty() && doc.nameCues().contains(ranking.cueWord + u'|' + *need)) score += 0.12;
+    if (!ranking.typedKinds.isEmpty() && hasNeed) score += ranking.typedKinds.contains(*need) ? 0.06 : -0.15;
+  } else if (hasNeed) {
+    score -= 0.04;
+  }
+  return AiAskScored{&doc, std::clamp(score, 0.0, 1.0), std::move(matched)};
+}
+
+// The best scored documents as suggestions: at most three, none far below the first.
+QList<AiAskSuggestion> aiAskRankedSuggestions(const AiAskSuggester& suggester, QList<AiAskScored>& scored,
+                                              const AiAskRead& read, const AiAskRead& tail,
+                                              const std::optional<QString>& leftover) {
+  std::stable_sort(scored.begin(), scored.end(), [](const AiAskScored& a, const AiAskScored& b) { return a.score > b.score; });
+  QList<AiAskSuggestion> out;
+  const double top = scored.first().score;
+  for (const AiAskScored& sc : scored) {
+    if (out.size() >= 3 || sc.score < 0.5 || sc.score < top - 0.2) break;
+    const FinalQuestionListing& l = sc.doc->listing();
+    const auto need = suggester.needs().constFind(l.id());
+    std::optional<QString> name;
+    if (need != suggester.needs().constEnd()) {
+      const auto span = aiAskTypedEntitySpan(tail.rest, *need);
+      if (!leftover) name = span && allDigits(*span) ? span : std::nullopt;
+      else name = span ? span : leftover;
+    }
+    const auto [from, to] = aiAskQuestionWindow(l, suggester.ctx(), read.resolved ? read.resolved->fromYmd : suggester.fromYmd(),
+                                                read.resolved.has_value(), read.resolved ? read.resolved->toYmd : suggester.toYmd());
+    AiAskSuggestion s(openOf(l, from, to, read.resolved.has_value()));
+    if (need != suggester.needs().constEnd() && name) {
+      s.open.names = {{*need, *name}};
+      s.nameKind = *need;
+      s.name = *name;
+    }
+    s.open.order = read.order;
+    if (read.rows) s.open.rows = *read.rows;
+    if (read.resolved) s.open.period = read.periodObject;
+    s.score = sc.score;
+    s.highlights = AiAskSuggester::highlights(l.wording(), sc.matched);
+    s.periodPhrase = read.periodPhrase;
+    out.append(std::move(s));
+  }
+  return out;
+}
+
+}  // namespace
+
 AiAskSuggestion AiAskSuggester::ruleSuggestion(const FinalQuestionListing& listing, const AiAskRead& r) const {
   AiAskSuggestion s(openOf(listing, {}, {}, false));
   s.score = 1;
@@ -675,29 +818,28 @@ AiAskHighlights AiAskSuggester::highlights(const QString& wording, const QSet<QS
   return out;
 }
 
-QList<AiAskSuggestion> AiAskSuggester::suggest(const QString& text) const {
-  // The local rules answer first, with every fitting listing at score 1.
-  const auto ids = paymentSpeedIntentIds(listings_, text);
-  if (ids && ids->isEmpty()) return {};
-  const auto intent = ids ? readPaymentSpeedIntent(text) : std::nullopt;
-  const bool loose = pattern(AiAskPatternId::RangeLoose).test(text);
-  if (ids && intent && intent->scope == u"customers") {
-    if (loose) return {};
-    const AiAskRead r = AiAskRead::of(text, ctx_);
-    QList<AiAskSuggestion> out;
-    for (const FinalQuestionListing& l : listings_) {
-      if (!ids->contains(l.id())) continue;
-      AiAskSuggestion s = ruleSuggestion(l, r);
-      if (r.resolved) s.open.period = r.periodObject;
-      s.periodPhrase = r.periodPhrase;
-      out.append(std::move(s));
-    }
-    return out;
+// Every payment speed listing the rule fits, for the customers as a whole.
+QList<AiAskSuggestion> AiAskSuggester::paymentCustomersRule(const QString& text, const QStringList& ids,
+                                                           bool loose) const {
+  if (loose) return QList<AiAskSuggestion>{};
+  const AiAskRead r = AiAskRead::of(text, ctx_);
+  QList<AiAskSuggestion> out;
+  for (const FinalQuestionListing& l : listings_) {
+    if (!ids.contains(l.id())) continue;
+    AiAskSuggestion s = ruleSuggestion(l, r);
+    if (r.resolved) s.open.period = r.periodObject;
+    s.periodPhrase = r.periodPhrase;
+    out.append(std::move(s));
   }
-  if (!ids && asksExpenseIncreases(text)) {
+  return out;
+}
+
+// The expense increases and the profit questions, answered by their rules when the text asks for them.
+std::optional<QList<AiAskSuggestion>> AiAskSuggester::expenseOrProfitRule(const QString& text, bool loose) const {
+  if (asksExpenseIncreases(text)) {
     const auto n = expenseIncreaseCount(text);
-    if (n && (*n < 1 || *n > 500)) return {};
-    if (loose) return {};
+    if (n && (*n < 1 || *n > 500)) return QList<AiAskSuggestion>{};
+    if (loose) return QList<AiAskSuggestion>{};
     const AiAskRead r = AiAskRead::of(text, ctx_);
     QList<AiAskSuggestion> out;
     for (const FinalQuestionListing& l : listings_) {
@@ -710,19 +852,53 @@ QList<AiAskSuggestion> AiAskSuggester::suggest(const QString& text) const {
     }
     return out;
   }
-  if (!ids)
-    if (const auto profit = profitIntentIds(listings_, text)) {
-      if (loose) return {};
-      const AiAskRead r = AiAskRead::of(text, ctx_);
-      QList<AiAskSuggestion> out;
-      for (const FinalQuestionListing& l : listings_) {
-        if (!profit->contains(l.id())) continue;
-        AiAskSuggestion s = ruleSuggestion(l, r);
-        s.periodPhrase = r.periodPhrase;
-        out.append(std::move(s));
-      }
-      return out;
+  if (const auto profit = profitIntentIds(listings_, text)) {
+    if (loose) return QList<AiAskSuggestion>{};
+    const AiAskRead r = AiAskRead::of(text, ctx_);
+    QList<AiAskSuggestion> out;
+    for (const FinalQuestionListing& l : listings_) {
+      if (!profit->contains(l.id())) continue;
+      AiAskSuggestion s = ruleSuggestion(l, r);
+      s.periodPhrase = r.periodPhrase;
+      out.append(std::move(s));
     }
+    return out;
+  }
+  return std::nullopt;
+}
+
+// One customer's payment speed, when the name is typed or a customer is still to be chosen.
+std::optional<QList<AiAskSuggestion>> AiAskSuggester::singleCustomerPaymentRule(const QStringList& ids,
+                                                                               const AiAskRead& tail) const {
+  const auto name = paymentSpeedTypedName(tail.rest);
+  if (name || paymentSpeedNeedsCustomerChoice(tail.rest)) {
+    QList<AiAskSuggestion> out;
+    for (const FinalQuestionListing& l : listings_) {
+      if (!ids.contains(l.id()) || needs_.value(l.id()) != u"customer") continue;
+      AiAskSuggestion s = ruleSuggestion(l, tail);
+      if (name) {
+        s.open.names = {{QStringLiteral("customer"), *name}};
+        s.nameKind = QStringLiteral("customer");
+        s.name = *name;
+      }
+      s.open.period = tail.periodObject;
+      s.periodPhrase = tail.periodPhrase;
+      out.append(std::move(s));
+    }
+    return out;
+  }
+  return std::nullopt;
+}
+
+QList<AiAskSuggestion> AiAskSuggester::suggest(const QString& text) const {
+  // The local rules answer first, with every fitting listing at score 1.
+  const auto ids = paymentSpeedIntentIds(listings_, text);
+  if (ids && ids->isEmpty()) return {};
+  const auto intent = ids ? readPaymentSpeedIntent(text) : std::nullopt;
+  const bool loose = pattern(AiAskPatternId::RangeLoose).test(text);
+  if (ids && intent && intent->scope == u"customers") return paymentCustomersRule(text, *ids, loose);
+  if (!ids)
+    if (auto answered = expenseOrProfitRule(text, loose)) return *answered;
   if (ecmaTrim(text).size() < 3 || docs_.isEmpty()) return {};
 
   const auto kind = aiAskExplicitEntityKind(text);
@@ -734,72 +910,18 @@ QList<AiAskSuggestion> AiAskSuggester::suggest(const QString& text) const {
   if (ids && intent && intent->scope == u"single_customer" && !range && paymentSpeedLocalPhraseFits(tail.rest) &&
       resolvedFrom(read) == resolvedFrom(tail) && resolvedTo(read) == resolvedTo(tail) &&
       samePeriodObject(read.periodObject, tail.periodObject)) {
-    const auto name = paymentSpeedTypedName(tail.rest);
-    if (name || paymentSpeedNeedsCustomerChoice(tail.rest)) {
-      QList<AiAskSuggestion> out;
-      for (const FinalQuestionListing& l : listings_) {
-        if (!ids->contains(l.id()) || needs_.value(l.id()) != u"customer") continue;
-        AiAskSuggestion s = ruleSuggestion(l, tail);
-        if (name) {
-          s.open.names = {{QStringLiteral("customer"), *name}};
-          s.nameKind = QStringLiteral("customer");
-          s.name = *name;
-        }
-        s.open.period = tail.periodObject;
-        s.periodPhrase = tail.periodPhrase;
-        out.append(std::move(s));
-      }
-      return out;
-    }
+    if (auto answered = singleCustomerPaymentRule(*ids, tail)) return *answered;
   }
 
   // The typed words as terms, for ranking: text work only, before the one pass over the documents.
-  bool offTopic = false;
-  for (const AiAskWord& w : read.words)
-    if (offTopicWords().contains(w.norm) && !df_.contains(w.norm)) offTopic = true;
-  QList<RankTerm> terms;
-  bool strong = false;
-  QSet<QString> typedKinds;
-  QStringList leftovers;
-  QString cueWord;
-  for (qsizetype i = 0; i < read.words.size(); ++i) {
-    const QString& w = read.words[i].norm;
-    const QString st = aiAskStem(w);
-    if (aiAskIsStopWord(w) || aiAskIsStopWord(st) || allDigits(w)) continue;
-    const bool isLast = i == read.words.size() - 1 && !read.endsWithSpace;
-    const AiAskTerm cands = candidates(st, isLast);
-    if (cands.size() > 0) {
-      RankTerm term;
-      for (const QString& c : cands.keys()) {
-        const double weight = cands.value(c);
-        if (const auto k = placeholderKinds().constFind(c); k != placeholderKinds().constEnd()) typedKinds.insert(*k);
-        if (isLast || weight >= 0.8) strong = true;
-        term.candidates.append({c, weight, idf(c)});
-      }
-      terms.append(std::move(term));
-    } else if (w.size() >= 2) {
-      if (leftovers.isEmpty() && i > 0) cueWord = read.words[i - 1].norm;
-      leftovers.append(read.words[i].raw);
-    }
-  }
-  double sum = 0;
-  for (const RankTerm& t : terms) {
-    double best = 0;
-    for (const auto& c : t.candidates) best = std::max(best, c.idf * c.weight);
-    sum += best;
-  }
-  const bool rank = !offTopic && strong && sum > 0;
-  const std::optional<QString> leftover = leftovers.isEmpty() ? std::nullopt : std::optional(leftovers.join(u' '));
+  const AiAskRankTerms ranking = aiAskRankTermsOf(*this, read);
+  const bool rank = ranking.rank;
+  const std::optional<QString>& leftover = ranking.leftover;
 
   // Stock closing, party balances, questions named by template and the ranking, in one pass over the
   // documents; the first of them that found anything answers.
   QList<AiAskSuggestion> stock, party, named;
-  struct Scored {
-    const AiAskDoc* doc;
-    double score;
-    QSet<QString> matched;
-  };
-  QList<Scored> scored;
+  QList<AiAskScored> scored;
   QString marked = ecmaTrim(text);
   if (const auto m = pattern(AiAskPatternId::PaymentTrailingQuestionMarks).execAt(marked, 0)) marked = marked.left(m->start);
   const QString unmarkedLower = ecmaTrim(marked).toLower();
@@ -851,44 +973,7 @@ QList<AiAskSuggestion> AiAskSuggester::suggest(const QString& text) const {
     if (!rank || !named.isEmpty() || isStockClosingValueQuestion(l) || isPartyBalanceQuestion(l) ||
         doc.rejectsPhrase(text) || !aiAskAsksLedgerMeasure(l, read))
       continue;
-    double total = 0;
-    QSet<QString> matched;
-    for (const RankTerm& t : terms) {
-      double best = 0;
-      const QString* match = nullptr;
-      for (const auto& c : t.candidates) {
-        if (!doc.weights().contains(c.con)) continue;
-        const double v = c.idf * c.weight * doc.weights().value(c.con);
-        if (!match || v > best) {
-          best = v;
-          match = &c.con;
-        }
-      }
-      if (match) {
-        total += best;
-        matched.insert(*match);
-      }
-    }
-    if (matched.isEmpty()) continue;
-    auto share = [&](const QSet<QString>& set) {
-      if (set.isEmpty()) return 0.0;
-      qsizetype in = 0;
-      for (const QString& c : set)
-        if (matched.contains(c)) ++in;
-      return double(in) / double(set.size());
-    };
-    const double coverage = share(doc.wordingConcepts());
-    double phraseFit = 0;
-    for (const QSet<QString>& p : doc.phrases()) phraseFit = std::max(phraseFit, share(p));
-    double score = 0.7 * total / sum + 0.1 * coverage + 0.2 * phraseFit;
-    if (leftover) {
-      score += hasNeed ? 0.05 : -0.12;
-      if (hasNeed && !cueWord.isEmpty() && doc.nameCues().contains(cueWord + u'|' + *need)) score += 0.12;
-      if (!typedKinds.isEmpty() && hasNeed) score += typedKinds.contains(*need) ? 0.06 : -0.15;
-    } else if (hasNeed) {
-      score -= 0.04;
-    }
-    scored.append({&doc, std::clamp(score, 0.0, 1.0), std::move(matched)});
+    if (auto sc = aiAskScoreDoc(doc, ranking, hasNeed ? &*need : nullptr)) scored.append(std::move(*sc));
   }
   if (!range && !stock.isEmpty()) return stock;
   if (pattern(AiAskPatternId::TypedAsOn).test(text) && !tail.resolved) return {};  // the date is not typed yet
@@ -896,36 +981,7 @@ QList<AiAskSuggestion> AiAskSuggester::suggest(const QString& text) const {
   if (!named.isEmpty()) return named;
   if (scored.isEmpty()) return {};
 
-  std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.score > b.score; });
-  QList<AiAskSuggestion> out;
-  const double top = scored.first().score;
-  for (const Scored& sc : scored) {
-    if (out.size() >= 3 || sc.score < 0.5 || sc.score < top - 0.2) break;
-    const FinalQuestionListing& l = sc.doc->listing();
-    const auto need = needs_.constFind(l.id());
-    std::optional<QString> name;
-    if (need != needs_.constEnd()) {
-      const auto span = aiAskTypedEntitySpan(tail.rest, *need);
-      if (!leftover) name = span && allDigits(*span) ? span : std::nullopt;
-      else name = span ? span : leftover;
-    }
-    const auto [from, to] = aiAskQuestionWindow(l, ctx_, read.resolved ? read.resolved->fromYmd : fromYmd_,
-                                                read.resolved.has_value(), read.resolved ? read.resolved->toYmd : toYmd_);
-    AiAskSuggestion s(openOf(l, from, to, read.resolved.has_value()));
-    if (need != needs_.constEnd() && name) {
-      s.open.names = {{*need, *name}};
-      s.nameKind = *need;
-      s.name = *name;
-    }
-    s.open.order = read.order;
-    if (read.rows) s.open.rows = *read.rows;
-    if (read.resolved) s.open.period = read.periodObject;
-    s.score = sc.score;
-    s.highlights = highlights(l.wording(), sc.matched);
-    s.periodPhrase = read.periodPhrase;
-    out.append(std::move(s));
-  }
-  return out;
+  return aiAskRankedSuggestions(*this, scored, read, tail, leftover);
 }
 
 std::optional<AiAskSuggestion> AiAskSuggester::localPaymentMatch(const QString& text) const {

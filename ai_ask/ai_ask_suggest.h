@@ -154,6 +154,10 @@ class AiAskSuggester {
   QString toYmd_;
   QHash<QString, QString> needs_;
   AiAskSuggestion ruleSuggestion(const FinalQuestionListing& listing, const AiAskRead& r) const;
+  // The local rules: each gives the whole answer when it applies (an empty list is an answer too).
+  QList<AiAskSuggestion> paymentCustomersRule(const QString& text, const QStringList& ids, bool loose) const;
+  std::optional<QList<AiAskSuggestion>> expenseOrProfitRule(const QString& text, bool loose) const;
+  std::optional<QList<AiAskSuggestion>> singleCustomerPaymentRule(const QStringList& ids, const AiAskRead& tail) const;
 
   QList<AiAskDoc> docs_;
   AiAskMenu listings_;  // the documents' listings, for the local rules
