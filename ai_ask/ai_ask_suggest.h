@@ -51,6 +51,8 @@ bool aiAskAsksLedgerMeasure(const FinalQuestionListing& listing, const AiAskRead
 QString aiAskStem(const QString& word);  // the word in lower case
 QString aiAskConcept(const QString& stem);
 QStringList aiAskConcepts(const QString& text);  // in text order, duplicates kept
+// The placeholder words of a question template, each with the kind of name it stands for.
+const QHash<QString, QString>& aiAskPlaceholderKinds();
 bool aiAskIsStopWord(const QString& word);
 // Variant stems and their concepts, in the table's order; built once per process.
 const QList<std::pair<QString, QString>>& aiAskSynonymKeys();
