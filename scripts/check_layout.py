@@ -282,8 +282,8 @@ CEILINGS = {
     "kind_compares": 0,
     "try_again": 0,
     "hex_colours": 0,
-    "big_files": 61,
-    "long_functions": 65,
+    "big_files": 56,
+    "long_functions": 56,
     "task_functions": 447,
     "request_calls": 0,
 }
