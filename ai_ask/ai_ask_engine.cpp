@@ -140,6 +140,60 @@ QString errorText(const std::exception_ptr& error) {
 
 QCoro::Task<AiAskTurn> readyTurn(AiAskTurn turn) { co_return turn; }
 
+// The turn a decoded reply makes, traced and logged as its kind.
+void aiAskTurnOfDecision(const AiAskEngineFields& f, const QString& question, const AskModelReply& reply,
+                         const AiAskDecision& decision, bool newest, std::optional<QString>& previousPlan,
+                         AiAskLogArgs& args, AiAskTurn& turn) {
+  AiAskTrace& trace = turn.trace;
+  if (const auto* broken = std::get_if<AiAskBroken>(&decision)) {
+    trace.fail(QStringLiteral("decode"), broken->problem);
+    args.rawLlmText = reply.text;
+    args.errorStage = QStringLiteral("decode");
+    args.errorMessage = broken->problem;
+    turn.eventUuid = logEvent(f, QStringLiteral("decoder_unparseable"), question, args);
+    turn.kind = AiAskTurnKind::unreadable;
+    turn.message = broken->problem;
+    turn.why = aiAskWhyDecode(broken->problem);
+  } else if (const auto* decline = std::get_if<AiAskDecline>(&decision)) {
+    trace.add(QStringLiteral("declined"), decline->reason);
+    args.rawLlmText = reply.text;
+    args.errorMessage = decline->reason;
+    turn.eventUuid = logEvent(f, QStringLiteral("out_of_scope"), question, args);
+    turn.kind = AiAskTurnKind::declined;
+    turn.message = decline->reason;
+  } else if (const auto* plan = std::get_if<AiAskPlan>(&decision)) {
+    // Only the newest question's plan is the one the person sees, so only it is told to the model next.
+    if (newest) previousPlan = QString::fromUtf8(json::dump(compose::composePlanToJson(plan->plan)));
+    QStringList stepIds;
+    for (const compose::ComposeStep& s : plan->plan.steps()) stepIds << s.id();
+    QString line = compose::shapeValueName(plan->plan.shape()) + kDot + stepIds.join(QStringLiteral(" + "));
+    if (plan->plan.compare()) line += QStringLiteral(" · compare ") + *plan->plan.compare();
+    trace.add(QStringLiteral("plan"), line);
+    args.plan = plan->plan;
+    turn.eventUuid = logEvent(f, QStringLiteral("answered"), question, args);
+    turn.kind = AiAskTurnKind::plan;
+    turn.plan = plan->plan;
+  } else if (const auto* clarify = std::get_if<AiAskClarify>(&decision)) {
+    if (clarify->corrected) trace.add(QStringLiteral("corrected"), *clarify->corrected);
+    QStringList options;
+    for (const AiAskClarifyOption& o : clarify->options)
+      options << (o.open ? o.open->listing.id() : quoted(o.label) + QStringLiteral(" (free text)"));
+    trace.add(QStringLiteral("clarify"),
+              clarify->question + QStringLiteral(" · options: ") + options.join(QStringLiteral(" | ")));
+    args.rawLlmText = reply.text;
+    args.errorMessage = clarify->question;
+    turn.eventUuid = logEvent(f, QStringLiteral("clarify"), question, args);
+    turn.kind = AiAskTurnKind::clarify;
+    turn.clarify = *clarify;
+  } else if (const auto* open = std::get_if<AiAskOpen>(&decision)) {
+    traceOpen(f, trace, *open);
+    args.chosen = *open;
+    turn.eventUuid = logEvent(f, QStringLiteral("answered"), question, args);
+    turn.kind = AiAskTurnKind::open;
+    turn.open = *open;
+  }
+}
+
 }  // namespace
 
 AiAskMenu aiAskMenuFor(const AiAskMenu& menu, const QString& question) {
@@ -224,7 +278,8 @@ QCoro::Task<AiAskTurn> AiAskEngine::askModel(std::shared_ptr<const AiAskEngineFi
               QStringLiteral("answering ") + quoted(*alreadyAsked) + QStringLiteral(" — no second question allowed"));
   const QStringList shownIds = idsOf(shown);
   if (!shownIds.isEmpty())
-    trace.add(QStringLiteral("suggested"), QStringLiteral("sent own words over: ") + shownIds.join(QStringLiteral(" | ")));
+    trace.add(QStringLiteral("suggested"),
+              QStringLiteral("sent own words over: ") + shownIds.join(QStringLiteral(" | ")));
 
   const Stopwatch watch;
   trace.add(QStringLiteral("menu"),
@@ -250,10 +305,11 @@ QCoro::Task<AiAskTurn> AiAskEngine::askModel(std::shared_ptr<const AiAskEngineFi
                                                 f.ratiosLine, f.genericIds, f.ctx, f.descriptions, sent, f.needs,
                                                 state->previousPlan, question, f.screenLines, f.fromYmd, f.toYmd);
   const QString prompt = f.composableIds.isEmpty() ? QStringLiteral("ai_ask") : QStringLiteral("ai_ask_plan");
-  trace.add(QStringLiteral("prompt"), QStringLiteral("system ") + quoted(prompt) +
-                                          QStringLiteral(" (held on the server) · user message %1 chars (%2 menu lines)")
-                                              .arg(message.size())
-                                              .arg(f.menu.size()));
+  trace.add(QStringLiteral("prompt"),
+            QStringLiteral("system ") + quoted(prompt) +
+                QStringLiteral(" (held on the server) · user message %1 chars (%2 menu lines)")
+                    .arg(message.size())
+                    .arg(f.menu.size()));
 
   std::optional<AskModelReply> got;
   std::exception_ptr thrown;
@@ -315,54 +371,7 @@ QCoro::Task<AiAskTurn> AiAskEngine::askModel(std::shared_ptr<const AiAskEngineFi
   args.reply = reply;
   args.totalMs = elapsedMs(watch);
 
-  if (const auto* broken = std::get_if<AiAskBroken>(&decision)) {
-    trace.fail(QStringLiteral("decode"), broken->problem);
-    args.rawLlmText = reply.text;
-    args.errorStage = QStringLiteral("decode");
-    args.errorMessage = broken->problem;
-    turn.eventUuid = logEvent(f, QStringLiteral("decoder_unparseable"), question, args);
-    turn.kind = AiAskTurnKind::unreadable;
-    turn.message = broken->problem;
-    turn.why = aiAskWhyDecode(broken->problem);
-  } else if (const auto* decline = std::get_if<AiAskDecline>(&decision)) {
-    trace.add(QStringLiteral("declined"), decline->reason);
-    args.rawLlmText = reply.text;
-    args.errorMessage = decline->reason;
-    turn.eventUuid = logEvent(f, QStringLiteral("out_of_scope"), question, args);
-    turn.kind = AiAskTurnKind::declined;
-    turn.message = decline->reason;
-  } else if (const auto* plan = std::get_if<AiAskPlan>(&decision)) {
-    // Only the newest question's plan is the one the person sees, so only it is told to the model next.
-    if (serial == state->asks)
-      state->previousPlan = QString::fromUtf8(json::dump(compose::composePlanToJson(plan->plan)));
-    QStringList stepIds;
-    for (const compose::ComposeStep& s : plan->plan.steps()) stepIds << s.id();
-    QString line = compose::shapeValueName(plan->plan.shape()) + kDot + stepIds.join(QStringLiteral(" + "));
-    if (plan->plan.compare()) line += QStringLiteral(" · compare ") + *plan->plan.compare();
-    trace.add(QStringLiteral("plan"), line);
-    args.plan = plan->plan;
-    turn.eventUuid = logEvent(f, QStringLiteral("answered"), question, args);
-    turn.kind = AiAskTurnKind::plan;
-    turn.plan = plan->plan;
-  } else if (const auto* clarify = std::get_if<AiAskClarify>(&decision)) {
-    if (clarify->corrected) trace.add(QStringLiteral("corrected"), *clarify->corrected);
-    QStringList options;
-    for (const AiAskClarifyOption& o : clarify->options)
-      options << (o.open ? o.open->listing.id() : quoted(o.label) + QStringLiteral(" (free text)"));
-    trace.add(QStringLiteral("clarify"),
-              clarify->question + QStringLiteral(" · options: ") + options.join(QStringLiteral(" | ")));
-    args.rawLlmText = reply.text;
-    args.errorMessage = clarify->question;
-    turn.eventUuid = logEvent(f, QStringLiteral("clarify"), question, args);
-    turn.kind = AiAskTurnKind::clarify;
-    turn.clarify = *clarify;
-  } else if (const auto* open = std::get_if<AiAskOpen>(&decision)) {
-    traceOpen(f, trace, *open);
-    args.chosen = *open;
-    turn.eventUuid = logEvent(f, QStringLiteral("answered"), question, args);
-    turn.kind = AiAskTurnKind::open;
-    turn.open = *open;
-  }
+  aiAskTurnOfDecision(f, question, reply, decision, serial == state->asks, state->previousPlan, args, turn);
   co_return turn;
 }
 
@@ -403,7 +412,8 @@ AiAskTurn AiAskEngine::handOver(const QString& question, const Json& ready) {
   const QString id = ready.is_object() && ready.contains("id") ? json::textForm(ready["id"]) : QString();
   AiAskTrace trace;
   trace.add(QStringLiteral("question"), question);
-  trace.add(QStringLiteral("handed over"), QStringLiteral("step 2 → ") + id + QStringLiteral(" — no step-1 model call"));
+  trace.add(QStringLiteral("handed over"),
+            QStringLiteral("step 2 → ") + id + QStringLiteral(" — no step-1 model call"));
   Json copy = ready.is_object() ? ready : Json::object();
   copy["intent"] = "answer";
   const AiAskDecision decision = decodeAiAskReply(false, f.ctx, aiAskMenuFor(f.menu, question), f.needs, question,
@@ -418,8 +428,10 @@ AiAskTurn AiAskEngine::handOver(const QString& question, const Json& ready) {
     return openTurn(std::move(trace), *open, std::move(uuid));
   }
   QString reason = QStringLiteral("not one ready question");
-  if (const auto* broken = std::get_if<AiAskBroken>(&decision)) reason = broken->problem;
-  else if (const auto* decline = std::get_if<AiAskDecline>(&decision)) reason = decline->reason;
+  if (const auto* broken = std::get_if<AiAskBroken>(&decision))
+    reason = broken->problem;
+  else if (const auto* decline = std::get_if<AiAskDecline>(&decision))
+    reason = decline->reason;
   trace.fail(QStringLiteral("handed over"), reason);
   return unreadableTurn(std::move(trace), reason, QStringLiteral("reply_incomplete"));
 }

@@ -51,6 +51,8 @@ bool aiAskAsksLedgerMeasure(const FinalQuestionListing& listing, const AiAskRead
 QString aiAskStem(const QString& word);  // the word in lower case
 QString aiAskConcept(const QString& stem);
 QStringList aiAskConcepts(const QString& text);  // in text order, duplicates kept
+// The placeholder words of a question template, each with the kind of name it stands for.
+const QHash<QString, QString>& aiAskPlaceholderKinds();
 bool aiAskIsStopWord(const QString& word);
 // Variant stems and their concepts, in the table's order; built once per process.
 const QList<std::pair<QString, QString>>& aiAskSynonymKeys();
@@ -154,6 +156,10 @@ class AiAskSuggester {
   QString toYmd_;
   QHash<QString, QString> needs_;
   AiAskSuggestion ruleSuggestion(const FinalQuestionListing& listing, const AiAskRead& r) const;
+  // The local rules: each gives the whole answer when it applies (an empty list is an answer too).
+  QList<AiAskSuggestion> paymentCustomersRule(const QString& text, const QStringList& ids, bool loose) const;
+  std::optional<QList<AiAskSuggestion>> expenseOrProfitRule(const QString& text, bool loose) const;
+  std::optional<QList<AiAskSuggestion>> singleCustomerPaymentRule(const QStringList& ids, const AiAskRead& tail) const;
 
   QList<AiAskDoc> docs_;
   AiAskMenu listings_;  // the documents' listings, for the local rules

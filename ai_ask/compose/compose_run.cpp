@@ -76,11 +76,177 @@ std::optional<ComposeEntity> firstEntity(const ComposeStep& step, const ComposeE
   return std::nullopt;
 }
 
+// What an answer's shape makes of the runs, before the filter and the notes every shape shares.
+struct ComposeParts {
+  QStringList notes;
+  std::optional<ComposedChange> change;
+  std::optional<ComposedTable> table;
+  std::optional<ComposedSeries> series;
+  std::optional<QList<ComposedFact>> facts;
+};
+
+// Each shape's reading of the runs: a refusal's text when the answer cannot be given.
+std::optional<QString> composeComparePeriodsShape(const Runs& r, bool allOk, const QList<ComposeRead>&,
+                                                  ComposeParts& parts) {
+  const ComposeAdapter& first = *r.adapters[0];
+  const bool descending = r.plan.order() != QStringLiteral("lowest");
+  auto& notes = parts.notes;
+  auto& change = parts.change;
+  auto& table = parts.table;
+  const int a = composeMonthSpan(r.windows[0]), b = composeMonthSpan(r.windows[1]);
+  if (!first.asOn && a != b)
+    notes.append(QStringLiteral("The two periods are not the same length (%1 against %2 months), so the change "
+                                "compares unequal stretches of time.")
+                     .arg(a)
+                     .arg(b));
+  if (allOk) {
+    const ComposeRead& now = *r.runs[0]->read;
+    const ComposeRead& then = *r.runs[1]->read;
+    if (const auto text = composeIncompatibility(now, then)) return *text;
+    change = composeChange(figureIf(now), figureIf(then));
+    if (first.listsRows && (!now->rows.isEmpty() || !then->rows.isEmpty())) {
+      QList<QList<ComposeRow>> seriesRows = {now->rows, then->rows};
+      if (first.monthlySeries) {
+        auto [x, y] = composeAlignMonths(now->rows, then->rows);
+        seriesRows = {std::move(x), std::move(y)};
+      }
+      table =
+          composeRowTable({figureIf(now), figureIf(then)}, descending, seriesRows,
+                          {composeSeriesLabel(r.windows[0], first.asOn), composeSeriesLabel(r.windows[1], first.asOn)},
+                          r.rowLimit, {ComposeRankBasis::largerSide, false, first.magnitude});
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> composeRankShape(const Runs& r, bool, const QList<ComposeRead>&, ComposeParts& parts) {
+  const ComposeAdapter& first = *r.adapters[0];
+  const bool descending = r.plan.order() != QStringLiteral("lowest");
+  auto& table = parts.table;
+  auto& facts = parts.facts;
+  const ComposeStepRun& run = r.runs[0];
+  if (!run.ok()) return std::nullopt;
+  const ComposeRead& read = *run->read;
+  if (read->rows.isEmpty()) {
+    facts = QList<ComposedFact>{factOf(run)};
+  } else {
+    table = composeRowTable({figureIf(read)}, descending, {read->rows}, {composeSeriesLabel(run->window, first.asOn)},
+                            first.keepOrder ? qint64(read->rows.size()) : r.rowLimit,
+                            {ComposeRankBasis::firstSeries, first.keepOrder, first.magnitude});
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> composePairMeasuresShape(const Runs& r, bool allOk, const QList<ComposeRead>& reads,
+                                                ComposeParts& parts) {
+  const bool descending = r.plan.order() != QStringLiteral("lowest");
+  auto& notes = parts.notes;
+  auto& table = parts.table;
+  auto& facts = parts.facts;
+  if (!allOk) return std::nullopt;
+  bool mixed = false;
+  for (const ComposeRead& read : reads) mixed = mixed || read->asOn != reads[0]->asOn;
+  if (mixed) {
+    facts = QList<ComposedFact>{};
+    for (const ComposeStepRun& run : r.runs) facts->append(factOf(run));
+    notes.append(
+        QStringLiteral("These are not subtracted: one is a balance as on a date, the other is a total over a period."));
+    return std::nullopt;
+  }
+  QList<std::optional<double>> headlines;
+  QList<QList<ComposeRow>> seriesRows;
+  QStringList columns;
+  for (const ComposeStepRun& run : r.runs) {
+    const ComposeRead& read = *run->read;
+    headlines.append(figureIf(read));
+    if (!read->rows.isEmpty()) {
+      seriesRows.append(read->rows);
+    } else {
+      QStringList who;
+      for (const auto& [kind, raw] : run->step.names())
+        if (const auto it = run->names.constFind(kind); it != run->names.constEnd()) who.append((*it)->name);
+      seriesRows.append(
+          {ComposeRow({QStringLiteral("__all__"),
+                       who.isEmpty() ? QStringLiteral("All") : who.join(QStringLiteral(" / ")), figureIf(read)})});
+    }
+    columns.append(run->label);
+  }
+  table = composeRowTable(headlines, descending, seriesRows, columns, r.rowLimit, {ComposeRankBasis::largerSide});
+  QStringList basisLines;
+  for (const ComposeRead& read : reads)
+    if (!basisLines.contains(read->basisLine)) basisLines.append(read->basisLine);
+  if (basisLines.size() > 1)
+    for (const ComposeStepRun& run : r.runs) notes.append(run->label + QStringLiteral(": ") + (*run->read)->basisLine);
+  for (qsizetype i = 0; i < r.runs.size(); ++i)
+    for (qsizetype j = i + 1; j < r.runs.size(); ++j) {
+      const auto note = r.registry.pairNote(r.runs[i]->step.id(), r.runs[j]->step.id());
+      if (note && !notes.contains(*note)) notes.append(*note);
+    }
+  return std::nullopt;
+}
+
+std::optional<QString> composeCompareEntitiesShape(const Runs& r, bool allOk, const QList<ComposeRead>&,
+                                                   ComposeParts& parts) {
+  const ComposePlan& plan = r.plan;
+  auto& notes = parts.notes;
+  auto& table = parts.table;
+  QList<ComposeRow> rows;
+  if (r.pick) {
+    const ComposeStepRun& run = r.runs[0];
+    if (!run.ok()) return std::nullopt;
+    const ComposeRead& read = *run->read;
+    QHash<QString, std::optional<double>> byKey;
+    for (const ComposeRow& row : read->rows) byKey.insert(row->key, row->value);
+    for (qsizetype i = 0; i < plan.steps().size(); ++i) {
+      const std::optional<ComposeEntity> e = firstEntity(plan.steps()[i], r.names[i]);
+      if (!e) continue;
+      const auto it = byKey.constFind((*e)->guid);
+      if (it == byKey.constEnd())
+        notes.append(read->state == ComposeState::partial
+                         ? QStringLiteral("%1 is not in the part of the list that was read.").arg((*e)->name)
+                         : QStringLiteral("%1 has no %2 in this period.").arg((*e)->name, run->label.toLower()));
+      rows.append(ComposeRow({(*e)->guid, (*e)->name, it == byKey.constEnd() ? std::nullopt : *it}));
+    }
+  } else {
+    if (!allOk) return std::nullopt;
+    for (const ComposeStepRun& run : r.runs) {
+      QStringList key;
+      for (const auto& [kind, raw] : run->step.names())
+        if (const auto it = run->names.constFind(kind); it != run->names.constEnd()) key.append((*it)->guid);
+      if (key.isEmpty())
+        for (const auto& [kind, raw] : run->step.names()) key.append(raw.toLower());
+      rows.append(ComposeRow({key.join(QLatin1Char('|')), run.who(), figureIf(*run->read)}));
+    }
+  }
+  table = composeRowTable({std::nullopt}, true, {rows}, {r.runs[0]->label}, 6);
+  return std::nullopt;
+}
+
+std::optional<QString> composeTrendShape(const Runs& r, bool allOk, const QList<ComposeRead>&, ComposeParts& parts) {
+  const ComposePlan& plan = r.plan;
+  auto& series = parts.series;
+  if (!allOk) return std::nullopt;
+  const ComposeRead& now = *r.runs[0]->read;
+  if (r.runs.size() > 1)
+    if (const auto text = composeIncompatibility(now, *r.runs[1]->read)) return *text;
+  QList<ComposeRow> firstRows = now->rows;
+  std::optional<QList<ComposeRow>> compared;
+  if (r.runs.size() > 1) compared = (*r.runs[1]->read)->rows;
+  if (plan.bucket() == QStringLiteral("quarter")) {
+    const auto q = composeQuarters(firstRows);
+    const auto qc = compared ? composeQuarters(*compared) : std::optional<QList<ComposeRow>>(QList<ComposeRow>{});
+    if (!q || !qc) return QStringLiteral("the months in this answer could not be put into quarters");
+    firstRows = *q;
+    if (compared) compared = *qc;
+  }
+  series = composeSeries(firstRows, compared);
+  return std::nullopt;
+}
+
 ComposedAnswer buildAnswer(const Runs& r) {
   const ComposePlan& plan = r.plan;
   const ComposeAdapter& first = *r.adapters[0];
   auto no = [&plan](const QString& text) { return ComposedAnswer::refused(plan, text); };
-  const bool descending = plan.order() != QStringLiteral("lowest");
   bool allOk = true, anyOk = false;
   for (const ComposeStepRun& run : r.runs) {
     allOk = allOk && run.ok();
@@ -90,150 +256,35 @@ ComposedAnswer buildAnswer(const Runs& r) {
   for (const ComposeStepRun& run : r.runs)
     if (run.ok()) reads.append(*run->read);
 
-  QStringList notes;
-  std::optional<ComposedChange> change;
-  std::optional<ComposedTable> table;
-  std::optional<ComposedSeries> series;
-  std::optional<QList<ComposedFact>> facts;
+  ComposeParts parts;
+  QStringList& notes = parts.notes;
+  std::optional<ComposedChange>& change = parts.change;
+  std::optional<ComposedTable>& table = parts.table;
+  std::optional<ComposedSeries>& series = parts.series;
+  std::optional<QList<ComposedFact>>& facts = parts.facts;
   std::optional<ComposedFilterSummary> filterSummary;
 
+  std::optional<QString> refusal;
   switch (plan.shape()) {
-    case ComposeShape::comparePeriods: {
-      const int a = composeMonthSpan(r.windows[0]), b = composeMonthSpan(r.windows[1]);
-      if (!first.asOn && a != b)
-        notes.append(QStringLiteral("The two periods are not the same length (%1 against %2 months), so the change "
-                                    "compares unequal stretches of time.")
-                         .arg(a)
-                         .arg(b));
-      if (allOk) {
-        const ComposeRead& now = *r.runs[0]->read;
-        const ComposeRead& then = *r.runs[1]->read;
-        if (const auto text = composeIncompatibility(now, then)) return no(*text);
-        change = composeChange(figureIf(now), figureIf(then));
-        if (first.listsRows && (!now->rows.isEmpty() || !then->rows.isEmpty())) {
-          QList<QList<ComposeRow>> seriesRows = {now->rows, then->rows};
-          if (first.monthlySeries) {
-            auto [x, y] = composeAlignMonths(now->rows, then->rows);
-            seriesRows = {std::move(x), std::move(y)};
-          }
-          table = composeRowTable(
-              {figureIf(now), figureIf(then)}, descending, seriesRows,
-              {composeSeriesLabel(r.windows[0], first.asOn), composeSeriesLabel(r.windows[1], first.asOn)}, r.rowLimit,
-              {ComposeRankBasis::largerSide, false, first.magnitude});
-        }
-      }
+    case ComposeShape::comparePeriods:
+      refusal = composeComparePeriodsShape(r, allOk, reads, parts);
       break;
-    }
-    case ComposeShape::rank: {
-      const ComposeStepRun& run = r.runs[0];
-      if (!run.ok()) break;
-      const ComposeRead& read = *run->read;
-      if (read->rows.isEmpty()) {
-        facts = QList<ComposedFact>{factOf(run)};
-      } else {
-        table =
-            composeRowTable({figureIf(read)}, descending, {read->rows}, {composeSeriesLabel(run->window, first.asOn)},
-                            first.keepOrder ? qint64(read->rows.size()) : r.rowLimit,
-                            {ComposeRankBasis::firstSeries, first.keepOrder, first.magnitude});
-      }
+    case ComposeShape::rank:
+      refusal = composeRankShape(r, allOk, reads, parts);
       break;
-    }
-    case ComposeShape::pairMeasures: {
-      if (!allOk) break;
-      bool mixed = false;
-      for (const ComposeRead& read : reads) mixed = mixed || read->asOn != reads[0]->asOn;
-      if (mixed) {
-        facts = QList<ComposedFact>{};
-        for (const ComposeStepRun& run : r.runs) facts->append(factOf(run));
-        notes.append(QStringLiteral(
-            "These are not subtracted: one is a balance as on a date, the other is a total over a period."));
-        break;
-      }
-      QList<std::optional<double>> headlines;
-      QList<QList<ComposeRow>> seriesRows;
-      QStringList columns;
-      for (const ComposeStepRun& run : r.runs) {
-        const ComposeRead& read = *run->read;
-        headlines.append(figureIf(read));
-        if (!read->rows.isEmpty()) {
-          seriesRows.append(read->rows);
-        } else {
-          QStringList who;
-          for (const auto& [kind, raw] : run->step.names())
-            if (const auto it = run->names.constFind(kind); it != run->names.constEnd()) who.append((*it)->name);
-          seriesRows.append(
-              {ComposeRow({QStringLiteral("__all__"),
-                           who.isEmpty() ? QStringLiteral("All") : who.join(QStringLiteral(" / ")), figureIf(read)})});
-        }
-        columns.append(run->label);
-      }
-      table = composeRowTable(headlines, descending, seriesRows, columns, r.rowLimit, {ComposeRankBasis::largerSide});
-      QStringList basisLines;
-      for (const ComposeRead& read : reads)
-        if (!basisLines.contains(read->basisLine)) basisLines.append(read->basisLine);
-      if (basisLines.size() > 1)
-        for (const ComposeStepRun& run : r.runs)
-          notes.append(run->label + QStringLiteral(": ") + (*run->read)->basisLine);
-      for (qsizetype i = 0; i < r.runs.size(); ++i)
-        for (qsizetype j = i + 1; j < r.runs.size(); ++j) {
-          const auto note = r.registry.pairNote(r.runs[i]->step.id(), r.runs[j]->step.id());
-          if (note && !notes.contains(*note)) notes.append(*note);
-        }
+    case ComposeShape::pairMeasures:
+      refusal = composePairMeasuresShape(r, allOk, reads, parts);
       break;
-    }
-    case ComposeShape::compareEntities: {
-      QList<ComposeRow> rows;
-      if (r.pick) {
-        const ComposeStepRun& run = r.runs[0];
-        if (!run.ok()) break;
-        const ComposeRead& read = *run->read;
-        QHash<QString, std::optional<double>> byKey;
-        for (const ComposeRow& row : read->rows) byKey.insert(row->key, row->value);
-        for (qsizetype i = 0; i < plan.steps().size(); ++i) {
-          const std::optional<ComposeEntity> e = firstEntity(plan.steps()[i], r.names[i]);
-          if (!e) continue;
-          const auto it = byKey.constFind((*e)->guid);
-          if (it == byKey.constEnd())
-            notes.append(read->state == ComposeState::partial
-                             ? QStringLiteral("%1 is not in the part of the list that was read.").arg((*e)->name)
-                             : QStringLiteral("%1 has no %2 in this period.").arg((*e)->name, run->label.toLower()));
-          rows.append(ComposeRow({(*e)->guid, (*e)->name, it == byKey.constEnd() ? std::nullopt : *it}));
-        }
-      } else {
-        if (!allOk) break;
-        for (const ComposeStepRun& run : r.runs) {
-          QStringList key;
-          for (const auto& [kind, raw] : run->step.names())
-            if (const auto it = run->names.constFind(kind); it != run->names.constEnd()) key.append((*it)->guid);
-          if (key.isEmpty())
-            for (const auto& [kind, raw] : run->step.names()) key.append(raw.toLower());
-          rows.append(ComposeRow({key.join(QLatin1Char('|')), run.who(), figureIf(*run->read)}));
-        }
-      }
-      table = composeRowTable({std::nullopt}, true, {rows}, {r.runs[0]->label}, 6);
+    case ComposeShape::compareEntities:
+      refusal = composeCompareEntitiesShape(r, allOk, reads, parts);
       break;
-    }
-    case ComposeShape::trend: {
-      if (!allOk) break;
-      const ComposeRead& now = *r.runs[0]->read;
-      if (r.runs.size() > 1)
-        if (const auto text = composeIncompatibility(now, *r.runs[1]->read)) return no(*text);
-      QList<ComposeRow> firstRows = now->rows;
-      std::optional<QList<ComposeRow>> compared;
-      if (r.runs.size() > 1) compared = (*r.runs[1]->read)->rows;
-      if (plan.bucket() == QStringLiteral("quarter")) {
-        const auto q = composeQuarters(firstRows);
-        const auto qc = compared ? composeQuarters(*compared) : std::optional<QList<ComposeRow>>(QList<ComposeRow>{});
-        if (!q || !qc) return no(QStringLiteral("the months in this answer could not be put into quarters"));
-        firstRows = *q;
-        if (compared) compared = *qc;
-      }
-      series = composeSeries(firstRows, compared);
+    case ComposeShape::trend:
+      refusal = composeTrendShape(r, allOk, reads, parts);
       break;
-    }
     default:
       break;
   }
+  if (refusal) return no(*refusal);
 
   if (!allOk && anyOk && !table && !change && !series && !facts) {
     facts = QList<ComposedFact>{};
@@ -288,6 +339,91 @@ ComposedAnswer buildAnswer(const Runs& r) {
   f.filterSummary = std::move(filterSummary);
   f.notes = std::move(notes);
   return ComposedAnswer(std::move(f));
+}
+
+// A pairing sets different questions side by side: refused when one of them can only be set against itself, or
+// when they list different things.
+std::optional<QString> composePairingRefusal(const Runs& r) {
+  for (const ComposeAdapter* a : r.adapters)
+    if (a->generic)
+      return QStringLiteral(
+                 "%1 can only be compared with itself \u2014 across periods or names \u2014 not set "
+                 "beside another question")
+          .arg(a->label);
+  QStringList kinds;
+  for (const ComposeAdapter* a : r.adapters)
+    if (a->listsRows && a->lists && !kinds.contains(*a->lists)) kinds.append(*a->lists);
+  if (kinds.size() > 1) {
+    QStringList labels;
+    for (const ComposeAdapter* a : r.adapters) labels.append(a->label);
+    return QStringLiteral("%1 list different things, so they cannot be set side by side; ask for each one on its own")
+        .arg(labels.join(QStringLiteral(" and ")));
+  }
+  return std::nullopt;
+}
+
+// Compared names must be different masters.
+std::optional<QString> composeSameNamesRefusal(const Runs& r, const QList<ComposeStep>& steps) {
+  QStringList seen;
+  for (qsizetype i = 0; i < steps.size(); ++i) {
+    QStringList parts;
+    std::optional<QString> firstKind;
+    for (const auto& [kind, raw] : steps[i].names())
+      if (const auto it = r.names[i].constFind(kind); it != r.names[i].constEnd()) {
+        parts.append(kind + QLatin1Char(':') + (*it)->guid);
+        if (!firstKind) firstKind = kind;
+      }
+    if (parts.isEmpty()) continue;
+    const QString joined = parts.join(QLatin1Char('|'));
+    if (seen.contains(joined)) return QStringLiteral("those names are the same %1").arg(detail::kindWords(*firstKind));
+    seen.append(joined);
+  }
+  return std::nullopt;
+}
+
+// The windows the steps are read over, or why they cannot be.
+std::optional<QString> composeRunWindows(Runs& r, const ComposePlan& plan, const ComposeRunArgs& args) {
+  const QList<ComposeStep>& steps = plan.steps();
+  const ComposeShape shape = plan.shape();
+  const ComposeAdapter& first = *r.adapters[0];
+  if (shape == ComposeShape::comparePeriods) {
+    if (!first.acrossPeriods)
+      return QStringLiteral(
+                 "%1 is worked out for one date or period only, so two periods cannot be set against "
+                 "each other")
+          .arg(first.label);
+    const ComposeWindowResult a = stepWindow(args, steps[0]);
+    if (!a.window) return a.error.value_or(QString());
+    ComposeWindowResult b = steps.size() >= 2 ? stepWindow(args, steps[1])
+                                              : resolveComparisonWindow(plan.compare().value_or(QString()), *a.window);
+    if (!b.window) return b.error.value_or(QString());
+    if (steps.size() >= 2) b.window = ComposeWindow((*b.window)->from, (*b.window)->to, ComposePeriodSource::sentence);
+    if (*b.window == *a.window)
+      return QStringLiteral("both periods are the same dates, so there is nothing to compare");
+    r.windows = {*a.window, *b.window};
+  } else if (shape == ComposeShape::trend) {
+    if (!first.monthlySeries)
+      return QStringLiteral(
+                 "%1 gives one total for the whole period, not a figure for each month, so it cannot be "
+                 "drawn %2")
+          .arg(first.label, plan.bucket() == QStringLiteral("quarter") ? QStringLiteral("quarter by quarter")
+                                                                       : QStringLiteral("month by month"));
+    const ComposeWindowResult a = stepWindow(args, steps[0]);
+    if (!a.window) return a.error.value_or(QString());
+    r.windows = {*a.window};
+    if (plan.compare()) {
+      const ComposeWindowResult b = resolveComparisonWindow(*plan.compare(), *a.window);
+      if (!b.window) return b.error.value_or(QString());
+      r.windows.append(*b.window);
+    }
+  } else {
+    const ComposeWindowResult w = stepWindow(args, steps[0]);
+    if (!w.window) return w.error.value_or(QString());
+    const qsizetype count = r.pick ? 1 : steps.size();
+    for (qsizetype i = 0; i < count; ++i) r.windows.append(*w.window);
+  }
+
+  return std::nullopt;
 }
 
 }  // namespace
@@ -368,26 +504,8 @@ QCoro::Task<ComposedAnswer> runComposePlanCore(ComposePlan plan, ComposeRunArgs 
   const ComposeAdapter& first = *r.adapters[0];
 
   // 4. A pairing sets different questions side by side.
-  if (shape == ComposeShape::pairMeasures) {
-    for (const ComposeAdapter* a : r.adapters)
-      if (a->generic)
-        co_return ComposedAnswer::refused(
-            plan, QStringLiteral("%1 can only be compared with itself \u2014 across periods or names \u2014 not set "
-                                 "beside another question")
-                      .arg(a->label));
-    QStringList kinds;
-    for (const ComposeAdapter* a : r.adapters)
-      if (a->listsRows && a->lists && !kinds.contains(*a->lists)) kinds.append(*a->lists);
-    if (kinds.size() > 1) {
-      QStringList labels;
-      for (const ComposeAdapter* a : r.adapters) labels.append(a->label);
-      co_return ComposedAnswer::refused(
-          plan,
-          QStringLiteral("%1 list different things, so they cannot be set side by side; ask for each one on its own")
-              .arg(labels.join(QStringLiteral(" and "))));
-    }
-  }
-
+  if (shape == ComposeShape::pairMeasures)
+    if (const auto text = composePairingRefusal(r)) co_return ComposedAnswer::refused(plan, *text);
   // 5. Pick mode: one read of the whole list, each step's one name picked from its rows.
   if (shape == ComposeShape::compareEntities && first.lists) {
     r.pick = true;
@@ -415,64 +533,10 @@ QCoro::Task<ComposedAnswer> runComposePlanCore(ComposePlan plan, ComposeRunArgs 
   r.names = std::move(resolved.names);
 
   // 8. Compared names must be different masters.
-  if (shape == ComposeShape::compareEntities) {
-    QStringList seen;
-    for (qsizetype i = 0; i < steps.size(); ++i) {
-      QStringList parts;
-      std::optional<QString> firstKind;
-      for (const auto& [kind, raw] : steps[i].names())
-        if (const auto it = r.names[i].constFind(kind); it != r.names[i].constEnd()) {
-          parts.append(kind + QLatin1Char(':') + (*it)->guid);
-          if (!firstKind) firstKind = kind;
-        }
-      if (parts.isEmpty()) continue;
-      const QString joined = parts.join(QLatin1Char('|'));
-      if (seen.contains(joined))
-        co_return ComposedAnswer::refused(plan,
-                                          QStringLiteral("those names are the same %1").arg(kindWords(*firstKind)));
-      seen.append(joined);
-    }
-  }
-
+  if (shape == ComposeShape::compareEntities)
+    if (const auto text = composeSameNamesRefusal(r, steps)) co_return ComposedAnswer::refused(plan, *text);
   // 9. Windows.
-  if (shape == ComposeShape::comparePeriods) {
-    if (!first.acrossPeriods)
-      co_return ComposedAnswer::refused(
-          plan, QStringLiteral("%1 is worked out for one date or period only, so two periods cannot be set against "
-                               "each other")
-                    .arg(first.label));
-    const ComposeWindowResult a = stepWindow(args, steps[0]);
-    if (!a.window) co_return ComposedAnswer::refused(plan, a.error.value_or(QString()));
-    ComposeWindowResult b = steps.size() >= 2 ? stepWindow(args, steps[1])
-                                              : resolveComparisonWindow(plan.compare().value_or(QString()), *a.window);
-    if (!b.window) co_return ComposedAnswer::refused(plan, b.error.value_or(QString()));
-    if (steps.size() >= 2) b.window = ComposeWindow((*b.window)->from, (*b.window)->to, ComposePeriodSource::sentence);
-    if (*b.window == *a.window)
-      co_return ComposedAnswer::refused(
-          plan, QStringLiteral("both periods are the same dates, so there is nothing to compare"));
-    r.windows = {*a.window, *b.window};
-  } else if (shape == ComposeShape::trend) {
-    if (!first.monthlySeries)
-      co_return ComposedAnswer::refused(
-          plan, QStringLiteral("%1 gives one total for the whole period, not a figure for each month, so it cannot be "
-                               "drawn %2")
-                    .arg(first.label, plan.bucket() == QStringLiteral("quarter") ? QStringLiteral("quarter by quarter")
-                                                                                 : QStringLiteral("month by month")));
-    const ComposeWindowResult a = stepWindow(args, steps[0]);
-    if (!a.window) co_return ComposedAnswer::refused(plan, a.error.value_or(QString()));
-    r.windows = {*a.window};
-    if (plan.compare()) {
-      const ComposeWindowResult b = resolveComparisonWindow(*plan.compare(), *a.window);
-      if (!b.window) co_return ComposedAnswer::refused(plan, b.error.value_or(QString()));
-      r.windows.append(*b.window);
-    }
-  } else {
-    const ComposeWindowResult w = stepWindow(args, steps[0]);
-    if (!w.window) co_return ComposedAnswer::refused(plan, w.error.value_or(QString()));
-    const qsizetype count = r.pick ? 1 : steps.size();
-    for (qsizetype i = 0; i < count; ++i) r.windows.append(*w.window);
-  }
-
+  if (const auto text = composeRunWindows(r, plan, args)) co_return ComposedAnswer::refused(plan, *text);
   // 10. Reads, at most three at once, back in window order.
   QList<std::function<QCoro::Task<ComposeStepRun>()>> tasks;
   const bool oneQuestionTwice = steps.size() == 1 && r.windows.size() == 2;

@@ -154,18 +154,36 @@ Json PortalBooks::manifestJson() const {
   return list;
 }
 
-PortalBooks makePortalBooks(const sample_books::Books& books, unsigned seed) {
-  PortalBooks out;
-  out.companyGstin = QString::fromStdString(books.company.gstin);
+namespace {
+
+// Signed as the engine signs them: a credit note takes its value and tax back.
+void addPortalDoc(PortalBooks& out, Json d) {
+  const double sign = d.value("docType", "") == "CN" ? -1.0 : 1.0;
+  d["signedTaxableValue"] = sign * d.value("taxableValue", 0.0);
+  d["signedTotalTax"] = sign * d.value("totalTax", 0.0);
+  out.docs.push_back(std::move(d));
+}
+
+void notePortalDoc(PortalBooks& out, const QString& kind, const Json& d, const QString& voucher) {
+  out.manifest.append({kind, json::textOf(d, "supplierGstin"), json::textOf(d, "docNo"), voucher,
+                       json::textOf(d, "returnPeriod"), {}});
+}
+
+QHash<QString, QString> portalDutyHeads(const sample_books::Books& books) {
   QHash<QString, QString> dutyHeads;
   for (const auto& l : books.ledgers)
     if (!l.gstDutyHead.empty()) dutyHeads.insert(QString::fromStdString(l.name), QString::fromStdString(l.gstDutyHead));
+  return dutyHeads;
+}
 
-  const QDate first = dateOf(books.company.startingFrom);
-  const QDate last = dateOf(books.company.endingAt);
-  for (QDate fy = first; fy < last; fy = fy.addYears(1)) out.financialYears << financialYearOf(periodOf(fy));
-
+struct PortalVouchers {
   std::vector<const sample_books::Voucher*> purchases, notes;
+};
+
+PortalVouchers portalVouchersOf(const sample_books::Books& books) {
+  PortalVouchers found;
+  auto& purchases = found.purchases;
+  auto& notes = found.notes;
   QSet<QString> refsSeen;
   for (const auto& v : books.vouchers) {
     if (v.isCancelled || v.isOptional || v.isDeleted || v.partyGstin.empty()) continue;
@@ -176,9 +194,24 @@ PortalBooks makePortalBooks(const sample_books::Books& books, unsigned seed) {
     if (v.kind == VoucherKind::Purchase) purchases.push_back(&v);
     if (v.kind == VoucherKind::DebitNote) notes.push_back(&v);
   }
+  return found;
+}
+
+// Which purchase bills get a difference planted, and which: `order` is the shuffled taxed bills, whose tail
+// also lends bills to the ones the books lack.
+struct PortalPlanting {
+  std::vector<size_t> order;
+  int perKind = 1;
+  QHash<size_t, QString> planted;
+};
+
+PortalPlanting plantPortalDifferences(const std::vector<const sample_books::Voucher*>& purchases,
+                                      const QHash<QString, QString>& dutyHeads, unsigned seed) {
+  PortalPlanting plan;
+  auto& order = plan.order;
+  auto& planted = plan.planted;
   std::mt19937 rng(seed);
   // Differences are planted on bills that carry tax, where they matter to the credit.
-  std::vector<size_t> order;
   for (size_t i = 0; i < purchases.size(); ++i)
     if (billOf(*purchases[i], dutyHeads).tax() > 0) order.push_back(i);
   std::shuffle(order.begin(), order.end(), rng);
@@ -188,102 +221,98 @@ PortalBooks makePortalBooks(const sample_books::Books& books, unsigned seed) {
       QStringLiteral("otherStateGstin"), QStringLiteral("amendment"),      QStringLiteral("afterCancellation"),
       QStringLiteral("creditBarred"), QStringLiteral("supplier3BNotFiled"), QStringLiteral("only2A"),
       QStringLiteral("copies2A2B"),   QStringLiteral("differs2A2B")};
-  const int perKind = purchases.size() >= 60 ? 2 : 1;
-  QHash<size_t, QString> planted;
+  plan.perKind = purchases.size() >= 60 ? 2 : 1;
+  const int perKind = plan.perKind;
   size_t next = 0;
   for (const QString& kind : kVoucherKinds)
     for (int k = 0; k < perKind && next < order.size(); ++k) planted.insert(order[next++], kind);
+  return plan;
+}
 
-  // Signed as the engine signs them: a credit note takes its value and tax back.
-  auto add = [&](Json d) {
-    const double sign = d.value("docType", "") == "CN" ? -1.0 : 1.0;
-    d["signedTaxableValue"] = sign * d.value("taxableValue", 0.0);
-    d["signedTotalTax"] = sign * d.value("totalTax", 0.0);
-    out.docs.push_back(std::move(d));
-  };
-  auto note = [&](const QString& kind, const Json& d, const QString& voucher) {
-    out.manifest.append({kind, json::textOf(d, "supplierGstin"), json::textOf(d, "docNo"), voucher,
-                         json::textOf(d, "returnPeriod"), {}});
-  };
-
-  for (size_t i = 0; i < purchases.size(); ++i) {
-    const auto& v = *purchases[i];
-    const Bill b = billOf(v, dutyHeads);
-    const QDate date = dateOf(v.date);
-    const QString gstin = QString::fromStdString(v.partyGstin);
-    const QString ref = QString::fromStdString(v.reference.empty() ? v.voucherNumber : v.reference);
-    const QString voucher = QString::fromStdString(v.voucherNumber);
-    Json d = docOf(b, ref, gstin, date, QStringLiteral("2B"));
-    const QString kind = planted.value(i);
-    if (kind.isEmpty()) {
-      add(withSource(d, "2A"));
-      add(d);
-      continue;
-    }
-    if (kind == u"neverFiled") {
-      out.manifest.append({kind, gstin, {}, voucher, periodOf(date), {}});
-      continue;
-    }
-    if (kind == u"valueDiffers") {
-      scale(d, toCents(b.taxable + std::max(500.0, std::round(b.taxable * 0.1))));
-    } else if (kind == u"numberDiffers") {
-      // A typo in the last digit, as a supplier or a clerk makes it.
-      QString typo = ref;
-      const qsizetype at = typo.size() - 1;
-      if (at >= 0 && typo[at].isDigit())
-        typo[at] = QChar(u'0' + (typo[at].digitValue() + 1) % 10);
-      else
-        typo += u'1';
-      d["docNo"] = json::toStd(typo);
-    } else if (kind == u"otherStateGstin") {
-      d["supplierGstin"] = json::toStd(inState(gstin, gstin.startsWith(u"29") ? QStringLiteral("33") : QStringLiteral("29")));
-    } else if (kind == u"amendment") {
-      // The first filing had the wrong value; the amendment a month later restates the books' bill.
-      Json original = d;
-      scale(original, toCents(b.taxable * 1.25));
-      original["isSuperseded"] = true;
-      add(withSource(original, "2A"));
-      add(original);
-      d["isAmendment"] = true;
-      d["amendmentType"] = "B2BA";
-      d["section"] = "b2ba";
-      d["originalDocNo"] = json::toStd(ref);
-      d["originalDocDate"] = d["docDate"];
-      d["amendedForPeriod"] = json::toStd(periodOf(date));
-      setPeriod(d, date.addMonths(1));
-    } else if (kind == u"afterCancellation") {
-      d["supplierCancelledOn"] = json::toStd(date.addDays(-10).toString(QStringLiteral("dd-MM-yyyy")));
-      d["invoicedAfterCancellation"] = true;
-    } else if (kind == u"creditBarred") {
-      d["itcAvailable"] = "No";
-      d["itcNotAvailableReason"] = "Place of supply is in another state than the recipient's";
-    } else if (kind == u"supplier3BNotFiled") {
-      d["supplierFiledGstr3B"] = "Not filed";
-    } else if (kind == u"only2A") {
-      d["source"] = "2A";
-      add(d);
-      note(kind, d, voucher);
-      continue;
-    } else if (kind == u"copies2A2B") {
-      Json late = withSource(d, "2A");
-      setPeriod(late, date.addMonths(1));
-      add(late);
-      add(d);
-      note(kind, d, voucher);
-      continue;
-    } else if (kind == u"differs2A2B") {
-      Json a = withSource(d, "2A");
-      scale(a, toCents(b.taxable + 100));
-      add(a);
-      add(d);
-      note(kind, d, voucher);
-      continue;
-    }
+// One purchase bill as the portal holds it, with the difference `kind` planted on it (none when empty).
+void addPortalPurchase(PortalBooks& out, const sample_books::Voucher& v, const QString& kind,
+                       const QHash<QString, QString>& dutyHeads) {
+  auto add = [&](Json d) { addPortalDoc(out, std::move(d)); };
+  auto note = [&](const QString& k, const Json& d, const QString& voucher) { notePortalDoc(out, k, d, voucher); };
+  const Bill b = billOf(v, dutyHeads);
+  const QDate date = dateOf(v.date);
+  const QString gstin = QString::fromStdString(v.partyGstin);
+  const QString ref = QString::fromStdString(v.reference.empty() ? v.voucherNumber : v.reference);
+  const QString voucher = QString::fromStdString(v.voucherNumber);
+  Json d = docOf(b, ref, gstin, date, QStringLiteral("2B"));
+  if (kind.isEmpty()) {
     add(withSource(d, "2A"));
     add(d);
-    note(kind, d, voucher);
+    return;
   }
+  if (kind == u"neverFiled") {
+    out.manifest.append({kind, gstin, {}, voucher, periodOf(date), {}});
+    return;
+  }
+  if (kind == u"valueDiffers") {
+    scale(d, toCents(b.taxable + std::max(500.0, std::round(b.taxable * 0.1))));
+  } else if (kind == u"numberDiffers") {
+    // A typo in the last digit, as a supplier or a clerk makes it.
+    QString typo = ref;
+    const qsizetype at = typo.size() - 1;
+    if (at >= 0 && typo[at].isDigit())
+      typo[at] = QChar(u'0' + (typo[at].digitValue() + 1) % 10);
+    else
+      typo += u'1';
+    d["docNo"] = json::toStd(typo);
+  } else if (kind == u"otherStateGstin") {
+    d["supplierGstin"] = json::toStd(inState(gstin, gstin.startsWith(u"29") ? QStringLiteral("33") : QStringLiteral("29")));
+  } else if (kind == u"amendment") {
+    // The first filing had the wrong value; the amendment a month later restates the books' bill.
+    Json original = d;
+    scale(original, toCents(b.taxable * 1.25));
+    original["isSuperseded"] = true;
+    add(withSource(original, "2A"));
+    add(original);
+    d["isAmendment"] = true;
+    d["amendmentType"] = "B2BA";
+    d["section"] = "b2ba";
+    d["originalDocNo"] = json::toStd(ref);
+    d["originalDocDate"] = d["docDate"];
+    d["amendedForPeriod"] = json::toStd(periodOf(date));
+    setPeriod(d, date.addMonths(1));
+  } else if (kind == u"afterCancellation") {
+    d["supplierCancelledOn"] = json::toStd(date.addDays(-10).toString(QStringLiteral("dd-MM-yyyy")));
+    d["invoicedAfterCancellation"] = true;
+  } else if (kind == u"creditBarred") {
+    d["itcAvailable"] = "No";
+    d["itcNotAvailableReason"] = "Place of supply is in another state than the recipient's";
+  } else if (kind == u"supplier3BNotFiled") {
+    d["supplierFiledGstr3B"] = "Not filed";
+  } else if (kind == u"only2A") {
+    d["source"] = "2A";
+    add(d);
+    note(kind, d, voucher);
+    return;
+  } else if (kind == u"copies2A2B") {
+    Json late = withSource(d, "2A");
+    setPeriod(late, date.addMonths(1));
+    add(late);
+    add(d);
+    note(kind, d, voucher);
+    return;
+  } else if (kind == u"differs2A2B") {
+    Json a = withSource(d, "2A");
+    scale(a, toCents(b.taxable + 100));
+    add(a);
+    add(d);
+    note(kind, d, voucher);
+    return;
+  }
+  add(withSource(d, "2A"));
+  add(d);
+  note(kind, d, voucher);
+}
 
+void addPortalBillsBooksLack(PortalBooks& out, const std::vector<const sample_books::Voucher*>& purchases,
+                             const std::vector<size_t>& order, int perKind, const QHash<QString, QString>& dutyHeads) {
+  auto add = [&](Json d) { addPortalDoc(out, std::move(d)); };
+  auto note = [&](const QString& k, const Json& d, const QString& voucher) { notePortalDoc(out, k, d, voucher); };
   // Bills the books lack: another bill of a known supplier, of another value. The same bill filed again under
   // a new number (same value and tax, days later) is planted apart: the engine reads that as a second filing.
   for (int k = 0; k < perKind && !purchases.empty(); ++k) {
@@ -301,6 +330,12 @@ PortalBooks makePortalBooks(const sample_books::Books& books, unsigned seed) {
     add(d);
     note(QStringLiteral("notInBooks"), d, {});
   }
+}
+
+void addPortalSupplierNotes(PortalBooks& out, const std::vector<const sample_books::Voucher*>& notes, int perKind,
+                            const QHash<QString, QString>& dutyHeads) {
+  auto add = [&](Json d) { addPortalDoc(out, std::move(d)); };
+  auto note = [&](const QString& k, const Json& d, const QString& voucher) { notePortalDoc(out, k, d, voucher); };
   // Credit notes the suppliers filed for debit notes in the books.
   for (int k = 0; k < perKind && size_t(k) < notes.size(); ++k) {
     const auto& v = *notes[size_t(k)];
@@ -311,36 +346,42 @@ PortalBooks makePortalBooks(const sample_books::Books& books, unsigned seed) {
     add(d);
     note(QStringLiteral("note"), d, QString::fromStdString(v.voucherNumber));
   }
-  // An import under a bill of entry: no supplier GSTIN, a port code, integrated tax only.
-  {
-    const QDate date = first.addMonths(5).addDays(9);
-    Json d = Json::object();
-    d["supplierGstin"] = "";
-    d["supplierName"] = "";
-    d["portCode"] = "INNSA1";
-    d["docNo"] = json::toStd(QStringLiteral("%1").arg(4100000 + int(seed % 99999)));
-    d["docDate"] = json::toStd(date.toString(QStringLiteral("dd-MM-yyyy")));
-    d["docDateIso"] = json::toStd(date.toString(Qt::ISODate));
-    d["docType"] = "BOE";
-    d["section"] = "impg";
-    d["taxableValue"] = 250000.0;
-    d["igst"] = 45000.0;
-    d["cgst"] = 0.0;
-    d["sgst"] = 0.0;
-    d["cess"] = 0.0;
-    d["totalTax"] = 45000.0;
-    d["invoiceValue"] = 295000.0;
-    d["reverseCharge"] = false;
-    d["source"] = "2B";
-    setPeriod(d, date);
-    d["itcAvailable"] = "Yes";
-    d["isAmendment"] = false;
-    d["isSuperseded"] = false;
-    add(d);
-    note(QStringLiteral("billOfEntry"), d, {});
-  }
-  // The company's own returns: GSTR-1 from its sales, GSTR-3B claiming what 2B made available, the last
-  // month's 3B not yet filed.
+}
+
+// An import under a bill of entry: no supplier GSTIN, a port code, integrated tax only.
+void addPortalBillOfEntry(PortalBooks& out, const QDate& first, unsigned seed) {
+  auto add = [&](Json d) { addPortalDoc(out, std::move(d)); };
+  auto note = [&](const QString& k, const Json& d, const QString& voucher) { notePortalDoc(out, k, d, voucher); };
+  const QDate date = first.addMonths(5).addDays(9);
+  Json d = Json::object();
+  d["supplierGstin"] = "";
+  d["supplierName"] = "";
+  d["portCode"] = "INNSA1";
+  d["docNo"] = json::toStd(QStringLiteral("%1").arg(4100000 + int(seed % 99999)));
+  d["docDate"] = json::toStd(date.toString(QStringLiteral("dd-MM-yyyy")));
+  d["docDateIso"] = json::toStd(date.toString(Qt::ISODate));
+  d["docType"] = "BOE";
+  d["section"] = "impg";
+  d["taxableValue"] = 250000.0;
+  d["igst"] = 45000.0;
+  d["cgst"] = 0.0;
+  d["sgst"] = 0.0;
+  d["cess"] = 0.0;
+  d["totalTax"] = 45000.0;
+  d["invoiceValue"] = 295000.0;
+  d["reverseCharge"] = false;
+  d["source"] = "2B";
+  setPeriod(d, date);
+  d["itcAvailable"] = "Yes";
+  d["isAmendment"] = false;
+  d["isSuperseded"] = false;
+  add(d);
+  note(QStringLiteral("billOfEntry"), d, {});
+}
+
+// The company's own returns: GSTR-1 from its sales, GSTR-3B claiming what 2B made available, the last
+// month's 3B not yet filed.
+void addPortalOwnReturns(PortalBooks& out, const sample_books::Books& books, const QDate& last) {
   QHash<QString, std::pair<int, double>> sales;
   for (const auto& v : books.vouchers)
     if (v.kind == VoucherKind::Sales && !v.isCancelled && !v.isOptional && !v.isDeleted) {
@@ -361,6 +402,28 @@ PortalBooks makePortalBooks(const sample_books::Books& books, unsigned seed) {
       if (p != lastPeriod)
         out.gstr3b.insert(p, Json{{"period", json::toStd(p)}, {"itcClaimed", toCents(available.value(p))}, {"itcReversed", 0.0}});
     }
+}
+
+}  // namespace
+
+PortalBooks makePortalBooks(const sample_books::Books& books, unsigned seed) {
+  PortalBooks out;
+  out.companyGstin = QString::fromStdString(books.company.gstin);
+  const QHash<QString, QString> dutyHeads = portalDutyHeads(books);
+
+  const QDate first = dateOf(books.company.startingFrom);
+  const QDate last = dateOf(books.company.endingAt);
+  for (QDate fy = first; fy < last; fy = fy.addYears(1)) out.financialYears << financialYearOf(periodOf(fy));
+
+  const PortalVouchers vouchers = portalVouchersOf(books);
+  const auto& purchases = vouchers.purchases;
+  const PortalPlanting plan = plantPortalDifferences(purchases, dutyHeads, seed);
+
+  for (size_t i = 0; i < purchases.size(); ++i) addPortalPurchase(out, *purchases[i], plan.planted.value(i), dutyHeads);
+  addPortalBillsBooksLack(out, purchases, plan.order, plan.perKind, dutyHeads);
+  addPortalSupplierNotes(out, vouchers.notes, plan.perKind, dutyHeads);
+  addPortalBillOfEntry(out, first, seed);
+  addPortalOwnReturns(out, books, last);
   // One 2A file of the first year comes down unreadable.
   out.unreadablePeriod = periodsOf(out.financialYears.value(0)).value(10);
   out.unreadableForm = QStringLiteral("GSTR2A");

@@ -148,7 +148,10 @@ void TallyStandin::stop() {
 
 quint16 TallyStandin::port() const { return server_.serverPort(); }
 
-QString TallyStandin::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+QString TallyStandin::url() const {
+  const quint16 at = port();
+  return QStringLiteral("http://127.0.0.1:%1").arg(at);
+}
 
 void TallyStandin::setFault(Fault fault, int count, int httpStatus) {
   fault_ = fault;
