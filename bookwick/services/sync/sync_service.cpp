@@ -540,6 +540,49 @@ QCoro::Task<void> SyncService::saveVoucherModels(Run& run, QList<Voucher> vouche
   co_await std::move(linking);
 }
 
+namespace {
+
+// What a compared month sends: the vouchers the cloud lacks or holds older, and those it holds in an older
+// capture form (sent again, not counted as new).
+struct PipelineMonthDiff {
+  QStringList wanted;
+  QStringList backfill;
+  qsizetype cloudCount = 0;
+};
+
+QCoro::Task<PipelineMonthDiff> pipelineMonthDiff(AwsSyncService& up, sync_pipeline::SerialLock& lock, QString guid,
+                                                 SyncService::MonthWindow w, QMap<QString, qint64> tallyIndex) {
+  QHash<QString, qint64> cloudIndex;
+  QStringList older;
+  auto readCloud = lock.run([&]() -> QCoro::Task<void> {
+    auto a = up.getVoucherAlterIdsInRange(guid, w.start, w.end);
+    cloudIndex = co_await std::move(a);
+  });
+  co_await std::move(readCloud);
+  auto readOlder = lock.run([&]() -> QCoro::Task<void> {
+    auto a = up.getVoucherGuidsBelowCaptureVersion(guid, w.start, 20000, w.end);
+    older = co_await std::move(a);
+  });
+  co_await std::move(readOlder);
+  const QSet<QString> olderSet(older.cbegin(), older.cend());
+  PipelineMonthDiff diff;
+  diff.cloudCount = cloudIndex.size();
+  for (auto it = tallyIndex.cbegin(); it != tallyIndex.cend(); ++it) {
+    const auto c = cloudIndex.constFind(it.key());
+    if (c == cloudIndex.constEnd() || *c < it.value()) {
+      diff.wanted << it.key();
+    } else if (olderSet.contains(it.key())) {
+      diff.wanted << it.key();
+      diff.backfill << it.key();
+    }
+  }
+  if (!olderSet.isEmpty())
+    vlog::print(u"[PIPE][BACKFILL] %1: %2 row(s) below capture version 3"_s.arg(w.label).arg(olderSet.size()));
+  co_return diff;
+}
+
+}  // namespace
+
 // Reader and uploader over the month windows. `compare`: only what the cloud lacks, holds older or in an
 // older capture form is read; else every voucher of every month. A failed read ends the reading; a failed
 // save is remembered and the rest is still saved; either failure reaches the caller once the queue is
@@ -613,42 +656,19 @@ QCoro::Task<qint64> SyncService::pipeline(Run& run, bool compare, QString startD
         auto idx = t.fetchVoucherGuidAlterIds(run.name, w.start, w.end);
         const QMap<QString, qint64> tallyIndex = co_await std::move(idx);
         if (tallyIndex.isEmpty()) continue;
-        QHash<QString, qint64> cloudIndex;
-        QStringList older;
-        auto readCloud = lock.run([&]() -> QCoro::Task<void> {
-          auto a = up.getVoucherAlterIdsInRange(run.guid, w.start, w.end);
-          cloudIndex = co_await std::move(a);
-        });
-        co_await std::move(readCloud);
-        auto readOlder = lock.run([&]() -> QCoro::Task<void> {
-          auto a = up.getVoucherGuidsBelowCaptureVersion(run.guid, w.start, 20000, w.end);
-          older = co_await std::move(a);
-        });
-        co_await std::move(readOlder);
-        const QSet<QString> olderSet(older.cbegin(), older.cend());
-        QStringList wanted;
-        QStringList backfill;
-        for (auto it = tallyIndex.cbegin(); it != tallyIndex.cend(); ++it) {
-          const auto c = cloudIndex.constFind(it.key());
-          if (c == cloudIndex.constEnd() || *c < it.value()) {
-            wanted << it.key();
-          } else if (olderSet.contains(it.key())) {
-            wanted << it.key();
-            backfill << it.key();
-          }
-        }
-        if (!olderSet.isEmpty())
-          vlog::print(u"[PIPE][BACKFILL] %1: %2 row(s) below capture version 3"_s.arg(w.label).arg(olderSet.size()));
+        auto diffJob = pipelineMonthDiff(up, lock, run.guid, w, tallyIndex);
+        const PipelineMonthDiff diff = co_await std::move(diffJob);
+        const QStringList& wanted = diff.wanted;
         vlog::print(u"[PIPE][DIFF] %1/%2 %3: Tally=%4, cloud=%5, to sync=%6  (index %7ms)  %8"_s.arg(i + 1)
                         .arg(n)
                         .arg(w.label)
                         .arg(tallyIndex.size())
-                        .arg(cloudIndex.size())
+                        .arg(diff.cloudCount)
                         .arg(wanted.size())
                         .arg(timer.elapsed())
                         .arg(isoNow()));
         if (wanted.isEmpty()) continue;
-        gSaved.exclude(backfill);
+        gSaved.exclude(diff.backfill);
         toSync += wanted.size();
         monotonic(double(i) / n, u"%1 · %2 to sync, downloading"_s.arg(w.label).arg(wanted.size()));
         QElapsedTimer fetch;
@@ -1243,6 +1263,152 @@ QCoro::Task<SyncCounts> SyncService::syncAllData(Progress callback, bool resume)
   co_return counts;
 }
 
+// The selected company and its dates; a missing start falls back to the current year's, said in the log.
+void SyncService::readIncrementalCompany(Run& run, const std::optional<Json>& row) {
+  std::optional<QString> rawStart;
+  if (row) {
+    run.guid = json::trimmedString(*row, "company_guid");
+    run.name = json::trimmedString(*row, "company_name");
+    rawStart = json::string(*row, "starting_from");
+    run.endDate = toTallyYmd(json::string(*row, "ending_at")).value_or(QString());
+  }
+  const std::optional<QString> from = toTallyYmd(rawStart);
+  run.startDate = from ? *from : toTallyYmd(DateUtils::getCurrentFyStartDate()).value_or(QString());
+  if (!from)
+    vlog::print(u"[INCR] WARNING: company.starting_from is empty/malformed (\"%1\") — voucher scan falls back to %2, "
+                u"so a voucher dated before that will NOT be picked up. Run a Full sync."_s.arg(rawStart.value_or(QString()),
+                                                                                             run.startDate));
+  if (run.endDate.isEmpty()) run.endDate = toTallyYmd(DateUtils::getCurrentFyEndDate()).value_or(QString());
+}
+
+// The cloud's word on the company's last run; unreadable: none.
+QCoro::Task<QString> SyncService::cloudSyncState(Run& run) {
+  QString state;
+  try {
+    auto s = aws().getCompanySyncProcess(run.guid);
+    state = co_await std::move(s);
+  } catch (const std::exception&) {
+  }
+  co_return state;
+}
+
+struct SyncService::IncrementalChanges {
+  bool reconcile = false;
+  bool monthCheck = false;
+  // Vouchers found missing or older by comparing months: their closings are rebuilt from the start.
+  bool fullRefresh = false;
+  int parsed = 0;
+  QStringList voucherItems;
+  std::optional<QString> earliest;
+  std::optional<OwedRebuild> owed;
+};
+
+QCoro::Task<QMap<QString, qint64>> SyncService::highestAlterIds(Run& run, bool reconcile) {
+  static const char* const tables[] = {"voucher_types", "groups", "ledgers", "stock_items",
+                                       "stock_groups",  "godowns", "units",  "vouchers"};
+  QMap<QString, qint64> highest;
+  for (const char* tbl : tables) {
+    if (reconcile) {
+      highest[QLatin1String(tbl)] = 0;
+      continue;
+    }
+    auto job = aws().getMaxAlterId(run.guid, QLatin1String(tbl));
+    highest[QLatin1String(tbl)] = co_await std::move(job);
+  }
+  co_return highest;
+}
+
+QCoro::Task<void> SyncService::syncChangedVouchers(Run& run, IncrementalChanges& changes, QString scanEnd,
+                                                   qint64 highest) {
+  const Progress vp = [&run](double f, QString m) { run.report(0.15 + 0.7 * f, u"Syncing vouchers · "_s + m); };
+  if (changes.reconcile) {
+    vlog::print(u"[INCR] the last run did not finish — comparing every month with the cloud"_s);
+    auto job = pipeline(run, true, run.startDate, vp);
+    changes.parsed = int(co_await std::move(job));
+    co_return;
+  }
+  auto job = syncNewVouchersByAlterId(run, run.startDate, scanEnd, highest, vp);
+  std::tie(changes.parsed, changes.voucherItems, changes.earliest) = co_await std::move(job);
+  if (!changes.monthCheck) co_return;
+  vlog::print(u"[INCR] month check due — comparing every month with the cloud"_s);
+  auto check = pipeline(run, true, run.startDate, vp);
+  const qint64 found = co_await std::move(check);
+  if (found > 0) {
+    vlog::print(u"[INCR] month check: %1 voucher(s) the cloud lacked or held older were sent again"_s.arg(found));
+    changes.parsed += int(found);
+    changes.fullRefresh = true;
+  }
+}
+
+// A clean-up that failed after deleting left its rebuild to this run.
+QCoro::Task<void> SyncService::takeOwedRebuild(Run& run, IncrementalChanges& changes) {
+  changes.owed = CleanupSync::owedRebuild(run.guid);
+  if (!changes.owed) co_return;
+  const OwedRebuild& owed = *changes.owed;
+  vlog::print(u"[INCR] a rebuild is owed from %1 — refreshing it"_s.arg(owed.since));
+  const QString owedSince = owed.since.isEmpty() ? run.startDate : owed.since;
+  if (!changes.earliest || owedSince < *changes.earliest) changes.earliest = owedSince;
+  QStringList owedItems;
+  if (owed.items) {
+    owedItems = *owed.items;
+  } else {
+    auto all = allStockItemGuids(run);
+    owedItems = co_await std::move(all);
+  }
+  for (const QString& g : owedItems)
+    if (!changes.voucherItems.contains(g)) changes.voucherItems << g;
+}
+
+QCoro::Task<void> SyncService::refreshDerivedData(Run& run, const IncrementalChanges& changes, int mastersChanged) {
+  vlog::print(u"[INCR] refreshing derived data — newVouchers=%1, mastersChanged=%2"_s.arg(changes.parsed)
+                  .arg(mastersChanged));
+  run.report(0.87, u"Syncing stock closing balances…"_s);
+  if (changes.fullRefresh) {
+    auto stock = syncStockClosing(run, run.startDate);
+    co_await std::move(stock);
+  } else {
+    QStringList items = run.stockItemGuids;
+    for (const QString& g : changes.voucherItems)
+      if (!items.contains(g)) items << g;
+    const QString since = (!run.stockItemGuids.isEmpty() || !changes.earliest) ? run.startDate : *changes.earliest;
+    auto stock = refreshStockClosing(run, items, since);
+    co_await std::move(stock);
+  }
+  run.report(0.9, u"Syncing ledger closing balances…"_s);
+  const QString since =
+      (changes.fullRefresh || run.ledgers > 0 || !changes.earliest) ? run.startDate : *changes.earliest;
+  auto ledger = refreshLedgerClosing(run, since);
+  co_await std::move(ledger);
+  // A ledger's balance moves with its vouchers without its own alteration id changing.
+  if (changes.parsed > 0 || changes.owed) {
+    auto balances = refreshLedgerBalances(run);
+    co_await std::move(balances);
+  }
+  run.report(0.92, u"Syncing reports…"_s);
+  auto reports = syncReports(run, run.startDate, [&run](double f, QString m) { run.report(0.92 + 0.03 * f, m); });
+  run.unsaved += co_await std::move(reports);
+}
+
+// What a failed run read may be only partly stored: the next run compares every month. Only a run that
+// held the company all along may say so; another holds it now.
+QCoro::Task<void> SyncService::markUnfinished(Run& run, std::exception_ptr failure, bool held) {
+  const bool lost = gLeaseLost.has_value() || [&] {
+    try {
+      std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+      return isLeaseLoss(e);
+    } catch (...) {
+    }
+    return false;
+  }();
+  if (run.guid.isEmpty() || !held || lost) co_return;
+  try {
+    auto mark = aws().setCompanySyncProcess(run.guid, u"in_progress"_s);
+    co_await std::move(mark);
+  } catch (const std::exception&) {
+  }
+}
+
 QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
   if (deps_.accessGate) {
     auto gate = deps_.accessGate();
@@ -1275,20 +1441,7 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
     owner = co_await std::move(ownerJob);
     auto rowJob = deps_.selectedCompany ? deps_.selectedCompany() : defaultSelectedCompany();
     const std::optional<Json> row = co_await std::move(rowJob);
-    std::optional<QString> rawStart;
-    if (row) {
-      run.guid = json::trimmedString(*row, "company_guid");
-      run.name = json::trimmedString(*row, "company_name");
-      rawStart = json::string(*row, "starting_from");
-      run.endDate = toTallyYmd(json::string(*row, "ending_at")).value_or(QString());
-    }
-    const std::optional<QString> from = toTallyYmd(rawStart);
-    run.startDate = from ? *from : toTallyYmd(DateUtils::getCurrentFyStartDate()).value_or(QString());
-    if (!from)
-      vlog::print(u"[INCR] WARNING: company.starting_from is empty/malformed (\"%1\") — voucher scan falls back to %2, "
-                  u"so a voucher dated before that will NOT be picked up. Run a Full sync."_s.arg(rawStart.value_or(QString()),
-                                                                                               run.startDate));
-    if (run.endDate.isEmpty()) run.endDate = toTallyYmd(DateUtils::getCurrentFyEndDate()).value_or(QString());
+    readIncrementalCompany(run, row);
     const QList<MonthWindow> scanWindows = voucherWindows(run.startDate, run.endDate);
     const QString scanEnd = scanWindows.isEmpty() ? syncYmd(localToday()) : scanWindows.last().end;
     if (run.name.isEmpty() || run.guid.isEmpty()) {
@@ -1310,24 +1463,12 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
     keeper = startKeeper(up);
     // A run that failed earlier left the cloud "in_progress": what it did not store may lie below the
     // cloud's highest ids, so every month is compared this time.
-    QString state;
-    try {
-      auto s = up.getCompanySyncProcess(run.guid);
-      state = co_await std::move(s);
-    } catch (const std::exception&) {
-    }
-    const bool reconcile = state == u"in_progress"_s;
-    static const char* const tables[] = {"voucher_types", "groups", "ledgers", "stock_items",
-                                         "stock_groups",  "godowns", "units",  "vouchers"};
-    QMap<QString, qint64> highest;
-    for (const char* tbl : tables) {
-      if (reconcile) {
-        highest[QLatin1String(tbl)] = 0;
-        continue;
-      }
-      auto job = up.getMaxAlterId(run.guid, QLatin1String(tbl));
-      highest[QLatin1String(tbl)] = co_await std::move(job);
-    }
+    auto stateJob = cloudSyncState(run);
+    const QString state = co_await std::move(stateJob);
+    IncrementalChanges changes;
+    changes.reconcile = state == u"in_progress"_s;
+    auto highestJob = highestAlterIds(run, changes.reconcile);
+    QMap<QString, qint64> highest = co_await std::move(highestJob);
     // Marked before the first write and cleared only by a run that stored everything: a run killed half-way
     // leaves the mark, and the next run compares every month and rebuilds every closing.
     // A company whose first full run never began keeps that state.
@@ -1340,77 +1481,19 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
     auto masters = syncMasters(run, highest, true);
     const int mastersChanged = co_await std::move(masters);
     run.report(0.15, u"Syncing vouchers…"_s);
-    const Progress vp = [&](double f, QString m) { run.report(0.15 + 0.7 * f, u"Syncing vouchers · "_s + m); };
-    int parsed = 0;
-    QStringList voucherItems;
-    std::optional<QString> earliest;
-    const bool monthCheck = reconcile || monthCheckDue(run.guid);
-    // Vouchers found missing or older by comparing months: their closings are rebuilt from the start.
-    bool fullRefresh = reconcile;
-    if (reconcile) {
-      vlog::print(u"[INCR] the last run did not finish — comparing every month with the cloud"_s);
-      auto job = pipeline(run, true, run.startDate, vp);
-      parsed = int(co_await std::move(job));
-    } else {
-      auto job = syncNewVouchersByAlterId(run, run.startDate, scanEnd, highest[u"vouchers"_s], vp);
-      std::tie(parsed, voucherItems, earliest) = co_await std::move(job);
-      if (monthCheck) {
-        vlog::print(u"[INCR] month check due — comparing every month with the cloud"_s);
-        auto check = pipeline(run, true, run.startDate, vp);
-        const qint64 found = co_await std::move(check);
-        if (found > 0) {
-          vlog::print(u"[INCR] month check: %1 voucher(s) the cloud lacked or held older were sent again"_s.arg(found));
-          parsed += int(found);
-          fullRefresh = true;
-        }
-      }
-    }
-    // A clean-up that failed after deleting left its rebuild to this run.
-    const std::optional<OwedRebuild> owed = CleanupSync::owedRebuild(run.guid);
-    if (owed) {
-      vlog::print(u"[INCR] a rebuild is owed from %1 — refreshing it"_s.arg(owed->since));
-      const QString owedSince = owed->since.isEmpty() ? run.startDate : owed->since;
-      if (!earliest || owedSince < *earliest) earliest = owedSince;
-      QStringList owedItems;
-      if (owed->items) {
-        owedItems = *owed->items;
-      } else {
-        auto all = allStockItemGuids(run);
-        owedItems = co_await std::move(all);
-      }
-      for (const QString& g : owedItems)
-        if (!voucherItems.contains(g)) voucherItems << g;
-    }
-    if (parsed == 0 && mastersChanged == 0 && !reconcile && !owed) {
+    changes.monthCheck = changes.reconcile || monthCheckDue(run.guid);
+    changes.fullRefresh = changes.reconcile;
+    auto vouchers = syncChangedVouchers(run, changes, scanEnd, highest[u"vouchers"_s]);
+    co_await std::move(vouchers);
+    auto owed = takeOwedRebuild(run, changes);
+    co_await std::move(owed);
+    if (changes.parsed == 0 && mastersChanged == 0 && !changes.reconcile && !changes.owed) {
       vlog::print(u"[INCR] no new vouchers and no master changes — skipping stock + ledger closing balances and "
                   u"reports"_s);
       run.report(0.95, u"No changes to refresh"_s);
     } else {
-      vlog::print(u"[INCR] refreshing derived data — newVouchers=%1, mastersChanged=%2"_s.arg(parsed).arg(mastersChanged));
-      run.report(0.87, u"Syncing stock closing balances…"_s);
-      if (fullRefresh) {
-        auto stock = syncStockClosing(run, run.startDate);
-        co_await std::move(stock);
-      } else {
-        QStringList items = run.stockItemGuids;
-        for (const QString& g : voucherItems)
-          if (!items.contains(g)) items << g;
-        const QString since = (!run.stockItemGuids.isEmpty() || !earliest) ? run.startDate : *earliest;
-        auto stock = refreshStockClosing(run, items, since);
-        co_await std::move(stock);
-      }
-      run.report(0.9, u"Syncing ledger closing balances…"_s);
-      const QString since = (fullRefresh || run.ledgers > 0 || !earliest) ? run.startDate : *earliest;
-      auto ledger = refreshLedgerClosing(run, since);
-      co_await std::move(ledger);
-      // A ledger's balance moves with its vouchers without its own alteration id changing.
-      if (parsed > 0 || owed) {
-        auto balances = refreshLedgerBalances(run);
-        co_await std::move(balances);
-      }
-      run.report(0.92, u"Syncing reports…"_s);
-      auto reports = syncReports(run, run.startDate, [&](double f, QString m) { run.report(0.92 + 0.03 * f, m); });
-      run.unsaved += co_await std::move(reports);
+      auto derived = refreshDerivedData(run, changes, mastersChanged);
+      co_await std::move(derived);
     }
     run.report(0.97, u"Linking references…"_s);
     try {
@@ -1425,12 +1508,12 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
     throwIfStopped();
     auto stillHeld = up.renewSyncLease();
     co_await std::move(stillHeld);
-    if (owed) CleanupSync::clearOwedRebuild(run.guid);
+    if (changes.owed) CleanupSync::clearOwedRebuild(run.guid);
     if (marks) {
       auto complete = confirmComplete(up, run.guid);
       co_await std::move(complete);
     }
-    if (monthCheck) noteMonthCheckDone(run.guid);
+    if (changes.monthCheck) noteMonthCheckDone(run.guid);
     run.report(1.0, u"Sync complete"_s);
     logged = true;
     logger().logSync(run.guid, run.name,
@@ -1454,25 +1537,9 @@ QCoro::Task<SyncCounts> SyncService::syncIncrementalData(Progress callback) {
       }
     }
   }
-  const bool lost = gLeaseLost.has_value() || (failure && [&] {
-                      try {
-                        std::rethrow_exception(failure);
-                      } catch (const std::exception& e) {
-                        return isLeaseLoss(e);
-                      } catch (...) {
-                      }
-                      return false;
-                    }());
   if (failure) {
-    // What this run read may be only partly stored: the next run compares every month. Only a run that
-    // held the company all along may say so; another holds it now.
-    if (!run.guid.isEmpty() && held && !lost) {
-      try {
-        auto mark = up.setCompanySyncProcess(run.guid, u"in_progress"_s);
-        co_await std::move(mark);
-      } catch (const std::exception&) {
-      }
-    }
+    auto unfinished = markUnfinished(run, failure, held);
+    co_await std::move(unfinished);
   }
   auto free = letGo(std::move(keeper), up);
   co_await std::move(free);
