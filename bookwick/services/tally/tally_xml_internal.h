@@ -725,6 +725,12 @@ class RecordScanner {
     return false;
   }
   bool readRecord(std::vector<StreamElement>& elements);
+  // The steps of readRecord, inlined into it (the scan's hot loop).
+  [[gnu::always_inline]] inline bool scanEndTag(std::vector<StreamElement>& els, const char*& q, std::int32_t at,
+                                                int runs, const char* textBegin, const char* textEnd, bool special,
+                                                bool unprintable);
+  [[gnu::always_inline]] inline int scanStartTag(std::vector<StreamElement>& els, const char*& q, std::int32_t parent,
+                                                 std::size_t depth0);
   // The start tag of `length` bytes at `tag` (past its "<"), read as a name of nameLength bytes, attributes of
   // attributesLength and `empty` or not, as a shape: its id, or -1 where it is not kept.
   int learnShape(const char* tag, std::size_t length, std::size_t nameLength, std::uint32_t attributesLength,

@@ -869,6 +869,138 @@ bool RecordScanner::next(std::vector<StreamElement>& elements) {
   }
 }
 
+// The end tag at q ("</...") of element `at`, whose one run of text (if `runs`) is [textBegin, textEnd):
+// q past it, the text kept. False where it does not close the element.
+bool RecordScanner::scanEndTag(std::vector<StreamElement>& els, const char*& q, std::int32_t at, int runs,
+                               const char* textBegin, const char* textEnd, bool special, bool unprintable) {
+  const char* const end = end_;
+  StreamElement& el = els[std::size_t(at)];
+  q += 2;
+  const std::size_t n = el.nameLength;
+  // The name read back in one compare, whatever its length, where the text leaves room for it.
+  if (end - q >= std::ptrdiff_t(kShapeBytes) && n < kShapeBytes) {
+    if (!scSameTag(q, el.name, n)) return false;
+  } else if (std::size_t(end - q) <= n || !sameBytes(q, el.name, n)) {
+    return false;
+  }
+  q += n;
+  if (*q != '>') {
+    if (tally_xml::xmlCharIs(*q, tally_xml::kXmlNameChar)) return false;
+    while (q < end && tally_xml::xmlBlank(*q)) ++q;
+    if (q >= end || *q != '>') return false;
+  }
+  ++q;
+  if (runs == 1) {
+    if (!special) {
+      el.text = RawText{textBegin, std::uint32_t(textEnd - textBegin), !unprintable};
+    } else {
+      const std::size_t from = decoded_.size();
+      if (!scDecodeText(textBegin, textEnd, decoded_)) return false;
+      el.text.length = std::uint32_t(decoded_.size() - from);
+      decodedAt_.emplace_back(at, std::uint32_t(from));
+    }
+  }
+  return true;
+}
+
+// Past the start tag at q, whose parent is `parent`: 1 open, 0 read whole (empty, or a leaf closed at
+// once: most elements hold one text and are never put on the stack), -1 refused.
+int RecordScanner::scanStartTag(std::vector<StreamElement>& els, const char*& q, std::int32_t parent,
+                                std::size_t depth0) {
+  const char* const end = end_;
+  const char* name = q + 1;
+  const std::int32_t at = std::int32_t(els.size());
+  StreamElement& el = els.emplace_back();  // (left behind where the tag is refused: the scan then ends)
+  el.name = name;
+  el.parent = parent;
+  // Mostly the tag that followed the last start tag when that was last seen: its bytes say the rest.
+  const int guess = parent >= 0 && lastShape_ >= 0 ? shapes_[std::size_t(lastShape_)].next : -1;
+  const char* e;  // past the tag
+  bool empty;
+  if (guess > 0 && end - name >= std::ptrdiff_t(kShapeBytes) &&
+      scSameTag(name, shapes_[std::size_t(guess)].tag, shapes_[std::size_t(guess)].length)) {
+    const TagShape& shape = shapes_[std::size_t(guess)];
+    if (depth0 + stack_.size() > kMostDepth) return -1;
+    el.nameLength = shape.nameLength;
+    el.attributes = name + shape.nameLength;
+    el.attributesLength = shape.attributesLength;
+    empty = shape.empty;
+    e = name + shape.length;
+    lastShape_ = guess;
+  } else {
+    if (!tally_xml::xmlCharIs(*name, tally_xml::kXmlNameStart)) return -1;
+    unsigned high = 0;
+    e = scNameEnd(name, end, high);
+    if (high & 0x80) return -1;  // such names upper-case through Unicode where the readers compare them
+    const std::size_t n = std::size_t(e - name);
+    if (parent >= 0) {
+      if (n == record_.size() && sameBytes(name, record_.data(), n)) return -1;  // a record in a record
+      const std::size_t depth = depth0 + stack_.size();
+      if (depth > kMostDepth) return -1;
+      if (depth <= 4 && n == 9 && sameBytes(name, "LINEERROR", 9)) return -1;
+    }
+    el.nameLength = std::uint32_t(n);
+    const char* typeEnd = nullptr;
+    if (*e == '>') {  // mostly no attributes
+      el.attributes = e;
+      ++e;
+      empty = false;
+    } else if (end - e > 8 && load32(e) == load32(" TYPE=\"") && load32(e + 3) == load32(" TYPE=\"" + 3) &&
+               (typeEnd = scFindEither(e + 7, end, '"', '<')) &&
+               *typeEnd == '"' && end - typeEnd > 2 &&
+               (typeEnd[1] == '>' || (typeEnd[1] == '/' && typeEnd[2] == '>'))) {
+      // Else a field's one attribute, its type, as typed replies write it (an empty field's too).
+      el.attributes = e;
+      el.attributesLength = std::uint32_t(typeEnd + 1 - e);
+      empty = typeEnd[1] == '/';
+      e = typeEnd + (empty ? 3 : 2);
+    } else if (!scTagRest(e, end, el.attributes, el.attributesLength, empty)) {
+      return -1;
+    }
+    if (parent < 0) {
+      lastShape_ = 0;
+    } else {
+      const int shape = learnShape(name, std::size_t(e - name), n, el.attributesLength, empty);
+      if (lastShape_ >= 0 && shape > 0) shapes_[std::size_t(lastShape_)].next = std::int16_t(shape);
+      lastShape_ = shape;
+    }
+  }
+  if (parent >= 0) {
+    Frame& up = stack_.back();
+    if (up.lastChild >= 0)
+      els[std::size_t(up.lastChild)].nextSibling = at;
+    else
+      els[std::size_t(parent)].firstChild = at;
+    up.lastChild = at;
+  }
+  if (empty) {
+    q = e;
+    els[std::size_t(at)].end = std::uint32_t(at + 1);
+    return 0;
+  }
+  // Its first run of text, up to the next tag: that tag mostly closes it.
+  bool special = false, unprintable = false;
+  const char* lt = scFindTagNoting(e, end, special, unprintable);
+  if (!lt || end - lt < 2) return -1;
+  const int runs = lt > e ? 1 : 0;
+  if (lt[1] == '/') {
+    q = lt;
+    if (!scanEndTag(els, q, at, runs, e, lt, special, unprintable)) return -1;
+    els[std::size_t(at)].end = std::uint32_t(at + 1);
+    return 0;
+  }
+  Frame f{at};
+  f.runs = runs;
+  f.textBegin = e;
+  f.textEnd = lt;
+  f.special = special;
+  f.unprintable = unprintable;
+  f.blank = scAllBlank(e, lt);  // an element with children: its first run is mostly a line end and indentation
+  stack_.push_back(f);
+  q = lt;
+  return 1;
+}
+
 bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
   els.clear();
   decoded_.clear();
@@ -877,135 +1009,8 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
   const std::size_t depth0 = open_.size() + 1;  // the record's depth in the reply
   if (depth0 > kMostDepth) return refuse();
   const char* const end = end_;
-  // The end tag at q ("</...") of element `at`, whose one run of text (if `runs`) is [textBegin, textEnd):
-  // q past it, the text kept. False where it does not close the element.
-  const auto endTag = [&](const char*& q, std::int32_t at, int runs, const char* textBegin, const char* textEnd,
-                          bool special, bool unprintable) __attribute__((always_inline)) -> bool {
-    StreamElement& el = els[std::size_t(at)];
-    q += 2;
-    const std::size_t n = el.nameLength;
-    // The name read back in one compare, whatever its length, where the text leaves room for it.
-    if (end - q >= std::ptrdiff_t(kShapeBytes) && n < kShapeBytes) {
-      if (!scSameTag(q, el.name, n)) return false;
-    } else if (std::size_t(end - q) <= n || !sameBytes(q, el.name, n)) {
-      return false;
-    }
-    q += n;
-    if (*q != '>') {
-      if (tally_xml::xmlCharIs(*q, tally_xml::kXmlNameChar)) return false;
-      while (q < end && tally_xml::xmlBlank(*q)) ++q;
-      if (q >= end || *q != '>') return false;
-    }
-    ++q;
-    if (runs == 1) {
-      if (!special) {
-        el.text = RawText{textBegin, std::uint32_t(textEnd - textBegin), !unprintable};
-      } else {
-        const std::size_t from = decoded_.size();
-        if (!scDecodeText(textBegin, textEnd, decoded_)) return false;
-        el.text.length = std::uint32_t(decoded_.size() - from);
-        decodedAt_.emplace_back(at, std::uint32_t(from));
-      }
-    }
-    return true;
-  };
-  // Past the start tag at q, whose parent is `parent`: 1 open, 0 read whole (empty, or a leaf closed at
-  // once: most elements hold one text and are never put on the stack), -1 refused.
-  const auto startTag = [&](const char*& q, std::int32_t parent) __attribute__((always_inline)) -> int {
-    const char* name = q + 1;
-    const std::int32_t at = std::int32_t(els.size());
-    StreamElement& el = els.emplace_back();  // (left behind where the tag is refused: the scan then ends)
-    el.name = name;
-    el.parent = parent;
-    // Mostly the tag that followed the last start tag when that was last seen: its bytes say the rest.
-    const int guess = parent >= 0 && lastShape_ >= 0 ? shapes_[std::size_t(lastShape_)].next : -1;
-    const char* e;  // past the tag
-    bool empty;
-    if (guess > 0 && end - name >= std::ptrdiff_t(kShapeBytes) &&
-        scSameTag(name, shapes_[std::size_t(guess)].tag, shapes_[std::size_t(guess)].length)) {
-      const TagShape& shape = shapes_[std::size_t(guess)];
-      if (depth0 + stack_.size() > kMostDepth) return -1;
-      el.nameLength = shape.nameLength;
-      el.attributes = name + shape.nameLength;
-      el.attributesLength = shape.attributesLength;
-      empty = shape.empty;
-      e = name + shape.length;
-      lastShape_ = guess;
-    } else {
-      if (!tally_xml::xmlCharIs(*name, tally_xml::kXmlNameStart)) return -1;
-      unsigned high = 0;
-      e = scNameEnd(name, end, high);
-      if (high & 0x80) return -1;  // such names upper-case through Unicode where the readers compare them
-      const std::size_t n = std::size_t(e - name);
-      if (parent >= 0) {
-        if (n == record_.size() && sameBytes(name, record_.data(), n)) return -1;  // a record in a record
-        const std::size_t depth = depth0 + stack_.size();
-        if (depth > kMostDepth) return -1;
-        if (depth <= 4 && n == 9 && sameBytes(name, "LINEERROR", 9)) return -1;
-      }
-      el.nameLength = std::uint32_t(n);
-      const char* typeEnd = nullptr;
-      if (*e == '>') {  // mostly no attributes
-        el.attributes = e;
-        ++e;
-        empty = false;
-      } else if (end - e > 8 && load32(e) == load32(" TYPE=\"") && load32(e + 3) == load32(" TYPE=\"" + 3) &&
-                 (typeEnd = scFindEither(e + 7, end, '"', '<')) &&
-                 *typeEnd == '"' && end - typeEnd > 2 &&
-                 (typeEnd[1] == '>' || (typeEnd[1] == '/' && typeEnd[2] == '>'))) {
-        // Else a field's one attribute, its type, as typed replies write it (an empty field's too).
-        el.attributes = e;
-        el.attributesLength = std::uint32_t(typeEnd + 1 - e);
-        empty = typeEnd[1] == '/';
-        e = typeEnd + (empty ? 3 : 2);
-      } else if (!scTagRest(e, end, el.attributes, el.attributesLength, empty)) {
-        return -1;
-      }
-      if (parent < 0) {
-        lastShape_ = 0;
-      } else {
-        const int shape = learnShape(name, std::size_t(e - name), n, el.attributesLength, empty);
-        if (lastShape_ >= 0 && shape > 0) shapes_[std::size_t(lastShape_)].next = std::int16_t(shape);
-        lastShape_ = shape;
-      }
-    }
-    if (parent >= 0) {
-      Frame& up = stack_.back();
-      if (up.lastChild >= 0)
-        els[std::size_t(up.lastChild)].nextSibling = at;
-      else
-        els[std::size_t(parent)].firstChild = at;
-      up.lastChild = at;
-    }
-    if (empty) {
-      q = e;
-      els[std::size_t(at)].end = std::uint32_t(at + 1);
-      return 0;
-    }
-    // Its first run of text, up to the next tag: that tag mostly closes it.
-    bool special = false, unprintable = false;
-    const char* lt = scFindTagNoting(e, end, special, unprintable);
-    if (!lt || end - lt < 2) return -1;
-    const int runs = lt > e ? 1 : 0;
-    if (lt[1] == '/') {
-      q = lt;
-      if (!endTag(q, at, runs, e, lt, special, unprintable)) return -1;
-      els[std::size_t(at)].end = std::uint32_t(at + 1);
-      return 0;
-    }
-    Frame f{at};
-    f.runs = runs;
-    f.textBegin = e;
-    f.textEnd = lt;
-    f.special = special;
-    f.unprintable = unprintable;
-    f.blank = scAllBlank(e, lt);  // an element with children: its first run is mostly a line end and indentation
-    stack_.push_back(f);
-    q = lt;
-    return 1;
-  };
   const char* p = p_;
-  const int first = startTag(p, -1);
+  const int first = scanStartTag(els, p, -1, depth0);
   if (first < 0) return refuse();
   if (first == 0) {
     p_ = p;
@@ -1036,8 +1041,8 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
       const std::int32_t at = f.at;
       if (f.lastChild < 0) {
         if (f.comment || f.runs > 1) return refuse();
-        if (!endTag(p, at, f.runs, f.textBegin, f.textEnd, f.special, f.unprintable)) return refuse();
-      } else if (!endTag(p, at, 0, nullptr, nullptr, false, false)) {
+        if (!scanEndTag(els, p, at, f.runs, f.textBegin, f.textEnd, f.special, f.unprintable)) return refuse();
+      } else if (!scanEndTag(els, p, at, 0, nullptr, nullptr, false, false)) {
         return refuse();
       }
       els[std::size_t(at)].end = std::uint32_t(els.size());
@@ -1055,7 +1060,7 @@ bool RecordScanner::readRecord(std::vector<StreamElement>& els) {
     }
     if (c == '?') return refuse();
     if (f.lastChild < 0 && f.runs > 0 && (f.runs > 1 || !f.blank)) return refuse();  // text beside child elements
-    if (startTag(p, f.at) < 0) return refuse();
+    if (scanStartTag(els, p, f.at, depth0) < 0) return refuse();
   }
   p_ = p;
   for (const auto& [at, from] : decodedAt_) els[std::size_t(at)].text.text = decoded_.data() + from;
