@@ -15,6 +15,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "services/tally/tally_record_scanner.h"
 #include "services/tally/tally_xml_internal.h"
 #include "services/tally/tally_xml_parser.h"
 #include "services/tally/tally_xml_readers.h"
