@@ -30,6 +30,20 @@
 // met; later reads 803 to 1,098 ms. Of a first read, the stand-in's slowest prepared read (collections over
 // the books read afresh: 0.7 s, twice a later read's) ends at about 0.72 s; the client's part is some 0.4 s:
 // the 24 and 26 MB lines read (80 ms each), their trees freed (about 75 ms each), the memories' texts written.
+// Later (3 Jan, night) the collection priority's answer had grown to 38 MB (each bill with its due-date
+// journey, past the memory's 32 MiB), the lines to 42 and 45 MB: the whole first read 1,424 / 1,544 / 2,130 ms
+// (load 7 to 14), the client's part after the last answer some 0.85 s: the 38 MB answer written out three
+// times only to be refused by the cap (0.35 s), the "complete" line read again (0.15 s), two trees of 40 MB
+// freed (0.3 s); the stand-in made the line 2 and 3 while the socket waited, and read the bill book on the day
+// three times at once (the journeys' one after another). Since: the client keeps the pieces until the
+// "complete" line and takes from them each answer it repeats word for word (that line in about 3 ms), refuses
+// an answer past the cap from a bound of its text without writing it, and frees the bundles aside; the
+// stand-in sends each answer in slices of its own text and reads that bill book once. Three runs at load 14
+// to 18: the first read's balance part 372 / 402 / 470 ms, met; the whole first read 1,004 / 1,089 / 1,148 ms,
+// goal under 1 s, NOT met; later reads 815 to 1,093 ms. Of a first read the stand-in's slowest answer (the collection priority: its vouchers
+// walked and its rows made on threads that wait on one another's memory under load) ends at 0.45 to 0.75 s;
+// the client's part after it is some 0.3 s: the 42 MB line moved (50 ms), read (140 ms; read in parts it
+// took longer, the parts' memory contended) and checked into both memories (60 ms).
 //   bench_receivables_home   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_STREAM_RUNS: the
 //   stream's, as many by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>

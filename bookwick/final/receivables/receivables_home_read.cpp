@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "final/receivables/receivables_loaders.h"
 #include "services/api/api_client.h"
+#include "services/api/fast_json.h"
 #include "services/api/receivables_memory_answers.h"
 #include "services/api/receivables_overview.h"
 
@@ -249,6 +250,8 @@ QCoro::Task<> ReceivablesHomeRead::load() {
     if (epochNow() != epoch) throw RefusalError(QStringLiteral("Books changed while loading"));
     ageingAsOn_ = ageingAsOn;
     Json checked = balanceAnswer(reply, company, asOn);
+    // The whole bundle is tens of megabytes on large books, and only its answer is kept.
+    fast_json::releaseAside(std::move(reply));
     if (!*alive || token_ != token) co_return;
     *open = false;
     answer_ = std::make_shared<const Json>(std::move(checked));

@@ -210,6 +210,18 @@ QCoro::Task<Json> ApiClient::streamReceivables(Json args, JsonCallback onBalance
         throw FormatError(QStringLiteral("Receivables stream is unavailable"));
       }
       std::exception_ptr failure;
+      // The pieces, kept with their lines' texts until the "complete" line: it repeats every prepared answer
+      // (tens of megabytes on large books), and an answer it repeats word for word is taken from its piece.
+      fast_json::ListItems answers;
+      answers.depth = 2;  // the items of data.prepared_answers
+      std::vector<QByteArray> keptLines;
+      std::vector<Json> keptPieces;
+      const auto releaseKept = [&] {
+        answers.offered.clear();
+        for (Json& piece : keptPieces) fast_json::releaseAside(std::move(piece));
+        keptPieces.clear();
+        keptLines.clear();
+      };
       try {
         for (;;) {
           const auto line = co_await stream->readLine(lineLimit);
@@ -217,7 +229,8 @@ QCoro::Task<Json> ApiClient::streamReceivables(Json args, JsonCallback onBalance
           if (line->trimmed().isEmpty()) continue;
           Json event;
           try {
-            event = fast_json::parse(*line);
+            answers.read.clear();
+            event = fast_json::parse(std::string_view(line->constData(), std::size_t(line->size())), answers);
           } catch (const std::exception&) {
             throw receivablesUnavailable();
           }
@@ -230,9 +243,18 @@ QCoro::Task<Json> ApiClient::streamReceivables(Json args, JsonCallback onBalance
             onBalance(data);
           } else if (type == QStringLiteral("prepared")) {
             onPrepared(data);
+            if (Json* items = data.is_object() && data.contains("prepared_answers") ? &data["prepared_answers"] : nullptr;
+                items && items->is_array() && !items->empty()) {
+              for (Json& item : *items)
+                for (const auto& [text, read] : answers.read)
+                  if (read == &item) answers.offered.emplace_back(text, &item);
+              keptLines.push_back(*line);
+              keptPieces.push_back(std::move(data));  // its items stay where they are
+            }
           } else if (type == QStringLiteral("complete")) {
             if (!data.is_object()) throw receivablesUnavailable();
             stream->cancel();
+            releaseKept();
             co_return std::move(data);
           } else {
             throw receivablesUnavailable();
@@ -241,6 +263,7 @@ QCoro::Task<Json> ApiClient::streamReceivables(Json args, JsonCallback onBalance
       } catch (...) {
         failure = std::current_exception();
       }
+      releaseKept();
       stream->cancel();
       std::rethrow_exception(failure);
     }

@@ -7,6 +7,10 @@
 #include <array>
 #include <atomic>
 #include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -49,7 +53,8 @@ class KeyIndex {
 
 class Reader {
  public:
-  Reader(const char* begin, const char* end, bool split = true) : p_(begin), end_(end), split_(split) {}
+  Reader(const char* begin, const char* end, bool split = true, ListItems* items = nullptr)
+      : p_(begin), end_(end), split_(split), listItems_(items) {}
 
   Json document() {
     // A byte-order mark before the text is read past, as the general parser does.
@@ -150,9 +155,14 @@ class Reader {
     }
     Json out = Json::array();
     auto& list = out.get_ref<Json::array_t&>();
+    const bool noted = listItems_ && depth == listItems_->depth;
+    std::vector<std::pair<const char*, const char*>> texts;  // of the items read here, when noted
     for (size_t read = 0;; ++read) {
       skipSpace();
-      items_.push_back(value(depth + 1));
+      const char* begin = p_;
+      Json* offered = noted ? takeOffered() : nullptr;
+      items_.push_back(offered ? std::move(*offered) : value(depth + 1));
+      if (noted) texts.emplace_back(!offered && (*begin == '{' || *begin == '[') ? begin : nullptr, p_);
       skipSpace();
       const char c = peek();
       ++p_;
@@ -175,7 +185,24 @@ class Reader {
     list.reserve(items_.size() - base);
     for (size_t i = base; i < items_.size(); ++i) list.push_back(std::move(items_[i]));
     items_.resize(base);
+    // The list is made: its items stay where they are as long as the value is not changed.
+    for (size_t i = 0; noted && i < texts.size(); ++i)
+      if (texts[i].first) listItems_->read.emplace_back(std::string_view(texts[i].first, size_t(texts[i].second - texts[i].first)), &list[i]);
     return out;
+  }
+
+  // An item offered whose text stands at p_, taken: p_ goes past it. A text is a whole map or list, so the
+  // same bytes here are the same item.
+  Json* takeOffered() {
+    if (p_ == end_ || (*p_ != '{' && *p_ != '[')) return nullptr;
+    for (auto& [text, item] : listItems_->offered) {
+      if (!item || text.empty() || size_t(end_ - p_) < text.size() || *p_ != text.front()) continue;
+      if (std::memcmp(p_, text.data(), text.size()) != 0) continue;
+      Json* taken = std::exchange(item, nullptr);
+      p_ += text.size();
+      return taken;
+    }
+    return nullptr;
   }
 
   // The items of a list from p_ (just past a comma) to its end, read in parts on threads of their own. Each
@@ -500,6 +527,7 @@ class Reader {
   std::vector<std::pair<std::string, Json>> members_;
   std::vector<Json> items_;
   bool split_;  // a large list may be read in parts (not in a part itself)
+  ListItems* listItems_;  // noted and offered items, when asked
 };
 
 }  // namespace
@@ -544,8 +572,73 @@ Json parse(std::string_view text, const QString& userSentence) {
   }
 }
 
+Json parse(std::string_view text, ListItems& items, const QString& userSentence) {
+  try {
+    return Reader(text.data(), text.data() + text.size(), true, &items).document();
+  } catch (const Malformed&) {
+    throw FormatError(userSentence);
+  }
+}
+
 Json parse(const QByteArray& text, const QString& userSentence) {
   return parse(std::string_view(text.constData(), size_t(text.size())), userSentence);
+}
+
+namespace {
+
+// One thread that frees what it is handed, in turn; it ends once the program's statics go, after the rest.
+class AsideReleaser {
+ public:
+  AsideReleaser() : thread_([this] { run(); }) {}
+  ~AsideReleaser() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  AsideReleaser(const AsideReleaser&) = delete;
+  AsideReleaser& operator=(const AsideReleaser&) = delete;
+  void add(Json value) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(value));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      Json value = std::move(queue_.front());
+      queue_.pop_front();
+      lock.unlock();
+      value = Json();
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Json> queue_;
+  bool stop_ = false;
+  std::thread thread_;  // last: it starts once the rest is made
+};
+
+}  // namespace
+
+void releaseAside(Json&& value) {
+  if (!value.is_structured() || value.empty()) {
+    value = Json();
+    return;
+  }
+  static AsideReleaser releaser;
+  releaser.add(std::move(value));
+  value = Json();
 }
 
 }  // namespace fast_json

@@ -14,6 +14,64 @@ bool rmaHas(const Json& obj, const char* key) { return obj.is_object() && obj.co
 
 [[noreturn]] void refuse(const char* sentence) { throw FormatError(QString::fromUtf8(sentence)); }
 
+std::size_t rmaDigits(std::uint64_t v) {
+  std::size_t n = 1;
+  while (v >= 10) v /= 10, ++n;
+  return n;
+}
+
+// A scalar's compact text's length, or its least: a real number's at least one byte.
+std::size_t rmaScalarBound(const Json& x) {
+  switch (x.type()) {
+    case Json::value_t::string:
+      return x.get_ref<const std::string&>().size() + 2;
+    case Json::value_t::number_unsigned:
+      return rmaDigits(x.get<std::uint64_t>());
+    case Json::value_t::number_integer: {
+      const std::int64_t i = x.get<std::int64_t>();
+      return i < 0 ? 1 + rmaDigits(std::uint64_t(0) - std::uint64_t(i)) : rmaDigits(std::uint64_t(i));
+    }
+    case Json::value_t::boolean:
+      return x.get<bool>() ? 4 : 5;
+    case Json::value_t::null:
+      return 4;
+    default:
+      return 1;
+  }
+}
+
+// Whether the compact text of `v` is surely longer than `limit` bytes, from a lower bound of its length: each
+// text at least its bytes and quotes, each number its digits, every comma and colon. An answer of tens of
+// megabytes past the cap is then refused without being written out to be measured.
+bool rmaSurelyLonger(const Json& v, std::size_t limit) {
+  std::size_t bound = 0;
+  std::vector<const Json*> pending{&v};
+  const auto add = [&bound, &pending](const Json& x) {
+    if (x.is_structured()) pending.push_back(&x);
+    else bound += rmaScalarBound(x);
+  };
+  while (!pending.empty()) {
+    const Json* x = pending.back();
+    pending.pop_back();
+    if (x->is_object()) {
+      const auto& members = x->get_ref<const Json::object_t&>();
+      bound += 2 + (members.empty() ? 0 : members.size() - 1);
+      for (const auto& [key, value] : members) {
+        bound += key.size() + 3;  // its quotes and colon
+        add(value);
+      }
+    } else if (x->is_array()) {
+      const auto& items = x->get_ref<const Json::array_t&>();
+      bound += 2 + (items.empty() ? 0 : items.size() - 1);
+      for (const Json& item : items) add(item);
+    } else {
+      bound += rmaScalarBound(*x);
+    }
+    if (bound > limit) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ReceivablesMemoryAnswers::supports(const QString& method, const Json& arguments) {
@@ -90,10 +148,12 @@ void ReceivablesMemoryAnswers::remember(const QString& method, const Json& argum
   const Json company = companyOf(arguments);
   if (!company.is_string() || json::toQString(company.get<std::string>()) != *companyGuid_) return;
   if (!supports(method, arguments)) return;
-  std::string text = json::compactText(answer);
   std::string key = keyFor(method, arguments);
   const auto old = answers_.find(key);
   const qint64 oldBytes = old == answers_.end() ? 0 : qint64(old->second.size());
+  const qint64 room = kSizeCap - totalBytes_ + oldBytes;
+  if (room < 0 || rmaSurelyLonger(answer, std::size_t(room))) return;
+  std::string text = json::compactText(answer);
   const qint64 total = totalBytes_ + qint64(text.size()) - oldBytes;
   if (total > kSizeCap) return;
   if (old == answers_.end())

@@ -239,6 +239,61 @@ TEST(FastJson, ListsOfMegabytesAmongOtherLongListsAgree) {
   expectSameAsGeneral(doc.substr(0, doc.size() - big.size() / 3), "cut inside a list of megabytes");
 }
 
+// A text that repeats earlier lists' items word for word takes the items kept from them and still reads as
+// the whole text alone reads: an item one byte apart, one repeated twice, one at another depth, a scalar and
+// a fault after a taken item all come out as the general parser gives them.
+TEST(FastJson, ItemsOfferedAgainReadAsTheWholeText) {
+  const std::string a = R"({"method":"a","answer":{"rows":[1,2,{"s":"x\"}"}]}})";
+  const std::string b = R"({"method":"b","answer":{"rows":[3]}})";
+  const std::string bDiffers = R"({"method":"b","answer":{"rows":[4]}})";
+  const std::string first = R"({"type":"prepared","data":{"items":[)" + a + "," + b + R"(,7],"other":[)" + b + "]}}";
+  fast_json::ListItems items;
+  items.depth = 2;
+  const Json piece = fast_json::parse(std::string_view(first), items);
+  EXPECT_EQ(piece, Json::parse(first));
+  // Maps and lists at the depth asked are noted, in the order read, with their texts; the 7 is not.
+  ASSERT_EQ(items.read.size(), 3u);
+  EXPECT_EQ(items.read[0].first, a);
+  EXPECT_EQ(items.read[0].second, &piece["data"]["items"][0]);
+  EXPECT_EQ(items.read[1].first, b);
+  EXPECT_EQ(items.read[2].second, &piece["data"]["other"][0]);
+
+  struct Case {
+    const char* what;
+    std::string text;
+    int taken;  // offered items taken
+  };
+  const Case cases[] = {
+      {"both repeated", R"({"type":"complete","data":{"answer":{"n":1},"items":[)" + a + "," + b + "]}}", 2},
+      {"one a byte apart", R"({"type":"complete","data":{"items":[)" + a + "," + bDiffers + "]}}", 1},
+      {"one twice", R"({"type":"complete","data":{"items":[)" + a + "," + a + "]}}", 1},
+      {"at another depth", R"({"type":"complete","items":[)" + a + "]}", 0},
+      {"spaces between", R"({"type":"complete","data":{"items":[ )" + a + " , " + b + " ]}}", 2},
+      {"a fault after a taken item", R"({"type":"complete","data":{"items":[)" + a + ",}}", -1},
+      {"cut inside a repeated item", R"({"type":"complete","data":{"items":[)" + a.substr(0, 20), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Json kept[] = {Json::parse(a), Json::parse(b)};
+    fast_json::ListItems again;
+    again.depth = 2;
+    again.offered = {{a, &kept[0]}, {b, &kept[1]}};
+    if (c.taken < 0) {
+      EXPECT_THROW(fast_json::parse(std::string_view(c.text), again), FormatError);
+      continue;
+    }
+    const Json read = fast_json::parse(std::string_view(c.text), again);
+    EXPECT_EQ(read.dump(), Json::parse(c.text).dump());
+    int taken = 0;
+    for (int i = 0; i < 2; ++i) {
+      if (again.offered[size_t(i)].second) continue;
+      ++taken;
+      EXPECT_TRUE(kept[i].is_null()) << "an item taken is moved out";
+    }
+    EXPECT_EQ(taken, c.taken);
+  }
+}
+
 TEST(FastJson, RefusesNestingTooDeepToRead) {
   const std::string deep = std::string(fast_json::kMaxDepth + 10, '[') + std::string(fast_json::kMaxDepth + 10, ']');
   EXPECT_THROW(fast_json::parse(std::string_view(deep)), FormatError);

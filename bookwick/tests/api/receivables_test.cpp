@@ -168,6 +168,36 @@ TEST(ReceivablesMemory, AcceptedShapes) {
   EXPECT_EQ(full.totalBytes(), qint64(Json{{"small", 1}}.dump().size()));
 }
 
+// The cap counts an answer's text as it is written: an answer that fills the memory to the byte is kept and one
+// a byte longer is not, for answers of each kind of value (most counted to the byte before they are written,
+// escapes and reals not), beside another answer held or alone.
+TEST(ReceivablesMemory, TheCapCountsTheTextAsWritten) {
+  const Json shapes[] = {Json::object(),
+                         Json{{"minus", -12345}, {"zero", 0}, {"most", std::numeric_limits<std::int64_t>::min()}},
+                         Json{{"unsigned", 18446744073709551615u}},
+                         Json{{"none", nullptr}, {"no", false}, {"yes", true}},
+                         Json{{"lists", Json::array({Json::object(), Json::array(), Json::array({1, Json::array({2})}), Json{{"k", "v"}}})}},
+                         Json{{"escaped", "a\"b\\c\n\x01 \xC3\xA9/"}, {"real", 2.5}}};
+  const Json held{{"held", "answer"}};
+  const Json collections{{"company_guid", "C1"}};
+  for (const Json& shape : shapes)
+    for (const bool another : {false, true})
+      for (const int over : {0, 1}) {
+        SCOPED_TRACE(shape.dump() + (another ? " beside another" : " alone") + (over ? ", a byte over" : ", to the byte"));
+        const qint64 room = ReceivablesMemoryAnswers::kSizeCap - (another ? qint64(held.dump().size()) : 0);
+        Json answer = shape;
+        answer["pad"] = "";
+        answer["pad"] = std::string(std::size_t(room) - answer.dump().size() + std::size_t(over), 'p');
+        ASSERT_EQ(qint64(answer.dump().size()), room + over);
+        ReceivablesMemoryAnswers m;
+        m.seed(preparation(Json::array()), kScope);
+        if (another) m.remember(QStringLiteral("getFinalCustomerCollections"), collections, held);
+        m.remember(QStringLiteral("getFinalReceivablesAgeing"), kAgeingRequest, answer);
+        EXPECT_EQ(m.contains(QStringLiteral("getFinalReceivablesAgeing"), kAgeingRequest), over == 0);
+        EXPECT_EQ(m.totalBytes(), over ? ReceivablesMemoryAnswers::kSizeCap - room : ReceivablesMemoryAnswers::kSizeCap);
+      }
+}
+
 // ---- the streamed bundle ----
 
 class ReceivablesStreamTest : public ApiFixture {
@@ -280,6 +310,35 @@ TEST_F(ReceivablesStreamTest, BrokenStreams) {
   mode = 2;
   EXPECT_EQ(apiFailure(client->prepareReceivables(prepareArgs(), onBalance)).code(),
             QStringLiteral("receivables_unavailable"));
+}
+
+// The "complete" line repeats the pieces' answers, and an answer it repeats word for word is taken from its
+// piece rather than read again: the bundle is still the line as written, an answer the line changes included.
+TEST_F(ReceivablesStreamTest, TheCompleteLineIsReadAsWrittenWhereItRepeatsThePieces) {
+  const Json collections = item("getFinalCustomerCollections", Json{{"company_guid", "C1"}},
+                                Json{{"rows", Json::array({Json{{"customer", "Gupta \"& Sons\""}, {"amount", "10.50"}}})}});
+  const Json ageing = item("getFinalReceivablesAgeing", kAgeingRequest, Json{{"rows", Json::array({1, 2})}});
+  Json ageingChanged = ageing;
+  ageingChanged["answer"]["rows"][1] = 3;
+  Json whole = preparation(Json::array({collections, ageingChanged}));
+  whole["answer"] = Json{{"total", 1}};
+  const QByteArray lines = "{\"type\":\"balance\",\"data\":{\"total\":1}}\n" +
+                           QByteArray::fromStdString(Json{{"type", "prepared"}, {"data", preparation(Json::array({collections, ageing}))}}.dump()) +
+                           "\n" + QByteArray::fromStdString(Json{{"type", "complete"}, {"data", whole}}.dump()) + "\n";
+  standin.addRoute("POST", "/v1/rpc/getFinalReceivablesDashboard",
+                   [&lines](const cloud_standin::RecordedRequest&, std::shared_ptr<cloud_standin::Responder> out) {
+                     out->beginStream(200, "application/x-ndjson");
+                     out->writeChunk(lines);
+                     out->endStream();
+                   });
+  std::vector<Json> pieces;
+  const Json bundle = run(client->prepareReceivables(prepareArgs(), onBalance, [&](const Json& p) { pieces.push_back(p); }));
+  EXPECT_EQ(bundle, whole);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0]["prepared_answers"][1], ageing) << "the piece as it came";
+  EXPECT_EQ(client->receivablesMemory().lookup(QStringLiteral("getFinalReceivablesAgeing"), kAgeingRequest), ageingChanged["answer"]);
+  EXPECT_EQ(client->receivablesMemory().lookup(QStringLiteral("getFinalCustomerCollections"), Json{{"company_guid", "C1"}}),
+            collections["answer"]);
 }
 
 TEST_F(ReceivablesStreamTest, StreamRefreshesOnceAfterA401AndStopsOnRevocation) {

@@ -281,6 +281,28 @@ TEST_F(AgeingBooks, RepliesWrittenAsTextMatchTheTree) {
   EXPECT_TRUE(found) << "the renamed bill is in its band";
 }
 
+// The bill book the receivables stream reads once and hands the ageing serves the ageing of that day while the
+// rows stand as they were when it was read, and not once a sync writes them again: the ageing then reads the
+// books afresh.
+TEST_F(AgeingBooks, ABookHandedOnServesTheAgeingUntilASyncWrites) {
+  const sb::Books& books = mediumBooks();
+  upload(books);
+  std::string last = books.vouchers.front().date, first = last;
+  for (const sb::Voucher& v : books.vouchers) last = std::max(last, v.date), first = std::min(first, v.date);
+  const Json request{{"company_guid", company.toStdString()}, {"from_date", first}, {"to_date", last},
+                     {"method", "fifo_adjusted"}, {"clock", "due_date"}};
+  pg_conn* conn = store->connection();
+  const std::string truth = cloud_standin::receivablesAgeingText(conn, request);
+  const std::optional<std::string> mark = stored_rows::standingMark(conn);
+  ASSERT_TRUE(mark);
+  // A book without bills handed on at the rows' mark: the ageing ages it while they stand.
+  cloud_standin::keepAgeingBook(conn, company.toStdString(), last, true, std::make_shared<const cloud_standin::BillBook>(), *mark);
+  EXPECT_NE(cloud_standin::receivablesAgeingText(conn, request), truth);
+  upload(books);
+  EXPECT_NE(stored_rows::standingMark(conn), mark);
+  EXPECT_EQ(cloud_standin::receivablesAgeingText(conn, request), truth);
+}
+
 // A debtor ledger with the company's own PAN and money paid out to a customer are kept apart from the ages:
 // out of both debtor tables, yet in the net; and the faults a server may show fail the program's checks.
 TEST_F(AgeingBooks, ApartBandsAndFaults) {

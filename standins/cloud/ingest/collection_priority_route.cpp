@@ -121,7 +121,8 @@ struct Placed {
 
 }  // namespace
 
-std::string collectionPriorityText(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& faults) {
+std::string collectionPriorityText(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& faults,
+                                   const std::function<std::shared_ptr<const BillBook>()>& dayBook) {
   if (text(request, "report_id") != "receivables.collection_priority")
     throw IngestRefusalError(400, "unknown_question", "This export answers receivables.collection_priority only.");
   const std::string c = text(request, "company_guid"), asOn = text(request, "as_on"), order = text(request, "order");
@@ -134,9 +135,14 @@ std::string collectionPriorityText(pg_conn* conn, const Json& request, const Col
   // of the answer's time on the large books.
   std::future<stored_rows::HeldRows> voucherRead =
       stored_rows::readAside(conn, [c](pg_conn* side) { return stored_rows::HeldRows(side, kEveryVoucherSql, {c}); });
-  // Each bill's due-date journey, the one the detail's "See due-date journey" shows: its own read of the books.
-  std::future<BillJourneyBuilder> journeyRead =
-      stored_rows::readAside(conn, [c, asOn](pg_conn* side) { return BillJourneyBuilder(side, c, asOn); });
+  // Each bill's due-date journey, the one the detail's "See due-date journey" shows: its own read of the books,
+  // its vouchers and opening bills read beside its lines (read one after another, it was the answer's longest
+  // wait).
+  std::future<BillJourneyBuilder> journeyRead = stored_rows::readAside(conn, [c, asOn, dayBook](pg_conn* side) {
+    std::shared_ptr<const BillBook> book = dayBook ? dayBook() : nullptr;
+    if (!book) book = std::make_shared<const BillBook>(BillBook::readAtOnce(side, c, asOn));
+    return BillJourneyBuilder(side, c, asOn, std::move(book));
+  });
   // The model refuses a group tree or voucher types that loop.
   const books_model::Books model(conn, c);
   std::vector<Ledger> ledgers;

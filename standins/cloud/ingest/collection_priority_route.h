@@ -11,11 +11,15 @@
 // are kept apart. A company outside the caller's workspace is refused by the company read route.
 #include "core/json.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 
 struct pg_conn;
 
 namespace cloud_standin {
+
+class BillBook;
 
 struct CollectionPrioritySwitches {
   bool matchCountOffByOne = false;   // match_count one more than export_rows
@@ -24,8 +28,11 @@ struct CollectionPrioritySwitches {
   bool previewWithoutTotals = false;     // chase_summary without its totals
 };
 
-// The reply's JSON text (what the route sends), and the same read back as JSON.
-std::string collectionPriorityText(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& switches = {});
+// The reply's JSON text (what the route sends), and the same read back as JSON. `dayBook`: the company's bill
+// book on the day (money on account set against the oldest bills), when the caller reads it beside; the
+// due-date journeys are made from it.
+std::string collectionPriorityText(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& switches = {},
+                                   const std::function<std::shared_ptr<const BillBook>()>& dayBook = {});
 Json collectionPriority(pg_conn* conn, const Json& request, const CollectionPrioritySwitches& switches = {});
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -136,12 +137,14 @@ bool hasSyncedRows(pg_conn* conn, const std::string& company) {
   return !stored_rows::textRows(conn, "SELECT 1 FROM ingest_rows WHERE company_guid = $1 LIMIT 1", {company}).empty();
 }
 
-Json receivablesDashboard(pg_conn* conn, const Json& request) {
+Json receivablesDashboard(pg_conn* conn, const Json& request, const DayBillBook& dayBook) {
   const std::string c = hm::company(request, "companyGuid"), asOn = hm::ymd(request, "asOnDate");
   // The closings read on a side connection while the bill book is read here: both go over the whole books.
   std::future<std::vector<hm::Party>> closingsRead =
       stored_rows::readAside(conn, [c, asOn](pg_conn* side) { return hm::closings(side, c, asOn, "Sundry Debtors"); });
-  const BillBook book = BillBook::readAtOnce(conn, c, asOn);
+  std::shared_ptr<const BillBook> held = dayBook ? dayBook() : nullptr;
+  if (!held) held = std::make_shared<const BillBook>(BillBook::readAtOnce(conn, c, asOn));
+  const BillBook& book = *held;
   std::vector<hm::Party> parties = closingsRead.get();
   const auto oldest = hm::oldestOpen(book, true);
   std::sort(parties.begin(), parties.end(), [](const hm::Party& a, const hm::Party& b) {
@@ -690,6 +693,10 @@ void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
   route("getFinalReceivablesDashboard", "companyGuid", Call::Receivables);
   route("getFinalReceivablesAgeing", "company_guid", Call::Ageing);
   route("getFinalPayablesDashboard", "company_guid", Call::Payables);
+}
+
+void wireHomeMoneyRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerHomeMoneyRoutes(s, r.ingest);
 }
 
 }  // namespace cloud_standin

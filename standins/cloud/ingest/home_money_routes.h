@@ -8,9 +8,12 @@
 // A request's "row_limit" (a whole number, at least 1) cuts each list of parties, and of their ledgers, to its
 // first rows; the totals, counts and bands stay the whole side's.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,8 +25,14 @@ class Responder;
 
 namespace cloud_standin {
 
+class BillBook;
 class CloudStandin;
 struct IngestCloud;
+
+// The company's bill book on the day (money on account set against the oldest bills) when a caller has it
+// read already, or is reading it beside: the receivables stream's balance part, its ageing of the day and
+// its collection priority's due-date journeys each read that book, once between them. Empty: each reads it.
+using DayBillBook = std::function<std::shared_ptr<const BillBook>()>;
 
 struct HomeMoneySwitches {
   bool payablesZero = false;  // the payables answer says "zero"
@@ -44,7 +53,7 @@ struct PartyClosing {
 std::vector<PartyClosing> partyClosings(pg_conn* conn, const std::string& company, const std::string& asOn,
                                         const char* group, const std::string& onlyGuid = {});
 
-Json receivablesDashboard(pg_conn* conn, const Json& request);
+Json receivablesDashboard(pg_conn* conn, const Json& request, const DayBillBook& dayBook = {});
 // The debtor ledgers that carry the company's own PAN: its own branches.
 std::set<std::string> ownBranches(pg_conn* conn, const std::string& company);
 
@@ -73,10 +82,18 @@ struct ReceivablesAgeingSwitches {
 Json receivablesAgeing(pg_conn* conn, const Json& request, const ReceivablesAgeingSwitches& sw = {});
 // The same answer as its JSON text, byte for byte its dump: a band's many bills written straight as text.
 std::string receivablesAgeingText(pg_conn* conn, const Json& request, const ReceivablesAgeingSwitches& sw = {});
+// Keeps `book`, read at the rows' `mark` (stored_rows::standingMark before it was read), as the company's book
+// on the day for the ageing's later reads on `conn`, as its own read of it would.
+void keepAgeingBook(pg_conn* conn, const std::string& company, const std::string& asOn, bool fifo,
+                    std::shared_ptr<const BillBook> book, const std::string& mark);
 Json payablesDashboard(pg_conn* conn, const Json& request, const HomeMoneySwitches& sw = {});
 // True when a sync stored rows of the company.
 bool hasSyncedRows(pg_conn* conn, const std::string& company);
 
 void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireHomeMoneyRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kHomeMoneyRouteFile{{"home_money", 290, true, &wireHomeMoneyRouteFile}};
 
 }  // namespace cloud_standin

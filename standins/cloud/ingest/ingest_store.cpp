@@ -429,16 +429,16 @@ const char* const kVoucherChildren =
 
 // The fields kept beside each row as columns, in the order of the table's columns: each is made of the row
 // alone, so the identities' types can still change. The indexes that read them follow in the store.
+// The period reads of the home figures join a range of days of counting vouchers (cancelled, deleted and
+// optional ones have no day: books_vouchers' rule) with the lines of some ledgers. On the large books reading
+// those out of the rows' jsonb, row by row, costs more than the whole answer may: the three are kept as columns
+// beside the row, and two covering indexes (the table among their keys) answer the join from the index alone
+// once the table is vacuumed.
+const std::string kVoucherDayColumn = "voucher_day text GENERATED ALWAYS AS (CASE WHEN row ? 'date' AND " +
+                                      books_model::countsSql("row") + " THEN row->>'date' END) STORED";
+
 const char* const kKeptColumns[] = {
-    // The period reads of the home figures join a range of days of counting vouchers (cancelled, deleted and
-    // optional ones have no day) with the lines of some ledgers. On the large books reading those out of the
-    // rows' jsonb, row by row, costs more than the whole answer may: the three are kept as columns beside the
-    // row, and two covering indexes (the table among their keys) answer the join from the index alone once the
-    // table is vacuumed.
-    "voucher_day text GENERATED ALWAYS AS (CASE WHEN row ? 'date'"
-    "  AND coalesce(row->>'is_cancelled', '') NOT IN ('true', '1', 'Yes')"
-    "  AND coalesce(row->>'is_deleted', '') NOT IN ('true', '1', 'Yes')"
-    "  AND coalesce(row->>'is_optional', '') NOT IN ('true', '1', 'Yes') THEN row->>'date' END) STORED",
+    kVoucherDayColumn.c_str(),
     "line_ledger text GENERATED ALWAYS AS (row->>'ledger_name') STORED",
     "line_paise numeric GENERATED ALWAYS AS (CASE WHEN row ? 'ledger_name'"
     "  AND jsonb_typeof(row->'amount') = 'number' THEN round((row->>'amount')::numeric * 100) END) STORED",
@@ -535,9 +535,7 @@ void makeIngestReaderMarks(pg_conn* conn) {
   run(conn, "CREATE TABLE IF NOT EXISTS ingest_row_fields_counted (rel oid PRIMARY KEY, upto bigint NOT NULL)");
 }
 
-}  // namespace
-
-IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
+void makeIngestRowsTable(pg_conn* conn) {
   // Unlogged: a stand-in's rows need not outlive a crash of its server, and leaving out the write-ahead log
   // makes every write of a sync (each row is written twice: stored, then its references filled) cheaper.
   // The identities are only ever compared for equality by the store, and every row written goes into two
@@ -546,7 +544,7 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   // afterwards would write the table and every index made so far again (tests make the store for every case).
   std::string columns;
   for (const char* c : kKeptColumns) columns += std::string(", ") + c;
-  run(conn_,
+  run(conn,
       "CREATE UNLOGGED TABLE IF NOT EXISTS ingest_rows ("
       " id bigserial PRIMARY KEY, company_guid text COLLATE \"C\" NOT NULL, tbl text COLLATE \"C\" NOT NULL,"
       " scope text COLLATE \"C\", key text COLLATE \"C\", row jsonb NOT NULL" + columns + ")"
@@ -556,132 +554,154 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
       " WITH (toast_tuple_target = 4080)");
   // A table made before keeps its rows: its identities are turned over to byte order once, and the columns
   // it lacks are added (in the order above: a table made before the last of them then stands as a new one).
-  if (run(conn_,
+  if (run(conn,
           "SELECT 1 FROM pg_attribute a JOIN pg_collation c ON c.oid = a.attcollation WHERE a.attrelid ="
           " 'ingest_rows'::regclass AND a.attname IN ('company_guid', 'tbl', 'scope', 'key') AND c.collname <> 'C'")
           ->rows() > 0)
-    run(conn_,
+    run(conn,
         "ALTER TABLE ingest_rows ALTER COLUMN company_guid TYPE text COLLATE \"C\","
         " ALTER COLUMN tbl TYPE text COLLATE \"C\", ALTER COLUMN scope TYPE text COLLATE \"C\","
         " ALTER COLUMN key TYPE text COLLATE \"C\"");
-  if (run(conn_, "SELECT 1 FROM pg_class WHERE oid = 'ingest_rows'::regclass AND 'toast_tuple_target=4080' = ANY(reloptions)")
+  if (run(conn, "SELECT 1 FROM pg_class WHERE oid = 'ingest_rows'::regclass AND 'toast_tuple_target=4080' = ANY(reloptions)")
           ->rows() == 0)
-    run(conn_, "ALTER TABLE ingest_rows SET (toast_tuple_target = 4080)");
+    run(conn, "ALTER TABLE ingest_rows SET (toast_tuple_target = 4080)");
+  // A day kept by an earlier rule (one that let a flag written as a number other than 1 count) is made again.
+  if (run(conn,
+          "SELECT 1 FROM pg_attrdef d JOIN pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum"
+          " WHERE d.adrelid = 'ingest_rows'::regclass AND a.attname = 'voucher_day'"
+          " AND pg_get_expr(d.adbin, d.adrelid) NOT LIKE '%jsonb_typeof%'")
+          ->rows() > 0)
+    run(conn, "ALTER TABLE ingest_rows DROP COLUMN voucher_day CASCADE");
   std::string missing;
   for (const char* c : kKeptColumns) missing += std::string(missing.empty() ? " " : ", ") + "ADD COLUMN IF NOT EXISTS " + c;
-  run(conn_, "ALTER TABLE ingest_rows" + missing);
-  run(conn_,
+  run(conn, "ALTER TABLE ingest_rows" + missing);
+}
+
+// The indexes the routes read ingest_rows by.
+void makeIngestRowIndexes(pg_conn* conn) {
+  run(conn,
       "CREATE UNIQUE INDEX IF NOT EXISTS ingest_rows_key ON ingest_rows (company_guid, tbl, key) "
       "WHERE key IS NOT NULL");
-  run(conn_, "CREATE INDEX IF NOT EXISTS ingest_rows_scope ON ingest_rows (company_guid, tbl, scope)");
+  run(conn, "CREATE INDEX IF NOT EXISTS ingest_rows_scope ON ingest_rows (company_guid, tbl, scope)");
   // Only rows with a name are looked up by it (every lookup compares the name, so implies it is there).
-  if (run(conn_, "SELECT 1 FROM pg_class WHERE relname = 'ingest_rows_name' AND relkind = 'i'")->rows() > 0)
-    run(conn_, "DROP INDEX ingest_rows_name");
-  run(conn_,
+  if (run(conn, "SELECT 1 FROM pg_class WHERE relname = 'ingest_rows_name' AND relkind = 'i'")->rows() > 0)
+    run(conn, "DROP INDEX ingest_rows_name");
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_named ON ingest_rows (company_guid, tbl, (row->>'name'))"
       " WHERE (row->>'name') IS NOT NULL");
   // A godown closing upload replaces the rows of its dates, and the stock shelf reads one date's rows: by
   // date, not over every row of every date sent so far.
-  run(conn_,
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_godown_dates ON ingest_rows (company_guid, (row->>'as_on_date'))"
       " WHERE tbl = 'godown_stock_closing'");
   // The home figures' join of counting vouchers by day with the lines of some ledgers, from the index alone.
-  run(conn_,
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_counting_days ON ingest_rows (company_guid, tbl, voucher_day)"
       " INCLUDE (key) WHERE voucher_day IS NOT NULL");
-  run(conn_,
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_line_ledgers ON ingest_rows (company_guid, tbl, line_ledger)"
       " INCLUDE (scope, line_paise) WHERE line_ledger IS NOT NULL");
   // The voucher prompt's counts and last numbers: by type and that number (the first stored of equal numbers
   // first), so neither needs every voucher's jsonb.
-  run(conn_,
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_voucher_numbers ON ingest_rows"
       " (company_guid, tbl, voucher_type, voucher_tail DESC, id) WHERE voucher_type IS NOT NULL");
   // The vouchers' texts by day with the key, so the settlement and the ledger's searches take them from the
   // index rather than fetching and taking apart every voucher's row.
-  run(conn_,
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_counting_texts ON ingest_rows (company_guid, voucher_day)"
       " INCLUDE (key, voucher_texts) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL");
-  run(conn_,
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_counting_parties ON ingest_rows (company_guid, voucher_day)"
       " INCLUDE (key, voucher_type, voucher_party) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL");
   // The bill lines' texts by their ledger.
-  run(conn_,
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_bill_lines ON ingest_rows (company_guid, line_ledger)"
       " INCLUDE (scope, bill_texts, id) WHERE tbl = 'voucher_bill_allocations' AND line_ledger IS NOT NULL");
   // The bill book reads every bill line of the company (or of a side's parties) with its credit period and
   // amount, and every counting voucher's day, number and type: both from indexes that hold all of it, so the
   // read visits none of the rows (some 35,000 pages of bill lines and 28,000 of vouchers on the large books).
-  run(conn_,
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_bill_book_lines ON ingest_rows (company_guid, line_ledger)"
       " INCLUDE (scope, id, line_paise, bill_texts, bill_terms) WHERE tbl = 'voucher_bill_allocations'");
-  run(conn_,
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_counting_voucher_texts ON ingest_rows (company_guid, key)"
       " INCLUDE (voucher_day, id, voucher_texts) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL");
-  run(conn_,
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_item_lines ON ingest_rows (company_guid, scope)"
       " INCLUDE (item_texts, item_paise) WHERE tbl = 'voucher_inventory_entries' AND item_texts IS NOT NULL");
-  run(conn_,
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_item_moves ON ingest_rows (company_guid, scope)"
       " INCLUDE (item_texts, item_milli) WHERE tbl = 'voucher_inventory_entries' AND item_texts IS NOT NULL");
-  run(conn_,
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_long_item_lines ON ingest_rows (company_guid, scope)"
       " WHERE tbl = 'voucher_inventory_entries' AND item_texts IS NULL");
   // The margin's sale vouchers by day and type, from an index that holds what the margin takes of them.
-  run(conn_,
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_counting_voucher_ids ON ingest_rows (company_guid, voucher_day)"
       " INCLUDE (key, id, voucher_type) WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL");
   // A voucher's lines are read in the order they were written: the index holds them in it, so no read sorts
   // each voucher's few lines on its own (an older store's index without that order goes).
-  run(conn_, "DROP INDEX IF EXISTS ingest_rows_item_sale_lines");
-  run(conn_,
+  run(conn, "DROP INDEX IF EXISTS ingest_rows_item_sale_lines");
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_item_sale_lines_in_order ON ingest_rows (company_guid, scope, id)"
       " INCLUDE (item_sale_texts) WHERE tbl = 'voucher_inventory_entries'");
   // The item answers read one item's stock lines: by its name, not over every line of the books.
-  run(conn_,
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_stock_item_lines ON ingest_rows (company_guid, (row->>'stock_item_name'))"
       " WHERE tbl = 'voucher_inventory_entries'");
   // The stock headline (and the profit's stock at both ends) reads the latest item closings on or before a
   // day: by date, not over every closing of every month sent.
-  run(conn_,
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_item_closing_dates ON ingest_rows (company_guid, (row->>'closing_date'))"
       " WHERE tbl = 'stock_item_closing_balance'");
-  // The margin's sales by day, with the voucher's key, id, type and numeric flags, so the read visits no
-  // voucher's row.
-  run(conn_,
+  // The margin's sales by day, with the voucher's key, id and type, so the read visits no voucher's row.
+  run(conn,
       "CREATE INDEX IF NOT EXISTS ingest_rows_sale_voucher_texts ON ingest_rows (company_guid, voucher_day)"
-      " INCLUDE (key, id, voucher_type, voucher_sale_texts, read_cancelled, read_optional, read_deleted)"
+      " INCLUDE (key, id, voucher_type, voucher_sale_texts)"
       " WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL");
-  run(conn_,
+}
+
+// The companies, their schemas and leases, and the write counter the routes keep their work against.
+void makeIngestCompanyTables(pg_conn* conn) {
+  run(conn,
       "CREATE TABLE IF NOT EXISTS ingest_companies ("
       " company_guid text PRIMARY KEY, account_id text, row jsonb NOT NULL, sync_state text, device_id text)");
   // The company's last reference linking: the highest row id it saw, and per reference the rows it left
   // empty. Kept with the company, so that it goes with the company's rows.
-  run(conn_,
+  run(conn,
       "ALTER TABLE ingest_companies ADD COLUMN IF NOT EXISTS linked_upto bigint,"
       " ADD COLUMN IF NOT EXISTS link_counts jsonb");
   // When the company's sync state first read "complete"; it stays through later syncs and resets.
-  run(conn_, "ALTER TABLE ingest_companies ADD COLUMN IF NOT EXISTS first_complete_at timestamptz");
+  run(conn, "ALTER TABLE ingest_companies ADD COLUMN IF NOT EXISTS first_complete_at timestamptz");
   // When its sync last read "complete".
-  run(conn_, "ALTER TABLE ingest_companies ADD COLUMN IF NOT EXISTS last_complete_at timestamptz");
-  run(conn_, "CREATE TABLE IF NOT EXISTS ingest_schemas (company_guid text PRIMARY KEY)");
-  run(conn_,
+  run(conn, "ALTER TABLE ingest_companies ADD COLUMN IF NOT EXISTS last_complete_at timestamptz");
+  run(conn, "CREATE TABLE IF NOT EXISTS ingest_schemas (company_guid text PRIMARY KEY)");
+  run(conn,
       "CREATE TABLE IF NOT EXISTS ingest_leases ("
       " company_guid text PRIMARY KEY, lease_id text NOT NULL, account_id text, device_id text,"
       " expires_at timestamptz NOT NULL)");
   // Who holds it: the device's name for the sentence another device gets, and the process on that device.
-  run(conn_,
+  run(conn,
       "ALTER TABLE ingest_leases ADD COLUMN IF NOT EXISTS device_name text,"
       " ADD COLUMN IF NOT EXISTS process_id bigint");
   // Every statement that changes the rows draws a number, so a route can keep what it worked out of them
   // and tell at a glance whether they changed since (a sequence: no writer waits on another for it).
-  run(conn_, "CREATE SEQUENCE IF NOT EXISTS ingest_rows_writes");
-  run(conn_,
+  run(conn, "CREATE SEQUENCE IF NOT EXISTS ingest_rows_writes");
+  run(conn,
       "CREATE OR REPLACE FUNCTION ingest_rows_written() RETURNS trigger LANGUAGE plpgsql AS"
       " $$ BEGIN PERFORM nextval('ingest_rows_writes'); RETURN NULL; END $$");
-  run(conn_,
+  run(conn,
       "CREATE OR REPLACE TRIGGER ingest_rows_written AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON ingest_rows"
       " FOR EACH STATEMENT EXECUTE FUNCTION ingest_rows_written()");
+}
+
+}  // namespace
+
+IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
+  makeIngestRowsTable(conn_);
+  makeIngestRowIndexes(conn_);
+  makeIngestCompanyTables(conn_);
   makeIngestReaderMarks(conn_);
   // What the routes read of the books (group chains, base types, classes) is worked out over these rows.
   books_model::ensureFunctions(conn_);

@@ -136,6 +136,26 @@ struct KeptBooks {
 
 KeptBooks* keptBooks(pg_conn* conn) { return cloud_standin::connectionData<KeptBooks>(conn, "velmora ageing books"); }
 
+// `book` kept as the company's book on the day, read at the rows' `mark`; a book it replaces or pushes out is
+// freed on a thread of its own (freeing a company's book took a tenth of a cold read).
+void keepBook(pg_conn* conn, const std::string& company, const std::string& asOn, bool fifo,
+              std::shared_ptr<const cloud_standin::BillBook> book, const std::string& mark) {
+  KeptBooks* kept = keptBooks(conn);
+  if (!kept || !book) return;
+  const std::string key = company + '\x1f' + asOn + (fifo ? "\x1f" "fifo" : "\x1f" "refs");
+  std::list<KeptBooks::Held> dropped;
+  {
+    std::lock_guard lock(kept->mutex);
+    for (auto it = kept->recent.begin(); it != kept->recent.end();) {
+      const auto at = it++;
+      if (at->key == key) dropped.splice(dropped.end(), kept->recent, at);
+    }
+    kept->recent.push_front({key, mark, std::move(book)});
+    while (kept->recent.size() > 4) dropped.splice(dropped.end(), kept->recent, std::prev(kept->recent.end()));
+  }
+  if (!dropped.empty()) std::thread([gone = std::move(dropped)]() mutable { gone.clear(); }).detach();
+}
+
 std::shared_ptr<const cloud_standin::BillBook> companyBook(pg_conn* conn, const std::string& company, const std::string& asOn,
                                                            bool fifo) {
   const auto read = [&] {
@@ -155,18 +175,7 @@ std::shared_ptr<const cloud_standin::BillBook> companyBook(pg_conn* conn, const 
       }
   }
   std::shared_ptr<const cloud_standin::BillBook> book = read();
-  std::list<KeptBooks::Held> dropped;
-  {
-    std::lock_guard lock(kept->mutex);
-    for (auto it = kept->recent.begin(); it != kept->recent.end();) {
-      const auto at = it++;
-      if (at->key == key) dropped.splice(dropped.end(), kept->recent, at);
-    }
-    kept->recent.push_front({key, mark, book});
-    while (kept->recent.size() > 4) dropped.splice(dropped.end(), kept->recent, std::prev(kept->recent.end()));
-  }
-  // A book let go is freed on a thread of its own: freeing a company's book took a tenth of a cold read.
-  if (!dropped.empty()) std::thread([gone = std::move(dropped)]() mutable { gone.clear(); }).detach();
+  keepBook(conn, company, asOn, fifo, book, mark);
   return book;
 }
 
@@ -760,6 +769,11 @@ Json ageingReply(pg_conn* conn, const Json& request, std::string* billRowsText) 
 Json receivablesAgeing(pg_conn* conn, const Json& request, const ReceivablesAgeingSwitches& sw) {
   namespace ra = receivables_ageing_rows;
   return ra::withFaults(ageingReply(conn, request, nullptr), sw);
+}
+
+void keepAgeingBook(pg_conn* conn, const std::string& company, const std::string& asOn, bool fifo,
+                    std::shared_ptr<const BillBook> book, const std::string& mark) {
+  receivables_ageing_rows::keepBook(conn, company, asOn, fifo, std::move(book), mark);
 }
 
 std::string receivablesAgeingText(pg_conn* conn, const Json& request, const ReceivablesAgeingSwitches& sw) {

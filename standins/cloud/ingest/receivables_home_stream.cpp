@@ -4,6 +4,7 @@
 // synced rows, then "complete" with the whole reply. A failed prepared read is carried as its error.
 #include "standins/cloud/ingest/home_money_routes.h"
 
+#include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/collection_priority_route.h"
 #include "standins/cloud/ingest/receivables_question_routes.h"
@@ -29,23 +30,28 @@ std::string text(const Json& request, const char* key) {
 
 std::string earlier(const std::string& a, const std::string& b) { return b < a ? b : a; }
 
-// One prepared read's item as text: its answer's text as the route writes it, or its error.
-std::string itemText(const char* method, const Json& request, const std::function<std::string(const Json&)>& answer) {
+constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
+
+// One prepared read's item as text in three parts, the answer's text as the route writes it (or the error)
+// between the item's head and its end: an answer of tens of megabytes is not copied to be framed.
+struct ItemText {
+  std::string head, answer, tail;
+};
+ItemText itemText(const char* method, const Json& request, const std::function<std::string(const Json&)>& answer) {
   Json out{{"method", method}, {"request", request}};
-  std::string text;
+  ItemText item;
   try {
-    text = answer(request);
+    item.answer = answer(request);
   } catch (const std::exception& e) {
     out["error"] = {{"message", e.what()}};
-    return out.dump();
+    item.head = out.dump();
+    return item;
   }
-  std::string whole = out.dump();
-  whole.pop_back();  // the closing brace, after which the answer goes
-  whole.reserve(whole.size() + text.size() + 12);
-  whole += ",\"answer\":";
-  whole += text;
-  whole += '}';
-  return whole;
+  item.head = out.dump();
+  item.head.pop_back();  // the closing brace, after which the answer goes
+  item.head += ",\"answer\":";
+  item.tail = "}";
+  return item;
 }
 
 QByteArray line(const char* type, Json data) {
@@ -62,15 +68,53 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
   const auto ageingAsOn = request.find("ageingAsOnDate");
   const std::string ageingDay = ageingAsOn != request.end() && ageingAsOn->is_string() ? ageingAsOn->get<std::string>() : std::string();
   // The balance part leaves first; the prepared reads are worked out aside meanwhile.
-  using Maker = std::function<QByteArray()>;
+  // A line as pieces sent in turn: a prepared answer's text of megabytes goes out in slices of itself, the
+  // event loop sending each before the next, rather than copied into one line that held the socket while it
+  // was made and written.
+  using Maker = std::function<std::vector<QByteArray>()>;
   auto makers = std::make_shared<std::vector<Maker>>();
   makers->push_back({});  // the balance part's, once it is worked out
   auto held = std::make_shared<Json>();  // the balance answer, for the whole reply
+  // The company's bill book on the day, read once beside the rest for the balance part, the ageing of the day
+  // and the collection priority's due-date journeys: each read it for itself, three reads of the whole books
+  // at once. A failed read leaves each to read its own, as it did.
+  DayBillBook dayBook;
+  std::function<void(pg_conn*)> keepForAgeing = [](pg_conn*) {};
+  if (!sw.booksChangedBetweenParts && !sw.cutAfterBalance) {
+    auto side = std::make_shared<stored_rows::SideConnection>(stored_rows::sideConnectionsOf(conn), conn);
+    if (side->conn) {
+      struct Read {
+        std::optional<std::string> mark;  // the rows' as the book was read
+        std::shared_ptr<const BillBook> book;
+      };
+      const std::shared_future<Read> read = std::async(std::launch::async, [side, company, asOn]() mutable {
+                                              Read r;
+                                              r.mark = stored_rows::standingMark(side->conn);
+                                              r.book = std::make_shared<const BillBook>(BillBook::readAtOnce(side->conn, company, asOn));
+                                              side.reset();  // the connection goes back once the book is read
+                                              return r;
+                                            }).share();
+      dayBook = [read]() -> std::shared_ptr<const BillBook> {
+        try {
+          return read.get().book;
+        } catch (const std::exception&) {
+          return nullptr;
+        }
+      };
+      keepForAgeing = [read, company, asOn](pg_conn* on) {
+        try {
+          const Read& r = read.get();
+          if (r.mark) keepAgeingBook(on, company, asOn, true, r.book, *r.mark);
+        } catch (const std::exception&) {
+        }
+      };
+    }
+  }
   if (sw.booksChangedBetweenParts) {
     // The books moved on after the balance part: the server gives up on the rest.
     makers->push_back([] {
-      return line("error", {{"status", 409}, {"code", "receivables_changed"},
-                            {"message", "The books changed while loading. Please try again."}});
+      return std::vector<QByteArray>{line("error", {{"status", 409}, {"code", "receivables_changed"},
+                                                    {"message", "The books changed while loading. Please try again."}})};
     });
   } else if (!sw.cutAfterBalance) {
     const Json selection{{"company_guid", company}, {"from_date", from}, {"as_on", asOn},
@@ -86,16 +130,17 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
     };
     // The items' texts, as one aside read makes them.
     struct Item {
-      std::shared_future<std::vector<std::string>> texts;
+      std::shared_future<std::vector<ItemText>> texts;
       std::size_t at = 0;
-      const std::string& get() const { return texts.get()[at]; }
+      const ItemText& get() const { return texts.get()[at]; }
     };
     // Asks read together go one after another on one side connection: the ageing asks of one day share
     // its bill book, kept with the connection that read it.
-    const auto aside = [conn](std::vector<Ask> asks) {
+    const auto aside = [conn](std::vector<Ask> asks, std::function<void(pg_conn*)> first = {}) {
       const std::size_t count = asks.size();
-      auto texts = stored_rows::readAside(conn, [asks = std::move(asks)](pg_conn* side) {
-                     std::vector<std::string> out;
+      auto texts = stored_rows::readAside(conn, [asks = std::move(asks), first = std::move(first)](pg_conn* side) {
+                     if (first) first(side);
+                     std::vector<ItemText> out;
                      for (const Ask& a : asks) out.push_back(itemText(a.method, a.request, [&](const Json& q) { return a.answer(side, q); }));
                      return out;
                    }).share();
@@ -120,7 +165,13 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
                         Json{{"company_guid", company}, {"from_date", earlier(from, asOn)}, {"to_date", asOn},
                              {"method", "fifo_adjusted"}, {"clock", "bill_date"}, {"ageing_edges", Json::array({30, 60, 90})}},
                         ageingAnswer});
-      ageing = aside(std::move(asks));
+      if (ageingDay == asOn && dayBook) {
+        // The ageing of the balance part's day ages the book read once: each ask on a side connection of its
+        // own, at once, as each finds the book kept with its connection.
+        for (Ask& a : asks) ageing.push_back(aside({std::move(a)}, keepForAgeing).front());
+      } else {
+        ageing = aside(std::move(asks));
+      }
       if (sw.repeatedKey) ageing.push_back(ageing[0]);
     }
     const Json period{{"company_guid", company}, {"from_date", from}, {"to_date", asOn}};
@@ -131,21 +182,23 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
     reports.push_back(one("getFinalBusinessQuestionExport",
                             Json{{"report_id", "receivables.collection_priority"}, {"company_guid", company}, {"as_on", asOn},
                                  {"order", "mostMoney"}, {"offset", 0}, {"limit", 1}, {"search", ""}},
-                            [](pg_conn* c, const Json& q) { return collectionPriorityText(c, q); }));
+                            [dayBook](pg_conn* c, const Json& q) { return collectionPriorityText(c, q, {}, dayBook); }));
     // A line whose list of prepared answers is the items' texts, as the whole line encoded would read.
     const auto withItems = [](const char* type, Json data, const std::vector<Item>& items) {
       data["prepared_answers"] = Json::array();
       std::string head = Json{{"type", type}, {"data", std::move(data)}}.dump();
       const std::string tail = head.substr(head.size() - 3);  // "]}}": the empty list's end and the line's
       head.resize(head.size() - 3);
-      QByteArray out = QByteArray::fromStdString(head);
+      std::vector<QByteArray> out{QByteArray::fromStdString(head)};
       for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out.append(',');
-        const std::string& text = items[i].get();
-        out.append(text.data(), qsizetype(text.size()));
+        if (i > 0) out.emplace_back(",", 1);
+        // Views of the texts, which the makers hold for as long as the stream goes.
+        const ItemText& item = items[i].get();
+        for (const std::string* text : {&item.head, &item.answer, &item.tail})
+          for (std::size_t at = 0; at < text->size(); at += kPieceBytes)
+            out.push_back(QByteArray::fromRawData(text->data() + at, qsizetype(std::min(kPieceBytes, text->size() - at))));
       }
-      out.append(tail.data(), qsizetype(tail.size()));
-      out.append('\n');
+      out.push_back(QByteArray::fromStdString(tail + '\n'));
       return out;
     };
     const Json piece{{"page_id", "receivables.dashboard"}, {"selection", selection}};
@@ -159,7 +212,7 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
     });
   }
 
-  Json balance = receivablesDashboard(conn, request);
+  Json balance = receivablesDashboard(conn, request, dayBook);
   Json& answer = balance["answer"];
   if (sw.otherAsOn) answer["scope"]["as_on"] = "19990101";
   if (sw.outsideCreditOtherCompany) {
@@ -170,20 +223,29 @@ void streamReceivablesHome(pg_conn* conn, const Json& request, std::shared_ptr<s
 
   *held = answer;
   const QByteArray first = line("balance", std::move(balance));
-  makers->front() = [first] { return first; };
+  makers->front() = [first] { return std::vector<QByteArray>{first}; };
 
   out->beginStream(200, "application/x-ndjson");
-  // A part at a time, the event loop sending each before the next is made (after the delay asked, if any).
+  // A part at a time, the event loop sending each before the next is made (after the delay asked, if any),
+  // and a part's pieces one at a time.
   auto next = std::make_shared<std::function<void(std::size_t)>>();
-  *next = [makers, out, weak = std::weak_ptr<std::function<void(std::size_t)>>(next), delay = sw.partDelayMs](std::size_t i) {
+  auto pieces = std::make_shared<std::vector<QByteArray>>();
+  auto piece = std::make_shared<std::size_t>(0);
+  *next = [makers, out, pieces, piece, weak = std::weak_ptr<std::function<void(std::size_t)>>(next), delay = sw.partDelayMs](std::size_t i) {
     if (!out->open()) return;
     if (i >= makers->size()) {
       out->endStream();
       return;
     }
-    out->writeChunk((*makers)[i]());
+    if (*piece == 0) *pieces = (*makers)[i]();
+    if (*piece < pieces->size()) out->writeChunk((*pieces)[(*piece)++]);
+    const bool partDone = *piece >= pieces->size();
+    if (partDone) {
+      pieces->clear();
+      *piece = 0;
+    }
     if (const auto self = weak.lock()) {
-      QTimer::singleShot(delay, [self, i] { (*self)(i + 1); });
+      QTimer::singleShot(partDone ? delay : 0, [self, i, partDone] { (*self)(partDone ? i + 1 : i); });
     }
   };
   (*next)(0);
