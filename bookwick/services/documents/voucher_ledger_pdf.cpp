@@ -310,6 +310,66 @@ bool VoucherLedgerPdf::feetDiffer(const VoucherDetail& d) {
 
 PageTheme VoucherLedgerPdf::recordPage() { return DemoExportMarker::pageTheme(QMarginsF(34, 30, 34, 24)); }
 
+namespace {
+
+// The goods or items of a voucher with their total, as one table.
+void vlItemBlocks(const VoucherDetail& d, QList<NodePtr>& b) {
+  if (d.items.isEmpty()) return;
+  b << sectionLabel(d.kind == VoucherKind::salesInvoice ? QStringLiteral("Description of goods") : QStringLiteral("Items"));
+  QList<DataRow> rows;
+  int n = 0;
+  for (const VoucherItem& it : d.items) {
+    QStringList taxes;
+    for (const VoucherInfoRow& tx : it.taxes) taxes << tx.label + QLatin1Char(' ') + tx.value;
+    const QString detail = trimmed(it.detail);
+    const QString discount = trimmed(it.discount);
+    const QString description = joinLines({it.name, trimmed(it.hsnDescription),
+                                           detail.isEmpty() ? QString() : QLatin1Char('(') + detail + QLatin1Char(')'),
+                                           trimmed(it.actualQtyNote),
+                                           discount.isEmpty() ? QString() : QStringLiteral("Discount ") + discount,
+                                           taxes.join(QStringLiteral("  ·  "))});
+    rows << DataRow{{QString::number(++n), description, trimmed(it.hsnCode), voucherQtyWithUnit(it.qty, it.unit),
+                     trimmed(it.rate), it.amount},
+                    false,
+                    std::nullopt};
+  }
+  if (d.itemsTotal)
+    rows << DataRow{{QString(), d.itemsSigned ? QStringLiteral("Net of lines") : QStringLiteral("Total of lines"),
+                     QString(), QString(), QString(), *d.itemsTotal},
+                    true, kLightFill};
+  b << ruledTable({QStringLiteral("#"), QStringLiteral("Description"), QStringLiteral("HSN"), QStringLiteral("Qty"),
+                   QStringLiteral("Rate"), QStringLiteral("Amount")},
+                  {3, 4, 5}, rows,
+                  {Width::fixed(18), Width::flex(3), Width::flex(1), Width::flex(1.1), Width::flex(1), Width::flex(1.4)});
+}
+
+// The tax lines and totals, with a rate column where any line has one.
+void vlTaxBlocks(const VoucherDetail& d, QList<NodePtr>& b) {
+  if (d.taxLines.isEmpty()) return;
+  const bool withRate = std::any_of(d.taxLines.begin(), d.taxLines.end(),
+                                    [](const VoucherTaxLine& l) { return !trimmed(l.rate).isEmpty(); });
+  b << sectionLabel(QStringLiteral("Tax & total"));
+  QList<DataRow> rows;
+  for (const VoucherTaxLine& l : d.taxLines) {
+    DataRow r;
+    r.cells << l.label;
+    if (withRate) r.cells << trimmed(l.rate);
+    r.cells << l.amount;
+    r.emphasize = l.subtotal || l.total;
+    if (l.total) r.bg = kTotalMarker;
+    else if (l.subtotal) r.bg = kLightFill;
+    rows << r;
+  }
+  if (withRate)
+    b << ruledTable({QStringLiteral("Particulars"), QStringLiteral("Rate"), QStringLiteral("Amount")}, {2}, rows,
+                    {Width::flex(3), Width::flex(0.8), Width::flex(1.4)});
+  else
+    b << ruledTable({QStringLiteral("Particulars"), QStringLiteral("Amount")}, {1}, rows,
+                    {Width::flex(3.8), Width::flex(1.4)});
+}
+
+}  // namespace
+
 QList<NodePtr> VoucherLedgerPdf::recordBlocks(const VlCompanyIdentity& identity, const VoucherDetail& d) {
   QList<NodePtr> b{letterhead(identity)};
   const auto [tag, title] = docTitle(d);
@@ -341,34 +401,7 @@ QList<NodePtr> VoucherLedgerPdf::recordBlocks(const VlCompanyIdentity& identity,
     b << padded(row(boxes, 8), Insets::only(0, 8, 0, 0));
   }
 
-  if (!d.items.isEmpty()) {
-    b << sectionLabel(d.kind == VoucherKind::salesInvoice ? QStringLiteral("Description of goods") : QStringLiteral("Items"));
-    QList<DataRow> rows;
-    int n = 0;
-    for (const VoucherItem& it : d.items) {
-      QStringList taxes;
-      for (const VoucherInfoRow& tx : it.taxes) taxes << tx.label + QLatin1Char(' ') + tx.value;
-      const QString detail = trimmed(it.detail);
-      const QString discount = trimmed(it.discount);
-      const QString description = joinLines({it.name, trimmed(it.hsnDescription),
-                                             detail.isEmpty() ? QString() : QLatin1Char('(') + detail + QLatin1Char(')'),
-                                             trimmed(it.actualQtyNote),
-                                             discount.isEmpty() ? QString() : QStringLiteral("Discount ") + discount,
-                                             taxes.join(QStringLiteral("  ·  "))});
-      rows << DataRow{{QString::number(++n), description, trimmed(it.hsnCode), voucherQtyWithUnit(it.qty, it.unit),
-                       trimmed(it.rate), it.amount},
-                      false,
-                      std::nullopt};
-    }
-    if (d.itemsTotal)
-      rows << DataRow{{QString(), d.itemsSigned ? QStringLiteral("Net of lines") : QStringLiteral("Total of lines"),
-                       QString(), QString(), QString(), *d.itemsTotal},
-                      true, kLightFill};
-    b << ruledTable({QStringLiteral("#"), QStringLiteral("Description"), QStringLiteral("HSN"), QStringLiteral("Qty"),
-                     QStringLiteral("Rate"), QStringLiteral("Amount")},
-                    {3, 4, 5}, rows,
-                    {Width::fixed(18), Width::flex(3), Width::flex(1), Width::flex(1.1), Width::flex(1), Width::flex(1.4)});
-  }
+  vlItemBlocks(d, b);
 
   const VoucherSummaryCell* total = nullptr;
   const VoucherSummaryCell* partyCell = nullptr;
@@ -391,28 +424,7 @@ QList<NodePtr> VoucherLedgerPdf::recordBlocks(const VlCompanyIdentity& identity,
     b << box(column(inner), BoxStyle{}.filled(kLightFill).padded(Insets::hv(8, 6)).spaced(Insets::only(0, 8, 0, 0)));
   }
 
-  if (!d.taxLines.isEmpty()) {
-    const bool withRate = std::any_of(d.taxLines.begin(), d.taxLines.end(),
-                                      [](const VoucherTaxLine& l) { return !trimmed(l.rate).isEmpty(); });
-    b << sectionLabel(QStringLiteral("Tax & total"));
-    QList<DataRow> rows;
-    for (const VoucherTaxLine& l : d.taxLines) {
-      DataRow r;
-      r.cells << l.label;
-      if (withRate) r.cells << trimmed(l.rate);
-      r.cells << l.amount;
-      r.emphasize = l.subtotal || l.total;
-      if (l.total) r.bg = kTotalMarker;
-      else if (l.subtotal) r.bg = kLightFill;
-      rows << r;
-    }
-    if (withRate)
-      b << ruledTable({QStringLiteral("Particulars"), QStringLiteral("Rate"), QStringLiteral("Amount")}, {2}, rows,
-                      {Width::flex(3), Width::flex(0.8), Width::flex(1.4)});
-    else
-      b << ruledTable({QStringLiteral("Particulars"), QStringLiteral("Amount")}, {1}, rows,
-                      {Width::flex(3.8), Width::flex(1.4)});
-  }
+  vlTaxBlocks(d, b);
 
   if (!d.ledgerLines.isEmpty()) {
     b << sectionLabel(QStringLiteral("Accounting - how this hit the ledgers"));

@@ -253,6 +253,85 @@ QString confirmationOf(QStringList guids) {
   return QString::fromLatin1(hash.result().toHex().left(12));
 }
 
+// An entry that is not a GUID as Tally writes one is a voucher the list cannot vouch for.
+std::optional<QString> cleanupMalformedListRefusal(const CleanupWindow& w, const QStringList& entries) {
+  int malformed = 0;
+  for (const QString& g : entries)
+    if (!CleanupSync::isTallyVoucherGuid(g)) ++malformed;
+  if (malformed == 0) return std::nullopt;
+  vlog::print(u"[CLEANUP] FY "_s + w.label + u": "_s + QString::number(malformed) +
+              u" list entries without a well-formed GUID — nothing removed"_s);
+  return malformedListSentence(w.label);
+}
+
+// A year's list is trusted only when it holds each voucher once and as many as Tally counts.
+std::optional<QString> cleanupCountRefusal(const CleanupWindow& w, const QStringList& entries,
+                                           const QSet<QString>& year, qint64 tallyCount) {
+  if (tallyCount == qint64(year.size()) && year.size() == entries.size()) return std::nullopt;
+  vlog::print(u"[CLEANUP] FY "_s + w.label + u": the list holds "_s + QString::number(entries.size()) +
+              u" entries ("_s + QString::number(year.size()) + u" distinct), Tally counts "_s +
+              QString::number(tallyCount) + u" — nothing removed"_s);
+  return untrustedListSentence(w.label);
+}
+
+// The cloud's vouchers Tally no longer lists, by year, and how many the cloud holds in each year.
+struct CleanupRemovalPlan {
+  QStringList toRemove;
+  QString refreshFrom;
+  int outside = 0;
+  QList<int> cloudOfYear;
+  QList<QStringList> goneOfYear;
+};
+
+CleanupRemovalPlan planCleanupRemovals(const QHash<QString, CloudVoucherKey>& cloud, const QSet<QString>& inTally,
+                                       const QList<CleanupWindow>& windows) {
+  const int n = int(windows.size());
+  CleanupRemovalPlan plan;
+  plan.cloudOfYear = QList<int>(n, 0);
+  plan.goneOfYear = QList<QStringList>(n);
+  QStringList cloudGuids = cloud.keys();
+  std::sort(cloudGuids.begin(), cloudGuids.end());
+  const auto yearOf = [&](const QString& date) {
+    for (int i = 0; i < n; ++i)
+      if (date >= windows[i].from && date <= windows[i].to) return i;
+    return -1;
+  };
+  for (const QString& g : cloudGuids) {
+    if (g.isEmpty()) continue;
+    const QString date = cloud.value(g).date.trimmed();
+    // Tally was asked only about the scanned range: a voucher dated elsewhere (or not at all) was never
+    // compared, so its absence from Tally's answer says nothing.
+    const int y = isEightDigits(date) ? yearOf(date) : -1;
+    if (y >= 0) ++plan.cloudOfYear[y];
+    if (inTally.contains(g)) continue;
+    if (y < 0) {
+      ++plan.outside;
+      continue;
+    }
+    plan.goneOfYear[y].append(g);
+    plan.toRemove.append(g);
+    if (plan.refreshFrom.isEmpty() || date < plan.refreshFrom) plan.refreshFrom = date;
+  }
+  return plan;
+}
+
+// More than a year's share goes only with the confirmation of exactly this set.
+void askBeforeRemovingMany(const CleanupRemovalPlan& plan, const QList<CleanupWindow>& windows,
+                           const QString& confirmation) {
+  QStringList tooMany;
+  for (int i = 0; i < int(windows.size()); ++i)
+    if (plan.goneOfYear[i].size() > CleanupSync::removableWithoutAsking(plan.cloudOfYear[i]))
+      tooMany << count(plan.goneOfYear[i].size()) + u" of the "_s + count(plan.cloudOfYear[i]) +
+                     u" vouchers of FY "_s + windows[i].label;
+  const QString planned = confirmationOf(plan.toRemove);
+  if (tooMany.isEmpty() || confirmation == planned) return;
+  const QString question = u"Tally no longer lists "_s + tooMany.join(u", "_s) +
+                           u" that the cloud holds. That is more than a clean-up removes without asking (5% of a "
+                           u"year, at most 50 vouchers). Remove them from the cloud?"_s;
+  vlog::print(u"[CLEANUP] asking before removing "_s + QString::number(plan.toRemove.size()) + u" vouchers"_s);
+  throw CleanupNeedsConfirmationError(question, planned);
+}
+
 }  // namespace
 
 QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress, QString confirmation) {
@@ -311,24 +390,12 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress, QStrin
       vlog::print(noVouchersLine(w));
       co_return CleanupResult{0, 0, noVouchersSentence(w.label)};
     }
-    // An entry that is not a GUID as Tally writes one is a voucher the list cannot vouch for.
-    int malformed = 0;
-    for (const QString& g : entries)
-      if (!isTallyVoucherGuid(g)) ++malformed;
-    if (malformed > 0) {
-      vlog::print(u"[CLEANUP] FY "_s + w.label + u": "_s + QString::number(malformed) +
-                  u" list entries without a well-formed GUID — nothing removed"_s);
-      co_return CleanupResult{0, 0, malformedListSentence(w.label)};
-    }
+    if (const auto refusal = cleanupMalformedListRefusal(w, entries)) co_return CleanupResult{0, 0, *refusal};
     const QSet<QString> year(entries.cbegin(), entries.cend());
     auto counted = deps_.tallyVoucherCount(name, w.from, w.to);
     const qint64 tallyCount = co_await std::move(counted);
-    if (tallyCount != qint64(year.size()) || year.size() != entries.size()) {
-      vlog::print(u"[CLEANUP] FY "_s + w.label + u": the list holds "_s + QString::number(entries.size()) +
-                  u" entries ("_s + QString::number(year.size()) + u" distinct), Tally counts "_s +
-                  QString::number(tallyCount) + u" — nothing removed"_s);
-      co_return CleanupResult{0, 0, untrustedListSentence(w.label)};
-    }
+    if (const auto refusal = cleanupCountRefusal(w, entries, year, tallyCount))
+      co_return CleanupResult{0, 0, *refusal};
     listed[i] = entries;
     inTally.unite(year);
   }
@@ -338,34 +405,10 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress, QStrin
     auto cloudRead = deps_.cloudVouchers(guid);
     cloud = co_await std::move(cloudRead);
   }
-  QStringList cloudGuids = cloud->keys();
-  std::sort(cloudGuids.begin(), cloudGuids.end());
-  QStringList toRemove;
-  QString refreshFrom;
-  int outside = 0;
-  QList<int> cloudOfYear(n, 0);
-  QList<QStringList> goneOfYear(n);
-  const auto yearOf = [&](const QString& date) {
-    for (int i = 0; i < n; ++i)
-      if (date >= windows[i].from && date <= windows[i].to) return i;
-    return -1;
-  };
-  for (const QString& g : cloudGuids) {
-    if (g.isEmpty()) continue;
-    const QString date = cloud->value(g).date.trimmed();
-    // Tally was asked only about the scanned range: a voucher dated elsewhere (or not at all) was never
-    // compared, so its absence from Tally's answer says nothing.
-    const int y = isEightDigits(date) ? yearOf(date) : -1;
-    if (y >= 0) ++cloudOfYear[y];
-    if (inTally.contains(g)) continue;
-    if (y < 0) {
-      ++outside;
-      continue;
-    }
-    goneOfYear[y].append(g);
-    toRemove.append(g);
-    if (refreshFrom.isEmpty() || date < refreshFrom) refreshFrom = date;
-  }
+  const CleanupRemovalPlan plan = planCleanupRemovals(*cloud, inTally, windows);
+  const QStringList& toRemove = plan.toRemove;
+  const QString& refreshFrom = plan.refreshFrom;
+  const QList<QStringList>& goneOfYear = plan.goneOfYear;
 
   // A voucher about to go whose date and number Tally lists under a GUID the cloud does not hold may be
   // the same voucher under a GUID gone wrong in the reply: nothing of that year is removed.
@@ -386,8 +429,8 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress, QStrin
         co_return CleanupResult{0, 0, otherGuidSentence(windows[i].label)};
       }
   }
-  if (outside > 0)
-    vlog::print(u"[CLEANUP] "_s + QString::number(outside) + u" cloud vouchers dated outside "_s + scanFrom +
+  if (plan.outside > 0)
+    vlog::print(u"[CLEANUP] "_s + QString::number(plan.outside) + u" cloud vouchers dated outside "_s + scanFrom +
                 u"-"_s + scanTo + u" left alone"_s);
 
   // A rebuild a failed run still owes is done now, with or without anything to remove.
@@ -401,18 +444,7 @@ QCoro::Task<CleanupResult> CleanupSync::runHoldingFlag(Progress progress, QStrin
     co_return CleanupResult{0, int(inTally.size()), std::nullopt};
   }
 
-  QStringList tooMany;
-  for (int i = 0; i < n; ++i)
-    if (goneOfYear[i].size() > removableWithoutAsking(cloudOfYear[i]))
-      tooMany << count(goneOfYear[i].size()) + u" of the "_s + count(cloudOfYear[i]) + u" vouchers of FY "_s + windows[i].label;
-  const QString planned = confirmationOf(toRemove);
-  if (!tooMany.isEmpty() && confirmation != planned) {
-    const QString question = u"Tally no longer lists "_s + tooMany.join(u", "_s) +
-                             u" that the cloud holds. That is more than a clean-up removes without asking (5% of a "
-                             u"year, at most 50 vouchers). Remove them from the cloud?"_s;
-    vlog::print(u"[CLEANUP] asking before removing "_s + QString::number(toRemove.size()) + u" vouchers"_s);
-    throw CleanupNeedsConfirmationError(question, planned);
-  }
+  askBeforeRemovingMany(plan, windows, confirmation);
 
   // From the first delete on, the rebuild is owed until it is done.
   addOwedRebuild(guid, OwedRebuild{refreshFrom, std::nullopt});

@@ -170,6 +170,16 @@ class SyncService {
   QCoro::Task<std::tuple<int, QStringList, std::optional<QString>>> syncNewVouchersByAlterId(
       Run& run, QString from, QString to, qint64 highest, Progress progress);
 
+  // The stages of an incremental run, and what its voucher stages found for the rebuilds after them.
+  struct IncrementalChanges;
+  static void readIncrementalCompany(Run& run, const std::optional<Json>& row);
+  QCoro::Task<QString> cloudSyncState(Run& run);
+  QCoro::Task<QMap<QString, qint64>> highestAlterIds(Run& run, bool reconcile);
+  QCoro::Task<void> syncChangedVouchers(Run& run, IncrementalChanges& changes, QString scanEnd, qint64 highest);
+  QCoro::Task<void> takeOwedRebuild(Run& run, IncrementalChanges& changes);
+  QCoro::Task<void> refreshDerivedData(Run& run, const IncrementalChanges& changes, int mastersChanged);
+  QCoro::Task<void> markUnfinished(Run& run, std::exception_ptr failure, bool held);
+
   SyncServiceDeps deps_;
   std::unique_ptr<TallyService> ownTally_;
   int peakQueued_ = 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "services/tally/tally_record_scanner.h"
 #include "services/tally/tally_xml_internal.h"
 #include "services/tally/tally_xml_parser.h"
 #include "services/tally/tally_xml_readers.h"

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "services/tally/tally_record_scanner.h"
 #include "services/tally/tally_xml_internal.h"
 #include "services/tally/tally_xml_parser.h"
 #include "services/tally/tally_xml_readers.h"
@@ -427,6 +428,57 @@ OptText vcOptTextAs(tally_xml::TextNode el, tally_xml::TextNode sameEl, const Op
   return same && vcSameLeaf(el, sameEl) ? *same : textOf(el);
 }
 
+// What kind of line a voucher's walk is inside, and where that line's frame is: the line ends when the
+// walk leaves it.
+enum class VcLineKind { kAllLedger, kLedger, kStock };
+struct VcOpenLine {
+  std::size_t frame;
+  VcLineKind kind;
+  std::uint32_t line;
+};
+
+// An element a voucher's walk is inside, with the fields its children fill (-1: none) and the last of
+// those tags met.
+struct VcWalkFrame {
+  pugi::xml_node node;
+  int fields;
+  const tally_xml::TagSet* tags;
+  int previous;
+};
+
+// The elements above one that could hold a user-defined value: up to the voucher, or to where the last
+// such element's chain began (it holds all above).
+void vcNoteUdfChain(const std::vector<VcWalkFrame>& frames, std::vector<const void*>& udfAncestors,
+                    const void*& lastUdfChain) {
+  const void* chainStart = nullptr;
+  for (std::size_t i = frames.size() - 1; i > 0; --i) {
+    const void* id = tally_xml::nodeId(frames[i].node);
+    if (id == lastUdfChain) break;
+    if (!chainStart) chainStart = id;
+    udfAncestors.push_back(id);
+  }
+  if (chainStart) lastUdfChain = chainStart;
+}
+
+// n's subtree is done: the lines it opened end, and the walk goes on at its next sibling, else at the
+// next sibling of the nearest ancestor that has one (none: the voucher is done).
+void vcLeaveSubtree(pugi::xml_node& n, std::vector<VcWalkFrame>& frames, std::vector<VcOpenLine>& open) {
+  for (;;) {
+    while (!open.empty() && open.back().frame == frames.size()) open.pop_back();
+    const pugi::xml_node next = n.next_sibling();
+    if (!tally_xml::isNull(next)) {
+      n = next;
+      return;
+    }
+    if (frames.size() == 1) {
+      n = pugi::xml_node();
+      return;
+    }
+    n = frames.back().node;
+    frames.pop_back();
+  }
+}
+
 }  // namespace
 
 Voucher TallyXmlParser::parseVoucher(Node el, std::vector<Node>* nested) {
@@ -446,24 +498,13 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
   // LEDGERENTRIES), the stock lines, what lies inside each line (bill and bank allocations, batches: a
   // line's whole subtree, so an allocation inside a line inside another belongs to both), any voucher
   // inside this one, and whether any element could hold a user-defined value.
-  enum Kind { kAllLedger, kLedger, kStock };
-  struct Open {
-    std::size_t frame;  // the line's frame below: the line ends when the walk leaves it
-    Kind kind;
-    std::uint32_t line;
-  };
+  using enum VcLineKind;
+  using Open = VcOpenLine;
   thread_local std::vector<Open> open;
   open.clear();
-  // The elements the walk is inside, outermost (the voucher) first, each with the fields its children
-  // fill (-1: none) and the last of those tags met. An explicit stack: a reply's nesting never becomes the
-  // program's own.
-  struct Frame {
-    Node node;
-    int fields;
-    const tally_xml::TagSet* tags;
-    int previous;
-  };
-  thread_local std::vector<Frame> frames;
+  // The elements the walk is inside, outermost (the voucher) first. An explicit stack: a reply's nesting
+  // never becomes the program's own.
+  thread_local std::vector<VcWalkFrame> frames;
   frames.clear();
   frames.push_back({el, 0, &vcVoucherTags(), tally_xml::TagSet::kMax});
   // The elements above any element that could hold a user-defined value (a list named UDF:..., in any
@@ -495,7 +536,7 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
       }
       return std::uint32_t(ownFields);
     };
-    const auto openLedgerLine = [&](LedgerLines& lines, Kind kind) {
+    const auto openLedgerLine = [&](LedgerLines& lines, VcLineKind kind) {
       open.push_back({frames.size(), kind, std::uint32_t(lines.lines.size())});
       lines.lines.push_back(n);
       lines.lineFields.push_back(fieldsOfN(vcLineTags()));
@@ -505,7 +546,7 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
     // declarations (kParseOptions in tally_reply.cpp, tally_xml::tryLoad), so a node with a name is an
     // element: no call into the library to ask, for every node of every voucher.
     if (*name) {
-      Frame& parent = frames.back();
+      VcWalkFrame& parent = frames.back();
       const std::size_t length = std::strlen(name);
       const Node down = n.first_child();
       if (parent.fields >= 0)
@@ -518,15 +559,7 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
       const auto first = static_cast<unsigned char>(name[0]);
       if ((first | 0x20) == 'u' || first >= 0x80) {
         mayHoldUdfs = true;
-        // Up to the voucher, or to where the last such element's chain began (it holds all above).
-        const void* chainStart = nullptr;
-        for (std::size_t i = frames.size() - 1; i > 0; --i) {
-          const void* id = tally_xml::nodeId(frames[i].node);
-          if (id == lastUdfChain) break;
-          if (!chainStart) chainStart = id;
-          udfAncestors.push_back(id);
-        }
-        if (chainStart) lastUdfChain = chainStart;
+        vcNoteUdfChain(frames, udfAncestors, lastUdfChain);
       }
       switch (name[0]) {
         case 'B':
@@ -583,22 +616,7 @@ void TallyXmlParser::readVoucher(Voucher& v, Node el, std::vector<Node>* nested)
         continue;
       }
     }
-    // n's subtree is done: the lines it opened end, and the walk goes on at its next sibling, else at
-    // the next sibling of the nearest ancestor that has one.
-    for (;;) {
-      while (!open.empty() && open.back().frame == frames.size()) open.pop_back();
-      const Node next = n.next_sibling();
-      if (!tally_xml::isNull(next)) {
-        n = next;
-        break;
-      }
-      if (frames.size() == 1) {
-        n = Node();
-        break;
-      }
-      n = frames.back().node;
-      frames.pop_back();
-    }
+    vcLeaveSubtree(n, frames, open);
   }
   if (!finishVoucher(v, p)) {
     if (nested) nested->resize(nestedBefore);  // a voucher not read gives no vouchers inside it either

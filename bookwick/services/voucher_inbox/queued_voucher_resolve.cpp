@@ -152,34 +152,9 @@ std::optional<StockInfo> stockInfo(const VoucherMasters& m, const QString& guid,
 
 double round2(double v) { return std::round(v * 100.0) / 100.0; }
 
-SalesVoucherPayload build(const LocalInboxVoucher& row, const VoucherMasters& m, const MadeMasters& map) {
-  const VoucherQueuePayload& p = row.payload;
-  SalesVoucherPayload out;
-
-  const auto companyName = keyText(m.company, "company_name");
-  if (const auto it = m.company.find("company_name"); it != m.company.end() && !it->is_null() && !it->is_string())
-    throw FormatError(QStringLiteral("The company's name is not text."));
-  if (!companyName || companyName->isEmpty()) stop(QStringLiteral("Company name missing on server."));
-  out.companyName = *companyName;
-
-  const auto typeName = nameByGuid(m.voucherTypes, p.voucherTypeGuid, "voucher_type_guid");
-  if (!typeName) miss(QStringLiteral("Voucher type %1 not found. Re-sync.").arg(p.voucherTypeGuid));
-  out.voucherTypeName = *typeName;
-
-  std::optional<LedgerInfo> party;
-  const bool hasParty = p.partyLedgerGuid && !p.partyLedgerGuid->isEmpty();
-  if (hasParty) {
-    party = ledgerInfo(m, *p.partyLedgerGuid, map);
-    if (!party) miss(QStringLiteral("Party ledger %1 not found.").arg(*p.partyLedgerGuid));
-  }
-  const bool billWise = party && party->billWise;
-
-  std::optional<QString> salesName;
-  if (p.salesLedgerGuid && !p.salesLedgerGuid->isEmpty()) {
-    salesName = ledgerName(m, *p.salesLedgerGuid, map);
-    if (!salesName) miss(QStringLiteral("Sales/Purchase ledger %1 not found.").arg(*p.salesLedgerGuid));
-  }
-
+// The voucher's ledger lines by name, each with its bill and bank allocations.
+void qvrLedgerEntries(const VoucherQueuePayload& p, const VoucherMasters& m, const MadeMasters& map, bool billWise,
+                      SalesVoucherPayload& out) {
   for (const auto& e : p.entries) {
     LedgerEntry le;
     const QString missing = QStringLiteral("Ledger %1 not found.").arg(e.ledgerGuid);
@@ -211,8 +186,11 @@ SalesVoucherPayload build(const LocalInboxVoucher& row, const VoucherMasters& m,
                                                   b.amount});
     out.ledgerEntries.push_back(std::move(le));
   }
+}
 
-  if (!p.items.empty() && !salesName) stop(QStringLiteral("Invoice has items but no sales/purchase ledger was selected."));
+// The stock lines by name, each with its godown, batches and the item's unit from Tally.
+void qvrInventoryItems(const VoucherQueuePayload& p, const VoucherMasters& m, const MadeMasters& map,
+                       const std::optional<QString>& salesName, SalesVoucherPayload& out) {
   for (const auto& item : p.items) {
     const auto stock = stockInfo(m, item.stockItemGuid, map);
     if (!stock) miss(QStringLiteral("Stock item %1 not found. Re-sync masters.").arg(item.stockItemGuid));
@@ -252,7 +230,10 @@ SalesVoucherPayload build(const LocalInboxVoucher& row, const VoucherMasters& m,
     }
     out.items.push_back(std::move(inv));
   }
+}
 
+// The party, dispatch, e-way bill and e-invoice details as the voucher gives them.
+void qvrVoucherDetails(const VoucherQueuePayload& p, SalesVoucherPayload& out) {
   if (p.party) {
     const auto& q = *p.party;
     PartyDetails d;
@@ -305,6 +286,42 @@ SalesVoucherPayload build(const LocalInboxVoucher& row, const VoucherMasters& m,
     const auto& q = *p.eInvoice;
     out.eInvoice = EInvoiceDetails{q.irn, blank(q.ackNo), blank(q.ackDate), blank(q.ackDateTime), blank(q.qrCode)};
   }
+}
+
+SalesVoucherPayload build(const LocalInboxVoucher& row, const VoucherMasters& m, const MadeMasters& map) {
+  const VoucherQueuePayload& p = row.payload;
+  SalesVoucherPayload out;
+
+  const auto companyName = keyText(m.company, "company_name");
+  if (const auto it = m.company.find("company_name"); it != m.company.end() && !it->is_null() && !it->is_string())
+    throw FormatError(QStringLiteral("The company's name is not text."));
+  if (!companyName || companyName->isEmpty()) stop(QStringLiteral("Company name missing on server."));
+  out.companyName = *companyName;
+
+  const auto typeName = nameByGuid(m.voucherTypes, p.voucherTypeGuid, "voucher_type_guid");
+  if (!typeName) miss(QStringLiteral("Voucher type %1 not found. Re-sync.").arg(p.voucherTypeGuid));
+  out.voucherTypeName = *typeName;
+
+  std::optional<LedgerInfo> party;
+  const bool hasParty = p.partyLedgerGuid && !p.partyLedgerGuid->isEmpty();
+  if (hasParty) {
+    party = ledgerInfo(m, *p.partyLedgerGuid, map);
+    if (!party) miss(QStringLiteral("Party ledger %1 not found.").arg(*p.partyLedgerGuid));
+  }
+  const bool billWise = party && party->billWise;
+
+  std::optional<QString> salesName;
+  if (p.salesLedgerGuid && !p.salesLedgerGuid->isEmpty()) {
+    salesName = ledgerName(m, *p.salesLedgerGuid, map);
+    if (!salesName) miss(QStringLiteral("Sales/Purchase ledger %1 not found.").arg(*p.salesLedgerGuid));
+  }
+
+  qvrLedgerEntries(p, m, map, billWise, out);
+
+  if (!p.items.empty() && !salesName) stop(QStringLiteral("Invoice has items but no sales/purchase ledger was selected."));
+  qvrInventoryItems(p, m, map, salesName, out);
+
+  qvrVoucherDetails(p, out);
 
   if (const auto it = m.company.find("state"); it != m.company.end() && !it->is_null() && !it->is_string())
     throw FormatError(QStringLiteral("The company's state is not text."));

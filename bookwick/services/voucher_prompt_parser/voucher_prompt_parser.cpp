@@ -306,6 +306,45 @@ VoucherPromptParser VoucherPromptParser::fromMasters(const VoucherMasters& m) {
   return VoucherPromptParser(std::move(types), std::move(ledgers), std::move(items), std::move(godowns));
 }
 
+namespace {
+
+// Stock items the sentence names: names it holds whole first, the longest of them before the rest.
+Candidates promptRankStockItems(const std::vector<VoucherPromptStockItem>& stockItems,
+                                const std::vector<SearchText>& texts, const SearchText& prompt) {
+  Candidates items;
+  for (size_t i = 0; i < stockItems.size(); ++i)
+    if (const double s = score(texts[i], prompt); s > 0)
+      items.push_back({stockItems[i].guid, stockItems[i].name, QStringLiteral("Stock item"), s});
+  byScore(items);
+  std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
+    const bool ca = prompt.normal.contains(normalise(a.name)), cb = prompt.normal.contains(normalise(b.name));
+    if (ca != cb) return ca;
+    if (ca && a.name.size() != b.name.size()) return a.name.size() > b.name.size();
+    return a.score > b.score;
+  });
+  return items;
+}
+
+// Godown: the company's only one when the words name none.
+void promptPickGodown(const std::vector<VoucherPromptGodown>& all, const std::vector<SearchText>& texts,
+                      const SearchText& prompt, VoucherPromptDraft& d) {
+  Candidates godowns;
+  for (size_t i = 0; i < all.size(); ++i)
+    if (const double s = score(texts[i], prompt); s > 0)
+      godowns.push_back({all[i].guid, all[i].name, QStringLiteral("Godown"), s});
+  byScore(godowns);
+  d.godownGuid = guidOf(pick(godowns));
+  if (!d.godownGuid && all.size() == 1) {
+    const Candidates only{{all[0].guid, all[0].name, QStringLiteral("Only godown"), 0.7}};
+    d.godownGuid = all[0].guid;
+    d.godownOptions = first20(merge(concat({&only, &godowns})));
+  } else {
+    d.godownOptions = first20(godowns);
+  }
+}
+
+}  // namespace
+
 VoucherPromptDraft VoucherPromptParser::parse(const QString& sentence) const {
   return parse(sentence, Clock::instance().nowUtc().toLocalTime().date());
 }
@@ -406,17 +445,7 @@ VoucherPromptDraft VoucherPromptParser::parse(const QString& sentence, const QDa
 
   if (rule.stockPolicy != StockPolicy::none || rule.linePolicy != LedgerPolicy::none) {
     // Stock item: names the sentence holds whole come first, the longest of them before the rest.
-    Candidates items;
-    for (size_t i = 0; i < stockItems_.size(); ++i)
-      if (const double s = score(p.itemTexts[i], prompt); s > 0)
-        items.push_back({stockItems_[i].guid, stockItems_[i].name, QStringLiteral("Stock item"), s});
-    byScore(items);
-    std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) {
-      const bool ca = prompt.normal.contains(normalise(a.name)), cb = prompt.normal.contains(normalise(b.name));
-      if (ca != cb) return ca;
-      if (ca && a.name.size() != b.name.size()) return a.name.size() > b.name.size();
-      return a.score > b.score;
-    });
+    const Candidates items = promptRankStockItems(stockItems_, p.itemTexts, prompt);
     d.stockItemOptions = first20(items);
     d.stockItemGuid = guidOf(pick(items));
 
@@ -444,22 +473,7 @@ VoucherPromptDraft VoucherPromptParser::parse(const QString& sentence, const QDa
     else if (!fallback.empty())
       d.lineLedgerGuid = fallback.front().guid;
 
-    // Godown: the company's only one when the words name none.
-    if (rule.stockPolicy != StockPolicy::none) {
-      Candidates godowns;
-      for (size_t i = 0; i < godowns_.size(); ++i)
-        if (const double s = score(p.godownTexts[i], prompt); s > 0)
-          godowns.push_back({godowns_[i].guid, godowns_[i].name, QStringLiteral("Godown"), s});
-      byScore(godowns);
-      d.godownGuid = guidOf(pick(godowns));
-      if (!d.godownGuid && godowns_.size() == 1) {
-        const Candidates only{{godowns_[0].guid, godowns_[0].name, QStringLiteral("Only godown"), 0.7}};
-        d.godownGuid = godowns_[0].guid;
-        d.godownOptions = first20(merge(concat({&only, &godowns})));
-      } else {
-        d.godownOptions = first20(godowns);
-      }
-    }
+    if (rule.stockPolicy != StockPolicy::none) promptPickGodown(godowns_, p.godownTexts, prompt, d);
   }
 
   d.date = extractDate(raw, today);

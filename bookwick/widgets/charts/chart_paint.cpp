@@ -176,6 +176,61 @@ ChartLayout ChartPaint::shown() const {
   return out;
 }
 
+namespace {
+
+// The dashed reference lines across the plot, each with its label at the right end.
+void chartPaintReferenceLines(QPainter* p, const ChartLayout& l) {
+  QFont refFont(AppTypography::family());
+  refFont.setPixelSize(qMax(1, qRound(8 * AppTypography::scale())));
+  refFont.setWeight(QFont::DemiBold);
+  for (const ChartReferenceLine& r : l.references) {
+    QPen pen(r.colour, 1);
+    pen.setDashPattern({6, 4});
+    pen.setCapStyle(Qt::SquareCap);
+    p->setPen(pen);
+    p->drawLine(QPointF(l.plot.left(), r.y), QPointF(l.plot.right(), r.y));
+    QColor ink = r.colour;
+    ink.setAlphaF(1);
+    p->setPen(AppColors::inkOn(ink, AppColors::surface(), 3));
+    p->setFont(refFont);
+    const QFontMetricsF fm(refFont);
+    p->drawText(QPointF(l.plot.right() - 6 - fm.horizontalAdvance(r.label), r.y - 6 + fm.ascent() - fm.height()),
+                r.label);
+  }
+}
+
+// The bottom labels turned, crowded ones smaller.
+void chartPaintTurnedBottomLabels(QPainter* p, const ChartLayout& l, const QFont& axisFont, const QFontMetricsF& fm,
+                                  double itemWidth) {
+  const double turn = 0.6;
+  // Turned labels side by side lie slot × sin(turn) apart: crowded ones get a smaller size so they never
+  // run into each other (at least 7 pixels).
+  double slot = 1e9;
+  for (size_t i = 1; i < l.bottomLabels.size(); ++i)
+    slot = std::min(slot, std::fabs(l.bottomLabels[i].at.x() - l.bottomLabels[i - 1].at.x()));
+  QFont bottomFont = axisFont;
+  if (fm.height() > slot * std::sin(turn)) {
+    const double fitted = axisFont.pixelSize() * slot * std::sin(turn) / fm.height();
+    bottomFont.setPixelSize(std::max(7, int(std::floor(fitted))));
+  }
+  p->setFont(bottomFont);
+  const QFontMetricsF bfm(bottomFont);
+  for (const ChartText& t : l.bottomLabels) {
+    const QString text = bfm.elidedText(t.text, Qt::ElideRight, 84);
+    // A turned label at either end is moved in just far enough to stay whole.
+    const double half = (bfm.horizontalAdvance(text) * std::cos(turn) + bfm.height() * std::sin(turn)) / 2;
+    QPointF at = t.at;
+    at.setX(std::clamp(at.x(), std::min(half, itemWidth / 2), std::max(itemWidth / 2, itemWidth - half)));
+    p->save();
+    p->translate(at);
+    p->rotate(-turn * 180 / M_PI);
+    p->drawText(QPointF(-bfm.horizontalAdvance(text) / 2, (bfm.ascent() - bfm.descent()) / 2), text);
+    p->restore();
+  }
+}
+
+}  // namespace
+
 void ChartPaint::paint(QPainter* p) {
   const ChartLayout l = shown();
   if (!l.message.isEmpty() || l.plot.isEmpty()) return;
@@ -275,23 +330,7 @@ void ChartPaint::paint(QPainter* p) {
     p->drawLine(l.plot.topLeft(), l.plot.bottomLeft());
   }
 
-  QFont refFont(AppTypography::family());
-  refFont.setPixelSize(qMax(1, qRound(8 * AppTypography::scale())));
-  refFont.setWeight(QFont::DemiBold);
-  for (const ChartReferenceLine& r : l.references) {
-    QPen pen(r.colour, 1);
-    pen.setDashPattern({6, 4});
-    pen.setCapStyle(Qt::SquareCap);
-    p->setPen(pen);
-    p->drawLine(QPointF(l.plot.left(), r.y), QPointF(l.plot.right(), r.y));
-    QColor ink = r.colour;
-    ink.setAlphaF(1);
-    p->setPen(AppColors::inkOn(ink, AppColors::surface(), 3));
-    p->setFont(refFont);
-    const QFontMetricsF fm(refFont);
-    p->drawText(QPointF(l.plot.right() - 6 - fm.horizontalAdvance(r.label), r.y - 6 + fm.ascent() - fm.height()),
-                r.label);
-  }
+  chartPaintReferenceLines(p, l);
 
   const TextStyle axis = AppTypography::chartAxisLabel();
   p->setFont(axis.font);
@@ -315,31 +354,7 @@ void ChartPaint::paint(QPainter* p) {
     }
     return;
   }
-  const double turn = 0.6;
-  // Turned labels side by side lie slot × sin(turn) apart: crowded ones get a smaller size so they never
-  // run into each other (at least 7 pixels).
-  double slot = 1e9;
-  for (size_t i = 1; i < l.bottomLabels.size(); ++i)
-    slot = std::min(slot, std::fabs(l.bottomLabels[i].at.x() - l.bottomLabels[i - 1].at.x()));
-  QFont bottomFont = axis.font;
-  if (fm.height() > slot * std::sin(turn)) {
-    const double fitted = axis.font.pixelSize() * slot * std::sin(turn) / fm.height();
-    bottomFont.setPixelSize(std::max(7, int(std::floor(fitted))));
-  }
-  p->setFont(bottomFont);
-  const QFontMetricsF bfm(bottomFont);
-  for (const ChartText& t : l.bottomLabels) {
-    const QString text = bfm.elidedText(t.text, Qt::ElideRight, 84);
-    // A turned label at either end is moved in just far enough to stay whole.
-    const double half = (bfm.horizontalAdvance(text) * std::cos(turn) + bfm.height() * std::sin(turn)) / 2;
-    QPointF at = t.at;
-    at.setX(std::clamp(at.x(), std::min(half, width() / 2), std::max(width() / 2, width() - half)));
-    p->save();
-    p->translate(at);
-    p->rotate(-turn * 180 / M_PI);
-    p->drawText(QPointF(-bfm.horizontalAdvance(text) / 2, (bfm.ascent() - bfm.descent()) / 2), text);
-    p->restore();
-  }
+  chartPaintTurnedBottomLabels(p, l, axis.font, fm, width());
 }
 
 int ChartPaint::tipAt(double x, double y) const {
