@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // Slots side by side, each an equal share of the width: a slot's view is centred in its share, aligned at
