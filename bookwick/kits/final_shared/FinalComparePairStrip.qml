@@ -107,7 +107,7 @@ Item {
                         objectName: chipSlot.chipName
                         label: chipSlot.label
                         picked: chipSlot.picked
-                        onTapped: viewState.tapChip(index)
+                        onTapped: viewState.tapChip(chipSlot.index)
                     }
                 }
             }

@@ -118,7 +118,7 @@ Item {
                         objectName: chipSlot.chipName
                         label: chipSlot.label
                         picked: chipSlot.picked
-                        onTapped: viewState.tapChip(index)
+                        onTapped: viewState.tapChip(chipSlot.index)
                     }
                 }
             }

@@ -40,6 +40,7 @@ Item {
         id: lines
         model: card.lineYs
         delegate: Rectangle {
+            required property var modelData
             objectName: "wsListCardLine"
             x: 1
             y: modelData

@@ -382,6 +382,7 @@ Item {
                         Repeater {
                             model: viewState.headline.tiles || []
                             Rectangle {
+                                id: rectangleDelegate
                                 required property var modelData
                                 objectName: "gstReconTile"
                                 width: Math.max(150, tileColumn.implicitWidth + 28)
@@ -396,19 +397,19 @@ Item {
                                     Row {
                                         spacing: 6
                                         Rectangle {
-                                            visible: modelData.dot !== undefined
+                                            visible: rectangleDelegate.modelData.dot !== undefined
                                             width: 8
                                             height: 8
                                             radius: 4
                                             anchors.verticalCenter: parent.verticalCenter
-                                            color: modelData.dot || "transparent"
+                                            color: rectangleDelegate.modelData.dot || "transparent"
                                         }
-                                        VText { text: modelData.label; font.pixelSize: 12 * screen.s; color: GstTheme.mutedText }
+                                        VText { text: rectangleDelegate.modelData.label; font.pixelSize: 12 * screen.s; color: GstTheme.mutedText }
                                     }
-                                    VText { text: modelData.count; font.pixelSize: 18 * screen.s; font.weight: Font.Bold; color: GstTheme.strongText }
+                                    VText { text: rectangleDelegate.modelData.count; font.pixelSize: 18 * screen.s; font.weight: Font.Bold; color: GstTheme.strongText }
                                     VText {
-                                        visible: modelData.tax !== undefined
-                                        text: modelData.tax || ""
+                                        visible: rectangleDelegate.modelData.tax !== undefined
+                                        text: rectangleDelegate.modelData.tax || ""
                                         font.pixelSize: 12 * screen.s
                                         color: GstTheme.mutedText
                                     }
@@ -463,6 +464,7 @@ Item {
                                     // A handful of years.
                                     model: viewState.yearOptions
                                     Rectangle {
+                                        id: rectangleDelegate2
                                         required property var model
                                         required property int index
                                         objectName: "gstReconYearOption"
@@ -474,7 +476,7 @@ Item {
                                             id: optionText
                                             x: 10
                                             anchors.verticalCenter: parent.verticalCenter
-                                            text: model.label
+                                            text: rectangleDelegate2.model.label
                                             font.pixelSize: 13.5 * screen.s
                                             color: GstTheme.strongText
                                         }
@@ -534,6 +536,7 @@ Item {
                     // Six chips.
                     model: viewState.chips
                     Rectangle {
+                        id: rectangleDelegate3
                         required property var model
                         objectName: "gstReconChip_" + model.key
                         width: chipText.implicitWidth + 24
@@ -545,12 +548,12 @@ Item {
                         VText {
                             id: chipText
                             anchors.centerIn: parent
-                            text: model.text
+                            text: rectangleDelegate3.model.text
                             font.pixelSize: 13 * screen.s
-                            font.weight: model.selected ? Font.DemiBold : Font.Normal
-                            color: model.selected ? GstTheme.accentInk : GstTheme.strongText
+                            font.weight: rectangleDelegate3.model.selected ? Font.DemiBold : Font.Normal
+                            color: rectangleDelegate3.model.selected ? GstTheme.accentInk : GstTheme.strongText
                         }
-                        TapHandler { onTapped: viewState.selectStatus(model.key) }
+                        TapHandler { onTapped: viewState.selectStatus(rectangleDelegate3.model.key) }
                     }
                 }
             }
@@ -622,13 +625,14 @@ Item {
                     // Only an opened group's documents.
                     model: row && row.open ? row.docs : []
                     Column {
+                        id: columnDelegate
                         required property var modelData
                         width: groupColumn.width
                         Rectangle { width: parent.width; height: 1; color: GstTheme.line }
                         GstReconDocTile {
                             width: parent.width
                             height: implicitHeight
-                            doc: modelData
+                            doc: columnDelegate.modelData
                             showSupplier: false
                             screenState: viewState
                         }

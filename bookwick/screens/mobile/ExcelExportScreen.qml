@@ -92,6 +92,7 @@ Item {
                         Repeater {
                             model: viewState.headers
                             delegate: Rectangle {
+                                id: rectangleDelegate
                                 required property string modelData
                                 width: screen.cellWidth
                                 height: headText.implicitHeight + 16
@@ -104,7 +105,7 @@ Item {
                                     y: 8
                                     width: parent.width - 16
                                     wrapMode: Text.WordWrap
-                                    text: modelData
+                                    text: rectangleDelegate.modelData
                                     font.bold: true
                                     font.pixelSize: 13 * screen.s
                                     color: AppColors.textPrimary
@@ -120,6 +121,7 @@ Item {
                             Repeater {
                                 model: cells
                                 delegate: Rectangle {
+                                    id: rectangleDelegate2
                                     required property string modelData
                                     objectName: "excel-cell"
                                     property string cellText: modelData
@@ -134,7 +136,7 @@ Item {
                                         y: 8
                                         width: parent.width - 16
                                         wrapMode: Text.WordWrap
-                                        text: modelData
+                                        text: rectangleDelegate2.modelData
                                         font.pixelSize: 13 * screen.s
                                         color: AppColors.textPrimary
                                     }

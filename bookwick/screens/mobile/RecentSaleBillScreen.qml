@@ -111,6 +111,7 @@ Rectangle {
                     Repeater {
                         model: viewState.items
                         delegate: Item {
+                            id: itemDelegate
                             required property int index
                             required property string rowKey
                             required property string name
@@ -119,7 +120,7 @@ Rectangle {
                             objectName: rowKey
                             width: items.width
                             height: Math.max(48, itemCol.implicitHeight + 14)
-                            Rectangle { visible: index > 0; width: parent.width; height: 1; color: AppColors.divider }
+                            Rectangle { visible: itemDelegate.index > 0; width: parent.width; height: 1; color: AppColors.divider }
                             Column {
                                 id: itemCol
                                 width: parent.width - itemAmount.implicitWidth - 16

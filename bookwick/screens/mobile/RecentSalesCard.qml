@@ -81,6 +81,7 @@ Rectangle {
         Repeater {
             model: st.rows
             delegate: Item {
+                id: itemDelegate
                 required property int index
                 required property string rowKey
                 required property string title
@@ -90,7 +91,7 @@ Rectangle {
                 objectName: rowKey
                 width: body.width
                 height: Math.max(56, col.implicitHeight + 16)
-                Rectangle { visible: index > 0; width: parent.width; height: 1; color: AppColors.divider }
+                Rectangle { visible: itemDelegate.index > 0; width: parent.width; height: 1; color: AppColors.divider }
                 Column {
                     id: col
                     width: parent.width - figure.width - 40
@@ -109,7 +110,7 @@ Rectangle {
                     DataNaText { id: na; anchors.right: parent.right; visible: amount === ""; font.pixelSize: 14 * card.s; color: AppColors.mutedText }
                 }
                 WsIcon { visible: canOpen; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18; color: AppColors.mutedText }
-                VTapArea { visible: canOpen; enabled: canOpen; onTapped: st.openRow(index) }
+                VTapArea { visible: canOpen; enabled: canOpen; onTapped: st.openRow(itemDelegate.index) }
             }
         }
         SalesButton {

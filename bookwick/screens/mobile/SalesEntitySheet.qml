@@ -197,6 +197,7 @@ Item {
                         Repeater {
                             model: viewState.activity
                             delegate: Item {
+                                id: itemDelegate
                                 required property int index
                                 required property string rowKey
                                 required property string title
@@ -206,7 +207,7 @@ Item {
                                 objectName: rowKey
                                 width: activity.width
                                 height: Math.max(52, actCol.implicitHeight + 14)
-                                Rectangle { visible: index > 0; width: parent.width; height: 1; color: AppColors.divider }
+                                Rectangle { visible: itemDelegate.index > 0; width: parent.width; height: 1; color: AppColors.divider }
                                 VText { id: arrow; anchors.verticalCenter: parent.verticalCenter; text: "↗"; font.pixelSize: 16 * screen.s; color: AppColors.textSecondary }
                                 Column {
                                     id: actCol
@@ -226,7 +227,7 @@ Item {
                                     color: amount !== "" ? AppColors.textPrimary : AppColors.mutedText
                                 }
                                 WsIcon { visible: canOpen; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18; color: AppColors.mutedText }
-                                VTapArea { visible: canOpen; enabled: canOpen; onTapped: viewState.openActivity(index) }
+                                VTapArea { visible: canOpen; enabled: canOpen; onTapped: viewState.openActivity(itemDelegate.index) }
                             }
                         }
                         SalesButton {
@@ -262,6 +263,7 @@ Item {
                         Repeater {
                             model: viewState.questions
                             delegate: Item {
+                                id: itemDelegate2
                                 required property int index
                                 required property string rowKey
                                 required property string title
@@ -271,7 +273,7 @@ Item {
                                 Rectangle { width: parent.width; height: 1; color: AppColors.divider }
                                 VText { anchors.verticalCenter: parent.verticalCenter; width: parent.width - 30; text: title; wrapMode: Text.Wrap; font.pixelSize: 14 * screen.s; color: AppColors.textPrimary }
                                 WsIcon { visible: viewState.openItemShown; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18; color: AppColors.mutedText }
-                                VTapArea { visible: viewState.openItemShown; enabled: viewState.openItemShown; onTapped: viewState.openQuestion(index) }
+                                VTapArea { visible: viewState.openItemShown; enabled: viewState.openItemShown; onTapped: viewState.openQuestion(itemDelegate2.index) }
                             }
                         }
                     }
@@ -283,6 +285,7 @@ Item {
                 Repeater {
                     model: viewState.rankings
                     delegate: Rectangle {
+                        id: rectangleDelegate
                         required property int index
                         required property string rowKey
                         required property int type
@@ -306,8 +309,8 @@ Item {
                             VText { width: parent.width - 140; text: label; maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.Wrap; font.pixelSize: 14 * screen.s; color: AppColors.textPrimary }
                             VText { width: 86; horizontalAlignment: Text.AlignRight; text: amount !== "" ? amount : "NA"; font.pixelSize: 14 * screen.s; color: amount !== "" ? AppColors.textPrimary : AppColors.mutedText }
                         }
-                        SalesButton { visible: type === 2; x: 16; y: 4; width: parent.width - 32; text: label; onClicked: viewState.tapRanking(index) }
-                        VTapArea { visible: type === 1 && tappable; enabled: visible; onTapped: viewState.tapRanking(index) }
+                        SalesButton { visible: type === 2; x: 16; y: 4; width: parent.width - 32; text: label; onClicked: viewState.tapRanking(rectangleDelegate.index) }
+                        VTapArea { visible: type === 1 && tappable; enabled: visible; onTapped: viewState.tapRanking(rectangleDelegate.index) }
                     }
                 }
 

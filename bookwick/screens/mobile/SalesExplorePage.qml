@@ -85,6 +85,7 @@ Rectangle {
                     Repeater {
                         model: viewState.questions
                         delegate: Item {
+                            id: itemDelegate
                             required property int index
                             required property string rowKey
                             required property string number
@@ -92,7 +93,7 @@ Rectangle {
                             objectName: rowKey
                             width: questions.width
                             height: Math.max(52, doorLabel.implicitHeight + 24)
-                            Rectangle { visible: index > 0; width: parent.width - 32; x: 16; height: 1; color: AppColors.divider }
+                            Rectangle { visible: itemDelegate.index > 0; width: parent.width - 32; x: 16; height: 1; color: AppColors.divider }
                             VText {
                                 id: doorNumber
                                 x: 16
@@ -120,7 +121,7 @@ Rectangle {
                                 font.pixelSize: 20 * screen.s
                                 color: AppColors.mutedText
                             }
-                            VTapArea { onTapped: viewState.open(index) }
+                            VTapArea { onTapped: viewState.open(itemDelegate.index) }
                         }
                     }
                 }

@@ -211,6 +211,7 @@ Rectangle {
             Repeater {
                 model: st.bills
                 delegate: Item {
+                    id: itemDelegate
                     required property int index
                     required property string rowKey
                     required property string title
@@ -220,7 +221,7 @@ Rectangle {
                     objectName: rowKey
                     width: parent.width
                     height: Math.max(52, billCol.implicitHeight + 16)
-                    Rectangle { visible: index > 0; width: parent.width; height: 1; color: AppColors.divider }
+                    Rectangle { visible: itemDelegate.index > 0; width: parent.width; height: 1; color: AppColors.divider }
                     Column {
                         id: billCol
                         width: parent.width - amountBox.width - 36
@@ -239,7 +240,7 @@ Rectangle {
                         DataNaText { id: naMark; anchors.right: parent.right; visible: amount === ""; font.pixelSize: 14 * card.s; color: AppColors.mutedText }
                     }
                     WsIcon { visible: canOpen; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18; color: AppColors.mutedText }
-                    VTapArea { enabled: canOpen; visible: canOpen; onTapped: st.openBill(index) }
+                    VTapArea { enabled: canOpen; visible: canOpen; onTapped: st.openBill(itemDelegate.index) }
                 }
             }
             SalesButton {

@@ -305,6 +305,7 @@ Rectangle {
                             { key: "onb-stock-godowns-tile", mark: "\u2302", label: "GODOWNS", value: st.godownsCount, caption: "holding them" }
                         ]
                         delegate: Rectangle {
+                            id: rectangleDelegate
                             required property var modelData
                             objectName: modelData.key
                             width: 122
@@ -321,7 +322,7 @@ Rectangle {
                                     width: parent.width
                                     fontSizeMode: Text.HorizontalFit
                                     minimumPixelSize: 8
-                                    text: modelData.mark + " " + modelData.label
+                                    text: rectangleDelegate.modelData.mark + " " + modelData.label
                                     font: OnbPalette.deck(root.ctx, 10, 700, OnbPalette.muted).font
                                     color: OnbPalette.muted
                                 }
@@ -329,12 +330,12 @@ Rectangle {
                                     width: parent.width
                                     fontSizeMode: Text.HorizontalFit
                                     minimumPixelSize: 10
-                                    text: modelData.value
+                                    text: rectangleDelegate.modelData.value
                                     font: OnbPalette.deck(root.ctx, 18, 700).font
                                     color: OnbPalette.ink
                                 }
                                 StyledText {
-                                    text: modelData.caption
+                                    text: rectangleDelegate.modelData.caption
                                     font: OnbPalette.deck(root.ctx, 11, 400, OnbPalette.muted).font
                                     color: OnbPalette.muted
                                 }
@@ -394,6 +395,7 @@ Rectangle {
                 Repeater {
                     model: [{ view: 0, mark: "\u25A6", label: "Item wise" }, { view: 1, mark: "\u2302", label: "Godown wise" }]
                     delegate: Rectangle {
+                        id: rectangleDelegate2
                         required property var modelData
                         readonly property bool picked: st.view === modelData.view
                         objectName: "onb-stock-view-" + modelData.view
@@ -410,11 +412,11 @@ Rectangle {
                         Keys.onReturnPressed: st.setView(modelData.view)
                         StyledText {
                             anchors.centerIn: parent
-                            text: modelData.mark + "  " + modelData.label
+                            text: rectangleDelegate2.modelData.mark + "  " + modelData.label
                             font: OnbPalette.deck(root.ctx, 13, picked ? 700 : 500, picked ? OnbPalette.ink : OnbPalette.muted).font
                             color: picked ? OnbPalette.ink : OnbPalette.muted
                         }
-                        MouseArea { anchors.fill: parent; onClicked: st.setView(modelData.view) }
+                        MouseArea { anchors.fill: parent; onClicked: st.setView(rectangleDelegate2.modelData.view) }
                     }
                 }
             }
@@ -533,6 +535,7 @@ Rectangle {
                                     { shown: coverShown, text: coverChip, spoken: coverChip, danger: coverLow }
                                 ]
                                 delegate: Rectangle {
+                                    id: rectangleDelegate3
                                     required property var modelData
                                     visible: modelData.shown
                                     width: visible ? chipLabel.implicitWidth + 16 : 0
@@ -545,9 +548,9 @@ Rectangle {
                                     StyledText {
                                         id: chipLabel
                                         anchors.centerIn: parent
-                                        text: modelData.text
-                                        font: OnbPalette.deck(root.ctx, 11, 600, modelData.danger ? OnbPalette.dangerInk : OnbPalette.body).font
-                                        color: modelData.danger ? OnbPalette.dangerInk : OnbPalette.body
+                                        text: rectangleDelegate3.modelData.text
+                                        font: OnbPalette.deck(root.ctx, 11, 600, rectangleDelegate3.modelData.danger ? OnbPalette.dangerInk : OnbPalette.body).font
+                                        color: rectangleDelegate3.modelData.danger ? OnbPalette.dangerInk : OnbPalette.body
                                     }
                                 }
                             }

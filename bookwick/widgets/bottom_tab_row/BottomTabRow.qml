@@ -24,6 +24,8 @@ Item {
         id: cells
         model: row.model
         Item {
+            required property int index
+            required property var modelData
             id: cell
             objectName: "bottomTabCell"
             readonly property Item view: loader.item
@@ -38,7 +40,7 @@ Item {
                 x: (cell.width - width) / 2
                 y: cell.height - height
                 transformOrigin: Item.Bottom
-                onLoaded: item.slotValue = modelData
+                onLoaded: item.slotValue = cell.modelData
                 scale: width > cell.width && width > 0 ? cell.width / width : 1
             }
         }

@@ -97,13 +97,15 @@ Item {
 
             // Each row made straight from its kind, with no Loader around it.
             delegate: DelegateChooser {
+                id: delegateChooserDelegate
+                required property var model
                 role: "kind"
                 DelegateChoice {
                     roleValue: "item"
                     VoucherItemRow {
                         width: body.width
-                        row: model.line
-                        rowIndex: model.rowIndex
+                        row: delegateChooserDelegate.model.line
+                        rowIndex: delegateChooserDelegate.model.rowIndex
                         lay: body.itemsLay
                     }
                 }
@@ -111,8 +113,8 @@ Item {
                     roleValue: "ledger"
                     VoucherLedgerRow {
                         width: body.width
-                        row: model.line
-                        rowIndex: model.rowIndex
+                        row: delegateChooserDelegate.model.line
+                        rowIndex: delegateChooserDelegate.model.rowIndex
                         lay: body.ledgerLay
                     }
                 }
@@ -180,10 +182,11 @@ Item {
                             Repeater {
                                 model: host.viewState.sections.proseBlocks || []
                                 VoucherSection {
+                                    id: voucherSectionDelegate
                                     required property var modelData
                                     VoucherNarrationBox {
-                                        label: modelData.label
-                                        text: modelData.text
+                                        label: voucherSectionDelegate.modelData.label
+                                        text: voucherSectionDelegate.modelData.text
                                         maxWidth: parent.width
                                     }
                                 }

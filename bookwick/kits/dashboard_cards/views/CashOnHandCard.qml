@@ -60,11 +60,12 @@ DashCard {
                 id: rowsRepeater
                 model: card.isLoaded ? card.state.rows : null
                 Column {
+                    id: columnDelegate
                     required property var model
                     readonly property var row: model
                     required property int index
                     width: parent ? parent.width : 0
-                    DashListDivider { visible: index > 0; width: parent.width; indent: 68; space: 10 }
+                    DashListDivider { visible: columnDelegate.index > 0; width: parent.width; indent: 68; space: 10 }
                     MoneyCardRow {
                         objectName: row.key
                         x: 20
