@@ -156,6 +156,7 @@ Item {
     Component {
         id: shownView
         Item {
+            id: itemDelegate
             readonly property real side: Math.max(16, (width - 1100) / 2)
 
             ListView {
@@ -184,17 +185,17 @@ Item {
                     topPadding: 16
                     bottomPadding: 12
                     Loader {
-                        x: side
-                        width: list.width - 2 * side
+                        x: itemDelegate.side
+                        width: list.width - 2 * itemDelegate.side
                         active: viewState.band.shown
                         visible: active
                         sourceComponent: bandView
                     }
-                    Loader { x: side; width: list.width - 2 * side; sourceComponent: headlineView }
-                    Loader { x: side; width: list.width - 2 * side; sourceComponent: controlsView }
+                    Loader { x: itemDelegate.side; width: list.width - 2 * itemDelegate.side; sourceComponent: headlineView }
+                    Loader { x: itemDelegate.side; width: list.width - 2 * itemDelegate.side; sourceComponent: controlsView }
                     VText {
                         objectName: "gstReconNoMatch"
-                        x: side
+                        x: itemDelegate.side
                         visible: viewState.visibleCount === 0
                         text: "No documents match this filter."
                         font.pixelSize: 13.5 * screen.s
@@ -206,8 +207,8 @@ Item {
                     id: slot
                     required property var model
                     required property int index
-                    x: side
-                    width: list.width - 2 * side
+                    x: itemDelegate.side
+                    width: list.width - 2 * itemDelegate.side
                     sourceComponent: viewState.grouped ? groupCard : docCard
                     ListView.onPooled: visible = false
                     ListView.onReused: visible = true
@@ -225,7 +226,7 @@ Item {
                 Rectangle { width: parent.width; height: 1; color: GstTheme.line }
                 Row {
                     id: footerRow
-                    x: side
+                    x: itemDelegate.side
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 24
                     VText { objectName: "gstReconFooterCount"; text: viewState.footerCount; font.pixelSize: 13 * screen.s; color: GstTheme.mutedText }
@@ -564,6 +565,7 @@ Item {
     Component {
         id: groupCard
         Rectangle {
+            id: rectangleDelegate4
             readonly property var row: parent ? parent.model : null
             objectName: "gstReconGroup"
             implicitHeight: groupColumn.implicitHeight + 24
@@ -585,7 +587,7 @@ Item {
                         id: groupTitle
                         objectName: "gstReconGroupTitle"
                         width: parent.width - groupTax.implicitWidth - 40
-                        text: row ? row.title : ""
+                        text: rectangleDelegate4.row ? rectangleDelegate4.row.title : ""
                         elide: Text.ElideRight
                         font.pixelSize: 14.5 * screen.s
                         font.weight: Font.DemiBold
@@ -596,7 +598,7 @@ Item {
                         anchors.top: groupTitle.bottom
                         anchors.topMargin: 4
                         width: groupTitle.width
-                        text: row ? row.subtitle : ""
+                        text: rectangleDelegate4.row ? rectangleDelegate4.row.subtitle : ""
                         elide: Text.ElideRight
                         font.pixelSize: 12.5 * screen.s
                         color: GstTheme.mutedText
@@ -606,7 +608,7 @@ Item {
                         anchors.right: chevron.left
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        text: row ? row.taxText : ""
+                        text: rectangleDelegate4.row ? rectangleDelegate4.row.taxText : ""
                         font.pixelSize: 14 * screen.s
                         font.weight: Font.DemiBold
                         color: GstTheme.strongText
@@ -615,15 +617,15 @@ Item {
                         id: chevron
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        name: row && row.open ? "chevron-up" : "chevron-down"
+                        name: rectangleDelegate4.row && rectangleDelegate4.row.open ? "chevron-up" : "chevron-down"
                         size: 18
                         color: GstTheme.mutedText
                     }
-                    TapHandler { onTapped: if (row) viewState.toggleGroup(row.groupKey) }
+                    TapHandler { onTapped: if (rectangleDelegate4.row) viewState.toggleGroup(rectangleDelegate4.row.groupKey) }
                 }
                 Repeater {
                     // Only an opened group's documents.
-                    model: row && row.open ? row.docs : []
+                    model: rectangleDelegate4.row && rectangleDelegate4.row.open ? row.docs : []
                     Column {
                         id: columnDelegate
                         required property var modelData
@@ -646,6 +648,7 @@ Item {
     Component {
         id: docCard
         Rectangle {
+            id: rectangleDelegate5
             readonly property var row: parent ? parent.model : null
             objectName: "gstReconDocCard"
             implicitHeight: docTile.implicitHeight
@@ -659,7 +662,7 @@ Item {
                 id: docTile
                 width: parent.width
                 height: implicitHeight
-                doc: row || ({})
+                doc: rectangleDelegate5.row || ({})
                 showSupplier: true
                 screenState: viewState
             }

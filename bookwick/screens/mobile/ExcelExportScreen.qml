@@ -116,10 +116,11 @@ Item {
                     Repeater {
                         model: viewState.rows
                         delegate: Row {
+                            id: rowDelegate
                             required property var cells
                             objectName: "excel-row"
                             Repeater {
-                                model: cells
+                                model: rowDelegate.cells
                                 delegate: Rectangle {
                                     id: rectangleDelegate2
                                     required property string modelData

@@ -98,7 +98,7 @@ Rectangle {
                                 id: doorNumber
                                 x: 16
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: number
+                                text: itemDelegate.number
                                 font.pixelSize: 13 * screen.s
                                 font.weight: Font.DemiBold
                                 color: AppColors.textSecondary
@@ -108,7 +108,7 @@ Rectangle {
                                 x: 52
                                 width: parent.width - 52 - 36
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: label
+                                text: itemDelegate.label
                                 wrapMode: Text.Wrap
                                 font.pixelSize: 14 * screen.s
                                 color: AppColors.textPrimary

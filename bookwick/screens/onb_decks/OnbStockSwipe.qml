@@ -413,8 +413,8 @@ Rectangle {
                         StyledText {
                             anchors.centerIn: parent
                             text: rectangleDelegate2.modelData.mark + "  " + modelData.label
-                            font: OnbPalette.deck(root.ctx, 13, picked ? 700 : 500, picked ? OnbPalette.ink : OnbPalette.muted).font
-                            color: picked ? OnbPalette.ink : OnbPalette.muted
+                            font: OnbPalette.deck(root.ctx, 13, rectangleDelegate2.picked ? 700 : 500, rectangleDelegate2.picked ? OnbPalette.ink : OnbPalette.muted).font
+                            color: rectangleDelegate2.picked ? OnbPalette.ink : OnbPalette.muted
                         }
                         MouseArea { anchors.fill: parent; onClicked: st.setView(rectangleDelegate2.modelData.view) }
                     }
@@ -481,6 +481,7 @@ Rectangle {
                 Repeater {
                     model: st.items
                     delegate: Card {
+                        id: cardDelegate
                         required property string rowKey
                         required property string name
                         required property string compact
@@ -506,14 +507,14 @@ Rectangle {
                                 id: itemName
                                 width: parent.width - itemFigure.width - 8
                                 wrapMode: Text.Wrap
-                                text: name
+                                text: cardDelegate.name
                                 font: OnbPalette.deck(root.ctx, 14, 700).font
                                 color: OnbPalette.ink
                             }
                             StyledText {
                                 id: itemFigure
                                 anchors.right: parent.right
-                                text: compact
+                                text: cardDelegate.compact
                                 font: OnbPalette.deck(root.ctx, 14, 700).font
                                 color: OnbPalette.ink
                             }
@@ -521,18 +522,18 @@ Rectangle {
                         Item {
                             width: parent.width
                             height: Math.max(qtyText.height, exactText.height)
-                            Small { id: qtyText; width: parent.width - exactText.width - 8; ink: OnbPalette.body; text: qtyLine }
-                            Small { id: exactText; width: implicitWidth; anchors.right: parent.right; text: exact }
+                            Small { id: qtyText; width: parent.width - exactText.width - 8; ink: OnbPalette.body; text: cardDelegate.qtyLine }
+                            Small { id: exactText; width: implicitWidth; anchors.right: parent.right; text: cardDelegate.exact }
                         }
-                        Small { visible: valueNote !== ""; text: valueNote }
+                        Small { visible: cardDelegate.valueNote !== ""; text: cardDelegate.valueNote }
                         Flow {
                             width: parent.width
                             spacing: 6
                             Repeater {
                                 model: [
-                                    { shown: movementShown, text: "\u2199 " + inChip, spoken: inSpoken, danger: false },
-                                    { shown: movementShown, text: "\u2197 " + outChip, spoken: outSpoken, danger: false },
-                                    { shown: coverShown, text: coverChip, spoken: coverChip, danger: coverLow }
+                                    { shown: cardDelegate.movementShown, text: "\u2199 " + cardDelegate.inChip, spoken: cardDelegate.inSpoken, danger: false },
+                                    { shown: cardDelegate.movementShown, text: "\u2197 " + cardDelegate.outChip, spoken: cardDelegate.outSpoken, danger: false },
+                                    { shown: cardDelegate.coverShown, text: cardDelegate.coverChip, spoken: cardDelegate.coverChip, danger: cardDelegate.coverLow }
                                 ]
                                 delegate: Rectangle {
                                     id: rectangleDelegate3
@@ -555,7 +556,7 @@ Rectangle {
                                 }
                             }
                         }
-                        Small { visible: reasons !== ""; text: reasons }
+                        Small { visible: cardDelegate.reasons !== ""; text: cardDelegate.reasons }
                     }
                 }
                 MoreTile {
@@ -577,6 +578,7 @@ Rectangle {
                 Repeater {
                     model: st.godowns
                     delegate: Card {
+                        id: cardDelegate2
                         required property string rowKey
                         required property string name
                         required property string compact
@@ -592,14 +594,14 @@ Rectangle {
                                 id: gName
                                 width: parent.width - gFigure.width - 8
                                 wrapMode: Text.Wrap
-                                text: name
+                                text: cardDelegate2.name
                                 font: OnbPalette.deck(root.ctx, 14, 700).font
                                 color: OnbPalette.ink
                             }
                             StyledText {
                                 id: gFigure
                                 anchors.right: parent.right
-                                text: compact
+                                text: cardDelegate2.compact
                                 font: OnbPalette.deck(root.ctx, 14, 700).font
                                 color: OnbPalette.ink
                             }
@@ -607,8 +609,8 @@ Rectangle {
                         Item {
                             width: parent.width
                             height: Math.max(gDetail.height, gExact.height)
-                            Small { id: gDetail; width: parent.width - gExact.width - 8; ink: OnbPalette.body; text: detail }
-                            Small { id: gExact; width: implicitWidth; anchors.right: parent.right; text: exact }
+                            Small { id: gDetail; width: parent.width - gExact.width - 8; ink: OnbPalette.body; text: cardDelegate2.detail }
+                            Small { id: gExact; width: implicitWidth; anchors.right: parent.right; text: cardDelegate2.exact }
                         }
                         Rectangle {
                             visible: bar >= 0
@@ -639,7 +641,7 @@ Rectangle {
                             width: parent.width
                             height: Math.max(uText.height, uExact.height)
                             Small { id: uText; width: parent.width - uExact.width - 8; ink: OnbPalette.body; text: unassignedCard.line }
-                            Small { id: uExact; width: implicitWidth; anchors.right: parent.right; text: exact }
+                            Small { id: uExact; width: implicitWidth; anchors.right: parent.right; text: unassignedCard.exact }
                         }
                     }
                 }
