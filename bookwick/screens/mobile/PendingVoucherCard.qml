@@ -8,7 +8,6 @@ import Velmora.Mobile
 WizardCard {
     id: card
     required property var model
-    required property var model
     objectName: "pendingCard_" + model.remoteId
     property real textScale: 1
     property var owner: null  // the list's state, which gives each tone its colour
