@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -42,7 +41,7 @@ FocusScope {
     Keys.onEscapePressed: systemBack()
     Keys.onBackPressed: systemBack()
     Shortcut {
-        sequences: [StandardKey.Back]
+        sequences: FinalPickerLook.backKeys
         onActivated: frame.systemBack()
     }
 

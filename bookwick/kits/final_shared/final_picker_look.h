@@ -3,6 +3,8 @@
 // text scale (its text styles take OnbPalette.context); and whether a window gets the dialog or the sheet. The layout rules inside the picker belong to its state, which decides everything it shows.
 
 #include <QColor>
+#include <QKeySequence>
+#include <QVariantList>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,6 +36,8 @@ class FinalPickerLook : public QObject {
   Q_PROPERTY(QColor onAccent READ onAccent NOTIFY changed)
   Q_PROPERTY(QColor radioOff READ radioOff NOTIFY changed)
   Q_PROPERTY(QColor scrim READ scrim NOTIFY changed)
+  // The platform's keys for Back, as a Shortcut's sequences take them.
+  Q_PROPERTY(QVariantList backKeys READ backKeys CONSTANT)
  public:
   explicit FinalPickerLook(QObject* parent = nullptr);
 
@@ -50,6 +54,7 @@ class FinalPickerLook : public QObject {
   QColor onAccent() const;
   QColor radioOff() const;
   QColor scrim() const;
+  QVariantList backKeys() const { return {int(QKeySequence::Back)}; }
 
   Q_INVOKABLE bool useSheet(double windowWidth) const { return final_picker_layout::useSheet(windowWidth); }
 
