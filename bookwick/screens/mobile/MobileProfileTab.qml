@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -443,13 +442,12 @@ Rectangle {
                     Repeater {
                         model: viewState.typeRows
                         delegate: Column {
-                            id: columnDelegate
                             required property var model
                             required property int index
                             width: parent.width
-                            Divider { visible: columnDelegate.index > 0 }
+                            Divider { visible: index > 0 }
                             Item {
-                                objectName: "profileTypeRow-" + columnDelegate.model.guid
+                                objectName: "profileTypeRow-" + model.guid
                                 width: parent.width
                                 height: Math.max(48 * screen.s, typeTexts.implicitHeight + 16)
                                 Column {
@@ -461,7 +459,7 @@ Rectangle {
                                     spacing: 2
                                     VText {
                                         width: parent.width
-                                        text: columnDelegate.model.name
+                                        text: model.name
                                         color: AppColors.textPrimary
                                         font.pixelSize: 14 * screen.s
                                         font.weight: Font.Bold
@@ -469,14 +467,14 @@ Rectangle {
                                     }
                                     VText {
                                         width: parent.width
-                                        text: columnDelegate.model.typeLabel
-                                        color: columnDelegate.model.typeSet ? WsPaint.accentInk : AppColors.warningFg
+                                        text: model.typeLabel
+                                        color: model.typeSet ? WsPaint.accentInk : AppColors.warningFg
                                         font.pixelSize: 12.5 * screen.s
                                         elide: Text.ElideRight
                                     }
                                 }
                                 WsIcon { id: typeChevron; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron-down"; size: 16 * screen.s; color: AppColors.textSecondary }
-                                VTapArea { enabled: columnDelegate.model.tappable; Accessible.name: columnDelegate.model.name; onTapped: viewState.pickType(columnDelegate.model.guid) }
+                                VTapArea { enabled: model.tappable; Accessible.name: model.name; onTapped: viewState.pickType(model.guid) }
                             }
                         }
                     }
@@ -559,12 +557,11 @@ Rectangle {
                     // Six rows at most, inside a page that scrolls as a whole.
                     model: viewState.actionRows
                     delegate: Column {
-                        id: columnDelegate2
                         required property var model
                         required property int index
                         width: parent.width
-                        Divider { visible: columnDelegate2.index > 0 }
-                        ActionRow { entry: columnDelegate2.model; onTap: function() { viewState.tapAction(model.key) } }
+                        Divider { visible: index > 0 }
+                        ActionRow { entry: model; onTap: function() { viewState.tapAction(model.key) } }
                     }
                 }
             }

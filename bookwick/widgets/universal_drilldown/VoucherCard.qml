@@ -96,15 +96,13 @@ Item {
 
             // Each row made straight from its kind, with no Loader around it.
             delegate: DelegateChooser {
-                id: delegateChooserDelegate
-                required property var model
                 role: "kind"
                 DelegateChoice {
                     roleValue: "item"
                     VoucherItemRow {
                         width: body.width
-                        row: delegateChooserDelegate.model.line
-                        rowIndex: delegateChooserDelegate.model.rowIndex
+                        row: model.line
+                        rowIndex: model.rowIndex
                         lay: body.itemsLay
                     }
                 }
@@ -112,8 +110,8 @@ Item {
                     roleValue: "ledger"
                     VoucherLedgerRow {
                         width: body.width
-                        row: delegateChooserDelegate.model.line
-                        rowIndex: delegateChooserDelegate.model.rowIndex
+                        row: model.line
+                        rowIndex: model.rowIndex
                         lay: body.ledgerLay
                     }
                 }
@@ -181,11 +179,10 @@ Item {
                             Repeater {
                                 model: host.viewState.sections.proseBlocks || []
                                 VoucherSection {
-                                    id: voucherSectionDelegate
                                     required property var modelData
                                     VoucherNarrationBox {
-                                        label: voucherSectionDelegate.modelData.label
-                                        text: voucherSectionDelegate.modelData.text
+                                        label: modelData.label
+                                        text: modelData.text
                                         maxWidth: parent.width
                                     }
                                 }
