@@ -4,7 +4,6 @@
 
 #include <QColor>
 #include <QKeySequence>
-#include <QVariantList>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -36,8 +35,8 @@ class FinalPickerLook : public QObject {
   Q_PROPERTY(QColor onAccent READ onAccent NOTIFY changed)
   Q_PROPERTY(QColor radioOff READ radioOff NOTIFY changed)
   Q_PROPERTY(QColor scrim READ scrim NOTIFY changed)
-  // The platform's keys for Back, as a Shortcut's sequences take them.
-  Q_PROPERTY(QVariantList backKeys READ backKeys CONSTANT)
+  // The platform's Back key, as a Shortcut's sequences take it (the StandardKey value).
+  Q_PROPERTY(int backKey READ backKey CONSTANT)
  public:
   explicit FinalPickerLook(QObject* parent = nullptr);
 
@@ -54,7 +53,7 @@ class FinalPickerLook : public QObject {
   QColor onAccent() const;
   QColor radioOff() const;
   QColor scrim() const;
-  QVariantList backKeys() const { return {int(QKeySequence::Back)}; }
+  int backKey() const { return int(QKeySequence::Back); }
 
   Q_INVOKABLE bool useSheet(double windowWidth) const { return final_picker_layout::useSheet(windowWidth); }
 

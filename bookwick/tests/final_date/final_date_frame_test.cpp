@@ -316,7 +316,7 @@ TEST_F(PickerFrame, EscapeGoesBackAPageAndClosesOnlyOnTheMainPage) {
   EXPECT_EQ(pickerState()->shownPage(), u"more"_s);
   QTest::keyClick(window(), Qt::Key_Left, Qt::AltModifier);
   settle();
-  EXPECT_EQ(pickerState()->shownPage(), u"main"_s);
+  ASSERT_EQ(pickerState()->shownPage(), u"main"_s);
   EXPECT_NE(popup(), nullptr);
   pressKey(window(), Qt::Key_Escape);
   EXPECT_EQ(run(std::move(task)), std::nullopt);
