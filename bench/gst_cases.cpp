@@ -21,6 +21,19 @@
 // 2.64x, payment evidence 2.58x, found in books 2.54x, the join's rows 2.17x, sides 2.17x, surface rows 2.09x;
 // per symbol (perf, 250k against 1M) the portal side's key table, the text ids and the single-voucher gate grow
 // most, each a hash table or index of the whole year read at random.
+// Growth, 3 Jan 2027, night (3 runs, load 8-10 on 15 cores, min / median / max): per doubling 60k->120k 1.86 / 2.28
+// / 2.32, 120k->250k 2.01 / 2.33 / 2.42, 250k->500k 1.90 / 2.15 / 2.41, 500k->1M 2.28 / 2.39 / 2.51x: NOT met; peak
+// 1.95-2.02x. Run to run a step moves by 0.3x or more (the whole year's CPU time equals its wall time: the spread is the
+// shared cache and memory, not waiting). The cases' growth is the vouchers without a GSTIN that the join leaves free, 0 /
+// 5 / 12 / 42 / 129 with GST from 60k to 1M: another supplier's open bill of the same day within two rupees of the value
+// (the by-value pass wants one free document of the day, names read after) or another pairing of the bill keeps each
+// from pairing. Every block is as dense at every size, but a day holds every block's bills, so that competition grows
+// with the year whatever the blocks; only wider amounts or fewer bills a day would hold it, and either makes each
+// supplier sparser. In the single-voucher search those vouchers are read 2.1k / 15.7k / 126k times at 250k / 500k / 1M
+// (each bill whose number one holds, year-wide, then gated by name; 80 / 326 / 1,240 pass): that stage grows 2.4-2.9x
+// from 500k. A name's words are now a sorted list, two names' shared words found in one pass (two hash sets before):
+// the stage at 1M about 750-820 -> 700-750 ms, within the noise of a single run. Numbering the search's names, PANs and
+// months in one open table of texts in place of three hashes of texts changed nothing measurable (3 runs by turns).
 // Last runs (2 Jan 2027, RelWithDebInfo, one core of a shared 15-core machine, main's build and this in turn,
 // 3 runs each, min/median/max; growth per doubling, each run's own): whole 60k 0.48/0.57/0.58 s, 250k
 // 2.86/3.10/3.45, 500k 7.03/7.49/7.58, 1M 17.5/17.6/18.9 s (main's 18.4/20.7/21.9 on this busier machine):
@@ -682,6 +695,23 @@ bool growthSeries() {
     timeSteps += buf;
     std::snprintf(buf, sizeof buf, "%s%.2fx", i ? ", " : "", m);
     memorySteps += buf;
+  }
+  // GST_CASES_STAGES=1 prints each stage's time at every size and its growth per doubling.
+  if (const char* st = std::getenv("GST_CASES_STAGES"); st && std::string(st) == "1") {
+    for (size_t k = 0; k < runs[0].stages.millis.size(); ++k) {
+      const QString& name = runs[0].stages.millis[k].first;
+      std::printf("%-36s", name.toStdString().c_str());
+      std::vector<double> ms;
+      for (const YearFigures& f : runs) {
+        double v = 0;
+        for (const auto& [n, t] : f.stages.millis)
+          if (n == name) v = t;
+        ms.push_back(v);
+        std::printf(" %9.1f", v);
+      }
+      for (size_t i = 0; i + 1 < ms.size(); ++i) std::printf(" %5.2f", ms[i] > 0 ? perDoubling(i, ms[i], ms[i + 1]) : 0.0);
+      std::printf("\n");
+    }
   }
   std::printf("whole year per doubling: %s (goal at most 2.2x each): %s\n", timeSteps.c_str(), timeMet ? "met" : "NOT met");
   std::printf("peak memory per doubling: %s (goal linear, at most 2.2x each): %s\n", memorySteps.c_str(), memoryMet ? "met" : "NOT met");

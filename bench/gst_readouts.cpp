@@ -113,14 +113,24 @@
 // grows past 4x is the cases: 2 at 15k, 81 at 60k. The generated year gives a supplier's share by its rank among
 // documents / 60 suppliers, so the leading suppliers file about three times the documents at 60k, and their
 // pairs' and triples' searches grow with the square and cube of that.
+// 3 Jan 2027, late night: the bench prints the large year over the small one beside the goal (both years in one
+// process, each year's peak read from a high-water mark reset as it starts). The statement's GUID and document-key
+// tables are sized for the year at once: statement 15.2 -> 11.4 ms at 60k, 2.3 -> 2.1 at 15k. Large over small at
+// load 8-9 (min / median / max): before the sizing 4.39 / 4.50 / 4.59x (4 runs), after it 4.42 / 4.68 / 4.84x (8),
+// with the single-voucher names' change (bench_gst_cases) 4.51 / 4.67 / 4.98x (5, the machine busier: 60k 583-649
+// ms against 509-567): the ratio moves more from run to run than any of it, the 4.5x goal NOT met; peak memory
+// 3.21-3.43x, met.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <string>
 #include <nlohmann/json.hpp>
 #include <sys/resource.h>
 #if __has_include(<valgrind/callgrind.h>)
@@ -138,6 +148,27 @@ double cpuMs() {
   timespec ts{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
   return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+// Peak resident memory in MB since the last resetPeak ("VmHWM" in /proc/self/status; 0 where it cannot be read).
+double peakMb() {
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+// Starts a new peak from the current resident size, so each year's own peak can be read in one process.
+void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// Each year's pipeline plus read-outs and its own peak, for the large-over-small figures printed at the end.
+struct YearRun {
+  double ms = 0, peakMb = 0;
+  bool failed = false;
+};
+std::map<int, YearRun>& yearRuns() {
+  static std::map<int, YearRun> runs;
+  return runs;
 }
 
 struct Stage {
@@ -199,6 +230,7 @@ Stage timed(const std::string& name, F&& f) {
 
 void BM_GstReadouts(benchmark::State& state) {
   const int portalCount = int(state.range(0)), bookCount = int(state.range(1));
+  resetPeak();
   const Year y = generate(portalCount, bookCount, 20240401u + unsigned(portalCount));
   std::vector<Stage> stages;
   double pipelineMs = 0, readoutsMs = 0, inputsMs = 0;
@@ -305,6 +337,10 @@ void BM_GstReadouts(benchmark::State& state) {
     state.counters[st.name + "_ms"] = st.ms;
     state.counters[st.name + "_us_per_doc"] = st.ms * 1000 / docs;
   }
+  YearRun& run = yearRuns()[portalCount];
+  run.ms = pipelineMs + inputsMs + readoutsMs;
+  run.peakMb = peakMb();
+  run.failed = state.error_occurred();
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   state.counters["peak_rss_mb"] = double(usage.ru_maxrss) / 1024;  // of the whole process: run one year alone
@@ -314,4 +350,30 @@ void BM_GstReadouts(benchmark::State& state) {
 
 BENCHMARK(BM_GstReadouts)->Args({15000, 10000})->Args({60000, 40000})->Unit(benchmark::kMillisecond)->Iterations(1);
 
-BENCHMARK_MAIN();
+// Runs the benchmarks, then prints the large year over the small one in time and in peak memory beside the
+// goal. Fails when a year that ran could not finish; a run filtered to one year prints no ratio.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const auto& runs = yearRuns();
+  for (const auto& [docs, run] : runs)
+    if (run.failed || run.ms <= 0) {
+      std::fprintf(stderr, "the %d-document year did not run\n", docs);
+      return 1;
+    }
+  const auto small = runs.find(15000), large = runs.find(60000);
+  if (small == runs.end() || large == runs.end()) {
+    std::printf("large over small year: both years must run to compare them\n");
+    return 0;
+  }
+  constexpr double kGoal = 4.5;
+  const double time = large->second.ms / small->second.ms, memory = large->second.peakMb / small->second.peakMb;
+  std::printf("large over small year (60,000 / 15,000 documents), pipeline plus read-outs: %.1f / %.1f ms = %.2fx "
+              "(goal at most %.1fx): %s\n",
+              large->second.ms, small->second.ms, time, kGoal, time <= kGoal ? "met" : "NOT met");
+  std::printf("large over small year, peak memory: %.0f / %.0f MB = %.2fx (goal at most %.1fx): %s\n", large->second.peakMb,
+              small->second.peakMb, memory, kGoal, memory > 0 && memory <= kGoal ? "met" : "NOT met");
+  return 0;
+}

@@ -8,7 +8,8 @@
 // of our time to PostgreSQL's. Both SQLite connections get the settings a company copy's connection has (its
 // page cache, which also bounds what a sort holds in memory before it merges runs, and its file layer,
 // which keeps a sort's runs in memory), and the plan SQLite chose for the monthly query is shown. Our
-// statements run as the statement runner runs them (grouping_key.h); SQLite's built-ins as SQLite plans them.
+// statements run as the statement runner runs them (grouping_key.h: a grouping SQLite would sort is read
+// once into a hash table, hash_grouping.h); SQLite's built-ins as SQLite plans them.
 //
 //   bench_pg_semantics [rows [--default-cache]] [--dump FILE]   (default 1000000 rows; --dump writes the
 //                                                                device's rows of every query to FILE)
@@ -375,7 +376,8 @@ int main(int argc, char** argv) {
   // Where its time goes on the device: reading the rows, the plan's walk of the (ledger, amount) index
   // (its order spares no sort, as SQLite's GROUP BY sorts whenever the index gives only the leading key,
   // and each row's date is a lookup in the table), the sort SQLite's GROUP BY needs for rows that come in
-  // no useful order (PostgreSQL hashes them instead), and the sorter's helper threads.
+  // no useful order (PostgreSQL hashes them, and so does the statement runner), and the sorter's helper
+  // threads.
   {
     const auto timed = [&](const std::string& sql, bool runner = false) {
       long long n = 0;
@@ -400,8 +402,8 @@ int main(int argc, char** argv) {
     const double pgMs = best(3, [&] { return pgTime(pg, monthly.pg); }) * 1000;
     std::printf("  reading every row once %.0f ms, through the (ledger, amount) index with a table lookup per row "
                 "%.0f ms, the grouping alone in the table's order (read, sort, sum) %.0f ms; the query as planned "
-                "%.0f ms, reading the table in its own order %.0f ms, as the statement runner runs it %.0f ms, that "
-                "with 4 sorter threads %.0f ms; PostgreSQL %.0f ms\n",
+                "%.0f ms, reading the table in its own order %.0f ms, as the statement runner runs it (one read into a "
+                "hash table) %.0f ms, that with 4 sorter threads %.0f ms; PostgreSQL %.0f ms\n",
                 scan, indexWalk, grouping, asPlanned, inTableOrder, asRunner, threaded, pgMs);
     std::printf("  PostgreSQL's plan:\n");
     printPgPlan(pg, monthly.pg);

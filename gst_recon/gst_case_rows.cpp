@@ -581,19 +581,25 @@ std::optional<double> crNameSimilarity(const QString& portalName, const QString&
 }
 
 CrNameParts CrNameParts::of(const QString& name) {
-  return {docDigitsAndLetters(name), crNameTokens(name), name.trimmed().isEmpty() || gstIsAccountLedger(name)};
+  const QSet<QString> words = crNameTokens(name);
+  std::vector<QString> tokens(words.begin(), words.end());
+  std::sort(tokens.begin(), tokens.end());
+  return {docDigitsAndLetters(name), std::move(tokens), name.trimmed().isEmpty() || gstIsAccountLedger(name)};
 }
 
 std::optional<double> crNameSimilarity(const CrNameParts& portalName, const CrNameParts& booksParty) {
   if (booksParty.noParty) return std::nullopt;
   const QString &P = portalName.letters, &B = booksParty.letters;
   if (!P.isEmpty() && P == B) return 1.0;
-  const QSet<QString>&a = portalName.tokens, &b = booksParty.tokens;
-  if (a.isEmpty() || b.isEmpty()) return std::nullopt;
-  const QSet<QString>& fewer = a.size() <= b.size() ? a : b;
-  const QSet<QString>& more = a.size() <= b.size() ? b : a;
-  qsizetype shared = 0;
-  for (const QString& t : fewer) shared += more.contains(t);
+  const std::vector<QString>&a = portalName.tokens, &b = booksParty.tokens;
+  if (a.empty() || b.empty()) return std::nullopt;
+  size_t shared = 0;
+  for (auto x = a.begin(), y = b.begin(); x != a.end() && y != b.end();) {
+    const int by = x->compare(*y);
+    if (by == 0) ++shared;
+    if (by <= 0) ++x;
+    if (by >= 0) ++y;
+  }
   const double both = double(shared);
   const double either = double(a.size() + b.size() - shared);
   const double J = both / either;

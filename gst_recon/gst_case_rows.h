@@ -86,8 +86,8 @@ QSet<QString> crNameTokens(const QString& name);
 std::optional<double> crNameSimilarity(const QString& portalName, const QString& booksParty);
 // What the name similarity reads of one name, for readers that compare each name against many others.
 struct CrNameParts {
-  QString letters;        // its digits and letters
-  QSet<QString> tokens;   // crNameTokens
+  QString letters;              // its digits and letters
+  std::vector<QString> tokens;  // crNameTokens, in order: two names' shared words are found in one pass
   bool noParty = false;   // blank or an account ledger: as the books' party it compares with nothing
   static CrNameParts of(const QString& name);
 };

@@ -60,6 +60,19 @@ class GstTextIds {
     return -1;
   }
   int size() const { return int(hashes_.size()); }
+  // Room for `texts` texts of `chars` characters in all, so a caller that knows about how many it will meet
+  // does not have the table rebuilt and the texts moved as they come.
+  void reserve(size_t texts, size_t chars) {
+    size_t size = slots_.size();
+    while (size < 2 * texts) size <<= 1;
+    if (size > slots_.size()) {
+      slots_.resize(size);
+      rehash();
+    }
+    text_.reserve(chars);
+    starts_.reserve(texts + 1);
+    hashes_.reserve(texts);
+  }
   QStringView view(int id) const {
     return QStringView(text_.data() + starts_[size_t(id)], qsizetype(starts_[size_t(id) + 1] - starts_[size_t(id)]));
   }
@@ -73,13 +86,17 @@ class GstTextIds {
   };
   static std::uint32_t tagOf(size_t h) { return std::uint32_t(std::uint64_t(h) >> 32); }
   void grow() {
-    std::vector<Slot> table(slots_.size() * 2);
+    slots_.resize(slots_.size() * 2);
+    rehash();
+  }
+  // Every text placed again in the table as it now is.
+  void rehash() {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
     for (size_t i = 0; i < hashes_.size(); ++i) {
-      size_t at = hashes_[i] & (table.size() - 1);
-      while (table[at].id >= 0) at = (at + 1) & (table.size() - 1);
-      table[at] = {tagOf(hashes_[i]), int(i)};
+      size_t at = hashes_[i] & (slots_.size() - 1);
+      while (slots_[at].id >= 0) at = (at + 1) & (slots_.size() - 1);
+      slots_[at] = {tagOf(hashes_[i]), int(i)};
     }
-    slots_ = std::move(table);
   }
   std::vector<char16_t> text_;
   std::vector<size_t> starts_{0};

@@ -129,6 +129,8 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
   // Vouchers and documents are looked up by the number of their key text: the texts sit in one buffer and
   // the tables are flat arrays, where tables of nodes over texts scatter both across a large year's heap.
   GstTextIds guids;
+  // Most GUIDs are the books' own (a paired row names one of them), each a few dozen characters.
+  guids.reserve(books.size() + 1, 40 * (books.size() + 1));
   std::vector<char> paired;  // by GUID number
   bool anyPair = false, anyPairedGuid = false;
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -189,6 +191,7 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
 
   // The year's business invoices by key; the first of two documents with one key stays.
   GstTextIds docKeys;
+  docKeys.reserve(portalDocs.size() + 1, 32 * (portalDocs.size() + 1));
   std::vector<const GstStmtDoc*> invoices;  // by key number
   std::vector<char> reverseCharge;          // by key number
   std::vector<const GstStmtDoc*> invoiceList;

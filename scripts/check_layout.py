@@ -286,6 +286,8 @@ CEILINGS = {
     "long_functions": 65,
     "task_functions": 447,
     "request_calls": 0,
+    "report_pages_off_frame": 18,
+    "button_components": 40,
 }
 
 

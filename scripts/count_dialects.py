@@ -34,6 +34,9 @@ The report screens' own measures (places are files unless said):
   task_functions  std::function call types returning a QCoro::Task in screen code (lines): a state calls
                   through its route
   request_calls   files on beginRequest/finishRequest/failRequest outside the kit that defines them
+  report_pages_off_frame  QML report pages (a page bar and a loading or failed block) outside the kits that
+                  draw their own frame rather than the kit's ReportPage
+  button_components  QML button components (files named ...Button...) outside the kit's one button
 
   count_dialects.py [source dir] [--max name=N ...]   prints "name count" lines and each place found;
                                                       exits 1 when a count is above its --max
@@ -91,7 +94,7 @@ QML_STRING_COMPARE = re.compile(r"\b\w+\.(\w+)\s*[!=]==?\s*[\"']|[\"']\s*[!=]==?
 
 NAMES = ("fallbacks", "function_calls", "readers", "singletons", "crowded_signals", "string_states")
 REDESIGN_NAMES = ("map_properties", "kind_compares", "try_again", "hex_colours", "big_files", "long_functions",
-                  "task_functions", "request_calls")
+                  "task_functions", "request_calls", "report_pages_off_frame", "button_components")
 ALL_NAMES = NAMES + REDESIGN_NAMES
 SKIP_DIRS = ("bookwick/tests/", "bookwick/core/", "bookwick/services/api/")
 # Singletons are looked for everywhere but in tests and the road itself.
@@ -258,6 +261,11 @@ KIND_COMPARE = re.compile(r"\.kind\s*===\s*\"")
 HEX_COLOUR = re.compile(r"[\"']#(?:[0-9A-Fa-f]{3}|[0-9A-Fa-f]{6}|[0-9A-Fa-f]{8})[\"']")
 TASK_FUNCTION = re.compile(r"std::function<\s*QCoro::Task<")
 REQUEST_CALL = re.compile(r"\b(?:beginRequest|finishRequest|failRequest)\s*\(")
+# A report page: a page bar (any area's) and a loading or failed block; on the kit's frame it holds a ReportPage.
+PAGE_BAR = re.compile(r"^\s*(?:\w+:\s*)?\w*(?:PageBar|AppBar)\s*\{", re.M)
+STATE_BLOCK = re.compile(r"\b(?:BusyIndicator|RetryPrompt|RetryAction)\s*\{|\bScreenState\.(?:Failed|Loading)\b")
+REPORT_FRAME = re.compile(r"\bReportPage\s*\{")
+BUTTON_KIT = "bookwick/kits/base/"
 BIG_FILE_LINES = 800
 LONG_FUNCTION_LINES = 150
 REDESIGN_ROOTS = ("bookwick", "standins", "ai_ask", "gst_recon", "entity_search")
@@ -334,6 +342,13 @@ def redesign_places(root):
                 places["try_again"].append((rel, line_of(text, text.index("Try again"))))
             for m in HEX_COLOUR.finditer(text):
                 places["hex_colours"].append((rel, line_of(text, m.start())))
+            if rel.startswith("bookwick/") and not rel.startswith("bookwick/kits/"):
+                code = strip_comments(text)
+                bar = PAGE_BAR.search(code)
+                if bar and STATE_BLOCK.search(code) and not REPORT_FRAME.search(code):
+                    places["report_pages_off_frame"].append((rel, line_of(code, bar.start())))
+            if rel.startswith("bookwick/") and not rel.startswith(BUTTON_KIT) and "Button" in os.path.basename(rel):
+                places["button_components"].append((rel, 1))
             continue
         code = strip_comments(text)
         if rel.startswith("bookwick/"):
@@ -484,13 +499,24 @@ auto late = gst::FinalDateApi::instance();
         put("bookwick/final/w/W.qml", 'Text { text: "Try again"; color: "#1F6FB8"; visible: row.kind === "head" }\n')
         put("bookwick/kits/base/K.qml", 'Text { text: "Try again" }\n')
         put("bookwick/tests/w/T.qml", 'Text { text: "Try again"; color: "#fff" }\n')
+        # A report page drawing its own bar and states counts; one on the kit's frame, a bar alone and the
+        # kit's own pages do not. An area's button counts, the kit's one button does not.
+        put("bookwick/final/w/OwnFrame.qml", "Item {\n    QbPageBar { id: bar }\n    BusyIndicator { visible: true }\n}\n")
+        put("bookwick/final/w/OnFrame.qml", "Item {\n    ReportPage {\n        topBar: Component { QbPageBar {} }\n"
+            "        loadingContent: BusyIndicator {}\n    }\n}\n")
+        put("bookwick/final/w/BarOnly.qml", "Item {\n    PageBar { title: \"x\" }\n}\n")
+        put("bookwick/kits/base/Kit.qml", "Item {\n    PageBar {}\n    RetryPrompt {}\n}\n")
+        put("bookwick/final/w/WButton.qml", "Item {}\n")
+        put("bookwick/kits/base/VButton.qml", "Item {}\n")
         put("bookwick/final/w/long.cpp", "int f(int a) {\n" + "  a += 1;\n" * 160 + "  auto g = [] { return 1; };\n"
             "  return a;\n}\nstruct S {\n  int m() const { return 1; }\n};\nint f2() {\n" + "  ;\n" * 640 + "}\n")
         counts = counts_of(count_tree(root))
         assert counts == {"fallbacks": 1, "function_calls": 2, "readers": 0, "singletons": 3, "crowded_signals": 1,
                           "string_states": 1, "map_properties": 1, "kind_compares": 1, "try_again": 1,
                           "hex_colours": 1, "big_files": 1, "long_functions": 2, "task_functions": 1,
-                          "request_calls": 0}, counts
+                          "request_calls": 0, "report_pages_off_frame": 1, "button_components": 1}, counts
+        off_frame = count_tree(root)["report_pages_off_frame"]
+        assert off_frame == [("bookwick/final/w/OwnFrame.qml", 2)], off_frame
     assert parse_max(["readers=0", "fallbacks=3"]) == {"readers": 0, "fallbacks": 3}
     try:
         parse_max(["nothing=1"])

@@ -1,8 +1,9 @@
 #include "platform/print_service.h"
 
+#include "platform/process_wait.h"
+
 #include <QProcess>
 #include <QStandardPaths>
-#include <qcoro/qcoroprocess.h>
 
 namespace {
 PrintService* g_installedPrinter = nullptr;
@@ -22,12 +23,12 @@ QCoro::Task<std::optional<QString>> SystemPrintService::printPdf(QByteArray pdf,
   QProcess process;
   process.setProgram(lp);
   process.setArguments({QStringLiteral("-t"), jobName, QStringLiteral("-")});
-  auto started = qCoro(process).start();
+  auto started = process_wait::start(process);
   const bool ok = co_await std::move(started);
   if (!ok) co_return std::optional<QString>(kNotAvailable);
   process.write(pdf);
   process.closeWriteChannel();
-  auto finished = qCoro(process).waitForFinished(std::chrono::seconds(60));
+  auto finished = process_wait::finish(process, std::chrono::seconds(60));
   const bool done = co_await std::move(finished);
   if (!done || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
     co_return std::optional<QString>(kFailed);

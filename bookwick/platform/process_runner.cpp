@@ -1,11 +1,12 @@
 #include "platform/process_runner.h"
 
+#include "platform/process_wait.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <atomic>
 #include <memory>
-#include <qcoro/qcoroprocess.h>
 
 namespace {
 std::atomic<ProcessRunner*> g_runner{nullptr};
@@ -53,11 +54,11 @@ QCoro::Task<ProcessResult> QProcessRunner::run(ProcessRequest request) {
     const QByteArray chunk = p->readAllStandardError();
     if (err.size() < kOutputLimit) err += chunk;
   });
-  const bool started = co_await qCoro(*p).start();
+  const bool started = co_await process_wait::start(*p);
   if (!started)
     throw ProcessError(ProcessError::Kind::FailedToStart,
                        QStringLiteral("%1 could not be started: %2").arg(request.program, p->errorString()));
-  const bool finished = co_await qCoro(*p).waitForFinished(request.timeout);
+  const bool finished = co_await process_wait::finish(*p, request.timeout);
   if (!finished) {
     p->kill();
     p->waitForFinished(1000);

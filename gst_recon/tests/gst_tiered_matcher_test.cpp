@@ -305,7 +305,8 @@ TEST(GstKeyGroups, NumberedTextsAndGroupsKeepFirstSeenOrder) {
 }
 
 // Random texts against a plain reading: numbers in first-seen order, found again by their text alone (a
-// prefix, a case or a space apart is another text), and finding one never met adds nothing.
+// prefix, a case or a space apart is another text), and finding one never met adds nothing; room made ahead
+// changes none of it.
 TEST(GstKeyGroups, NumberedTextsAgreeWithAPlainReading) {
   std::mt19937 rng(20270102u);
   auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -314,7 +315,10 @@ TEST(GstKeyGroups, NumberedTextsAgreeWithAPlainReading) {
     GstTextIds ids;
     std::map<std::u16string, int> plain;
     const int draws = uniform(0, 4000);  // up to past several growths
+    // Room made once at some point (often with texts already held, so the table is rebuilt), or never.
+    const int reserveAt = uniform(-1, draws);
     for (int k = 0; k < draws; ++k) {
+      if (k == reserveAt) ids.reserve(size_t(uniform(0, 6000)), size_t(uniform(0, 30000)));
       std::u16string t;
       for (int n = uniform(0, 6); n > 0; --n) t += alphabet[uniform(0, 3)];
       const QStringView text(t.data(), qsizetype(t.size()));

@@ -1,4 +1,5 @@
 #include "standins/cloud/account_deletion_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/device_routes.h"
@@ -114,6 +115,10 @@ void registerAccountDeletionRoutes(CloudStandin& standin, std::shared_ptr<Worksp
                      ++cloud->deletions;
                      out->replyJson(200, deletionOk(Json::object()));
                    });
+}
+
+void wireAccountDeletionRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
+  registerAccountDeletionRoutes(s, r.workspaces, r.deletion);
 }
 
 }  // namespace cloud_standin

@@ -5,6 +5,7 @@
 // place in the rest (a workspace with another owner stays with that owner) and the records of the caller's
 // signed-in devices. The login itself is the user pool's (DeleteUser).
 #include <functional>
+#include "standins/cloud/route_file.h"
 #include <memory>
 #include <string>
 
@@ -26,5 +27,9 @@ struct AccountDeletionCloud {
 
 void registerAccountDeletionRoutes(CloudStandin& standin, std::shared_ptr<WorkspaceBook> workspaces,
                                    std::shared_ptr<AccountDeletionCloud> cloud);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireAccountDeletionRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kAccountDeletionRouteFile{{"account_deletion", 100, false, nullptr, &wireAccountDeletionRouteFile}};
 
 }  // namespace cloud_standin

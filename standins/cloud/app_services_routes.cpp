@@ -1,4 +1,5 @@
 #include "standins/cloud/app_services_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include "core/clock.h"
 #include "standins/cloud/ask_model_rules.h"
@@ -214,6 +215,10 @@ void registerAppServiceRoutes(CloudStandin& standin, AppServicesCloud& state, st
                        state.handle(name, request, out);
                      });
   }
+}
+
+void wireAppServicesRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
+  registerAppServiceRoutes(s, r.appServices, r.workspaces);
 }
 
 }  // namespace cloud_standin

@@ -7,6 +7,7 @@
 // act on their own list in the selected workspace ("x-account-id") and need membership there; telemetry
 // and the model need a signed-in user, and a member of the workspace when one is named.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/workspace_routes.h"
 
@@ -92,5 +93,9 @@ void registerAppServiceRoutes(CloudStandin& standin, AppServicesCloud& state, st
 // announces it to the members of the workspace that holds it. `state` must outlive the function.
 std::function<void(const std::string&, const std::string&, const std::string&)> firstSyncAnnouncer(
     AppServicesCloud& state, std::shared_ptr<WorkspaceBook> workspaces);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireAppServicesRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kAppServicesRouteFile{{"app_services", 20, false, nullptr, &wireAppServicesRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/company_routes.h"
+#include "standins/cloud/account_routes.h"
 
 namespace cloud_standin {
 
@@ -58,6 +59,10 @@ std::shared_ptr<CompanyBook> registerCompanyRoutes(CloudStandin& standin, std::s
       out->replyJson(200, companyOk(Json{{"companies", list}}));
     });
   return book;
+}
+
+void wireCompaniesRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
+  r.companies = registerCompanyRoutes(s, r.workspaces, r.companyList);
 }
 
 }  // namespace cloud_standin

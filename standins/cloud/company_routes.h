@@ -5,6 +5,7 @@
 // selected workspace ("x-account-id") for a member of it: reading takes any member, setting a type the
 // sync right.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/workspace_routes.h"
 
@@ -21,5 +22,9 @@ struct CompanyBook {
 // Adds the type routes; with `withList`, "listMyCompanies" too. `workspaces` says who is on which workspace.
 std::shared_ptr<CompanyBook> registerCompanyRoutes(CloudStandin& standin, std::shared_ptr<WorkspaceBook> workspaces,
                                                    bool withList = false);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireCompaniesRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kCompaniesRouteFile{{"companies", 50, false, nullptr, &wireCompaniesRouteFile}};
 
 }  // namespace cloud_standin

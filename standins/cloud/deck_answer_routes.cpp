@@ -1,4 +1,5 @@
 #include "standins/cloud/deck_answer_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include <QCryptographicHash>
 #include <algorithm>
@@ -223,6 +224,10 @@ std::shared_ptr<DeckAnswerBook> registerDeckAnswerRoutes(CloudStandin& standin, 
                      r->replyJson(200, Json{{"ok", true}, {"data", {{"answers", answers}}}});
                    });
   return book;
+}
+
+void wireDeckAnswersRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
+  r.deckAnswers = registerDeckAnswerRoutes(s, r.workspaces);
 }
 
 }  // namespace cloud_standin

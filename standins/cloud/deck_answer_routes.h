@@ -7,6 +7,7 @@
 // inner read passes the gate its direct call would. The answers go with the company's data and with the
 // workspace's books.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/workspace_routes.h"
 
@@ -31,5 +32,9 @@ struct DeckAnswerBook {
 QString standinDeckKey(const QString& method, const Json& body);
 
 std::shared_ptr<DeckAnswerBook> registerDeckAnswerRoutes(CloudStandin& standin, std::shared_ptr<WorkspaceBook> workspaces);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireDeckAnswersRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kDeckAnswersRouteFile{{"deck_answers", 60, false, nullptr, &wireDeckAnswersRouteFile}};
 
 }  // namespace cloud_standin

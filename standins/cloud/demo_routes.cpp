@@ -1,4 +1,5 @@
 #include "standins/cloud/demo_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include <QFile>
 
@@ -74,6 +75,10 @@ void registerDemoRoutes(CloudStandin& standin, DemoCloud& state, std::shared_ptr
                        state.handle(call, r.json(), out);
                      });
   }
+}
+
+void wireDemoRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
+  registerDemoRoutes(s, r.demo, r.workspaces);
 }
 
 }  // namespace cloud_standin

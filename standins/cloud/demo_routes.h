@@ -2,6 +2,7 @@
 // The cloud's sample-company calls: "demoSeed" starts preparing the samples (at once, or over a set number
 // of status reads) and "demoStatus" reports which are ready. Registered on a CloudStandin with registerDemoRoutes.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/workspace_routes.h"
 
@@ -41,5 +42,9 @@ class DemoCloud : public QObject {
 // Adds the routes to the stand-in; `state` must outlive it. The samples are the server's, in no workspace: a
 // signed-in caller may ask, and when the request names a workspace they must be on it.
 void registerDemoRoutes(CloudStandin& standin, DemoCloud& state, std::shared_ptr<WorkspaceBook> workspaces);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireDemoRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kDemoRouteFile{{"demo", 30, false, nullptr, &wireDemoRouteFile}};
 
 }  // namespace cloud_standin

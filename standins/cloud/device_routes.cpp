@@ -1,4 +1,5 @@
 #include "standins/cloud/device_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include "core/clock.h"
 #include "standins/cloud/cloud_standin.h"
@@ -159,6 +160,11 @@ std::shared_ptr<DeviceBook> registerDeviceRoutes(CloudStandin& standin) {
                      reply(out, {200, deviceOk(Json{{"signedOut", ended}})});
                    });
   return book;
+}
+
+void wireDevicesRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
+  r.devices = registerDeviceRoutes(s);
+  if (!r.deletion->devices) r.deletion->devices = r.devices;
 }
 
 }  // namespace cloud_standin

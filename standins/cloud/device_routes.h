@@ -4,6 +4,7 @@
 // signOutDevice and signOutOtherDevices read and end them. A device signed out gets the session_revoked
 // reply on every call until it signs in again (a token of a new sign-in).
 #include <QDateTime>
+#include "standins/cloud/route_file.h"
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -40,5 +41,9 @@ struct DeviceBook {
 QString signInOfToken(const QByteArray& token);
 
 std::shared_ptr<DeviceBook> registerDeviceRoutes(CloudStandin& standin);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireDevicesRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kDevicesRouteFile{{"devices", 80, false, nullptr, &wireDevicesRouteFile}};
 
 }  // namespace cloud_standin

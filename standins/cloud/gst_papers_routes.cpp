@@ -1,4 +1,5 @@
 #include "standins/cloud/gst_papers_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/workspace_routes.h"
@@ -233,6 +234,10 @@ std::shared_ptr<GstPapersBook> registerGstPapersRoutes(CloudStandin& standin, st
     return {200, Json{{"outcomes", outcomes}}};
   });
   return book;
+}
+
+void wireGstPapersRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
+  r.gstPapers = registerGstPapersRoutes(s, r.workspaces);
 }
 
 }  // namespace cloud_standin

@@ -5,6 +5,7 @@
 // engine's). Reads need a member of the workspace, saves the right to sync (a viewer's are refused), and
 // every call a company the workspace holds.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <QHash>
 #include <QString>
@@ -34,5 +35,9 @@ struct GstPapersBook {
 };
 
 std::shared_ptr<GstPapersBook> registerGstPapersRoutes(CloudStandin& standin, std::shared_ptr<WorkspaceBook> workspaces);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireGstPapersRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kGstPapersRouteFile{{"gst_papers", 70, false, nullptr, &wireGstPapersRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/local_route_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include "services/server_sql/routes/query_envelope.h"
 
@@ -92,6 +93,10 @@ void registerLocalRouteRoutes(CloudStandin& standin, LocalRouteCloud& state, std
                      const auto [status, envelope] = state.handle(r.json());
                      responder->replyJson(status, envelope);
                    });
+}
+
+void wireLocalRoutesRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
+  registerLocalRouteRoutes(s, r.localRoutes, r.workspaces);
 }
 
 }  // namespace cloud_standin

@@ -4,6 +4,7 @@
 // is built from what the device reported: {"answered": [...]}. The caller is the bearer token's user, a member
 // of the selected workspace ("x-account-id"); anyone else is refused before a statement is sealed.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/workspace_routes.h"
 
@@ -41,5 +42,9 @@ class LocalRouteCloud {
 
 // Adds the route to the stand-in; `state` must outlive it. `workspaces` says who is on which workspace.
 void registerLocalRouteRoutes(CloudStandin& standin, LocalRouteCloud& state, std::shared_ptr<WorkspaceBook> workspaces);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireLocalRoutesRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kLocalRoutesRouteFile{{"local_routes", 40, false, nullptr, &wireLocalRoutesRouteFile}};
 
 }  // namespace cloud_standin

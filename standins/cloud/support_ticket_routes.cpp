@@ -1,4 +1,5 @@
 #include "standins/cloud/support_ticket_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -98,6 +99,10 @@ void registerSupportTicketRoutes(CloudStandin& standin, SupportTicketCloud& stat
                        return out->replyJson(refused->status, refused->envelope);
                      state.handle(request, out);
                    });
+}
+
+void wireSupportTicketsRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
+  registerSupportTicketRoutes(s, r.supportTickets, r.workspaces);
 }
 
 }  // namespace cloud_standin

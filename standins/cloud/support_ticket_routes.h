@@ -4,6 +4,7 @@
 // id sent again by the same user answers that user's first ticket with it and files nothing; a sixth ticket
 // within an hour is refused. Registered on a CloudStandin with registerSupportTicketRoutes.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/workspace_routes.h"
 
@@ -44,5 +45,9 @@ class SupportTicketCloud {
 // Adds the route; `state` must outlive the stand-in.
 void registerSupportTicketRoutes(CloudStandin& standin, SupportTicketCloud& state,
                                  std::shared_ptr<WorkspaceBook> workspaces);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireSupportTicketsRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kSupportTicketsRouteFile{{"support_tickets", 90, false, nullptr, &wireSupportTicketsRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/user_pool_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include "core/clock.h"
 #include "services/auth/srp/cognito_srp.h"
@@ -465,6 +466,11 @@ void registerUserPoolRoutes(CloudStandin& standin, UserPool& pool) {
                      [&pool](const RecordedRequest& r, std::shared_ptr<Responder> out) { pool.handleProfile(r, out); });
   standin.setBearerCheck([&pool](const QByteArray& token) { return pool.bearerAccepted(token); });
   standin.setTokenOwner([&pool](const QByteArray& token) { return pool.ownerOf(token); });
+}
+
+void wireUserPoolRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
+  if (!r.userPool) r.userPool = std::make_unique<UserPool>();
+  registerUserPoolRoutes(s, *r.userPool);
 }
 
 }  // namespace cloud_standin

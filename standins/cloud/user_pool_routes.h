@@ -4,6 +4,7 @@
 // /oauth2/authorize and /oauth2/token for browser sign-in with PKCE. Tokens are RS256 JWTs signed with a
 // key made at start; bearerAccepted() is what the cloud stand-in asks before serving a call.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/cloud/cloud_standin.h"
 
 #include <QByteArray>
@@ -127,5 +128,9 @@ class UserPool {
 
 // Adds the routes and the bearer check to the stand-in; `pool` must outlive it.
 void registerUserPoolRoutes(CloudStandin& standin, UserPool& pool);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireUserPoolRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kUserPoolRouteFile{{"user_pool", 110, false, nullptr, &wireUserPoolRouteFile}};
 
 }  // namespace cloud_standin

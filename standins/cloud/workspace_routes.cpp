@@ -1,4 +1,5 @@
 #include "standins/cloud/workspace_routes.h"
+#include "standins/cloud/account_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 
@@ -387,6 +388,11 @@ std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
                      });
   }
   return book;
+}
+
+void wireWorkspacesRouteFile(CloudStandin& s, CloudAccountRoutes& r) {
+  // A book the caller made comes with its routes already wired.
+  if (!r.workspaces) r.workspaces = registerWorkspaceRoutes(s);
 }
 
 }  // namespace cloud_standin

@@ -3,6 +3,7 @@
 // workspaces fixture. The caller is the user of the bearer token; member calls act on the workspace named by
 // the "x-account-id" header, and only for someone on it with the right to.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/cloud/company_guid.h"
 
 #include <QString>
@@ -72,5 +73,9 @@ std::optional<AccessRefusal> refuseUnlessCompanyHere(const WorkspaceBook& book, 
 
 // Adds the routes; the book is shared so a test can change what the cloud holds.
 std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireWorkspacesRouteFile(CloudStandin& standin, CloudAccountRoutes& routes);
+inline const RouteFileEntry kWorkspacesRouteFile{{"workspaces", 10, false, nullptr, &wireWorkspacesRouteFile}};
 
 }  // namespace cloud_standin

@@ -27,92 +27,96 @@ Rectangle {
         function onSnack(text) { MessageHelper.error(text) }
     }
 
-    QbPageBar { id: bar; title: "Credit Notes"; titleName: "credit-notes-title" }
-
-    Flickable {
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: column.implicitHeight + 32
-        clip: true
-        Column {
-            id: column
-            x: (screen.width - screen.bodyWidth) / 2
-            y: 16
-            width: screen.bodyWidth
-            spacing: 12
-            StyledText { visible: text !== ""; width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: notes.customerName }
-            StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: notes.periodLabel }
+        topBar: Component { QbPageBar { title: "Credit Notes"; titleName: "credit-notes-title" } }
+        inlineStates: true
+
+        Flickable {
+            anchors.fill: parent
+            contentHeight: column.implicitHeight + 32
+            clip: true
             Column {
-                objectName: "credit-notes-failed"
-                visible: notes.body === CreditNoteVoucherScreenState.Failed
-                width: parent.width
+                id: column
+                x: (screen.width - screen.bodyWidth) / 2
+                y: 16
+                width: screen.bodyWidth
                 spacing: 12
-                StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: "Credit Notes could not be read." }
-                // As tall as its words, in the reports' action style.
-                RetryAction {
-                    objectName: "credit-notes-try-again"
-                    readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
-                    font: look.font; color: look.color
-                    padding: 0; minHeight: 0; height: implicitHeight - 16
-                    onRetried: notes.read()
-                }
-            }
-            BusyIndicator {
-                visible: notes.body === CreditNoteVoucherScreenState.Reading
-                running: visible
-                anchors.horizontalCenter: parent.horizontalCenter
-            }
-            Column {
-                id: shown
-                visible: notes.body === CreditNoteVoucherScreenState.Shown
-                width: parent.width
-                spacing: 12
-                StyledText { objectName: "credit-notes-count"; width: parent.width; role: "reportBody"; text: screen.lines.countLine || "" }
-                StyledText { objectName: "credit-notes-total"; role: "reportHero"; size: screen.width < 360 ? 27 : 34; text: screen.lines.total || "" }
-                StyledText { role: "reportExact"; text: screen.lines.exactLine || "" }
-                Item {
-                    objectName: "credit-notes-how"
-                    width: howText.implicitWidth + 8
-                    height: 44
-                    StyledText { id: howText; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "How this is worked out" }
-                    VTapArea { Accessible.name: howText.text; onTapped: howSheet.open() }
-                }
-                TextField {
-                    id: searchField
-                    objectName: "credit-note-search"
-                    width: parent.width
-                    height: Math.max(44, contentHeight + 20)
-                    placeholderText: "Voucher, date, item or amount"
-                    Accessible.name: "Search Credit Notes"
-                    placeholderTextColor: OnbPalette.muted
-                    color: OnbPalette.ink
-                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    leftPadding: 36
-                    background: Rectangle { radius: 10; color: OnbPalette.card; border.width: 1; border.color: searchField.activeFocus ? OnbPalette.accent : OnbPalette.border }
-                    onTextChanged: notes.search = text
-                    QbGlyph { kind: "search"; color: OnbPalette.muted; width: 18; height: 18; x: 10; anchors.verticalCenter: parent.verticalCenter }
-                }
-                StyledText { visible: screen.lines.unavailable === true; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: screen.lines.summary || "" }
+                StyledText { visible: text !== ""; width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: notes.customerName }
+                StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: notes.periodLabel }
                 Column {
-                    visible: screen.lines.unavailable !== true
+                    objectName: "credit-notes-failed"
+                    visible: notes.body === CreditNoteVoucherScreenState.Failed
                     width: parent.width
                     spacing: 12
-                    StyledText { role: "reportSection"; text: "Items on Credit Notes" }
-                    StyledText { objectName: "credit-note-items-empty"; visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: screen.lines.itemsEmpty || "" }
-                    Repeater {
-                        model: notes.items
-                        delegate: ItemLine { required property var modelData; item: modelData; objectName: modelData.key }
+                    StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: "Credit Notes could not be read." }
+                    // As tall as its words, in the reports' action style.
+                    RetryAction {
+                        objectName: "credit-notes-try-again"
+                        readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+                        font: look.font; color: look.color
+                        padding: 0; minHeight: 0; height: implicitHeight - 16
+                        onRetried: notes.read()
                     }
-                    MoreButton { objectName: "credit-note-items-load-more"; text: screen.lines.itemsMore || ""; onTapped: notes.loadMoreItems() }
-                    StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: "Recorded item quantity does not by itself prove goods were returned." }
-                    Item { width: 1; height: 6 }
-                    StyledText { role: "reportSection"; text: "Supporting Credit Notes" }
-                    StyledText { objectName: "credit-note-vouchers-empty"; visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: screen.lines.vouchersEmpty || "" }
-                    Repeater {
-                        model: notes.vouchers
-                        delegate: VoucherTile {}
+                }
+                BusyIndicator {
+                    visible: notes.body === CreditNoteVoucherScreenState.Reading
+                    running: visible
+                    anchors.horizontalCenter: parent.horizontalCenter
+                }
+                Column {
+                    id: shown
+                    visible: notes.body === CreditNoteVoucherScreenState.Shown
+                    width: parent.width
+                    spacing: 12
+                    StyledText { objectName: "credit-notes-count"; width: parent.width; role: "reportBody"; text: screen.lines.countLine || "" }
+                    StyledText { objectName: "credit-notes-total"; role: "reportHero"; size: screen.width < 360 ? 27 : 34; text: screen.lines.total || "" }
+                    StyledText { role: "reportExact"; text: screen.lines.exactLine || "" }
+                    Item {
+                        objectName: "credit-notes-how"
+                        width: howText.implicitWidth + 8
+                        height: 44
+                        StyledText { id: howText; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "How this is worked out" }
+                        VTapArea { Accessible.name: howText.text; onTapped: howSheet.open() }
                     }
-                    MoreButton { objectName: "credit-note-load-more"; text: screen.lines.vouchersMore || ""; onTapped: notes.loadMoreVouchers() }
+                    TextField {
+                        id: searchField
+                        objectName: "credit-note-search"
+                        width: parent.width
+                        height: Math.max(44, contentHeight + 20)
+                        placeholderText: "Voucher, date, item or amount"
+                        Accessible.name: "Search Credit Notes"
+                        placeholderTextColor: OnbPalette.muted
+                        color: OnbPalette.ink
+                        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        leftPadding: 36
+                        background: Rectangle { radius: 10; color: OnbPalette.card; border.width: 1; border.color: searchField.activeFocus ? OnbPalette.accent : OnbPalette.border }
+                        onTextChanged: notes.search = text
+                        QbGlyph { kind: "search"; color: OnbPalette.muted; width: 18; height: 18; x: 10; anchors.verticalCenter: parent.verticalCenter }
+                    }
+                    StyledText { visible: screen.lines.unavailable === true; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: screen.lines.summary || "" }
+                    Column {
+                        visible: screen.lines.unavailable !== true
+                        width: parent.width
+                        spacing: 12
+                        StyledText { role: "reportSection"; text: "Items on Credit Notes" }
+                        StyledText { objectName: "credit-note-items-empty"; visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: screen.lines.itemsEmpty || "" }
+                        Repeater {
+                            model: notes.items
+                            delegate: ItemLine { required property var modelData; item: modelData; objectName: modelData.key }
+                        }
+                        MoreButton { objectName: "credit-note-items-load-more"; text: screen.lines.itemsMore || ""; onTapped: notes.loadMoreItems() }
+                        StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: "Recorded item quantity does not by itself prove goods were returned." }
+                        Item { width: 1; height: 6 }
+                        StyledText { role: "reportSection"; text: "Supporting Credit Notes" }
+                        StyledText { objectName: "credit-note-vouchers-empty"; visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: screen.lines.vouchersEmpty || "" }
+                        Repeater {
+                            model: notes.vouchers
+                            delegate: VoucherTile {}
+                        }
+                        MoreButton { objectName: "credit-note-load-more"; text: screen.lines.vouchersMore || ""; onTapped: notes.loadMoreVouchers() }
+                    }
                 }
             }
         }

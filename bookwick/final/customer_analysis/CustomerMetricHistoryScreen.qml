@@ -62,146 +62,152 @@ Rectangle {
         }
     }
 
-    QbPageBar { id: bar; title: history.title; titleName: "customer-metric-history-title"; titleLines: 2 }
-
-    BusyIndicator { anchors.centerIn: parent; running: history.view === CustomerMetricHistoryState.Loading; visible: running }
-    AnalysisLink {
-        objectName: "customer-metric-history-retry"
-        anchors.centerIn: parent
-        visible: history.view === CustomerMetricHistoryState.Failed
-        text: "↻ Retry monthly balances"
-        onClicked: history.retry()
-    }
-
-    Flickable {
-        objectName: "customer-metric-history-list"
-        visible: history.view === CustomerMetricHistoryState.Shown
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: column.implicitHeight + 32
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        Column {
-            id: column
-            x: (screen.width - screen.bodyWidth) / 2
-            y: 16
-            width: screen.bodyWidth
-            spacing: 8
-            StyledText { width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: history.customerName }
-            StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: screen.l.historyLine || "" }
-            StyledText { objectName: "customer-metric-month"; width: parent.width; role: "reportSection"; wrapMode: Text.Wrap; text: screen.l.label || "" }
-            StyledText { objectName: "customer-metric-figure"; width: parent.width; role: "reportHero"; wrapMode: Text.Wrap; text: screen.l.figure || "" }
-            StyledText { width: parent.width; role: "reportExact"; text: screen.l.exact || "" }
-            StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; text: screen.l.direction || "" }
-            StyledText { width: parent.width; role: "reportBody"; text: screen.l.asOn || "" }
-            AnalysisLink { objectName: "customer-metric-about"; text: "ⓘ About these balances"; onClicked: basisSheet.open() }
-            StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: screen.l.reason || "" }
-            AnalysisLink { objectName: "customer-metric-month-retry"; visible: screen.l.retryShown === true; text: "↻ Retry monthly balances"; onClicked: history.retry() }
-            StyledText { visible: text !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: screen.l.unassessed || "" }
-            StyledText { width: parent.width; role: "chartMeta"; wrapMode: Text.Wrap; text: screen.l.scale || "" }
-            CustomerHistoryPainter {
-                objectName: "customer-metric-history-line"
-                width: parent.width
-                height: 150
-                points: history.points
-                selected: history.selected
-                accent: OnbPalette.accent
-            }
-            Item {
-                width: parent.width
-                height: Math.max(first.implicitHeight, last.implicitHeight)
-                StyledText { id: first; role: "chartMeta"; text: screen.l.firstLabel || "" }
-                StyledText { id: last; anchors.right: parent.right; role: "chartMeta"; text: screen.l.lastLabel || "" }
-            }
-            StyledText { objectName: "customer-metric-highlighted"; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: screen.l.highlighted || "" }
-            // Chips and rows, one of each a month: plain texts in styles worked out once for the screen.
-            Flow {
-                width: parent.width
-                spacing: 12
-                Repeater {
-                    model: history.months
-                    // A chip is three items, all in the first view however many months there are: its own
-                    // border carries the keyboard focus ring.
-                    delegate: Rectangle {
-                        id: chip
-                        required property var row
-                        readonly property bool ringShown: AppFocus.fromKeyboard && activeFocus
-                        objectName: "month-chip-" + row.index
-                        width: chipText.implicitWidth + 24
-                        height: Math.max(36, chipText.implicitHeight + 12)
-                        radius: height / 2
-                        color: row.selected ? OnbPalette.accent : "transparent"
-                        border.width: ringShown ? 2 : 1
-                        border.color: ringShown ? AppColors.focusRing : row.selected ? OnbPalette.accent : OnbPalette.border
-                        activeFocusOnTab: true
-                        Accessible.role: Accessible.Button
-                        Accessible.name: row.label
-                        Accessible.selected: row.selected
-                        Accessible.onPressAction: history.select(row.index)
-                        Keys.onPressed: (event) => {
-                            if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                                event.accepted = true
-                                history.select(chip.row.index)
+        statesOverBar: true
+        defaultFailed: false
+        topBar: Component { QbPageBar { title: history.title; titleName: "customer-metric-history-title"; titleLines: 2 } }
+        loadingShown: history.view === CustomerMetricHistoryState.Loading
+        failedShown: history.view === CustomerMetricHistoryState.Failed
+        emptyShown: false
+        loadedShown: history.view === CustomerMetricHistoryState.Shown
+        loadingContent: BusyIndicator { anchors.centerIn: parent; running: history.view === CustomerMetricHistoryState.Loading; visible: running }
+        failedContent: AnalysisLink {
+            objectName: "customer-metric-history-retry"
+            anchors.centerIn: parent
+            text: "↻ Retry monthly balances"
+            onClicked: history.retry()
+        }
+
+        Flickable {
+            objectName: "customer-metric-history-list"
+            anchors.fill: parent
+            contentHeight: column.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: column
+                x: (screen.width - screen.bodyWidth) / 2
+                y: 16
+                width: screen.bodyWidth
+                spacing: 8
+                StyledText { width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: history.customerName }
+                StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: screen.l.historyLine || "" }
+                StyledText { objectName: "customer-metric-month"; width: parent.width; role: "reportSection"; wrapMode: Text.Wrap; text: screen.l.label || "" }
+                StyledText { objectName: "customer-metric-figure"; width: parent.width; role: "reportHero"; wrapMode: Text.Wrap; text: screen.l.figure || "" }
+                StyledText { width: parent.width; role: "reportExact"; text: screen.l.exact || "" }
+                StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; text: screen.l.direction || "" }
+                StyledText { width: parent.width; role: "reportBody"; text: screen.l.asOn || "" }
+                AnalysisLink { objectName: "customer-metric-about"; text: "ⓘ About these balances"; onClicked: basisSheet.open() }
+                StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: screen.l.reason || "" }
+                AnalysisLink { objectName: "customer-metric-month-retry"; visible: screen.l.retryShown === true; text: "↻ Retry monthly balances"; onClicked: history.retry() }
+                StyledText { visible: text !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: screen.l.unassessed || "" }
+                StyledText { width: parent.width; role: "chartMeta"; wrapMode: Text.Wrap; text: screen.l.scale || "" }
+                CustomerHistoryPainter {
+                    objectName: "customer-metric-history-line"
+                    width: parent.width
+                    height: 150
+                    points: history.points
+                    selected: history.selected
+                    accent: OnbPalette.accent
+                }
+                Item {
+                    width: parent.width
+                    height: Math.max(first.implicitHeight, last.implicitHeight)
+                    StyledText { id: first; role: "chartMeta"; text: screen.l.firstLabel || "" }
+                    StyledText { id: last; anchors.right: parent.right; role: "chartMeta"; text: screen.l.lastLabel || "" }
+                }
+                StyledText { objectName: "customer-metric-highlighted"; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: screen.l.highlighted || "" }
+                // Chips and rows, one of each a month: plain texts in styles worked out once for the screen.
+                Flow {
+                    width: parent.width
+                    spacing: 12
+                    Repeater {
+                        model: history.months
+                        // A chip is three items, all in the first view however many months there are: its own
+                        // border carries the keyboard focus ring.
+                        delegate: Rectangle {
+                            id: chip
+                            required property var row
+                            readonly property bool ringShown: AppFocus.fromKeyboard && activeFocus
+                            objectName: "month-chip-" + row.index
+                            width: chipText.implicitWidth + 24
+                            height: Math.max(36, chipText.implicitHeight + 12)
+                            radius: height / 2
+                            color: row.selected ? OnbPalette.accent : "transparent"
+                            border.width: ringShown ? 2 : 1
+                            border.color: ringShown ? AppColors.focusRing : row.selected ? OnbPalette.accent : OnbPalette.border
+                            activeFocusOnTab: true
+                            Accessible.role: Accessible.Button
+                            Accessible.name: row.label
+                            Accessible.selected: row.selected
+                            Accessible.onPressAction: history.select(row.index)
+                            Keys.onPressed: (event) => {
+                                if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                                    event.accepted = true
+                                    history.select(chip.row.index)
+                                }
+                            }
+                            VText {
+                                id: chipText
+                                anchors.centerIn: parent
+                                font: screen.bodyStyle.font
+                                color: chip.row.selected ? OnbPalette.card : screen.bodyStyle.color
+                                text: chip.row.label
+                            }
+                            MouseArea {
+                                signal tapped()
+                                anchors.fill: parent
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: tapped()
+                                onTapped: history.select(chip.row.index)
                             }
                         }
+                    }
+                }
+                StyledText { width: parent.width; topPadding: 12; role: "reportSection"; text: "Monthly balances" }
+                Repeater {
+                    model: screen.rowsMade ? history.months : null
+                    delegate: Item {
+                        id: mrow
+                        required property var row
+                        readonly property bool stacked: history.stackedRows
+                        objectName: "month-row-" + row.index
+                        width: column.width
+                        height: Math.max(48, rowLabel.implicitHeight + rowReason.implicitHeight + (stacked && row.hasAmount ? amount.implicitHeight : 0) + 12)
                         VText {
-                            id: chipText
-                            anchors.centerIn: parent
-                            font: screen.bodyStyle.font
-                            color: chip.row.selected ? OnbPalette.card : screen.bodyStyle.color
-                            text: chip.row.label
+                            id: rowLabel
+                            y: (mrow.height - implicitHeight - rowReason.implicitHeight - (mrow.stacked && mrow.row.hasAmount ? amount.implicitHeight : 0)) / 2
+                            width: parent.width - (mrow.stacked ? 0 : amount.implicitWidth + 12)
+                            font: screen.nameStyle.font; color: screen.nameStyle.color
+                            wrapMode: Text.Wrap
+                            text: mrow.row.rowLabel
                         }
-                        MouseArea {
-                            signal tapped()
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: tapped()
-                            onTapped: history.select(chip.row.index)
+                        VText {
+                            id: rowReason
+                            anchors.top: rowLabel.bottom
+                            width: rowLabel.width
+                            font: screen.captionStyle.font; color: screen.captionStyle.color
+                            wrapMode: Text.Wrap
+                            text: mrow.row.reason
+                            height: text === "" ? 0 : implicitHeight
                         }
+                        // At the right, or under the label once text is large.
+                        VText {
+                            id: amount
+                            visible: !mrow.stacked || mrow.row.hasAmount
+                            x: mrow.stacked ? 0 : parent.width - implicitWidth
+                            y: mrow.stacked ? rowReason.y + rowReason.height : (mrow.height - implicitHeight) / 2
+                            font: screen.metricStyle.font; color: screen.metricStyle.color
+                            text: mrow.row.amount
+                        }
+                        VTapArea { enabled: mrow.row.hasAmount; Accessible.name: mrow.row.rowLabel + " " + mrow.row.amount; onTapped: history.openMonth(mrow.row.index) }
                     }
                 }
+                Item { width: 1; height: 12 }
+                CustomerMetricRelatedReports { width: parent.width; model: history.related; onOpened: (id) => history.openRelated(id) }
             }
-            StyledText { width: parent.width; topPadding: 12; role: "reportSection"; text: "Monthly balances" }
-            Repeater {
-                model: screen.rowsMade ? history.months : null
-                delegate: Item {
-                    id: mrow
-                    required property var row
-                    readonly property bool stacked: history.stackedRows
-                    objectName: "month-row-" + row.index
-                    width: column.width
-                    height: Math.max(48, rowLabel.implicitHeight + rowReason.implicitHeight + (stacked && row.hasAmount ? amount.implicitHeight : 0) + 12)
-                    VText {
-                        id: rowLabel
-                        y: (mrow.height - implicitHeight - rowReason.implicitHeight - (mrow.stacked && mrow.row.hasAmount ? amount.implicitHeight : 0)) / 2
-                        width: parent.width - (mrow.stacked ? 0 : amount.implicitWidth + 12)
-                        font: screen.nameStyle.font; color: screen.nameStyle.color
-                        wrapMode: Text.Wrap
-                        text: mrow.row.rowLabel
-                    }
-                    VText {
-                        id: rowReason
-                        anchors.top: rowLabel.bottom
-                        width: rowLabel.width
-                        font: screen.captionStyle.font; color: screen.captionStyle.color
-                        wrapMode: Text.Wrap
-                        text: mrow.row.reason
-                        height: text === "" ? 0 : implicitHeight
-                    }
-                    // At the right, or under the label once text is large.
-                    VText {
-                        id: amount
-                        visible: !mrow.stacked || mrow.row.hasAmount
-                        x: mrow.stacked ? 0 : parent.width - implicitWidth
-                        y: mrow.stacked ? rowReason.y + rowReason.height : (mrow.height - implicitHeight) / 2
-                        font: screen.metricStyle.font; color: screen.metricStyle.color
-                        text: mrow.row.amount
-                    }
-                    VTapArea { enabled: mrow.row.hasAmount; Accessible.name: mrow.row.rowLabel + " " + mrow.row.amount; onTapped: history.openMonth(mrow.row.index) }
-                }
-            }
-            Item { width: 1; height: 12 }
-            CustomerMetricRelatedReports { width: parent.width; model: history.related; onOpened: (id) => history.openRelated(id) }
         }
     }
 

@@ -57,34 +57,6 @@ Rectangle {
         }
     }
 
-    QbPageBar { id: bar; title: viewState.title; titleName: "customer-summary-title" }
-
-    BusyIndicator {
-        objectName: "customer-summary-loading"
-        anchors.centerIn: parent
-        running: viewState.loading
-        visible: running
-    }
-    Column {
-        objectName: "customer-summary-failed"
-        visible: !viewState.loading && (viewState.status === ScreenState.Failed || !viewState.hasData)
-        anchors.centerIn: parent
-        width: screen.bodyWidth
-        spacing: 12
-        StyledText {
-            width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignHCenter
-            text: "Customer summary could not be read."
-        }
-        RetryAction {
-            objectName: "customer-summary-try-again"
-            anchors.horizontalCenter: parent.horizontalCenter
-            readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
-            font: look.font; color: look.color
-            padding: 4; height: Math.max(44, implicitHeight - 4)
-            onRetried: viewState.retry()
-        }
-    }
-
     component Thin: Rectangle { width: parent ? parent.width : 0; height: 1; color: OnbPalette.border }
     component Dates: Flow {
         id: df
@@ -283,238 +255,271 @@ Rectangle {
         StyledText { visible: hp.side.reason !== ""; width: hp.width; role: "caption"; tint: OnbPalette.muted; wrapMode: Text.Wrap; text: hp.side.reason }
     }
 
-    Flickable {
-        id: list
-        objectName: "customer-summary-list"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        visible: !viewState.loading && viewState.status !== ScreenState.Failed && viewState.hasData
-        clip: true
-        contentWidth: width
-        contentHeight: body.implicitHeight + 32
-        Column {
-            id: body
-            x: (list.width - screen.bodyWidth) / 2
-            y: 16
+        reportState: viewState
+        statesOverBar: true
+        defaultFailed: false
+        topBar: Component { QbPageBar { title: viewState.title; titleName: "customer-summary-title" } }
+        loadingShown: viewState.loading
+        failedShown: !viewState.loading && (viewState.status === ScreenState.Failed || !viewState.hasData)
+        emptyShown: false
+        loadedShown: !viewState.loading && viewState.status !== ScreenState.Failed && viewState.hasData
+        loadingContent: BusyIndicator {
+            objectName: "customer-summary-loading"
+            anchors.centerIn: parent
+            running: viewState.loading
+            visible: running
+        }
+        failedContent: RetryPrompt {
+            objectName: "customer-summary-failed"
+            readonly property var sentenceStyle: OnbPalette.style("reportBody", OnbPalette.context, undefined, undefined,
+                                                                  undefined, Font.Normal)
+            readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
+            anchors.centerIn: parent
             width: screen.bodyWidth
             spacing: 12
+            text: "Customer summary could not be read."
+            textFont: sentenceStyle.font
+            textColor: sentenceStyle.color
+            actionName: "customer-summary-try-again"
+            actionFont: look.font; actionColor: look.color
+            action.padding: 4; action.height: Math.max(44, action.implicitHeight - 4)
+            onRetried: viewState.retry()
+        }
 
-            StyledText { width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: viewState.customerName; visible: text !== "" }
-            Rectangle {
-                objectName: "customer-summary-period"
-                width: Math.min(periodLabel.implicitWidth + 24, parent.width)
-                height: Math.max(40, periodLabel.implicitHeight + 14)
-                radius: 10
-                color: OnbPalette.card
-                border.color: OnbPalette.border
-                StyledText {
-                    id: periodLabel
-                    x: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(implicitWidth, parent.parent.width - 24)
-                    role: "reportAction"; tint: OnbPalette.accent; wrapMode: Text.Wrap
-                    text: viewState.periodText
-                }
-                VTapArea { anchors.fill: parent; Accessible.name: "Change period"; onTapped: viewState.choosePeriod() }
-            }
-            Flow {
-                id: cards
-                width: parent.width
+        Flickable {
+            id: list
+            objectName: "customer-summary-list"
+            anchors.fill: parent
+            clip: true
+            contentWidth: width
+            contentHeight: body.implicitHeight + 32
+            Column {
+                id: body
+                x: (list.width - screen.bodyWidth) / 2
+                y: 16
+                width: screen.bodyWidth
                 spacing: 12
-                readonly property var widths: viewState.cardWidths(width, screen.textScale)
-                Repeater {
-                    model: viewState.seriesCards
-                    delegate: Rectangle {
-                        required property var row
-                        required property int index
-                        readonly property var modelData: row
-                        objectName: "customer-summary-series-" + modelData.series
-                        width: cards.widths[index]
-                        height: Math.max(46, cardLabel.implicitHeight + 16)
-                        radius: 12
-                        color: modelData.current ? OnbPalette.selectedFill : OnbPalette.card
-                        border.color: modelData.current ? OnbPalette.accent : OnbPalette.border
-                        StyledText {
-                            id: cardLabel
-                            anchors.centerIn: parent
-                            width: parent.width - 12
-                            horizontalAlignment: Text.AlignHCenter
-                            wrapMode: Text.Wrap
-                            role: "labelStrong"
-                            tint: modelData.current ? OnbPalette.accent : undefined
-                            text: modelData.label
-                        }
-                        VTapArea {
-                            anchors.fill: parent
-                            Accessible.name: modelData.label
-                            Accessible.checked: modelData.current
-                            onTapped: viewState.setSeries(modelData.series)
-                        }
+
+                StyledText { width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: viewState.customerName; visible: text !== "" }
+                Rectangle {
+                    objectName: "customer-summary-period"
+                    width: Math.min(periodLabel.implicitWidth + 24, parent.width)
+                    height: Math.max(40, periodLabel.implicitHeight + 14)
+                    radius: 10
+                    color: OnbPalette.card
+                    border.color: OnbPalette.border
+                    StyledText {
+                        id: periodLabel
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, parent.parent.width - 24)
+                        role: "reportAction"; tint: OnbPalette.accent; wrapMode: Text.Wrap
+                        text: viewState.periodText
                     }
+                    VTapArea { anchors.fill: parent; Accessible.name: "Change period"; onTapped: viewState.choosePeriod() }
                 }
-            }
-            OnbCard {
-                objectName: "customer-summary-hero"
-                visible: viewState.hero.count > 0
-                Column {
+                Flow {
+                    id: cards
                     width: parent.width
                     spacing: 12
+                    readonly property var widths: viewState.cardWidths(width, screen.textScale)
                     Repeater {
-                        model: viewState.hero
-                        delegate: Column {
-                            id: section
+                        model: viewState.seriesCards
+                        delegate: Rectangle {
                             required property var row
                             required property int index
                             readonly property var modelData: row
-                            readonly property bool stacked: width < 280 || screen.textScale * 16 > 20
-                            width: parent.width
-                            spacing: 8
-                            Thin { visible: section.index > 0 }
-                            StyledText { role: "caption"; text: section.modelData.title }
-                            Grid {
-                                width: parent.width
-                                columns: section.stacked ? 1 : 3
-                                columnSpacing: 12
-                                rowSpacing: 8
-                                readonly property real sideWidth: section.stacked ? width : (width - 25) / 2
-                                HeroPeriod { objectName: "customer-summary-hero-selected"; width: parent.sideWidth; side: section.modelData.sides[0] }
-                                Rectangle { width: section.stacked ? parent.width : 1; height: section.stacked ? 1 : 60; color: OnbPalette.border }
-                                HeroPeriod { objectName: "customer-summary-hero-comparison"; width: parent.sideWidth; side: section.modelData.sides[1] }
+                            objectName: "customer-summary-series-" + modelData.series
+                            width: cards.widths[index]
+                            height: Math.max(46, cardLabel.implicitHeight + 16)
+                            radius: 12
+                            color: modelData.current ? OnbPalette.selectedFill : OnbPalette.card
+                            border.color: modelData.current ? OnbPalette.accent : OnbPalette.border
+                            StyledText {
+                                id: cardLabel
+                                anchors.centerIn: parent
+                                width: parent.width - 12
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.Wrap
+                                role: "labelStrong"
+                                tint: modelData.current ? OnbPalette.accent : undefined
+                                text: modelData.label
+                            }
+                            VTapArea {
+                                anchors.fill: parent
+                                Accessible.name: modelData.label
+                                Accessible.checked: modelData.current
+                                onTapped: viewState.setSeries(modelData.series)
                             }
                         }
                     }
                 }
-            }
-            OnbCard {
-                objectName: "customer-summary-chart-card"
-                Column {
-                    width: parent.width
-                    spacing: 10
-                    StyledText { width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: viewState.chartTitle }
-                    StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.chartCaption }
-                    OnbSegmented {
-                        objectName: "customer-summary-basis"
-                        width: parent.width
-                        values: ["trend", "comparison"]
-                        labels: ["Trend", "Period comparison"]
-                        value: viewState.basis
-                        onChanged: (choice) => viewState.setBasis(choice)
-                    }
-                    AnalysisChart { width: parent.width; visible: viewState.chartShown; chart: viewState.chart }
-                    StyledText {
-                        visible: !viewState.chartShown; width: parent.width; role: "caption"; wrapMode: Text.Wrap
-                        text: "The trend is not available for these dates."
-                    }
-                    StyledText { visible: text !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.chartHint }
+                OnbCard {
+                    objectName: "customer-summary-hero"
+                    visible: viewState.hero.count > 0
                     Column {
-                        objectName: "customer-summary-selected"
-                        visible: viewState.selected.shown
                         width: parent.width
-                        spacing: 8
-                        Thin {}
-                        StyledText { width: parent.width; role: "labelStrong"; tint: OnbPalette.accent; wrapMode: Text.Wrap; text: viewState.selected.heading || "" }
-                        Dates { fromText: viewState.selected.fromText || ""; toText: viewState.selected.toText || "" }
+                        spacing: 12
                         Repeater {
-                            model: viewState.selected.figures || []
-                            delegate: MoneyRow {
-                                required property var modelData
-                                label: modelData.title; known: modelData.known; amount: modelData.amount; reason: modelData.reason
+                            model: viewState.hero
+                            delegate: Column {
+                                id: section
+                                required property var row
+                                required property int index
+                                readonly property var modelData: row
+                                readonly property bool stacked: width < 280 || screen.textScale * 16 > 20
+                                width: parent.width
+                                spacing: 8
+                                Thin { visible: section.index > 0 }
+                                StyledText { role: "caption"; text: section.modelData.title }
+                                Grid {
+                                    width: parent.width
+                                    columns: section.stacked ? 1 : 3
+                                    columnSpacing: 12
+                                    rowSpacing: 8
+                                    readonly property real sideWidth: section.stacked ? width : (width - 25) / 2
+                                    HeroPeriod { objectName: "customer-summary-hero-selected"; width: parent.sideWidth; side: section.modelData.sides[0] }
+                                    Rectangle { width: section.stacked ? parent.width : 1; height: section.stacked ? 1 : 60; color: OnbPalette.border }
+                                    HeroPeriod { objectName: "customer-summary-hero-comparison"; width: parent.sideWidth; side: section.modelData.sides[1] }
+                                }
+                            }
+                        }
+                    }
+                }
+                OnbCard {
+                    objectName: "customer-summary-chart-card"
+                    Column {
+                        width: parent.width
+                        spacing: 10
+                        StyledText { width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: viewState.chartTitle }
+                        StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.chartCaption }
+                        OnbSegmented {
+                            objectName: "customer-summary-basis"
+                            width: parent.width
+                            values: ["trend", "comparison"]
+                            labels: ["Trend", "Period comparison"]
+                            value: viewState.basis
+                            onChanged: (choice) => viewState.setBasis(choice)
+                        }
+                        AnalysisChart { width: parent.width; visible: viewState.chartShown; chart: viewState.chart }
+                        StyledText {
+                            visible: !viewState.chartShown; width: parent.width; role: "caption"; wrapMode: Text.Wrap
+                            text: "The trend is not available for these dates."
+                        }
+                        StyledText { visible: text !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.chartHint }
+                        Column {
+                            objectName: "customer-summary-selected"
+                            visible: viewState.selected.shown
+                            width: parent.width
+                            spacing: 8
+                            Thin {}
+                            StyledText { width: parent.width; role: "labelStrong"; tint: OnbPalette.accent; wrapMode: Text.Wrap; text: viewState.selected.heading || "" }
+                            Dates { fromText: viewState.selected.fromText || ""; toText: viewState.selected.toText || "" }
+                            Repeater {
+                                model: viewState.selected.figures || []
+                                delegate: MoneyRow {
+                                    required property var modelData
+                                    label: modelData.title; known: modelData.known; amount: modelData.amount; reason: modelData.reason
+                                }
+                            }
+                            Chevron {
+                                objectName: "customer-summary-evidence-toggle"
+                                visible: viewState.selected.toggle === true
+                                text: viewState.selected.toggleText || ""
+                                open: viewState.selected.open === true
+                                onClicked: viewState.toggleEvidence()
+                            }
+                            Repeater {
+                                model: viewState.evidence
+                                delegate: entryRows
                             }
                         }
                         Chevron {
-                            objectName: "customer-summary-evidence-toggle"
-                            visible: viewState.selected.toggle === true
-                            text: viewState.selected.toggleText || ""
-                            open: viewState.selected.open === true
-                            onClicked: viewState.toggleEvidence()
+                            objectName: "customer-summary-show-all"
+                            visible: viewState.showAllText !== ""
+                            text: viewState.showAllText
+                            open: viewState.showAll
+                            onClicked: viewState.toggleShowAll()
                         }
                         Repeater {
-                            model: viewState.evidence
-                            delegate: entryRows
-                        }
-                    }
-                    Chevron {
-                        objectName: "customer-summary-show-all"
-                        visible: viewState.showAllText !== ""
-                        text: viewState.showAllText
-                        open: viewState.showAll
-                        onClicked: viewState.toggleShowAll()
-                    }
-                    Repeater {
-                        model: viewState.periodRows
-                        delegate: Item {
-                            required property var row
-                            readonly property var modelData: row
-                            objectName: "customer-summary-period-" + modelData.key
-                            width: parent.width
-                            height: Math.max(44, prow.implicitHeight + 8)
-                            Column {
-                                id: prow
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width - ptrail.width - 12
-                                StyledText { width: parent.width; role: "reportName"; elide: Text.ElideRight; text: modelData.title }
-                                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: modelData.subtitle }
+                            model: viewState.periodRows
+                            delegate: Item {
+                                required property var row
+                                readonly property var modelData: row
+                                objectName: "customer-summary-period-" + modelData.key
+                                width: parent.width
+                                height: Math.max(44, prow.implicitHeight + 8)
+                                Column {
+                                    id: prow
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width - ptrail.width - 12
+                                    StyledText { width: parent.width; role: "reportName"; elide: Text.ElideRight; text: modelData.title }
+                                    StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: modelData.subtitle }
+                                }
+                                Item {
+                                    id: ptrail
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: modelData.known ? pm.width : pn.implicitWidth
+                                    height: Math.max(pm.implicitHeight, pn.implicitHeight)
+                                    CustomerLedgerMoney { id: pm; visible: modelData.known; anchors.right: parent.right; amount: modelData.amount; signedAmount: true; align: Text.AlignRight }
+                                    StyledText { id: pn; visible: !modelData.known; anchors.right: parent.right; role: "caption"; text: "Not available" }
+                                }
+                                VTapArea { anchors.fill: parent; Accessible.name: modelData.title; onTapped: viewState.select(modelData.key) }
                             }
-                            Item {
-                                id: ptrail
-                                anchors.right: parent.right
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: modelData.known ? pm.width : pn.implicitWidth
-                                height: Math.max(pm.implicitHeight, pn.implicitHeight)
-                                CustomerLedgerMoney { id: pm; visible: modelData.known; anchors.right: parent.right; amount: modelData.amount; signedAmount: true; align: Text.AlignRight }
-                                StyledText { id: pn; visible: !modelData.known; anchors.right: parent.right; role: "caption"; text: "Not available" }
-                            }
-                            VTapArea { anchors.fill: parent; Accessible.name: modelData.title; onTapped: viewState.select(modelData.key) }
                         }
-                    }
-                    Thin {}
-                    Repeater {
-                        model: viewState.basisNotes
-                        delegate: StyledText {
-                            required property var row
-                            readonly property var modelData: row
-                            width: parent.width; wrapMode: Text.Wrap
-                            role: modelData.strong ? "labelStrong" : "caption"; text: modelData.text
+                        Thin {}
+                        Repeater {
+                            model: viewState.basisNotes
+                            delegate: StyledText {
+                                required property var row
+                                readonly property var modelData: row
+                                width: parent.width; wrapMode: Text.Wrap
+                                role: modelData.strong ? "labelStrong" : "caption"; text: modelData.text
+                            }
                         }
                     }
                 }
-            }
-            OnbCard {
-                objectName: "customer-summary-made-up-card"
-                Column {
+                OnbCard {
+                    objectName: "customer-summary-made-up-card"
+                    Column {
+                        width: parent.width
+                        spacing: 8
+                        Chevron {
+                            objectName: "customer-summary-made-up"
+                            text: "Sales, Credit Notes and adjustments"
+                            open: viewState.madeUpOpen
+                            onClicked: viewState.toggleMadeUp()
+                        }
+                        Repeater {
+                            model: viewState.madeUp
+                            delegate: Column {
+                                id: mu
+                                required property var row
+                                readonly property var modelData: row
+                                width: parent.width
+                                spacing: 6
+                                Thin {}
+                                StyledText { width: parent.width; role: "labelStrong"; tint: OnbPalette.accent; wrapMode: Text.Wrap; text: mu.modelData.heading }
+                                Dates { fromText: mu.modelData.fromText; toText: mu.modelData.toText }
+                                StyledText { visible: mu.modelData.reason !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: mu.modelData.reason }
+                                Repeater {
+                                    model: mu.modelData.rows
+                                    delegate: MoneyRow { required property var modelData; label: modelData.label; strong: modelData.strong; amount: modelData.amount }
+                                }
+                            }
+                        }
+                    }
+                }
+                CustomerMetricRelatedReports {
+                    visible: count > 0
                     width: parent.width
-                    spacing: 8
-                    Chevron {
-                        objectName: "customer-summary-made-up"
-                        text: "Sales, Credit Notes and adjustments"
-                        open: viewState.madeUpOpen
-                        onClicked: viewState.toggleMadeUp()
-                    }
-                    Repeater {
-                        model: viewState.madeUp
-                        delegate: Column {
-                            id: mu
-                            required property var row
-                            readonly property var modelData: row
-                            width: parent.width
-                            spacing: 6
-                            Thin {}
-                            StyledText { width: parent.width; role: "labelStrong"; tint: OnbPalette.accent; wrapMode: Text.Wrap; text: mu.modelData.heading }
-                            Dates { fromText: mu.modelData.fromText; toText: mu.modelData.toText }
-                            StyledText { visible: mu.modelData.reason !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: mu.modelData.reason }
-                            Repeater {
-                                model: mu.modelData.rows
-                                delegate: MoneyRow { required property var modelData; label: modelData.label; strong: modelData.strong; amount: modelData.amount }
-                            }
-                        }
-                    }
+                    model: viewState.related
+                    onOpened: (id) => viewState.openRelated(id)
                 }
-            }
-            CustomerMetricRelatedReports {
-                visible: count > 0
-                width: parent.width
-                model: viewState.related
-                onOpened: (id) => viewState.openRelated(id)
             }
         }
     }

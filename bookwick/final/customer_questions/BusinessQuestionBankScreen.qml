@@ -32,8 +32,6 @@ Rectangle {
                                             companyName: companyName, fromYmd: fromYmd, toYmd: toYmd, api: api, call: call })
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: viewState.appBar; titleName: "businessQuestionTitle" }
-
     component Line: StyledText {
         role: "reportBody"
         width: parent ? parent.width : 0
@@ -63,7 +61,7 @@ Rectangle {
     FinalComparisonDateControl {
         id: dates
         objectName: "businessQuestionPeriod"
-        y: bar.height + 8
+        y: frame.bodyTop + 8
         x: (screen.width - width) / 2
         width: screen.bodyWidth
         compare: true
@@ -78,181 +76,189 @@ Rectangle {
     // "Load next 25" costs its frame no cards below the window. Everything above them is the header and
     // everything below the footer; their paddings keep the 10 px gaps the view's spacing leaves out, and the
     // 32 px at the end.
-    ListView {
-        id: list
-        objectName: "businessQuestionList"
-        readonly property bool warningShown: viewState.mode === BusinessQuestionBankScreenState.Answer && !viewState.movement
-        readonly property bool footerShown: warningShown && (viewState.moreConfirmed || viewState.unassessedTitle !== "")
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: dates.y + dates.height + 8
-        clip: true
-        spacing: warningShown ? 10 : 0
-        // One model throughout and no current row: a view given a model again, or a current row, takes the
-        // keyboard focus to that row.
-        model: viewState.confirmed
-        currentIndex: -1
-        // The header grows upwards as the reply's lines fill it in; a list shown from its top stays so.
-        property bool atTop: true
-        onContentYChanged: atTop = contentY <= originY + 0.5
-        onOriginYChanged: if (atTop && !moving) positionViewAtBeginning()
-        header: Column {
-            width: screen.bodyWidth
-            x: (screen.width - width) / 2
-            spacing: 10
-            bottomPadding: list.warningShown && (list.count > 0 || list.footerShown) ? 10 : 0
-            BusyIndicator {
-                objectName: "businessQuestionLoading"
-                visible: viewState.mode === BusinessQuestionBankScreenState.Loading
-                running: visible
-                anchors.horizontalCenter: parent.horizontalCenter
-            }
-            Column {
-                visible: viewState.message !== ""
-                width: parent.width
-                spacing: 8
-                Line { objectName: "businessQuestionMessage"; horizontalAlignment: Text.AlignHCenter; text: viewState.message }
-                RetryAction {
-                    objectName: "businessQuestionRetry"
-                    visible: viewState.mode === BusinessQuestionBankScreenState.Failed
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    // The kit's text link: its words in the strong label style, underlined in the border colour.
-                    readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
-                    font: look.font; color: look.color
-                    padding: 0; minHeight: 0
-                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
-                    onRetried: viewState.load()
-                }
-            }
-            Column {
-                objectName: "businessQuestionMovement"
-                visible: viewState.mode === BusinessQuestionBankScreenState.Answer && viewState.movement
-                width: parent.width
+        topBar: Component { QbPageBar { title: viewState.appBar; titleName: "businessQuestionTitle" } }
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: "businessQuestionList"
+            readonly property bool warningShown: viewState.mode === BusinessQuestionBankScreenState.Answer && !viewState.movement
+            readonly property bool footerShown: warningShown && (viewState.moreConfirmed || viewState.unassessedTitle !== "")
+            anchors.fill: parent
+            anchors.topMargin: dates.height + 16
+            clip: true
+            spacing: warningShown ? 10 : 0
+            // One model throughout and no current row: a view given a model again, or a current row, takes the
+            // keyboard focus to that row.
+            model: viewState.confirmed
+            currentIndex: -1
+            // The header grows upwards as the reply's lines fill it in; a list shown from its top stays so.
+            property bool atTop: true
+            onContentYChanged: atTop = contentY <= originY + 0.5
+            onOriginYChanged: if (atTop && !moving) positionViewAtBeginning()
+            header: Column {
+                width: screen.bodyWidth
+                x: (screen.width - width) / 2
                 spacing: 10
-                Line { role: "reportSection"; visible: text !== ""; text: viewState.companyName }
-                QbHero {
-                    objectName: "businessQuestionHero"
+                bottomPadding: list.warningShown && (list.count > 0 || list.footerShown) ? 10 : 0
+                BusyIndicator {
+                    objectName: "businessQuestionLoading"
+                    visible: viewState.mode === BusinessQuestionBankScreenState.Loading
+                    running: visible
+                    anchors.horizontalCenter: parent.horizontalCenter
+                }
+                Column {
+                    visible: viewState.message !== ""
                     width: parent.width
-                    family: "Sales change"
-                    wording: viewState.wording
-                    figure: viewState.heroFigure
-                    exact: viewState.heroExact !== "" ? viewState.heroExact : null
-                    basisLine: viewState.heroBasis
-                    period: viewState.heroPeriod
-                    note: viewState.heroNote !== "" ? viewState.heroNote : null
+                    spacing: 8
+                    Line { objectName: "businessQuestionMessage"; horizontalAlignment: Text.AlignHCenter; text: viewState.message }
+                    RetryAction {
+                        objectName: "businessQuestionRetry"
+                        visible: viewState.mode === BusinessQuestionBankScreenState.Failed
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        // The kit's text link: its words in the strong label style, underlined in the border colour.
+                        readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                        font: look.font; color: look.color
+                        padding: 0; minHeight: 0
+                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                        onRetried: viewState.load()
+                    }
                 }
-                Card {
-                    objectName: "businessQuestionPeriods"
-                    visible: viewState.available
-                    Line { role: "labelStrong"; text: "Sales in each period" }
-                    AmountLine { label: "Selected period"; compact: viewState.currentSales; exact: viewState.currentSalesExact }
-                    AmountLine { label: "Comparison period"; compact: viewState.previousSales; exact: viewState.previousSalesExact }
-                }
-                Line { role: "reportSection"; visible: viewState.available; text: "What drove the change" }
-                Repeater {
-                    model: viewState.available ? viewState.drivers : null
+                Column {
+                    objectName: "businessQuestionMovement"
+                    visible: viewState.mode === BusinessQuestionBankScreenState.Answer && viewState.movement
+                    width: parent.width
+                    spacing: 10
+                    Line { role: "reportSection"; visible: text !== ""; text: viewState.companyName }
+                    QbHero {
+                        objectName: "businessQuestionHero"
+                        width: parent.width
+                        family: "Sales change"
+                        wording: viewState.wording
+                        figure: viewState.heroFigure
+                        exact: viewState.heroExact !== "" ? viewState.heroExact : null
+                        basisLine: viewState.heroBasis
+                        period: viewState.heroPeriod
+                        note: viewState.heroNote !== "" ? viewState.heroNote : null
+                    }
                     Card {
-                        id: driverCard
-                        objectName: "businessQuestionDriver-" + index
-                        property var driverItems: model.items
-                        Line { role: "labelStrong"; text: model.label }
-                        Line { objectName: "businessQuestionDriverAmount-" + index; role: "title"; text: model.amount }
-                        Line { role: "caption"; visible: text !== ""; text: model.info }
-                        QbFoldOut {
-                            visible: driverCard.driverItems.length > 0
-                            width: parent.width
-                            title: "See contributing items"
-                            Column {
-                                width: parent ? parent.width : 0
-                                spacing: 4
-                                Repeater {
-                                    model: driverCard.driverItems
-                                    Row {
-                                        required property var modelData
-                                        width: parent.width
-                                        spacing: 8
-                                        StyledText { width: parent.width - amountText.width - 8; wrapMode: Text.Wrap; text: modelData.name }
-                                        StyledText { id: amountText; text: modelData.amount }
+                        objectName: "businessQuestionPeriods"
+                        visible: viewState.available
+                        Line { role: "labelStrong"; text: "Sales in each period" }
+                        AmountLine { label: "Selected period"; compact: viewState.currentSales; exact: viewState.currentSalesExact }
+                        AmountLine { label: "Comparison period"; compact: viewState.previousSales; exact: viewState.previousSalesExact }
+                    }
+                    Line { role: "reportSection"; visible: viewState.available; text: "What drove the change" }
+                    Repeater {
+                        model: viewState.available ? viewState.drivers : null
+                        Card {
+                            id: driverCard
+                            objectName: "businessQuestionDriver-" + index
+                            property var driverItems: model.items
+                            Line { role: "labelStrong"; text: model.label }
+                            Line { objectName: "businessQuestionDriverAmount-" + index; role: "title"; text: model.amount }
+                            Line { role: "caption"; visible: text !== ""; text: model.info }
+                            QbFoldOut {
+                                visible: driverCard.driverItems.length > 0
+                                width: parent.width
+                                title: "See contributing items"
+                                Column {
+                                    width: parent ? parent.width : 0
+                                    spacing: 4
+                                    Repeater {
+                                        model: driverCard.driverItems
+                                        Row {
+                                            required property var modelData
+                                            width: parent.width
+                                            spacing: 8
+                                            StyledText { width: parent.width - amountText.width - 8; wrapMode: Text.Wrap; text: modelData.name }
+                                            StyledText { id: amountText; text: modelData.amount }
+                                        }
                                     }
                                 }
                             }
                         }
                     }
                 }
-            }
-            Column {
-                objectName: "businessQuestionWarning"
-                visible: viewState.mode === BusinessQuestionBankScreenState.Answer && !viewState.movement
-                width: parent.width
-                spacing: 10
-                Line { role: "reportSection"; visible: text !== ""; text: viewState.companyName }
-                Card {
-                    Line { role: "title"; text: viewState.wording }
-                    Repeater {
-                        model: viewState.summaryLines
-                        Line { required property string modelData; text: modelData }
-                    }
-                }
-                Line { objectName: "businessQuestionConfirmed"; role: "labelStrong"; text: viewState.confirmedLine }
-            }
-        }
-        delegate: Card {
-            objectName: "businessQuestionCustomer-" + index
-            width: screen.bodyWidth
-            x: (screen.width - width) / 2
-            // Rows left from a warning while another answer loads or shows take no room.
-            visible: list.warningShown
-            height: visible ? implicitHeight : 0
-            Line { role: "labelStrong"; text: model.customer }
-            Grid {
-                width: parent.width
-                columns: AppTypography.scale > 1.3 || width < 300 ? 1 : 2
-                columnSpacing: 12
                 Column {
-                    width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
-                    Line { role: "caption"; text: "Current Sales" }
-                    Line { text: model.current }
-                }
-                Column {
-                    width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
-                    Line { role: "caption"; text: "Earlier Sales" }
-                    Line { text: model.earlier }
-                }
-            }
-            Line { role: "caption"; text: model.pace }
-        }
-        footer: Column {
-            width: screen.bodyWidth
-            x: (screen.width - width) / 2
-            spacing: 10
-            topPadding: list.count > 0 && list.footerShown ? 10 : 0
-            bottomPadding: 32
-            OnbTextAction {
-                objectName: "businessQuestionLoadNext"
-                visible: list.warningShown && viewState.moreConfirmed
-                label: "Load next 25"
-                onTapped: viewState.showMoreConfirmed()
-            }
-            QbFoldOut {
-                objectName: "businessQuestionUnassessed"
-                visible: list.warningShown && viewState.unassessedTitle !== ""
-                width: parent.width
-                title: viewState.unassessedTitle
-                Column {
-                    width: parent ? parent.width : 0
-                    spacing: 6
-                    Repeater {
-                        model: viewState.unassessed
-                        Column {
-                            width: parent.width
-                            StyledText { width: parent.width; role: "labelStrong"; wrapMode: Text.Wrap; text: model.customer }
-                            StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: model.reason }
+                    objectName: "businessQuestionWarning"
+                    visible: viewState.mode === BusinessQuestionBankScreenState.Answer && !viewState.movement
+                    width: parent.width
+                    spacing: 10
+                    Line { role: "reportSection"; visible: text !== ""; text: viewState.companyName }
+                    Card {
+                        Line { role: "title"; text: viewState.wording }
+                        Repeater {
+                            model: viewState.summaryLines
+                            Line { required property string modelData; text: modelData }
                         }
                     }
-                    OnbTextAction {
-                        objectName: "businessQuestionMoreUnassessed"
-                        visible: viewState.moreUnassessed
-                        label: "Show 25 more customers not assessed"
-                        onTapped: viewState.showMoreUnassessed()
+                    Line { objectName: "businessQuestionConfirmed"; role: "labelStrong"; text: viewState.confirmedLine }
+                }
+            }
+            delegate: Card {
+                objectName: "businessQuestionCustomer-" + index
+                width: screen.bodyWidth
+                x: (screen.width - width) / 2
+                // Rows left from a warning while another answer loads or shows take no room.
+                visible: list.warningShown
+                height: visible ? implicitHeight : 0
+                Line { role: "labelStrong"; text: model.customer }
+                Grid {
+                    width: parent.width
+                    columns: AppTypography.scale > 1.3 || width < 300 ? 1 : 2
+                    columnSpacing: 12
+                    Column {
+                        width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
+                        Line { role: "caption"; text: "Current Sales" }
+                        Line { text: model.current }
+                    }
+                    Column {
+                        width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
+                        Line { role: "caption"; text: "Earlier Sales" }
+                        Line { text: model.earlier }
+                    }
+                }
+                Line { role: "caption"; text: model.pace }
+            }
+            footer: Column {
+                width: screen.bodyWidth
+                x: (screen.width - width) / 2
+                spacing: 10
+                topPadding: list.count > 0 && list.footerShown ? 10 : 0
+                bottomPadding: 32
+                OnbTextAction {
+                    objectName: "businessQuestionLoadNext"
+                    visible: list.warningShown && viewState.moreConfirmed
+                    label: "Load next 25"
+                    onTapped: viewState.showMoreConfirmed()
+                }
+                QbFoldOut {
+                    objectName: "businessQuestionUnassessed"
+                    visible: list.warningShown && viewState.unassessedTitle !== ""
+                    width: parent.width
+                    title: viewState.unassessedTitle
+                    Column {
+                        width: parent ? parent.width : 0
+                        spacing: 6
+                        Repeater {
+                            model: viewState.unassessed
+                            Column {
+                                width: parent.width
+                                StyledText { width: parent.width; role: "labelStrong"; wrapMode: Text.Wrap; text: model.customer }
+                                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: model.reason }
+                            }
+                        }
+                        OnbTextAction {
+                            objectName: "businessQuestionMoreUnassessed"
+                            visible: viewState.moreUnassessed
+                            label: "Show 25 more customers not assessed"
+                            onTapped: viewState.showMoreUnassessed()
+                        }
                     }
                 }
             }

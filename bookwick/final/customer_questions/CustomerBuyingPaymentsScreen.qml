@@ -36,14 +36,6 @@ Rectangle {
         id: barActions
         ListElement { name: "buying-payments-about"; label: "About this answer"; kind: "info" }
     }
-    QbPageBar {
-        id: bar
-        title: "Buying & payments"
-        titleName: "buyingPaymentsTitle"
-        actions: barActions
-        onTriggered: viewState.about()
-    }
-
     component Line: VText {
         property var style: OnbPalette.reportBody(screen.ctx)
         width: parent ? parent.width : 0
@@ -74,169 +66,182 @@ Rectangle {
         VTapArea { enabled: activity.tappable; Accessible.name: activity.label; onTapped: activity.tapped() }
     }
 
-    BusyIndicator {
-        objectName: "buyingPaymentsLoading"
-        anchors.centerIn: parent
-        running: visible
-        visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
-    }
-    OnbTextAction {
-        objectName: "buyingPaymentsRetry"
-        visible: viewState.status === ScreenState.Failed
-        anchors.centerIn: parent
-        label: "Could not load this answer. Retry"
-        onTapped: viewState.retry()
-    }
-
-    Flickable {
-        objectName: "buyingPaymentsBody"
-        visible: viewState.status === ScreenState.Loaded
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: column.height + 32
-        clip: true
-        Column {
-            id: column
-            width: screen.bodyWidth
-            x: (screen.width - width) / 2
-            y: 16
-            spacing: 10
-            Line { objectName: "buyingPaymentsCompany"; text: viewState.companyName }
-            Line { objectName: "buyingPaymentsCustomer"; text: viewState.customerName; style: OnbPalette.reportName(screen.ctx) }
-            Item {
-                width: parent.width
-                height: Math.max(asOn.implicitHeight, change.implicitHeight)
-                Line {
-                    id: asOn
-                    objectName: "buyingPaymentsAsOn"
-                    width: parent.width - change.width - 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: viewState.asOnLine
-                }
-                OnbTextAction {
-                    id: change
-                    objectName: "buyingPaymentsChange"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    label: "Change"
-                    onTapped: viewState.changeDate()
-                }
+        topBar: Component {
+            QbPageBar {
+                title: "Buying & payments"
+                titleName: "buyingPaymentsTitle"
+                actions: barActions
+                onTriggered: viewState.about()
             }
-            Line { objectName: "buyingPaymentsUnavailable"; visible: viewState.unavailable; text: viewState.unavailableText }
+        }
+        reportState: viewState
+        statesOverBar: true
+        defaultFailed: false
+        emptyShown: false
+        loadingContent: BusyIndicator {
+            objectName: "buyingPaymentsLoading"
+            anchors.centerIn: parent
+            running: visible
+            visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+        }
+        failedContent: OnbTextAction {
+            objectName: "buyingPaymentsRetry"
+            anchors.centerIn: parent
+            label: "Could not load this answer. Retry"
+            onTapped: viewState.retry()
+        }
+
+        Flickable {
+            objectName: "buyingPaymentsBody"
+            anchors.fill: parent
+            contentHeight: column.height + 32
+            clip: true
             Column {
-                visible: !viewState.unavailable
-                width: parent.width
+                id: column
+                width: screen.bodyWidth
+                x: (screen.width - width) / 2
+                y: 16
                 spacing: 10
-                Line {
-                    text: "Has this customer stopped buying and paying old bills?"
-                    style: OnbPalette.reportTitle(screen.ctx)
-                }
-                Column {
-                    objectName: "buyingPaymentsClosing"
+                Line { objectName: "buyingPaymentsCompany"; text: viewState.companyName }
+                Line { objectName: "buyingPaymentsCustomer"; text: viewState.customerName; style: OnbPalette.reportName(screen.ctx) }
+                Item {
                     width: parent.width
-                    spacing: 4
+                    height: Math.max(asOn.implicitHeight, change.implicitHeight)
                     Line {
-                        objectName: "buyingPaymentsClosingLabel"
-                        text: viewState.closingLabel
-                        style: viewState.closingShown ? OnbPalette.reportBody(screen.ctx) : OnbPalette.reportSection(screen.ctx)
+                        id: asOn
+                        objectName: "buyingPaymentsAsOn"
+                        width: parent.width - change.width - 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: viewState.asOnLine
                     }
-                    Line {
-                        visible: viewState.closingShown
-                        text: viewState.closingCompact
-                        style: OnbPalette.reportHero(screen.ctx, QbKit.heroSize(screen.width))
-                    }
-                    QbExactAmount { objectName: "buyingPaymentsClosingExact"; visible: viewState.closingShown; text: viewState.closingExact }
-                    Line { visible: viewState.closingShown; text: "Ledger closing balance · Including GST" }
-                    Line { visible: !viewState.closingShown; text: "The ledger closing could not be verified." }
-                }
-                OnbCard {
-                    padding: 0
-                    Column {
-                        x: 16
-                        width: parent.width - 32
-                        ActivityRow {
-                            objectName: "buyingPaymentsSale"
-                            glyph: "receipt"; label: "Last sale"
-                            value: viewState.saleValue; caption: viewState.saleCaption; tappable: viewState.saleTappable
-                            onTapped: viewState.openSale()
-                        }
-                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                        ActivityRow {
-                            objectName: "buyingPaymentsReceipt"
-                            glyph: "calendar"; label: "Last payment received"
-                            value: viewState.receiptValue; caption: viewState.receiptCaption; tappable: viewState.receiptTappable
-                            onTapped: viewState.openReceipt()
-                        }
+                    OnbTextAction {
+                        id: change
+                        objectName: "buyingPaymentsChange"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        label: "Change"
+                        onTapped: viewState.changeDate()
                     }
                 }
-                Line { objectName: "buyingPaymentsLatest"; text: viewState.latestEntryLine; style: OnbPalette.caption(screen.ctx) }
-                Line { text: "Bills still unpaid"; style: OnbPalette.reportSection(screen.ctx) }
-                Line { text: "Open a bill to see its payments and due date" }
-                Line { objectName: "buyingPaymentsBillsText"; visible: text !== ""; text: viewState.billsText }
-                OnbCard {
-                    objectName: "buyingPaymentsBills"
-                    visible: viewState.billsText === ""
-                    padding: 0
+                Line { objectName: "buyingPaymentsUnavailable"; visible: viewState.unavailable; text: viewState.unavailableText }
+                Column {
+                    visible: !viewState.unavailable
+                    width: parent.width
+                    spacing: 10
+                    Line {
+                        text: "Has this customer stopped buying and paying old bills?"
+                        style: OnbPalette.reportTitle(screen.ctx)
+                    }
                     Column {
+                        objectName: "buyingPaymentsClosing"
                         width: parent.width
-                        Repeater {
-                            model: viewState.bills
-                            delegate: Item {
-                                id: bill
-                                required property int index
-                                required property string key
-                                required property string date
-                                required property string number
-                                required property string amount
-                                objectName: "buying-bill-" + index
-                                width: parent.width
-                                height: billColumn.height + 20
-                                Rectangle { visible: bill.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
-                                Column {
-                                    id: billColumn
-                                    x: 16; y: 10
-                                    width: parent.width - 32 - 20
-                                    spacing: 2
-                                    Line { text: bill.date }
-                                    Item {
-                                        width: parent.width
-                                        height: screen.wideBills ? Math.max(billNumber.implicitHeight, billAmount.implicitHeight)
-                                                                 : billNumber.implicitHeight + 2 + billAmount.implicitHeight
-                                        VText {
-                                            id: billNumber
-                                            width: screen.wideBills ? parent.width - billAmount.implicitWidth - 8 : parent.width
-                                            readonly property var style: OnbPalette.reportName(screen.ctx)
-                                            text: bill.number
-                                            font: style.font; color: style.color; wrapMode: Text.Wrap
-                                        }
-                                        FittedAmount {
-                                            id: billAmount
-                                            maxWidth: parent.width
-                                            anchors.right: parent.right
-                                            y: screen.wideBills ? 0 : billNumber.implicitHeight + 2
-                                            prominent: true
-                                            text: bill.amount
-                                        }
-                                    }
-                                    Line { text: "Open bill · Including GST"; style: OnbPalette.caption(screen.ctx) }
-                                }
-                                QbGlyph { kind: "open"; width: 16; height: 16; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter }
-                                VTapArea { Accessible.name: bill.number; onTapped: viewState.openBill(bill.key) }
+                        spacing: 4
+                        Line {
+                            objectName: "buyingPaymentsClosingLabel"
+                            text: viewState.closingLabel
+                            style: viewState.closingShown ? OnbPalette.reportBody(screen.ctx) : OnbPalette.reportSection(screen.ctx)
+                        }
+                        Line {
+                            visible: viewState.closingShown
+                            text: viewState.closingCompact
+                            style: OnbPalette.reportHero(screen.ctx, QbKit.heroSize(screen.width))
+                        }
+                        QbExactAmount { objectName: "buyingPaymentsClosingExact"; visible: viewState.closingShown; text: viewState.closingExact }
+                        Line { visible: viewState.closingShown; text: "Ledger closing balance · Including GST" }
+                        Line { visible: !viewState.closingShown; text: "The ledger closing could not be verified." }
+                    }
+                    OnbCard {
+                        padding: 0
+                        Column {
+                            x: 16
+                            width: parent.width - 32
+                            ActivityRow {
+                                objectName: "buyingPaymentsSale"
+                                glyph: "receipt"; label: "Last sale"
+                                value: viewState.saleValue; caption: viewState.saleCaption; tappable: viewState.saleTappable
+                                onTapped: viewState.openSale()
+                            }
+                            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                            ActivityRow {
+                                objectName: "buyingPaymentsReceipt"
+                                glyph: "calendar"; label: "Last payment received"
+                                value: viewState.receiptValue; caption: viewState.receiptCaption; tappable: viewState.receiptTappable
+                                onTapped: viewState.openReceipt()
                             }
                         }
                     }
-                }
-                BusyIndicator {
-                    objectName: "buyingPaymentsMoreLoading"
-                    visible: viewState.loadingMore
-                    running: visible
-                    anchors.horizontalCenter: parent.horizontalCenter
-                }
-                OnbTextAction {
-                    objectName: "buyingPaymentsMore"
-                    visible: viewState.moreLabel !== ""
-                    label: viewState.moreLabel
-                    onTapped: viewState.loadMore()
+                    Line { objectName: "buyingPaymentsLatest"; text: viewState.latestEntryLine; style: OnbPalette.caption(screen.ctx) }
+                    Line { text: "Bills still unpaid"; style: OnbPalette.reportSection(screen.ctx) }
+                    Line { text: "Open a bill to see its payments and due date" }
+                    Line { objectName: "buyingPaymentsBillsText"; visible: text !== ""; text: viewState.billsText }
+                    OnbCard {
+                        objectName: "buyingPaymentsBills"
+                        visible: viewState.billsText === ""
+                        padding: 0
+                        Column {
+                            width: parent.width
+                            Repeater {
+                                model: viewState.bills
+                                delegate: Item {
+                                    id: bill
+                                    required property int index
+                                    required property string key
+                                    required property string date
+                                    required property string number
+                                    required property string amount
+                                    objectName: "buying-bill-" + index
+                                    width: parent.width
+                                    height: billColumn.height + 20
+                                    Rectangle { visible: bill.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                    Column {
+                                        id: billColumn
+                                        x: 16; y: 10
+                                        width: parent.width - 32 - 20
+                                        spacing: 2
+                                        Line { text: bill.date }
+                                        Item {
+                                            width: parent.width
+                                            height: screen.wideBills ? Math.max(billNumber.implicitHeight, billAmount.implicitHeight)
+                                                                     : billNumber.implicitHeight + 2 + billAmount.implicitHeight
+                                            VText {
+                                                id: billNumber
+                                                width: screen.wideBills ? parent.width - billAmount.implicitWidth - 8 : parent.width
+                                                readonly property var style: OnbPalette.reportName(screen.ctx)
+                                                text: bill.number
+                                                font: style.font; color: style.color; wrapMode: Text.Wrap
+                                            }
+                                            FittedAmount {
+                                                id: billAmount
+                                                maxWidth: parent.width
+                                                anchors.right: parent.right
+                                                y: screen.wideBills ? 0 : billNumber.implicitHeight + 2
+                                                prominent: true
+                                                text: bill.amount
+                                            }
+                                        }
+                                        Line { text: "Open bill · Including GST"; style: OnbPalette.caption(screen.ctx) }
+                                    }
+                                    QbGlyph { kind: "open"; width: 16; height: 16; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter }
+                                    VTapArea { Accessible.name: bill.number; onTapped: viewState.openBill(bill.key) }
+                                }
+                            }
+                        }
+                    }
+                    BusyIndicator {
+                        objectName: "buyingPaymentsMoreLoading"
+                        visible: viewState.loadingMore
+                        running: visible
+                        anchors.horizontalCenter: parent.horizontalCenter
+                    }
+                    OnbTextAction {
+                        objectName: "buyingPaymentsMore"
+                        visible: viewState.moreLabel !== ""
+                        label: viewState.moreLabel
+                        onTapped: viewState.loadMore()
+                    }
                 }
             }
         }

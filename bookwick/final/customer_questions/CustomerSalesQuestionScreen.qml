@@ -47,14 +47,6 @@ Rectangle {
         id: infoAction
         ListElement { name: "customer-sales-info"; label: "About this ordering"; kind: "info" }
     }
-    QbPageBar {
-        id: bar
-        title: "Customer analysis"
-        titleName: "customerSalesTitle"
-        actions: viewState.held ? infoAction : null
-        onTriggered: infoSheet.open()
-    }
-
     component Line: StyledText {
         role: "reportBody"
         width: parent ? parent.width : 0
@@ -64,7 +56,7 @@ Rectangle {
     FinalComparisonDateControl {
         id: dates
         objectName: "customerSalesPeriod"
-        y: bar.height + 8
+        y: frame.bodyTop + 8
         x: (screen.width - width) / 2
         width: screen.bodyWidth
         compare: true
@@ -78,164 +70,179 @@ Rectangle {
     // A directory read to its end holds every customer: only the rows in sight (and the view's cache) are
     // built, so a page arriving below them costs its frame nothing. The header and footer paddings keep the
     // 10 px gaps that the view's spacing leaves out around them.
-    ListView {
-        id: list
-        objectName: "customerSalesList"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: dates.y + dates.height + 8
-        clip: true
-        spacing: 10
-        // One model throughout (a fresh read empties it) and no current row: a view given a model again, or
-        // a current row, hands its focus to that row, out of the search field being typed in.
-        model: viewState.rows
-        currentIndex: -1
-        // The header grows upwards as the reply's lines fill it in; a list shown from its top stays so.
-        property bool atTop: true
-        onContentYChanged: atTop = contentY <= originY + 0.5
-        onOriginYChanged: if (atTop && !moving) positionViewAtBeginning()
-        header: Column {
-            width: screen.bodyWidth
-            x: (screen.width - width) / 2
-            spacing: 8
-            bottomPadding: 20
-            Line { objectName: "customerSalesCompany"; role: "caption"; text: viewState.companyName; visible: text !== "" }
-            Line { objectName: "customerSalesHeading"; role: "title"; text: viewState.title }
-            Line { objectName: "customerSalesPeriodLabel"; visible: text !== ""; text: viewState.periodLabel }
-            Line { objectName: "customerSalesBasis"; role: "caption"; visible: text !== ""; text: viewState.basisLabel }
-            Line { objectName: "customerSalesCompared"; role: "caption"; visible: text !== ""; text: viewState.comparedLine }
-            Flow {
-                width: parent.width
-                spacing: 8
-                visible: scopeRepeater.count > 0
-                Repeater {
-                    id: scopeRepeater
-                    model: viewState.scopes
-                    QbChip {
-                        objectName: "customerSalesScope-" + model.key
-                        label: model.label
-                        selected: model.selected
-                        onTap: function() { viewState.chooseScope(model.key) }
-                    }
-                }
+        topBar: Component {
+            QbPageBar {
+                title: "Customer analysis"
+                titleName: "customerSalesTitle"
+                actions: viewState.held ? infoAction : null
+                onTriggered: infoSheet.open()
             }
-            TextField {
-                id: searchField
-                objectName: "customerSalesSearch"
-                width: parent.width
-                height: Math.max(44, contentHeight + 20)
-                leftPadding: 36
-                rightPadding: 40
-                text: viewState.searchText
-                maximumLength: 200
-                placeholderText: viewState.searchHint
-                placeholderTextColor: OnbPalette.muted
-                color: OnbPalette.ink
-                background: Rectangle {
-                    radius: 10
-                    color: OnbPalette.card
-                    border.width: parent.activeFocus ? 2 : 1
-                    border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
-                    QbGlyph { kind: "search"; x: 10; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
-                }
-                font.pixelSize: 14.5 * AppTypography.scale
-                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                onTextEdited: viewState.searchChanged(text)
-                Accessible.name: placeholderText
-                OnbTextAction {
-                    objectName: "customerSalesClearSearch"
-                    visible: viewState.searchText !== ""
-                    anchors.right: parent.right
-                    anchors.rightMargin: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    label: "✕"
-                    Accessible.name: "Clear customer search"
-                    onTapped: viewState.clearSearch()
-                    HoverHandler { id: clearHover }
-                    VToolTip { text: "Clear customer search"; visible: clearHover.hovered }
-                }
-            }
-            OnbTextAction {
-                objectName: "customerSalesOrdering"
-                visible: viewState.hasMeasures
-                enabled: !viewState.freshLoading
-                label: viewState.rankLabel
-                onTapped: orderingSheet.open()
-            }
-            Line { objectName: "customerSalesRankCaption"; role: "caption"; visible: viewState.held && !viewState.freshLoading && !viewState.hasMeasures && text !== ""; text: viewState.rankLabel }
-            Line { objectName: "customerSalesCount"; role: "caption"; visible: text !== ""; text: viewState.countLine }
-            BusyIndicator { objectName: "customerSalesLoading"; visible: viewState.freshLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
         }
-        delegate: Rectangle {
-            id: card
-            objectName: "customerSalesRow-" + index
-            width: screen.bodyWidth
-            x: (screen.width - width) / 2
-            height: rowColumn.implicitHeight + 24
-            radius: 12
-            color: OnbPalette.card
-            border.color: OnbPalette.border
-            Column {
-                id: rowColumn
-                x: 12; y: 12
-                width: parent.width - 24
-                spacing: 4
-                Row {
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: "customerSalesList"
+            anchors.fill: parent
+            anchors.topMargin: dates.height + 16
+            clip: true
+            spacing: 10
+            // One model throughout (a fresh read empties it) and no current row: a view given a model again, or
+            // a current row, hands its focus to that row, out of the search field being typed in.
+            model: viewState.rows
+            currentIndex: -1
+            // The header grows upwards as the reply's lines fill it in; a list shown from its top stays so.
+            property bool atTop: true
+            onContentYChanged: atTop = contentY <= originY + 0.5
+            onOriginYChanged: if (atTop && !moving) positionViewAtBeginning()
+            header: Column {
+                width: screen.bodyWidth
+                x: (screen.width - width) / 2
+                spacing: 8
+                bottomPadding: 20
+                Line { objectName: "customerSalesCompany"; role: "caption"; text: viewState.companyName; visible: text !== "" }
+                Line { objectName: "customerSalesHeading"; role: "title"; text: viewState.title }
+                Line { objectName: "customerSalesPeriodLabel"; visible: text !== ""; text: viewState.periodLabel }
+                Line { objectName: "customerSalesBasis"; role: "caption"; visible: text !== ""; text: viewState.basisLabel }
+                Line { objectName: "customerSalesCompared"; role: "caption"; visible: text !== ""; text: viewState.comparedLine }
+                Flow {
                     width: parent.width
                     spacing: 8
-                    StyledText { role: "labelStrong"; width: parent.width - (openMark.visible ? openMark.width + 8 : 0); wrapMode: Text.Wrap; text: model.customer }
-                    StyledText { id: openMark; objectName: "customerSalesOpen-" + index; role: "caption"; visible: model.openable; text: "Open" }
+                    visible: scopeRepeater.count > 0
+                    Repeater {
+                        id: scopeRepeater
+                        model: viewState.scopes
+                        QbChip {
+                            objectName: "customerSalesScope-" + model.key
+                            label: model.label
+                            selected: model.selected
+                            onTap: function() { viewState.chooseScope(model.key) }
+                        }
+                    }
                 }
-                Line { visible: model.metricLabel !== "" || model.metricText !== ""; text: model.metricLabel + (model.metricText !== "" ? "  " + model.metricText : "") }
-                Line { role: "caption"; visible: text !== ""; text: model.positionText }
-                Line { role: "caption"; visible: text !== ""; text: model.rankReason }
-                Grid {
+                TextField {
+                    id: searchField
+                    objectName: "customerSalesSearch"
                     width: parent.width
-                    columns: AppTypography.scale > 1.3 || width < 300 ? 1 : 2
-                    columnSpacing: 12
-                    rowSpacing: 4
-                    Column {
-                        width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
-                        Line { role: "caption"; text: "Sales" }
-                        Line { role: "caption"; text: model.currentName }
-                        Line { objectName: "customerSalesCurrent-" + index; text: model.currentAmount }
+                    height: Math.max(44, contentHeight + 20)
+                    leftPadding: 36
+                    rightPadding: 40
+                    text: viewState.searchText
+                    maximumLength: 200
+                    placeholderText: viewState.searchHint
+                    placeholderTextColor: OnbPalette.muted
+                    color: OnbPalette.ink
+                    background: Rectangle {
+                        radius: 10
+                        color: OnbPalette.card
+                        border.width: parent.activeFocus ? 2 : 1
+                        border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                        QbGlyph { kind: "search"; x: 10; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
                     }
-                    Column {
-                        width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
-                        Line { role: "caption"; text: "Sales" }
-                        Line { role: "caption"; text: model.priorName }
-                        Line { text: model.priorAmount }
+                    font.pixelSize: 14.5 * AppTypography.scale
+                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    onTextEdited: viewState.searchChanged(text)
+                    Accessible.name: placeholderText
+                    OnbTextAction {
+                        objectName: "customerSalesClearSearch"
+                        visible: viewState.searchText !== ""
+                        anchors.right: parent.right
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        label: "✕"
+                        Accessible.name: "Clear customer search"
+                        onTapped: viewState.clearSearch()
+                        HoverHandler { id: clearHover }
+                        VToolTip { text: "Clear customer search"; visible: clearHover.hovered }
                     }
                 }
-                Line { objectName: "customerSalesReason-" + index; role: "caption"; visible: text !== ""; text: model.openingReason }
+                OnbTextAction {
+                    objectName: "customerSalesOrdering"
+                    visible: viewState.hasMeasures
+                    enabled: !viewState.freshLoading
+                    label: viewState.rankLabel
+                    onTapped: orderingSheet.open()
+                }
+                Line { objectName: "customerSalesRankCaption"; role: "caption"; visible: viewState.held && !viewState.freshLoading && !viewState.hasMeasures && text !== ""; text: viewState.rankLabel }
+                Line { objectName: "customerSalesCount"; role: "caption"; visible: text !== ""; text: viewState.countLine }
+                BusyIndicator { objectName: "customerSalesLoading"; visible: viewState.freshLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
             }
-            VTapArea {
-                anchors.fill: parent
-                enabled: model.openable
-                onTapped: viewState.openRow(index)
+            delegate: Rectangle {
+                id: card
+                objectName: "customerSalesRow-" + index
+                width: screen.bodyWidth
+                x: (screen.width - width) / 2
+                height: rowColumn.implicitHeight + 24
+                radius: 12
+                color: OnbPalette.card
+                border.color: OnbPalette.border
+                Column {
+                    id: rowColumn
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    spacing: 4
+                    Row {
+                        width: parent.width
+                        spacing: 8
+                        StyledText { role: "labelStrong"; width: parent.width - (openMark.visible ? openMark.width + 8 : 0); wrapMode: Text.Wrap; text: model.customer }
+                        StyledText { id: openMark; objectName: "customerSalesOpen-" + index; role: "caption"; visible: model.openable; text: "Open" }
+                    }
+                    Line { visible: model.metricLabel !== "" || model.metricText !== ""; text: model.metricLabel + (model.metricText !== "" ? "  " + model.metricText : "") }
+                    Line { role: "caption"; visible: text !== ""; text: model.positionText }
+                    Line { role: "caption"; visible: text !== ""; text: model.rankReason }
+                    Grid {
+                        width: parent.width
+                        columns: AppTypography.scale > 1.3 || width < 300 ? 1 : 2
+                        columnSpacing: 12
+                        rowSpacing: 4
+                        Column {
+                            width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
+                            Line { role: "caption"; text: "Sales" }
+                            Line { role: "caption"; text: model.currentName }
+                            Line { objectName: "customerSalesCurrent-" + index; text: model.currentAmount }
+                        }
+                        Column {
+                            width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
+                            Line { role: "caption"; text: "Sales" }
+                            Line { role: "caption"; text: model.priorName }
+                            Line { text: model.priorAmount }
+                        }
+                    }
+                    Line { objectName: "customerSalesReason-" + index; role: "caption"; visible: text !== ""; text: model.openingReason }
+                }
+                VTapArea {
+                    anchors.fill: parent
+                    enabled: model.openable
+                    onTapped: viewState.openRow(index)
+                }
             }
-        }
-        footer: Column {
-            width: screen.bodyWidth
-            x: (screen.width - width) / 2
-            topPadding: list.count > 0 ? 20 : 10
-            bottomPadding: 24
-            spacing: 8
-            visible: !viewState.freshLoading
-            Line { objectName: "customerSalesFailed"; visible: viewState.failed; horizontalAlignment: Text.AlignHCenter; text: "Customer sales could not be read." }
-            RetryAction {
-                objectName: "customerSalesRetry"
-                visible: viewState.failed
-                anchors.horizontalCenter: parent.horizontalCenter
-                // The kit's text link: its words in the strong label style, underlined in the border colour.
-                readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
-                font: look.font; color: look.color
-                padding: 0; minHeight: 0
-                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
-                onRetried: viewState.tryAgain()
+            footer: Column {
+                width: screen.bodyWidth
+                x: (screen.width - width) / 2
+                topPadding: list.count > 0 ? 20 : 10
+                bottomPadding: 24
+                spacing: 8
+                visible: !viewState.freshLoading
+                Line { objectName: "customerSalesFailed"; visible: viewState.failed; horizontalAlignment: Text.AlignHCenter; text: "Customer sales could not be read." }
+                RetryAction {
+                    objectName: "customerSalesRetry"
+                    visible: viewState.failed
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    // The kit's text link: its words in the strong label style, underlined in the border colour.
+                    readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                    font: look.font; color: look.color
+                    padding: 0; minHeight: 0
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                    onRetried: viewState.tryAgain()
+                }
+                Line { objectName: "customerSalesEmpty"; visible: !viewState.failed && list.count === 0; horizontalAlignment: Text.AlignHCenter; text: "No customers match this search." }
+                BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+                OnbTextAction { objectName: "customerSalesLoadMore"; visible: viewState.canLoadMore; anchors.horizontalCenter: parent.horizontalCenter; label: "Load more customers"; onTapped: viewState.load(true) }
             }
-            Line { objectName: "customerSalesEmpty"; visible: !viewState.failed && list.count === 0; horizontalAlignment: Text.AlignHCenter; text: "No customers match this search." }
-            BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
-            OnbTextAction { objectName: "customerSalesLoadMore"; visible: viewState.canLoadMore; anchors.horizontalCenter: parent.horizontalCenter; label: "Load more customers"; onTapped: viewState.load(true) }
         }
     }
 

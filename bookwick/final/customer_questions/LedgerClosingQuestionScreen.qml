@@ -47,132 +47,138 @@ Rectangle {
         id: infoAction
         ListElement { name: "ledger-closing-about"; label: "How is this worked out?"; kind: "info" }
     }
-    QbPageBar {
-        id: bar
-        title: viewState.title
-        titleName: "ledgerClosingTitle"
-        actions: viewState.hasInformation ? infoAction : null
-        onTriggered: viewState.about()
-    }
-
     component Line: VText {
         property var style: OnbPalette.caption(screen.ctx)
         width: parent ? parent.width : 0
         font: style.font; color: style.color; wrapMode: Text.Wrap
     }
 
-    Flickable {
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: column.height + 32
-        clip: true
-        Column {
-            id: column
-            width: screen.bodyWidth
-            x: (screen.width - width) / 2
-            y: 16
-            spacing: 10
-            Line { objectName: "ledgerClosingCompany"; text: viewState.companyName }
-            Line { objectName: "ledgerClosingLedger"; text: viewState.ledgerName; style: OnbPalette.title(screen.ctx) }
-            Loader {
-                width: parent.width
-                sourceComponent: viewState.period ? periodControl : asOnButton
+        topBar: Component {
+            QbPageBar {
+                title: viewState.title
+                titleName: "ledgerClosingTitle"
+                actions: viewState.hasInformation ? infoAction : null
+                onTriggered: viewState.about()
             }
-            Component {
-                id: periodControl
-                FinalDateControl {
-                    objectName: "ledgerClosingPeriod"
-                    selection: viewState.selection
-                    onPeriodChosen: (period) => viewState.changePeriod(period)
-                    Component.onCompleted: viewState.attachPeriodControl(controlState)
+        }
+        reportState: viewState
+        inlineStates: true
+
+        Flickable {
+            anchors.fill: parent
+            contentHeight: column.height + 32
+            clip: true
+            Column {
+                id: column
+                width: screen.bodyWidth
+                x: (screen.width - width) / 2
+                y: 16
+                spacing: 10
+                Line { objectName: "ledgerClosingCompany"; text: viewState.companyName }
+                Line { objectName: "ledgerClosingLedger"; text: viewState.ledgerName; style: OnbPalette.title(screen.ctx) }
+                Loader {
+                    width: parent.width
+                    sourceComponent: viewState.period ? periodControl : asOnButton
                 }
-            }
-            Component {
-                id: asOnButton
-                Item {
-                    implicitHeight: asOnAction.implicitHeight
-                    Row {
-                        spacing: 6
-                        QbGlyph { kind: "calendar"; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
-                        OnbTextAction {
-                            id: asOnAction
-                            objectName: "ledgerClosingAsOn"
-                            label: viewState.asOnText
-                            onTapped: viewState.changeDate()
+                Component {
+                    id: periodControl
+                    FinalDateControl {
+                        objectName: "ledgerClosingPeriod"
+                        selection: viewState.selection
+                        onPeriodChosen: (period) => viewState.changePeriod(period)
+                        Component.onCompleted: viewState.attachPeriodControl(controlState)
+                    }
+                }
+                Component {
+                    id: asOnButton
+                    Item {
+                        implicitHeight: asOnAction.implicitHeight
+                        Row {
+                            spacing: 6
+                            QbGlyph { kind: "calendar"; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
+                            OnbTextAction {
+                                id: asOnAction
+                                objectName: "ledgerClosingAsOn"
+                                label: viewState.asOnText
+                                onTapped: viewState.changeDate()
+                            }
                         }
                     }
                 }
-            }
-            Rectangle {
-                objectName: "ledgerClosingLoading"
-                visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
-                width: parent.width
-                height: 3
-                color: OnbPalette.accent
-            }
-            Column {
-                objectName: "ledgerClosingFailed"
-                visible: viewState.status === ScreenState.Failed
-                width: parent.width
-                spacing: 8
-                Line { text: viewState.errorText; style: OnbPalette.reportBody(screen.ctx) }
-                RetryAction {
-                    objectName: "ledgerClosingRetry"
-                    // The kit's text link: its words in the strong label style, underlined in the border colour.
-                    readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
-                    font: look.font; color: look.color
-                    padding: 0; minHeight: 0
-                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
-                    onRetried: viewState.retry()
+                Rectangle {
+                    objectName: "ledgerClosingLoading"
+                    visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+                    width: parent.width
+                    height: 3
+                    color: OnbPalette.accent
                 }
-            }
-            OnbCard {
-                objectName: "ledgerClosingCard"
-                visible: viewState.status === ScreenState.Loaded
                 Column {
+                    objectName: "ledgerClosingFailed"
+                    visible: viewState.status === ScreenState.Failed
                     width: parent.width
                     spacing: 8
-                    Line { visible: viewState.available; text: viewState.balanceLabel; style: OnbPalette.labelStrong(screen.ctx) }
-                    Line {
-                        objectName: "ledgerClosingFigure"
-                        visible: viewState.available
-                        text: viewState.figureCompact
-                        style: OnbPalette.reportHero(screen.ctx, QbKit.heroSize(screen.width))
+                    Line { text: viewState.errorText; style: OnbPalette.reportBody(screen.ctx) }
+                    RetryAction {
+                        objectName: "ledgerClosingRetry"
+                        // The kit's text link: its words in the strong label style, underlined in the border colour.
+                        readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                        font: look.font; color: look.color
+                        padding: 0; minHeight: 0
+                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                        onRetried: viewState.retry()
                     }
-                    Flow {
-                        visible: viewState.available
+                }
+                OnbCard {
+                    objectName: "ledgerClosingCard"
+                    visible: viewState.status === ScreenState.Loaded
+                    Column {
                         width: parent.width
-                        spacing: 12
-                        FittedAmount { objectName: "ledgerClosingExact"; maxWidth: column.width - 32; text: viewState.figureExact }
-                        VText {
-                            objectName: "ledgerClosingSide"
-                            visible: text !== ""
-                            readonly property var style: OnbPalette.labelStrong(screen.ctx)
-                            text: viewState.sideWord
-                            font: style.font; color: style.color
+                        spacing: 8
+                        Line { visible: viewState.available; text: viewState.balanceLabel; style: OnbPalette.labelStrong(screen.ctx) }
+                        Line {
+                            objectName: "ledgerClosingFigure"
+                            visible: viewState.available
+                            text: viewState.figureCompact
+                            style: OnbPalette.reportHero(screen.ctx, QbKit.heroSize(screen.width))
                         }
+                        Flow {
+                            visible: viewState.available
+                            width: parent.width
+                            spacing: 12
+                            FittedAmount { objectName: "ledgerClosingExact"; maxWidth: column.width - 32; text: viewState.figureExact }
+                            VText {
+                                objectName: "ledgerClosingSide"
+                                visible: text !== ""
+                                readonly property var style: OnbPalette.labelStrong(screen.ctx)
+                                text: viewState.sideWord
+                                font: style.font; color: style.color
+                            }
+                        }
+                        Line {
+                            objectName: "ledgerClosingUnavailable"
+                            visible: !viewState.available
+                            text: viewState.unavailableText
+                            style: OnbPalette.rowName(screen.ctx)
+                        }
+                        Line { objectName: "ledgerClosingBasis"; visible: text !== ""; text: viewState.basisLine }
+                        Line { objectName: "ledgerClosingFrom"; visible: text !== ""; text: viewState.fromLine }
+                        OnbTextAction {
+                            objectName: "ledgerClosingSnapshot"
+                            visible: viewState.snapshotLabel !== ""
+                            label: viewState.snapshotLabel
+                            onTapped: viewState.openSnapshot()
+                        }
+                        Row {
+                            visible: viewState.fullLedger
+                            spacing: 6
+                            QbGlyph { kind: "receipt"; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
+                            OnbTextAction { objectName: "ledgerClosingFullLedger"; label: "Open full ledger"; onTapped: viewState.openLedger() }
+                        }
+                        Line { text: "From synced Tally books. Latest sync date is not available here." }
                     }
-                    Line {
-                        objectName: "ledgerClosingUnavailable"
-                        visible: !viewState.available
-                        text: viewState.unavailableText
-                        style: OnbPalette.rowName(screen.ctx)
-                    }
-                    Line { objectName: "ledgerClosingBasis"; visible: text !== ""; text: viewState.basisLine }
-                    Line { objectName: "ledgerClosingFrom"; visible: text !== ""; text: viewState.fromLine }
-                    OnbTextAction {
-                        objectName: "ledgerClosingSnapshot"
-                        visible: viewState.snapshotLabel !== ""
-                        label: viewState.snapshotLabel
-                        onTapped: viewState.openSnapshot()
-                    }
-                    Row {
-                        visible: viewState.fullLedger
-                        spacing: 6
-                        QbGlyph { kind: "receipt"; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
-                        OnbTextAction { objectName: "ledgerClosingFullLedger"; label: "Open full ledger"; onTapped: viewState.openLedger() }
-                    }
-                    Line { text: "From synced Tally books. Latest sync date is not available here." }
                 }
             }
         }

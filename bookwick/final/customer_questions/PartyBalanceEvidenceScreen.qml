@@ -30,14 +30,6 @@ Rectangle {
                                             questionId: questionId, side: side, rowJson: rowJson, call: call })
     Component.onDestruction: viewState.setShown(false)
 
-    BalancePageBar {
-        id: bar
-        title: "Balance evidence"
-        titleName: "balanceEvidenceTitle"
-        tallHeight: 112
-        tones: screen.c; ctx: screen.ctx
-    }
-
     component Line: StyledText {
         role: "reportBody"
         context: screen.ctx
@@ -60,48 +52,62 @@ Rectangle {
         }
     }
 
-    Flickable {
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: column.height + 32
-        clip: true
-        Column {
-            id: column
-            width: screen.bodyWidth
-            x: (screen.width - width) / 2
-            y: 16
-            spacing: 10
-            Line { objectName: "balanceEvidenceCompany"; text: viewState.companyName }
-            Line { objectName: "balanceEvidenceLedger"; role: "reportTitle"; text: viewState.ledgerName }
-            Line { text: viewState.asOnLine }
-            Line { objectName: "balanceEvidenceEntries"; visible: text !== ""; text: viewState.entriesLine }
-            Message {
-                objectName: "balanceEvidenceFailed"
-                visible: viewState.status === ScreenState.Failed
-                text: viewState.errorText
+        topBar: Component {
+            BalancePageBar {
+                title: "Balance evidence"
+                titleName: "balanceEvidenceTitle"
+                tallHeight: 112
+                tones: screen.c; ctx: screen.ctx
             }
-            BusyIndicator {
-                anchors.horizontalCenter: parent.horizontalCenter
-                running: visible
-                visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
-            }
-            Message {
-                objectName: "balanceEvidenceUnavailable"
-                visible: viewState.status === ScreenState.Loaded && viewState.unavailableText !== ""
-                text: viewState.unavailableText
-            }
-            Line {
-                objectName: "balanceEvidenceUnreconciled"
-                visible: viewState.status === ScreenState.Loaded && viewState.unavailableText === "" && !viewState.reconciled
-                text: "This breakdown could not be reconciled."
-            }
-            LedgerStory {
-                objectName: "balanceEvidenceStory"
-                visible: viewState.status === ScreenState.Loaded && viewState.reconciled
-                width: parent.width
-                storyState: viewState.storyState
-                ctx: screen.ctx
-                tones: screen.c
+        }
+        reportState: viewState
+        inlineStates: true
+
+        Flickable {
+            anchors.fill: parent
+            contentHeight: column.height + 32
+            clip: true
+            Column {
+                id: column
+                width: screen.bodyWidth
+                x: (screen.width - width) / 2
+                y: 16
+                spacing: 10
+                Line { objectName: "balanceEvidenceCompany"; text: viewState.companyName }
+                Line { objectName: "balanceEvidenceLedger"; role: "reportTitle"; text: viewState.ledgerName }
+                Line { text: viewState.asOnLine }
+                Line { objectName: "balanceEvidenceEntries"; visible: text !== ""; text: viewState.entriesLine }
+                Message {
+                    objectName: "balanceEvidenceFailed"
+                    visible: viewState.status === ScreenState.Failed
+                    text: viewState.errorText
+                }
+                BusyIndicator {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    running: visible
+                    visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+                }
+                Message {
+                    objectName: "balanceEvidenceUnavailable"
+                    visible: viewState.status === ScreenState.Loaded && viewState.unavailableText !== ""
+                    text: viewState.unavailableText
+                }
+                Line {
+                    objectName: "balanceEvidenceUnreconciled"
+                    visible: viewState.status === ScreenState.Loaded && viewState.unavailableText === "" && !viewState.reconciled
+                    text: "This breakdown could not be reconciled."
+                }
+                LedgerStory {
+                    objectName: "balanceEvidenceStory"
+                    visible: viewState.status === ScreenState.Loaded && viewState.reconciled
+                    width: parent.width
+                    storyState: viewState.storyState
+                    ctx: screen.ctx
+                    tones: screen.c
+                }
             }
         }
     }

@@ -39,16 +39,6 @@ Rectangle {
     onQuestionIdChanged: if (viewState.shown) open()
     onSideChanged: if (viewState.shown) open()
 
-    BalancePageBar {
-        id: bar
-        title: viewState.title
-        titleName: "partyBalanceTitle"
-        tones: screen.c; ctx: screen.ctx
-        infoTip: "About these balances"
-        infoEnabled: viewState.hasReply
-        onInfo: viewState.about()
-    }
-
     component Line: StyledText {
         role: "reportBody"
         context: screen.ctx
@@ -80,187 +70,203 @@ Rectangle {
         }
     }
 
-    Flickable {
-        id: body
-        objectName: "partyBalanceBody"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: column.height + 32
-        clip: true
-        Column {
-            id: column
-            width: screen.bodyWidth
-            x: (screen.width - width) / 2
-            y: 16
-            spacing: 12
-            Line { objectName: "partyBalanceCompany"; role: "reportName"; text: viewState.companyName }
-            Item {
-                width: parent.width
-                height: Math.max(asOn.implicitHeight, change.implicitHeight)
-                Line {
-                    id: asOn
-                    objectName: "partyBalanceAsOn"
-                    width: parent.width - change.width - 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: viewState.asOnLine
-                }
-                BalanceButton {
-                    id: change
-                    objectName: "partyBalanceChange"
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    tones: screen.c; ctx: screen.ctx
-                    outlined: true; label: "Change"
-                    onTapped: viewState.changeDate()
-                }
+        topBar: Component {
+            BalancePageBar {
+                title: viewState.title
+                titleName: "partyBalanceTitle"
+                tones: screen.c; ctx: screen.ctx
+                infoTip: "About these balances"
+                infoEnabled: viewState.hasReply
+                onInfo: viewState.about()
             }
-            Grid {
-                objectName: "partyBalanceSides"
-                visible: viewState.sided
-                width: parent.width
-                columns: AppTypography.scale > 1.3 ? 1 : 2
-                spacing: 8
-                Repeater {
-                    model: [{ value: "payable", label: "Payable" }, { value: "receivable", label: "Receivable" }]
-                    delegate: BalanceButton {
-                        required property var modelData
-                        objectName: "party-side-" + modelData.value
-                        width: AppTypography.scale > 1.3 ? column.width : (column.width - 8) / 2
-                        tones: screen.c; ctx: screen.ctx
-                        outlined: viewState.side !== modelData.value
-                        label: modelData.label
-                        onTapped: viewState.chooseSide(modelData.value)
-                    }
-                }
-            }
-            Message {
-                objectName: "partyBalanceFailed"
-                visible: viewState.status === ScreenState.Failed
-                text: viewState.errorText
-            }
-            BusyIndicator {
-                objectName: "partyBalanceLoading"
-                anchors.horizontalCenter: parent.horizontalCenter
-                running: visible
-                visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
-            }
-            Message {
-                objectName: "partyBalanceUnavailable"
-                visible: viewState.status === ScreenState.Loaded && !viewState.answerShown
-                text: viewState.unavailableText
-            }
-            Card {
-                objectName: "partyBalanceCard"
-                visible: viewState.status === ScreenState.Loaded && viewState.answerShown
-                Line { role: "reportSection"; text: viewState.heading }
-                Line { objectName: "partyBalanceLeader"; visible: text !== ""; role: "reportName"; text: viewState.leaderName }
-                StyledText {
-                    objectName: "partyBalanceHeadline"
-                    width: parent.width
-                    role: "reportHero"; context: screen.ctx; size: QbKit.heroSize(screen.width)
-                    text: viewState.headlineValue
-                    wrapMode: Text.Wrap
-                }
-                QbExactAmount {
-                    objectName: "partyBalanceHeadlineExact"
-                    width: parent.width
-                    wrap: true
-                    style: OnbPalette.reportExact(screen.ctx)
-                    text: viewState.headlineExact
-                }
-                Line { objectName: "partyBalanceCount"; text: viewState.countLine }
-                Line { objectName: "partyBalanceBasis"; visible: text !== ""; role: "caption"; text: viewState.basis }
-                Line { objectName: "partyBalanceVerification"; visible: text !== ""; role: "caption"; text: viewState.verification }
-                Line {
-                    visible: !viewState.sided
-                    role: "caption"
-                    text: "May include advances, returns or adjustments; not necessarily refundable."
-                }
-            }
+        }
+        reportState: viewState
+        inlineStates: true
+
+        Flickable {
+            id: body
+            objectName: "partyBalanceBody"
+            anchors.fill: parent
+            contentHeight: column.height + 32
+            clip: true
             Column {
-                objectName: "partyBalanceList"
-                visible: viewState.status === ScreenState.Loaded && viewState.answerShown
-                width: parent.width
-                spacing: 10
-                Line { objectName: "partyBalanceEmpty"; visible: !viewState.hasRows; text: viewState.emptyText }
-                Line { visible: viewState.hasRows; role: "reportSection"; text: viewState.listHeading }
-                TextField {
-                    objectName: "party-balance-search"
-                    visible: viewState.hasRows
+                id: column
+                width: screen.bodyWidth
+                x: (screen.width - width) / 2
+                y: 16
+                spacing: 12
+                Line { objectName: "partyBalanceCompany"; role: "reportName"; text: viewState.companyName }
+                Item {
                     width: parent.width
-                    height: Math.max(44, contentHeight + 20)
-                    leftPadding: 36
-                    text: viewState.search
-                    placeholderText: "Find a party"
-                    placeholderTextColor: screen.c.muted
-                    color: screen.c.ink
-                    background: Rectangle {
-                        radius: 10
-                        color: screen.c.card
-                        border.width: parent.activeFocus ? 2 : 1
-                        border.color: parent.activeFocus ? screen.c.accent : screen.c.border
-                        QbGlyph { kind: "search"; x: 10; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
+                    height: Math.max(asOn.implicitHeight, change.implicitHeight)
+                    Line {
+                        id: asOn
+                        objectName: "partyBalanceAsOn"
+                        width: parent.width - change.width - 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: viewState.asOnLine
                     }
-                    font.pixelSize: 14.5 * AppTypography.scale
-                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    onTextEdited: viewState.searchEdited(text)
-                    Accessible.name: "Find a party"
+                    BalanceButton {
+                        id: change
+                        objectName: "partyBalanceChange"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        tones: screen.c; ctx: screen.ctx
+                        outlined: true; label: "Change"
+                        onTapped: viewState.changeDate()
+                    }
                 }
-                Line { objectName: "partyBalanceNoMatch"; visible: viewState.noMatch; text: "No matching party." }
-                Rectangle {
-                    visible: viewState.hasRows && !viewState.noMatch
+                Grid {
+                    objectName: "partyBalanceSides"
+                    visible: viewState.sided
                     width: parent.width
-                    height: rowsColumn.height
-                    radius: 12
-                    color: screen.c.card
-                    border.color: screen.c.border
-                    Column {
-                        id: rowsColumn
-                        width: parent.width
-                        Repeater {
-                            model: viewState.rows
-                            delegate: Item {
-                                id: party
-                                required property int index
-                                required property string key
-                                required property string name
-                                required property string amount
-                                required property string direction
-                                objectName: "party-balance-row-" + index
-                                width: rowsColumn.width
-                                height: pair.implicitHeight + 24
-                                Rectangle { visible: party.index > 0; width: parent.width; height: 1; color: screen.c.border }
-                                LedgerMovementPair {
-                                    id: pair
-                                    x: 14; y: 12
-                                    width: parent.width - 28 - 20
-                                    lead: Component {
-                                        StyledText { role: "reportName"; context: screen.ctx; text: party.name; wrapMode: Text.Wrap }
-                                    }
-                                    figure: Component {
-                                        Row {
-                                            spacing: 4
-                                            FittedAmount { maxWidth: rowsColumn.width / 2; prominent: true; style: OnbPalette.reportExact(screen.ctx); text: party.amount }
-                                            StyledText { role: "reportBody"; context: screen.ctx; text: party.direction }
-                                        }
-                                    }
-                                }
-                                StyledText {
-                                    anchors.right: parent.right; anchors.rightMargin: 10
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    role: "reportBody"; context: screen.ctx; text: "›"
-                                }
-                                VTapArea { Accessible.name: party.name; onTapped: viewState.openParty(party.key) }
-                            }
+                    columns: AppTypography.scale > 1.3 ? 1 : 2
+                    spacing: 8
+                    Repeater {
+                        model: [{ value: "payable", label: "Payable" }, { value: "receivable", label: "Receivable" }]
+                        delegate: BalanceButton {
+                            required property var modelData
+                            objectName: "party-side-" + modelData.value
+                            width: AppTypography.scale > 1.3 ? column.width : (column.width - 8) / 2
+                            tones: screen.c; ctx: screen.ctx
+                            outlined: viewState.side !== modelData.value
+                            label: modelData.label
+                            onTapped: viewState.chooseSide(modelData.value)
                         }
                     }
                 }
-                BalanceButton {
-                    objectName: "partyBalanceMore"
-                    visible: viewState.moreShown
-                    tones: screen.c; ctx: screen.ctx
-                    outlined: true; label: "Show more"
-                    onTapped: viewState.showMore()
+                Message {
+                    objectName: "partyBalanceFailed"
+                    visible: viewState.status === ScreenState.Failed
+                    text: viewState.errorText
+                }
+                BusyIndicator {
+                    objectName: "partyBalanceLoading"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    running: visible
+                    visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+                }
+                Message {
+                    objectName: "partyBalanceUnavailable"
+                    visible: viewState.status === ScreenState.Loaded && !viewState.answerShown
+                    text: viewState.unavailableText
+                }
+                Card {
+                    objectName: "partyBalanceCard"
+                    visible: viewState.status === ScreenState.Loaded && viewState.answerShown
+                    Line { role: "reportSection"; text: viewState.heading }
+                    Line { objectName: "partyBalanceLeader"; visible: text !== ""; role: "reportName"; text: viewState.leaderName }
+                    StyledText {
+                        objectName: "partyBalanceHeadline"
+                        width: parent.width
+                        role: "reportHero"; context: screen.ctx; size: QbKit.heroSize(screen.width)
+                        text: viewState.headlineValue
+                        wrapMode: Text.Wrap
+                    }
+                    QbExactAmount {
+                        objectName: "partyBalanceHeadlineExact"
+                        width: parent.width
+                        wrap: true
+                        style: OnbPalette.reportExact(screen.ctx)
+                        text: viewState.headlineExact
+                    }
+                    Line { objectName: "partyBalanceCount"; text: viewState.countLine }
+                    Line { objectName: "partyBalanceBasis"; visible: text !== ""; role: "caption"; text: viewState.basis }
+                    Line { objectName: "partyBalanceVerification"; visible: text !== ""; role: "caption"; text: viewState.verification }
+                    Line {
+                        visible: !viewState.sided
+                        role: "caption"
+                        text: "May include advances, returns or adjustments; not necessarily refundable."
+                    }
+                }
+                Column {
+                    objectName: "partyBalanceList"
+                    visible: viewState.status === ScreenState.Loaded && viewState.answerShown
+                    width: parent.width
+                    spacing: 10
+                    Line { objectName: "partyBalanceEmpty"; visible: !viewState.hasRows; text: viewState.emptyText }
+                    Line { visible: viewState.hasRows; role: "reportSection"; text: viewState.listHeading }
+                    TextField {
+                        objectName: "party-balance-search"
+                        visible: viewState.hasRows
+                        width: parent.width
+                        height: Math.max(44, contentHeight + 20)
+                        leftPadding: 36
+                        text: viewState.search
+                        placeholderText: "Find a party"
+                        placeholderTextColor: screen.c.muted
+                        color: screen.c.ink
+                        background: Rectangle {
+                            radius: 10
+                            color: screen.c.card
+                            border.width: parent.activeFocus ? 2 : 1
+                            border.color: parent.activeFocus ? screen.c.accent : screen.c.border
+                            QbGlyph { kind: "search"; x: 10; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                        font.pixelSize: 14.5 * AppTypography.scale
+                        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        onTextEdited: viewState.searchEdited(text)
+                        Accessible.name: "Find a party"
+                    }
+                    Line { objectName: "partyBalanceNoMatch"; visible: viewState.noMatch; text: "No matching party." }
+                    Rectangle {
+                        visible: viewState.hasRows && !viewState.noMatch
+                        width: parent.width
+                        height: rowsColumn.height
+                        radius: 12
+                        color: screen.c.card
+                        border.color: screen.c.border
+                        Column {
+                            id: rowsColumn
+                            width: parent.width
+                            Repeater {
+                                model: viewState.rows
+                                delegate: Item {
+                                    id: party
+                                    required property int index
+                                    required property string key
+                                    required property string name
+                                    required property string amount
+                                    required property string direction
+                                    objectName: "party-balance-row-" + index
+                                    width: rowsColumn.width
+                                    height: pair.implicitHeight + 24
+                                    Rectangle { visible: party.index > 0; width: parent.width; height: 1; color: screen.c.border }
+                                    LedgerMovementPair {
+                                        id: pair
+                                        x: 14; y: 12
+                                        width: parent.width - 28 - 20
+                                        lead: Component {
+                                            StyledText { role: "reportName"; context: screen.ctx; text: party.name; wrapMode: Text.Wrap }
+                                        }
+                                        figure: Component {
+                                            Row {
+                                                spacing: 4
+                                                FittedAmount { maxWidth: rowsColumn.width / 2; prominent: true; style: OnbPalette.reportExact(screen.ctx); text: party.amount }
+                                                StyledText { role: "reportBody"; context: screen.ctx; text: party.direction }
+                                            }
+                                        }
+                                    }
+                                    StyledText {
+                                        anchors.right: parent.right; anchors.rightMargin: 10
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        role: "reportBody"; context: screen.ctx; text: "›"
+                                    }
+                                    VTapArea { Accessible.name: party.name; onTapped: viewState.openParty(party.key) }
+                                }
+                            }
+                        }
+                    }
+                    BalanceButton {
+                        objectName: "partyBalanceMore"
+                        visible: viewState.moreShown
+                        tones: screen.c; ctx: screen.ctx
+                        outlined: true; label: "Show more"
+                        onTapped: viewState.showMore()
+                    }
                 }
             }
         }

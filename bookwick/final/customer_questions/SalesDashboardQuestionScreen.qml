@@ -42,8 +42,6 @@ Rectangle {
     onFromDateChanged: if (viewState.shown) open()
     onToDateChanged: if (viewState.shown) open()
 
-    QbPageBar { id: bar; title: "Sales"; titleName: "salesQuestionTitle" }
-
     component Line: StyledText {
         role: "reportBody"
         width: parent ? parent.width : 0
@@ -53,7 +51,7 @@ Rectangle {
     FinalComparisonDateControl {
         id: dates
         objectName: "salesQuestionPeriod"
-        y: bar.height + 8
+        y: frame.bodyTop + 8
         x: (screen.width - width) / 2
         width: screen.bodyWidth
         compare: true
@@ -64,145 +62,153 @@ Rectangle {
         Component.onCompleted: viewState.attachPeriodControl(controlState)
     }
 
-    Flickable {
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: dates.y + dates.height + 8
-        contentHeight: column.height + 32
-        clip: true
-        Column {
-            id: column
-            width: screen.bodyWidth
-            x: (screen.width - width) / 2
-            spacing: 10
-            Item {
-                width: parent.width
-                height: Math.max(titleText.implicitHeight, compareButton.implicitHeight)
-                StyledText {
-                    id: titleText
-                    objectName: "salesQuestionWording"
-                    role: "title"
-                    width: parent.width - compareButton.width - 12
-                    wrapMode: Text.Wrap
-                    text: viewState.wording
-                }
-                QbChip {
-                    id: compareButton
-                    objectName: "salesQuestionCompare"
-                    anchors.right: parent.right
-                    label: "Compare"
-                    selected: viewState.compare
-                    onTap: function() { viewState.toggleCompare() }
-                }
-            }
-            Line { role: "caption"; visible: text !== ""; text: viewState.companyName }
+        topBar: Component { QbPageBar { title: "Sales"; titleName: "salesQuestionTitle" } }
+        reportState: viewState
+        inlineStates: true
+
+        Flickable {
+            anchors.fill: parent
+            anchors.topMargin: dates.height + 16
+            contentHeight: column.height + 32
+            clip: true
             Column {
-                objectName: "salesQuestionFailed"
-                visible: viewState.mode === SalesDashboardQuestionScreenState.Failed
-                width: parent.width
-                spacing: 8
-                Line { text: viewState.failureLine }
-                RetryAction {
-                    objectName: "salesQuestionRetry"
-                    // The kit's text link: its words in the strong label style, underlined in the border colour.
-                    readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
-                    font: look.font; color: look.color
-                    padding: 0; minHeight: 0
-                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
-                    onRetried: viewState.read()
-                }
-            }
-            Column {
-                objectName: "salesQuestionPreparing"
-                visible: viewState.mode === SalesDashboardQuestionScreenState.Preparing
-                width: parent.width
-                spacing: 8
-                Line { text: viewState.preparingTitle }
-                BusyIndicator { running: parent.visible; anchors.horizontalCenter: parent.horizontalCenter }
-            }
-            OnbCard {
-                objectName: "salesQuestionSummary"
-                visible: viewState.mode === SalesDashboardQuestionScreenState.Summary
-                width: parent.width
-                Column {
+                id: column
+                width: screen.bodyWidth
+                x: (screen.width - width) / 2
+                spacing: 10
+                Item {
                     width: parent.width
-                    spacing: 6
-                    Line { role: "labelStrong"; text: "Sales Summary" }
+                    height: Math.max(titleText.implicitHeight, compareButton.implicitHeight)
                     StyledText {
-                        objectName: "salesQuestionNet"
-                        width: parent.width
-                        readonly property var style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
-                        font: style.font; color: style.color
-                        text: viewState.netCompact
-                        VTapArea { anchors.fill: parent; onTapped: viewState.openFigure("net_sales") }
+                        id: titleText
+                        objectName: "salesQuestionWording"
+                        role: "title"
+                        width: parent.width - compareButton.width - 12
+                        wrapMode: Text.Wrap
+                        text: viewState.wording
                     }
-                    Line { role: "caption"; text: viewState.netExact }
-                    Line { role: "labelStrong"; text: "Sales breakup" }
-                    Repeater {
-                        model: viewState.summaryLines
-                        Line { required property string modelData; text: modelData }
+                    QbChip {
+                        id: compareButton
+                        objectName: "salesQuestionCompare"
+                        anchors.right: parent.right
+                        label: "Compare"
+                        selected: viewState.compare
+                        onTap: function() { viewState.toggleCompare() }
                     }
-                    Line { objectName: "salesQuestionComparison"; role: "caption"; visible: text !== ""; text: viewState.comparisonLine }
                 }
-            }
-            Column {
-                objectName: "salesQuestionList"
-                visible: viewState.mode === SalesDashboardQuestionScreenState.List
-                width: parent.width
-                spacing: 8
-                TextField {
-                    objectName: "salesQuestionSearch"
+                Line { role: "caption"; visible: text !== ""; text: viewState.companyName }
+                Column {
+                    objectName: "salesQuestionFailed"
+                    visible: viewState.mode === SalesDashboardQuestionScreenState.Failed
                     width: parent.width
-                    height: Math.max(44, contentHeight + 20)
-                    leftPadding: 36
-                    text: viewState.searchText
-                    placeholderText: "Search"
-                    placeholderTextColor: OnbPalette.muted
-                    color: OnbPalette.ink
-                    background: Rectangle {
-                        radius: 10
-                        color: OnbPalette.card
-                        border.width: parent.activeFocus ? 2 : 1
-                        border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
-                        QbGlyph { kind: "search"; x: 10; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
+                    spacing: 8
+                    Line { text: viewState.failureLine }
+                    RetryAction {
+                        objectName: "salesQuestionRetry"
+                        // The kit's text link: its words in the strong label style, underlined in the border colour.
+                        readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                        font: look.font; color: look.color
+                        padding: 0; minHeight: 0
+                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                        onRetried: viewState.read()
                     }
-                    font.pixelSize: 14.5 * AppTypography.scale
-                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    onTextEdited: viewState.searchChanged(text)
-                    Accessible.name: "Search"
                 }
-                Line { objectName: "salesQuestionNote"; role: "caption"; visible: text !== ""; text: viewState.listNote }
-                BusyIndicator { visible: viewState.busy; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
-                Repeater {
-                    model: viewState.rows
-                    Rectangle {
-                        objectName: "salesQuestionRow-" + index
-                        width: column.width
-                        height: rowColumn.implicitHeight + 20
-                        radius: model.header ? 0 : 10
-                        color: model.header ? "transparent" : OnbPalette.card
-                        border.color: model.header ? "transparent" : OnbPalette.border
-                        Column {
-                            id: rowColumn
-                            x: model.header ? 0 : 12; y: 10
-                            width: parent.width - 2 * x
-                            spacing: 2
-                            Row {
-                                width: parent.width
-                                spacing: 8
-                                StyledText {
-                                    role: model.header ? "reportSection" : "labelStrong"
-                                    width: parent.width - amount.width - 8
-                                    wrapMode: Text.Wrap
-                                    text: model.label
-                                }
-                                StyledText { id: amount; role: model.header ? "caption" : "reportBody"; text: model.amount }
-                            }
-                            StyledText { visible: text !== ""; role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: model.detail }
+                Column {
+                    objectName: "salesQuestionPreparing"
+                    visible: viewState.mode === SalesDashboardQuestionScreenState.Preparing
+                    width: parent.width
+                    spacing: 8
+                    Line { text: viewState.preparingTitle }
+                    BusyIndicator { running: parent.visible; anchors.horizontalCenter: parent.horizontalCenter }
+                }
+                OnbCard {
+                    objectName: "salesQuestionSummary"
+                    visible: viewState.mode === SalesDashboardQuestionScreenState.Summary
+                    width: parent.width
+                    Column {
+                        width: parent.width
+                        spacing: 6
+                        Line { role: "labelStrong"; text: "Sales Summary" }
+                        StyledText {
+                            objectName: "salesQuestionNet"
+                            width: parent.width
+                            readonly property var style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
+                            font: style.font; color: style.color
+                            text: viewState.netCompact
+                            VTapArea { anchors.fill: parent; onTapped: viewState.openFigure("net_sales") }
                         }
-                        VTapArea { anchors.fill: parent; enabled: !model.header; onTapped: viewState.openRow(index) }
+                        Line { role: "caption"; text: viewState.netExact }
+                        Line { role: "labelStrong"; text: "Sales breakup" }
+                        Repeater {
+                            model: viewState.summaryLines
+                            Line { required property string modelData; text: modelData }
+                        }
+                        Line { objectName: "salesQuestionComparison"; role: "caption"; visible: text !== ""; text: viewState.comparisonLine }
                     }
                 }
-                OnbTextAction { objectName: "salesQuestionMore"; visible: viewState.hasMore; label: "Show more"; onTapped: viewState.showMore() }
+                Column {
+                    objectName: "salesQuestionList"
+                    visible: viewState.mode === SalesDashboardQuestionScreenState.List
+                    width: parent.width
+                    spacing: 8
+                    TextField {
+                        objectName: "salesQuestionSearch"
+                        width: parent.width
+                        height: Math.max(44, contentHeight + 20)
+                        leftPadding: 36
+                        text: viewState.searchText
+                        placeholderText: "Search"
+                        placeholderTextColor: OnbPalette.muted
+                        color: OnbPalette.ink
+                        background: Rectangle {
+                            radius: 10
+                            color: OnbPalette.card
+                            border.width: parent.activeFocus ? 2 : 1
+                            border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                            QbGlyph { kind: "search"; x: 10; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                        font.pixelSize: 14.5 * AppTypography.scale
+                        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        onTextEdited: viewState.searchChanged(text)
+                        Accessible.name: "Search"
+                    }
+                    Line { objectName: "salesQuestionNote"; role: "caption"; visible: text !== ""; text: viewState.listNote }
+                    BusyIndicator { visible: viewState.busy; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+                    Repeater {
+                        model: viewState.rows
+                        Rectangle {
+                            objectName: "salesQuestionRow-" + index
+                            width: column.width
+                            height: rowColumn.implicitHeight + 20
+                            radius: model.header ? 0 : 10
+                            color: model.header ? "transparent" : OnbPalette.card
+                            border.color: model.header ? "transparent" : OnbPalette.border
+                            Column {
+                                id: rowColumn
+                                x: model.header ? 0 : 12; y: 10
+                                width: parent.width - 2 * x
+                                spacing: 2
+                                Row {
+                                    width: parent.width
+                                    spacing: 8
+                                    StyledText {
+                                        role: model.header ? "reportSection" : "labelStrong"
+                                        width: parent.width - amount.width - 8
+                                        wrapMode: Text.Wrap
+                                        text: model.label
+                                    }
+                                    StyledText { id: amount; role: model.header ? "caption" : "reportBody"; text: model.amount }
+                                }
+                                StyledText { visible: text !== ""; role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: model.detail }
+                            }
+                            VTapArea { anchors.fill: parent; enabled: !model.header; onTapped: viewState.openRow(index) }
+                        }
+                    }
+                    OnbTextAction { objectName: "salesQuestionMore"; visible: viewState.hasMore; label: "Show more"; onTapped: viewState.showMore() }
+                }
             }
         }
     }

@@ -39,44 +39,82 @@ Rectangle {
     onToYmdChanged: if (viewState.shown) open()
     onAnswerFocusChanged: if (viewState.shown) open()
 
-    QbPageBar { id: bar; title: "Answer"; titleName: "simpleAnswerTitle" }
-
     component Line: StyledText {
         role: "reportBody"
         width: parent ? parent.width : 0
         wrapMode: Text.Wrap
     }
 
-    Flickable {
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: column.height + 32
-        clip: true
-        Column {
-            id: column
-            width: screen.bodyWidth
-            x: (screen.width - width) / 2
-            y: 16
-            spacing: 10
-            Line { objectName: "simpleAnswerWording"; role: "labelStrong"; text: viewState.wording }
-            Line { role: "caption"; visible: text !== ""; text: viewState.companyName }
-            Line { objectName: "simpleAnswerCustomer"; role: "title"; text: viewState.customerName }
-            Line { role: "caption"; text: "From synced Tally books. Latest sync date is not available here." }
-            Rectangle {
-                objectName: "simpleAnswerLoading"
-                visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
-                width: parent.width
-                height: 3
-                color: OnbPalette.accent
-            }
+        topBar: Component { QbPageBar { title: "Answer"; titleName: "simpleAnswerTitle" } }
+        reportState: viewState
+        inlineStates: true
+
+        Flickable {
+            anchors.fill: parent
+            contentHeight: column.height + 32
+            clip: true
             Column {
-                objectName: "simpleAnswerFailed"
-                visible: viewState.status === ScreenState.Failed
-                width: parent.width
-                spacing: 8
-                Line { text: "This answer could not be read. Please try again." }
+                id: column
+                width: screen.bodyWidth
+                x: (screen.width - width) / 2
+                y: 16
+                spacing: 10
+                Line { objectName: "simpleAnswerWording"; role: "labelStrong"; text: viewState.wording }
+                Line { role: "caption"; visible: text !== ""; text: viewState.companyName }
+                Line { objectName: "simpleAnswerCustomer"; role: "title"; text: viewState.customerName }
+                Line { role: "caption"; text: "From synced Tally books. Latest sync date is not available here." }
+                Rectangle {
+                    objectName: "simpleAnswerLoading"
+                    visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+                    width: parent.width
+                    height: 3
+                    color: OnbPalette.accent
+                }
+                Column {
+                    objectName: "simpleAnswerFailed"
+                    visible: viewState.status === ScreenState.Failed
+                    width: parent.width
+                    spacing: 8
+                    Line { text: "This answer could not be read. Please try again." }
+                    RetryAction {
+                        objectName: "simpleAnswerRetry"
+                        // The kit's text link: its words in the strong label style, underlined in the border colour.
+                        readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                        font: look.font; color: look.color
+                        padding: 0; minHeight: 0
+                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                        onRetried: viewState.retry()
+                    }
+                }
+                SimpleAnswerCard {
+                    visible: viewState.status === ScreenState.Loaded
+                    width: parent.width
+                    hasFigure: viewState.hasFigure
+                    exact: viewState.exact
+                    exactAmount: viewState.exactAmount
+                    compactAmount: viewState.compactAmount
+                    direction: viewState.direction
+                    metadata: viewState.metadata
+                    basis: viewState.basis
+                    reason: viewState.reason
+                    missingText: viewState.missingText
+                    ready: viewState.ready
+                    onOpenSnapshot: viewState.snapshot()
+                    onShowEntries: viewState.proof()
+                }
+                OnbTextAction {
+                    objectName: "simpleAnswerAbout"
+                    visible: viewState.status === ScreenState.Loaded && viewState.hasExplanations
+                    label: "How is this worked out?"
+                    Accessible.name: "How is this worked out?"
+                    onTapped: viewState.about()
+                }
                 RetryAction {
-                    objectName: "simpleAnswerRetry"
+                    objectName: "simpleAnswerSectionRetry"
+                    visible: viewState.status === ScreenState.Loaded && viewState.sectionFailed
                     // The kit's text link: its words in the strong label style, underlined in the border colour.
                     readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
                     font: look.font; color: look.color
@@ -84,39 +122,6 @@ Rectangle {
                     Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
                     onRetried: viewState.retry()
                 }
-            }
-            SimpleAnswerCard {
-                visible: viewState.status === ScreenState.Loaded
-                width: parent.width
-                hasFigure: viewState.hasFigure
-                exact: viewState.exact
-                exactAmount: viewState.exactAmount
-                compactAmount: viewState.compactAmount
-                direction: viewState.direction
-                metadata: viewState.metadata
-                basis: viewState.basis
-                reason: viewState.reason
-                missingText: viewState.missingText
-                ready: viewState.ready
-                onOpenSnapshot: viewState.snapshot()
-                onShowEntries: viewState.proof()
-            }
-            OnbTextAction {
-                objectName: "simpleAnswerAbout"
-                visible: viewState.status === ScreenState.Loaded && viewState.hasExplanations
-                label: "How is this worked out?"
-                Accessible.name: "How is this worked out?"
-                onTapped: viewState.about()
-            }
-            RetryAction {
-                objectName: "simpleAnswerSectionRetry"
-                visible: viewState.status === ScreenState.Loaded && viewState.sectionFailed
-                // The kit's text link: its words in the strong label style, underlined in the border colour.
-                readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
-                font: look.font; color: look.color
-                padding: 0; minHeight: 0
-                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
-                onRetried: viewState.retry()
             }
         }
     }

@@ -24,109 +24,114 @@ Rectangle {
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, call: call, api: api, rpc: rpc })
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: "Choose supplier"; titleName: "supplierPickerTitle" }
-
-    ListView {
-        id: list
-        objectName: "supplier-picker-list"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        reuseItems: true
-        property bool userScrolled: false
-        onMovementStarted: userScrolled = true
-        onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
-        model: viewState.rows
-        header: Column {
-            x: (screen.width - screen.bodyWidth) / 2
-            width: screen.bodyWidth
-            spacing: 10
-            topPadding: 12
-            bottomPadding: 8
-            VText {
-                width: parent.width
-                text: viewState.companyName
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.caption(screen.ctx)
-                font: style.font; color: style.color
-            }
-            TextField {
-                objectName: "supplier-picker-search"
-                width: parent.width
-                height: Math.max(44, contentHeight + 20)
-                leftPadding: 12
-                placeholderText: "Search supplier"
-                placeholderTextColor: OnbPalette.muted
-                color: OnbPalette.ink
-                background: Rectangle {
-                    radius: 10
-                    color: OnbPalette.card
-                    border.width: parent.activeFocus ? 2 : 1
-                    border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+        topBar: Component { QbPageBar { title: "Choose supplier"; titleName: "supplierPickerTitle" } }
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: "supplier-picker-list"
+            anchors.fill: parent
+            clip: true
+            reuseItems: true
+            property bool userScrolled: false
+            onMovementStarted: userScrolled = true
+            onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
+            model: viewState.rows
+            header: Column {
+                x: (screen.width - screen.bodyWidth) / 2
+                width: screen.bodyWidth
+                spacing: 10
+                topPadding: 12
+                bottomPadding: 8
+                VText {
+                    width: parent.width
+                    text: viewState.companyName
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.caption(screen.ctx)
+                    font: style.font; color: style.color
                 }
-                font.pixelSize: 14.5 * AppTypography.scale
-                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                onTextEdited: viewState.searchEdited(text)
-                Accessible.name: "Search supplier"
+                TextField {
+                    objectName: "supplier-picker-search"
+                    width: parent.width
+                    height: Math.max(44, contentHeight + 20)
+                    leftPadding: 12
+                    placeholderText: "Search supplier"
+                    placeholderTextColor: OnbPalette.muted
+                    color: OnbPalette.ink
+                    background: Rectangle {
+                        radius: 10
+                        color: OnbPalette.card
+                        border.width: parent.activeFocus ? 2 : 1
+                        border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                    }
+                    font.pixelSize: 14.5 * AppTypography.scale
+                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    onTextEdited: viewState.searchEdited(text)
+                    Accessible.name: "Search supplier"
+                }
+                VText {
+                    objectName: "supplier-picker-failed"
+                    visible: viewState.failed
+                    width: parent.width
+                    text: "The supplier list could not be read."
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.reportBody(screen.ctx)
+                    font: style.font; color: style.color
+                }
+                RetryAction {
+                    objectName: "supplier-picker-retry"
+                    visible: viewState.failed
+                    // The kit's text link: its words in the strong label style, underlined in the border colour.
+                    readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                    font: look.font; color: look.color
+                    padding: 0; minHeight: 0
+                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                    onRetried: viewState.retry()
+                }
+                Rectangle {
+                    objectName: "supplier-picker-reading"
+                    visible: viewState.reading && !viewState.failed
+                    width: parent.width
+                    height: 2
+                    color: OnbPalette.accent
+                }
+                VText {
+                    objectName: "supplier-picker-empty"
+                    visible: viewState.noSuppliers
+                    width: parent.width
+                    text: "No ledgers under Sundry Creditors in these books."
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.reportBody(screen.ctx)
+                    font: style.font; color: style.color
+                }
             }
-            VText {
-                objectName: "supplier-picker-failed"
-                visible: viewState.failed
-                width: parent.width
-                text: "The supplier list could not be read."
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.reportBody(screen.ctx)
-                font: style.font; color: style.color
-            }
-            RetryAction {
-                objectName: "supplier-picker-retry"
-                visible: viewState.failed
-                // The kit's text link: its words in the strong label style, underlined in the border colour.
-                readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
-                font: look.font; color: look.color
-                padding: 0; minHeight: 0
-                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
-                onRetried: viewState.retry()
-            }
-            Rectangle {
-                objectName: "supplier-picker-reading"
-                visible: viewState.reading && !viewState.failed
-                width: parent.width
-                height: 2
-                color: OnbPalette.accent
-            }
-            VText {
-                objectName: "supplier-picker-empty"
-                visible: viewState.noSuppliers
-                width: parent.width
-                text: "No ledgers under Sundry Creditors in these books."
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.reportBody(screen.ctx)
-                font: style.font; color: style.color
-            }
-        }
-        delegate: Item {
-            id: pick
-            required property int index
-            required property string key
-            required property string name
-            objectName: "supplier-" + index
-            x: (screen.width - screen.bodyWidth) / 2
-            width: screen.bodyWidth
-            height: Math.max(48, label.implicitHeight + 20)
-            VText {
-                id: label
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width
-                text: pick.name
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.weighted(OnbPalette.rowName(screen.ctx), Font.DemiBold)
-                font: style.font; color: style.color
-            }
-            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-            VTapArea {
-                Accessible.name: pick.name
-                onTapped: Navigator.pop(viewState.rowAt(pick.index))
+            delegate: Item {
+                id: pick
+                required property int index
+                required property string key
+                required property string name
+                objectName: "supplier-" + index
+                x: (screen.width - screen.bodyWidth) / 2
+                width: screen.bodyWidth
+                height: Math.max(48, label.implicitHeight + 20)
+                VText {
+                    id: label
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    text: pick.name
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.weighted(OnbPalette.rowName(screen.ctx), Font.DemiBold)
+                    font: style.font; color: style.color
+                }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                VTapArea {
+                    Accessible.name: pick.name
+                    onTapped: Navigator.pop(viewState.rowAt(pick.index))
+                }
             }
         }
     }

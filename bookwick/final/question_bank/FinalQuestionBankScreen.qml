@@ -20,316 +20,314 @@ Rectangle {
     property bool standalone: true
     readonly property real bodyWidth: Math.min(width, 760) - 32
     readonly property real bodyX: Math.max(16, (width - 760) / 2 + 16)
-    readonly property real bodyTop: bar.visible ? bar.height : 0
+    readonly property real bodyTop: frame.bodyTop
     color: OnbPalette.page
 
     FinalQuestionBankScreenState { id: viewState }
     Component.onCompleted: viewState.start({ companyGuid: companyGuid, companyName: companyName,
                                              fromYmd: fromYmd, toYmd: toYmd })
 
-    QbPageBar {
-        id: bar
-        visible: screen.standalone
-        title: "Question Bank"
-        titleName: "questionBankTitle"
-    }
-
-    // ---- failed ----
-    RetryPrompt {
-        objectName: "question-bank-failed"
-        textName: "question-bank-failed-text"
-        actionName: "question-bank-retry"
-        visible: viewState.status === ScreenState.Failed
-        x: screen.bodyX
-        width: screen.bodyWidth
-        y: screen.bodyTop + Math.max(16, (screen.height - screen.bodyTop - height) / 2)
-        text: viewState.errorText
-        textFont: OnbPalette.caption(OnbPalette.context).font
-        textColor: OnbPalette.caption(OnbPalette.context).color
-        actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-        actionColor: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).color
-        onRetried: viewState.retry()
-    }
-
-    // ---- loading ----
-    Flickable {
-        id: loadingView
-        visible: (viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading)
-        y: screen.bodyTop
-        width: screen.width
-        height: Math.max(0, screen.height - y)
-        contentHeight: Math.max(height, loadingHolder.height)
-        clip: true
-        Item {
-            id: loadingHolder
-            width: loadingView.width
-            height: Math.max(loadingView.height, (loadingLoader.item ? loadingLoader.item.implicitHeight : 0) + 32)
-            // Made only while the registry loads: leaving gives its message back to the deck.
-            Loader {
-                id: loadingLoader
-                active: (viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading)
-                width: Math.min(parent.width - 32, 560)
-                anchors.centerIn: parent
-                sourceComponent: LoadingMessagePanel {
-                    objectName: "question-bank-loading"
-                    width: loadingLoader.width
-                    label: "Preparing your questions…"
-                    topic: "question_bank"
-                    companyGuid: viewState.companyGuid
-                    fromDate: viewState.fromYmd
-                    toDate: viewState.toYmd
-                    prepared: null
-                    compact: false
-                }
-            }
-        }
-    }
-
-    // ---- loaded: one list, the company, count and search above the shelves ----
-    ListView {
-        id: list
-        objectName: "question-bank-list"
-        visible: (viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty)
-        y: screen.bodyTop
-        width: screen.width
-        height: Math.max(0, screen.height - y)
-        clip: true
-        // Every shelf made at once (a few dozen cards): the rows' places are then measured, never estimated. A
-        // list that made its rows as they came into sight and took them from a pool came back from a page over
-        // it blank, its rows placed thousands of pixels from where it stood.
-        cacheBuffer: 1000000
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
-        model: viewState.blocks
-
-        header: Column {
-            readonly property real searchY: searchSlot.y
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        barShown: screen.standalone
+        topBar: Component { QbPageBar { title: "Question Bank"; titleName: "questionBankTitle" } }
+        reportState: viewState
+        defaultFailed: false
+        emptyShown: false
+        loadedShown: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
+        // ---- failed ----
+        failedContent: RetryPrompt {
+            objectName: "question-bank-failed"
+            textName: "question-bank-failed-text"
+            actionName: "question-bank-retry"
             x: screen.bodyX
             width: screen.bodyWidth
-            topPadding: 16
-            bottomPadding: 12
-            spacing: 12
-            OnbCard {
-                objectName: "question-bank-company"
-                Column {
-                    width: parent.width
-                    spacing: 4
-                    StyledText {
-                        width: parent.width
-                        text: "Ask your books"
-                        wrapMode: Text.Wrap
-                        role: "kicker"
-                    }
-                    OnbLedgerName {
-                        objectName: "question-bank-company-name"
-                        width: parent.width
-                        name: viewState.companyName
-                        style: OnbPalette.title(OnbPalette.context)
-                    }
-                    StyledText {
-                        objectName: "question-bank-period"
-                        width: parent.width
-                        text: viewState.periodLine
-                        wrapMode: Text.Wrap
-                        role: "caption"
-                    }
-                }
-            }
-            StyledText {
-                objectName: "question-bank-count"
-                width: parent.width
-                text: viewState.countLine
-                wrapMode: Text.Wrap
-                role: "caption"
-            }
-            // The search field's place: the field itself lives outside the list (below), drawn here.
+            y: Math.max(16, (parent.height - height) / 2)
+            text: viewState.errorText
+            textFont: OnbPalette.caption(OnbPalette.context).font
+            textColor: OnbPalette.caption(OnbPalette.context).color
+            actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            actionColor: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).color
+            onRetried: viewState.retry()
+        }
+
+        // ---- loading ----
+        loadingContent: Flickable {
+            id: loadingView
+            width: screen.width
+            height: parent.height
+            contentHeight: Math.max(height, loadingHolder.height)
+            clip: true
             Item {
-                id: searchSlot
-                objectName: "question-bank-search-slot"
-                width: parent.width
-                height: search.height
+                id: loadingHolder
+                width: loadingView.width
+                height: Math.max(loadingView.height, (loadingLoader.item ? loadingLoader.item.implicitHeight : 0) + 32)
+                // Made only while the registry loads: leaving gives its message back to the deck.
+                Loader {
+                    id: loadingLoader
+                    active: (viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading)
+                    width: Math.min(parent.width - 32, 560)
+                    anchors.centerIn: parent
+                    sourceComponent: LoadingMessagePanel {
+                        objectName: "question-bank-loading"
+                        width: loadingLoader.width
+                        label: "Preparing your questions…"
+                        topic: "question_bank"
+                        companyGuid: viewState.companyGuid
+                        fromDate: viewState.fromYmd
+                        toDate: viewState.toYmd
+                        prepared: null
+                        compact: false
+                    }
+                }
             }
         }
 
-        delegate: Item {
-            id: block
-            required property string blockKey
-            required property int kind
-            required property string title
-            required property var questions
-            x: screen.bodyX
-            width: screen.bodyWidth
-            height: kind === QuestionBankBlocks.Heading ? heading.implicitHeight + 16 : card.height + 12
+        // ---- loaded: one list, the company, count and search above the shelves ----
+        ListView {
+            id: list
+            objectName: "question-bank-list"
+            width: screen.width
+            height: parent.height
+            clip: true
+            // Every shelf made at once (a few dozen cards): the rows' places are then measured, never estimated. A
+            // list that made its rows as they came into sight and took them from a pool came back from a page over
+            // it blank, its rows placed thousands of pixels from where it stood.
+            cacheBuffer: 1000000
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+            model: viewState.blocks
 
-            StyledText {
-                id: heading
-                objectName: "question-bank-heading"
-                visible: block.kind === QuestionBankBlocks.Heading
-                y: 4
-                width: parent.width
-                text: block.kind === QuestionBankBlocks.Heading ? block.title : ""
-                wrapMode: Text.Wrap
-                role: "title"
-            }
-            QbListCard {
-                id: card
-                visible: block.kind === QuestionBankBlocks.Card
-                height: visible ? implicitHeight : 0
-                title: block.title
-                Repeater {
-                    // A card holds one shelf's own questions: a handful, all made with their card.
-                    model: block.kind === QuestionBankBlocks.Card ? block.questions : []
-                    Item {
-                        id: row
-                        required property int index
-                        required property var modelData
-                        readonly property bool callable: modelData.callable
-                        readonly property real numberWidth: 28 * AppTypography.scale
-                        objectName: "qb-question-" + modelData.listingId
-                        width: card.width
-                        height: lines.implicitHeight + 24
-                        property real radius: 0
-                        Rectangle {
-                            visible: row.index > 0
-                            x: 16 + row.numberWidth
-                            width: parent.width - x
-                            height: 1
-                            color: OnbPalette.border
+            header: Column {
+                readonly property real searchY: searchSlot.y
+                x: screen.bodyX
+                width: screen.bodyWidth
+                topPadding: 16
+                bottomPadding: 12
+                spacing: 12
+                OnbCard {
+                    objectName: "question-bank-company"
+                    Column {
+                        width: parent.width
+                        spacing: 4
+                        StyledText {
+                            width: parent.width
+                            text: "Ask your books"
+                            wrapMode: Text.Wrap
+                            role: "kicker"
+                        }
+                        OnbLedgerName {
+                            objectName: "question-bank-company-name"
+                            width: parent.width
+                            name: viewState.companyName
+                            style: OnbPalette.title(OnbPalette.context)
                         }
                         StyledText {
-                            objectName: "qb-question-number"
-                            x: 16
-                            y: 12
-                            width: row.numberWidth
-                            text: row.modelData.number
+                            objectName: "question-bank-period"
+                            width: parent.width
+                            text: viewState.periodLine
+                            wrapMode: Text.Wrap
                             role: "caption"
                         }
-                        Column {
-                            id: lines
-                            x: 16 + row.numberWidth
-                            y: 12
-                            width: Math.max(0, mark.x - 8 - x)
-                            spacing: 2
-                            StyledText {
-                                objectName: "qb-question-location"
-                                width: parent.width
-                                text: row.modelData.location
-                                wrapMode: Text.Wrap
-                                role: "caption"
-                            }
-                            StyledText {
-                                objectName: "qb-question-wording"
-                                width: parent.width
-                                text: row.modelData.wording
-                                wrapMode: Text.Wrap
-                                role: "rowName"
-                            }
-                            StyledText {
-                                objectName: "qb-question-basis"
-                                width: parent.width
-                                text: row.modelData.basis
-                                wrapMode: Text.Wrap
-                                role: "caption"
-                            }
-                            StyledText {
-                                objectName: "qb-question-reason"
-                                visible: !row.callable
-                                width: parent.width
-                                text: row.modelData.reason
-                                wrapMode: Text.Wrap
-                                role: "caption"
-                            }
-                        }
+                    }
+                }
+                StyledText {
+                    objectName: "question-bank-count"
+                    width: parent.width
+                    text: viewState.countLine
+                    wrapMode: Text.Wrap
+                    role: "caption"
+                }
+                // The search field's place: the field itself lives outside the list (below), drawn here.
+                Item {
+                    id: searchSlot
+                    objectName: "question-bank-search-slot"
+                    width: parent.width
+                    height: search.height
+                }
+            }
+
+            delegate: Item {
+                id: block
+                required property string blockKey
+                required property int kind
+                required property string title
+                required property var questions
+                x: screen.bodyX
+                width: screen.bodyWidth
+                height: kind === QuestionBankBlocks.Heading ? heading.implicitHeight + 16 : card.height + 12
+
+                StyledText {
+                    id: heading
+                    objectName: "question-bank-heading"
+                    visible: block.kind === QuestionBankBlocks.Heading
+                    y: 4
+                    width: parent.width
+                    text: block.kind === QuestionBankBlocks.Heading ? block.title : ""
+                    wrapMode: Text.Wrap
+                    role: "title"
+                }
+                QbListCard {
+                    id: card
+                    visible: block.kind === QuestionBankBlocks.Card
+                    height: visible ? implicitHeight : 0
+                    title: block.title
+                    Repeater {
+                        // A card holds one shelf's own questions: a handful, all made with their card.
+                        model: block.kind === QuestionBankBlocks.Card ? block.questions : []
                         Item {
-                            id: mark
-                            x: parent.width - 16 - width
-                            y: 12
-                            width: 20
-                            height: 20
-                            InfoSheetGlyph {
-                                objectName: "qb-question-chevron"
-                                visible: row.callable
-                                anchors.fill: parent
-                                kind: "chevronRight"
-                                color: OnbPalette.accent
+                            id: row
+                            required property int index
+                            required property var modelData
+                            readonly property bool callable: modelData.callable
+                            readonly property real numberWidth: 28 * AppTypography.scale
+                            objectName: "qb-question-" + modelData.listingId
+                            width: card.width
+                            height: lines.implicitHeight + 24
+                            property real radius: 0
+                            Rectangle {
+                                visible: row.index > 0
+                                x: 16 + row.numberWidth
+                                width: parent.width - x
+                                height: 1
+                                color: OnbPalette.border
                             }
-                            QbGlyph {
-                                objectName: "qb-question-paused"
-                                visible: !row.callable
-                                anchors.fill: parent
-                                kind: "pause"
-                                color: OnbPalette.muted
+                            StyledText {
+                                objectName: "qb-question-number"
+                                x: 16
+                                y: 12
+                                width: row.numberWidth
+                                text: row.modelData.number
+                                role: "caption"
                             }
-                        }
-                        VTapArea {
-                            enabled: row.callable
-                            Accessible.name: row.modelData.wording
-                            onTapped: viewState.openQuestion(block.blockKey, row.index)
+                            Column {
+                                id: lines
+                                x: 16 + row.numberWidth
+                                y: 12
+                                width: Math.max(0, mark.x - 8 - x)
+                                spacing: 2
+                                StyledText {
+                                    objectName: "qb-question-location"
+                                    width: parent.width
+                                    text: row.modelData.location
+                                    wrapMode: Text.Wrap
+                                    role: "caption"
+                                }
+                                StyledText {
+                                    objectName: "qb-question-wording"
+                                    width: parent.width
+                                    text: row.modelData.wording
+                                    wrapMode: Text.Wrap
+                                    role: "rowName"
+                                }
+                                StyledText {
+                                    objectName: "qb-question-basis"
+                                    width: parent.width
+                                    text: row.modelData.basis
+                                    wrapMode: Text.Wrap
+                                    role: "caption"
+                                }
+                                StyledText {
+                                    objectName: "qb-question-reason"
+                                    visible: !row.callable
+                                    width: parent.width
+                                    text: row.modelData.reason
+                                    wrapMode: Text.Wrap
+                                    role: "caption"
+                                }
+                            }
+                            Item {
+                                id: mark
+                                x: parent.width - 16 - width
+                                y: 12
+                                width: 20
+                                height: 20
+                                InfoSheetGlyph {
+                                    objectName: "qb-question-chevron"
+                                    visible: row.callable
+                                    anchors.fill: parent
+                                    kind: "chevronRight"
+                                    color: OnbPalette.accent
+                                }
+                                QbGlyph {
+                                    objectName: "qb-question-paused"
+                                    visible: !row.callable
+                                    anchors.fill: parent
+                                    kind: "pause"
+                                    color: OnbPalette.muted
+                                }
+                            }
+                            VTapArea {
+                                enabled: row.callable
+                                Accessible.name: row.modelData.wording
+                                onTapped: viewState.openQuestion(block.blockKey, row.index)
+                            }
                         }
                     }
                 }
             }
+
+            footer: Item {
+                width: list.width
+                height: viewState.noMatch ? noMatch.implicitHeight + 32 : 16
+                StyledText {
+                    id: noMatch
+                    objectName: "question-bank-no-match"
+                    visible: viewState.noMatch
+                    x: screen.bodyX
+                    y: 8
+                    width: screen.bodyWidth
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: "No questions match this search."
+                    role: "caption"
+                }
+            }
         }
 
-        footer: Item {
+        // The search field over its place in the list's header, not inside the list: a list is a focus scope and
+        // hands the focus to its current row each time its rows change, which took the keyboard from the field.
+        Item {
+            objectName: "question-bank-search-layer"
+            visible: list.visible
+            x: list.x
+            y: list.y
             width: list.width
-            height: viewState.noMatch ? noMatch.implicitHeight + 32 : 16
-            StyledText {
-                id: noMatch
-                objectName: "question-bank-no-match"
-                visible: viewState.noMatch
+            height: list.height
+            clip: true
+            TextField {
+                id: search
+                objectName: "question-bank-search"
                 x: screen.bodyX
-                y: 8
+                // Where its place in the list's header is, as the list scrolls.
+                y: list.headerItem ? list.headerItem.y + list.headerItem.searchY + list.contentItem.y : 0
                 width: screen.bodyWidth
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: "No questions match this search."
-                role: "caption"
-            }
-        }
-    }
-
-    // The search field over its place in the list's header, not inside the list: a list is a focus scope and
-    // hands the focus to its current row each time its rows change, which took the keyboard from the field.
-    Item {
-        objectName: "question-bank-search-layer"
-        visible: list.visible
-        x: list.x
-        y: list.y
-        width: list.width
-        height: list.height
-        clip: true
-        TextField {
-            id: search
-            objectName: "question-bank-search"
-            x: screen.bodyX
-            // Where its place in the list's header is, as the list scrolls.
-            y: list.headerItem ? list.headerItem.y + list.headerItem.searchY + list.contentItem.y : 0
-            width: screen.bodyWidth
-            height: Math.max(48, contentHeight + 20)
-            leftPadding: 16 + searchGlyph.width + 8
-            placeholderText: "Find a question"
-            placeholderTextColor: OnbPalette.muted
-            color: OnbPalette.ink
-            font.pixelSize: 15 * AppTypography.scale
-            selectByMouse: true
-            inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-            Accessible.name: "Find a question"
-            onTextChanged: viewState.setQuery(text)
-            QbGlyph {
-                id: searchGlyph
-                kind: "search"
-                x: 14
-                anchors.verticalCenter: parent.verticalCenter
-                width: 18 * AppTypography.scale
-                height: width
-                color: OnbPalette.muted
-            }
-            background: Rectangle {
-                radius: 12
-                color: OnbPalette.card
-                border.width: search.activeFocus ? 2 : 1
-                border.color: search.activeFocus ? OnbPalette.accent : OnbPalette.border
+                height: Math.max(48, contentHeight + 20)
+                leftPadding: 16 + searchGlyph.width + 8
+                placeholderText: "Find a question"
+                placeholderTextColor: OnbPalette.muted
+                color: OnbPalette.ink
+                font.pixelSize: 15 * AppTypography.scale
+                selectByMouse: true
+                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                Accessible.name: "Find a question"
+                onTextChanged: viewState.setQuery(text)
+                QbGlyph {
+                    id: searchGlyph
+                    kind: "search"
+                    x: 14
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 18 * AppTypography.scale
+                    height: width
+                    color: OnbPalette.muted
+                }
+                background: Rectangle {
+                    radius: 12
+                    color: OnbPalette.card
+                    border.width: search.activeFocus ? 2 : 1
+                    border.color: search.activeFocus ? OnbPalette.accent : OnbPalette.border
+                }
             }
         }
     }

@@ -35,8 +35,6 @@ Rectangle {
                                             voucherAction: voucherAction })
     }
 
-    PageBar { id: bar; width: parent.width; title: "Bill due date journey" }
-
     component Line: VText {
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
@@ -61,164 +59,171 @@ Rectangle {
         VFocusRing {}
     }
 
-    Flickable {
-        id: page
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: body.implicitHeight + 32
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        topBar: Component { PageBar { width: parent.width; title: "Bill due date journey" } }
+        reportState: viewState
+        inlineStates: true
 
-        Column {
-            id: body
-            x: Math.max(16, (page.width - 760) / 2 + 16)
-            y: 16
-            width: Math.min(page.width - 32, 728)
-            spacing: 10
+        Flickable {
+            id: page
+            anchors.fill: parent
+            contentHeight: body.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
 
-            VText { text: viewState.header.company || ""; font: OnbPalette.kicker(screen.ctx).font; color: OnbPalette.muted }
-            Line { text: viewState.header.party || "" }
-            VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.header.bill || ""; font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
-            VText { text: viewState.header.asOn || ""; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
-
-            // The lookup of separate references.
-            BusyIndicator { visible: viewState.mode === BillDueDateJourneyScreenState.Resolving; running: visible }
-            Line { objectName: "due-journey-note"; visible: viewState.note !== "" && viewState.mode !== BillDueDateJourneyScreenState.Journey; text: viewState.note }
-            Repeater {
-                model: viewState.mode === BillDueDateJourneyScreenState.References ? viewState.references : []
-                delegate: Rectangle {
-                    id: reference
-                    required property string title
-                    required property string subtitle
-                    required property int index
-                    objectName: "due-journey-reference-" + index
-                    width: body.width
-                    height: Math.max(52, refColumn.implicitHeight + 16)
-                    radius: 12
-                    color: OnbPalette.card
-                    border.color: OnbPalette.border
-                    Column {
-                        id: refColumn
-                        x: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - 24
-                        Line { text: reference.title; font: OnbPalette.reportName(screen.ctx).font }
-                        VText { visible: text !== ""; text: reference.subtitle; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
-                    }
-                    VTapArea { onTapped: viewState.openReference(index) }
-                }
-            }
-            RetryAction {
-                objectName: "due-journey-retry"
-                visible: viewState.mode === BillDueDateJourneyScreenState.LookupFailed
-                font: OnbPalette.labelStrong(screen.ctx).font
-                color: OnbPalette.accent
-                hoverFill: OnbPalette.fill
-                radius: 10
-                onRetried: viewState.retry()
-            }
-
-            // The journey itself.
             Column {
-                visible: viewState.mode === BillDueDateJourneyScreenState.Journey
-                width: parent.width
+                id: body
+                x: Math.max(16, (page.width - 760) / 2 + 16)
+                y: 16
+                width: Math.min(page.width - 32, 728)
                 spacing: 10
-                VText {
-                    objectName: "due-journey-status"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: viewState.statusText
-                    font: OnbPalette.reportName(screen.ctx).font
-                    color: viewState.overdue ? OnbPalette.dangerInk : OnbPalette.ink
-                }
-                Column {
-                    visible: viewState.amountText !== ""
-                    VText { text: viewState.amountText; font: OnbPalette.hero(screen.ctx, 30).font; color: OnbPalette.ink }
-                    VText { text: "Amount remaining"; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
-                }
-                Line {
-                    objectName: "due-journey-reason"
-                    visible: !viewState.hasJourney
-                    text: "The due-date explanation is not available for this bill. Refresh the report and try again."
-                }
-                VText { objectName: "due-journey-basis"; visible: viewState.hasJourney && text !== ""; text: viewState.basisText; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
-                Column {
-                    width: parent.width
-                    Repeater {
-                        model: viewState.milestones
-                        delegate: Item {
-                            id: milestone
-                            required property string key
-                            required property string date
-                            required property string title
-                            required property bool current
-                            required property bool upcoming
-                            required property bool nextUpcoming
-                            required property bool last
-                            objectName: key
-                            width: body.width
-                            height: point.implicitHeight + (milestone.last ? 0 : 22)
-                            BillJourneyRail {
-                                anchors.fill: parent
-                                current: milestone.current
-                                upcoming: milestone.upcoming
-                                nextUpcoming: milestone.nextUpcoming
-                                last: milestone.last
-                                border: OnbPalette.border
-                                accent: OnbPalette.accent
-                                muted: OnbPalette.muted
-                                card: OnbPalette.card
-                            }
-                            Column {
-                                id: point
-                                x: 24
-                                width: parent.width - 24
-                                spacing: 5
-                                VText { text: milestone.date; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
-                                Line { text: milestone.title; font: OnbPalette.reportName(screen.ctx).font }
-                            }
-                        }
-                    }
-                }
-                Action {
-                    objectName: "due-journey-why"
-                    visible: viewState.hasJourney
-                    label: "Why this date?"
-                    onTapped: why.open()
-                }
-                Action {
-                    objectName: "due-journey-paid-bills"
-                    visible: viewState.hasHabitHistory
-                    label: "See bills behind this payment habit"
-                    onTapped: viewState.openPaidBills()
-                }
-                Column {
-                    visible: (viewState.history.lines || []).length > 0
-                    width: parent.width
-                    spacing: 4
-                    VText { text: "Payment history behind this estimate"; font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
-                    Repeater { model: viewState.history.lines || []; Line { required property string modelData; text: modelData; color: OnbPalette.muted } }
-                    Repeater {
-                        model: viewState.historyInvoices
+
+                VText { text: viewState.header.company || ""; font: OnbPalette.kicker(screen.ctx).font; color: OnbPalette.muted }
+                Line { text: viewState.header.party || "" }
+                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.header.bill || ""; font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                VText { text: viewState.header.asOn || ""; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+
+                // The lookup of separate references.
+                BusyIndicator { visible: viewState.mode === BillDueDateJourneyScreenState.Resolving; running: visible }
+                Line { objectName: "due-journey-note"; visible: viewState.note !== "" && viewState.mode !== BillDueDateJourneyScreenState.Journey; text: viewState.note }
+                Repeater {
+                    model: viewState.mode === BillDueDateJourneyScreenState.References ? viewState.references : []
+                    delegate: Rectangle {
+                        id: reference
+                        required property string title
+                        required property string subtitle
+                        required property int index
+                        objectName: "due-journey-reference-" + index
+                        width: body.width
+                        height: Math.max(52, refColumn.implicitHeight + 16)
+                        radius: 12
+                        color: OnbPalette.card
+                        border.color: OnbPalette.border
                         Column {
-                            id: paidBill
-                            required property string title
-                            required property string detail
-                            width: parent.width
-                            Line { text: paidBill.title }
-                            VText { visible: text !== ""; text: paidBill.detail; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                            id: refColumn
+                            x: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 24
+                            Line { text: reference.title; font: OnbPalette.reportName(screen.ctx).font }
+                            VText { visible: text !== ""; text: reference.subtitle; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
                         }
+                        VTapArea { onTapped: viewState.openReference(index) }
                     }
                 }
-                Line { visible: text !== ""; text: viewState.missingHistoryText; color: OnbPalette.muted }
-            }
-            Line { objectName: "due-journey-voucher-note"; visible: text !== "" && viewState.mode !== BillDueDateJourneyScreenState.Resolving; text: viewState.voucherText; color: OnbPalette.muted }
-            Action {
-                objectName: "due-journey-voucher"
-                visible: viewState.canOpenVoucher && viewState.mode !== BillDueDateJourneyScreenState.Resolving
-                label: "Open original voucher"
-                onTapped: viewState.openVoucher()
+                RetryAction {
+                    objectName: "due-journey-retry"
+                    visible: viewState.mode === BillDueDateJourneyScreenState.LookupFailed
+                    font: OnbPalette.labelStrong(screen.ctx).font
+                    color: OnbPalette.accent
+                    hoverFill: OnbPalette.fill
+                    radius: 10
+                    onRetried: viewState.retry()
+                }
+
+                // The journey itself.
+                Column {
+                    visible: viewState.mode === BillDueDateJourneyScreenState.Journey
+                    width: parent.width
+                    spacing: 10
+                    VText {
+                        objectName: "due-journey-status"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: viewState.statusText
+                        font: OnbPalette.reportName(screen.ctx).font
+                        color: viewState.overdue ? OnbPalette.dangerInk : OnbPalette.ink
+                    }
+                    Column {
+                        visible: viewState.amountText !== ""
+                        VText { text: viewState.amountText; font: OnbPalette.hero(screen.ctx, 30).font; color: OnbPalette.ink }
+                        VText { text: "Amount remaining"; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                    }
+                    Line {
+                        objectName: "due-journey-reason"
+                        visible: !viewState.hasJourney
+                        text: "The due-date explanation is not available for this bill. Refresh the report and try again."
+                    }
+                    VText { objectName: "due-journey-basis"; visible: viewState.hasJourney && text !== ""; text: viewState.basisText; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                    Column {
+                        width: parent.width
+                        Repeater {
+                            model: viewState.milestones
+                            delegate: Item {
+                                id: milestone
+                                required property string key
+                                required property string date
+                                required property string title
+                                required property bool current
+                                required property bool upcoming
+                                required property bool nextUpcoming
+                                required property bool last
+                                objectName: key
+                                width: body.width
+                                height: point.implicitHeight + (milestone.last ? 0 : 22)
+                                BillJourneyRail {
+                                    anchors.fill: parent
+                                    current: milestone.current
+                                    upcoming: milestone.upcoming
+                                    nextUpcoming: milestone.nextUpcoming
+                                    last: milestone.last
+                                    border: OnbPalette.border
+                                    accent: OnbPalette.accent
+                                    muted: OnbPalette.muted
+                                    card: OnbPalette.card
+                                }
+                                Column {
+                                    id: point
+                                    x: 24
+                                    width: parent.width - 24
+                                    spacing: 5
+                                    VText { text: milestone.date; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                                    Line { text: milestone.title; font: OnbPalette.reportName(screen.ctx).font }
+                                }
+                            }
+                        }
+                    }
+                    Action {
+                        objectName: "due-journey-why"
+                        visible: viewState.hasJourney
+                        label: "Why this date?"
+                        onTapped: why.open()
+                    }
+                    Action {
+                        objectName: "due-journey-paid-bills"
+                        visible: viewState.hasHabitHistory
+                        label: "See bills behind this payment habit"
+                        onTapped: viewState.openPaidBills()
+                    }
+                    Column {
+                        visible: (viewState.history.lines || []).length > 0
+                        width: parent.width
+                        spacing: 4
+                        VText { text: "Payment history behind this estimate"; font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
+                        Repeater { model: viewState.history.lines || []; Line { required property string modelData; text: modelData; color: OnbPalette.muted } }
+                        Repeater {
+                            model: viewState.historyInvoices
+                            Column {
+                                id: paidBill
+                                required property string title
+                                required property string detail
+                                width: parent.width
+                                Line { text: paidBill.title }
+                                VText { visible: text !== ""; text: paidBill.detail; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                            }
+                        }
+                    }
+                    Line { visible: text !== ""; text: viewState.missingHistoryText; color: OnbPalette.muted }
+                }
+                Line { objectName: "due-journey-voucher-note"; visible: text !== "" && viewState.mode !== BillDueDateJourneyScreenState.Resolving; text: viewState.voucherText; color: OnbPalette.muted }
+                Action {
+                    objectName: "due-journey-voucher"
+                    visible: viewState.canOpenVoucher && viewState.mode !== BillDueDateJourneyScreenState.Resolving
+                    label: "Open original voucher"
+                    onTapped: viewState.openVoucher()
+                }
             }
         }
     }

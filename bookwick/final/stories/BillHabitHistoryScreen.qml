@@ -24,8 +24,6 @@ Rectangle {
         viewState.open({ request: request, companyName: companyName, party: party, call: call })
     }
 
-    PageBar { id: bar; width: parent.width; title: "Bills behind payment habit" }
-
     component Line: VText {
         width: parent ? parent.width : implicitWidth
         wrapMode: Text.Wrap
@@ -50,118 +48,125 @@ Rectangle {
         VFocusRing {}
     }
 
-    Flickable {
-        id: page
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: body.implicitHeight + 32
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        topBar: Component { PageBar { width: parent.width; title: "Bills behind payment habit" } }
+        reportState: viewState
+        inlineStates: true
 
-        Column {
-            id: body
-            x: Math.max(16, (page.width - 760) / 2 + 16)
-            y: 16
-            width: Math.min(page.width - 32, 728)
-            spacing: 10
+        Flickable {
+            id: page
+            anchors.fill: parent
+            contentHeight: body.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
 
-            VText { text: viewState.header.company || ""; font: OnbPalette.kicker(screen.ctx).font; color: OnbPalette.muted }
-            Line { text: viewState.header.party || "" }
-            VText { text: viewState.header.asOn || ""; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
-            BusyIndicator { visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading; running: visible }
-            Line { objectName: "habit-note"; visible: viewState.note !== ""; text: viewState.note; color: OnbPalette.muted }
-            RetryAction {
-                objectName: "habit-retry"
-                visible: viewState.status === ScreenState.Failed
-                font: OnbPalette.labelStrong(screen.ctx).font
-                color: OnbPalette.accent
-                hoverFill: OnbPalette.fill
-                radius: 10
-                onRetried: viewState.retry()
-            }
+            Column {
+                id: body
+                x: Math.max(16, (page.width - 760) / 2 + 16)
+                y: 16
+                width: Math.min(page.width - 32, 728)
+                spacing: 10
 
-            VText {
-                objectName: "habit-heading"
-                visible: viewState.status === ScreenState.Loaded
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: viewState.heading
-                font: OnbPalette.reportSection(screen.ctx).font
-                color: OnbPalette.ink
-            }
-            Line { visible: viewState.status === ScreenState.Loaded && text !== ""; text: viewState.line; color: OnbPalette.muted }
-            Repeater { model: viewState.facts; Line { required property string modelData; text: modelData } }
+                VText { text: viewState.header.company || ""; font: OnbPalette.kicker(screen.ctx).font; color: OnbPalette.muted }
+                Line { text: viewState.header.party || "" }
+                VText { text: viewState.header.asOn || ""; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                BusyIndicator { visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading; running: visible }
+                Line { objectName: "habit-note"; visible: viewState.note !== ""; text: viewState.note; color: OnbPalette.muted }
+                RetryAction {
+                    objectName: "habit-retry"
+                    visible: viewState.status === ScreenState.Failed
+                    font: OnbPalette.labelStrong(screen.ctx).font
+                    color: OnbPalette.accent
+                    hoverFill: OnbPalette.fill
+                    radius: 10
+                    onRetried: viewState.retry()
+                }
 
-            Repeater {
-                model: viewState.bills
-                delegate: OnbCard {
-                    id: card
-                    required property int index
-                    required property string key
-                    required property string title
-                    required property bool hasJourney
-                    required property var always
-                    required property string amount
-                    required property string remaining
-                    required property string countedDays
-                    required property string weightedDays
-                    required property bool canOpen
-                    required property var payments
-                    property bool opened: false
-                    objectName: key
-                    Column {
-                        width: parent.width
-                        spacing: 6
-                        Item {
-                            width: parent.width
-                            height: Math.max(44, title.implicitHeight)
-                            VText {
-                                id: title
-                                objectName: "habit-bill-title-" + card.index
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width - 28
-                                wrapMode: Text.Wrap
-                                text: card.title
-                                font: OnbPalette.reportName(screen.ctx).font
-                                color: OnbPalette.ink
-                            }
-                            VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: card.opened ? "⌃" : "⌄"; color: OnbPalette.muted; font.pixelSize: 18 * AppTypography.scale }
-                            VTapArea { onTapped: card.opened = !card.opened }
-                        }
-                        Action { objectName: "habit-bill-journey-" + card.index; visible: card.hasJourney; label: "See due-date journey"; onTapped: viewState.openJourney(card.index) }
-                        Repeater { model: card.always; Line { required property string modelData; text: modelData; color: OnbPalette.muted } }
-                        Line { text: card.amount; font: OnbPalette.reportExact(screen.ctx).font }
-                        Line { visible: card.remaining !== ""; text: "Balance still remaining " + card.remaining; color: OnbPalette.dangerInk }
-                        Line { visible: text !== ""; text: card.countedDays }
+                VText {
+                    objectName: "habit-heading"
+                    visible: viewState.status === ScreenState.Loaded
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: viewState.heading
+                    font: OnbPalette.reportSection(screen.ctx).font
+                    color: OnbPalette.ink
+                }
+                Line { visible: viewState.status === ScreenState.Loaded && text !== ""; text: viewState.line; color: OnbPalette.muted }
+                Repeater { model: viewState.facts; Line { required property string modelData; text: modelData } }
+
+                Repeater {
+                    model: viewState.bills
+                    delegate: OnbCard {
+                        id: card
+                        required property int index
+                        required property string key
+                        required property string title
+                        required property bool hasJourney
+                        required property var always
+                        required property string amount
+                        required property string remaining
+                        required property string countedDays
+                        required property string weightedDays
+                        required property bool canOpen
+                        required property var payments
+                        property bool opened: false
+                        objectName: key
                         Column {
-                            visible: card.opened
                             width: parent.width
                             spacing: 6
-                            Line { visible: text !== ""; text: card.weightedDays }
-                            Action { visible: card.canOpen; label: "Open original bill"; onTapped: viewState.openVoucher(card.index, -1) }
-                            Line { visible: !card.canOpen; text: "No original bill voucher is available."; color: OnbPalette.muted }
-                            Repeater {
-                                model: card.payments
-                                Column {
-                                    id: payment
-                                    required property var modelData
-                                    required property int index
-                                    width: parent.width
-                                    spacing: 2
-                                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                                    Line { text: payment.modelData.title; font: OnbPalette.reportName(screen.ctx).font }
-                                    Line { text: payment.modelData.date + " · " + payment.modelData.amount; color: OnbPalette.muted }
-                                    Line { text: payment.modelData.match; color: OnbPalette.muted }
-                                    Action { visible: payment.modelData.canOpen; label: "Open matched voucher"; onTapped: viewState.openVoucher(card.index, payment.index) }
-                                    Line { visible: !payment.modelData.canOpen; text: "The matched voucher is unavailable."; color: OnbPalette.muted }
+                            Item {
+                                width: parent.width
+                                height: Math.max(44, title.implicitHeight)
+                                VText {
+                                    id: title
+                                    objectName: "habit-bill-title-" + card.index
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width - 28
+                                    wrapMode: Text.Wrap
+                                    text: card.title
+                                    font: OnbPalette.reportName(screen.ctx).font
+                                    color: OnbPalette.ink
+                                }
+                                VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: card.opened ? "⌃" : "⌄"; color: OnbPalette.muted; font.pixelSize: 18 * AppTypography.scale }
+                                VTapArea { onTapped: card.opened = !card.opened }
+                            }
+                            Action { objectName: "habit-bill-journey-" + card.index; visible: card.hasJourney; label: "See due-date journey"; onTapped: viewState.openJourney(card.index) }
+                            Repeater { model: card.always; Line { required property string modelData; text: modelData; color: OnbPalette.muted } }
+                            Line { text: card.amount; font: OnbPalette.reportExact(screen.ctx).font }
+                            Line { visible: card.remaining !== ""; text: "Balance still remaining " + card.remaining; color: OnbPalette.dangerInk }
+                            Line { visible: text !== ""; text: card.countedDays }
+                            Column {
+                                visible: card.opened
+                                width: parent.width
+                                spacing: 6
+                                Line { visible: text !== ""; text: card.weightedDays }
+                                Action { visible: card.canOpen; label: "Open original bill"; onTapped: viewState.openVoucher(card.index, -1) }
+                                Line { visible: !card.canOpen; text: "No original bill voucher is available."; color: OnbPalette.muted }
+                                Repeater {
+                                    model: card.payments
+                                    Column {
+                                        id: payment
+                                        required property var modelData
+                                        required property int index
+                                        width: parent.width
+                                        spacing: 2
+                                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                        Line { text: payment.modelData.title; font: OnbPalette.reportName(screen.ctx).font }
+                                        Line { text: payment.modelData.date + " · " + payment.modelData.amount; color: OnbPalette.muted }
+                                        Line { text: payment.modelData.match; color: OnbPalette.muted }
+                                        Action { visible: payment.modelData.canOpen; label: "Open matched voucher"; onTapped: viewState.openVoucher(card.index, payment.index) }
+                                        Line { visible: !payment.modelData.canOpen; text: "The matched voucher is unavailable."; color: OnbPalette.muted }
+                                    }
                                 }
                             }
                         }
                     }
                 }
+                Action { objectName: "habit-show-more"; visible: viewState.canShowMore; label: "Show more bills"; onTapped: viewState.showMore() }
             }
-            Action { objectName: "habit-show-more"; visible: viewState.canShowMore; label: "Show more bills"; onTapped: viewState.showMore() }
         }
     }
 }

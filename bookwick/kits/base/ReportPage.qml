@@ -6,7 +6,10 @@ import Velmora
 // `failedContent` fill the others. The failed slot shows the state's sentence and a "Try again" that
 // calls its retry() unless the page puts its own there (`failedContent`, with `defaultFailed: false`).
 //   reportState: the ScreenState; title; barShown (false: hosted in another page); topBar: the bar
-//   (a PageBar with the title unless told); the *Shown flags say when each slot shows.
+//   (a PageBar with the title unless told); the *Shown flags say when each slot shows; statesOverBar: the
+//   loading, failed and empty slots take the whole page, bar included (a page whose states centre in the window);
+//   inlineStates: the page shows its loading, failed and empty blocks among its own lines (under a heading that
+//   stays), so only the loaded slot shows, whatever the status.
 Rectangle {
     id: page
     objectName: "reportPage"
@@ -15,11 +18,14 @@ Rectangle {
     property bool barShown: true
     property Component topBar: Component { PageBar { title: page.title } }
     readonly property int status: reportState ? reportState.status : ScreenState.Idle
-    property bool loadingShown: status === ScreenState.Idle || status === ScreenState.Loading
-    property bool failedShown: status === ScreenState.Failed
-    property bool emptyShown: status === ScreenState.Empty
-    property bool loadedShown: status === ScreenState.Loaded
+    property bool inlineStates: false
+    property bool loadingShown: !inlineStates && (status === ScreenState.Idle || status === ScreenState.Loading)
+    property bool failedShown: !inlineStates && status === ScreenState.Failed
+    property bool emptyShown: !inlineStates && status === ScreenState.Empty
+    property bool loadedShown: inlineStates || status === ScreenState.Loaded
     property bool defaultFailed: true
+    property bool statesOverBar: false
+    readonly property real statesTop: statesOverBar ? 0 : bodyTop
     // The failed block's looks (RetryPrompt's).
     property alias retryPrompt: prompt
     readonly property real bodyTop: bar.active && bar.item ? bar.item.height : 0
@@ -42,17 +48,17 @@ Rectangle {
         id: loadingSlot
         objectName: "reportPageLoading"
         visible: page.loadingShown
-        y: page.bodyTop
+        y: page.statesTop
         width: page.width
-        height: page.bodyHeight
+        height: Math.max(0, page.height - page.statesTop)
     }
     Item {
         id: failedSlot
         objectName: "reportPageFailed"
         visible: page.failedShown
-        y: page.bodyTop
+        y: page.statesTop
         width: page.width
-        height: page.bodyHeight
+        height: Math.max(0, page.height - page.statesTop)
         RetryPrompt {
             id: prompt
             visible: page.defaultFailed
@@ -67,9 +73,9 @@ Rectangle {
         id: emptySlot
         objectName: "reportPageEmpty"
         visible: page.emptyShown
-        y: page.bodyTop
+        y: page.statesTop
         width: page.width
-        height: page.bodyHeight
+        height: Math.max(0, page.height - page.statesTop)
     }
     Item {
         id: loadedSlot

@@ -3,7 +3,8 @@ import Velmora
 
 // A failed read's sentence and the "Try again" under it, centred: one block for every page and card.
 //   text: the sentence; retried(): "Try again" was pressed. The looks default to the app theme's; a
-//   page with its own palette passes its fonts and colours.
+//   page with its own palette passes its fonts and colours, and the action's box through `action`
+//   (RetryAction's looks: fill, border, radius, padding, size).
 Column {
     id: prompt
     objectName: "retryPrompt"
@@ -15,6 +16,7 @@ Column {
     property color actionColor: AppColors.brandInk
     property alias textName: sentence.objectName
     property alias actionName: action.objectName
+    property alias action: action
     signal retried()
     spacing: 10
 

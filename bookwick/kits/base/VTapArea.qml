@@ -3,12 +3,14 @@ import Velmora
 
 // What makes a hand-drawn control pressable: laid over its parent, it takes a click, and keyboard focus
 // in reading order with the focus ring; Space, Enter or Return press it as a click does.
-//   radius: the ring's corners (the parent's, when it has one); tapped(): a click or a key press.
+//   radius: the ring's corners (the parent's, when it has one); ringShown: false where the control draws its
+//   own focus ring; tapped(): a click or a key press.
 Item {
     id: area
     property real radius: parent && parent.radius !== undefined ? parent.radius : 0
     // Held down by the pointer now (a view may draw its pressed look from it).
     readonly property bool pressed: pointer.pressed
+    property bool ringShown: true
     signal tapped()
     anchors.fill: parent
     activeFocusOnTab: enabled
@@ -27,5 +29,5 @@ Item {
         cursorShape: Qt.PointingHandCursor
         onClicked: area.tapped()
     }
-    VFocusRing {}
+    VFocusRing { visible: shown && area.ringShown }
 }

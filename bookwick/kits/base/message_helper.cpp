@@ -72,6 +72,15 @@ QColor MessageHelper::colorFor(Kind kind) {
 QColor MessageHelper::background() const { return queue_.isEmpty() ? QColor() : colorFor(queue_.first().kind); }
 
 void MessageHelper::show(Kind kind, const QString& message, std::chrono::milliseconds shownFor) {
+  // The same notice again (a button tapped over and over) is not queued behind itself: the one on screen
+  // gets its time afresh, and one already waiting is enough.
+  if (!queue_.isEmpty()) {
+    const Notice& last = queue_.last();
+    if (last.kind == kind && last.message == message && last.action.isEmpty() && !last.onAction) {
+      if (queue_.size() == 1 && !held_) startTimer();
+      return;
+    }
+  }
   queue_.append({kind, message, shownFor, {}, {}});
   if (queue_.size() == 1 && !held_) startTimer();
   Q_EMIT currentChanged();

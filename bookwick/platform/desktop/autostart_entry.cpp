@@ -1,6 +1,7 @@
 #include "platform/desktop/autostart_entry.h"
 
 #include "core/errors.h"
+#include "platform/process_wait.h"
 #include "platform/system_programs.h"
 
 #include <QDir>
@@ -8,7 +9,6 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <qcoro/qcoroprocess.h>
 
 namespace {
 AutostartEntry* g_autostartOverride = nullptr;
@@ -23,10 +23,9 @@ QCoro::Task<ToolResult> runReg(QStringList args) {
   QProcess p;
   p.setProgram(SystemPrograms::reg());
   p.setArguments(args);
-  auto wrapped = qCoro(p);
-  const bool started = co_await wrapped.start();
+  const bool started = co_await process_wait::start(p);
   if (!started) throw VelmoraError(p.errorString());
-  co_await wrapped.waitForFinished(-1);
+  co_await process_wait::finish(p, std::chrono::milliseconds(-1));
   if (p.exitStatus() != QProcess::NormalExit) throw VelmoraError(p.errorString());
   co_return ToolResult{p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
                        QString::fromLocal8Bit(p.readAllStandardError())};

@@ -13,7 +13,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <atomic>
-#include <qcoro/qcoronetworkreply.h>
 
 namespace {
 
@@ -205,7 +204,14 @@ QCoro::Task<HttpReply> QtHttpTransport::whole(HttpRequest request, Method method
   // The exchange ends at its answer or its limit even when the transport goes first.
   const std::shared_ptr<QNetworkAccessManager> nam = nam_;
   ReplyPtr reply(start(request, method));
-  const bool finished = co_await qCoro(reply.get()).waitForFinished(request.timeout);
+  // Not the library's reply wait: its time-out leaves a queued slot that can run on this frame once it is gone.
+  bool finished = reply->isFinished();
+  if (!finished) {
+    Wake wake;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &wake, &Wake::poke);
+    co_await wake.wait(request.timeout);
+    finished = reply->isFinished();
+  }
   if (!finished) throw TimeoutError(QStringLiteral("The server did not answer in time."));
   const int status = statusOf(reply.get());
   if (isConnectionLevel(reply->error()) || status == 0) throwTransport(reply.get());

@@ -1,6 +1,8 @@
 #include "services/server_sql/grouping_key.h"
 
+#include "services/server_sql/hash_grouping.h"
 #include "services/server_sql/idle_index_walk.h"
+#include "services/server_sql/sql_tokens.h"
 
 #include <sqlite3.h>
 
@@ -65,164 +67,50 @@ void gkAppendBytes(std::string& out, unsigned char tag, const unsigned char* p, 
   out += '\0';
 }
 
+// One value's part of a key; false when SQLite is out of memory.
+bool gkAppendValue(std::string& out, sqlite3_value* v) {
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+      gkAppendNumber(out, v);
+      break;
+    case SQLITE_FLOAT:
+      if (std::isnan(sqlite3_value_double(v)))
+        out += char(kGkNull);
+      else
+        gkAppendNumber(out, v);
+      break;
+    case SQLITE_TEXT: {
+      const unsigned char* t = sqlite3_value_text(v);
+      const int n = sqlite3_value_bytes(v);
+      if (!t && n > 0) return false;
+      gkAppendBytes(out, kGkText, t, n);
+      break;
+    }
+    case SQLITE_BLOB: {
+      const auto* b = static_cast<const unsigned char*>(sqlite3_value_blob(v));
+      const int n = sqlite3_value_bytes(v);
+      if (!b && n > 0) return false;
+      gkAppendBytes(out, kGkBlob, b, n);
+      break;
+    }
+    default:
+      out += char(kGkNull);
+  }
+  return true;
+}
+
 void gkKey(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   try {
     // One buffer per thread: a key is made for every row read.
     thread_local std::string out;
     out.clear();
-    for (int a = 0; a < argc; ++a) {
-      sqlite3_value* v = argv[a];
-      switch (sqlite3_value_type(v)) {
-        case SQLITE_INTEGER:
-          gkAppendNumber(out, v);
-          break;
-        case SQLITE_FLOAT:
-          if (std::isnan(sqlite3_value_double(v)))
-            out += char(kGkNull);
-          else
-            gkAppendNumber(out, v);
-          break;
-        case SQLITE_TEXT: {
-          const unsigned char* t = sqlite3_value_text(v);
-          const int n = sqlite3_value_bytes(v);
-          if (!t && n > 0) return sqlite3_result_error_nomem(ctx);
-          gkAppendBytes(out, kGkText, t, n);
-          break;
-        }
-        case SQLITE_BLOB: {
-          const auto* b = static_cast<const unsigned char*>(sqlite3_value_blob(v));
-          const int n = sqlite3_value_bytes(v);
-          if (!b && n > 0) return sqlite3_result_error_nomem(ctx);
-          gkAppendBytes(out, kGkBlob, b, n);
-          break;
-        }
-        default:
-          out += char(kGkNull);
-      }
-    }
+    for (int a = 0; a < argc; ++a)
+      if (!gkAppendValue(out, argv[a])) return sqlite3_result_error_nomem(ctx);
     // A text of bytes: the sorter and the grouping compare it byte by byte and nothing reads it as text.
     sqlite3_result_text64(ctx, out.data(), out.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   } catch (...) {
     sqlite3_result_error_nomem(ctx);
   }
-}
-
-// ---- the statement ----
-
-using GkStmt = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)>;
-
-// Prepares "<prefix> <sql>" as one statement with its values bound, or null.
-GkStmt gkPrepare(sqlite3* db, const char* prefix, const QByteArray& sql,
-                 const std::function<void(sqlite3_stmt*)>& bind) {
-  const QByteArray text = QByteArray(prefix) + sql;
-  sqlite3_stmt* raw = nullptr;
-  const char* tail = nullptr;
-  GkStmt st(nullptr, sqlite3_finalize);
-  if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, &tail) != SQLITE_OK || !raw) {
-    sqlite3_finalize(raw);
-    return st;
-  }
-  st.reset(raw);
-  for (const char* t = tail; t && *t; ++t)
-    if (!std::isspace(static_cast<unsigned char>(*t)) && *t != ';') return GkStmt(nullptr, sqlite3_finalize);
-  if (bind) bind(st.get());
-  return st;
-}
-
-// The plan as (parent's id, detail) rows, or nullopt.
-std::optional<std::vector<std::pair<int, QByteArray>>> gkPlan(sqlite3* db, const QByteArray& sql,
-                                                              const std::function<void(sqlite3_stmt*)>& bind) {
-  GkStmt st = gkPrepare(db, "EXPLAIN QUERY PLAN ", sql, bind);
-  if (!st) return std::nullopt;
-  std::vector<std::pair<int, QByteArray>> rows;
-  std::vector<int> ids;
-  int rc;
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    const int id = sqlite3_column_int(st.get(), 0), parent = sqlite3_column_int(st.get(), 1);
-    int parentRow = -1;
-    for (std::size_t i = 0; i < ids.size(); ++i)
-      if (ids[i] == parent) parentRow = int(i);
-    ids.push_back(id);
-    rows.emplace_back(parentRow, QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 3)),
-                                            sqlite3_column_bytes(st.get(), 3)));
-  }
-  if (rc != SQLITE_DONE) return std::nullopt;
-  return rows;
-}
-
-// Whether every sort, grouping and comparison of records the program makes orders by SQLite's bytes
-// (each key of each "k(n,...)" names BINARY, shown as B, ascending or not).
-bool gkOrdersByBytesOnly(sqlite3* db, const QByteArray& sql, const std::function<void(sqlite3_stmt*)>& bind) {
-  GkStmt st = gkPrepare(db, "EXPLAIN ", sql, bind);
-  if (!st) return false;
-  const int p4 = 5;
-  int rc;
-  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
-    if (sqlite3_column_type(st.get(), p4) != SQLITE_TEXT) continue;
-    const QByteArray info(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), p4)),
-                          sqlite3_column_bytes(st.get(), p4));
-    if (!info.startsWith("k(")) continue;
-    if (!info.endsWith(')')) return false;
-    const QList<QByteArray> fields = info.mid(2, info.size() - 3).split(',');
-    for (qsizetype i = 1; i < fields.size(); ++i) {
-      QByteArray f = fields[i];
-      if (f.startsWith('-')) f = f.mid(1);
-      if (f.startsWith("N.")) f = f.mid(2);
-      if (f != "B") return false;
-    }
-  }
-  return rc == SQLITE_DONE;
-}
-
-struct GkToken {
-  enum class Kind { Word, Quoted, Literal, Punct } kind;
-  qsizetype begin, end;
-};
-
-// The statement's tokens, outside comments.
-std::vector<GkToken> gkTokens(const QByteArray& sql) {
-  std::vector<GkToken> out;
-  const qsizetype n = sql.size();
-  const auto wordByte = [](char c) {
-    const auto u = static_cast<unsigned char>(c);
-    return std::isalnum(u) || c == '_' || c == '$' || u >= 0x80;
-  };
-  qsizetype i = 0;
-  while (i < n) {
-    const char c = sql[i];
-    if (std::isspace(static_cast<unsigned char>(c))) {
-      ++i;
-    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-      while (i < n && sql[i] != '\n') ++i;
-    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-      const qsizetype close = sql.indexOf("*/", i + 2);
-      i = close < 0 ? n : close + 2;
-    } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
-      const char closing = c == '[' ? ']' : c;
-      qsizetype j = i + 1;
-      while (j < n) {
-        if (sql[j] == closing && closing != ']' && j + 1 < n && sql[j + 1] == closing) {
-          j += 2;
-        } else if (sql[j] == closing) {
-          break;
-        } else {
-          ++j;
-        }
-      }
-      const qsizetype end = j < n ? j + 1 : n;
-      out.push_back({c == '\'' ? GkToken::Kind::Literal : GkToken::Kind::Quoted, i, end});
-      i = end;
-    } else if (wordByte(c)) {
-      qsizetype j = i;
-      while (j < n && wordByte(sql[j])) ++j;
-      out.push_back({GkToken::Kind::Word, i, j});
-      i = j;
-    } else {
-      out.push_back({GkToken::Kind::Punct, i, i + 1});
-      ++i;
-    }
-  }
-  return out;
 }
 
 // One GROUP BY's terms: where they start and end in the text, and whether one is a position.
@@ -233,14 +121,14 @@ struct GkClause {
 };
 
 std::vector<GkClause> gkGroupClauses(const QByteArray& sql) {
-  const std::vector<GkToken> tokens = gkTokens(sql);
+  const std::vector<SqlToken> tokens = sqlTokens(sql);
   const auto word = [&](std::size_t t, const char* w) {
-    if (t >= tokens.size() || tokens[t].kind != GkToken::Kind::Word) return false;
+    if (t >= tokens.size() || tokens[t].kind != SqlToken::Kind::Word) return false;
     const QByteArray text = sql.mid(tokens[t].begin, tokens[t].end - tokens[t].begin);
     return sqlite3_stricmp(text.constData(), w) == 0;
   };
   const auto punct = [&](std::size_t t, char p) {
-    return t < tokens.size() && tokens[t].kind == GkToken::Kind::Punct && sql[tokens[t].begin] == p;
+    return t < tokens.size() && tokens[t].kind == SqlToken::Kind::Punct && sql[tokens[t].begin] == p;
   };
   const char* const ends[] = {"HAVING", "WINDOW", "ORDER", "LIMIT", "UNION", "INTERSECT", "EXCEPT"};
   std::vector<GkClause> clauses;
@@ -260,9 +148,9 @@ std::vector<GkClause> gkGroupClauses(const QByteArray& sql) {
       ++clause.terms;
       bool names = false;
       for (std::size_t v = termStart; v < at && !names; ++v) {
-        if (tokens[v].kind == GkToken::Kind::Quoted || tokens[v].kind == GkToken::Kind::Literal) {
+        if (tokens[v].kind == SqlToken::Kind::Quoted || tokens[v].kind == SqlToken::Kind::Literal) {
           names = true;
-        } else if (tokens[v].kind == GkToken::Kind::Word) {
+        } else if (tokens[v].kind == SqlToken::Kind::Word) {
           if (word(v, "COLLATE")) {
             ++v;  // and the collation's name
             continue;
@@ -300,6 +188,116 @@ std::vector<GkClause> gkGroupClauses(const QByteArray& sql) {
 
 }  // namespace
 
+// Prepares "<prefix> <sql>" as one statement with its values bound, or null.
+SqlStmt sqlPrepareWhole(sqlite3* db, const char* prefix, const QByteArray& sql,
+                 const std::function<void(sqlite3_stmt*)>& bind) {
+  const QByteArray text = QByteArray(prefix) + sql;
+  sqlite3_stmt* raw = nullptr;
+  const char* tail = nullptr;
+  SqlStmt st(nullptr, sqlite3_finalize);
+  if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, &tail) != SQLITE_OK || !raw) {
+    sqlite3_finalize(raw);
+    return st;
+  }
+  st.reset(raw);
+  for (const char* t = tail; t && *t; ++t)
+    if (!std::isspace(static_cast<unsigned char>(*t)) && *t != ';') return SqlStmt(nullptr, sqlite3_finalize);
+  if (bind) bind(st.get());
+  return st;
+}
+
+// The plan as (parent's id, detail) rows, or nullopt.
+std::optional<std::vector<std::pair<int, QByteArray>>> sqlPlanRows(sqlite3* db, const QByteArray& sql,
+                                                              const std::function<void(sqlite3_stmt*)>& bind) {
+  SqlStmt st = sqlPrepareWhole(db, "EXPLAIN QUERY PLAN ", sql, bind);
+  if (!st) return std::nullopt;
+  std::vector<std::pair<int, QByteArray>> rows;
+  std::vector<int> ids;
+  int rc;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    const int id = sqlite3_column_int(st.get(), 0), parent = sqlite3_column_int(st.get(), 1);
+    int parentRow = -1;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      if (ids[i] == parent) parentRow = int(i);
+    ids.push_back(id);
+    rows.emplace_back(parentRow, QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 3)),
+                                            sqlite3_column_bytes(st.get(), 3)));
+  }
+  if (rc != SQLITE_DONE) return std::nullopt;
+  return rows;
+}
+
+std::vector<SqlToken> sqlTokens(const QByteArray& sql) {
+  std::vector<SqlToken> out;
+  const qsizetype n = sql.size();
+  const auto wordByte = [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) || c == '_' || c == '$' || u >= 0x80;
+  };
+  qsizetype i = 0;
+  while (i < n) {
+    const char c = sql[i];
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      ++i;
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      while (i < n && sql[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      const qsizetype close = sql.indexOf("*/", i + 2);
+      i = close < 0 ? n : close + 2;
+    } else if (c == '\'' || c == '"' || c == '`' || c == '[') {
+      const char closing = c == '[' ? ']' : c;
+      qsizetype j = i + 1;
+      while (j < n) {
+        if (sql[j] == closing && closing != ']' && j + 1 < n && sql[j + 1] == closing) {
+          j += 2;
+        } else if (sql[j] == closing) {
+          break;
+        } else {
+          ++j;
+        }
+      }
+      const qsizetype end = j < n ? j + 1 : n;
+      out.push_back({c == '\'' ? SqlToken::Kind::Literal : SqlToken::Kind::Quoted, i, end});
+      i = end;
+    } else if (wordByte(c)) {
+      qsizetype j = i;
+      while (j < n && wordByte(sql[j])) ++j;
+      out.push_back({SqlToken::Kind::Word, i, j});
+      i = j;
+    } else {
+      out.push_back({SqlToken::Kind::Punct, i, i + 1});
+      ++i;
+    }
+  }
+  return out;
+}
+
+// Whether every sort, grouping and comparison of records the program makes orders by SQLite's bytes
+// (each key of each "k(n,...)" names BINARY, shown as B, ascending or not).
+bool sqlOrdersByBytesOnly(sqlite3* db, const QByteArray& sql, const std::function<void(sqlite3_stmt*)>& bind) {
+  SqlStmt st = sqlPrepareWhole(db, "EXPLAIN ", sql, bind);
+  if (!st) return false;
+  const int p4 = 5;
+  int rc;
+  while ((rc = sqlite3_step(st.get())) == SQLITE_ROW) {
+    if (sqlite3_column_type(st.get(), p4) != SQLITE_TEXT) continue;
+    const QByteArray info(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), p4)),
+                          sqlite3_column_bytes(st.get(), p4));
+    if (!info.startsWith("k(")) continue;
+    if (!info.endsWith(')')) return false;
+    const QList<QByteArray> fields = info.mid(2, info.size() - 3).split(',');
+    for (qsizetype i = 1; i < fields.size(); ++i) {
+      QByteArray f = fields[i];
+      if (f.startsWith('-')) f = f.mid(1);
+      if (f.startsWith("N.")) f = f.mid(2);
+      if (f != "B") return false;
+    }
+  }
+  return rc == SQLITE_DONE;
+}
+
+bool appendGroupKeyPart(std::string& out, sqlite3_value* v) { return gkAppendValue(out, v); }
+
 int registerGroupingKey(sqlite3* db) {
   return sqlite3_create_function_v2(db, "pg_group_key", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                     nullptr, gkKey, nullptr, nullptr, nullptr);
@@ -314,8 +312,8 @@ std::optional<QByteArray> sqlWithGroupingKeys(sqlite3* db, const QByteArray& sql
     std::vector<GkClause> clauses = gkGroupClauses(sql);
     std::erase_if(clauses, [](const GkClause& c) { return c.terms < 2 || c.positional; });
     if (clauses.empty()) return std::nullopt;
-    const auto plan = gkPlan(db, sql, bind);
-    if (!plan || !gkOrdersByBytesOnly(db, sql, bind)) return std::nullopt;
+    const auto plan = sqlPlanRows(db, sql, bind);
+    if (!plan || !sqlOrdersByBytesOnly(db, sql, bind)) return std::nullopt;
     QByteArray current = sql;
     bool changed = false;
     int tries = 0;
@@ -324,7 +322,7 @@ std::optional<QByteArray> sqlWithGroupingKeys(sqlite3* db, const QByteArray& sql
       QByteArray form = current;
       form.insert(c->end, ")");
       form.insert(c->begin, "pg_group_key(");
-      const auto next = gkPlan(db, form, bind);
+      const auto next = sqlPlanRows(db, form, bind);
       if (next && *next == *plan) {
         current = std::move(form);
         changed = true;
@@ -340,7 +338,8 @@ std::optional<QByteArray> sqlWithGroupingKeys(sqlite3* db, const QByteArray& sql
 
 std::optional<QByteArray> sqlAsTheRunnerRunsIt(sqlite3* db, const QByteArray& sql,
                                                const std::function<void(sqlite3_stmt*)>& bind) {
-  std::optional<QByteArray> walked = sqlWithoutIdleIndexWalks(db, sql, bind);
-  std::optional<QByteArray> keyed = sqlWithGroupingKeys(db, walked ? *walked : sql, bind);
-  return keyed ? keyed : walked;
+  std::optional<QByteArray> form = sqlWithoutIdleIndexWalks(db, sql, bind);
+  if (auto hashed = sqlWithHashGroupings(db, form ? *form : sql, bind)) form = std::move(hashed);
+  if (auto keyed = sqlWithGroupingKeys(db, form ? *form : sql, bind)) form = std::move(keyed);
+  return form;
 }

@@ -12,9 +12,14 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
+
+// Appends one term's part of pg_group_key's bytes to `out`; false when SQLite is out of memory.
+bool appendGroupKeyPart(std::string& out, sqlite3_value* v);
 
 // Installs pg_group_key on `db`.
 int registerGroupingKey(sqlite3* db);

@@ -722,19 +722,38 @@ void ExactSum::addSmallInteger(qint64 n, bool remove) {
   addDigits(mpzFromInt64(n), 0, remove);
 }
 
-void ExactSum::addDouble(double x, bool remove) {
-  sawDouble = true;
+bool ExactSum::smallDouble(double x, std::int64_t& units, int& places) {
   // The same trial scales as decimalOf, without building a big integer per row.
   if (std::isfinite(x) && (x == 0 || std::fabs(x) < 1e11)) {
     static const double kScales[] = {1.0, 100.0, 10000.0};
     for (int k = 0; k < 3; ++k) {
       const double c = std::round(x * kScales[k]);
       if (c / kScales[k] == x) {
-        if (k > 0) sawFraction = true;
-        addSmall(static_cast<std::int64_t>(c), 2 * k, remove);
-        return;
+        units = static_cast<std::int64_t>(c);
+        places = 2 * k;
+        return true;
       }
     }
+  }
+  return false;
+}
+
+void ExactSum::addTotal(const mpz_class& digits, int inScale, std::int64_t inputs, bool doubles, bool fractions) {
+  if (inputs <= 0) return;
+  addDigits(digits, inScale, false);
+  count += inputs - 1;
+  sawDouble = sawDouble || doubles;
+  sawFraction = sawFraction || fractions;
+}
+
+void ExactSum::addDouble(double x, bool remove) {
+  sawDouble = true;
+  std::int64_t units = 0;
+  int places = 0;
+  if (smallDouble(x, units, places)) {
+    if (places > 0) sawFraction = true;
+    addSmall(units, places, remove);
+    return;
   }
   const PgDecimal dec = decimalOf(x);
   if (dec.scale > 0) sawFraction = true;

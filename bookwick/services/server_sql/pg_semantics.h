@@ -185,6 +185,12 @@ class ExactSum {
   // Null for no input, an integer for integers only, otherwise a double.
   PgValue value(PgSemantics& semantics) const;
   bool onBoundary(const PgNumber& b) const;
+  // A money-like double (|x| < 10^11 at 0, 2 or 4 places) as `units` at `places`: the inputs addDouble
+  // keeps in machine words.
+  static bool smallDouble(double x, std::int64_t& units, int& places);
+  // Adds `inputs` inputs at once whose total is `digits` at `inScale` places, some of them doubles or
+  // fractions: the same total and places as adding them one by one.
+  void addTotal(const mpz_class& digits, int inScale, std::int64_t inputs, bool doubles, bool fractions);
 
   std::int64_t count = 0;
   bool sawDouble = false;

@@ -3,6 +3,7 @@
 #include "services/server_sql/sqlite_agg_state.h"
 
 #include "services/server_sql/grouping_key.h"
+#include "services/server_sql/hash_grouping.h"
 #include "services/server_sql/pg_functions.h"
 #include "services/server_sql/pg_regex.h"
 
@@ -249,6 +250,7 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
            "PG_EN");
 
   regCheck(db, registerGroupingKey(db), "pg_group_key");
+  regCheck(db, registerHashGrouping(db, semantics, anyGuard), "pg_hash_groups");
   scalar("instr", 2, regInstr);
   scalar("replace", 3, regReplace);
   scalar("like", 2, regLike<false>);

@@ -71,6 +71,31 @@ TEST_F(MessageHelperTest, ASecondNoticeWaitsForTheFirstsThreeSeconds) {
   EXPECT_FALSE(helper.showing());
 }
 
+// A Save tapped five times over a form that says no five times shows its notice once, for 3 s after the last
+// tap, not for 15 s over the pages the user goes on to; a different notice between them still queues.
+TEST_F(MessageHelperTest, TheSameNoticeAgainIsNotQueuedBehindItself) {
+  for (int i = 0; i < 5; ++i) {
+    MessageHelper::showError(nullptr, QStringLiteral("Party ledger is required."));
+    clock.advance(1000ms);
+    settle();
+  }
+  EXPECT_EQ(helper.message(), QStringLiteral("Party ledger is required."));
+  EXPECT_EQ(helper.waiting(), 0);
+  clock.advance(1999ms);
+  settle();
+  EXPECT_TRUE(helper.showing()) << "its time runs from the last tap";
+  clock.advance(1ms);
+  settle();
+  EXPECT_FALSE(helper.showing());
+
+  MessageHelper::showError(nullptr, QStringLiteral("A"));
+  MessageHelper::showError(nullptr, QStringLiteral("B"));
+  MessageHelper::showError(nullptr, QStringLiteral("B"));
+  MessageHelper::showError(nullptr, QStringLiteral("A"));
+  MessageHelper::showSuccess(nullptr, QStringLiteral("A"));
+  EXPECT_EQ(helper.waiting(), 3) << "B once, then A again after it, then A of another kind";
+}
+
 TEST_F(MessageHelperTest, ANoticeWithItsOwnTimeStaysThatLongAndTheNextWaitsForIt) {
   MessageHelper::show(nullptr, MessageHelper::Kind::Success, QStringLiteral("Your account has been deleted."), 4000ms);
   MessageHelper::showInfo(nullptr, QStringLiteral("Next"));

@@ -167,6 +167,9 @@ TEST_F(ChaseScreenCases, OpensTheCustomerAndTheMissingCustomer) {
 TEST_F(ChaseScreenCases, FromACustomerBackLeavesAndStuckStartsOnItsTab) {
   open({{u"ledgerGuid"_qs, u"L1"_qs}, {u"fromCustomer"_qs, true}});
   ASSERT_EQ(state.phase(), ChaseListState::Phase::Detail);
+  // Opened on a customer, the page shows his detail from its first read, not a blank page under the bar.
+  ASSERT_TRUE(state.detail());
+  EXPECT_EQ(state.detail()->name(), u"Customer 1"_qs);
   EXPECT_EQ(state.backTip(), u"Back"_qs);
   EXPECT_FALSE(state.takeBack()) << "the system back closes the screen";
   state.backToList();

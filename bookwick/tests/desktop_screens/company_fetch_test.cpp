@@ -9,6 +9,7 @@
 #include "kits/company/company_views.h"
 #include "services/api/typed_apis.h"
 #include "services/api/user_messages.h"
+#include "services/sync/background_sync_service.h"
 #include "services/sync/company_selection.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -59,6 +60,12 @@ class CompanyFetchFixture : public ::testing::Test, public TallyAndPgCloud {
     services = CompanyFetchServices::over(*cloud.service);
     services.snack = [this](const QString& text, bool error) { snacks << (error ? u"! "_s : QString()) + text; };
     services.startFullSync = [this](QString guid, std::function<void()>) { fullSyncs << guid; };
+  }
+  // A company sync publishes its outcome on the shared service; the strip it shows is not the next test's.
+  ~CompanyFetchFixture() override {
+    BackgroundSyncService& sync = BackgroundSyncService::instance();
+    if (sync.isRunning()) sync.reportExternalEnd();
+    sync.acknowledge();
   }
   // Another PC of the workspace: its own app folder and database, fetching Tally's open companies, which
   // registers them in the cloud for the workspace.
@@ -404,7 +411,8 @@ class Look {
 class CompanyFetchViewTest : public CompanyFetchFixture {
  protected:
   void SetUp() override { registerCompanyFetchServices(services); }
-  void TearDown() override { registerCompanyFetchServices(CompanyFetchServices::over(*cloud.service)); }
+  // The fixture's cloud goes with the test: later tests get the program's own services back.
+  void TearDown() override { registerCompanyFetchServices(CompanyFetchServices::defaults()); }
 
   QUrl page(bool own) {
     QFile f(dir.filePath(own ? u"OwnPage.qml"_s : u"Page.qml"_s));

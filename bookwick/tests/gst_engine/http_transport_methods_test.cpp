@@ -8,7 +8,10 @@
 
 #include <QCoreApplication>
 #include <QTcpServer>
+#include <QThread>
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <string>
 #include <gtest/gtest.h>
 
@@ -165,6 +168,36 @@ TEST_F(TransportMethods, AnExchangeOutlivesItsTransportToItsAnswerOrItsLimit) {
       EXPECT_EQ(outcome->body, a.body);
     }
   }
+}
+
+// An answer that comes as its limit runs out (the program busy for a moment, and both the answer and the
+// limit waiting when it looks again): whichever wins, the exchange ends once, with the answer or a time-out,
+// and what is left of the other is dropped, not delivered to an exchange that has ended (which brought the
+// whole program down).
+TEST_F(TransportMethods, AnAnswerAtTheLimitEndsItsExchangeOnceWhicheverComesFirst) {
+  ScriptedAnswer a;
+  a.body = R"({"ok":true})";
+  int answered = 0, timedOut = 0;
+  for (int round = 0; round < 12; ++round) {
+    engine.queue(a);
+    auto outcome = std::make_shared<Outcome>();
+    QCoro::Task<void> following = follow(transport.get(request("/health", 40ms)), outcome);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return !engine.requests().empty(); }, 5s));
+    engine.clear();
+    // Busy past the limit while the answer arrives.
+    QThread::msleep(120);
+    ASSERT_TRUE(testing_support::pumpUntil([&] { return outcome->ended; }, 5s));
+    testing_support::pumpUntil([] { return false; }, 60ms);
+    if (outcome->failure.empty()) {
+      EXPECT_EQ(outcome->status, 200);
+      EXPECT_EQ(outcome->body, a.body);
+      ++answered;
+    } else {
+      EXPECT_EQ(outcome->failure, "timeout");
+      ++timedOut;
+    }
+  }
+  EXPECT_EQ(answered + timedOut, 12);
 }
 
 TEST_F(TransportMethods, AStreamReadsOnAfterItsTransportWent) {

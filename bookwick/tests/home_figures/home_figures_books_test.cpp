@@ -287,6 +287,38 @@ TEST_F(HomeFiguresBooks, SwitchesFaultsAndRefusals) {
   switches->emptyBasisLine = false;
   EXPECT_FALSE(expenses(from, to)["question"]["basis_line"].get<std::string>().empty());
 
+  // A second stand-in in the process keeps its own switches: thrown on one, they bend that one's answers only,
+  // whichever was wired last.
+  {
+    cloud_standin::CloudRoutes otherRoutes;
+    otherRoutes.workspaces = routes.workspaces;
+    otherRoutes.ingest->store = store.get();
+    otherRoutes.ingest->workspaces = routes.workspaces;
+    cloud_standin::CloudStandin other;
+    ASSERT_TRUE(other.listen());
+    other.addToken("tok-1", QStringLiteral("owner@example.com"));
+    cloud_standin::wireRoutes(other, otherRoutes, {"sales_dashboard", "question_answers", "home_figures"});
+    ApiClient::Options options;
+    options.baseUrl = other.baseUrl();
+    ApiClient otherClient(std::make_shared<QtHttpTransport>(), tokens, options);
+    const auto otherAsk = [&](const char* name, Json args) { return run(otherClient.rpc(QString::fromLatin1(name), std::move(args))); };
+    const Json period{{"companyGuid", co}, {"fromDate", from}, {"toDate", to}};
+    Json expensesAsk = period;
+    expensesAsk["questionId"] = "expenses.money_went";
+    switches->emptyBasisLine = true;
+    switches->echoCompany = "co-someone-else";
+    EXPECT_EQ(expenses(from, to)["question"]["basis_line"], "");
+    EXPECT_FALSE(otherAsk("getFinalQuestionAnswer", expensesAsk)["question"]["basis_line"].get<std::string>().empty())
+        << "the other stand-in saw this one's switch";
+    EXPECT_EQ(ask("getFinalSalesSummary", period)["selection"]["company_guid"], "co-someone-else");
+    EXPECT_EQ(otherAsk("getFinalSalesSummary", period)["selection"]["company_guid"], co);
+    switches->emptyBasisLine = false;
+    switches->echoCompany.clear();
+    otherRoutes.homeFigures->emptyBasisLine = true;
+    EXPECT_FALSE(expenses(from, to)["question"]["basis_line"].get<std::string>().empty());
+    EXPECT_EQ(otherAsk("getFinalQuestionAnswer", expensesAsk)["question"]["basis_line"], "");
+  }
+
   const Json stock = ask("getFinalStockHeadline", {{"companyGuid", co}, {"asOnDate", to}});
   ASSERT_TRUE(stock["exact_decimal"].is_object());
   cloud->stockHeadlineBareDecimal = true;

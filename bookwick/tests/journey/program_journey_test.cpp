@@ -171,6 +171,8 @@ const std::vector<DesignedLine> kDesignedLines = {
     {"", "screen onbBurnDeck: dates in more than one form",
      "the Burn Report's days card names its chosen day in the kit's day form (05-Feb-2025), beside the period "
      "pill's 28 Feb 2025, the form every deck pill writes"},
+    {"", "screen homeSearchLayer: shows nothing under its bar",
+     "the search layer opens on its field alone and lists what the first letters typed find"},
     {"", "screen outstandingDetail: dates in more than one form",
      "the outstanding screen's date bar writes its as-on day as 14-03-2025, the form that bar always writes, beside "
      "the party lists' 01-May-2023"},
@@ -1115,12 +1117,32 @@ class JourneyWalk : public JourneyFixture {
     if (moved) harness->settleLayout();
   }
 
+  // Whether a page shows a turning ring (a busy indicator, or an item named for loading).
+  static bool pageBusy(QQuickItem* page) {
+    static const QRegularExpression kBusyName(QStringLiteral("loading|booting|spinner|busy"), QRegularExpression::CaseInsensitiveOption);
+    std::vector<QQuickItem*> pending{page};
+    while (!pending.empty()) {
+      QQuickItem* i = pending.back();
+      pending.pop_back();
+      if (!i->isVisible() || i->opacity() == 0) continue;
+      if ((i->inherits("QQuickBusyIndicator") && i->property("running").toBool()) || i->objectName().contains(kBusyName))
+        return true;
+      for (QQuickItem* child : i->childItems()) pending.push_back(child);
+    }
+    return false;
+  }
+
   // A screen reached for the first time is looked at once it has settled, never from inside a navigation: a
   // failure it shows is a fault on the road (the walk taps what a user taps, so every read it makes should
   // answer). With VELMORA_JOURNEY_SHOTS set to a folder, its picture is kept there too.
   void lookAtNewScreens(TapWalk& w, Problems& p) {
     const QStringList ids = std::exchange(w.unpictured, {});
     if (ids.isEmpty()) return;
+    // A page whose ring still turns is given a few seconds to show what it read, as a user waits for it.
+    if (auto* page = qobject_cast<QQuickItem*>(currentPage()); page && pageBusy(page)) {
+      waitFor([&] { return !pageBusy(page); }, 8000);
+      harness->settleLayout();
+    }
     static const QRegularExpression kFailureShown(
         QStringLiteral("could not|couldn't|can't be (opened|read|shown)|cannot be (opened|read|shown)|try again|failed|went wrong|is required"),
         QRegularExpression::CaseInsensitiveOption);
@@ -1131,6 +1153,18 @@ class JourneyWalk : public JourneyFixture {
       const QString text = t->property("text").toString();
       if (text.contains(kFailureShown) && !failures.contains(text)) failures << text;
       if (text.contains(kSignWithoutAmount) && !signsAlone.contains(text.simplified())) signsAlone << text.simplified();
+    }
+    // A page that shows nothing under its bar (its read over) left its answer out: a blank page.
+    if (auto* page = qobject_cast<QQuickItem*>(currentPage()); page && openPopups().isEmpty()) {
+      const QRectF window(0, 0, harness->window()->width(), harness->window()->height());
+      // A page still turning its ring after that is loading, not blank.
+      bool shown = pageBusy(page);
+      for (QQuickItem* t : visibleTexts()) {
+        if (!page->isAncestorOf(t)) continue;
+        const QRectF at = t->mapRectToScene(QRectF(0, 0, t->width(), t->height()));
+        if (at.top() >= 90 && window.intersects(at)) shown = true;
+      }
+      if (!shown) p.lines << QStringLiteral("screen %1: shows nothing under its bar").arg(currentId());
     }
     for (const QString& text : failures)
       p.lines << QStringLiteral("screen %1: shows \"%2\"").arg(currentId(), text.simplified().left(160));

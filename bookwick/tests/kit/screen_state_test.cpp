@@ -315,4 +315,67 @@ TEST(ReportPageTest, OneSlotPerStatusAndTryAgainCallsRetry) {
   only("reportPageLoaded");
 }
 
+// Placed over the bar, the states centre in the window; inline, the page's own body shows whatever the status.
+TEST(ReportPageTest, StatesOverTheBarOrAmongThePagesLines) {
+  ScriptedReport s;
+  s.setShown(true);
+  QmlHarness h;
+  QObject* page = h.load(fixture("ReportPageHost.qml"),
+                         {{"reportState", QVariant::fromValue<QObject*>(&s)}, {"statesOverBar", true}}, QSize(600, 500));
+  ASSERT_NE(page, nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const qreal barHeight = item("pageBar")->height();
+  ASSERT_GT(barHeight, 0);
+  for (const char* slot : {"reportPageLoading", "reportPageFailed", "reportPageEmpty"}) {
+    EXPECT_EQ(item(slot)->y(), 0) << slot;
+    EXPECT_EQ(item(slot)->height(), 500) << slot;
+  }
+  EXPECT_EQ(item("reportPageLoaded")->y(), barHeight);
+  EXPECT_EQ(item("reportPageLoaded")->height(), 500 - barHeight);
+
+  page->setProperty("statesOverBar", false);
+  page->setProperty("inlineStates", true);
+  h.settle();
+  EXPECT_EQ(item("reportPageLoading")->y(), barHeight);
+  auto task = s.reload();
+  s.fail(QStringLiteral("Could not reach the server."));
+  waitForTask(std::move(task));
+  h.settle();
+  EXPECT_TRUE(item("reportPageLoaded")->isVisible()) << "an inline page's body holds its own failed block";
+  for (const char* slot : {"reportPageLoading", "reportPageFailed", "reportPageEmpty"})
+    EXPECT_FALSE(item(slot)->isVisible()) << slot;
+}
+
+// The kit button: a text link sits at its padding, a centred label keeps its inset on a narrow button, and an
+// inactive button is dimmed and takes no tap.
+TEST(KitButtonTest, RolesLayOutTheirLabelAndOnlyActiveOnesTap) {
+  QmlHarness h;
+  QObject* host = h.load(fixture("VButtonHost.qml"), {}, QSize(400, 300));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  QQuickItem* link = item("link");
+  QQuickItem* linkLabel = item("linkLabel");
+  EXPECT_EQ(linkLabel->x(), 8);
+  EXPECT_EQ(link->width(), linkLabel->implicitWidth() + 16);
+  EXPECT_EQ(link->height(), std::max<qreal>(44, linkLabel->implicitHeight() + 16));
+  QQuickItem* narrowLabel = item("narrowLabel");
+  EXPECT_EQ(narrowLabel->width(), 60 - 16);
+  EXPECT_EQ(narrowLabel->x(), 8);
+  EXPECT_GT(narrowLabel->implicitWidth(), narrowLabel->width());
+
+  const auto click = [&](QQuickItem* at) {
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, at->mapToScene(QPointF(at->width() / 2, at->height() / 2)).toPoint());
+    h.settle();
+  };
+  click(link);
+  EXPECT_EQ(host->property("taps").toInt(), 1);
+  QQuickItem* off = item("off");
+  EXPECT_DOUBLE_EQ(off->opacity(), 0.4);
+  click(off);
+  EXPECT_EQ(host->property("taps").toInt(), 1) << "an inactive button took a tap";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 }  // namespace screen_state_test

@@ -206,6 +206,26 @@ TEST_F(LocalRunner, RowGuardCases) {
   EXPECT_EQ(page[0][0].size(), 1u);
 }
 
+// A grouping the runner reads through its hash table answers inside the runner's guards (read-only, its
+// authorizer): with the exact sum a guard installs and with SQLite's own.
+TEST_F(LocalRunner, GroupingsReadThroughTheHashTableAnswerInTheRunner) {
+  const QString sql = QStringLiteral(
+      "SELECT name, s, n FROM (SELECT name, sum(closing) AS s, count(*) AS n, count(amount) AS c FROM ledgers "
+      "GROUP BY name, closing) WHERE name > 'B' ORDER BY name");
+  const LocalResult r = run({guarded(sql, {{"keys", QVariantList{key("name")}}}), plain(sql)});
+  ASSERT_EQ(r.size(), 2u);
+  for (const auto& rows : r) {
+    ASSERT_EQ(rows.size(), 4u);
+    const char* names[] = {"Bank", "Cash", "Kiwi", "Sales"};
+    const double sums[] = {10.0, 10.0, 1.0, 2.5};
+    for (std::size_t i = 0; i < 4; ++i) {
+      EXPECT_EQ(rows[i][0].second, PgValue(QString::fromLatin1(names[i])));
+      EXPECT_EQ(rows[i][1].second, PgValue(sums[i]));
+      EXPECT_EQ(rows[i][2].second, PgValue(qint64(1)));
+    }
+  }
+}
+
 TEST_F(LocalRunner, FileRunnerAnswersAndRefusesWhileTheCallerOnlyAwaits) {
   const LocalFileRunner runner(path_, kKey);
   const LocalResult r = waitForTask(runner.run({plain("SELECT count(*) AS n FROM ledgers")}));
@@ -268,6 +288,8 @@ TEST(LocalRunnerCopy, SortsOfADecryptedCopyWriteNoTemporaryFile) {
   sqlite3_temp_directory = nullptr;
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(r[1][0][0].second, PgValue(qint64(300000)));
+  // More groups than the runner's hash table holds: the grouping runs as it came, its sort in memory.
+  EXPECT_EQ(r[2][0][0].second, PgValue(qint64(300000)));
   EXPECT_LE(made, 0) << "a temporary file was made beside the copy's decrypted rows";
   EXPECT_TRUE(QDir(temp.path()).isEmpty());
 }

@@ -4,6 +4,7 @@
 // route with one sentence instead of a figure or a hang.
 #include "standins/cloud/ingest/ai_ask_routes.h"
 #include "standins/cloud/ingest/analysis_routes.h"
+#include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/final_master_routes.h"
@@ -12,6 +13,7 @@
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/home_search_routes.h"
+#include "standins/cloud/ingest/income_question_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
@@ -184,8 +186,9 @@ Json ledgerRow(const Json& masters, const char* name) {
   return Json();
 }
 
-// A voucher cancelled, optional or deleted, each flag in each form a sync writes (true, "Yes", 1), is left out
-// by every read that counts vouchers: the figures, listings and searches stand as they were before them.
+// A voucher cancelled, optional or deleted, each flag in each form a sync writes (true, "Yes", 1) and as any
+// other number, is left out by every read that counts vouchers: the figures, listings and searches stand as
+// they were before them.
 TEST_F(BooksModelAgrees, AVoucherLeftOutInEveryFormIsLeftOutByEveryRoute) {
   uploadDeepBooks();
   handle("groups", Json{{"rows", Json::array({group("Left Out Income", "", "", true, false)})}});
@@ -217,6 +220,9 @@ TEST_F(BooksModelAgrees, AVoucherLeftOutInEveryFormIsLeftOutByEveryRoute) {
         {"getFinalHomeReceivables",
          cloud_standin::finalHomeReceivables(c, Json{{"companyGuid", kCompany}, {"asOnDate", "20250331"}})["net_receivable"]},
         {"getFinalHomeRecentActivity", listed["rows"].size()},
+        // Its closings go by the counting day kept beside each voucher.
+        {"getFinalReceivablesDashboard",
+         cloud_standin::receivablesDashboard(c, Json{{"companyGuid", kCompany}, {"asOnDate", "20250331"}})},
         {"searchFinalHome", vouchers},
         {"getLedgerVouchers", cloud_standin::ledgerVouchers(c, ledger)["vouchers"].size()},
         {"ai_ask neighbours", cloud_standin::aiAskNeighboursReply(ask, c, neighbours)["offers"].size()},
@@ -224,12 +230,12 @@ TEST_F(BooksModelAgrees, AVoucherLeftOutInEveryFormIsLeftOutByEveryRoute) {
     };
   };
   const auto before = reads();
-  ASSERT_EQ(before[4].second, 1u) << "no line under the left-out group yet: its neighbour is offered";
+  ASSERT_EQ(before[5].second, 1u) << "no line under the left-out group yet: its neighbour is offered";
 
   Json vouchers = Json::array(), lines = Json::array();
   int n = 0;
   for (const char* flag : {"is_cancelled", "is_optional", "is_deleted"})
-    for (const Json& form : {Json(true), Json("Yes"), Json(1)}) {
+    for (const Json& form : {Json(true), Json("Yes"), Json(1), Json(2)}) {
       const std::string guid = "VX" + std::to_string(++n);
       Json v{{"voucher_guid", guid}, {"date", "20240515"}, {"voucher_type", "Sales"}, {"voucher_number", "LEFT-" + std::to_string(n)},
              {"narration", "LEFT out " + std::to_string(n)}, {"party_ledger_name", "Deep Customer"}};
@@ -349,9 +355,15 @@ TEST_F(BooksModelAgrees, GstCensusCountsAgreeWithTheUniverseVoucherByVoucher) {
   const Json ask{{"companyGuid", kCompany}, {"fromDate", "2024-04-01"}, {"toDate", "2025-03-31"}};
   const Json censusReply = gst_books_rows::census(conn(), ask), universeReply = gst_books_rows::universe(conn(), ask);
   std::map<std::string, std::array<std::int64_t, 3>> census;
-  for (const Json& r : censusReply["rows"])
+  std::map<std::string, std::string> masters;
+  for (const Json& r : censusReply["rows"]) {
     census[r["name"].get<std::string>()] = {r["vouchers"].get<std::int64_t>(), r["with_gstin"].get<std::int64_t>(),
                                            r["with_input_gst"].get<std::int64_t>()};
+    masters[r["name"].get<std::string>()] = r["parent"].get<std::string>() + "/" + r["reserved_name"].get<std::string>();
+  }
+  // Each type's master as the books model holds it.
+  EXPECT_EQ(masters, (std::map<std::string, std::string>{
+                         {"Import Buy", "Purchase/"}, {"Journal", "/Journal"}, {"Purchase", "/Purchase"}, {"Sales", "/Sales"}}));
   const std::map<std::string, std::array<std::int64_t, 3>> expected = {
       {"Purchase", {5, 2, 2}}, {"Import Buy", {2, 1, 1}}, {"Journal", {1, 0, 0}}, {"Sales", {1, 1, 0}}};
   EXPECT_EQ(census, expected);
@@ -424,6 +436,54 @@ TEST_F(BooksModelAgrees, EveryRouteReadsOnePrimaryGroupNatureAndSalesTotalSevent
   EXPECT_NE(balances.dump().find("\"ledger_name\":\"Deep Bank\""), std::string::npos) << balances.dump();
   EXPECT_EQ(call("getFinalHomeReceivables").value("net_receivable", std::string()), "600.00");
   EXPECT_NE(call("getFinalReceivablesDashboard").dump().find("Deep Customer"), std::string::npos);
+}
+
+// A group stored twice under one name (an old row beside the group made again) is read by its last row: the
+// model and the income heads name the same group.
+TEST_F(BooksModelAgrees, AGroupStoredTwiceUnderOneNameIsReadByItsLastRow) {
+  uploadDeepBooks();
+  for (const char* guid : {"g-income-old", "g-income-new"}) {
+    Json g = group("Direct Incomes", "", "Direct Incomes", true, false);
+    g["group_guid"] = guid;
+    handle("groups", Json{{"rows", Json::array({g})}});
+  }
+  EXPECT_EQ(books_model::Books(conn(), kCompany).groupGuid("Direct Incomes"), "g-income-new");
+  const auto incomeUnder = [&](const char* head) {
+    const Json ask{{"company_guid", kCompany}, {"from_date", "20240401"}, {"to_date", "20250331"},
+                   {"question_id", "income.where_from"}, {"root_group_guid", head}};
+    try {
+      cloud_standin::incomeQuestionAnswer(conn(), ask, cloud_standin::IncomeCall::income);
+      return std::string("answered");
+    } catch (const cloud_standin::IngestRefusalError& e) {
+      return std::string(e.what());
+    }
+  };
+  EXPECT_EQ(incomeUnder("g-income-new"), "answered");
+  EXPECT_EQ(incomeUnder("g-income-old"), "root_group_guid is no income head of this company");
+}
+
+// A ledger deleted in Tally, its flag in any form, is left out of the books' ledgers, and so out of the figures
+// over them, though a counting voucher still names it.
+TEST_F(BooksModelAgrees, ALedgerDeletedInAnyFormIsLeftOutOfTheLedgersAndTheirFigures) {
+  uploadDeepBooks();
+  Json ledgers = Json::array(), vouchers = Json::array(), lines = Json::array();
+  int n = 0;
+  for (const Json& form : {Json(true), Json("Yes"), Json(1), Json(2)}) {
+    const std::string name = "Gone Sales " + std::to_string(++n), guid = "VG" + std::to_string(n);
+    ledgers.push_back({{"ledger_guid", "L-gone-" + std::to_string(n)}, {"name", name}, {"parent", "Sales Accounts"}, {"is_deleted", form}});
+    vouchers.push_back({{"voucher_guid", guid}, {"date", "20240515"}, {"voucher_type", "Sales"}, {"voucher_number", "G-" + std::to_string(n)},
+                        {"party_ledger_name", "Deep Customer"}});
+    lines.push_back(line(guid.c_str(), "Deep Customer", -11.0 * n, true));
+    lines.push_back(line(guid.c_str(), name.c_str(), 11.0 * n));
+  }
+  handle("ledgers", Json{{"rows", ledgers}});
+  handle("vouchers", Json{{"rows", vouchers}});
+  handle("voucher_ledger_entries", Json{{"rows", lines}});
+  std::vector<std::string> names;
+  for (const books_model::LedgerRow& l : books_model::ledgerRows(conn(), kCompany)) names.push_back(l.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Deep Bank", "Deep Customer", "Deep Sales"}));
+  const Json period{{"companyGuid", kCompany}, {"fromDate", "20240401"}, {"toDate", "20250331"}};
+  EXPECT_DOUBLE_EQ(cloud_standin::homeSalesSummary(conn(), period, {})["summary"].value("net_sales", -1.0), 1000.0);
 }
 
 TEST_F(BooksModelAgrees, ALoopInTheGroupTreeIsRefusedByEveryRouteWithASentence) {

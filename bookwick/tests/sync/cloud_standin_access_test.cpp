@@ -184,6 +184,25 @@ bool refused(int status) { return status == 400 || status == 401 || status == 40
 // before a sync, one after the first company's books came in, whatever the seeded listing said.
 // Each stand-in answers "getFinalBusinessQuestion" from its own questions: a second stand-in in the process,
 // wired after this one with switches that bend the echo, leaves this one's answers as they were.
+// Each route file enters itself: all of them are there, in the order their routes are wired (where two
+// answer one path the earlier wins), those over the synced books from "ingest" on.
+TEST(CloudRouteFiles, EveryFileEntersItselfInItsPlace) {
+  const std::vector<std::string> expected = {
+      "workspaces", "app_services", "demo", "local_routes", "companies", "deck_answers", "gst_papers", "devices",
+      "support_tickets", "account_deletion", "user_pool", "ingest", "read_query", "sales_bill_snapshot", "item_answers",
+      "final_masters", "drilldown", "voucher_snapshots", "analysis_reports", "voucher_queue", "customer_analysis",
+      "customer_questions", "sales_dashboard", "bill_journey", "customer_vouchers", "customer_position", "customer_bills",
+      "home_activity", "home_money", "payables_pages", "supplier_questions", "cash_bank", "outflow", "ledger_snapshots",
+      "revenue_snapshots", "home_figures", "purchase_questions", "purchase_dashboard", "profit_questions",
+      "money_questions", "stock_margin", "receivables_questions", "customer_snapshot", "supplier_snapshot",
+      "ledger_questions", "gst_books", "gst_phone", "ai_ask", "question_answers", "voucher_prompt", "llm_vevoru"};
+  EXPECT_EQ(cloud_standin::routeFileNames(), expected);
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(cloud_standin::readsBooks(expected[i]), i >= 11) << expected[i];
+  cloud_standin::CloudStandin standin;
+  cloud_standin::CloudRoutes routes;
+  EXPECT_THROW(cloud_standin::wireRoutes(standin, routes, {"workspaces", "no_such_file"}), std::invalid_argument);
+}
+
 TEST_F(CloudAccessTest, BusinessQuestionsBelongToTheirOwnStandIn) {
   cloud_standin::wireRoutes(standin, routes, {"cash_bank"});
   cloud_standin::CloudRoutes otherRoutes;

@@ -404,6 +404,25 @@ TEST_F(IngestStandinTest, AnOlderTableGainsTheKeptColumnsItLacks) {
   EXPECT_EQ(value(kept), QStringLiteral("20240401 17 0 V1/S/17/Ravi/L9"));
   EXPECT_EQ(value(QStringLiteral("SELECT array_to_string(reloptions, ',') FROM pg_class WHERE oid = 'ingest_rows'::regclass")),
             QStringLiteral("toast_tuple_target=4080"));
+
+  // A counting day kept by the earlier rule, which read a flag only as the texts "true", "1" or "Yes", is made
+  // again by the books' rule: a voucher cancelled as 2 has no day.
+  store->handle("vouchers",
+                Json{{"companyGuid", "c0000000-0000-4000-8000-000000000002"},
+                     {"rows", Json::array({Json{{"voucher_guid", "V2"}, {"date", "20240402"}, {"is_cancelled", 2}}})}},
+                "ws-1");
+  store.reset();
+  PgCluster::shared().exec(QStringLiteral(
+      "ALTER TABLE ingest_rows DROP COLUMN voucher_day CASCADE, ADD COLUMN voucher_day text GENERATED ALWAYS AS"
+      " (CASE WHEN row ? 'date' AND coalesce(row->>'is_cancelled', '') NOT IN ('true', '1', 'Yes') THEN row->>'date' END) STORED"));
+  const QString days = QStringLiteral(
+      "SELECT string_agg(row->>'voucher_guid' || ':' || coalesce(voucher_day, '-'), ',' ORDER BY id) FROM ingest_rows"
+      " WHERE company_guid = 'c0000000-0000-4000-8000-000000000002' AND tbl = 'vouchers'");
+  ASSERT_EQ(value(days), QStringLiteral("V1:20240401,V2:20240402"));
+  store = std::make_unique<cloud_standin::IngestStore>(PgCluster::shared().connection());
+  cloud->store = store.get();
+  EXPECT_EQ(value(days), QStringLiteral("V1:20240401,V2:-"));
+  EXPECT_EQ(value(indexes), freshIndexes);
 }
 
 // A row whose references point at rows already stored is written once, with them filled: the linking then

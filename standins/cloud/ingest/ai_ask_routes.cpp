@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/ai_ask_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -34,11 +35,8 @@ const char* const kLinesUnderSql =
     " ledgers AS (SELECT l.row->>'name' AS name FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'ledgers'"
     "   AND (l.row->>'parent' IN (SELECT name FROM tree)"
     "     OR l.row->>'parent' IN (SELECT jsonb_array_elements_text($4::jsonb))))"
-    " SELECT count(*)::text FROM ingest_rows e JOIN ingest_rows v"
-    "   ON v.company_guid = e.company_guid AND v.tbl = 'vouchers' AND v.key = e.scope"
+    " SELECT count(*)::text FROM ingest_rows e JOIN books_vouchers($1, $2, $3) v ON v.key = e.scope AND v.counts"
     " WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.row->>'ledger_name' IN (SELECT name FROM ledgers)"
-    "   AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
-    "   AND books_counts(v.row)"
     "   AND coalesce(nullif(e.row->>'amount',''),'0') NOT IN ('0','0.0','0.00')";
 
 long long linesUnder(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
@@ -167,6 +165,10 @@ void registerAiAskRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> clo
                        refuseWith(r, e.status, e.code, e.what());
                      }
                    });
+}
+
+void wireAiAskRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerAiAskRoutes(s, r.ingest, r.aiAsk);
 }
 
 }  // namespace cloud_standin

@@ -6,6 +6,7 @@
 //   window while its neighbour's groups do, an offer of the neighbour (lines read by SQL from the synced rows).
 // Switches try the client against a server that misbehaves; delays and failures come from the fault queue.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <map>
 #include <memory>
@@ -51,5 +52,9 @@ Json aiAskNeighboursReply(const AiAskCloudState& state, pg_conn* conn, const Jso
 // `state` must outlive the stand-in. Translation needs a signed-in user; neighbours a member of the workspace
 // holding the company.
 void registerAiAskRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, AiAskCloudState& state);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireAiAskRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kAiAskRouteFile{{"ai_ask", 480, true, &wireAiAskRouteFile}};
 
 }  // namespace cloud_standin

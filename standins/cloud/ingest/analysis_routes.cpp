@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/analysis_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -121,11 +122,8 @@ Json ledgersForGroup(pg_conn* conn, const Json& request) {
            "     THEN round(-(l.row->>'amount')::numeric * 100) ELSE 0 END), 0)::text,"
            "   coalesce(sum(CASE WHEN jsonb_typeof(l.row->'amount') = 'number' AND (l.row->>'amount')::numeric > 0"
            "     THEN round((l.row->>'amount')::numeric * 100) ELSE 0 END), 0)::text"
-           " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers'"
-           "   AND v.key = l.scope"
+           " FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope AND v.counts"
            " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-           "   AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
-           "   AND books_counts(v.row)"
            " GROUP BY 1",
            {company, from, to}))
     moved[r[0].value_or("")] = {std::strtoll(r[1].value_or("0").c_str(), nullptr, 10),
@@ -345,6 +343,10 @@ void registerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
   route("getStockGroups", &stockGroups);
   route("getProfitLossDetailed", &profitLossDetailed);
   route("getVouchersOfType", &vouchersOfType);
+}
+
+void wireAnalysisReportsRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerAnalysisRoutes(s, r.ingest);
 }
 
 }  // namespace cloud_standin

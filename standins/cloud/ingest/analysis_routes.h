@@ -16,6 +16,7 @@
 // - "getVouchersOfType": the counting vouchers of a type and the types under it, dated in the window, by
 //   date and number, each with its amount on the asked side and the party or ledgers of that side.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 
@@ -38,5 +39,9 @@ Json vouchersOfType(pg_conn* conn, const Json& request);
 
 // The three calls, checked as the other reads of a company are.
 void registerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireAnalysisReportsRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kAnalysisReportsRouteFile{{"analysis_reports", 190, true, &wireAnalysisReportsRouteFile}};
 
 }  // namespace cloud_standin

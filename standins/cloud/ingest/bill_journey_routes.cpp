@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/bill_journey_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
@@ -504,6 +505,10 @@ void registerBillJourneyRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
   };
   route("getFinalBillDueDateJourneys", &billDueDateJourneys);
   route("getFinalBillPaymentHabitEvidence", &billPaymentHabitEvidence);
+}
+
+void wireBillJourneyRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerBillJourneyRoutes(s, r.ingest, r.billJourney);
 }
 
 }  // namespace cloud_standin

@@ -11,6 +11,7 @@
 // "getFinalBillPaymentHabitEvidence" answer from it, echoing the request in "scope". Both refuse a company
 // outside the caller's workspace, or a ledger or voucher the company does not hold, whatever the map says.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/cloud/ingest/bill_book.h"
 
 #include <map>
@@ -106,5 +107,9 @@ Json billPaymentHabitEvidence(pg_conn* conn, const Json& request, const BillJour
 // Both calls; their faults and delays come from the fault queue.
 void registerBillJourneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                std::shared_ptr<BillJourneySwitches> switches);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireBillJourneyRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kBillJourneyRouteFile{{"bill_journey", 240, true, &wireBillJourneyRouteFile}};
 
 }  // namespace cloud_standin

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace books_model {
@@ -22,11 +23,6 @@ const char* const kFunctions[] = {
     "CREATE OR REPLACE FUNCTION books_flag(r jsonb, k text) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$"
     " SELECT CASE jsonb_typeof(r->k) WHEN 'boolean' THEN (r->k)::boolean"
     "  WHEN 'number' THEN (r->>k)::numeric <> 0 WHEN 'string' THEN r->>k IN ('1', 'true', 'Yes') ELSE false END $$",
-
-    // Whether a voucher row counts in the books: neither cancelled, optional nor deleted. The one rule every
-    // read of counting vouchers takes (books_vouchers among them).
-    "CREATE OR REPLACE FUNCTION books_counts(r jsonb) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$"
-    " SELECT NOT (books_flag(r, 'is_cancelled') OR books_flag(r, 'is_optional') OR books_flag(r, 'is_deleted')) $$",
 
     // The company's groups by name (the last one stored of a name).
     "CREATE OR REPLACE FUNCTION books_groups(company text)"
@@ -146,7 +142,23 @@ void exec(pg_conn* conn, const char* sql) {
 }  // namespace
 
 void ensureFunctions(pg_conn* conn) {
-  for (const char* sql : kFunctions) exec(conn, sql);
+  exec(conn, kFunctions[0]);
+  // Whether a voucher row counts in the books: the one rule of counting vouchers (books_vouchers' and the
+  // kept day's).
+  exec(conn, ("CREATE OR REPLACE FUNCTION books_counts(r jsonb) RETURNS boolean LANGUAGE sql IMMUTABLE AS $$ SELECT " +
+              countsSql("r") + " $$")
+                 .c_str());
+  for (size_t i = 1; i < std::size(kFunctions); ++i) exec(conn, kFunctions[i]);
+}
+
+std::string countsSql(const std::string& row) {
+  // books_flag written out: the kept day is made of the row alone, before any function exists.
+  const auto flag = [&](const char* key) {
+    const std::string field = row + "->'" + key + "'", textField = row + "->>'" + key + "'";
+    return "CASE jsonb_typeof(" + field + ") WHEN 'boolean' THEN (" + field + ")::boolean WHEN 'number' THEN (" +
+           textField + ")::numeric <> 0 WHEN 'string' THEN " + textField + " IN ('1', 'true', 'Yes') ELSE false END";
+  };
+  return "NOT (" + flag("is_cancelled") + " OR " + flag("is_optional") + " OR " + flag("is_deleted") + ")";
 }
 
 VoucherClass classOf(const std::string& base) {
@@ -167,6 +179,18 @@ std::string companyName(pg_conn* conn, const std::string& company) {
                              {company}))
     if (r[0]) return *r[0];
   return company;
+}
+
+std::vector<LedgerRow> ledgerRows(pg_conn* conn, const std::string& company) {
+  std::vector<LedgerRow> out;
+  for (const stored_rows::TextRow& r : stored_rows::textRows(
+           conn,
+           "SELECT DISTINCT ON (row->>'name') row->>'name', coalesce(row->>'ledger_guid', ''), coalesce(row->>'parent', '')"
+           " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' AND coalesce(row->>'name', '') <> ''"
+           " AND NOT books_flag(row, 'is_deleted') ORDER BY row->>'name', id",
+           {company}))
+    out.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or("")});
+  return out;
 }
 
 void refuseGroupLoop(pg_conn* conn, const std::string& company) {
@@ -194,6 +218,9 @@ Books::Books(pg_conn* conn, const std::string& company) {
     top.revenue = r[6].value_or("") == "true";
   }
   if (!loop.empty()) refuseLoop(conn, company, loop, false);
+  for (const stored_rows::TextRow& r :
+       stored_rows::textRows(conn, "SELECT name, coalesce(row->>'group_guid', '') FROM books_groups($1)", {company}))
+    guids_[r[0].value_or("")] = r[1].value_or("");
   for (const stored_rows::TextRow& r :
        stored_rows::textRows(conn,
                              "SELECT start, row::text, base_type, loop_at FROM books_voucher_type_chains($1)"
@@ -243,6 +270,11 @@ std::string Books::nature(const std::string& group) const {
 bool Books::revenue(const std::string& group) const {
   const auto it = tops_.find(group);
   return it != tops_.end() && it->second.revenue;
+}
+
+std::string Books::groupGuid(const std::string& group) const {
+  const auto it = guids_.find(group);
+  return it == guids_.end() ? std::string() : it->second;
 }
 
 std::vector<const Json*> Books::typeChain(const std::string& type) const {

@@ -19,6 +19,11 @@ namespace books_model {
 // Creates (or replaces) the functions; the ingest store does it when it opens its tables.
 void ensureFunctions(pg_conn* conn);
 
+// Whether the voucher row `row` (an SQL jsonb expression) counts in the books: neither cancelled, optional nor
+// deleted, each flag read as books_flag reads one. books_vouchers' `counts` is this; so is the store's kept
+// `voucher_day` (the day of a counting voucher, NULL otherwise), which the indexed reads go by.
+std::string countsSql(const std::string& row);
+
 // One step up a chain: a group (or voucher type) by name, with its reserved name; `inBooks` false for a
 // name a row names as its parent that is no group of the books (Tally's "Primary", or one not uploaded).
 struct Link {
@@ -51,6 +56,10 @@ class Books {
   std::string nature(const std::string& group) const;
   // Whether the primary group is a revenue (profit and loss) group.
   bool revenue(const std::string& group) const;
+  // The group's GUID as stored (of the last row stored under its name); empty for a name no group holds.
+  std::string groupGuid(const std::string& group) const;
+  // Every group of the books by name, with its GUID (empty when its row gives none).
+  const std::map<std::string, std::string>& groupGuids() const { return guids_; }
 
   // From the named voucher type up to the first with a reserved name (or as far as the types go), as stored.
   std::vector<const Json*> typeChain(const std::string& type) const;
@@ -70,10 +79,19 @@ class Books {
     std::string base;
   };
   std::map<std::string, std::vector<Link>> chains_;
+  std::map<std::string, std::string> guids_;
   std::map<std::string, Top> tops_;
   std::map<std::string, TypeChain> types_;
   mutable std::map<std::string, std::vector<Link>> lone_;
 };
+
+// A ledger as the books read it: by name, the first row stored under it that is not deleted in Tally (the
+// flag read as books_flag reads one).
+struct LedgerRow {
+  std::string name, guid, parent;
+};
+// The company's ledgers in name order.
+std::vector<LedgerRow> ledgerRows(pg_conn* conn, const std::string& company);
 
 // Refuses (as Books does) a company whose group tree loops; for the reads that go down the tree in SQL.
 void refuseGroupLoop(pg_conn* conn, const std::string& company);

@@ -1,5 +1,6 @@
 // The cash and bank answers, by SQL over the synced rows with bound parameters.
 #include "standins/cloud/ingest/cash_bank_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/cash_bank_rows.h"
 
 #include "standins/cloud/cloud_standin.h"
@@ -635,6 +636,10 @@ void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
     return answer(c, q).dump();
   });
   route("getFinalCashBankDashboard", [switches](pg_conn* c, const Json& q) { return cashBankDashboard(c, q, *switches); });
+}
+
+void wireCashBankRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerCashBankRoutes(s, r.ingest, r.cashBank);
 }
 
 }  // namespace cloud_standin

@@ -15,6 +15,7 @@
 //   bank question shelf.
 // Amounts are rupees; a balance's side is the books' (a debit is money held).
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <functional>
 #include <map>
@@ -92,5 +93,9 @@ void registerPaymentPurposeRoutes(CloudStandin& standin, std::shared_ptr<IngestC
 // The two calls, checked as the other reads of a company are; faults come from the fault queue.
 void registerCashBankRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                             std::shared_ptr<CashBankSwitches> switches);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireCashBankRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kCashBankRouteFile{{"cash_bank", 320, true, &wireCashBankRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,7 +1,8 @@
 #pragma once
-// The cloud stand-in's route files as one table. A stand-in (the program, or a test's fixture) keeps its own
-// CloudRoutes, the state its routes share, and wires onto itself every route file or a named set of them;
-// nothing of it is shared with another stand-in in the same process.
+// The cloud stand-in's route files, each entered by its own header (route_file.h). A stand-in (the program,
+// or a test's fixture) keeps its own CloudRoutes, the state its routes share, and wires onto itself every
+// route file or a named set of them; nothing of it is shared with another stand-in in the same process.
+#include "standins/cloud/account_routes.h"
 #include "standins/cloud/account_deletion_routes.h"
 #include "standins/cloud/app_services_routes.h"
 #include "standins/cloud/demo_routes.h"
@@ -52,27 +53,12 @@ struct DeviceBook;
 struct GstPapersBook;
 struct WorkspaceBook;
 
-// What one stand-in's routes keep. Set a member before wiring to share one of the caller's (a test's
-// workspace book, say); what is unset when its file is wired is made then.
-struct CloudRoutes {
+// What one stand-in's routes keep: those that need no synced books keep theirs in the base. Set a member
+// before wiring to share one of the caller's (a test's workspace book, say); what is unset when its file is
+// wired is made then.
+struct CloudRoutes : CloudAccountRoutes {
   CloudRoutes();
   ~CloudRoutes();
-  CloudRoutes(const CloudRoutes&) = delete;
-  CloudRoutes& operator=(const CloudRoutes&) = delete;
-
-  std::shared_ptr<WorkspaceBook> workspaces;
-  AppServicesCloud appServices;
-  DemoCloud demo;
-  LocalRouteCloud localRoutes;
-  bool companyList = false;  // the company file answers "listMyCompanies" too (the ingest file does otherwise)
-  std::shared_ptr<CompanyBook> companies;
-  std::shared_ptr<DeckAnswerBook> deckAnswers;
-  std::shared_ptr<DeviceBook> devices;
-  std::shared_ptr<GstPapersBook> gstPapers;
-  SupportTicketCloud supportTickets;
-  std::shared_ptr<AccountDeletionCloud> deletion = std::make_shared<AccountDeletionCloud>();
-  // Made when its file is wired (it makes a signing key).
-  std::unique_ptr<UserPool> userPool;
 
   // The calls over the synced books read `ingest->store`, which the caller sets.
   std::shared_ptr<IngestCloud> ingest = std::make_shared<IngestCloud>();
@@ -111,22 +97,15 @@ struct CloudRoutes {
   std::shared_ptr<QuestionCatalogue> catalogue;
 };
 
-// The route files by name, in the order every route is wired: "workspaces", "app_services", "demo",
-// "local_routes", "companies", "deck_answers", "gst_papers", "devices", "support_tickets", "account_deletion", "user_pool",
-// then the ones over the synced books: "ingest", "sales_bill_snapshot", "item_answers", "final_masters", "drilldown",
-// "voucher_snapshots", "analysis_reports", "customer_analysis", "sales_dashboard", "bill_journey", "customer_vouchers", "customer_position", "customer_bills",
-// "home_activity", "home_money", "cash_bank", "outflow", "ledger_snapshots", "revenue_snapshots", "home_figures", "purchase_questions",
-// "purchase_dashboard" (with the places),
-// "profit_questions", "money_questions",
-// "stock_margin", "receivables_questions", "customer_snapshot", "supplier_snapshot", "ledger_questions", "gst_books", "gst_phone", "ai_ask",
-// "question_answers", "voucher_prompt", "llm_vevoru".
+// The route files by name, in the order every route is wired (route_file.h): first those that need no synced
+// books ("workspaces", "app_services", ..., "user_pool"), then those over them ("ingest", ...).
 const std::vector<std::string>& routeFileNames();
 // The files over the synced books (they need `ingest->store`).
 bool readsBooks(const std::string& file);
 
-// Wires the named files (none named: every one) in the table's order. A file needing the workspace book
-// wires the "workspaces" file first when the book is unset. Throws std::invalid_argument for a name the
-// table lacks.
+// Wires the named files (none named: every one) in their order. A file needing the workspace book
+// wires the "workspaces" file first when the book is unset. Throws std::invalid_argument for a name no
+// file has.
 void wireRoutes(CloudStandin& standin, CloudRoutes& routes, const std::vector<std::string>& files = {});
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/customer_analysis_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/bill_book.h"
@@ -1212,6 +1213,10 @@ void registerCustomerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<Inges
   route("getFinalCustomerAnalysisQuestion", [switches](pg_conn* c, const Json& r) { return customerAnalysisQuestion(c, r, *switches); });
   route("getFinalCustomerAnalysisDrill", [switches](pg_conn* c, const Json& r) { return customerAnalysisDrill(c, r, *switches); });
   route("getFinalCustomerAnalysisVoucher", [](pg_conn* c, const Json& r) { return customerAnalysisVoucher(c, r); });
+}
+
+void wireCustomerAnalysisRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerCustomerAnalysisRoutes(s, r.ingest, r.customerAnalysis);
 }
 
 }  // namespace cloud_standin

@@ -17,6 +17,7 @@
 //   and the analysis selections echoed.
 // A company outside the caller's workspace, or a ledger not of the company, is refused.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 
@@ -52,5 +53,10 @@ Json customerAnalysisVoucher(pg_conn* conn, const Json& request);
 
 void registerCustomerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                     std::shared_ptr<CustomerAnalysisSwitches> switches);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+// Before the sales dashboard: its one-report customer page gives way to the whole analysis's.
+void wireCustomerAnalysisRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kCustomerAnalysisRouteFile{{"customer_analysis", 210, true, &wireCustomerAnalysisRouteFile}};
 
 }  // namespace cloud_standin

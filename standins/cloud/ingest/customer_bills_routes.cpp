@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/customer_bills_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/bill_book.h"
@@ -786,6 +787,10 @@ void registerCustomerBillsRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
                       [cache](pg_conn* c, const Json& q) { return customerDues(c, q, cache.get()); });
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerPaymentSpeed", "company_guid", true},
                       [cache](pg_conn* c, const Json& q) { return customerPaymentSpeed(c, q, cache.get()); });
+}
+
+void wireCustomerBillsRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerCustomerBillsRoutes(s, r.ingest, r.customerBills);
 }
 
 }  // namespace cloud_standin

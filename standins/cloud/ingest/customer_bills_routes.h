@@ -24,6 +24,7 @@
 // A company outside the caller's workspace, or a ledger not of the company, is refused; the request is echoed
 // exactly. The switches make bad replies for the screens' checks.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <cstdint>
 #include <map>
@@ -88,5 +89,9 @@ Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* 
 
 void registerCustomerBillsRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                  std::shared_ptr<CustomerBillsSwitches> switches);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireCustomerBillsRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kCustomerBillsRouteFile{{"customer_bills", 270, true, &wireCustomerBillsRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/customer_position_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/bill_book.h"
@@ -619,6 +620,10 @@ void registerCustomerPositionRoutes(CloudStandin& standin, std::shared_ptr<Inges
   route("getFinalCustomerOverdueMovement", &customerOverdueMovement);
   route("getFinalCustomerConcentrationPosition", &customerConcentrationPosition);
   route("getFinalCustomerBuyingPaymentTrend", &customerBuyingPaymentTrend);
+}
+
+void wireCustomerPositionRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerCustomerPositionRoutes(s, r.ingest, r.customerPosition);
 }
 
 }  // namespace cloud_standin

@@ -14,6 +14,7 @@
 // A company outside the caller's workspace, or a ledger not of the company, is refused; the selections are
 // echoed as asked.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <array>
 #include <functional>
@@ -65,5 +66,9 @@ std::map<std::string, std::int64_t> partyNetSales(pg_conn* conn, const std::stri
 
 void registerCustomerPositionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                     std::shared_ptr<CustomerPositionSwitches> switches);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireCustomerPositionRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kCustomerPositionRouteFile{{"customer_position", 260, true, &wireCustomerPositionRouteFile}};
 
 }  // namespace cloud_standin

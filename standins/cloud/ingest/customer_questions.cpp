@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/customer_questions.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -564,6 +565,10 @@ void registerCustomerQuestionRoutes(CloudStandin& standin, std::shared_ptr<Inges
   cloud->businessExports["customer.sales_payment_warning"] = [switches, shelf](pg_conn* c, const Json& q) {
     return salesPaymentWarning(c, q, *switches, shelf.get());
   };
+}
+
+void wireCustomerQuestionsRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerCustomerQuestionRoutes(s, r.ingest, r.customerQuestions);
 }
 
 }  // namespace cloud_standin

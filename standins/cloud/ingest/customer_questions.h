@@ -13,6 +13,7 @@
 // before GST, per party ledger. Read-only SQL with bound parameters; every reply echoes its request; a
 // comparison not asked for is the stretch of the same length just before the period, echoed.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 
 #include <memory>
@@ -47,5 +48,10 @@ Json salesPaymentWarning(pg_conn* conn, const Json& request, const CustomerQuest
 // The directory (ahead of the least one of the sales dashboard's file), and the two business answers.
 void registerCustomerQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                     std::shared_ptr<CustomerQuestionSwitches> switches);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+// Before the sales dashboard too: its least customer directory gives way to the full one.
+void wireCustomerQuestionsRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kCustomerQuestionsRouteFile{{"customer_questions", 220, true, &wireCustomerQuestionsRouteFile}};
 
 }  // namespace cloud_standin

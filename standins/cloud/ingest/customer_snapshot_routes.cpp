@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/customer_snapshot_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/bill_journey_routes.h"
@@ -1019,6 +1020,10 @@ void registerCustomerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<Inges
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerSnapshotLedger", "company_guid", true}, &customer_snapshot_rows::ledger);
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerSummary", "company_guid", true}, &customer_snapshot_rows::customerSummary);
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerMetricHistory", "company_guid", true}, &customer_snapshot_rows::metricHistory);
+}
+
+void wireCustomerSnapshotRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerCustomerSnapshotRoutes(s, r.ingest, r.customerSnapshot);
 }
 
 }  // namespace cloud_standin

@@ -12,6 +12,7 @@
 //   amounts, TCS, bill value and receipts with their rows, the months to the period's end and the charts.
 // Amounts are decimal texts of rupees.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 
@@ -30,5 +31,9 @@ struct CustomerSnapshotSwitches {
 
 void registerCustomerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                     std::shared_ptr<CustomerSnapshotSwitches> switches);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireCustomerSnapshotRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kCustomerSnapshotRouteFile{{"customer_snapshot", 430, true, &wireCustomerSnapshotRouteFile}};
 
 }  // namespace cloud_standin

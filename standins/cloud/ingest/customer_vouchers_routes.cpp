@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/customer_vouchers_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/bill_book.h"
@@ -773,10 +774,6 @@ Json pendingSalesOrderLines(pg_conn* conn, const Json& request) {
   return Json{{"report_id", "sales.pending_orders"}, {"voucher_guid", order}, {"rows", std::move(rows)}};
 }
 
-}  // namespace cloud_standin
-
-namespace cloud_standin {
-
 void registerCustomerVouchersRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   if (cloud->store)
     for (const char* sql : kIndexesSql) {
@@ -802,6 +799,10 @@ void registerCustomerVouchersRoutes(CloudStandin& standin, std::shared_ptr<Inges
                           throw IngestRefusalError(400, "unknown_report", "No drill is answered under this report_id.");
                         return pendingSalesOrderLines(c, q);
                       });
+}
+
+void wireCustomerVouchersRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerCustomerVouchersRoutes(s, r.ingest);
 }
 
 }  // namespace cloud_standin

@@ -12,6 +12,7 @@
 // A company outside the caller's workspace, or a ledger not of the company, is refused; the request's
 // selections and controls are echoed exactly.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 #include <optional>
@@ -52,5 +53,9 @@ std::vector<PendingOrderLine> pendingOrderLines(pg_conn* conn, const std::string
                                                 const std::string& from, const std::string& asOn);
 
 void registerCustomerVouchersRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireCustomerVouchersRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kCustomerVouchersRouteFile{{"customer_vouchers", 250, true, &wireCustomerVouchersRouteFile}};
 
 }  // namespace cloud_standin

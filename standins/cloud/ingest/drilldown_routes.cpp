@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/drilldown_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -369,10 +370,8 @@ Json ledgerVouchers(pg_conn* conn, const Json& request, const DrilldownSwitches&
       "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.row->>'date' AS date, v.row->>'voucher_guid' AS guid,"
       "   v.row->>'voucher_number' AS number, v.row->>'voucher_type' AS type, v.row->>'narration' AS narration,"
       "   " VELMORA_PAISE("l") " AS paise"
-      " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers'"
-      "   AND v.key = l.scope"
-      " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2"
-      "   AND v.row->>'date' >= $3 AND v.row->>'date' <= $4 AND books_counts(v.row)),"
+      " FROM ingest_rows l JOIN books_vouchers($1, $3, $4) v ON v.key = l.scope AND v.counts"
+      " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2),"
       " kept AS (SELECT * FROM m ORDER BY date, vid, lid LIMIT $5::bigint),"
       // Per voucher kept, the first ledger on each side: one pass over their lines, narrowed before sorting.
       " lines AS MATERIALIZED (SELECT o.scope, o.id, o.row->>'ledger_name' AS name, " VELMORA_PAISE("o") " AS paise"
@@ -502,6 +501,10 @@ void registerDrilldownRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
   route("getLedgerOpeningBalance", &ledgerOpeningBalance);
   route("getLedgerVouchers", &ledgerVouchers);
   route("getCompanyMeta", &companyMeta);
+}
+
+void wireDrilldownRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerDrilldownRoutes(s, r.ingest, r.drilldown);
 }
 
 }  // namespace cloud_standin

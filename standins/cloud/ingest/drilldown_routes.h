@@ -15,6 +15,7 @@
 //   then voucher order; with `limit`, at most that many and `has_more` with `next_limit`.
 // Each reply echoes the request's keys. Switches bend the replies the ways a faulty server could.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 
@@ -46,5 +47,9 @@ void ensureDrilldownIndexes(pg_conn* conn);
 // The four calls, checked as the other reads of a company are; their faults come from the fault queue.
 void registerDrilldownRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                              std::shared_ptr<DrilldownSwitches> switches);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireDrilldownRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kDrilldownRouteFile{{"drilldown", 170, true, &wireDrilldownRouteFile}};
 
 }  // namespace cloud_standin

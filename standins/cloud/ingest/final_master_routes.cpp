@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/final_master_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -224,6 +225,10 @@ void registerFinalMasterRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
   if (!cloud->homeSearchKept) cloud->homeSearchKept = std::make_shared<HomeSearchKept>();
   route("searchFinalHome", [cloud](pg_conn* c, const Json& q) { return searchFinalHome(c, q, cloud->homeSearch, cloud->homeSearchKept.get()); });
   route("getFinalHomeSearchExamples", &finalHomeSearchExamples);
+}
+
+void wireFinalMastersRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerFinalMasterRoutes(s, r.ingest);
 }
 
 }  // namespace cloud_standin

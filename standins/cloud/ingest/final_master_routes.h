@@ -5,6 +5,7 @@
 //   ledger, ...), echoing company and kind;
 // - "searchFinalHome" and "getFinalHomeSearchExamples": the home search (home_search_routes.cpp);
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <map>
 #include <memory>
@@ -32,5 +33,9 @@ std::map<std::string, std::string> voucherFamilies(pg_conn* conn, const std::str
 
 // The three calls, checked as the other reads of a company are; their faults come from the fault queue.
 void registerFinalMasterRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireFinalMastersRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kFinalMastersRouteFile{{"final_masters", 160, true, &wireFinalMastersRouteFile}};
 
 }  // namespace cloud_standin

@@ -370,7 +370,8 @@ Json selectionOf(const Ask& a, const Json& request, const FinalSalesSwitches& sw
 // partial with its pace, and with comparison dates the comparison's months and label.
 Json summaryOf(pg_conn* conn, const Ledgers& ledgers, const Ask& a, const Window& w, const Window* compared, const Json& request,
                const FinalSalesSwitches& sw, Json* homeSelection = nullptr, Json* homeRead = nullptr) {
-  Json home = homeRead ? std::move(*homeRead) : cloud_standin::homeSalesSummary(conn, request, cloud_standin::homeFiguresSwitches());
+  Json home = homeRead ? std::move(*homeRead)
+                       : cloud_standin::homeSalesSummary(conn, request, sw.homeFigures ? *sw.homeFigures : cloud_standin::HomeFiguresSwitches{});
   if (homeSelection) *homeSelection = std::move(home["selection"]);
   Json summary = std::move(home["summary"]);
   const Figures f = figuresOf(w, a.from, a.to);
@@ -684,15 +685,16 @@ struct BesideWindow {
   std::shared_ptr<const Window> before;
   std::optional<Json> home;
 };
-std::future<BesideWindow> readBeside(pg_conn* conn, Reads* reads, const Ask& a, const Json& request) {
+std::future<BesideWindow> readBeside(pg_conn* conn, Reads* reads, const Ask& a, const Json& request, const FinalSalesSwitches& sw) {
   if (!reads) return std::async(std::launch::deferred, [] { return BesideWindow{}; });
-  return std::async(std::launch::async, [reads, conn, a, request] {
+  const cloud_standin::HomeFiguresSwitches homeSwitches = sw.homeFigures ? *sw.homeFigures : cloud_standin::HomeFiguresSwitches{};
+  return std::async(std::launch::async, [reads, conn, a, request, homeSwitches] {
     BesideWindow out;
     SideConnection forHome(&reads->side, conn), forBefore(&reads->side, conn);
     std::future<Json> home;
     if (forHome.conn)
-      home = std::async(std::launch::async, [&forHome, &request] {
-        return cloud_standin::homeSalesSummary(forHome.conn, request, cloud_standin::homeFiguresSwitches());
+      home = std::async(std::launch::async, [&forHome, &request, &homeSwitches] {
+        return cloud_standin::homeSalesSummary(forHome.conn, request, homeSwitches);
       });
     if (!a.compareFrom.empty() && forBefore.conn)
       out.before = windowFor(reads, forBefore.conn, Ledgers(forBefore.conn, a.company), a.company, a.compareFrom, a.compareTo,
@@ -710,7 +712,7 @@ void bendSummary(Json& summary, const Ask& a, const FinalSalesSwitches& sw) {
 
 Json finalSalesSummaryReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads = nullptr) {
   const Ask a = askOf(request);
-  std::future<BesideWindow> beside = readBeside(conn, reads, a, request);
+  std::future<BesideWindow> beside = readBeside(conn, reads, a, request, sw);
   const Ledgers ledgers(conn, a.company);
   const std::shared_ptr<const Window> held = windowFor(reads, conn, ledgers, a.company, a.from, a.to);
   const Window& w = *held;
@@ -740,7 +742,7 @@ Json finalSalesContributionReply(pg_conn* conn, const Json& request, const Final
 Json finalSalesDashboardReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads = nullptr,
                               const cloud_standin::SalesDashboardSwitches& home = {}) {
   const Ask a = askOf(request);
-  std::future<BesideWindow> beside = readBeside(conn, reads, a, request);
+  std::future<BesideWindow> beside = readBeside(conn, reads, a, request, sw);
   const Ledgers ledgers(conn, a.company);
   const std::shared_ptr<const Window> held = windowFor(reads, conn, ledgers, a.company, a.from, a.to, Lines::WithItems);
   const Window& w = *held;

@@ -23,6 +23,7 @@ namespace cloud_standin {
 
 class CloudStandin;
 struct IngestCloud;
+struct HomeFiguresSwitches;
 
 // Ways to make the sales reads misbehave, each checked by the reader.
 struct FinalSalesSwitches {
@@ -36,6 +37,9 @@ struct FinalSalesSwitches {
   // Sales by place: another path echoed; the first navigation entry twice, or carrying navigation of its
   // own; the first place sent without its path.
   bool otherGeoPath = false, repeatedNavigation = false, nestedNavigation = false, placeWithoutPath = false;
+  // The home figures' switches of the same stand-in, which the home's summary inside the summary reads (none:
+  // the defaults).
+  std::shared_ptr<const HomeFiguresSwitches> homeFigures;
 };
 
 Json finalSalesSummary(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw);

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/gst_books_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/books_model.h"
 
 #include "standins/cloud/cloud_standin.h"
@@ -65,7 +66,7 @@ std::map<std::string, std::string> taxLedgers(pg_conn* conn, const std::string& 
                                                 const Json& body) {
   std::map<std::string, std::string> out;
   const std::string basis = text(body, "taxBasis");
-  const auto ledgers = jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'", {company});
+  const auto ledgers = jsonRows(conn, "SELECT row FROM books_ledgers($1)", {company});
   if (basis == "guids") {
     for (const char* head : {"cgst", "sgst", "igst"}) {
       const auto list = body.find(std::string(head) + "Guids");
@@ -222,9 +223,12 @@ Json census(pg_conn* conn, const Json& body) {
   const auto tax = taxLedgers(conn, company, books, body);
   std::vector<std::string> taxNames;
   for (const auto& [name, head] : tax) taxNames.push_back(name);
-  std::map<std::string, std::pair<std::string, std::string>> types;
-  for (const Json& t : jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_types'", {company}))
-    types[text(t, "name")] = {text(t, "parent"), text(t, "reserved_name")};
+  // Each type's parent and reserved name as the books model holds it.
+  const auto typeOf = [&books](const std::string& name) {
+    const std::vector<const Json*> chain = books.typeChain(name);
+    return chain.empty() || !chain.front() ? std::pair<std::string, std::string>()
+                                           : std::pair{text(*chain.front(), "parent"), text(*chain.front(), "reserved_name")};
+  };
   struct Count {
     std::int64_t vouchers = 0, gstin = 0, input = 0;
   };
@@ -238,7 +242,7 @@ Json census(pg_conn* conn, const Json& body) {
   }
   Json rows = Json::array();
   for (const auto& [name, c] : counts)
-    rows.push_back({{"name", name}, {"parent", types[name].first}, {"reserved_name", types[name].second},
+    rows.push_back({{"name", name}, {"parent", typeOf(name).first}, {"reserved_name", typeOf(name).second},
                     {"vouchers", c.vouchers}, {"with_gstin", c.gstin}, {"with_input_gst", c.input}});
   return Json{{"rows", rows}};
 }
@@ -277,6 +281,10 @@ void registerGstBooksRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
   addCompanyReadRoute(standin, cloud, {"getGstBillReferences", "companyGuid", true}, gst_books_rows::billReferences);
   addCompanyReadRoute(standin, cloud, {"getGstVoucherTypeCensus", "companyGuid", true}, gst_books_rows::census);
   addCompanyReadRoute(standin, cloud, {"getPurchasesList", "companyGuid", true}, gst_books_rows::purchases);
+}
+
+void wireGstBooksRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerGstBooksRoutes(s, r.ingest);
 }
 
 }  // namespace cloud_standin

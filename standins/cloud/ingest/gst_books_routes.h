@@ -5,6 +5,7 @@
 // the purchases list ("getPurchasesList"). Read-only SQL with bound parameters; ISO dates checked; the
 // company gate of every read over the books.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 
@@ -24,5 +25,9 @@ class CloudStandin;
 struct IngestCloud;
 
 void registerGstBooksRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireGstBooksRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kGstBooksRouteFile{{"gst_books", 460, true, &wireGstBooksRouteFile}};
 
 }  // namespace cloud_standin

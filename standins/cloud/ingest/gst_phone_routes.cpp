@@ -1,4 +1,6 @@
 #include "standins/cloud/ingest/gst_phone_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/gst_papers_routes.h"
 
 #include "standins/cloud/ingest/gst_phone_reconciliation.h"
 
@@ -468,6 +470,18 @@ void registerGstPhoneRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
       throw IngestRefusalError(500, "reconciliation_failed", std::string("The reconciliation could not be worked out: ") + e.what());
     }
   });
+}
+
+void wireGstPhoneRouteFile(CloudStandin& s, CloudRoutes& r) {
+  // The reconciliation's ledger gate reads the working papers when their file is wired.
+  if (r.gstPapers && !r.gstPhone->ledgersSettled)
+    r.gstPhone->ledgersSettled = [papers = r.gstPapers](const std::string& workspace, const std::string& company) {
+      const auto w = papers->byWorkspace.find(workspace);
+      if (w == papers->byWorkspace.end()) return false;
+      const auto c = w->second.find(company);
+      return c != w->second.end() && (!c->second.snapshot.is_null() || !c->second.ledgerDecisions.empty());
+    };
+  registerGstPhoneRoutes(s, r.ingest, r.gstPhone);
 }
 
 }  // namespace cloud_standin

@@ -7,6 +7,7 @@
 // from the engine stand-in's portal over the company's books; the typed code is compared and never kept.
 // Every call needs a member of the workspace and a company it holds; writes need the right to sync.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/gst_engine/gst_portal_books.h"
 
 #include <functional>
@@ -43,5 +44,9 @@ struct GstPhoneCloud {
 
 void registerGstPhoneRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                             std::shared_ptr<GstPhoneCloud> state);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireGstPhoneRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kGstPhoneRouteFile{{"gst_phone", 470, true, &wireGstPhoneRouteFile}};
 
 }  // namespace cloud_standin

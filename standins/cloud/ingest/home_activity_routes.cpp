@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/home_activity_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -79,8 +80,8 @@ const char* const kActivitySql =
     "SELECT v.row::text, (SELECT l.row->>'amount' FROM ingest_rows l WHERE l.company_guid = $1"
     "   AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key AND l.row->>'ledger_name' = v.row->>'party_ledger_name'"
     "   ORDER BY l.id LIMIT 1)"
-    " FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
-    "   AND books_counts(v.row) AND v.row->>'voucher_type' IN (SELECT jsonb_array_elements_text($4::jsonb))"
+    " FROM books_vouchers($1, $2, $3) v WHERE v.counts"
+    "   AND v.row->>'voucher_type' IN (SELECT jsonb_array_elements_text($4::jsonb))"
     " ORDER BY v.row->>'date' DESC, v.id DESC";
 
 constexpr size_t kKeptListings = 16;
@@ -279,6 +280,14 @@ std::string syncedAt(cloud_standin::HomeActivityKept& kept, const std::string& c
   if (seen.first != revision)
     seen = {revision, QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()};
   return seen.second;
+}
+
+}  // namespace home_activity_rows
+
+namespace cloud_standin {
+
+void wireHomeActivityRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerHomeActivityRoutes(s, r.ingest);
 }
 
 }  // namespace cloud_standin

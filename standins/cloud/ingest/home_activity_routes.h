@@ -5,6 +5,7 @@
 // - "getFinalHomeRecentActivity": the window's vouchers newest first, paged (home_activity_routes.cpp).
 // Switches try the client against a server that misbehaves; delays and failures come from the fault queue.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -37,5 +38,9 @@ Json finalHomeRecentActivity(pg_conn* conn, const Json& request, const HomeActiv
 
 // The calls, checked as the other reads of a company are.
 void registerHomeActivityRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireHomeActivityRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kHomeActivityRouteFile{{"home_activity", 280, true, &wireHomeActivityRouteFile}};
 
 }  // namespace cloud_standin

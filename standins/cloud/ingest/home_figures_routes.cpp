@@ -1,5 +1,6 @@
 // The home boxes' figures, by SQL over the synced rows with bound parameters.
 #include "standins/cloud/ingest/home_figures_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -27,7 +28,6 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
-#include <mutex>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -169,16 +169,6 @@ std::int64_t boundedInteger(const Json& request, const char* key, std::int64_t f
     throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a whole number from " + std::to_string(low) +
                                                          " to " + std::to_string(high));
   return *v;
-}
-
-std::mutex& switchMutex() {
-  static std::mutex m;
-  return m;
-}
-// Weak: once the routes that hold them are gone, the defaults hold again.
-std::weak_ptr<HomeFiguresSwitches>& registered() {
-  static std::weak_ptr<HomeFiguresSwitches> s;
-  return s;
 }
 
 }  // namespace home_figures
@@ -361,8 +351,8 @@ void addHomeFigureQuestions(QuestionCatalogue& catalogue) {
   catalogue.questions["expenses.money_went"] = {{"compute", "expenses_money_went"}, {"question", expensesMoneyWentQuestion()}};
 }
 
-Json expensesMoneyWent(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to, Json& question) {
-  const HomeFiguresSwitches sw = homeFiguresSwitches();
+Json expensesMoneyWent(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to, Json& question,
+                       const HomeFiguresSwitches& sw) {
   if (sw.emptyBasisLine) question["basis_line"] = "";
   const hf::Chart chart(conn, company);
   const hf::Flow flow = hf::flowOf(conn, chart, company, from, to, {hf::kDirectExpense, hf::kIndirectExpense});
@@ -412,19 +402,9 @@ Json expensesMoneyWent(pg_conn* conn, const std::string& company, const std::str
   return answer;
 }
 
-HomeFiguresSwitches homeFiguresSwitches() {
-  std::lock_guard lock(hf::switchMutex());
-  const auto s = hf::registered().lock();
-  return s ? *s : HomeFiguresSwitches{};
-}
-
 void registerHomeFiguresRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, std::shared_ptr<HomeFiguresSwitches> switches,
                                std::shared_ptr<IncomeQuestionSwitches> income) {
   if (!income) income = std::make_shared<IncomeQuestionSwitches>();
-  {
-    std::lock_guard lock(hf::switchMutex());
-    hf::registered() = switches;
-  }
   using Call = Json (*)(pg_conn*, const Json&, const HomeFiguresSwitches&);
   const auto route = [&standin, cloud, switches](const char* name, Call call) {
     addCompanyReadRoute(standin, cloud, {name, "company_guid", true},
@@ -438,6 +418,13 @@ void registerHomeFiguresRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
                           return incomeQuestionAnswer(c, body, IncomeCall::salesIncome, *income);
                         return salesIncomeOverview(c, body, *switches);
                       });
+}
+
+void wireHomeFiguresRouteFile(CloudStandin& s, CloudRoutes& r) {
+  // The sales summary and the catalogue's expenses answer read the same switches.
+  r.ingest->homeFigures = r.homeFigures;
+  r.finalSales->homeFigures = r.homeFigures;
+  registerHomeFiguresRoutes(s, r.ingest, r.homeFigures, r.incomeQuestions);
 }
 
 }  // namespace cloud_standin

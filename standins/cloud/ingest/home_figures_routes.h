@@ -14,6 +14,7 @@
 // ("getFinalPurchaseQuestion") is the purchase routes' own (purchase_question_routes.h); it reads these
 // switches' echo and `purchase`.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/cloud/ingest/purchase_question_routes.h"
 
 #include <memory>
@@ -46,11 +47,7 @@ Json salesIncomeOverview(pg_conn* conn, const Json& request, const HomeFiguresSw
 Json expensesMoneyWentQuestion();
 void addHomeFigureQuestions(QuestionCatalogue& catalogue);
 Json expensesMoneyWent(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                       Json& question);
-
-// The switches of the last registration, which the sales summary and the catalogue's expenses answer read
-// (their routes are registered with the sales dashboard and the question catalogue).
-HomeFiguresSwitches homeFiguresSwitches();
+                       Json& question, const HomeFiguresSwitches& switches = {});
 
 // "getFinalProfit" and "getFinalSalesIncomeQuestion", checked as the other reads
 // of a company are; the sales-and-income question's own ids go to incomeQuestionAnswer with `income`'s
@@ -59,5 +56,9 @@ struct IncomeQuestionSwitches;
 void registerHomeFiguresRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                std::shared_ptr<HomeFiguresSwitches> switches,
                                std::shared_ptr<IncomeQuestionSwitches> income = nullptr);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireHomeFiguresRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kHomeFiguresRouteFile{{"home_figures", 360, true, &wireHomeFiguresRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/home_money_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -690,6 +691,10 @@ void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
   route("getFinalReceivablesDashboard", "companyGuid", Call::Receivables);
   route("getFinalReceivablesAgeing", "company_guid", Call::Ageing);
   route("getFinalPayablesDashboard", "company_guid", Call::Payables);
+}
+
+void wireHomeMoneyRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerHomeMoneyRoutes(s, r.ingest);
 }
 
 }  // namespace cloud_standin

@@ -8,6 +8,7 @@
 // A request's "row_limit" (a whole number, at least 1) cuts each list of parties, and of their ledgers, to its
 // first rows; the totals, counts and bands stay the whole side's.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <cstdint>
 #include <memory>
@@ -78,5 +79,9 @@ Json payablesDashboard(pg_conn* conn, const Json& request, const HomeMoneySwitch
 bool hasSyncedRows(pg_conn* conn, const std::string& company);
 
 void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireHomeMoneyRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kHomeMoneyRouteFile{{"home_money", 290, true, &wireHomeMoneyRouteFile}};
 
 }  // namespace cloud_standin

@@ -124,10 +124,8 @@ std::vector<Voucher> vouchersOf(pg_conn* conn, const std::string& company, const
   std::vector<Voucher> out;
   std::map<std::string, size_t> byGuid;
   for (const Json& v : jsonRows(conn,
-                             "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                             " AND row->>'date' >= $2 AND row->>'date' <= $3 ORDER BY row->>'date', id",
+                             "SELECT row FROM books_vouchers($1, $2, $3) WHERE counts ORDER BY row->>'date', id",
                              {company, from, to})) {
-    if (!stored_rows::countsInBooks(v)) continue;
     const std::string guid = text(v, "voucher_guid");
     if (guid.empty() || byGuid.count(guid)) continue;
     byGuid[guid] = out.size();

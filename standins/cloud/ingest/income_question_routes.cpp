@@ -118,10 +118,7 @@ Scope scopeOf(pg_conn* conn, const std::string& company, IncomeCall call) {
   roots.push_back(kIndirect);
   std::vector<std::string> walk = roots;
   walk.push_back(kDuties);
-  std::map<std::string, std::string> groupGuids;
-  for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'group_guid' FROM ingest_rows"
-                                         " WHERE company_guid = $1 AND tbl = 'groups' ORDER BY id", {company}))
-    groupGuids.emplace(r[0].value_or(""), r[1].value_or(""));
+  const std::map<std::string, std::string>& groupGuids = books.groupGuids();
   Scope s;
   s.heads.reserve(roots.size());
   // A head is the books' own group of that reserved name (it may be renamed).
@@ -133,16 +130,12 @@ Scope scopeOf(pg_conn* conn, const std::string& company, IncomeCall call) {
     if (g == groupGuids.end() || g->second.empty()) continue;
     s.heads.push_back({g->second, name, root});
   }
-  std::set<std::string> seen;
-  for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent', coalesce(row->>'is_deleted', '')"
-                                         " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
-                                   {company})) {
-    const std::string name = r[0].value_or(""), deleted = r[3].value_or(""), parent = r[2].value_or("");
-    if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
-    seen.insert(name);
+  for (const books_model::LedgerRow& r : books_model::ledgerRows(conn, company)) {
+    const std::string& name = r.name;
+    const std::string& parent = r.parent;
     const std::string root = books.firstOf(parent, walk);
     if (root.empty()) continue;
-    Ledger l{name, r[1].value_or(""), parent, root};
+    Ledger l{name, r.guid, parent, root};
     for (const Head& h : s.heads)
       if (h.root == root) l.head = &h;
     if (root == kDuties) {

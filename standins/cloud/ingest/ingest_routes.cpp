@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/ingest_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/company_guid.h"
@@ -142,6 +143,11 @@ void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
   registerStockDeckRoutes(standin, cloud, std::move(stockDeck));
   registerItemStockRoutes(standin, cloud);
   registerStockDashboardRoutes(standin, cloud);
+}
+
+void wireIngestRouteFile(CloudStandin& s, CloudRoutes& r) {
+  if (!r.ingest->workspaces) r.ingest->workspaces = r.workspaces;
+  registerIngestRoutes(s, r.ingest, r.stockDeck);
 }
 
 }  // namespace cloud_standin

@@ -4,6 +4,7 @@
 // workspace ("x-account-id"), writes the sync right there, whatever the client checked; and a company is
 // read and written only by the workspace that holds it.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/cloud/ingest/home_activity_routes.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/home_search_routes.h"
@@ -26,6 +27,7 @@ namespace cloud_standin {
 
 class CloudStandin;
 class IngestStore;
+struct HomeFiguresSwitches;
 struct WorkspaceBook;
 
 struct IngestCloud {
@@ -80,6 +82,8 @@ struct IngestCloud {
   std::shared_ptr<std::atomic<int>> stockItemSnapshotReads = std::make_shared<std::atomic<int>>(0);
   StockMarginSwitches stockMargin;
   std::shared_ptr<StockMarginKept> stockMarginKept;
+  // The home figures' switches, which the catalogue's expenses answer reads (none: the defaults).
+  std::shared_ptr<const HomeFiguresSwitches> homeFigures;
   // Told once per company, after its sync state first became "complete": the workspace holding it, its
   // GUID and its name (announceFirstSync in app_services_routes.h gives the notifications).
   std::function<void(const std::string& accountId, const std::string& companyGuid, const std::string& companyName)>
@@ -97,5 +101,9 @@ struct StockDeckSwitches;
 // Also the three stock shelf calls (stock_shelf.h) and the stock deck's (stock_deck_routes.h, bent by `stockDeck`).
 void registerIngestRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                           std::shared_ptr<StockDeckSwitches> stockDeck = nullptr);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireIngestRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kIngestRouteFile{{"ingest", 120, true, &wireIngestRouteFile}};
 
 }  // namespace cloud_standin

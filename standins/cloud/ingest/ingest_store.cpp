@@ -429,16 +429,16 @@ const char* const kVoucherChildren =
 
 // The fields kept beside each row as columns, in the order of the table's columns: each is made of the row
 // alone, so the identities' types can still change. The indexes that read them follow in the store.
+// The period reads of the home figures join a range of days of counting vouchers (cancelled, deleted and
+// optional ones have no day: books_vouchers' rule) with the lines of some ledgers. On the large books reading
+// those out of the rows' jsonb, row by row, costs more than the whole answer may: the three are kept as columns
+// beside the row, and two covering indexes (the table among their keys) answer the join from the index alone
+// once the table is vacuumed.
+const std::string kVoucherDayColumn = "voucher_day text GENERATED ALWAYS AS (CASE WHEN row ? 'date' AND " +
+                                      books_model::countsSql("row") + " THEN row->>'date' END) STORED";
+
 const char* const kKeptColumns[] = {
-    // The period reads of the home figures join a range of days of counting vouchers (cancelled, deleted and
-    // optional ones have no day) with the lines of some ledgers. On the large books reading those out of the
-    // rows' jsonb, row by row, costs more than the whole answer may: the three are kept as columns beside the
-    // row, and two covering indexes (the table among their keys) answer the join from the index alone once the
-    // table is vacuumed.
-    "voucher_day text GENERATED ALWAYS AS (CASE WHEN row ? 'date'"
-    "  AND coalesce(row->>'is_cancelled', '') NOT IN ('true', '1', 'Yes')"
-    "  AND coalesce(row->>'is_deleted', '') NOT IN ('true', '1', 'Yes')"
-    "  AND coalesce(row->>'is_optional', '') NOT IN ('true', '1', 'Yes') THEN row->>'date' END) STORED",
+    kVoucherDayColumn.c_str(),
     "line_ledger text GENERATED ALWAYS AS (row->>'ledger_name') STORED",
     "line_paise numeric GENERATED ALWAYS AS (CASE WHEN row ? 'ledger_name'"
     "  AND jsonb_typeof(row->'amount') = 'number' THEN round((row->>'amount')::numeric * 100) END) STORED",
@@ -567,6 +567,13 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   if (run(conn_, "SELECT 1 FROM pg_class WHERE oid = 'ingest_rows'::regclass AND 'toast_tuple_target=4080' = ANY(reloptions)")
           ->rows() == 0)
     run(conn_, "ALTER TABLE ingest_rows SET (toast_tuple_target = 4080)");
+  // A day kept by an earlier rule (one that let a flag written as a number other than 1 count) is made again.
+  if (run(conn_,
+          "SELECT 1 FROM pg_attrdef d JOIN pg_attribute a ON a.attrelid = d.adrelid AND a.attnum = d.adnum"
+          " WHERE d.adrelid = 'ingest_rows'::regclass AND a.attname = 'voucher_day'"
+          " AND pg_get_expr(d.adbin, d.adrelid) NOT LIKE '%jsonb_typeof%'")
+          ->rows() > 0)
+    run(conn_, "ALTER TABLE ingest_rows DROP COLUMN voucher_day CASCADE");
   std::string missing;
   for (const char* c : kKeptColumns) missing += std::string(missing.empty() ? " " : ", ") + "ADD COLUMN IF NOT EXISTS " + c;
   run(conn_, "ALTER TABLE ingest_rows" + missing);
@@ -646,11 +653,10 @@ IngestStore::IngestStore(pg_conn* conn) : conn_(conn) {
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_item_closing_dates ON ingest_rows (company_guid, (row->>'closing_date'))"
       " WHERE tbl = 'stock_item_closing_balance'");
-  // The margin's sales by day, with the voucher's key, id, type and numeric flags, so the read visits no
-  // voucher's row.
+  // The margin's sales by day, with the voucher's key, id and type, so the read visits no voucher's row.
   run(conn_,
       "CREATE INDEX IF NOT EXISTS ingest_rows_sale_voucher_texts ON ingest_rows (company_guid, voucher_day)"
-      " INCLUDE (key, id, voucher_type, voucher_sale_texts, read_cancelled, read_optional, read_deleted)"
+      " INCLUDE (key, id, voucher_type, voucher_sale_texts)"
       " WHERE tbl = 'vouchers' AND voucher_day IS NOT NULL");
   run(conn_,
       "CREATE TABLE IF NOT EXISTS ingest_companies ("

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/item_answers.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -727,6 +728,10 @@ void registerItemAnswerRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud
   add("getFinalItemPurchaseRange", [](IngestStore& s, const Json& b, const ItemAnswerSwitches& sw) {
     return itemRateRangeReply(s, b, true, sw);
   });
+}
+
+void wireItemAnswersRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerItemAnswerRoutes(s, r.ingest, r.itemAnswers);
 }
 
 }  // namespace cloud_standin

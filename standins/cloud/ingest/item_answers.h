@@ -5,6 +5,7 @@
 // and optional ones left out) through the books model. Every reply echoes its request; nothing found is
 // "zero" (or "unavailable") with a reason; an item or party not of the company is refused.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 
@@ -32,5 +33,9 @@ Json itemRateRangeReply(IngestStore& store, const Json& request, bool buying, co
 
 void registerItemAnswerRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                               std::shared_ptr<ItemAnswerSwitches> switches);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireItemAnswersRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kItemAnswersRouteFile{{"item_answers", 150, true, &wireItemAnswersRouteFile}};
 
 }  // namespace cloud_standin

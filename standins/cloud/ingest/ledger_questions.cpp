@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/ledger_questions.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -684,6 +685,10 @@ void registerLedgerQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestC
   add("getFinalPartyBalanceQuestion", &lq::partyBalances);
   add("getFinalPartyBalanceEvidence", &lq::partyEvidence);
   add("getFinalCustomerBuyingPaymentActivity", &lq::buyingPayments);
+}
+
+void wireLedgerQuestionsRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerLedgerQuestionRoutes(s, r.ingest, r.ledgerQuestions);
 }
 
 }  // namespace cloud_standin

@@ -6,6 +6,7 @@
 // time. Read-only SQL with bound parameters; cancelled, deleted, optional and order vouchers left out; every
 // reply echoes its request. A ledger GUID the company does not hold is refused.
 #include <memory>
+#include "standins/cloud/route_file.h"
 
 namespace cloud_standin {
 
@@ -23,5 +24,9 @@ struct LedgerQuestionSwitches {
 
 void registerLedgerQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                   std::shared_ptr<LedgerQuestionSwitches> switches);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireLedgerQuestionsRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kLedgerQuestionsRouteFile{{"ledger_questions", 450, true, &wireLedgerQuestionsRouteFile}};
 
 }  // namespace cloud_standin

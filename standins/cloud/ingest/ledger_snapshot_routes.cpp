@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/ledger_snapshot_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -1577,6 +1578,10 @@ void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestC
   advances("getFinalAdvancesSnapshot", "getFinalAdvancesLedger", "getFinalAdvancesVoucher", &ls::kAdvances);
   advances("getFinalInvestmentSnapshot", "getFinalInvestmentLedger", "getFinalInvestmentVoucher", &ls::kInvestment);
   advances("getFinalDepositsSnapshot", "getFinalDepositsLedger", "getFinalDepositsVoucher", &ls::kDeposits);
+}
+
+void wireLedgerSnapshotsRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerLedgerSnapshotRoutes(s, r.ingest, r.balanceSheetLedgers);
 }
 
 }  // namespace cloud_standin

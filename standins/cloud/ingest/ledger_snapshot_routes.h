@@ -7,6 +7,7 @@
 // Every figure is a decimal text; `data_fingerprint` is the company's books version, and a drill naming
 // another one is answered "changed".
 #include <memory>
+#include "standins/cloud/route_file.h"
 #include <string>
 
 struct pg_conn;
@@ -31,5 +32,9 @@ struct BalanceSheetLedgerSwitches {
 
 void registerLedgerSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                   std::shared_ptr<const BalanceSheetLedgerSwitches> switches = nullptr);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireLedgerSnapshotsRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kLedgerSnapshotsRouteFile{{"ledger_snapshots", 340, true, &wireLedgerSnapshotsRouteFile}};
 
 }  // namespace cloud_standin

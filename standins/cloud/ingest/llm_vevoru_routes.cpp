@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/llm_vevoru_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
@@ -34,8 +35,7 @@ std::string ymdOf(const Json& request, const char* key) {
   " lines AS (SELECT v.voucher_day AS day, coalesce(v.row->>'party_ledger_name', '') AS party, e.line_paise AS paise" \
   "   FROM ingest_rows v JOIN ingest_rows e ON e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries'"          \
   "     AND e.scope = v.key AND e.line_ledger IN (SELECT name FROM ledgers)"                                       \
-  "   WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day >= $2 AND v.voucher_day <= $3"           \
-  "     AND books_counts(v.row))"
+  "   WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day >= $2 AND v.voucher_day <= $3)"
 
 const char* const kByMonthSql = VELMORA_LLM_SALES_LINES
     " SELECT substr(day, 1, 6), sum(paise)::text FROM lines GROUP BY 1 ORDER BY 1";
@@ -242,6 +242,11 @@ void registerLlmVevoruRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
         }
         r->replyJson(200, Json{{"ok", true}, {"data", std::move(reply)}});
       });
+}
+
+void wireLlmVevoruRouteFile(CloudStandin& s, CloudRoutes& r) {
+  if (!r.ingest->workspaces) r.ingest->workspaces = r.workspaces;
+  registerLlmVevoruRoutes(s, r.ingest, r.llmVevoru);
 }
 
 }  // namespace cloud_standin

@@ -11,6 +11,7 @@
 // Both question calls need a member of the workspace holding the company; delays and failures come from the
 // fault queue.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <map>
 #include <memory>
@@ -50,5 +51,9 @@ struct LlmVevoruCloudState {
 // `state` is shared with the caller (a test scripts it).
 void registerLlmVevoruRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                              std::shared_ptr<LlmVevoruCloudState> state);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireLlmVevoruRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kLlmVevoruRouteFile{{"llm_vevoru", 510, true, &wireLlmVevoruRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/money_question_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -85,22 +86,13 @@ std::vector<Ledger> ledgersUnder(pg_conn* conn, const std::string& company, cons
                                  const std::set<std::string>& keep, const books_model::Books* read = nullptr) {
   const std::optional<books_model::Books> own = read ? std::nullopt : std::make_optional<books_model::Books>(conn, company);
   const books_model::Books& books = read ? *read : *own;
-  std::map<std::string, std::string> groupGuids;
-  for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'group_guid' FROM ingest_rows"
-                                         " WHERE company_guid = $1 AND tbl = 'groups' ORDER BY id", {company}))
-    groupGuids.emplace(r[0].value_or(""), r[1].value_or(""));
+  const std::map<std::string, std::string>& groupGuids = books.groupGuids();
   std::vector<Ledger> out;
-  std::set<std::string> seen;
-  for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent', coalesce(row->>'is_deleted', '')"
-                                         " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
-                                   {company})) {
-    const std::string name = r[0].value_or(""), deleted = r[3].value_or(""), parent = r[2].value_or("");
-    if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
-    seen.insert(name);
-    const std::string root = books.firstOf(parent, firstOf);
+  for (const books_model::LedgerRow& r : books_model::ledgerRows(conn, company)) {
+    const std::string root = books.firstOf(r.parent, firstOf);
     if (!keep.count(root)) continue;
-    const auto g = groupGuids.find(parent);
-    out.push_back({name, r[1].value_or(""), parent, g == groupGuids.end() ? std::string() : g->second, root});
+    const auto g = groupGuids.find(r.parent);
+    out.push_back({r.name, r.guid, r.parent, g == groupGuids.end() ? std::string() : g->second, root});
   }
   return out;
 }
@@ -899,10 +891,6 @@ Json expenseSalesGrowth(pg_conn* conn, const std::string& company, const std::st
   return answer;
 }
 
-}  // namespace cloud_standin
-
-namespace cloud_standin {
-
 void addExpenseComparisonExport(Json& answer, const std::string& question, const ExpenseComparisonSwitches& sw) {
   if (!answer.is_object()) return;
   const auto pick = [](const Json& from, std::initializer_list<const char*> keys) {
@@ -943,7 +931,8 @@ Json expenseDrill(pg_conn* conn, const std::string& question, const std::string&
                   const std::string& to, const std::string& identity, const std::string& drillKind, const Json& selections) {
   if (question == "expenses.movement") return Json{{"drill", voucherBlock()}, {"answer", expenseMovement(conn, company, from, to, selections, identity)}, {"rows", Json::array()}};
   mr::checkPeriod(company, from, to);
-  std::vector<mr::Ledger> heads = mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense});
+  const books_model::Books books(conn, company);
+  std::vector<mr::Ledger> heads = mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense}, &books);
   const std::string group = mr::textAt(selections, "expense_group"), view = mr::textAt(selections, "expense_view");
   const std::string against = mr::textAt(selections, "booked_against");
   Json echo = selections;
@@ -953,11 +942,10 @@ Json expenseDrill(pg_conn* conn, const std::string& question, const std::string&
   Json answer{{"company_guid", company}, {"data_state", "ready"}, {"selections", echo}};
   if (question == "expenses.money_went" && drillKind == "hero" && !group.empty()) {
     // The heads of the group: those whose own group is the group asked for.
-    std::map<std::string, std::string> groupGuid;
-    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'group_guid' FROM ingest_rows"
-                                                               " WHERE company_guid = $1 AND tbl = 'groups'", {company}))
-      groupGuid[r[0].value_or("")] = r[1].value_or("");
-    std::erase_if(heads, [&](const mr::Ledger& l) { return (groupGuid[l.group].empty() ? l.group : groupGuid[l.group]) != group; });
+    std::erase_if(heads, [&](const mr::Ledger& l) {
+      const std::string guid = books.groupGuid(l.group);
+      return (guid.empty() ? l.group : guid) != group;
+    });
     answer["group_guid"] = group;
   } else if (drillKind == "row" && (view == "booked_against" || !against.empty())) {
     std::erase_if(heads, [&](const mr::Ledger& l) { return l.guid != identity; });
@@ -1021,10 +1009,6 @@ Json expenseDrill(pg_conn* conn, const std::string& question, const std::string&
   reply["rows"] = Json::array();
   return reply;
 }
-
-}  // namespace cloud_standin
-
-namespace cloud_standin {
 
 
 Json incomeQuestion(pg_conn* conn, const Json& request) { return mr::incomeAnswer(conn, request); }
@@ -1741,6 +1725,11 @@ void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
       addBusinessQuestion(*cloud, id, [](pg_conn* c, const Json& q) { return cashBankCounterparties(c, q, CashBankSwitches{}); });
   addBusinessTextQuestion(*cloud, "expenses.booked_vs_paid",
                           [switches](pg_conn* c, const Json& q) { return expenseSettlementText(c, q, *switches); });
+}
+
+void wireMoneyQuestionsRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerMoneyQuestionRoutes(s, r.ingest, r.expenseSettlement, r.incomeQuestions);
+  registerPaymentAnswers(*r.ingest, r.cashBank);
 }
 
 }  // namespace cloud_standin

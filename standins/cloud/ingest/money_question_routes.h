@@ -11,6 +11,7 @@
 //   Accounts, debit balances and credit balances apart; "bank.balance_position.v1": Bank and OD ledgers by
 //   section); receipts by source are the payments answers' (payment_answer_routes.cpp).
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 #include <string>
@@ -80,5 +81,10 @@ struct IncomeQuestionSwitches;
 void registerMoneyQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                  std::shared_ptr<ExpenseSettlementSwitches> switches = nullptr,
                                  std::shared_ptr<IncomeQuestionSwitches> income = nullptr);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+// The receipts by source come with the money questions too (the same switches as the cash and bank set).
+void wireMoneyQuestionsRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kMoneyQuestionsRouteFile{{"money_questions", 400, true, &wireMoneyQuestionsRouteFile}};
 
 }  // namespace cloud_standin

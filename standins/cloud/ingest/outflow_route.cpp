@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/outflow_route.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/bill_book.h"
@@ -217,6 +218,10 @@ namespace cloud_standin {
 
 void registerOutflowRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   addCompanyReadRoute(standin, cloud, {"getOnbOutflow", "companyGuid", true}, outflow_rows::answer);
+}
+
+void wireOutflowRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerOutflowRoute(s, r.ingest);
 }
 
 }  // namespace cloud_standin

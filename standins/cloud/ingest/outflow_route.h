@@ -14,6 +14,7 @@
 // 28 days hold under half the usual bank entries (the 28-day average of the 168 days before them).
 // Every read binds its values; the company passes the same gate as every read of the synced books.
 #include <memory>
+#include "standins/cloud/route_file.h"
 
 namespace cloud_standin {
 
@@ -21,5 +22,9 @@ class CloudStandin;
 struct IngestCloud;
 
 void registerOutflowRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireOutflowRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kOutflowRouteFile{{"outflow", 330, true, &wireOutflowRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/payables_pages_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "core/reply_check.h"
 #include "standins/cloud/cloud_standin.h"
@@ -615,6 +616,10 @@ void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
   route("getFinalPaymentsDue", &paymentsDue);
   route("getFinalSupplierBilling", &supplierBilling);
   route("getFinalItcUnpaidReview", &itcUnpaidReview);
+}
+
+void wirePayablesPagesRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerPayablesPagesRoutes(s, r.ingest);
 }
 
 }  // namespace cloud_standin

@@ -5,6 +5,7 @@
 // overdue, due in the seven days to the due date, not yet due, or unknown without terms; the same cut into
 // timing views, and the side groups); every request key echoed, other workspaces refused.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 
@@ -36,5 +37,9 @@ Json supplierBilling(pg_conn* conn, const Json& request, const PayablesPagesSwit
 // book date; money on account no bill takes as a separate check. The reversal amount is never given.
 Json itcUnpaidReview(pg_conn* conn, const Json& request, const PayablesPagesSwitches& sw = {});
 void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wirePayablesPagesRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kPayablesPagesRouteFile{{"payables_pages", 300, true, &wirePayablesPagesRouteFile}};
 
 }  // namespace cloud_standin

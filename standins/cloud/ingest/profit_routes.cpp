@@ -1,5 +1,6 @@
 // The profit questions, by SQL over the synced rows with bound parameters.
 #include "standins/cloud/ingest/profit_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -124,15 +125,10 @@ class Chart {
  public:
   Chart(pg_conn* conn, const std::string& company) {
     const books_model::Books books(conn, company);
-    std::set<std::string> seen;
-    for (const TextRow& r : textRows(conn,
-                                     "SELECT row->>'name', row->>'ledger_guid', row->>'parent', coalesce(row->>'is_deleted', '')"
-                                     " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
-                                     {company})) {
-      const std::string name = r[0].value_or(""), parent = r[2].value_or(""), deleted = r[3].value_or("");
-      if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
-      seen.insert(name);
-      Ledger l{name, r[1].value_or(""), {}, {}, {}, false};
+    for (const books_model::LedgerRow& r : books_model::ledgerRows(conn, company)) {
+      const std::string& name = r.name;
+      const std::string& parent = r.parent;
+      Ledger l{name, r.guid, {}, {}, {}, false};
       std::vector<std::string> chain;
       for (const books_model::Link& link : books.chain(parent))
         if (link.inBooks) chain.push_back(link.name);
@@ -1560,10 +1556,6 @@ Json profitExpenses(pg_conn* conn, const Json& request, const ProfitDrillSwitche
   return reply;
 }
 
-}  // namespace cloud_standin
-
-namespace cloud_standin {
-
 void registerProfitRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                           std::shared_ptr<ProfitDashboardSwitches> switches, std::shared_ptr<ProfitDrillSwitches> drills,
                           std::shared_ptr<GrowthSwitches> growth) {
@@ -1583,6 +1575,10 @@ void registerProfitRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
   route("getFinalProfitExpenses", [drills](pg_conn* c, const Json& body) { return profitExpenses(c, body, *drills); });
   addCompanyReadRoute(standin, cloud, {"getFinalProfitDashboard", "company_guid", true},
                       [switches](pg_conn* c, const Json& body) { return profitDashboard(c, body, *switches); });
+}
+
+void wireProfitQuestionsRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerProfitRoutes(s, r.ingest, r.profitDashboard, r.profitDrills, r.profitGrowth);
 }
 
 }  // namespace cloud_standin

@@ -16,6 +16,7 @@
 // - "getFinalProfitLedgerDrill", "getFinalProfitPartyVouchers", "getFinalProfitExpenses" (below).
 // Every reply echoes the request; faults and delays come from the fault queue.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 #include <string>
@@ -74,5 +75,9 @@ void registerProfitRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cl
                           std::shared_ptr<ProfitDashboardSwitches> switches = nullptr,
                           std::shared_ptr<ProfitDrillSwitches> drills = nullptr,
                           std::shared_ptr<GrowthSwitches> growth = nullptr);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireProfitQuestionsRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kProfitQuestionsRouteFile{{"profit_questions", 390, true, &wireProfitQuestionsRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,4 +1,6 @@
 #include "standins/cloud/ingest/purchase_dashboard_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
+#include "standins/cloud/ingest/purchase_places_routes.h"
 
 #include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
@@ -81,6 +83,11 @@ void registerPurchaseDashboardRoutes(CloudStandin& standin, std::shared_ptr<Inge
                                      std::shared_ptr<HomeFiguresSwitches> switches) {
   addCompanyReadRoute(standin, cloud, {"getFinalPurchaseDashboard", "company_guid", true},
                       [switches](pg_conn* c, const Json& body) { return purchaseDashboard(c, body, *switches); });
+}
+
+void wirePurchaseDashboardRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerPurchaseDashboardRoutes(s, r.ingest, r.homeFigures);
+  registerPurchasePlacesRoutes(s, r.ingest);
 }
 
 }  // namespace cloud_standin

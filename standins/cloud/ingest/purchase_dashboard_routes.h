@@ -5,6 +5,7 @@
 // without a top count or a drill, each cut to `limit` rows; and `questions`, the registry's purchase
 // questions with the item rate trend among them, each carrying the answers' tags.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 
@@ -19,5 +20,10 @@ struct HomeFiguresSwitches;
 Json purchaseDashboard(pg_conn* conn, const Json& request, const HomeFiguresSwitches& switches);
 void registerPurchaseDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                      std::shared_ptr<HomeFiguresSwitches> switches);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+// With the places.
+void wirePurchaseDashboardRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kPurchaseDashboardRouteFile{{"purchase_dashboard", 380, true, &wirePurchaseDashboardRouteFile}};
 
 }  // namespace cloud_standin

@@ -100,17 +100,10 @@ Json purchasePlaces(pg_conn* conn, const Json& request) {
   const books_model::Books books(conn, company);
   Json names = Json::array();
   std::string ledgerName;
-  std::set<std::string> seen;
-  for (const TextRow& r : textRows(conn, "SELECT row->>'name', coalesce(row->>'ledger_guid', ''), coalesce(row->>'parent', ''),"
-                                         " coalesce(row->>'is_deleted', '') FROM ingest_rows"
-                                         " WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
-                                   {company})) {
-    const std::string name = r[0].value_or(""), deleted = r[3].value_or("");
-    if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
-    seen.insert(name);
-    if (!books.under(r[2].value_or(""), "Purchase Accounts")) continue;
-    names.push_back(name);
-    if (!ledgerGuid.empty() && r[1].value_or("") == ledgerGuid) ledgerName = name;
+  for (const books_model::LedgerRow& r : books_model::ledgerRows(conn, company)) {
+    if (!books.under(r.parent, "Purchase Accounts")) continue;
+    names.push_back(r.name);
+    if (!ledgerGuid.empty() && r.guid == ledgerGuid) ledgerName = r.name;
   }
   std::vector<Bill> bills;
   if (!names.empty())

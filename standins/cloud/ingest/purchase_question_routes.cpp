@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/purchase_question_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/company_read_route.h"
@@ -121,16 +122,8 @@ std::string decimal(Paise p) {
 std::vector<PurchaseLedger> ledgersUnder(pg_conn* conn, const std::string& company, const char* root) {
   const books_model::Books books(conn, company);
   std::vector<PurchaseLedger> out;
-  std::set<std::string> seen;
-  for (const TextRow& r : textRows(conn, "SELECT row->>'name', coalesce(row->>'ledger_guid', ''), coalesce(row->>'parent', ''),"
-                                         " coalesce(row->>'is_deleted', '') FROM ingest_rows"
-                                         " WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
-                                   {company})) {
-    const std::string name = r[0].value_or(""), deleted = r[3].value_or("");
-    if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
-    seen.insert(name);
-    if (books.under(r[2].value_or(""), root)) out.push_back({name, r[1].value_or("")});
-  }
+  for (const books_model::LedgerRow& r : books_model::ledgerRows(conn, company))
+    if (books.under(r.parent, root)) out.push_back({r.name, r.guid});
   return out;
 }
 std::vector<PurchaseLedger> purchaseLedgers(pg_conn* conn, const std::string& company) {
@@ -2090,6 +2083,10 @@ void registerPurchaseQuestionRoutes(CloudStandin& standin, std::shared_ptr<Inges
                       [switches](pg_conn* c, const Json& body) { return purchaseOverview(c, body, *switches); });
   addCompanyReadRoute(standin, cloud, {"getFinalPurchaseRateTrend", "companyGuid", true},
                       [switches](pg_conn* c, const Json& body) { return purchaseRateTrend(c, body, switches->purchase); });
+}
+
+void wirePurchaseQuestionsRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerPurchaseQuestionRoutes(s, r.ingest, r.homeFigures);
 }
 
 }  // namespace cloud_standin

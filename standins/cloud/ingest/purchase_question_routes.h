@@ -10,6 +10,7 @@
 // supplier's main period against the comparison period ("needs_comparison" without one), its lines drilling to
 // either period's bills.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 #include <string>
@@ -62,5 +63,10 @@ Json purchaseOverview(pg_conn* conn, const Json& request, const HomeFiguresSwitc
 // "getFinalPurchaseQuestion" and "getFinalPurchaseRateTrend", checked as the other reads of a company are.
 void registerPurchaseQuestionRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                     std::shared_ptr<HomeFiguresSwitches> switches);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+// The purchase answers read the home figures' switches: the home box reads the overview.
+void wirePurchaseQuestionsRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kPurchaseQuestionsRouteFile{{"purchase_questions", 370, true, &wirePurchaseQuestionsRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/question_answers.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/customer_vouchers_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
@@ -1573,7 +1574,7 @@ QuestionCatalogue sampleCatalogue() {
 }
 
 Json answer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request,
-            const cloud_standin::SalesDashboardSwitches& sales) {
+            const cloud_standin::SalesDashboardSwitches& sales, const cloud_standin::HomeFiguresSwitches& home) {
   const Ask ask = readAsk(catalogue, request, false);
   Json reply{{"question", (*ask.entry)["question"]}, {"answer", nullptr}};
   const std::string kind = compute(ask);
@@ -1582,7 +1583,7 @@ Json answer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& reque
     return reply;
   }
   if (kind == "expenses_money_went") {
-    Json answer = cloud_standin::expensesMoneyWent(conn, ask.company, ask.from, ask.to, reply["question"]);
+    Json answer = cloud_standin::expensesMoneyWent(conn, ask.company, ask.from, ask.to, reply["question"], home);
     answer["selections"] = echo(ask);
     reply["answer"] = std::move(answer);
     return reply;
@@ -1769,16 +1770,17 @@ Json subjects(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& req
 namespace cloud_standin {
 
 QuestionCatalogue sampleQuestionCatalogue() { return qb_answers::sampleCatalogue(); }
-Json questionAnswer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request, const SalesDashboardSwitches& sales) {
-  return qb_answers::answer(conn, catalogue, request, sales);
+Json questionAnswer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request, const SalesDashboardSwitches& sales,
+                    const HomeFiguresSwitches& home) {
+  return qb_answers::answer(conn, catalogue, request, sales, home);
 }
 Json questionDrill(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request) {
   return qb_answers::drill(conn, catalogue, request);
 }
 // The export twins: the same answer, with its rows as an export where the question has one.
 Json questionAnswerExport(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request, const SalesDashboardSwitches& sales,
-                          const ExpenseComparisonSwitches& comparison) {
-  Json reply = qb_answers::answer(conn, catalogue, request, sales);
+                          const ExpenseComparisonSwitches& comparison, const HomeFiguresSwitches& home) {
+  Json reply = qb_answers::answer(conn, catalogue, request, sales, home);
   if (reply.contains("answer")) addExpenseComparisonExport(reply["answer"], json::toStd(json::textOf(request, "questionId")), comparison);
   return reply;
 }
@@ -1821,16 +1823,27 @@ void registerQuestionAnswerRoutes(CloudStandin& standin, std::shared_ptr<IngestC
   };
   // Each call reads this stand-in's own switches as it answers.
   const IngestCloud* own = cloud.get();
-  route("getFinalQuestionAnswer",
-        [own](pg_conn* c, const QuestionCatalogue& q, const Json& r) { return questionAnswer(c, q, r, own->salesDashboard); });
-  route("getFinalQuestionAnswerExport", [own](pg_conn* c, const QuestionCatalogue& q, const Json& r) {
-    return questionAnswerExport(c, q, r, own->salesDashboard, own->expenseComparison);
+  const auto home = [own] { return own->homeFigures ? *own->homeFigures : HomeFiguresSwitches{}; };
+  route("getFinalQuestionAnswer", [own, home](pg_conn* c, const QuestionCatalogue& q, const Json& r) {
+    return questionAnswer(c, q, r, own->salesDashboard, home());
+  });
+  route("getFinalQuestionAnswerExport", [own, home](pg_conn* c, const QuestionCatalogue& q, const Json& r) {
+    return questionAnswerExport(c, q, r, own->salesDashboard, own->expenseComparison, home());
   });
   route("getFinalQuestionDrill", &questionDrill);
   route("getFinalQuestionDrillExport", [own](pg_conn* c, const QuestionCatalogue& q, const Json& r) {
     return questionDrillExport(c, q, r, own->expenseComparison);
   });
   route("getFinalQuestionSubjects", &questionSubjects);
+}
+
+void wireQuestionAnswersRouteFile(CloudStandin& s, CloudRoutes& r) {
+  if (!r.catalogue) {
+    r.catalogue = std::make_shared<QuestionCatalogue>(sampleQuestionCatalogue());
+    addHomeFigureQuestions(*r.catalogue);
+    addMoneyCatalogueQuestions(*r.catalogue);
+  }
+  registerQuestionAnswerRoutes(s, r.ingest, r.catalogue);
 }
 
 }  // namespace cloud_standin

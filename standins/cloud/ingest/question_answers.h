@@ -4,6 +4,8 @@
 // is worked out from the rows a sync left in PostgreSQL: sales vouchers, their ledger and item lines, the
 // company's ledgers, groups and voucher types, read with bound parameters only.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
+#include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/money_question_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 
@@ -36,13 +38,18 @@ QuestionCatalogue sampleQuestionCatalogue();
 
 // The reply data of one call, for a request already admitted. Throws IngestRefusalError for a request the
 // call cannot take (400) or a question the catalogue lacks (404).
-// `sales`, `comparison`: the switches a stand-in's own calls pass (its IngestCloud's).
-Json questionAnswer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request, const SalesDashboardSwitches& sales = {});
+// `sales`, `comparison`, `home`: the switches a stand-in's own calls pass (its IngestCloud's).
+Json questionAnswer(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request, const SalesDashboardSwitches& sales = {},
+                    const HomeFiguresSwitches& home = {});
 Json questionDrill(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request);
 Json questionSubjects(pg_conn* conn, const QuestionCatalogue& catalogue, const Json& request);
 
 // The five calls, checked as the other reads of a company are; their faults come from the fault queue.
 void registerQuestionAnswerRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                   std::shared_ptr<QuestionCatalogue> catalogue);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireQuestionAnswersRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kQuestionAnswersRouteFile{{"question_answers", 490, true, &wireQuestionAnswersRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/read_query_route.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
@@ -489,6 +490,10 @@ void registerReadQueryRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> 
       refuse(500, "internal", e.what());
     }
   });
+}
+
+void wireReadQueryRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerReadQueryRoute(s, r.ingest);
 }
 
 }  // namespace cloud_standin

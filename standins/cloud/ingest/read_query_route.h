@@ -6,6 +6,7 @@
 // after 10 seconds, and refused whole past 50,000 rows or 32 MB of values. Functions that only wait (the
 // sleeps) are refused: the stand-in serves one call at a time, so a read that waits holds every other call.
 #include <cstdint>
+#include "standins/cloud/route_file.h"
 #include <memory>
 #include <string>
 
@@ -30,5 +31,9 @@ struct NumberedSql {
 NumberedSql numberReadMarks(const std::string& sql);
 
 void registerReadQueryRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireReadQueryRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kReadQueryRouteFile{{"read_query", 130, true, &wireReadQueryRouteFile}};
 
 }  // namespace cloud_standin

@@ -53,20 +53,10 @@ std::string textArray(const std::vector<std::string>& names) {
 
 Chart::Chart(pg_conn* conn, const std::string& company) {
   const books_model::Books books(conn, company);
-  for (const TextRow& r : textRows(conn,
-                                   "SELECT row->>'name', row->>'group_guid'"
-                                   " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'groups' ORDER BY id",
-                                   {company}))
-    groupGuids_.emplace(r[0].value_or(""), r[1].value_or(""));
-  std::set<std::string> seen;
-  for (const TextRow& r : textRows(conn,
-                                   "SELECT row->>'name', row->>'ledger_guid', row->>'parent', coalesce(row->>'is_deleted', '')"
-                                   " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
-                                   {company})) {
-    const std::string name = r[0].value_or(""), deleted = r[3].value_or("");
-    if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
-    seen.insert(name);
-    const std::string parent = r[2].value_or("");
+  groupGuids_ = books.groupGuids();
+  for (const books_model::LedgerRow& r : books_model::ledgerRows(conn, company)) {
+    const std::string& name = r.name;
+    const std::string& parent = r.parent;
     // From the ledger's group up to the first revenue root.
     std::vector<std::string> chain;
     std::string root;
@@ -86,7 +76,7 @@ Chart::Chart(pg_conn* conn, const std::string& company) {
     }
     std::string path;
     for (auto g = chain.rbegin(); g != chain.rend(); ++g) path += (path.empty() ? "" : " > ") + *g;
-    ledgers_.push_back({name, r[1].value_or(""), parent, root, path, extra});
+    ledgers_.push_back({name, r.guid, parent, root, path, extra});
   }
 }
 

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/revenue_snapshot_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/company_read_route.h"
@@ -92,9 +93,7 @@ struct Company {
 
   Company(pg_conn* conn, const std::string& company) : guid(company) {
     model = std::make_unique<books_model::Books>(conn, company);
-    for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'group_guid' FROM ingest_rows"
-                                           " WHERE company_guid = $1 AND tbl = 'groups' ORDER BY id", {company})) {
-      const std::string name = r[0].value_or(""), g = r[1].value_or("");
+    for (const auto& [name, g] : model->groupGuids()) {
       if (name.empty() || g.empty()) continue;
       groupGuid[name] = g;
       groupName[g] = name;
@@ -894,3 +893,11 @@ void registerRevenueSnapshotRoutes(CloudStandin& standin, std::shared_ptr<Ingest
 
 }  // namespace cloud_standin
 
+
+namespace cloud_standin {
+
+void wireRevenueSnapshotsRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerRevenueSnapshotRoutes(s, r.ingest, r.revenueSnapshots);
+}
+
+}  // namespace cloud_standin

@@ -15,6 +15,7 @@
 // masters and every counting voucher's lines by ledger) per books version: a read asks the version, then walks
 // the period's vouchers in the index.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 
@@ -40,5 +41,9 @@ struct RevenueBooksCache;
 std::shared_ptr<RevenueBooksCache> makeRevenueBooksCache();
 // The "income.recent_entries" answer of getFinalIncomeQuestion, over the cache's index.
 Json incomeRecentEntries(pg_conn* conn, const Json& request, RevenueBooksCache& cache);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireRevenueSnapshotsRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kRevenueSnapshotsRouteFile{{"revenue_snapshots", 350, true, &wireRevenueSnapshotsRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -342,6 +343,10 @@ void registerSalesBillSnapshotRoute(CloudStandin& standin, std::shared_ptr<Inges
                        refuse(e.status, e.code.c_str(), e.what());
                      }
                    });
+}
+
+void wireSalesBillSnapshotRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerSalesBillSnapshotRoute(s, r.ingest, r.salesBill);
 }
 
 }  // namespace cloud_standin

@@ -5,6 +5,7 @@
 // voucher that is missing, of another family, or dated outside the dates asked is "unavailable". Switches
 // bend a reply the ways a faulty server could, for the client's checks.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 
@@ -29,5 +30,9 @@ Json salesBillSnapshot(IngestStore& store, const Json& request, const SalesBillS
 
 void registerSalesBillSnapshotRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                     std::shared_ptr<SalesBillSwitches> switches);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireSalesBillSnapshotRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kSalesBillSnapshotRouteFile{{"sales_bill_snapshot", 140, true, &wireSalesBillSnapshotRouteFile}};
 
 }  // namespace cloud_standin

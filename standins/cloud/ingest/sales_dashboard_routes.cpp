@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -315,6 +316,10 @@ void registerSalesDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestC
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerAnalysisReportPage", "company_guid", false}, &customerAnalysisPage);
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerSalesDirectory", "company_guid", false},
                       [cloud](pg_conn* c, const Json& q) { return customerSalesDirectory(c, q, cloud->salesDashboard); });
+}
+
+void wireSalesDashboardRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerSalesDashboardRoutes(s, r.ingest, r.finalSales);
 }
 
 }  // namespace cloud_standin

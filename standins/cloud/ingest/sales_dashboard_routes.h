@@ -5,6 +5,7 @@
 // labelled with its name. The books end on the last voucher date; a window without a sale or credit note
 // has "no_activity"; a customer list past its limit says `has_more`.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 #include <string>
@@ -38,5 +39,9 @@ Json customerSalesDirectory(pg_conn* conn, const Json& request, const SalesDashb
 struct FinalSalesSwitches;
 void registerSalesDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                   std::shared_ptr<FinalSalesSwitches> switches = nullptr);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireSalesDashboardRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kSalesDashboardRouteFile{{"sales_dashboard", 230, true, &wireSalesDashboardRouteFile}};
 
 }  // namespace cloud_standin

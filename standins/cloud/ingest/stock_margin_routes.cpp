@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/stock_margin_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/ingest/stock_item_closing_route.h"
 #include "standins/cloud/ingest/stock_money_answer.h"
@@ -198,7 +199,7 @@ const char* const kCostRatesSql =
 // The item lines of the counting sales and credit notes of the range, in the order of their vouchers' days
 // (then as stored) and of each voucher's lines: day, party GUID and name, item GUID and name, 't' for a
 // credit note, value in paise and quantity, unsigned, and the voucher's GUID and number. The vouchers are
-// found by day and type in an index that also holds their flags and the texts kept beside them (GUID, number,
+// found by counting day and type in an index that also holds the texts kept beside them (GUID, number,
 // party name and GUID), their types matched against the company's once as name lists rather than joined
 // voucher by voucher: no voucher's row is read unless it keeps no texts. The lines come from the texts kept
 // beside them, which the index by voucher holds in the order they were written (a line keeping none is read
@@ -214,7 +215,6 @@ const char* const kMarginLinesSql =
     "   coalesce(r.row->>'party_ledger_name', ''), r.row->>'party_ledger_guid'] FROM ingest_rows r WHERE r.id = v.id)) AS texts"
     "  FROM s, ingest_rows v"
     "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3"
-    "   AND NOT (coalesce(v.read_cancelled <> 0, false) OR coalesce(v.read_optional <> 0, false) OR coalesce(v.read_deleted <> 0, false))"
     "   AND CASE WHEN v.voucher_type = ANY(s.known) THEN v.voucher_type = ANY(s.sale)"
     "    ELSE books_voucher_class(coalesce(v.voucher_type, '')) IN ('sales', 'credit_note') END)"
     " SELECT v.day, v.texts[4], v.texts[3], x.stock_item_guid, x.stock_item_name, CASE WHEN v.credit THEN 't' END,"
@@ -2819,6 +2819,10 @@ void registerStockMarginRoutes(CloudStandin& standin, std::shared_ptr<IngestClou
                       [](pg_conn* conn, const Json& r) { return marginVoucher(conn, r, false); });
   addCompanyReadRoute(standin, cloud, {"getFinalCustomerTradedMarginVoucher", "companyGuid", true},
                       [](pg_conn* conn, const Json& r) { return marginVoucher(conn, r, true); });
+}
+
+void wireStockMarginRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerStockMarginRoutes(s, r.ingest);
 }
 
 }  // namespace cloud_standin

@@ -26,6 +26,7 @@
 // - "getFinalTradedMarginVoucher", "getFinalCustomerTradedMarginVoucher": a voucher admitted only when it is a
 //   counting sale or credit note of the answer's item (and customer) inside its window.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 #include "standins/cloud/ingest/stock_item_snapshot_route.h"
 
 #include <memory>
@@ -73,5 +74,9 @@ Json tradedMargin(pg_conn* conn, const Json& request, bool trend, const StockMar
 Json marginVoucher(pg_conn* conn, const Json& request, bool customerWise);
 
 void registerStockMarginRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireStockMarginRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kStockMarginRouteFile{{"stock_margin", 410, true, &wireStockMarginRouteFile}};
 
 }  // namespace cloud_standin

@@ -302,10 +302,6 @@ bool flagged(const Json& row, const char* key) {
          (it->is_string() && (*it == "1" || *it == "true" || *it == "Yes"));
 }
 
-bool countsInBooks(const Json& voucher) {
-  return !(flagged(voucher, "is_cancelled") || flagged(voucher, "is_optional") || flagged(voucher, "is_deleted"));
-}
-
 std::int64_t paise(const Json& row, const char* key) {
   const auto it = row.find(key);
   if (it == row.end()) return 0;

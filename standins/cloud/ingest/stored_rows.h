@@ -147,9 +147,6 @@ auto readAside(pg_conn* conn, Read read) -> std::future<decltype(read(conn))> {
 std::string text(const Json& row, const char* key);
 // A field that is true, a non-zero number, or "1", "true" or "Yes".
 bool flagged(const Json& row, const char* key);
-// Whether a voucher row counts in the books: neither cancelled, optional nor deleted. The SQL books_counts
-// (books_model.cpp) is the same rule for the reads that ask PostgreSQL.
-bool countsInBooks(const Json& voucher);
 // An amount in paise, so that a year of bills adds up exactly (a number, or text holding one).
 std::int64_t paise(const Json& row, const char* key);
 

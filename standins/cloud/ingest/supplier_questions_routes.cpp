@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/supplier_questions_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "core/reply_check.h"
 #include "standins/cloud/cloud_standin.h"
@@ -133,6 +134,10 @@ void registerSupplierQuestionsRoutes(CloudStandin& standin, std::shared_ptr<Inge
   route("getFinalSupplierRateChange", &supplierRateChange);
   route("getFinalPartiesBothSides", &partiesBothSides);
   route("getFinalSupplierTermsVsPayment", &supplierTermsVsPayment);
+}
+
+void wireSupplierQuestionsRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerSupplierQuestionsRoutes(s, r.ingest);
 }
 
 }  // namespace cloud_standin

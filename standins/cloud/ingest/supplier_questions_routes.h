@@ -12,6 +12,7 @@
 // - "getFinalSupplierTermsVsPayment": creditors with a credit period against the middle time to pay them, from
 //   their own bills paid in full (the last year, else all of them), else the books' (not judged).
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 
@@ -28,5 +29,9 @@ Json supplierRateChange(pg_conn* conn, const Json& request);
 Json partiesBothSides(pg_conn* conn, const Json& request);
 Json supplierTermsVsPayment(pg_conn* conn, const Json& request);
 void registerSupplierQuestionsRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireSupplierQuestionsRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kSupplierQuestionsRouteFile{{"supplier_questions", 310, true, &wireSupplierQuestionsRouteFile}};
 
 }  // namespace cloud_standin

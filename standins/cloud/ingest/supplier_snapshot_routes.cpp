@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/supplier_snapshot_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "core/reply_check.h"
 #include "standins/cloud/ingest/bill_book.h"
@@ -284,6 +285,10 @@ void registerSupplierSnapshotRoutes(CloudStandin& standin, std::shared_ptr<Inges
     return supplier_snapshot_rows::snapshot(conn, q, sw);
   });
   addCompanyReadRoute(standin, cloud, {"getFinalSupplierSnapshotLedger", "company_guid", true}, &supplier_snapshot_rows::ledger);
+}
+
+void wireSupplierSnapshotRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerSupplierSnapshotRoutes(s, r.ingest, r.supplierSnapshot);
 }
 
 }  // namespace cloud_standin

@@ -9,6 +9,7 @@
 // - "getFinalSupplierSnapshotLedger": every entry of the period with its opening and closing.
 // Amounts are decimal texts in Tally's sign (a credit up): a creditor's balance is positive.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 
@@ -32,5 +33,9 @@ const char* supplierSnapshotLinesSql();
 
 void registerSupplierSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                     std::shared_ptr<SupplierSnapshotSwitches> switches);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireSupplierSnapshotRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kSupplierSnapshotRouteFile{{"supplier_snapshot", 440, true, &wireSupplierSnapshotRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,5 +1,6 @@
 // The voucher prompt's calls, by read-only SQL over the synced rows with bound parameters.
 #include "standins/cloud/ingest/voucher_prompt_routes.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 #include "standins/cloud/ingest/voucher_sentence_reading.h"
 #include "standins/cloud/ingest/voucher_masters_rows.h"
 
@@ -1276,6 +1277,10 @@ void registerVoucherPromptRoutes(CloudStandin& standin, std::shared_ptr<IngestCl
                         const auto it = state->scanAliases.find(json::toStd(json::textOf(body, "companyGuid")));
                         return Json{{"aliases", it == state->scanAliases.end() ? Json::array() : it->second}};
                       });
+}
+
+void wireVoucherPromptRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerVoucherPromptRoutes(s, r.ingest, r.voucherPrompt);
 }
 
 }  // namespace cloud_standin

@@ -10,6 +10,7 @@
 //   with this company's prompt-queued vouchers of the party not yet posted counted from the queue rows;
 // - "getScanAliases": the aliases this stand-in holds per company (tests put them in).
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <map>
 #include <set>
@@ -44,5 +45,9 @@ struct VoucherPromptCloudState {
 
 void registerVoucherPromptRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                  std::shared_ptr<VoucherPromptCloudState> state);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireVoucherPromptRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kVoucherPromptRouteFile{{"voucher_prompt", 500, true, &wireVoucherPromptRouteFile}};
 
 }  // namespace cloud_standin

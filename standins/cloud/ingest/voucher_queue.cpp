@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/voucher_queue.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/ingest_routes.h"
@@ -277,6 +278,12 @@ void registerVoucherQueueRoutes(CloudStandin& standin, std::shared_ptr<VoucherQu
              {bodyText(c.body, "remoteId"), c.company, c.user});
     return {200, Json{{"cancelled", !done.empty()}}};
   });
+}
+
+void wireVoucherQueueRouteFile(CloudStandin& s, CloudRoutes& r) {
+  if (!r.ingest->workspaces) r.ingest->workspaces = r.workspaces;
+  r.voucherQueue->ingest = r.ingest;
+  registerVoucherQueueRoutes(s, r.voucherQueue);
 }
 
 }  // namespace cloud_standin

@@ -5,6 +5,7 @@
 // for one device, mark it posted or failed and give the claim back. Another device's claim blocks a voucher
 // until it is 15 minutes old, when a claim that asks to take over is granted.
 #include <QDateTime>
+#include "standins/cloud/route_file.h"
 #include <functional>
 #include <memory>
 
@@ -22,5 +23,9 @@ struct VoucherQueueCloud {
 };
 
 void registerVoucherQueueRoutes(CloudStandin& standin, std::shared_ptr<VoucherQueueCloud> queue);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireVoucherQueueRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kVoucherQueueRouteFile{{"voucher_queue", 200, true, &wireVoucherQueueRouteFile}};
 
 }  // namespace cloud_standin

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/voucher_snapshots.h"
+#include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -612,6 +613,10 @@ void registerVoucherSnapshotRoutes(CloudStandin& standin, std::shared_ptr<Ingest
                        }
                      });
   }
+}
+
+void wireVoucherSnapshotsRouteFile(CloudStandin& s, CloudRoutes& r) {
+  registerVoucherSnapshotRoutes(s, r.ingest, r.voucherSnapshots);
 }
 
 }  // namespace cloud_standin

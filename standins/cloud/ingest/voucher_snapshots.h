@@ -6,6 +6,7 @@
 // base type is not the page's, is "unavailable" with a reason; a voucher the company lacks is refused.
 // Switches bend a reply the ways a faulty server could, for the pages' checks.
 #include "core/json.h"
+#include "standins/cloud/route_file.h"
 
 #include <memory>
 #include <string>
@@ -35,5 +36,9 @@ Json voucherSnapshot(IngestStore& store, const std::string& call, const Json& re
 
 void registerVoucherSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                    std::shared_ptr<VoucherSnapshotSwitches> switches);
+
+// This file's routes as one of the stand-in's route files (route_file.h).
+void wireVoucherSnapshotsRouteFile(CloudStandin& standin, CloudRoutes& routes);
+inline const RouteFileEntry kVoucherSnapshotsRouteFile{{"voucher_snapshots", 180, true, &wireVoucherSnapshotsRouteFile}};
 
 }  // namespace cloud_standin

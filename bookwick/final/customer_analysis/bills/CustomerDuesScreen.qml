@@ -41,13 +41,6 @@ Rectangle {
     }
     Component.onDestruction: viewState.close()
 
-    QbPageBar {
-        id: bar
-        title: "Customer dues"
-        titleName: "customerDuesTitle"
-        actions: barActions
-        onTriggered: (name) => name === "dues-change-customer" ? viewState.chooseCustomer() : viewState.toggleInformation()
-    }
     ListModel {
         id: barActions
         ListElement { name: "dues-change-customer"; label: "Change customer"; kind: "search" }
@@ -81,189 +74,203 @@ Rectangle {
                 font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
     }
 
-    Flickable {
-        objectName: "dues-list"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: column.implicitHeight + 40
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        Column {
-            id: column
-            x: screen.bodyX
-            y: 16
-            width: screen.bodyWidth
-            spacing: 10
-            VText {
-                width: parent.width
-                text: viewState.customerTitle
-                wrapMode: Text.Wrap
-                font: OnbPalette.title(screen.ctx, 22).font
-                color: OnbPalette.ink
+        topBar: Component {
+            QbPageBar {
+                title: "Customer dues"
+                titleName: "customerDuesTitle"
+                actions: barActions
+                onTriggered: (name) => name === "dues-change-customer" ? viewState.chooseCustomer() : viewState.toggleInformation()
             }
-            Caption { text: viewState.companyName }
-            Button {
-                objectName: "dues-change-date"
-                text: viewState.asOnLabel
-                onClicked: viewState.chooseAsOn()
-            }
-            Caption { text: "Including GST" }
-            Row {
-                width: parent.width
-                Repeater {
-                    model: [["recentlyOverdue", "Recently\noverdue", "Before report date"], ["dueNow", "Due\nnow", "Chase list basis"],
-                            ["upcoming", "Upcoming\ndues", "After report date"]]
-                    delegate: Item {
-                        id: tabButton
-                        required property var modelData
-                        required property int index
-                        readonly property bool selected: viewState.tab === index
-                        objectName: "dues-tab-" + modelData[0]
-                        width: column.width / 3
-                        height: tabWords.implicitHeight + 16
-                        Column {
-                            id: tabWords
-                            y: 6
-                            width: parent.width
-                            VText { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: tabButton.modelData[1]
-                                    font: OnbPalette.labelStrong(screen.ctx).font
-                                    color: tabButton.selected ? OnbPalette.accent : OnbPalette.ink }
-                            VText { width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
-                                    text: tabButton.modelData[2]; font: OnbPalette.caption(screen.ctx).font
-                                    color: OnbPalette.caption(screen.ctx).color }
-                        }
-                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 3
-                                    color: tabButton.selected ? OnbPalette.accent : OnbPalette.border }
-                        VTapArea { Accessible.name: tabButton.modelData[1]; onTapped: viewState.selectTab(tabButton.index) }
-                    }
-                }
-            }
-            Card {
-                objectName: "dues-information-card"
-                visible: viewState.informationOpen
+        }
+        reportState: viewState
+        inlineStates: true
+
+        Flickable {
+            objectName: "dues-list"
+            anchors.fill: parent
+            contentHeight: column.implicitHeight + 40
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            Column {
+                id: column
+                x: screen.bodyX
+                y: 16
+                width: screen.bodyWidth
+                spacing: 10
                 VText {
                     width: parent.width
+                    text: viewState.customerTitle
                     wrapMode: Text.Wrap
-                    text: "Upcoming and recently overdue use recorded Tally terms. Due now uses the same timing and oldest-first credit setting as your Chase list. Upcoming starts the day after the report date. Some bills can appear in both Due now and Upcoming, so do not add the tab totals."
-                    font: OnbPalette.reportBody(screen.ctx).font
+                    font: OnbPalette.title(screen.ctx, 22).font
                     color: OnbPalette.ink
                 }
-            }
-            Flow {
-                visible: viewState.windowShown
-                width: parent.width
-                spacing: 8
-                Caption { width: implicitWidth; anchors.verticalCenter: undefined; text: viewState.windowCaption }
-                Repeater {
-                    model: viewState.chips
-                    delegate: Button {
-                        required property int days
-                        required property bool selected
-                        objectName: "dues-window-" + days
-                        text: days + " days"
-                        checkable: true
-                        checked: selected
-                        onClicked: viewState.chooseWindow(days)
+                Caption { text: viewState.companyName }
+                Button {
+                    objectName: "dues-change-date"
+                    text: viewState.asOnLabel
+                    onClicked: viewState.chooseAsOn()
+                }
+                Caption { text: "Including GST" }
+                Row {
+                    width: parent.width
+                    Repeater {
+                        model: [["recentlyOverdue", "Recently\noverdue", "Before report date"], ["dueNow", "Due\nnow", "Chase list basis"],
+                                ["upcoming", "Upcoming\ndues", "After report date"]]
+                        delegate: Item {
+                            id: tabButton
+                            required property var modelData
+                            required property int index
+                            readonly property bool selected: viewState.tab === index
+                            objectName: "dues-tab-" + modelData[0]
+                            width: column.width / 3
+                            height: tabWords.implicitHeight + 16
+                            Column {
+                                id: tabWords
+                                y: 6
+                                width: parent.width
+                                VText { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: tabButton.modelData[1]
+                                        font: OnbPalette.labelStrong(screen.ctx).font
+                                        color: tabButton.selected ? OnbPalette.accent : OnbPalette.ink }
+                                VText { width: parent.width; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
+                                        text: tabButton.modelData[2]; font: OnbPalette.caption(screen.ctx).font
+                                        color: OnbPalette.caption(screen.ctx).color }
+                            }
+                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 3
+                                        color: tabButton.selected ? OnbPalette.accent : OnbPalette.border }
+                            VTapArea { Accessible.name: tabButton.modelData[1]; onTapped: viewState.selectTab(tabButton.index) }
+                        }
                     }
                 }
-            }
-            BusyIndicator { visible: viewState.busy; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
-            Card {
-                visible: viewState.failed
-                VText { width: parent.width; wrapMode: Text.Wrap; text: "Customer dues could not be read."
-                        font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
-                RetryAction {
-                    objectName: "dues-retry"
-                    // A push button's looks: the system's button colours and the application font, 80 wide at least.
-                    SystemPalette { id: retryButtonPalette1 }
-                    font: Qt.application.font; color: retryButtonPalette1.buttonText
-                    fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
-                    padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
-                    onRetried: viewState.retry()
-                }
-            }
-            Card {
-                objectName: "dues-hero"
-                visible: !viewState.busy && !viewState.failed
-                Caption { text: viewState.hero.heading || "" }
-                VText {
-                    width: parent.width
-                    text: viewState.hero.compact || ""
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 14
-                    font: OnbPalette.hero(screen.ctx, 34).font
-                    color: OnbPalette.ink
-                }
-                Caption { objectName: "dues-exact-amount"; text: viewState.hero.exact || "" }
-                Caption { text: viewState.hero.period || "" }
-                VText {
-                    objectName: "dues-badge"
-                    text: viewState.hero.badge || ""
-                    font: OnbPalette.labelStrong(screen.ctx).font
-                    color: viewState.hero.danger ? OnbPalette.dangerInk : OnbPalette.ink
-                }
-                Caption { visible: text !== ""; text: viewState.hero.reason || "" }
-            }
-            Card {
-                visible: !viewState.busy && !viewState.failed
-                VText { objectName: "dues-empty"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                        text: viewState.emptyText; font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
-                Repeater {
-                    model: viewState.bills
-                    delegate: Column {
-                        id: bill
-                        required property var model
-                        property bool expanded: false
-                        objectName: "dues-bill-" + model.voucherGuid
+                Card {
+                    objectName: "dues-information-card"
+                    visible: viewState.informationOpen
+                    VText {
                         width: parent.width
-                        spacing: 4
-                        Item {
-                            width: parent.width
-                            height: Math.max(44, billWords.implicitHeight + 8)
-                            Column {
-                                id: billWords
-                                y: 4
-                                width: parent.width - billAmount.width - 12
-                                VText { width: parent.width; wrapMode: Text.Wrap; text: bill.model.title
-                                        font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
-                                Caption { text: bill.model.dueLine }
-                            }
-                            VText { id: billAmount; x: parent.width - width; y: 4; text: bill.model.amountText
-                                    font: OnbPalette.metric(screen.ctx, undefined, 12.5).font; color: OnbPalette.ink }
-                            VTapArea { Accessible.name: bill.model.title; onTapped: bill.expanded = !bill.expanded }
+                        wrapMode: Text.Wrap
+                        text: "Upcoming and recently overdue use recorded Tally terms. Due now uses the same timing and oldest-first credit setting as your Chase list. Upcoming starts the day after the report date. Some bills can appear in both Due now and Upcoming, so do not add the tab totals."
+                        font: OnbPalette.reportBody(screen.ctx).font
+                        color: OnbPalette.ink
+                    }
+                }
+                Flow {
+                    visible: viewState.windowShown
+                    width: parent.width
+                    spacing: 8
+                    Caption { width: implicitWidth; anchors.verticalCenter: undefined; text: viewState.windowCaption }
+                    Repeater {
+                        model: viewState.chips
+                        delegate: Button {
+                            required property int days
+                            required property bool selected
+                            objectName: "dues-window-" + days
+                            text: days + " days"
+                            checkable: true
+                            checked: selected
+                            onClicked: viewState.chooseWindow(days)
                         }
-                        Column {
-                            visible: bill.expanded
+                    }
+                }
+                BusyIndicator { visible: viewState.busy; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+                Card {
+                    visible: viewState.failed
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: "Customer dues could not be read."
+                            font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
+                    RetryAction {
+                        objectName: "dues-retry"
+                        // A push button's looks: the system's button colours and the application font, 80 wide at least.
+                        SystemPalette { id: retryButtonPalette1 }
+                        font: Qt.application.font; color: retryButtonPalette1.buttonText
+                        fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
+                        padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+                        onRetried: viewState.retry()
+                    }
+                }
+                Card {
+                    objectName: "dues-hero"
+                    visible: !viewState.busy && !viewState.failed
+                    Caption { text: viewState.hero.heading || "" }
+                    VText {
+                        width: parent.width
+                        text: viewState.hero.compact || ""
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPixelSize: 14
+                        font: OnbPalette.hero(screen.ctx, 34).font
+                        color: OnbPalette.ink
+                    }
+                    Caption { objectName: "dues-exact-amount"; text: viewState.hero.exact || "" }
+                    Caption { text: viewState.hero.period || "" }
+                    VText {
+                        objectName: "dues-badge"
+                        text: viewState.hero.badge || ""
+                        font: OnbPalette.labelStrong(screen.ctx).font
+                        color: viewState.hero.danger ? OnbPalette.dangerInk : OnbPalette.ink
+                    }
+                    Caption { visible: text !== ""; text: viewState.hero.reason || "" }
+                }
+                Card {
+                    visible: !viewState.busy && !viewState.failed
+                    VText { objectName: "dues-empty"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
+                            text: viewState.emptyText; font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
+                    Repeater {
+                        model: viewState.bills
+                        delegate: Column {
+                            id: bill
+                            required property var model
+                            property bool expanded: false
+                            objectName: "dues-bill-" + model.voucherGuid
                             width: parent.width
                             spacing: 4
-                            Detail { label: "Bill date"; value: bill.model.billDate }
-                            Detail { label: "Due date"; value: bill.model.dueDate }
-                            Detail { label: "Amount unpaid"; value: bill.model.amountText }
-                            Detail { label: "Basis"; value: bill.model.basis }
-                            BillDueDateJourneyLink {
-                                journey: bill.model.journey
-                                companyName: viewState.companyName
-                                party: viewState.customerTitle
-                                reference: bill.model.title
-                                asOn: viewState.asOn
-                                amount: bill.model.amount
-                                call: viewState.route
-                                voucherAction: viewState.voucherAction(bill.model.voucherGuid)
+                            Item {
+                                width: parent.width
+                                height: Math.max(44, billWords.implicitHeight + 8)
+                                Column {
+                                    id: billWords
+                                    y: 4
+                                    width: parent.width - billAmount.width - 12
+                                    VText { width: parent.width; wrapMode: Text.Wrap; text: bill.model.title
+                                            font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
+                                    Caption { text: bill.model.dueLine }
+                                }
+                                VText { id: billAmount; x: parent.width - width; y: 4; text: bill.model.amountText
+                                        font: OnbPalette.metric(screen.ctx, undefined, 12.5).font; color: OnbPalette.ink }
+                                VTapArea { Accessible.name: bill.model.title; onTapped: bill.expanded = !bill.expanded }
                             }
-                            Button {
-                                objectName: "dues-open-voucher-" + bill.model.voucherGuid
-                                visible: bill.model.voucherGuid !== ""
-                                text: "Open voucher"
-                                onClicked: viewState.openVoucher(bill.model.voucherGuid)
+                            Column {
+                                visible: bill.expanded
+                                width: parent.width
+                                spacing: 4
+                                Detail { label: "Bill date"; value: bill.model.billDate }
+                                Detail { label: "Due date"; value: bill.model.dueDate }
+                                Detail { label: "Amount unpaid"; value: bill.model.amountText }
+                                Detail { label: "Basis"; value: bill.model.basis }
+                                BillDueDateJourneyLink {
+                                    journey: bill.model.journey
+                                    companyName: viewState.companyName
+                                    party: viewState.customerTitle
+                                    reference: bill.model.title
+                                    asOn: viewState.asOn
+                                    amount: bill.model.amount
+                                    call: viewState.route
+                                    voucherAction: viewState.voucherAction(bill.model.voucherGuid)
+                                }
+                                Button {
+                                    objectName: "dues-open-voucher-" + bill.model.voucherGuid
+                                    visible: bill.model.voucherGuid !== ""
+                                    text: "Open voucher"
+                                    onClicked: viewState.openVoucher(bill.model.voucherGuid)
+                                }
                             }
+                            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
                         }
-                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
                     }
+                    Button { objectName: "dues-load-more"; visible: viewState.moreLabel !== ""; text: viewState.moreLabel
+                             onClicked: viewState.showMore() }
                 }
-                Button { objectName: "dues-load-more"; visible: viewState.moreLabel !== ""; text: viewState.moreLabel
-                         onClicked: viewState.showMore() }
+                Caption { objectName: "dues-notice"; visible: !viewState.busy && !viewState.failed && text !== ""; text: viewState.notice }
             }
-            Caption { objectName: "dues-notice"; visible: !viewState.busy && !viewState.failed && text !== ""; text: viewState.notice }
         }
     }
 }

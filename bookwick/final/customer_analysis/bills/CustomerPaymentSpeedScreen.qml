@@ -49,15 +49,6 @@ Rectangle {
     }
     Component.onDestruction: viewState.close()
 
-    QbPageBar {
-        id: bar
-        title: viewState.title
-        titleName: "paymentSpeedTitle"
-        titleLines: 2
-        actions: viewState.phase === CustomerPaymentSpeedState.Available
-                 || viewState.phase === CustomerPaymentSpeedState.Unavailable ? barActions : null
-        onTriggered: viewState.openInformation()
-    }
     ListModel {
         id: barActions
         ListElement { name: "payment-speed-information"; label: "How we judge the change"; kind: "info" }
@@ -114,255 +105,272 @@ Rectangle {
         }
     }
 
-    Button {
-        objectName: "payment-speed-choose-customer"
-        visible: viewState.phase === CustomerPaymentSpeedState.NoCustomer
-        anchors.centerIn: parent
-        text: "Choose customer"
-        onClicked: viewState.chooseCustomer()
-    }
-    Column {
-        visible: viewState.phase === CustomerPaymentSpeedState.Loading
-        anchors.centerIn: parent
-        spacing: 18
-        BusyIndicator { running: parent.visible; anchors.horizontalCenter: parent.horizontalCenter }
-        Body { width: screen.bodyWidth; horizontalAlignment: Text.AlignHCenter; text: "Reading bills and payments…" }
-    }
-    Column {
-        objectName: "payment-speed-failed"
-        visible: viewState.phase === CustomerPaymentSpeedState.Failed
-        anchors.centerIn: parent
-        spacing: 12
-        Body { width: screen.bodyWidth; horizontalAlignment: Text.AlignHCenter; text: "Payment speed could not be read." }
-        RetryAction {
-            objectName: "payment-speed-retry"
-            anchors.horizontalCenter: parent.horizontalCenter
-            // A push button's looks: the system's button colours and the application font, 80 wide at least.
-            SystemPalette { id: retryButtonPalette1 }
-            font: Qt.application.font; color: retryButtonPalette1.buttonText
-            fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
-            padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
-            onRetried: viewState.retry()
-        }
-    }
-
-    Flickable {
-        objectName: "payment-speed-report"
-        visible: viewState.phase === CustomerPaymentSpeedState.Available || viewState.phase === CustomerPaymentSpeedState.Unavailable
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: column.implicitHeight + 32
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        Column {
-            id: column
-            x: screen.bodyX
-            y: 16
-            width: screen.bodyWidth
-            // The identity block.
-            Caption { text: viewState.companyName }
-            Item {
-                objectName: "payment-speed-customer"
-                width: parent.width
-                height: Math.max(44, customerText.implicitHeight)
-                VText { id: customerText; width: parent.width - 28; anchors.verticalCenter: parent.verticalCenter
-                        text: viewState.customerName; wrapMode: Text.Wrap
-                        font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
-                QbGlyph { kind: "open"; x: parent.width - 16; anchors.verticalCenter: parent.verticalCenter; width: 14; height: 14
-                          color: OnbPalette.muted; rotation: 90 }
-                VTapArea { Accessible.name: "Choose customer: " + viewState.customerName; onTapped: viewState.chooseCustomer() }
+        topBar: Component {
+            QbPageBar {
+                title: viewState.title
+                titleName: "paymentSpeedTitle"
+                titleLines: 2
+                actions: viewState.phase === CustomerPaymentSpeedState.Available
+                         || viewState.phase === CustomerPaymentSpeedState.Unavailable ? barActions : null
+                onTriggered: viewState.openInformation()
             }
-            Item { width: 1; height: 12 }
-            Rectangle {
-                width: parent.width
-                height: identityColumn.implicitHeight + 24
-                radius: 16
-                color: OnbPalette.card
-                border.color: OnbPalette.border
-                Column {
-                    id: identityColumn
-                    x: 12
-                    y: 12
-                    width: parent.width - 24
-                    spacing: 8
-                    Body { objectName: "payment-speed-as-on-note"; text: viewState.identity.asOnNote || "" }
-                    Flow {
-                        width: parent.width
-                        spacing: 12
-                        Button { objectName: "payment-speed-date"; width: screen.stacked ? parent.width : implicitWidth
-                                 text: viewState.identity.dateText || ""; onClicked: viewState.chooseDate() }
-                        Button { objectName: "payment-speed-sample"; width: screen.stacked ? parent.width : implicitWidth
-                                 text: viewState.identity.sampleText || ""; enabled: viewState.identity.sampleEnabled === true
-                                 onClicked: sample.openWith(viewState.sampleSheet) }
-                    }
-                }
+        }
+        reportState: viewState
+        statesOverBar: true
+        defaultFailed: false
+        loadingShown: viewState.phase === CustomerPaymentSpeedState.Loading
+        failedShown: viewState.phase === CustomerPaymentSpeedState.Failed
+        emptyShown: viewState.phase === CustomerPaymentSpeedState.NoCustomer
+        loadedShown: viewState.phase === CustomerPaymentSpeedState.Available
+                     || viewState.phase === CustomerPaymentSpeedState.Unavailable
+        emptyContent: Button {
+            objectName: "payment-speed-choose-customer"
+            anchors.centerIn: parent
+            text: "Choose customer"
+            onClicked: viewState.chooseCustomer()
+        }
+        loadingContent: Column {
+            anchors.centerIn: parent
+            spacing: 18
+            BusyIndicator { running: parent.visible; anchors.horizontalCenter: parent.horizontalCenter }
+            Body { width: screen.bodyWidth; horizontalAlignment: Text.AlignHCenter; text: "Reading bills and payments…" }
+        }
+        failedContent: Column {
+            objectName: "payment-speed-failed"
+            anchors.centerIn: parent
+            spacing: 12
+            Body { width: screen.bodyWidth; horizontalAlignment: Text.AlignHCenter; text: "Payment speed could not be read." }
+            RetryAction {
+                objectName: "payment-speed-retry"
+                anchors.horizontalCenter: parent.horizontalCenter
+                // A push button's looks: the system's button colours and the application font, 80 wide at least.
+                SystemPalette { id: retryButtonPalette1 }
+                font: Qt.application.font; color: retryButtonPalette1.buttonText
+                fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
+                padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+                onRetried: viewState.retry()
             }
-            Item { width: 1; height: 18 }
-            // Not available: the reason.
-            Body { objectName: "payment-speed-reason"; visible: viewState.phase === CustomerPaymentSpeedState.Unavailable
-                   horizontalAlignment: Text.AlignHCenter; text: viewState.reasonText; color: OnbPalette.muted }
-            // The summary view: the card and the way to the history.
+        }
+
+        Flickable {
+            objectName: "payment-speed-report"
+            anchors.fill: parent
+            contentHeight: column.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
             Column {
-                visible: viewState.phase === CustomerPaymentSpeedState.Available && !viewState.changeView
-                width: parent.width
-                CustomerPaymentSpeedConcern {
-                    width: parent.width
-                    answer: viewState.answer
-                    onInformationClicked: viewState.openConcernInformation()
-                }
-                LinkRow { objectName: "payment-speed-support"; label: "See payment history"; onTapped: viewState.openPaymentHistory() }
-            }
-            // The change view: the chips, the chosen group's median, range and bills.
-            Column {
-                visible: viewState.phase === CustomerPaymentSpeedState.Available && viewState.changeView
-                width: parent.width
-                spacing: 8
-                Flow {
-                    width: parent.width
-                    spacing: 12
-                    QbChip { objectName: "payment-speed-earlier"; label: viewState.group.earlierChip || ""
-                             selected: viewState.group.earlierSelected === true
-                             onTap: function() { viewState.chooseGroup("earlier") } }
-                    QbChip { objectName: "payment-speed-recent"; label: viewState.group.recentChip || ""
-                             selected: viewState.group.earlierSelected !== true
-                             onTap: function() { viewState.chooseGroup("recent") } }
-                }
+                id: column
+                x: screen.bodyX
+                y: 16
+                width: screen.bodyWidth
+                // The identity block.
+                Caption { text: viewState.companyName }
                 Item {
+                    objectName: "payment-speed-customer"
                     width: parent.width
-                    height: Math.max(typicalLabel.implicitHeight, typicalFigure.implicitHeight)
-                    Body { id: typicalLabel; width: parent.width - typicalFigure.width - 12; text: "Typical payment time"
-                           anchors.verticalCenter: parent.verticalCenter }
-                    VText { id: typicalFigure; objectName: "payment-speed-typical"; x: parent.width - width
-                            text: viewState.group.typical || ""; font: OnbPalette.reportMetric(screen.ctx).font
-                            color: OnbPalette.ink }
+                    height: Math.max(44, customerText.implicitHeight)
+                    VText { id: customerText; width: parent.width - 28; anchors.verticalCenter: parent.verticalCenter
+                            text: viewState.customerName; wrapMode: Text.Wrap
+                            font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
+                    QbGlyph { kind: "open"; x: parent.width - 16; anchors.verticalCenter: parent.verticalCenter; width: 14; height: 14
+                              color: OnbPalette.muted; rotation: 90 }
+                    VTapArea { Accessible.name: "Choose customer: " + viewState.customerName; onTapped: viewState.chooseCustomer() }
                 }
-                VText { objectName: "payment-speed-range"; width: parent.width; wrapMode: Text.Wrap
-                        text: "Payments completed\n" + (viewState.group.range || "")
-                        font: OnbPalette.reportChart(screen.ctx).font; color: OnbPalette.reportSupport }
-                Item { width: 1; height: 10 }
-                Body { text: "Open a bill to see its journey." }
-                Repeater {
-                    model: viewState.bills
-                    delegate: Item {
-                        id: tile
-                        required property var model
-                        objectName: "payment-speed-bill-" + model.key
-                        width: column.width
-                        height: tileColumn.implicitHeight + 36 + 1
-                        Column {
-                            id: tileColumn
-                            y: 18
+                Item { width: 1; height: 12 }
+                Rectangle {
+                    width: parent.width
+                    height: identityColumn.implicitHeight + 24
+                    radius: 16
+                    color: OnbPalette.card
+                    border.color: OnbPalette.border
+                    Column {
+                        id: identityColumn
+                        x: 12
+                        y: 12
+                        width: parent.width - 24
+                        spacing: 8
+                        Body { objectName: "payment-speed-as-on-note"; text: viewState.identity.asOnNote || "" }
+                        Flow {
                             width: parent.width
-                            spacing: 4
-                            Item {
-                                width: parent.width
-                                height: Math.max(tileLabel.implicitHeight, tileDays.implicitHeight)
-                                VText { id: tileLabel; width: parent.width - tileDays.width - 12; text: tile.model.label
-                                        wrapMode: Text.Wrap; font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
-                                VText { id: tileDays; x: parent.width - width; text: tile.model.days
-                                        font: OnbPalette.reportMetric(screen.ctx).font; color: OnbPalette.ink }
-                            }
-                            Item {
-                                width: parent.width
-                                height: Math.max(tileDate.implicitHeight, tileAmount.implicitHeight)
-                                Body { id: tileDate; width: parent.width - tileAmount.width - 12; text: tile.model.dateText }
-                                QbExactAmount { id: tileAmount; width: Math.min(implicitWidth, parent.width / 2)
-                                                x: parent.width - width; align: Text.AlignRight; wrap: true
-                                                text: tile.model.amount }
-                            }
-                            VText { text: "Bill Journey →"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                            spacing: 12
+                            Button { objectName: "payment-speed-date"; width: screen.stacked ? parent.width : implicitWidth
+                                     text: viewState.identity.dateText || ""; onClicked: viewState.chooseDate() }
+                            Button { objectName: "payment-speed-sample"; width: screen.stacked ? parent.width : implicitWidth
+                                     text: viewState.identity.sampleText || ""; enabled: viewState.identity.sampleEnabled === true
+                                     onClicked: sample.openWith(viewState.sampleSheet) }
                         }
-                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-                        VTapArea { Accessible.name: tile.model.label; onTapped: viewState.openBill(tile.model.key) }
                     }
                 }
-                VText { width: parent.width; wrapMode: Text.Wrap; text: "Bill days allow for part-payments by amount."
-                        font: OnbPalette.reportChart(screen.ctx).font; color: OnbPalette.reportSupport }
-            }
-            Item { width: 1; height: 18 }
-            // The closing and overdue card.
-            Rectangle {
-                objectName: "payment-speed-overdue-card"
-                visible: viewState.overdueShown
-                width: parent.width
-                height: visible ? cardColumn.implicitHeight + 32 : 0
-                radius: 16
-                color: OnbPalette.card
-                border.color: OnbPalette.border
+                Item { width: 1; height: 18 }
+                // Not available: the reason.
+                Body { objectName: "payment-speed-reason"; visible: viewState.phase === CustomerPaymentSpeedState.Unavailable
+                       horizontalAlignment: Text.AlignHCenter; text: viewState.reasonText; color: OnbPalette.muted }
+                // The summary view: the card and the way to the history.
                 Column {
-                    id: cardColumn
-                    x: 16
-                    y: 16
-                    width: parent.width - 32
-                    spacing: 6
-                    Item {
-                        objectName: "payment-speed-closing-support"
+                    visible: viewState.phase === CustomerPaymentSpeedState.Available && !viewState.changeView
+                    width: parent.width
+                    CustomerPaymentSpeedConcern {
                         width: parent.width
-                        height: closingColumn.implicitHeight
-                        Column {
-                            id: closingColumn
-                            width: parent.width
-                            spacing: 4
-                            Figure { label: viewState.overdue.closingLabel || ""; compact: viewState.overdue.closingCompact || ""
-                                     exact: viewState.overdue.closingExact || ""; compactName: "payment-speed-closing-compact"
-                                     exactName: "payment-speed-closing-exact" }
-                            Caption { objectName: "payment-speed-closing-caption"; text: viewState.overdue.closingCaption || "" }
-                        }
-                        VTapArea { enabled: viewState.scopeShown; Accessible.name: viewState.overdue.closingLabel || ""
-                                   onTapped: viewState.openBalanceBills("open") }
+                        answer: viewState.answer
+                        onInformationClicked: viewState.openConcernInformation()
                     }
-                    LinkRow { objectName: "payment-speed-open-bills"; visible: viewState.scopeShown; label: "Open bills"
-                              onTapped: viewState.openBalanceBills("open") }
-                    Caption { visible: viewState.scopeShown
-                              text: "If no open bills are listed, Bill Payment Status shows another available group." }
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                    Item {
-                        objectName: "payment-speed-overdue-amount"
-                        width: parent.width
-                        height: overdueColumn.implicitHeight
-                        Column {
-                            id: overdueColumn
-                            width: parent.width
-                            spacing: 4
-                            Figure { label: "Overdue at this date"; compact: viewState.overdue.overdueCompact || ""
-                                     exact: viewState.overdue.overdueExact || ""; compactName: "payment-speed-overdue-compact"
-                                     exactName: "payment-speed-overdue-exact" }
-                            Caption { objectName: "payment-speed-overdue-caption"; text: viewState.overdue.overdueCaption || "" }
-                            Caption { visible: text !== ""; text: viewState.overdue.overdueBasis || "" }
-                            Caption { visible: text !== ""; text: viewState.overdue.overdueRule || "" }
-                        }
-                        VTapArea { enabled: viewState.scopeShown; Accessible.name: "Overdue at this date"
-                                   onTapped: viewState.openOverdueBills() }
-                    }
-                    Item {
-                        objectName: "payment-speed-overdue-information"
-                        width: parent.width
-                        height: Math.max(44, ruleText.implicitHeight + 16)
-                        QbGlyph { id: ruleGlyph; kind: "info"; anchors.verticalCenter: parent.verticalCenter; width: 18; height: 18
-                                  color: OnbPalette.accent }
-                        VText { id: ruleText; x: 26; width: parent.width - 26; anchors.verticalCenter: parent.verticalCenter
-                                text: "How overdue is decided"; wrapMode: Text.Wrap
-                                font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
-                        VTapArea { Accessible.name: "How overdue is decided"; onTapped: viewState.openOverdueInformation() }
-                    }
-                    Caption { visible: text !== ""; text: viewState.overdue.partial || "" }
-                    Caption { objectName: "payment-speed-unassessed-exact"; visible: text !== ""; text: viewState.overdue.unassessed || "" }
-                    LinkRow { objectName: "payment-speed-overdue-support"; visible: viewState.scopeShown; strong: true
-                              label: viewState.overdue.supportTitle || ""; onTapped: viewState.openOverdueBills() }
-                    Rectangle { visible: viewState.scopeShown; width: parent.width; height: 1; color: OnbPalette.border }
+                    LinkRow { objectName: "payment-speed-support"; label: "See payment history"; onTapped: viewState.openPaymentHistory() }
+                }
+                // The change view: the chips, the chosen group's median, range and bills.
+                Column {
+                    visible: viewState.phase === CustomerPaymentSpeedState.Available && viewState.changeView
+                    width: parent.width
+                    spacing: 8
                     Flow {
-                        visible: viewState.scopeShown
                         width: parent.width
                         spacing: 12
-                        Button { objectName: "payment-speed-open-ledger"; text: "Open ledger"; onClicked: viewState.openLedger() }
-                        Button { objectName: "payment-speed-individual-bills"; text: "Individual bills"
-                                 onClicked: viewState.openBalanceBills("all") }
+                        QbChip { objectName: "payment-speed-earlier"; label: viewState.group.earlierChip || ""
+                                 selected: viewState.group.earlierSelected === true
+                                 onTap: function() { viewState.chooseGroup("earlier") } }
+                        QbChip { objectName: "payment-speed-recent"; label: viewState.group.recentChip || ""
+                                 selected: viewState.group.earlierSelected !== true
+                                 onTap: function() { viewState.chooseGroup("recent") } }
+                    }
+                    Item {
+                        width: parent.width
+                        height: Math.max(typicalLabel.implicitHeight, typicalFigure.implicitHeight)
+                        Body { id: typicalLabel; width: parent.width - typicalFigure.width - 12; text: "Typical payment time"
+                               anchors.verticalCenter: parent.verticalCenter }
+                        VText { id: typicalFigure; objectName: "payment-speed-typical"; x: parent.width - width
+                                text: viewState.group.typical || ""; font: OnbPalette.reportMetric(screen.ctx).font
+                                color: OnbPalette.ink }
+                    }
+                    VText { objectName: "payment-speed-range"; width: parent.width; wrapMode: Text.Wrap
+                            text: "Payments completed\n" + (viewState.group.range || "")
+                            font: OnbPalette.reportChart(screen.ctx).font; color: OnbPalette.reportSupport }
+                    Item { width: 1; height: 10 }
+                    Body { text: "Open a bill to see its journey." }
+                    Repeater {
+                        model: viewState.bills
+                        delegate: Item {
+                            id: tile
+                            required property var model
+                            objectName: "payment-speed-bill-" + model.key
+                            width: column.width
+                            height: tileColumn.implicitHeight + 36 + 1
+                            Column {
+                                id: tileColumn
+                                y: 18
+                                width: parent.width
+                                spacing: 4
+                                Item {
+                                    width: parent.width
+                                    height: Math.max(tileLabel.implicitHeight, tileDays.implicitHeight)
+                                    VText { id: tileLabel; width: parent.width - tileDays.width - 12; text: tile.model.label
+                                            wrapMode: Text.Wrap; font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
+                                    VText { id: tileDays; x: parent.width - width; text: tile.model.days
+                                            font: OnbPalette.reportMetric(screen.ctx).font; color: OnbPalette.ink }
+                                }
+                                Item {
+                                    width: parent.width
+                                    height: Math.max(tileDate.implicitHeight, tileAmount.implicitHeight)
+                                    Body { id: tileDate; width: parent.width - tileAmount.width - 12; text: tile.model.dateText }
+                                    QbExactAmount { id: tileAmount; width: Math.min(implicitWidth, parent.width / 2)
+                                                    x: parent.width - width; align: Text.AlignRight; wrap: true
+                                                    text: tile.model.amount }
+                                }
+                                VText { text: "Bill Journey →"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                            }
+                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                            VTapArea { Accessible.name: tile.model.label; onTapped: viewState.openBill(tile.model.key) }
+                        }
+                    }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: "Bill days allow for part-payments by amount."
+                            font: OnbPalette.reportChart(screen.ctx).font; color: OnbPalette.reportSupport }
+                }
+                Item { width: 1; height: 18 }
+                // The closing and overdue card.
+                Rectangle {
+                    objectName: "payment-speed-overdue-card"
+                    visible: viewState.overdueShown
+                    width: parent.width
+                    height: visible ? cardColumn.implicitHeight + 32 : 0
+                    radius: 16
+                    color: OnbPalette.card
+                    border.color: OnbPalette.border
+                    Column {
+                        id: cardColumn
+                        x: 16
+                        y: 16
+                        width: parent.width - 32
+                        spacing: 6
+                        Item {
+                            objectName: "payment-speed-closing-support"
+                            width: parent.width
+                            height: closingColumn.implicitHeight
+                            Column {
+                                id: closingColumn
+                                width: parent.width
+                                spacing: 4
+                                Figure { label: viewState.overdue.closingLabel || ""; compact: viewState.overdue.closingCompact || ""
+                                         exact: viewState.overdue.closingExact || ""; compactName: "payment-speed-closing-compact"
+                                         exactName: "payment-speed-closing-exact" }
+                                Caption { objectName: "payment-speed-closing-caption"; text: viewState.overdue.closingCaption || "" }
+                            }
+                            VTapArea { enabled: viewState.scopeShown; Accessible.name: viewState.overdue.closingLabel || ""
+                                       onTapped: viewState.openBalanceBills("open") }
+                        }
+                        LinkRow { objectName: "payment-speed-open-bills"; visible: viewState.scopeShown; label: "Open bills"
+                                  onTapped: viewState.openBalanceBills("open") }
+                        Caption { visible: viewState.scopeShown
+                                  text: "If no open bills are listed, Bill Payment Status shows another available group." }
+                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                        Item {
+                            objectName: "payment-speed-overdue-amount"
+                            width: parent.width
+                            height: overdueColumn.implicitHeight
+                            Column {
+                                id: overdueColumn
+                                width: parent.width
+                                spacing: 4
+                                Figure { label: "Overdue at this date"; compact: viewState.overdue.overdueCompact || ""
+                                         exact: viewState.overdue.overdueExact || ""; compactName: "payment-speed-overdue-compact"
+                                         exactName: "payment-speed-overdue-exact" }
+                                Caption { objectName: "payment-speed-overdue-caption"; text: viewState.overdue.overdueCaption || "" }
+                                Caption { visible: text !== ""; text: viewState.overdue.overdueBasis || "" }
+                                Caption { visible: text !== ""; text: viewState.overdue.overdueRule || "" }
+                            }
+                            VTapArea { enabled: viewState.scopeShown; Accessible.name: "Overdue at this date"
+                                       onTapped: viewState.openOverdueBills() }
+                        }
+                        Item {
+                            objectName: "payment-speed-overdue-information"
+                            width: parent.width
+                            height: Math.max(44, ruleText.implicitHeight + 16)
+                            QbGlyph { id: ruleGlyph; kind: "info"; anchors.verticalCenter: parent.verticalCenter; width: 18; height: 18
+                                      color: OnbPalette.accent }
+                            VText { id: ruleText; x: 26; width: parent.width - 26; anchors.verticalCenter: parent.verticalCenter
+                                    text: "How overdue is decided"; wrapMode: Text.Wrap
+                                    font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                            VTapArea { Accessible.name: "How overdue is decided"; onTapped: viewState.openOverdueInformation() }
+                        }
+                        Caption { visible: text !== ""; text: viewState.overdue.partial || "" }
+                        Caption { objectName: "payment-speed-unassessed-exact"; visible: text !== ""; text: viewState.overdue.unassessed || "" }
+                        LinkRow { objectName: "payment-speed-overdue-support"; visible: viewState.scopeShown; strong: true
+                                  label: viewState.overdue.supportTitle || ""; onTapped: viewState.openOverdueBills() }
+                        Rectangle { visible: viewState.scopeShown; width: parent.width; height: 1; color: OnbPalette.border }
+                        Flow {
+                            visible: viewState.scopeShown
+                            width: parent.width
+                            spacing: 12
+                            Button { objectName: "payment-speed-open-ledger"; text: "Open ledger"; onClicked: viewState.openLedger() }
+                            Button { objectName: "payment-speed-individual-bills"; text: "Individual bills"
+                                     onClicked: viewState.openBalanceBills("all") }
+                        }
                     }
                 }
+                Item { width: 1; height: 12 }
+                LinkRow { objectName: "payment-speed-rule"; visible: viewState.phase === CustomerPaymentSpeedState.Available
+                          label: "How we judge the change"; onTapped: viewState.openInformation() }
             }
-            Item { width: 1; height: 12 }
-            LinkRow { objectName: "payment-speed-rule"; visible: viewState.phase === CustomerPaymentSpeedState.Available
-                      label: "How we judge the change"; onTapped: viewState.openInformation() }
         }
     }
 

@@ -45,14 +45,6 @@ Rectangle {
     }
     Component.onDestruction: viewState.close()
 
-    QbPageBar {
-        id: bar
-        title: viewState.title
-        titleName: "paymentTimingTitle"
-        titleLines: 3
-        actions: barActions
-        onTriggered: information.open()
-    }
     ListModel {
         id: barActions
         ListElement { name: "payment-timing-information"; label: "How these figures are read"; kind: "info" }
@@ -108,213 +100,228 @@ Rectangle {
         }
     }
 
-    Flickable {
-        objectName: "payment-timing-list"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: column.implicitHeight + 40
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        Column {
-            id: column
-            x: screen.bodyX
-            y: 16
-            width: screen.bodyWidth
-            spacing: 10
-            Caption { text: viewState.companyName }
-            VText {
-                width: parent.width
-                text: viewState.customerLabel
-                wrapMode: Text.Wrap
-                font: OnbPalette.title(screen.ctx, 20).font
-                color: OnbPalette.ink
+        topBar: Component {
+            QbPageBar {
+                title: viewState.title
+                titleName: "paymentTimingTitle"
+                titleLines: 3
+                actions: barActions
+                onTriggered: information.open()
             }
-            Item {
-                width: parent.width
-                height: Math.max(dateText.implicitHeight, dateButton.implicitHeight)
-                VText { id: dateText; objectName: "payment-timing-date-line"; width: parent.width - dateButton.width - 12
-                        anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: viewState.dateLine
-                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-                Button { id: dateButton; objectName: "payment-timing-date"; x: parent.width - width; text: "Change"
-                         enabled: viewState.dateReady; onClicked: viewState.changeDate() }
-            }
-            Caption { visible: text !== ""; text: viewState.coverageLine }
-            Caption { objectName: "payment-timing-evidence"; visible: text !== ""; text: viewState.evidenceLine }
-            Caption { text: viewState.nounLine }
-            TextField {
-                id: field
-                objectName: "payment-timing-search"
-                visible: viewState.drill
-                width: parent.width
-                height: Math.max(44, contentHeight + 20)
-                leftPadding: 34
-                placeholderText: viewState.searchHint
-                placeholderTextColor: OnbPalette.muted
-                color: OnbPalette.ink
-                font.pixelSize: 14.5 * AppTypography.scale
-                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                onTextEdited: viewState.searchEdited(text)
-                Accessible.name: placeholderText
-                background: Rectangle { radius: 10; color: OnbPalette.card
-                                        border.width: field.activeFocus ? 2 : 1
-                                        border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border }
-                QbGlyph { kind: "search"; x: 10; anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; color: OnbPalette.muted }
-            }
-            BusyIndicator { visible: viewState.phase === CustomerPaymentTimingState.Loading; running: visible
-                            anchors.horizontalCenter: parent.horizontalCenter }
-            Card {
-                objectName: "payment-timing-failed"
-                visible: viewState.phase === CustomerPaymentTimingState.Failed
-                Line { text: "Payment timing could not be read. Please try again." }
-                Button { objectName: "payment-timing-retry"; text: "Retry"; onClicked: viewState.retry() }
-            }
-            Card {
-                visible: viewState.phase === CustomerPaymentTimingState.Unavailable
-                Line { text: viewState.unavailableText }
-                Button { objectName: "payment-timing-unavailable-retry"; visible: viewState.retryShown; text: "Retry"
-                         onClicked: viewState.retry() }
-            }
-            // The drill: the group's amount, its bills page by page.
+        }
+        reportState: viewState
+        inlineStates: true
+
+        Flickable {
+            objectName: "payment-timing-list"
+            anchors.fill: parent
+            contentHeight: column.implicitHeight + 40
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
             Column {
-                visible: viewState.phase === CustomerPaymentTimingState.Answered && viewState.drill
-                width: parent.width
+                id: column
+                x: screen.bodyX
+                y: 16
+                width: screen.bodyWidth
                 spacing: 10
-                QbExactAmount { objectName: "payment-timing-drill-amount"; prominent: true; text: viewState.hero.drillAmount || "" }
-                Caption { text: viewState.hero.drillLine || "" }
-                Line { visible: text !== ""; text: viewState.emptyLine }
+                Caption { text: viewState.companyName }
+                VText {
+                    width: parent.width
+                    text: viewState.customerLabel
+                    wrapMode: Text.Wrap
+                    font: OnbPalette.title(screen.ctx, 20).font
+                    color: OnbPalette.ink
+                }
+                Item {
+                    width: parent.width
+                    height: Math.max(dateText.implicitHeight, dateButton.implicitHeight)
+                    VText { id: dateText; objectName: "payment-timing-date-line"; width: parent.width - dateButton.width - 12
+                            anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: viewState.dateLine
+                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                    Button { id: dateButton; objectName: "payment-timing-date"; x: parent.width - width; text: "Change"
+                             enabled: viewState.dateReady; onClicked: viewState.changeDate() }
+                }
+                Caption { visible: text !== ""; text: viewState.coverageLine }
+                Caption { objectName: "payment-timing-evidence"; visible: text !== ""; text: viewState.evidenceLine }
+                Caption { text: viewState.nounLine }
+                TextField {
+                    id: field
+                    objectName: "payment-timing-search"
+                    visible: viewState.drill
+                    width: parent.width
+                    height: Math.max(44, contentHeight + 20)
+                    leftPadding: 34
+                    placeholderText: viewState.searchHint
+                    placeholderTextColor: OnbPalette.muted
+                    color: OnbPalette.ink
+                    font.pixelSize: 14.5 * AppTypography.scale
+                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    onTextEdited: viewState.searchEdited(text)
+                    Accessible.name: placeholderText
+                    background: Rectangle { radius: 10; color: OnbPalette.card
+                                            border.width: field.activeFocus ? 2 : 1
+                                            border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border }
+                    QbGlyph { kind: "search"; x: 10; anchors.verticalCenter: parent.verticalCenter; width: 16; height: 16; color: OnbPalette.muted }
+                }
+                BusyIndicator { visible: viewState.phase === CustomerPaymentTimingState.Loading; running: visible
+                                anchors.horizontalCenter: parent.horizontalCenter }
                 Card {
-                    visible: viewState.emptyLine === ""
-                    Repeater {
-                        model: viewState.rows
-                        delegate: Column {
-                            id: billRow
-                            required property var model
-                            required property int index
-                            objectName: "timing-row-" + model.key
-                            width: parent.width
-                            spacing: 4
-                            Rectangle { visible: billRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
-                            Item {
+                    objectName: "payment-timing-failed"
+                    visible: viewState.phase === CustomerPaymentTimingState.Failed
+                    Line { text: "Payment timing could not be read. Please try again." }
+                    Button { objectName: "payment-timing-retry"; text: "Retry"; onClicked: viewState.retry() }
+                }
+                Card {
+                    visible: viewState.phase === CustomerPaymentTimingState.Unavailable
+                    Line { text: viewState.unavailableText }
+                    Button { objectName: "payment-timing-unavailable-retry"; visible: viewState.retryShown; text: "Retry"
+                             onClicked: viewState.retry() }
+                }
+                // The drill: the group's amount, its bills page by page.
+                Column {
+                    visible: viewState.phase === CustomerPaymentTimingState.Answered && viewState.drill
+                    width: parent.width
+                    spacing: 10
+                    QbExactAmount { objectName: "payment-timing-drill-amount"; prominent: true; text: viewState.hero.drillAmount || "" }
+                    Caption { text: viewState.hero.drillLine || "" }
+                    Line { visible: text !== ""; text: viewState.emptyLine }
+                    Card {
+                        visible: viewState.emptyLine === ""
+                        Repeater {
+                            model: viewState.rows
+                            delegate: Column {
+                                id: billRow
+                                required property var model
+                                required property int index
+                                objectName: "timing-row-" + model.key
                                 width: parent.width
-                                height: rowWords.implicitHeight + 8
-                                Column {
-                                    id: rowWords
-                                    y: 4
-                                    width: parent.width - 20
-                                    spacing: 2
-                                    Caption { text: billRow.model.dateLabel }
-                                    LabelAmount { label: billRow.model.label; amount: billRow.model.amountText; strong: true }
-                                    Caption { visible: text !== ""; text: billRow.model.detail }
+                                spacing: 4
+                                Rectangle { visible: billRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                Item {
+                                    width: parent.width
+                                    height: rowWords.implicitHeight + 8
+                                    Column {
+                                        id: rowWords
+                                        y: 4
+                                        width: parent.width - 20
+                                        spacing: 2
+                                        Caption { text: billRow.model.dateLabel }
+                                        LabelAmount { label: billRow.model.label; amount: billRow.model.amountText; strong: true }
+                                        Caption { visible: text !== ""; text: billRow.model.detail }
+                                    }
+                                    QbGlyph { kind: "open"; x: parent.width - 16; anchors.verticalCenter: parent.verticalCenter
+                                              width: 14; height: 14; color: OnbPalette.muted }
+                                    VTapArea { Accessible.name: billRow.model.label; onTapped: viewState.openRow(billRow.model.key) }
                                 }
-                                QbGlyph { kind: "open"; x: parent.width - 16; anchors.verticalCenter: parent.verticalCenter
-                                          width: 14; height: 14; color: OnbPalette.muted }
-                                VTapArea { Accessible.name: billRow.model.label; onTapped: viewState.openRow(billRow.model.key) }
                             }
                         }
+                    }
+                    Button {
+                        objectName: "payment-timing-load-more"
+                        visible: viewState.loadMoreShown
+                        enabled: !viewState.loadingMore
+                        text: viewState.loadingMore ? "Loading…" : "Load more"
+                        onClicked: viewState.loadMore()
+                    }
+                }
+                // The summary: the hero, the groups with the total row.
+                Column {
+                    visible: viewState.phase === CustomerPaymentTimingState.Answered && !viewState.drill
+                    width: parent.width
+                    spacing: 10
+                    VText { objectName: "payment-timing-heading"; width: parent.width; wrapMode: Text.Wrap
+                            text: viewState.hero.heading || ""; font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
+                    Column {
+                        objectName: "payment-timing-hero"
+                        visible: viewState.hero.shown === true && viewState.hero.exactOnly !== true
+                        width: parent.width
+                        QbSummaryMoney { width: parent.width; value: viewState.hero.value === undefined ? null : viewState.hero.value
+                                         hero: true; showExact: true }
+                    }
+                    QbExactAmount { objectName: "payment-timing-hero-exact-only"; prominent: true
+                                    visible: viewState.hero.shown === true && viewState.hero.exactOnly === true
+                                    text: viewState.hero.exact || "" }
+                    Caption { objectName: "payment-timing-count"; visible: text !== ""; text: viewState.hero.countLine || "" }
+                    Caption { objectName: "payment-timing-unassessed"; visible: text !== ""; text: viewState.hero.unassessedLine || "" }
+                    Card {
+                        visible: viewState.hero.groupsShown === true
+                        Repeater {
+                            model: viewState.groups
+                            delegate: Column {
+                                id: groupRow
+                                required property var model
+                                required property int index
+                                objectName: "timing-group-" + model.key
+                                width: parent.width
+                                spacing: 4
+                                Rectangle { visible: groupRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                Item {
+                                    width: parent.width
+                                    height: groupWords.implicitHeight + 8
+                                    Column {
+                                        id: groupWords
+                                        y: 4
+                                        width: parent.width - 20
+                                        spacing: 2
+                                        LabelAmount { label: groupRow.model.label; amount: groupRow.model.amountText; strong: true }
+                                        Caption { text: groupRow.model.subtitle }
+                                        Caption { visible: text !== ""; text: groupRow.model.doubtful }
+                                    }
+                                    QbGlyph { visible: groupRow.model.tappable; kind: "open"; x: parent.width - 16
+                                              anchors.verticalCenter: parent.verticalCenter; width: 14; height: 14; color: OnbPalette.muted }
+                                    VTapArea { enabled: groupRow.model.tappable; Accessible.name: groupRow.model.label
+                                               onTapped: viewState.openGroup(groupRow.model.key) }
+                                }
+                            }
+                        }
+                    }
+                }
+                Caption { visible: viewState.phase === CustomerPaymentTimingState.Answered && text !== ""; text: viewState.extraLines }
+                // The balance and the support section, under an answer or an unavailable state.
+                Card {
+                    objectName: "payment-timing-balance"
+                    visible: (viewState.phase === CustomerPaymentTimingState.Answered
+                              || viewState.phase === CustomerPaymentTimingState.Unavailable) && balanceLines.count > 0
+                    Repeater {
+                        id: balanceLines
+                        model: viewState.balance
+                        delegate: LabelAmount { required property var model; label: model.label; amount: model.amountText }
+                    }
+                }
+                Card {
+                    objectName: "payment-timing-last-payment"
+                    visible: (viewState.phase === CustomerPaymentTimingState.Answered
+                              || viewState.phase === CustomerPaymentTimingState.Unavailable) && viewState.lastPayment.shown === true
+                    Item {
+                        width: parent.width
+                        height: lastWords.implicitHeight
+                        Column {
+                            id: lastWords
+                            width: parent.width - 20
+                            spacing: 4
+                            Caption { text: "Last payment received" }
+                            Line { text: viewState.lastPayment.title || "" }
+                            Caption { text: viewState.lastPayment.line || "" }
+                        }
+                        QbGlyph { visible: viewState.lastPayment.tappable === true; kind: "open"; x: parent.width - 16
+                                  anchors.verticalCenter: parent.verticalCenter; width: 14; height: 14; color: OnbPalette.muted }
+                        VTapArea { enabled: viewState.lastPayment.tappable === true; Accessible.name: "Last payment received"
+                                   onTapped: viewState.openLastPayment() }
                     }
                 }
                 Button {
-                    objectName: "payment-timing-load-more"
-                    visible: viewState.loadMoreShown
-                    enabled: !viewState.loadingMore
-                    text: viewState.loadingMore ? "Loading…" : "Load more"
-                    onClicked: viewState.loadMore()
+                    objectName: "payment-timing-ledger"
+                    visible: (viewState.phase === CustomerPaymentTimingState.Answered
+                              || viewState.phase === CustomerPaymentTimingState.Unavailable) && viewState.ledgerShown
+                    text: "Open customer ledger"
+                    onClicked: viewState.openLedger()
                 }
+                Caption { visible: viewState.phase === CustomerPaymentTimingState.Answered && !viewState.drill && text !== ""
+                          text: viewState.explanation }
             }
-            // The summary: the hero, the groups with the total row.
-            Column {
-                visible: viewState.phase === CustomerPaymentTimingState.Answered && !viewState.drill
-                width: parent.width
-                spacing: 10
-                VText { objectName: "payment-timing-heading"; width: parent.width; wrapMode: Text.Wrap
-                        text: viewState.hero.heading || ""; font: OnbPalette.rowName(screen.ctx).font; color: OnbPalette.ink }
-                Column {
-                    objectName: "payment-timing-hero"
-                    visible: viewState.hero.shown === true && viewState.hero.exactOnly !== true
-                    width: parent.width
-                    QbSummaryMoney { width: parent.width; value: viewState.hero.value === undefined ? null : viewState.hero.value
-                                     hero: true; showExact: true }
-                }
-                QbExactAmount { objectName: "payment-timing-hero-exact-only"; prominent: true
-                                visible: viewState.hero.shown === true && viewState.hero.exactOnly === true
-                                text: viewState.hero.exact || "" }
-                Caption { objectName: "payment-timing-count"; visible: text !== ""; text: viewState.hero.countLine || "" }
-                Caption { objectName: "payment-timing-unassessed"; visible: text !== ""; text: viewState.hero.unassessedLine || "" }
-                Card {
-                    visible: viewState.hero.groupsShown === true
-                    Repeater {
-                        model: viewState.groups
-                        delegate: Column {
-                            id: groupRow
-                            required property var model
-                            required property int index
-                            objectName: "timing-group-" + model.key
-                            width: parent.width
-                            spacing: 4
-                            Rectangle { visible: groupRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
-                            Item {
-                                width: parent.width
-                                height: groupWords.implicitHeight + 8
-                                Column {
-                                    id: groupWords
-                                    y: 4
-                                    width: parent.width - 20
-                                    spacing: 2
-                                    LabelAmount { label: groupRow.model.label; amount: groupRow.model.amountText; strong: true }
-                                    Caption { text: groupRow.model.subtitle }
-                                    Caption { visible: text !== ""; text: groupRow.model.doubtful }
-                                }
-                                QbGlyph { visible: groupRow.model.tappable; kind: "open"; x: parent.width - 16
-                                          anchors.verticalCenter: parent.verticalCenter; width: 14; height: 14; color: OnbPalette.muted }
-                                VTapArea { enabled: groupRow.model.tappable; Accessible.name: groupRow.model.label
-                                           onTapped: viewState.openGroup(groupRow.model.key) }
-                            }
-                        }
-                    }
-                }
-            }
-            Caption { visible: viewState.phase === CustomerPaymentTimingState.Answered && text !== ""; text: viewState.extraLines }
-            // The balance and the support section, under an answer or an unavailable state.
-            Card {
-                objectName: "payment-timing-balance"
-                visible: (viewState.phase === CustomerPaymentTimingState.Answered
-                          || viewState.phase === CustomerPaymentTimingState.Unavailable) && balanceLines.count > 0
-                Repeater {
-                    id: balanceLines
-                    model: viewState.balance
-                    delegate: LabelAmount { required property var model; label: model.label; amount: model.amountText }
-                }
-            }
-            Card {
-                objectName: "payment-timing-last-payment"
-                visible: (viewState.phase === CustomerPaymentTimingState.Answered
-                          || viewState.phase === CustomerPaymentTimingState.Unavailable) && viewState.lastPayment.shown === true
-                Item {
-                    width: parent.width
-                    height: lastWords.implicitHeight
-                    Column {
-                        id: lastWords
-                        width: parent.width - 20
-                        spacing: 4
-                        Caption { text: "Last payment received" }
-                        Line { text: viewState.lastPayment.title || "" }
-                        Caption { text: viewState.lastPayment.line || "" }
-                    }
-                    QbGlyph { visible: viewState.lastPayment.tappable === true; kind: "open"; x: parent.width - 16
-                              anchors.verticalCenter: parent.verticalCenter; width: 14; height: 14; color: OnbPalette.muted }
-                    VTapArea { enabled: viewState.lastPayment.tappable === true; Accessible.name: "Last payment received"
-                               onTapped: viewState.openLastPayment() }
-                }
-            }
-            Button {
-                objectName: "payment-timing-ledger"
-                visible: (viewState.phase === CustomerPaymentTimingState.Answered
-                          || viewState.phase === CustomerPaymentTimingState.Unavailable) && viewState.ledgerShown
-                text: "Open customer ledger"
-                onClicked: viewState.openLedger()
-            }
-            Caption { visible: viewState.phase === CustomerPaymentTimingState.Answered && !viewState.drill && text !== ""
-                      text: viewState.explanation }
         }
     }
 

@@ -23,81 +23,88 @@ Rectangle {
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, rpc: rpc, call: call, api: api })
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: "Choose customer"; titleName: "duesPickerTitle" }
     Rectangle {
         visible: viewState.reading
-        y: bar.height
+        y: frame.bodyTop
         width: screen.width
         height: 2
         color: OnbPalette.accent
     }
-    ListView {
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height + 2
-        clip: true
-        model: viewState.rows
-        header: Column {
-            x: 16
-            width: screen.width - 32
-            spacing: 10
-            topPadding: 12
-            bottomPadding: 8
-            VText {
-                width: parent.width
-                text: viewState.companyName
-                wrapMode: Text.Wrap
-                font: OnbPalette.caption(screen.ctx).font
-                color: OnbPalette.caption(screen.ctx).color
-            }
-            TextField {
-                id: field
-                objectName: "dues-customer-search"
-                width: parent.width
-                height: Math.max(44, contentHeight + 20)
-                placeholderText: "Search customer"
-                placeholderTextColor: OnbPalette.muted
-                color: OnbPalette.ink
-                font.pixelSize: 14.5 * AppTypography.scale
-                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                onTextEdited: viewState.searchEdited(text)
-                Accessible.name: "Search customer"
-                background: Rectangle {
-                    radius: 10
-                    color: OnbPalette.card
-                    border.width: field.activeFocus ? 2 : 1
-                    border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border
+        topBar: Component { QbPageBar { title: "Choose customer"; titleName: "duesPickerTitle" } }
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            anchors.fill: parent
+            anchors.topMargin: 2
+            clip: true
+            model: viewState.rows
+            header: Column {
+                x: 16
+                width: screen.width - 32
+                spacing: 10
+                topPadding: 12
+                bottomPadding: 8
+                VText {
+                    width: parent.width
+                    text: viewState.companyName
+                    wrapMode: Text.Wrap
+                    font: OnbPalette.caption(screen.ctx).font
+                    color: OnbPalette.caption(screen.ctx).color
+                }
+                TextField {
+                    id: field
+                    objectName: "dues-customer-search"
+                    width: parent.width
+                    height: Math.max(44, contentHeight + 20)
+                    placeholderText: "Search customer"
+                    placeholderTextColor: OnbPalette.muted
+                    color: OnbPalette.ink
+                    font.pixelSize: 14.5 * AppTypography.scale
+                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    onTextEdited: viewState.searchEdited(text)
+                    Accessible.name: "Search customer"
+                    background: Rectangle {
+                        radius: 10
+                        color: OnbPalette.card
+                        border.width: field.activeFocus ? 2 : 1
+                        border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border
+                    }
+                }
+                RetryAction {
+                    visible: viewState.failed
+                    objectName: "dues-customer-retry"
+                    // A push button's looks: the system's button colours and the application font, 80 wide at least.
+                    SystemPalette { id: retryButtonPalette1 }
+                    font: Qt.application.font; color: retryButtonPalette1.buttonText
+                    fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
+                    padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+                    onRetried: viewState.retry()
                 }
             }
-            RetryAction {
-                visible: viewState.failed
-                objectName: "dues-customer-retry"
-                // A push button's looks: the system's button colours and the application font, 80 wide at least.
-                SystemPalette { id: retryButtonPalette1 }
-                font: Qt.application.font; color: retryButtonPalette1.buttonText
-                fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
-                padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
-                onRetried: viewState.retry()
+            delegate: Item {
+                id: pick
+                required property string ledgerGuid
+                required property string customer
+                objectName: "dues-customer-" + ledgerGuid
+                x: 16
+                width: screen.width - 32
+                height: Math.max(48, name.implicitHeight + 20)
+                VText {
+                    id: name
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    text: pick.customer
+                    wrapMode: Text.Wrap
+                    font: OnbPalette.plain(screen.ctx, 14.5, 600, OnbPalette.ink).font
+                    color: OnbPalette.ink
+                }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                VTapArea { Accessible.name: pick.customer; onTapped: Navigator.pop(viewState.rowAt(pick.ledgerGuid)) }
             }
-        }
-        delegate: Item {
-            id: pick
-            required property string ledgerGuid
-            required property string customer
-            objectName: "dues-customer-" + ledgerGuid
-            x: 16
-            width: screen.width - 32
-            height: Math.max(48, name.implicitHeight + 20)
-            VText {
-                id: name
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width
-                text: pick.customer
-                wrapMode: Text.Wrap
-                font: OnbPalette.plain(screen.ctx, 14.5, 600, OnbPalette.ink).font
-                color: OnbPalette.ink
-            }
-            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-            VTapArea { Accessible.name: pick.customer; onTapped: Navigator.pop(viewState.rowAt(pick.ledgerGuid)) }
         }
     }
 }

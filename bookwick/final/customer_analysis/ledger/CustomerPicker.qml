@@ -26,101 +26,106 @@ Rectangle {
                                             rpc: rpc, allSalesPartiesAction: allSalesPartiesAction })
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: "Change customer"; titleName: "customerPickerTitle" }
-
-    ListView {
-        id: list
-        objectName: "customer-picker-list"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        reuseItems: true
-        // The head grows when the first reply lands: until the user scrolls, the page stays at its top.
-        property bool userScrolled: false
-        onMovementStarted: userScrolled = true
-        onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
-        onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
-        model: viewState.failed ? null : viewState.rows
-        header: Column {
-            x: (screen.width - screen.bodyWidth) / 2
-            width: screen.bodyWidth
-            spacing: 10
-            topPadding: 12
-            bottomPadding: 8
-            VText {
-                width: parent.width
-                text: viewState.companyName
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.caption(screen.ctx)
-                font: style.font; color: style.color
-            }
-            TextField {
-                objectName: "customer-picker-search"
-                width: parent.width
-                height: Math.max(44, contentHeight + 20)
-                leftPadding: 12
-                placeholderText: "Search customer"
-                placeholderTextColor: OnbPalette.muted
-                color: OnbPalette.ink
-                background: Rectangle {
-                    radius: 10
-                    color: OnbPalette.card
-                    border.width: parent.activeFocus ? 2 : 1
-                    border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+        topBar: Component { QbPageBar { title: "Change customer"; titleName: "customerPickerTitle" } }
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: "customer-picker-list"
+            anchors.fill: parent
+            clip: true
+            reuseItems: true
+            // The head grows when the first reply lands: until the user scrolls, the page stays at its top.
+            property bool userScrolled: false
+            onMovementStarted: userScrolled = true
+            onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
+            onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
+            model: viewState.failed ? null : viewState.rows
+            header: Column {
+                x: (screen.width - screen.bodyWidth) / 2
+                width: screen.bodyWidth
+                spacing: 10
+                topPadding: 12
+                bottomPadding: 8
+                VText {
+                    width: parent.width
+                    text: viewState.companyName
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.caption(screen.ctx)
+                    font: style.font; color: style.color
                 }
-                font.pixelSize: 14.5 * AppTypography.scale
-                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                onTextEdited: viewState.searchEdited(text)
-                Accessible.name: "Search customer"
+                TextField {
+                    objectName: "customer-picker-search"
+                    width: parent.width
+                    height: Math.max(44, contentHeight + 20)
+                    leftPadding: 12
+                    placeholderText: "Search customer"
+                    placeholderTextColor: OnbPalette.muted
+                    color: OnbPalette.ink
+                    background: Rectangle {
+                        radius: 10
+                        color: OnbPalette.card
+                        border.width: parent.activeFocus ? 2 : 1
+                        border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                    }
+                    font.pixelSize: 14.5 * AppTypography.scale
+                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    onTextEdited: viewState.searchEdited(text)
+                    Accessible.name: "Search customer"
+                }
+                Button {
+                    objectName: "all-sales-parties"
+                    visible: viewState.allSalesPartiesShown
+                    width: Math.min(implicitWidth, parent.width)
+                    text: "See all Sales parties, including non-debtors"
+                    onClicked: Navigator.pop(viewState.allSalesParties())
+                }
+                RetryAction {
+                    objectName: "customer-picker-retry"
+                    visible: viewState.failed
+                    // A push button's looks: the system's button colours and the application font, 80 wide at least.
+                    SystemPalette { id: retryButtonPalette1 }
+                    font: Qt.application.font; color: retryButtonPalette1.buttonText
+                    fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
+                    padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+                    onRetried: viewState.retry()
+                }
+                Rectangle {
+                    visible: viewState.reading && !viewState.failed
+                    width: parent.width
+                    height: 2
+                    color: OnbPalette.accent
+                }
             }
-            Button {
-                objectName: "all-sales-parties"
-                visible: viewState.allSalesPartiesShown
-                width: Math.min(implicitWidth, parent.width)
-                text: "See all Sales parties, including non-debtors"
-                onClicked: Navigator.pop(viewState.allSalesParties())
-            }
-            RetryAction {
-                objectName: "customer-picker-retry"
-                visible: viewState.failed
-                // A push button's looks: the system's button colours and the application font, 80 wide at least.
-                SystemPalette { id: retryButtonPalette1 }
-                font: Qt.application.font; color: retryButtonPalette1.buttonText
-                fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
-                padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
-                onRetried: viewState.retry()
-            }
-            Rectangle {
-                visible: viewState.reading && !viewState.failed
-                width: parent.width
-                height: 2
-                color: OnbPalette.accent
-            }
-        }
-        delegate: Item {
-            id: pick
-            required property int index
-            required property string ledgerGuid
-            required property string name
-            objectName: "customer-" + ledgerGuid
-            x: (screen.width - screen.bodyWidth) / 2
-            width: screen.bodyWidth
-            height: Math.max(48, label.implicitHeight + 20)
-            ListView.onPooled: pick.visible = false
-            ListView.onReused: pick.visible = true
-            VText {
-                id: label
-                anchors.verticalCenter: parent.verticalCenter
-                width: parent.width
-                text: pick.name
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.rowName(screen.ctx)
-                font: style.font; color: style.color
-            }
-            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-            VTapArea {
-                Accessible.name: pick.name
-                onTapped: Navigator.pop(viewState.rowAt(pick.index))
+            delegate: Item {
+                id: pick
+                required property int index
+                required property string ledgerGuid
+                required property string name
+                objectName: "customer-" + ledgerGuid
+                x: (screen.width - screen.bodyWidth) / 2
+                width: screen.bodyWidth
+                height: Math.max(48, label.implicitHeight + 20)
+                ListView.onPooled: pick.visible = false
+                ListView.onReused: pick.visible = true
+                VText {
+                    id: label
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    text: pick.name
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.rowName(screen.ctx)
+                    font: style.font; color: style.color
+                }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                VTapArea {
+                    Accessible.name: pick.name
+                    onTapped: Navigator.pop(viewState.rowAt(pick.index))
+                }
             }
         }
     }

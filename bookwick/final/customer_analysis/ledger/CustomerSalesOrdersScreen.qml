@@ -34,217 +34,223 @@ Rectangle {
                                             toYmd: toYmd, call: call, api: api, rpc: rpc })
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: "Pending Sales Orders"; titleName: "salesOrdersTitle" }
-
-    BusyIndicator {
-        objectName: "sales-orders-loading"
-        anchors.centerIn: parent
-        running: viewState.loading
-        visible: running
-    }
-    RetryPrompt {
-        objectName: "sales-orders-retry"
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 32, 480)
-        visible: viewState.status === ScreenState.Failed
-        text: "Orders could not be read."
-        onRetried: viewState.retry()
-    }
-
-    ListView {
-        id: list
-        objectName: "sales-orders-list"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        reuseItems: true
-        // The head grows when the reply lands: until the user scrolls, the page stays at its top.
-        property bool userScrolled: false
-        onMovementStarted: userScrolled = true
-        onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
-        onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
-        visible: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
-        model: viewState.items
-        header: Column {
-            x: screen.bodyX
-            width: screen.bodyWidth
-            spacing: 10
-            topPadding: 16
-            bottomPadding: 8
-            VText {
-                visible: text !== ""
-                width: parent.width
-                text: viewState.customerName
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.reportName(screen.ctx)
-                font: style.font; color: style.color
-            }
-            Button {
-                objectName: "orders-change-period"
-                width: Math.min(implicitWidth, parent.width)
-                text: viewState.periodLine
-                onClicked: viewState.choosePeriod()
-            }
-            VText {
-                width: parent.width
-                text: viewState.asOnLine
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.caption(screen.ctx)
-                font: style.font; color: style.color
-            }
-            VText {
-                objectName: "sales-orders-heading"
-                width: parent.width
-                text: viewState.valueHeading
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.labelStrong(screen.ctx)
-                font: style.font; color: style.color
-            }
-            VText {
-                objectName: "sales-orders-value"
-                width: parent.width
-                text: viewState.valueCompact
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.reportHero(screen.ctx, 34)
-                font: style.font; color: style.color
-            }
-            QbExactAmount {
-                visible: viewState.valueExact !== ""
-                width: parent.width
-                text: viewState.valueExact
-            }
-            VText {
-                width: parent.width
-                text: "Recorded orders of all dates stay in this report. A same-day or later Sales bill for the same item under another reference needs checking; it is not deducted."
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.caption(screen.ctx)
-                font: style.font; color: style.color
-            }
-            VText {
-                objectName: "sales-orders-empty"
-                visible: text !== ""
-                width: parent.width
-                text: viewState.emptyText
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.caption(screen.ctx)
-                font: style.font; color: style.color
-            }
+        reportState: viewState
+        statesOverBar: true
+        defaultFailed: false
+        topBar: Component { QbPageBar { title: "Pending Sales Orders"; titleName: "salesOrdersTitle" } }
+        loadingShown: viewState.loading
+        loadedShown: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
+        emptyShown: false
+        loadingContent: BusyIndicator {
+            objectName: "sales-orders-loading"
+            anchors.centerIn: parent
+            running: viewState.loading
+            visible: running
         }
-        delegate: Item {
-            id: entry
-            required property string itemKey
-            required property bool header
-            required property string orderGuid
-            required property string title
-            required property string customer
-            required property string meta
-            required property string due
-            required property string value
-            required property string warning
-            required property bool saleButton
-            required property int row
-            objectName: itemKey
-            x: screen.bodyX
-            width: screen.bodyWidth
-            height: body.implicitHeight + 16
-            ListView.onPooled: entry.visible = false
-            ListView.onReused: entry.visible = true
-            Rectangle { visible: entry.header; width: parent.width; height: 1; color: OnbPalette.border }
-            Column {
-                id: body
-                y: 8
-                x: entry.header ? 0 : 12
-                width: parent.width - x
-                spacing: 3
-                Item {
+        failedContent: RetryPrompt {
+            objectName: "sales-orders-retry"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 32, 480)
+            text: "Orders could not be read."
+            onRetried: viewState.retry()
+        }
+
+        ListView {
+            id: list
+            objectName: "sales-orders-list"
+            anchors.fill: parent
+            clip: true
+            reuseItems: true
+            // The head grows when the reply lands: until the user scrolls, the page stays at its top.
+            property bool userScrolled: false
+            onMovementStarted: userScrolled = true
+            onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
+            onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
+            model: viewState.items
+            header: Column {
+                x: screen.bodyX
+                width: screen.bodyWidth
+                spacing: 10
+                topPadding: 16
+                bottomPadding: 8
+                VText {
+                    visible: text !== ""
                     width: parent.width
-                    implicitHeight: Math.max(titleText.implicitHeight, valueText.implicitHeight)
-                    VText {
-                        id: titleText
-                        width: parent.width - valueText.implicitWidth - 12
-                        text: entry.title
-                        wrapMode: Text.Wrap
-                        readonly property var style: entry.header ? OnbPalette.reportAction(screen.ctx, OnbPalette.accent)
-                                                                  : OnbPalette.rowName(screen.ctx)
-                        font: style.font; color: style.color
+                    text: viewState.customerName
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.reportName(screen.ctx)
+                    font: style.font; color: style.color
+                }
+                Button {
+                    objectName: "orders-change-period"
+                    width: Math.min(implicitWidth, parent.width)
+                    text: viewState.periodLine
+                    onClicked: viewState.choosePeriod()
+                }
+                VText {
+                    width: parent.width
+                    text: viewState.asOnLine
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.caption(screen.ctx)
+                    font: style.font; color: style.color
+                }
+                VText {
+                    objectName: "sales-orders-heading"
+                    width: parent.width
+                    text: viewState.valueHeading
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.labelStrong(screen.ctx)
+                    font: style.font; color: style.color
+                }
+                VText {
+                    objectName: "sales-orders-value"
+                    width: parent.width
+                    text: viewState.valueCompact
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.reportHero(screen.ctx, 34)
+                    font: style.font; color: style.color
+                }
+                QbExactAmount {
+                    visible: viewState.valueExact !== ""
+                    width: parent.width
+                    text: viewState.valueExact
+                }
+                VText {
+                    width: parent.width
+                    text: "Recorded orders of all dates stay in this report. A same-day or later Sales bill for the same item under another reference needs checking; it is not deducted."
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.caption(screen.ctx)
+                    font: style.font; color: style.color
+                }
+                VText {
+                    objectName: "sales-orders-empty"
+                    visible: text !== ""
+                    width: parent.width
+                    text: viewState.emptyText
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.caption(screen.ctx)
+                    font: style.font; color: style.color
+                }
+            }
+            delegate: Item {
+                id: entry
+                required property string itemKey
+                required property bool header
+                required property string orderGuid
+                required property string title
+                required property string customer
+                required property string meta
+                required property string due
+                required property string value
+                required property string warning
+                required property bool saleButton
+                required property int row
+                objectName: itemKey
+                x: screen.bodyX
+                width: screen.bodyWidth
+                height: body.implicitHeight + 16
+                ListView.onPooled: entry.visible = false
+                ListView.onReused: entry.visible = true
+                Rectangle { visible: entry.header; width: parent.width; height: 1; color: OnbPalette.border }
+                Column {
+                    id: body
+                    y: 8
+                    x: entry.header ? 0 : 12
+                    width: parent.width - x
+                    spacing: 3
+                    Item {
+                        width: parent.width
+                        implicitHeight: Math.max(titleText.implicitHeight, valueText.implicitHeight)
+                        VText {
+                            id: titleText
+                            width: parent.width - valueText.implicitWidth - 12
+                            text: entry.title
+                            wrapMode: Text.Wrap
+                            readonly property var style: entry.header ? OnbPalette.reportAction(screen.ctx, OnbPalette.accent)
+                                                                      : OnbPalette.rowName(screen.ctx)
+                            font: style.font; color: style.color
+                        }
+                        VText {
+                            id: valueText
+                            anchors.right: parent.right
+                            text: entry.value
+                            readonly property var style: OnbPalette.metric(screen.ctx)
+                            font: style.font; color: style.color
+                        }
                     }
-                    VText {
-                        id: valueText
-                        anchors.right: parent.right
-                        text: entry.value
-                        readonly property var style: OnbPalette.metric(screen.ctx)
-                        font: style.font; color: style.color
+                    Repeater {
+                        // A line's few texts, each shown only when it holds something.
+                        model: [entry.customer, entry.meta, entry.due, entry.warning].filter(t => t !== "")
+                        VText {
+                            required property string modelData
+                            width: body.width
+                            text: modelData
+                            wrapMode: Text.Wrap
+                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            font: style.font; color: style.color
+                        }
                     }
+                }
+                VTapArea {
+                    Accessible.name: entry.title
+                    onTapped: viewState.openOrder(entry.orderGuid)
+                }
+                Button {
+                    objectName: "sales-orders-sale-" + entry.row
+                    visible: entry.saleButton
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    text: "View same-item Sales bill"
+                    onClicked: viewState.openPossibleSale(entry.row)
+                }
+            }
+            footer: Column {
+                x: screen.bodyX
+                width: screen.bodyWidth
+                spacing: 8
+                topPadding: 8
+                bottomPadding: 24
+                Button {
+                    objectName: "sales-orders-more-lines"
+                    visible: viewState.linesMoreLabel !== ""
+                    text: viewState.linesMoreLabel
+                    onClicked: viewState.moreLines()
+                }
+                VText {
+                    visible: text !== ""
+                    text: viewState.checksHeading
+                    readonly property var style: OnbPalette.labelStrong(screen.ctx)
+                    font: style.font; color: style.color
                 }
                 Repeater {
-                    // A line's few texts, each shown only when it holds something.
-                    model: [entry.customer, entry.meta, entry.due, entry.warning].filter(t => t !== "")
-                    VText {
-                        required property string modelData
-                        width: body.width
-                        text: modelData
-                        wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.caption(screen.ctx)
-                        font: style.font; color: style.color
+                    // At most five more a tap: the checks stay a short list inside the page.
+                    model: viewState.checks
+                    Column {
+                        required property string title
+                        required property int index
+                        width: screen.bodyWidth
+                        VText {
+                            width: parent.width
+                            text: parent.title
+                            wrapMode: Text.Wrap
+                            readonly property var style: OnbPalette.reportBody(screen.ctx)
+                            font: style.font; color: style.color
+                        }
+                        Button {
+                            text: "Open exact Tally order →"
+                            onClicked: viewState.openCheck(parent.index)
+                        }
                     }
                 }
-            }
-            VTapArea {
-                Accessible.name: entry.title
-                onTapped: viewState.openOrder(entry.orderGuid)
-            }
-            Button {
-                objectName: "sales-orders-sale-" + entry.row
-                visible: entry.saleButton
-                anchors.right: parent.right
-                anchors.bottom: parent.bottom
-                text: "View same-item Sales bill"
-                onClicked: viewState.openPossibleSale(entry.row)
-            }
-        }
-        footer: Column {
-            x: screen.bodyX
-            width: screen.bodyWidth
-            spacing: 8
-            topPadding: 8
-            bottomPadding: 24
-            Button {
-                objectName: "sales-orders-more-lines"
-                visible: viewState.linesMoreLabel !== ""
-                text: viewState.linesMoreLabel
-                onClicked: viewState.moreLines()
-            }
-            VText {
-                visible: text !== ""
-                text: viewState.checksHeading
-                readonly property var style: OnbPalette.labelStrong(screen.ctx)
-                font: style.font; color: style.color
-            }
-            Repeater {
-                // At most five more a tap: the checks stay a short list inside the page.
-                model: viewState.checks
-                Column {
-                    required property string title
-                    required property int index
-                    width: screen.bodyWidth
-                    VText {
-                        width: parent.width
-                        text: parent.title
-                        wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.reportBody(screen.ctx)
-                        font: style.font; color: style.color
-                    }
-                    Button {
-                        text: "Open exact Tally order →"
-                        onClicked: viewState.openCheck(parent.index)
-                    }
+                Button {
+                    objectName: "sales-orders-more-checks"
+                    visible: viewState.checksMoreLabel !== ""
+                    text: viewState.checksMoreLabel
+                    onClicked: viewState.moreChecks()
                 }
-            }
-            Button {
-                objectName: "sales-orders-more-checks"
-                visible: viewState.checksMoreLabel !== ""
-                text: viewState.checksMoreLabel
-                onClicked: viewState.moreChecks()
             }
         }
     }

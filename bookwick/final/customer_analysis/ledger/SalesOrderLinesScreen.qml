@@ -30,94 +30,102 @@ Rectangle {
                                             orderNumber: orderNumber, rpc: rpc })
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: viewState.title; titleName: "salesOrderLinesTitle" }
-    BusyIndicator { anchors.centerIn: parent; running: viewState.loading; visible: running }
-    RetryAction {
-        objectName: "sales-order-lines-retry"
-        anchors.centerIn: parent
-        visible: viewState.status === ScreenState.Failed
-        // A push button's looks: the system's button colours and the application font, 80 wide at least.
-        SystemPalette { id: retryButtonPalette1 }
-        font: Qt.application.font; color: retryButtonPalette1.buttonText
-        fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
-        padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
-        onRetried: viewState.retry()
-    }
-    ListView {
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        reuseItems: true
-        // The head grows when the reply lands: until the user scrolls, the page stays at its top.
-        property bool userScrolled: false
-        onMovementStarted: userScrolled = true
-        onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
-        onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
-        visible: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
-        model: viewState.lines
-        header: VText {
-            x: (screen.width - screen.bodyWidth) / 2
-            width: screen.bodyWidth
-            topPadding: 16
-            bottomPadding: 8
-            text: viewState.heading
-            wrapMode: Text.Wrap
-            readonly property var style: OnbPalette.labelStrong(screen.ctx)
-            font: style.font; color: style.color
+        reportState: viewState
+        statesOverBar: true
+        defaultFailed: false
+        topBar: Component { QbPageBar { title: viewState.title; titleName: "salesOrderLinesTitle" } }
+        loadingShown: viewState.loading
+        loadedShown: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
+        emptyShown: false
+        loadingContent: BusyIndicator { anchors.centerIn: parent; running: viewState.loading; visible: running }
+        failedContent: RetryAction {
+            objectName: "sales-order-lines-retry"
+            anchors.centerIn: parent
+            // A push button's looks: the system's button colours and the application font, 80 wide at least.
+            SystemPalette { id: retryButtonPalette1 }
+            font: Qt.application.font; color: retryButtonPalette1.buttonText
+            fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
+            padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+            onRetried: viewState.retry()
         }
-        delegate: Column {
-            id: line
-            required property string item
-            required property string quantities
-            required property string value
-            required property string warning
-            required property bool saleButton
-            required property int row
-            x: (screen.width - screen.bodyWidth) / 2
-            width: screen.bodyWidth
-            spacing: 3
-            bottomPadding: 10
-            ListView.onPooled: line.visible = false
-            ListView.onReused: line.visible = true
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-            VText {
-                width: parent.width
-                text: line.item
+
+        ListView {
+            anchors.fill: parent
+            clip: true
+            reuseItems: true
+            // The head grows when the reply lands: until the user scrolls, the page stays at its top.
+            property bool userScrolled: false
+            onMovementStarted: userScrolled = true
+            onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
+            onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
+            model: viewState.lines
+            header: VText {
+                x: (screen.width - screen.bodyWidth) / 2
+                width: screen.bodyWidth
+                topPadding: 16
+                bottomPadding: 8
+                text: viewState.heading
                 wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.rowName(screen.ctx)
+                readonly property var style: OnbPalette.labelStrong(screen.ctx)
                 font: style.font; color: style.color
             }
-            VText {
-                width: parent.width
-                text: line.quantities
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.caption(screen.ctx)
-                font: style.font; color: style.color
+            delegate: Column {
+                id: line
+                required property string item
+                required property string quantities
+                required property string value
+                required property string warning
+                required property bool saleButton
+                required property int row
+                x: (screen.width - screen.bodyWidth) / 2
+                width: screen.bodyWidth
+                spacing: 3
+                bottomPadding: 10
+                ListView.onPooled: line.visible = false
+                ListView.onReused: line.visible = true
+                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                VText {
+                    width: parent.width
+                    text: line.item
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.rowName(screen.ctx)
+                    font: style.font; color: style.color
+                }
+                VText {
+                    width: parent.width
+                    text: line.quantities
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.caption(screen.ctx)
+                    font: style.font; color: style.color
+                }
+                VText {
+                    text: line.value
+                    readonly property var style: OnbPalette.metric(screen.ctx)
+                    font: style.font; color: style.color
+                }
+                VText {
+                    visible: line.warning !== ""
+                    width: parent.width
+                    text: line.warning
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.caption(screen.ctx)
+                    font: style.font; color: style.color
+                }
+                Button {
+                    visible: line.saleButton
+                    text: "View same-item Sales bill"
+                    onClicked: viewState.openPossibleSale(line.row)
+                }
             }
-            VText {
-                text: line.value
-                readonly property var style: OnbPalette.metric(screen.ctx)
-                font: style.font; color: style.color
+            footer: Button {
+                x: (screen.width - screen.bodyWidth) / 2
+                objectName: "sales-order-open"
+                text: "Open exact Tally order"
+                onClicked: viewState.openOrder()
             }
-            VText {
-                visible: line.warning !== ""
-                width: parent.width
-                text: line.warning
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.caption(screen.ctx)
-                font: style.font; color: style.color
-            }
-            Button {
-                visible: line.saleButton
-                text: "View same-item Sales bill"
-                onClicked: viewState.openPossibleSale(line.row)
-            }
-        }
-        footer: Button {
-            x: (screen.width - screen.bodyWidth) / 2
-            objectName: "sales-order-open"
-            text: "Open exact Tally order"
-            onClicked: viewState.openOrder()
         }
     }
 }

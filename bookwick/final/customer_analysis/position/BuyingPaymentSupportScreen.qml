@@ -30,106 +30,115 @@ Rectangle {
                                             ledgerGuid: ledgerGuid, note: note, rows: rows, rpc: rpc })
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: viewState.title; titleName: "buying-payment-support-title"; titleLines: 2 }
-
-    ListView {
-        objectName: "buying-payment-support-list"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        model: viewState.rows
-        header: Item {
-            width: screen.width
-            height: viewState.note !== "" ? noteText.implicitHeight + 28 : 8
-            StyledText {
-                id: noteText
-                objectName: "buying-payment-note"
-                visible: viewState.note !== ""
-                x: screen.bodyX; y: 16
-                width: screen.bodyWidth
-                role: "caption"; wrapMode: Text.Wrap
-                text: viewState.note
+        topBar: Component { QbPageBar { title: viewState.title; titleName: "buying-payment-support-title"; titleLines: 2 } }
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            objectName: "buying-payment-support-list"
+            anchors.fill: parent
+            clip: true
+            model: viewState.rows
+            header: Item {
+                width: screen.width
+                height: viewState.note !== "" ? noteText.implicitHeight + 28 : 8
+                StyledText {
+                    id: noteText
+                    objectName: "buying-payment-note"
+                    visible: viewState.note !== ""
+                    x: screen.bodyX; y: 16
+                    width: screen.bodyWidth
+                    role: "caption"; wrapMode: Text.Wrap
+                    text: viewState.note
+                }
             }
-        }
-        footer: Item {
-            width: screen.width
-            height: more.visible ? more.height + 24 : 24
-            PositionTextButton {
-                id: more
-                objectName: "buying-payment-load-more"
-                visible: viewState.moreLabel !== ""
+            footer: Item {
+                width: screen.width
+                height: more.visible ? more.height + 24 : 24
+                VButton {
+                    alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+                    wrap: true; horizontalAlignment: Text.AlignHCenter
+                    textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+                    color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+                    id: more
+                    objectName: "buying-payment-load-more"
+                    visible: viewState.moreLabel !== ""
+                    x: screen.bodyX
+                    y: 8
+                    text: viewState.moreLabel
+                    onTapped: viewState.loadMore()
+                }
+            }
+            delegate: Item {
+                id: row
+                required property string viewKey
+                required property string title
+                required property string amount
+                required property string dateLine
+                required property bool openable
+                required property bool busy
+                required property string journey
+                required property string journeyAsOn
+                required property string journeyAmount
+                required property string party
+                required property string billLabel
+                required property string guid
+                required property int index
+                objectName: viewKey
                 x: screen.bodyX
-                y: 8
-                text: viewState.moreLabel
-                onClicked: viewState.loadMore()
-            }
-        }
-        delegate: Item {
-            id: row
-            required property string viewKey
-            required property string title
-            required property string amount
-            required property string dateLine
-            required property bool openable
-            required property bool busy
-            required property string journey
-            required property string journeyAsOn
-            required property string journeyAmount
-            required property string party
-            required property string billLabel
-            required property string guid
-            required property int index
-            objectName: viewKey
-            x: screen.bodyX
-            width: screen.bodyWidth
-            height: body.height + 24
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border; visible: row.index > 0 || viewState.note !== "" }
-            Column {
-                id: body
-                y: 12
-                width: parent.width
-                spacing: 4
-                Item {
+                width: screen.bodyWidth
+                height: body.height + 24
+                Rectangle { width: parent.width; height: 1; color: OnbPalette.border; visible: row.index > 0 || viewState.note !== "" }
+                Column {
+                    id: body
+                    y: 12
                     width: parent.width
-                    height: Math.max(titleText.implicitHeight, 20)
-                    StyledText {
-                        id: titleText
-                        width: parent.width - amountText.width - 18
-                        role: "rowName"; wrapMode: Text.Wrap
-                        text: row.title
+                    spacing: 4
+                    Item {
+                        width: parent.width
+                        height: Math.max(titleText.implicitHeight, 20)
+                        StyledText {
+                            id: titleText
+                            width: parent.width - amountText.width - 18
+                            role: "rowName"; wrapMode: Text.Wrap
+                            text: row.title
+                        }
+                        StyledText {
+                            id: amountText
+                            visible: !row.busy
+                            anchors.right: parent.right
+                            role: "metric"
+                            text: row.amount
+                        }
+                        BusyIndicator {
+                            visible: row.busy
+                            running: row.busy
+                            anchors.right: parent.right
+                            width: 20; height: 20
+                        }
                     }
-                    StyledText {
-                        id: amountText
-                        visible: !row.busy
-                        anchors.right: parent.right
-                        role: "metric"
-                        text: row.amount
-                    }
-                    BusyIndicator {
-                        visible: row.busy
-                        running: row.busy
-                        anchors.right: parent.right
-                        width: 20; height: 20
+                    StyledText { role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: row.dateLine }
+                    BillDueDateJourneyLink {
+                        visible: row.journey !== ""
+                        journey: row.journey
+                        companyName: viewState.companyName
+                        party: row.party
+                        reference: row.billLabel
+                        asOn: row.journeyAsOn
+                        amount: row.journeyAmount
+                        voucherGuid: row.openable ? row.guid : ""
+                        call: viewState.route
                     }
                 }
-                StyledText { role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: row.dateLine }
-                BillDueDateJourneyLink {
-                    visible: row.journey !== ""
-                    journey: row.journey
-                    companyName: viewState.companyName
-                    party: row.party
-                    reference: row.billLabel
-                    asOn: row.journeyAsOn
-                    amount: row.journeyAmount
-                    voucherGuid: row.openable ? row.guid : ""
-                    call: viewState.route
+                VTapArea {
+                    z: -1
+                    enabled: row.openable
+                    Accessible.name: row.title
+                    onTapped: viewState.openRow(row.index)
                 }
-            }
-            VTapArea {
-                z: -1
-                enabled: row.openable
-                Accessible.name: row.title
-                onTapped: viewState.openRow(row.index)
             }
         }
     }

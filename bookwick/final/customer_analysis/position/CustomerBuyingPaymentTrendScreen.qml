@@ -45,13 +45,12 @@ Rectangle {
     }
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: "Buying & payment"; titleName: "buying-payment-title"; titleLines: 2; color: OnbPalette.card }
     Item {
         objectName: "buying-payment-information"
         visible: viewState.hasReply
         anchors.right: parent.right
         anchors.rightMargin: 8
-        y: (bar.height - height) / 2
+        y: (frame.bodyTop - height) / 2
         z: 3
         width: 44; height: 44
         StyledText { anchors.centerIn: parent; role: "title"; text: "ⓘ" }
@@ -60,350 +59,380 @@ Rectangle {
         VTapArea { Accessible.name: "How to read this report"; onTapped: viewState.showInformation() }
     }
 
-    PositionTextButton {
-        objectName: "buying-payment-choose-customer"
-        anchors.centerIn: parent
-        visible: viewState.body === CustomerBuyingPaymentTrendScreenState.NoCustomer
-        text: "Choose customer"
-        onClicked: viewState.chooseCustomer()
-    }
-    BusyIndicator {
-        anchors.centerIn: parent
-        running: viewState.body === CustomerBuyingPaymentTrendScreenState.Loading
-        visible: running
-    }
-    Column {
-        anchors.centerIn: parent
-        width: screen.bodyWidth
-        spacing: 12
-        visible: viewState.body === CustomerBuyingPaymentTrendScreenState.Failed
-        StyledText {
-            objectName: "buying-payment-failed"
-            role: "reportBody"; width: parent.width; wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            text: "Buying and payment trend could not be read."
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        reportState: viewState
+        statesOverBar: true
+        defaultFailed: false
+        topBar: Component { QbPageBar { title: "Buying & payment"; titleName: "buying-payment-title"; titleLines: 2; color: OnbPalette.card } }
+        loadingShown: viewState.body === CustomerBuyingPaymentTrendScreenState.Loading
+        failedShown: viewState.body === CustomerBuyingPaymentTrendScreenState.Failed
+        emptyShown: viewState.body === CustomerBuyingPaymentTrendScreenState.NoCustomer
+        loadedShown: viewState.body === CustomerBuyingPaymentTrendScreenState.Report
+                     || viewState.body === CustomerBuyingPaymentTrendScreenState.Unavailable
+        loadingContent: BusyIndicator {
+            anchors.centerIn: parent
+            running: viewState.body === CustomerBuyingPaymentTrendScreenState.Loading
+            visible: running
         }
-        RetryAction {
-            objectName: "buying-payment-retry"
-            anchors.horizontalCenter: parent.horizontalCenter
+        failedContent: RetryPrompt {
+            readonly property var sentenceStyle: OnbPalette.style("reportBody", OnbPalette.context, undefined, undefined,
+                                                                  undefined, Font.Normal)
+            anchors.centerIn: parent
+            width: screen.bodyWidth
+            spacing: 12
+            text: "Buying and payment trend could not be read."
+            textName: "buying-payment-failed"
+            textFont: sentenceStyle.font
+            textColor: sentenceStyle.color
+            actionName: "buying-payment-retry"
             // A push button's looks: the system's button colours and the application font, 80 wide at least.
             SystemPalette { id: retryButtonPalette1 }
-            font: Qt.application.font; color: retryButtonPalette1.buttonText
-            fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
-            padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+            actionFont: Qt.application.font; actionColor: retryButtonPalette1.buttonText
+            action.fill: Qt.lighter(retryButtonPalette1.button, 1.03); action.borderColor: Qt.darker(retryButtonPalette1.button, 1.4)
+            action.borderWidth: 1; action.radius: 2; action.padding: 8; action.minHeight: 0
+            action.width: Math.max(80, action.implicitWidth); action.height: action.implicitHeight - 8
             onRetried: viewState.retry()
         }
-    }
+        emptyContent: VButton {
+            alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+            wrap: true; horizontalAlignment: Text.AlignHCenter
+            textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+            color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+            objectName: "buying-payment-choose-customer"
+            anchors.centerIn: parent
+            text: "Choose customer"
+            onTapped: viewState.chooseCustomer()
+        }
 
-    Flickable {
-        objectName: "buying-payment-report"
-        anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        visible: viewState.body === CustomerBuyingPaymentTrendScreenState.Report
-                 || viewState.body === CustomerBuyingPaymentTrendScreenState.Unavailable
-        contentHeight: report.height + 34
-        Column {
-            id: report
-            x: screen.bodyX
-            y: 16
-            width: screen.bodyWidth
-            spacing: 18
-            readonly property bool full: viewState.body === CustomerBuyingPaymentTrendScreenState.Report
-
-            // identity
+        Flickable {
+            objectName: "buying-payment-report"
+            anchors.fill: parent
+            clip: true
+            contentHeight: report.height + 34
             Column {
-                width: parent.width
-                StyledText { role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName }
-                Item {
-                    objectName: "buying-payment-customer"
-                    width: parent.width
-                    height: Math.max(48, nameRow.implicitHeight)
-                    Row {
-                        id: nameRow
-                        width: parent.width
-                        spacing: 6
-                        StyledText {
-                            id: nameText
-                            role: "title"; size: 27
-                            width: Math.min(implicitWidth, parent.width - 24)
-                            wrapMode: Text.Wrap
-                            text: viewState.customerName
-                        }
-                        StyledText { role: "title"; text: "▾"; anchors.verticalCenter: nameText.verticalCenter }
-                    }
-                    VTapArea { Accessible.name: "Change customer"; onTapped: viewState.chooseCustomer() }
-                }
-                Item { width: 1; height: 12 }
-                FinalDateControl {
-                    objectName: "buying-payment-date-control"
-                    width: parent.width
-                    rangeKey: "final-date-applied"
-                    showShortcuts: true
-                    selection: viewState.periodSelection
-                    onPeriodChosen: (period) => viewState.applyPeriod(period)
-                }
-            }
-            OnbEmpty {
-                visible: viewState.body === CustomerBuyingPaymentTrendScreenState.Unavailable
-                width: parent.width
-                text: viewState.unavailableText
-            }
+                id: report
+                x: screen.bodyX
+                y: 16
+                width: screen.bodyWidth
+                spacing: 18
+                readonly property bool full: viewState.body === CustomerBuyingPaymentTrendScreenState.Report
 
-            // headline
-            Column {
-                visible: report.full
-                width: parent.width
-                spacing: 0
-                StyledText { role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: screen.headline.asOnCaption || "" }
-                Item { width: 1; height: 12 }
-                StyledText {
-                    objectName: "buying-payment-headline"
-                    role: "hero"; size: 27; width: parent.width; wrapMode: Text.Wrap
-                    text: screen.headline.headline || ""
-                }
-                StyledText {
-                    visible: text !== ""
-                    role: "caption"; width: parent.width; wrapMode: Text.Wrap
-                    text: screen.headline.overdueNote || ""
-                }
-                StyledText {
-                    objectName: "overdue-unassessed"
-                    visible: text !== ""
-                    role: "labelStrong"; width: parent.width; wrapMode: Text.Wrap
-                    text: screen.headline.unassessed || ""
-                }
+                // identity
                 Column {
-                    visible: !!screen.headline.overdueShown
+                    width: parent.width
+                    StyledText { role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName }
+                    Item {
+                        objectName: "buying-payment-customer"
+                        width: parent.width
+                        height: Math.max(48, nameRow.implicitHeight)
+                        Row {
+                            id: nameRow
+                            width: parent.width
+                            spacing: 6
+                            StyledText {
+                                id: nameText
+                                role: "title"; size: 27
+                                width: Math.min(implicitWidth, parent.width - 24)
+                                wrapMode: Text.Wrap
+                                text: viewState.customerName
+                            }
+                            StyledText { role: "title"; text: "▾"; anchors.verticalCenter: nameText.verticalCenter }
+                        }
+                        VTapArea { Accessible.name: "Change customer"; onTapped: viewState.chooseCustomer() }
+                    }
+                    Item { width: 1; height: 12 }
+                    FinalDateControl {
+                        objectName: "buying-payment-date-control"
+                        width: parent.width
+                        rangeKey: "final-date-applied"
+                        showShortcuts: true
+                        selection: viewState.periodSelection
+                        onPeriodChosen: (period) => viewState.applyPeriod(period)
+                    }
+                }
+                OnbEmpty {
+                    visible: viewState.body === CustomerBuyingPaymentTrendScreenState.Unavailable
+                    width: parent.width
+                    text: viewState.unavailableText
+                }
+
+                // headline
+                Column {
+                    visible: report.full
                     width: parent.width
                     spacing: 0
+                    StyledText { role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: screen.headline.asOnCaption || "" }
                     Item { width: 1; height: 12 }
                     StyledText {
-                        objectName: "overdue-habit"
-                        role: "labelStrong"; color: OnbPalette.dangerInk; width: parent.width; wrapMode: Text.Wrap
-                        text: screen.headline.habitLine || ""
+                        objectName: "buying-payment-headline"
+                        role: "hero"; size: 27; width: parent.width; wrapMode: Text.Wrap
+                        text: screen.headline.headline || ""
                     }
                     StyledText {
+                        visible: text !== ""
                         role: "caption"; width: parent.width; wrapMode: Text.Wrap
-                        text: "Recorded terms take priority; see each bill’s due basis."
+                        text: screen.headline.overdueNote || ""
                     }
-                    StyledText { objectName: "overdue-compact"; role: "hero"; text: screen.headline.overdueCompact || "" }
-                    StyledText { objectName: "overdue-exact"; role: "caption"; text: screen.headline.overdueExact || "" }
-                    Item { width: 1; height: 18 }
-                    Grid {
+                    StyledText {
+                        objectName: "overdue-unassessed"
+                        visible: text !== ""
+                        role: "labelStrong"; width: parent.width; wrapMode: Text.Wrap
+                        text: screen.headline.unassessed || ""
+                    }
+                    Column {
+                        visible: !!screen.headline.overdueShown
                         width: parent.width
-                        columns: viewState.factsStacked ? 1 : 2
-                        columnSpacing: 12
-                        rowSpacing: 18
-                        readonly property real cell: viewState.factsStacked ? width : (width - 12) / 2
-                        Fact {
-                            width: parent.cell
-                            label: "Overdue since"
-                            value: screen.headline.sinceValue || ""
-                            detail: screen.headline.sinceDetail || ""
+                        spacing: 0
+                        Item { width: 1; height: 12 }
+                        StyledText {
+                            objectName: "overdue-habit"
+                            role: "labelStrong"; color: OnbPalette.dangerInk; width: parent.width; wrapMode: Text.Wrap
+                            text: screen.headline.habitLine || ""
                         }
-                        Column {
-                            width: parent.cell
+                        StyledText {
+                            role: "caption"; width: parent.width; wrapMode: Text.Wrap
+                            text: "Recorded terms take priority; see each bill’s due basis."
+                        }
+                        StyledText { objectName: "overdue-compact"; role: "hero"; text: screen.headline.overdueCompact || "" }
+                        StyledText { objectName: "overdue-exact"; role: "caption"; text: screen.headline.overdueExact || "" }
+                        Item { width: 1; height: 18 }
+                        Grid {
+                            width: parent.width
+                            columns: viewState.factsStacked ? 1 : 2
+                            columnSpacing: 12
+                            rowSpacing: 18
+                            readonly property real cell: viewState.factsStacked ? width : (width - 12) / 2
                             Fact {
-                                width: parent.width
-                                label: "Sales since then · incl. GST"
-                                value: screen.headline.salesSinceCompact || ""
-                                detail: screen.headline.salesSinceExact || ""
+                                width: parent.cell
+                                label: "Overdue since"
+                                value: screen.headline.sinceValue || ""
+                                detail: screen.headline.sinceDetail || ""
                             }
-                            PositionTextButton {
-                                objectName: "sales-since-support"
-                                text: screen.headline.salesSinceButton || ""
-                                active: !!screen.headline.salesSinceEnabled
-                                onClicked: viewState.openSupport("since")
+                            Column {
+                                width: parent.cell
+                                Fact {
+                                    width: parent.width
+                                    label: "Sales since then · incl. GST"
+                                    value: screen.headline.salesSinceCompact || ""
+                                    detail: screen.headline.salesSinceExact || ""
+                                }
+                                VButton {
+                                    alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+                                    wrap: true; horizontalAlignment: Text.AlignHCenter
+                                    textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+                                    color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+                                    objectName: "sales-since-support"
+                                    text: screen.headline.salesSinceButton || ""
+                                    active: !!screen.headline.salesSinceEnabled
+                                    onTapped: viewState.openSupport("since")
+                                }
                             }
                         }
+                        VButton {
+                            alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+                            wrap: true; horizontalAlignment: Text.AlignHCenter
+                            textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+                            color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+                            objectName: "overdue-bills-support"
+                            text: screen.headline.overdueBillsButton || ""
+                            active: !!screen.headline.overdueBillsEnabled
+                            onTapped: viewState.openSupport("overdue")
+                        }
                     }
-                    PositionTextButton {
-                        objectName: "overdue-bills-support"
-                        text: screen.headline.overdueBillsButton || ""
-                        active: !!screen.headline.overdueBillsEnabled
-                        onClicked: viewState.openSupport("overdue")
-                    }
+                    StyledText { role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: screen.headline.lastReceipt || "" }
                 }
-                StyledText { role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: screen.headline.lastReceipt || "" }
-            }
 
-            // the trend card
-            OnbCard {
-                visible: report.full
-                Column {
-                    width: parent.width
-                    spacing: 12
-                    Flow {
+                // the trend card
+                OnbCard {
+                    visible: report.full
+                    Column {
                         width: parent.width
-                        spacing: 18
-                        Legend { swatch: screen.salesColor; text: "Sales · incl. GST" }
-                        Legend { swatch: screen.receiptsColor; text: "Cash / bank received" }
-                    }
-                    StyledText {
-                        visible: !screen.month.hasMonths
-                        role: "caption"
-                        text: "—"
-                    }
-                    Row {
-                        id: bars
-                        visible: !!screen.month.hasMonths
-                        width: parent.width
-                        height: 190 + 34
-                        readonly property real slotWidth: repeater.count > 0 ? width / repeater.count : width
-                        Repeater {
-                            id: repeater
-                            model: viewState.monthSlots
-                            delegate: Item {
-                                id: slot
-                                required property string slotKey
-                                required property string axisLabel
-                                required property string label
-                                required property int index
-                                required property bool selected
-                                required property bool salesKnown
-                                required property bool receiptsKnown
-                                required property double sales
-                                required property double receipts
-                                objectName: slotKey
-                                width: bars.slotWidth
-                                height: bars.height
-                                Accessible.role: Accessible.Button
-                                Accessible.name: "Select " + label
-                                Accessible.checked: selected
-                                readonly property real barWidth: Math.max(4, (width - 9) / 2)
-                                Item {
-                                    x: 3; width: slot.barWidth; height: 190
-                                    TrendBarItem {
-                                        visible: slot.salesKnown
-                                        anchors.fill: parent
-                                        fraction: slot.sales
-                                        fillColor: screen.salesColor
-                                        lineColor: OnbPalette.border
-                                    }
-                                    StyledText { visible: !slot.salesKnown; anchors.centerIn: parent; role: "caption"; text: "?" }
-                                }
-                                Item {
-                                    x: 6 + slot.barWidth; width: slot.barWidth; height: 190
-                                    TrendBarItem {
-                                        visible: slot.receiptsKnown
-                                        anchors.fill: parent
-                                        fraction: slot.receipts
-                                        fillColor: screen.receiptsColor
-                                        lineColor: OnbPalette.border
-                                    }
-                                    StyledText { visible: !slot.receiptsKnown; anchors.centerIn: parent; role: "caption"; text: "?" }
-                                }
-                                StyledText {
-                                    y: 196
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    role: "chartMeta"; selected: slot.selected
-                                    text: slot.axisLabel
-                                }
-                                Rectangle {
-                                    y: 220; width: parent.width - 8; x: 4; height: 2
-                                    color: slot.selected ? OnbPalette.accent : "transparent"
-                                }
-                                VTapArea { Accessible.name: "Select " + slot.label; onTapped: viewState.selectMonth(slot.index) }
-                            }
-                        }
-                    }
-                    Row {
-                        visible: !!screen.month.pagingShown
                         spacing: 12
-                        PositionTextButton {
-                            objectName: "buying-payment-earlier"
-                            text: "Earlier months"
-                            active: !!screen.month.earlierEnabled
-                            onClicked: viewState.earlierMonths()
+                        Flow {
+                            width: parent.width
+                            spacing: 18
+                            Legend { swatch: screen.salesColor; text: "Sales · incl. GST" }
+                            Legend { swatch: screen.receiptsColor; text: "Cash / bank received" }
                         }
-                        PositionTextButton {
-                            objectName: "buying-payment-later"
-                            text: "Later months"
-                            active: !!screen.month.laterEnabled
-                            onClicked: viewState.laterMonths()
+                        StyledText {
+                            visible: !screen.month.hasMonths
+                            role: "caption"
+                            text: "—"
                         }
-                    }
-                    StyledText { role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: screen.month.partialCaption || "" }
-                    StyledText {
-                        role: "caption"; width: parent.width; wrapMode: Text.Wrap
-                        text: "Below the line: negative amount. ?: receipt split unavailable."
-                    }
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                    Item {
-                        width: parent.width
-                        height: Math.max(selectedLabel.implicitHeight, where.implicitHeight)
-                        StyledText { id: selectedLabel; role: "labelStrong"; text: screen.month.selectedLabel || "" }
-                        StyledText { id: where; anchors.right: parent.right; role: "caption"; text: screen.month.selectedWhere || "" }
-                    }
-                    Grid {
-                        width: parent.width
-                        columns: viewState.metricsStacked ? 1 : 2
-                        columnSpacing: 12
-                        rowSpacing: 18
-                        readonly property real cell: viewState.metricsStacked ? width : (width - 12) / 2
-                        MonthMetric {
-                            width: parent.cell
-                            caption: "Sales · incl. GST"
-                            compactKey: "selected-sales-compact"
-                            compact: screen.month.salesCompact || ""
-                            exact: screen.month.salesExact || ""
-                            buttonKey: "selected-sales-support"
-                            buttonText: "Show supporting bills"
-                            buttonActive: !!screen.month.salesSupport
-                            onOpened: viewState.openSupport("sales")
+                        Row {
+                            id: bars
+                            visible: !!screen.month.hasMonths
+                            width: parent.width
+                            height: 190 + 34
+                            readonly property real slotWidth: repeater.count > 0 ? width / repeater.count : width
+                            Repeater {
+                                id: repeater
+                                model: viewState.monthSlots
+                                delegate: Item {
+                                    id: slot
+                                    required property string slotKey
+                                    required property string axisLabel
+                                    required property string label
+                                    required property int index
+                                    required property bool selected
+                                    required property bool salesKnown
+                                    required property bool receiptsKnown
+                                    required property double sales
+                                    required property double receipts
+                                    objectName: slotKey
+                                    width: bars.slotWidth
+                                    height: bars.height
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: "Select " + label
+                                    Accessible.checked: selected
+                                    readonly property real barWidth: Math.max(4, (width - 9) / 2)
+                                    Item {
+                                        x: 3; width: slot.barWidth; height: 190
+                                        TrendBarItem {
+                                            visible: slot.salesKnown
+                                            anchors.fill: parent
+                                            fraction: slot.sales
+                                            fillColor: screen.salesColor
+                                            lineColor: OnbPalette.border
+                                        }
+                                        StyledText { visible: !slot.salesKnown; anchors.centerIn: parent; role: "caption"; text: "?" }
+                                    }
+                                    Item {
+                                        x: 6 + slot.barWidth; width: slot.barWidth; height: 190
+                                        TrendBarItem {
+                                            visible: slot.receiptsKnown
+                                            anchors.fill: parent
+                                            fraction: slot.receipts
+                                            fillColor: screen.receiptsColor
+                                            lineColor: OnbPalette.border
+                                        }
+                                        StyledText { visible: !slot.receiptsKnown; anchors.centerIn: parent; role: "caption"; text: "?" }
+                                    }
+                                    StyledText {
+                                        y: 196
+                                        anchors.horizontalCenter: parent.horizontalCenter
+                                        role: "chartMeta"; selected: slot.selected
+                                        text: slot.axisLabel
+                                    }
+                                    Rectangle {
+                                        y: 220; width: parent.width - 8; x: 4; height: 2
+                                        color: slot.selected ? OnbPalette.accent : "transparent"
+                                    }
+                                    VTapArea { Accessible.name: "Select " + slot.label; onTapped: viewState.selectMonth(slot.index) }
+                                }
+                            }
                         }
-                        MonthMetric {
-                            width: parent.cell
-                            caption: "Cash / bank received"
-                            compactKey: "selected-receipts-compact"
-                            compact: screen.month.receiptsCompact || ""
-                            exact: screen.month.receiptsExact || ""
-                            buttonKey: "selected-receipts-support"
-                            buttonText: "Show supporting receipts"
-                            buttonActive: !!screen.month.receiptsSupport
-                            onOpened: viewState.openSupport("receipts")
+                        Row {
+                            visible: !!screen.month.pagingShown
+                            spacing: 12
+                            VButton {
+                                alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+                                wrap: true; horizontalAlignment: Text.AlignHCenter
+                                textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+                                color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+                                objectName: "buying-payment-earlier"
+                                text: "Earlier months"
+                                active: !!screen.month.earlierEnabled
+                                onTapped: viewState.earlierMonths()
+                            }
+                            VButton {
+                                alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+                                wrap: true; horizontalAlignment: Text.AlignHCenter
+                                textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+                                color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+                                objectName: "buying-payment-later"
+                                text: "Later months"
+                                active: !!screen.month.laterEnabled
+                                onTapped: viewState.laterMonths()
+                            }
+                        }
+                        StyledText { role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: screen.month.partialCaption || "" }
+                        StyledText {
+                            role: "caption"; width: parent.width; wrapMode: Text.Wrap
+                            text: "Below the line: negative amount. ?: receipt split unavailable."
+                        }
+                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                        Item {
+                            width: parent.width
+                            height: Math.max(selectedLabel.implicitHeight, where.implicitHeight)
+                            StyledText { id: selectedLabel; role: "labelStrong"; text: screen.month.selectedLabel || "" }
+                            StyledText { id: where; anchors.right: parent.right; role: "caption"; text: screen.month.selectedWhere || "" }
+                        }
+                        Grid {
+                            width: parent.width
+                            columns: viewState.metricsStacked ? 1 : 2
+                            columnSpacing: 12
+                            rowSpacing: 18
+                            readonly property real cell: viewState.metricsStacked ? width : (width - 12) / 2
+                            MonthMetric {
+                                width: parent.cell
+                                caption: "Sales · incl. GST"
+                                compactKey: "selected-sales-compact"
+                                compact: screen.month.salesCompact || ""
+                                exact: screen.month.salesExact || ""
+                                buttonKey: "selected-sales-support"
+                                buttonText: "Show supporting bills"
+                                buttonActive: !!screen.month.salesSupport
+                                onOpened: viewState.openSupport("sales")
+                            }
+                            MonthMetric {
+                                width: parent.cell
+                                caption: "Cash / bank received"
+                                compactKey: "selected-receipts-compact"
+                                compact: screen.month.receiptsCompact || ""
+                                exact: screen.month.receiptsExact || ""
+                                buttonKey: "selected-receipts-support"
+                                buttonText: "Show supporting receipts"
+                                buttonActive: !!screen.month.receiptsSupport
+                                onOpened: viewState.openSupport("receipts")
+                            }
                         }
                     }
                 }
-            }
 
-            // the closing card
-            OnbCard {
-                visible: report.full && !!screen.month.hasMonths
-                Column {
-                    width: parent.width
-                    spacing: 12
-                    Flow {
+                // the closing card
+                OnbCard {
+                    visible: report.full && !!screen.month.hasMonths
+                    Column {
                         width: parent.width
-                        spacing: 18
-                        Column {
-                            StyledText { role: "rowName"; text: "Closing outstanding" }
-                            StyledText { role: "caption"; text: screen.month.closingDate || "" }
+                        spacing: 12
+                        Flow {
+                            width: parent.width
+                            spacing: 18
+                            Column {
+                                StyledText { role: "rowName"; text: "Closing outstanding" }
+                                StyledText { role: "caption"; text: screen.month.closingDate || "" }
+                            }
+                            Column {
+                                StyledText { objectName: "selected-closing-compact"; role: "hero"; size: 27; text: screen.month.closingCompact || "" }
+                                StyledText { role: "caption"; text: screen.month.closingExact || "" }
+                            }
                         }
-                        Column {
-                            StyledText { objectName: "selected-closing-compact"; role: "hero"; size: 27; text: screen.month.closingCompact || "" }
-                            StyledText { role: "caption"; text: screen.month.closingExact || "" }
+                        ClosingTrendItem {
+                            objectName: "closing-trend-line"
+                            width: parent.width
+                            height: 58
+                            values: viewState.closingValues
+                            selected: viewState.selectedIndex
+                            lineColor: OnbPalette.muted
+                            dotColor: OnbPalette.ink
                         }
-                    }
-                    ClosingTrendItem {
-                        objectName: "closing-trend-line"
-                        width: parent.width
-                        height: 58
-                        values: viewState.closingValues
-                        selected: viewState.selectedIndex
-                        lineColor: OnbPalette.muted
-                        dotColor: OnbPalette.ink
-                    }
-                    StyledText {
-                        role: "caption"; width: parent.width; wrapMode: Text.Wrap
-                        text: "Dr: customer owes you. Cr: credit balance. Includes amounts not yet overdue."
-                    }
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                    PositionTextButton {
-                        objectName: "month-details"
-                        text: "View month details"
-                        onClicked: viewState.showMonthDetails()
+                        StyledText {
+                            role: "caption"; width: parent.width; wrapMode: Text.Wrap
+                            text: "Dr: customer owes you. Cr: credit balance. Includes amounts not yet overdue."
+                        }
+                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                        VButton {
+                            alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+                            wrap: true; horizontalAlignment: Text.AlignHCenter
+                            textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+                            color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+                            objectName: "month-details"
+                            text: "View month details"
+                            onTapped: viewState.showMonthDetails()
+                        }
                     }
                 }
             }
@@ -442,12 +471,16 @@ Rectangle {
         Item { width: 1; height: 12 }
         StyledText { objectName: metric.compactKey; role: "hero"; size: 27; text: metric.compact }
         StyledText { role: "caption"; text: metric.exact }
-        PositionTextButton {
+        VButton {
+            alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+            wrap: true; horizontalAlignment: Text.AlignHCenter
+            textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+            color: OnbPalette.accent; inactiveColor: OnbPalette.muted
             objectName: metric.buttonKey
             width: Math.min(implicitWidth, metric.width)
             text: metric.buttonText
             active: metric.buttonActive
-            onClicked: metric.opened()
+            onTapped: metric.opened()
         }
     }
 }

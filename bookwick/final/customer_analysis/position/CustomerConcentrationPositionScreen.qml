@@ -33,125 +33,126 @@ Rectangle {
                                             toYmd: toYmd, call: call, api: api, rpc: rpc })
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: "Customer concentration"; titleName: "concentration-title"; titleLines: 2; color: OnbPalette.card }
-
-    BusyIndicator {
-        objectName: "concentration-loading"
-        anchors.centerIn: parent
-        running: viewState.loading
-        visible: running
-    }
-    Column {
-        anchors.centerIn: parent
-        width: screen.bodyWidth
-        spacing: 12
-        visible: viewState.status === ScreenState.Failed
-        StyledText {
-            objectName: "concentration-failed"
-            role: "reportBody"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: "Customer concentration could not be read."
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        reportState: viewState
+        statesOverBar: true
+        defaultFailed: false
+        topBar: Component { QbPageBar { title: "Customer concentration"; titleName: "concentration-title"; titleLines: 2; color: OnbPalette.card } }
+        loadingShown: viewState.loading
+        loadedShown: viewState.loadedShown
+        loadingContent: BusyIndicator {
+            objectName: "concentration-loading"
+            anchors.centerIn: parent
+            running: viewState.loading
+            visible: running
         }
-        RetryAction {
-            objectName: "concentration-retry"
-            anchors.horizontalCenter: parent.horizontalCenter
+        failedContent: RetryPrompt {
+            readonly property var sentenceStyle: OnbPalette.style("reportBody", OnbPalette.context, undefined, undefined,
+                                                                  undefined, Font.Normal)
+            anchors.centerIn: parent
+            width: screen.bodyWidth
+            spacing: 12
+            text: "Customer concentration could not be read."
+            textName: "concentration-failed"
+            textFont: sentenceStyle.font
+            textColor: sentenceStyle.color
+            actionName: "concentration-retry"
             // A push button's looks: the system's button colours and the application font, 80 wide at least.
             SystemPalette { id: retryButtonPalette1 }
-            font: Qt.application.font; color: retryButtonPalette1.buttonText
-            fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
-            padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+            actionFont: Qt.application.font; actionColor: retryButtonPalette1.buttonText
+            action.fill: Qt.lighter(retryButtonPalette1.button, 1.03); action.borderColor: Qt.darker(retryButtonPalette1.button, 1.4)
+            action.borderWidth: 1; action.radius: 2; action.padding: 8; action.minHeight: 0
+            action.width: Math.max(80, action.implicitWidth); action.height: action.implicitHeight - 8
             onRetried: viewState.retry()
         }
-    }
 
-    Flickable {
-        objectName: "concentration-position-scroll"
-        anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        visible: viewState.loadedShown
-        contentHeight: body.height + 40
-        Column {
-            id: body
-            x: screen.bodyX
-            y: 16
-            width: screen.bodyWidth
-            spacing: 0
-            StyledText { role: "reportTitle"; width: parent.width; wrapMode: Text.Wrap; text: viewState.customerName }
-            Item { width: 1; height: 4 }
-            StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName }
-            Item { width: 1; height: 18 }
-            Rectangle {
-                objectName: "concentration-position-date"
-                width: Math.min(parent.width, chip.implicitWidth + 48)
-                height: Math.max(44, chip.implicitHeight + 16)
-                radius: height / 2
-                color: OnbPalette.fill
+        Flickable {
+            objectName: "concentration-position-scroll"
+            anchors.fill: parent
+            clip: true
+            contentHeight: body.height + 40
+            Column {
+                id: body
+                x: screen.bodyX
+                y: 16
+                width: screen.bodyWidth
+                spacing: 0
+                StyledText { role: "reportTitle"; width: parent.width; wrapMode: Text.Wrap; text: viewState.customerName }
+                Item { width: 1; height: 4 }
+                StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName }
+                Item { width: 1; height: 18 }
+                Rectangle {
+                    objectName: "concentration-position-date"
+                    width: Math.min(parent.width, chip.implicitWidth + 48)
+                    height: Math.max(44, chip.implicitHeight + 16)
+                    radius: height / 2
+                    color: OnbPalette.fill
+                    StyledText {
+                        id: chip
+                        x: 16
+                        width: parent.width - 44
+                        anchors.verticalCenter: parent.verticalCenter
+                        role: "reportName"
+                        wrapMode: Text.Wrap
+                        text: viewState.periodChip
+                    }
+                    StyledText {
+                        anchors.right: parent.right; anchors.rightMargin: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        role: "reportName"; color: OnbPalette.ink
+                        text: "▾"
+                    }
+                    VTapArea { Accessible.name: "Choose position date"; onTapped: viewState.chooseDate() }
+                }
+                Item { width: 1; height: 18 }
+                StyledText { role: "reportKicker"; text: "VELMORA’S ANSWER" }
+                Item { width: 1; height: 12 }
                 StyledText {
-                    id: chip
-                    x: 16
-                    width: parent.width - 44
-                    anchors.verticalCenter: parent.verticalCenter
-                    role: "reportName"
+                    objectName: "concentration-headline"
+                    role: "reportTitle"; size: 21
+                    width: parent.width
                     wrapMode: Text.Wrap
-                    text: viewState.periodChip
+                    text: viewState.salesHeadline
                 }
                 StyledText {
-                    anchors.right: parent.right; anchors.rightMargin: 14
-                    anchors.verticalCenter: parent.verticalCenter
-                    role: "reportName"; color: OnbPalette.ink
-                    text: "▾"
+                    role: "reportTitle"; size: 21
+                    color: OnbPalette.reportSupport
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: viewState.outstandingHeadline
                 }
-                VTapArea { Accessible.name: "Choose position date"; onTapped: viewState.chooseDate() }
-            }
-            Item { width: 1; height: 18 }
-            StyledText { role: "reportKicker"; text: "VELMORA’S ANSWER" }
-            Item { width: 1; height: 12 }
-            StyledText {
-                objectName: "concentration-headline"
-                role: "reportTitle"; size: 21
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: viewState.salesHeadline
-            }
-            StyledText {
-                role: "reportTitle"; size: 21
-                color: OnbPalette.reportSupport
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: viewState.outstandingHeadline
-            }
-            Item { width: 1; height: 18 }
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-            Item { width: 1; height: 18 }
-            ShareSection { figures: viewState.sales; keyPart: "sales"; barColor: OnbPalette.base(OnbKit.Income) }
-            Item { width: 1; height: 18 }
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-            Item { width: 1; height: 18 }
-            ShareSection { figures: viewState.outstanding; keyPart: "outstanding"; barColor: OnbPalette.base(OnbKit.Neutral) }
-            Item { width: 1; height: 18 }
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-            Item {
-                id: how
-                property bool open: false
-                width: parent.width
-                height: 48
+                Item { width: 1; height: 18 }
+                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Item { width: 1; height: 18 }
+                ShareSection { figures: viewState.sales; keyPart: "sales"; barColor: OnbPalette.base(OnbKit.Income) }
+                Item { width: 1; height: 18 }
+                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Item { width: 1; height: 18 }
+                ShareSection { figures: viewState.outstanding; keyPart: "outstanding"; barColor: OnbPalette.base(OnbKit.Neutral) }
+                Item { width: 1; height: 18 }
+                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                Item {
+                    id: how
+                    property bool open: false
+                    width: parent.width
+                    height: 48
+                    StyledText {
+                        anchors.verticalCenter: parent.verticalCenter
+                        role: "reportAction"; tint: OnbPalette.accent
+                        text: "How are these shares calculated?"
+                    }
+                    VTapArea { Accessible.name: "How are these shares calculated?"; onTapped: how.open = !how.open }
+                }
                 StyledText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    role: "reportAction"; tint: OnbPalette.accent
-                    text: "How are these shares calculated?"
+                    objectName: "concentration-position-workings"
+                    visible: how.open
+                    role: "reportBody"
+                    width: parent.width
+                    wrapMode: Text.Wrap
+                    text: viewState.explanation
                 }
-                VTapArea { Accessible.name: "How are these shares calculated?"; onTapped: how.open = !how.open }
-            }
-            StyledText {
-                objectName: "concentration-position-workings"
-                visible: how.open
-                role: "reportBody"
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: viewState.explanation
             }
         }
     }

@@ -54,291 +54,297 @@ Rectangle {
     }
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: "Overdue position"; titleName: "overdue-movement-title"; titleLines: 2; color: OnbPalette.card }
-
-    PositionTextButton {
-        objectName: "overdue-choose-customer"
-        anchors.centerIn: parent
-        visible: viewState.body === CustomerOverdueMovementScreenState.NoCustomer
-        text: "Choose customer"
-        onClicked: viewState.chooseCustomer()
-    }
-    BusyIndicator {
-        objectName: "overdue-movement-loading"
-        anchors.centerIn: parent
-        running: viewState.body === CustomerOverdueMovementScreenState.Loading
-        visible: running
-    }
-    Column {
-        anchors.centerIn: parent
-        width: screen.bodyWidth
-        spacing: 12
-        visible: viewState.body === CustomerOverdueMovementScreenState.Failed
-        StyledText {
-            objectName: "overdue-movement-failed"
-            role: "reportBody"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: "Overdue position could not be read."
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        reportState: viewState
+        statesOverBar: true
+        defaultFailed: false
+        topBar: Component { QbPageBar { title: "Overdue position"; titleName: "overdue-movement-title"; titleLines: 2; color: OnbPalette.card } }
+        loadingShown: viewState.body === CustomerOverdueMovementScreenState.Loading
+        failedShown: viewState.body === CustomerOverdueMovementScreenState.Failed
+        emptyShown: viewState.body === CustomerOverdueMovementScreenState.NoCustomer
+        loadedShown: viewState.body === CustomerOverdueMovementScreenState.Report
+                     || viewState.body === CustomerOverdueMovementScreenState.Unavailable
+        loadingContent: BusyIndicator {
+            objectName: "overdue-movement-loading"
+            anchors.centerIn: parent
+            running: viewState.body === CustomerOverdueMovementScreenState.Loading
+            visible: running
         }
-        RetryAction {
-            objectName: "overdue-movement-retry"
-            anchors.horizontalCenter: parent.horizontalCenter
+        failedContent: RetryPrompt {
+            readonly property var sentenceStyle: OnbPalette.style("reportBody", OnbPalette.context, undefined, undefined,
+                                                                  undefined, Font.Normal)
+            anchors.centerIn: parent
+            width: screen.bodyWidth
+            spacing: 12
+            text: "Overdue position could not be read."
+            textName: "overdue-movement-failed"
+            textFont: sentenceStyle.font
+            textColor: sentenceStyle.color
+            actionName: "overdue-movement-retry"
             // A push button's looks: the system's button colours and the application font, 80 wide at least.
             SystemPalette { id: retryButtonPalette1 }
-            font: Qt.application.font; color: retryButtonPalette1.buttonText
-            fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
-            padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+            actionFont: Qt.application.font; actionColor: retryButtonPalette1.buttonText
+            action.fill: Qt.lighter(retryButtonPalette1.button, 1.03); action.borderColor: Qt.darker(retryButtonPalette1.button, 1.4)
+            action.borderWidth: 1; action.radius: 2; action.padding: 8; action.minHeight: 0
+            action.width: Math.max(80, action.implicitWidth); action.height: action.implicitHeight - 8
             onRetried: viewState.retry()
         }
-    }
+        emptyContent: VButton {
+            alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+            wrap: true; horizontalAlignment: Text.AlignHCenter
+            textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+            color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+            objectName: "overdue-choose-customer"
+            anchors.centerIn: parent
+            text: "Choose customer"
+            onTapped: viewState.chooseCustomer()
+        }
 
-    Flickable {
-        id: list
-        objectName: "overdue-movement-report"
-        anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        visible: viewState.body === CustomerOverdueMovementScreenState.Report
-                 || viewState.body === CustomerOverdueMovementScreenState.Unavailable
-        contentHeight: report.height + 34
-        Column {
-            id: report
-            x: screen.bodyX
-            y: 16
-            width: screen.bodyWidth
-            spacing: 18
-
-            // identity
+        Flickable {
+            id: list
+            objectName: "overdue-movement-report"
+            anchors.fill: parent
+            clip: true
+            contentHeight: report.height + 34
             Column {
-                width: parent.width
-                spacing: 0
-                StyledText { role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName }
-                Item {
-                    objectName: "overdue-movement-customer"
-                    width: parent.width
-                    height: Math.max(48, customerRow.implicitHeight)
-                    Row {
-                        id: customerRow
-                        width: parent.width
-                        spacing: 6
-                        StyledText {
-                            id: customerText
-                            role: "title"; size: 27
-                            width: Math.min(implicitWidth, parent.width - 24)
-                            wrapMode: Text.Wrap
-                            text: viewState.customerName
-                        }
-                        StyledText { role: "title"; text: "▾"; anchors.verticalCenter: customerText.verticalCenter }
-                    }
-                    VTapArea { Accessible.name: "Change customer"; onTapped: viewState.chooseCustomer() }
-                }
-                Item { width: 1; height: 12 }
-                FinalComparisonDateControl {
-                    objectName: "overdue-movement-period"
-                    width: parent.width
-                    asOn: true
-                    compare: true
-                    selection: viewState.mainSelection
-                    comparison: viewState.comparisonSelection
-                    onMainChosen: (period) => viewState.applyMain(period)
-                    onComparisonChosen: (period) => viewState.applyComparison(period)
-                }
-            }
+                id: report
+                x: screen.bodyX
+                y: 16
+                width: screen.bodyWidth
+                spacing: 18
 
-            OnbEmpty {
-                objectName: "overdue-movement-unavailable"
-                visible: viewState.body === CustomerOverdueMovementScreenState.Unavailable
-                width: parent.width
-                text: viewState.unavailableText
-            }
-
-            // headline
-            Column {
-                visible: viewState.body === CustomerOverdueMovementScreenState.Report
-                width: parent.width
-                spacing: 12
-                StyledText {
-                    objectName: "overdue-headline"
-                    role: "hero"; size: 27
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: viewState.headline
-                }
-                StyledText {
-                    objectName: "open-exposure-headline"
-                    visible: text !== ""
-                    role: "caption"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: viewState.exposureHeadline
-                }
-                StyledText {
-                    objectName: "overdue-headline-caption"
-                    visible: text !== ""
-                    role: "caption"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: viewState.headlineCaption
-                }
-            }
-
-            // positions
-            Column {
-                visible: viewState.body === CustomerOverdueMovementScreenState.Report
-                width: parent.width
-                spacing: 12
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                Item {
-                    width: parent.width
-                    height: Math.max(44, changeLabel.implicitHeight)
-                    StyledText {
-                        id: overdueTitle
-                        role: "rowName"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "Overdue"
-                    }
-                    Item {
-                        objectName: "overdue-rule-info"
-                        x: overdueTitle.width + 4
-                        width: 44; height: 44
-                        anchors.verticalCenter: parent.verticalCenter
-                        StyledText { anchors.centerIn: parent; role: "caption"; text: "ⓘ"; size: 18 }
-                        VToolTip { text: "Overdue rule"; visible: ruleHover.hovered; delay: 500 }
-                        HoverHandler { id: ruleHover }
-                        VTapArea { Accessible.name: "Overdue rule"; onTapped: viewState.showRule() }
-                    }
-                    StyledText {
-                        id: changeLabel
-                        objectName: "overdue-comparison"
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(implicitWidth, parent.width - overdueTitle.width - 56)
-                        horizontalAlignment: Text.AlignRight
-                        wrapMode: Text.Wrap
-                        role: viewState.changeText === "Not flagged" ? "caption" : "labelStrong"
-                        color: viewState.changeText === "Not flagged" ? OnbPalette.muted : screen.toneInk
-                        text: viewState.changeText
-                    }
-                }
-                Item { width: 1; height: 6 }
-                Grid {
-                    width: parent.width
-                    columns: viewState.stacked ? 1 : 2
-                    columnSpacing: 18
-                    rowSpacing: 12
-                    readonly property real cell: viewState.stacked ? width : (width - 18) / 2
-                    PositionCard { width: parent.cell; position: viewState.latest; latestCard: true; keyPart: "latest" }
-                    Rectangle { visible: viewState.stacked; width: parent.cell; height: 1; color: OnbPalette.border }
-                    PositionCard { width: parent.cell; position: viewState.earlier; latestCard: false; keyPart: "earlier" }
-                }
-            }
-
-            // trend
-            Column {
-                objectName: "overdue-two-date-trend"
-                visible: viewState.body === CustomerOverdueMovementScreenState.Report
-                width: parent.width
-                spacing: 12
-                Flow {
-                    width: parent.width
-                    spacing: 12
-                    StyledText { role: "reportSection"; text: "Overdue movement" }
-                    StyledText { role: "reportChart"; text: "Selected dates only" }
-                }
-                OverdueTrendItem {
-                    objectName: "overdue-trend-line"
-                    width: parent.width
-                    height: 68
-                    drawable: viewState.trendDrawable
-                    earlierValue: viewState.trendEarlier
-                    latestValue: viewState.trendLatest
-                    lineColor: screen.toneColor
-                    borderColor: OnbPalette.border
-                    cardColor: OnbPalette.card
-                    mutedColor: OnbPalette.muted
-                }
-                Item {
-                    width: parent.width
-                    height: Math.max(earlierEnd.implicitHeight, latestEnd.implicitHeight)
-                    Column {
-                        id: earlierEnd
-                        objectName: "overdue-trend-earlier-dot"
-                        StyledText { role: "caption"; text: "Earlier" }
-                        StyledText { role: "caption"; text: viewState.earlier.dateText }
-                    }
-                    Column {
-                        id: latestEnd
-                        objectName: "overdue-trend-latest-dot"
-                        anchors.right: parent.right
-                        StyledText { role: "caption"; text: "Latest"; anchors.right: parent.right }
-                        StyledText { role: "caption"; text: viewState.latest.dateText; anchors.right: parent.right }
-                    }
-                }
-                StyledText {
-                    objectName: "overdue-trend-label"
-                    role: "reportBody"
-                    tint: screen.toneInk
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: viewState.trendLabel
-                }
-                StyledText {
-                    visible: viewState.trendPartial
-                    role: "reportBody"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: "Some bill timing could not be checked."
-                }
-            }
-
-            // open exposure
-            Rectangle {
-                objectName: "open-exposure-drill"
-                visible: viewState.body === CustomerOverdueMovementScreenState.Report
-                width: parent.width
-                height: exposureColumn.height + 32
-                radius: 16
-                color: OnbPalette.fill
+                // identity
                 Column {
-                    id: exposureColumn
-                    x: 16; y: 16
-                    width: parent.width - 32
+                    width: parent.width
+                    spacing: 0
+                    StyledText { role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName }
+                    Item {
+                        objectName: "overdue-movement-customer"
+                        width: parent.width
+                        height: Math.max(48, customerRow.implicitHeight)
+                        Row {
+                            id: customerRow
+                            width: parent.width
+                            spacing: 6
+                            StyledText {
+                                id: customerText
+                                role: "title"; size: 27
+                                width: Math.min(implicitWidth, parent.width - 24)
+                                wrapMode: Text.Wrap
+                                text: viewState.customerName
+                            }
+                            StyledText { role: "title"; text: "▾"; anchors.verticalCenter: customerText.verticalCenter }
+                        }
+                        VTapArea { Accessible.name: "Change customer"; onTapped: viewState.chooseCustomer() }
+                    }
+                    Item { width: 1; height: 12 }
+                    FinalComparisonDateControl {
+                        objectName: "overdue-movement-period"
+                        width: parent.width
+                        asOn: true
+                        compare: true
+                        selection: viewState.mainSelection
+                        comparison: viewState.comparisonSelection
+                        onMainChosen: (period) => viewState.applyMain(period)
+                        onComparisonChosen: (period) => viewState.applyComparison(period)
+                    }
+                }
+
+                OnbEmpty {
+                    objectName: "overdue-movement-unavailable"
+                    visible: viewState.body === CustomerOverdueMovementScreenState.Unavailable
+                    width: parent.width
+                    text: viewState.unavailableText
+                }
+
+                // headline
+                Column {
+                    visible: viewState.body === CustomerOverdueMovementScreenState.Report
+                    width: parent.width
                     spacing: 12
+                    StyledText {
+                        objectName: "overdue-headline"
+                        role: "hero"; size: 27
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: viewState.headline
+                    }
+                    StyledText {
+                        objectName: "open-exposure-headline"
+                        visible: text !== ""
+                        role: "caption"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: viewState.exposureHeadline
+                    }
+                    StyledText {
+                        objectName: "overdue-headline-caption"
+                        visible: text !== ""
+                        role: "caption"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: viewState.headlineCaption
+                    }
+                }
+
+                // positions
+                Column {
+                    visible: viewState.body === CustomerOverdueMovementScreenState.Report
+                    width: parent.width
+                    spacing: 12
+                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
                     Item {
                         width: parent.width
-                        height: exposureTitle.implicitHeight
-                        StyledText { id: exposureTitle; role: "title"; text: "Open exposure" }
-                        StyledText { anchors.right: parent.right; role: "title"; text: "›"; color: OnbPalette.accent }
+                        height: Math.max(44, changeLabel.implicitHeight)
+                        StyledText {
+                            id: overdueTitle
+                            role: "rowName"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "Overdue"
+                        }
+                        Item {
+                            objectName: "overdue-rule-info"
+                            x: overdueTitle.width + 4
+                            width: 44; height: 44
+                            anchors.verticalCenter: parent.verticalCenter
+                            StyledText { anchors.centerIn: parent; role: "caption"; text: "ⓘ"; size: 18 }
+                            VToolTip { text: "Overdue rule"; visible: ruleHover.hovered; delay: 500 }
+                            HoverHandler { id: ruleHover }
+                            VTapArea { Accessible.name: "Overdue rule"; onTapped: viewState.showRule() }
+                        }
+                        StyledText {
+                            id: changeLabel
+                            objectName: "overdue-comparison"
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, parent.width - overdueTitle.width - 56)
+                            horizontalAlignment: Text.AlignRight
+                            wrapMode: Text.Wrap
+                            role: viewState.changeText === "Not flagged" ? "caption" : "labelStrong"
+                            color: viewState.changeText === "Not flagged" ? OnbPalette.muted : screen.toneInk
+                            text: viewState.changeText
+                        }
                     }
+                    Item { width: 1; height: 6 }
                     Grid {
                         width: parent.width
                         columns: viewState.stacked ? 1 : 2
                         columnSpacing: 18
                         rowSpacing: 12
                         readonly property real cell: viewState.stacked ? width : (width - 18) / 2
-                        SmallAmount { width: parent.cell; figure: viewState.exposureLatest }
+                        PositionCard { width: parent.cell; position: viewState.latest; latestCard: true; keyPart: "latest" }
                         Rectangle { visible: viewState.stacked; width: parent.cell; height: 1; color: OnbPalette.border }
-                        SmallAmount { width: parent.cell; figure: viewState.exposureEarlier }
+                        PositionCard { width: parent.cell; position: viewState.earlier; latestCard: false; keyPart: "earlier" }
                     }
                 }
-                VTapArea { Accessible.name: "Open exposure"; onTapped: viewState.openExposure() }
-            }
 
-            ReportRow {
-                objectName: "overdue-movement-bills"
-                visible: viewState.body === CustomerOverdueMovementScreenState.Report
-                text: viewState.movementText
-                enabledRow: viewState.movementEnabled
-                onOpened: viewState.openMovementBills()
-            }
-            ReportRow {
-                objectName: "overdue-party-ageing"
-                visible: viewState.body === CustomerOverdueMovementScreenState.Report
-                text: "Ageing party-wise"
-                enabledRow: true
-                onOpened: viewState.openAgeing()
+                // trend
+                Column {
+                    objectName: "overdue-two-date-trend"
+                    visible: viewState.body === CustomerOverdueMovementScreenState.Report
+                    width: parent.width
+                    spacing: 12
+                    Flow {
+                        width: parent.width
+                        spacing: 12
+                        StyledText { role: "reportSection"; text: "Overdue movement" }
+                        StyledText { role: "reportChart"; text: "Selected dates only" }
+                    }
+                    OverdueTrendItem {
+                        objectName: "overdue-trend-line"
+                        width: parent.width
+                        height: 68
+                        drawable: viewState.trendDrawable
+                        earlierValue: viewState.trendEarlier
+                        latestValue: viewState.trendLatest
+                        lineColor: screen.toneColor
+                        borderColor: OnbPalette.border
+                        cardColor: OnbPalette.card
+                        mutedColor: OnbPalette.muted
+                    }
+                    Item {
+                        width: parent.width
+                        height: Math.max(earlierEnd.implicitHeight, latestEnd.implicitHeight)
+                        Column {
+                            id: earlierEnd
+                            objectName: "overdue-trend-earlier-dot"
+                            StyledText { role: "caption"; text: "Earlier" }
+                            StyledText { role: "caption"; text: viewState.earlier.dateText }
+                        }
+                        Column {
+                            id: latestEnd
+                            objectName: "overdue-trend-latest-dot"
+                            anchors.right: parent.right
+                            StyledText { role: "caption"; text: "Latest"; anchors.right: parent.right }
+                            StyledText { role: "caption"; text: viewState.latest.dateText; anchors.right: parent.right }
+                        }
+                    }
+                    StyledText {
+                        objectName: "overdue-trend-label"
+                        role: "reportBody"
+                        tint: screen.toneInk
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: viewState.trendLabel
+                    }
+                    StyledText {
+                        visible: viewState.trendPartial
+                        role: "reportBody"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: "Some bill timing could not be checked."
+                    }
+                }
+
+                // open exposure
+                Rectangle {
+                    objectName: "open-exposure-drill"
+                    visible: viewState.body === CustomerOverdueMovementScreenState.Report
+                    width: parent.width
+                    height: exposureColumn.height + 32
+                    radius: 16
+                    color: OnbPalette.fill
+                    Column {
+                        id: exposureColumn
+                        x: 16; y: 16
+                        width: parent.width - 32
+                        spacing: 12
+                        Item {
+                            width: parent.width
+                            height: exposureTitle.implicitHeight
+                            StyledText { id: exposureTitle; role: "title"; text: "Open exposure" }
+                            StyledText { anchors.right: parent.right; role: "title"; text: "›"; color: OnbPalette.accent }
+                        }
+                        Grid {
+                            width: parent.width
+                            columns: viewState.stacked ? 1 : 2
+                            columnSpacing: 18
+                            rowSpacing: 12
+                            readonly property real cell: viewState.stacked ? width : (width - 18) / 2
+                            SmallAmount { width: parent.cell; figure: viewState.exposureLatest }
+                            Rectangle { visible: viewState.stacked; width: parent.cell; height: 1; color: OnbPalette.border }
+                            SmallAmount { width: parent.cell; figure: viewState.exposureEarlier }
+                        }
+                    }
+                    VTapArea { Accessible.name: "Open exposure"; onTapped: viewState.openExposure() }
+                }
+
+                ReportRow {
+                    objectName: "overdue-movement-bills"
+                    visible: viewState.body === CustomerOverdueMovementScreenState.Report
+                    text: viewState.movementText
+                    enabledRow: viewState.movementEnabled
+                    onOpened: viewState.openMovementBills()
+                }
+                ReportRow {
+                    objectName: "overdue-party-ageing"
+                    visible: viewState.body === CustomerOverdueMovementScreenState.Report
+                    text: "Ageing party-wise"
+                    enabledRow: true
+                    onOpened: viewState.openAgeing()
+                }
             }
         }
     }
@@ -408,11 +414,15 @@ Rectangle {
                     color: card.latestCard ? screen.toneColor : screen.towardCard(screen.toneColor, 0.55)
                 }
             }
-            PositionTextButton {
+            VButton {
+                alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+                wrap: true; horizontalAlignment: Text.AlignHCenter
+                textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+                color: OnbPalette.accent; inactiveColor: OnbPalette.muted
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "View ›"
                 active: !!card.position.history
-                onClicked: card.latestCard ? viewState.openLatest() : viewState.openEarlier()
+                onTapped: card.latestCard ? viewState.openLatest() : viewState.openEarlier()
             }
         }
         VTapArea {

@@ -37,116 +37,124 @@ Rectangle {
 
     readonly property int bodyKind: viewState.body
 
-    QbPageBar {
-        id: bar
-        title: "Godown snapshot"
-        titleName: "godownSnapshotTitle"
-        titleStyle: OnbPalette.reportTitle(screen.ctx)
-        accent: viewState.accent
-        color: screen.color
-    }
-
-    Item {
-        id: dateRow
-        anchors.top: bar.bottom
-        width: parent.width
-        height: visible ? asOnButton.height + 8 : 0
-        visible: screen.bodyKind === GodownSnapshotScreenState.Snapshot
-        AuditAsOnButton {
-            id: asOnButton
-            objectName: "godown-snapshot-change-date"
-            x: Math.max(8, (parent.width - 760) / 2 + 8)
-            y: 4
-            asOn: viewState.asOnShown
-            accent: viewState.accent
-            enabled: !viewState.busy
-            opacity: enabled ? 1 : 0.5
-            onPressed: () => viewState.chooseAsOn()
-        }
-    }
-
-    BusyIndicator {
-        objectName: "godownSnapshotLoading"
-        visible: screen.bodyKind === GodownSnapshotScreenState.Loading
-        running: visible
-        anchors.centerIn: parent
-    }
-
-    Column {
-        visible: screen.bodyKind === GodownSnapshotScreenState.FirstFailed
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 32, 480)
-        spacing: 8
-        StyledText {
-            objectName: "godownSnapshotMessage"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            role: "rowName"
-            context: screen.ctx
-            text: "The godown snapshot could not be loaded."
-        }
-        RetryAction {
-            objectName: "godownSnapshotTryAgain"
-            width: parent.width
-            minHeight: 48
-            font: OnbPalette.reportAction(OnbPalette.context, viewState.accent).font
-            color: viewState.accent
-            onRetried: viewState.retry()
-        }
-    }
-
-    Column {
-        id: snapshotBody
-        visible: screen.bodyKind === GodownSnapshotScreenState.Snapshot
-        anchors.top: dateRow.bottom
-        anchors.bottom: parent.bottom
-        width: parent.width
-        ProgressBar {
-            objectName: "godownSnapshotRefreshing"
-            visible: viewState.busy
-            indeterminate: true
-            width: parent.width
-            height: visible ? 4 : 0
-        }
-        Rectangle {
-            objectName: "godownSnapshotFailedBanner"
-            visible: viewState.failed
-            width: parent.width
-            height: visible ? bannerRow.implicitHeight + 16 : 0
-            color: OnbPalette.lightNoticeBand
-            Row {
-                id: bannerRow
-                x: 16
-                y: 8
-                width: parent.width - 32
-                spacing: 12
-                StyledText {
-                    width: parent.width - retryButton.width - 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    wrapMode: Text.Wrap
-                    role: "rowName"
-                    context: screen.ctx
-                    text: "Could not read these dates. Your selections are kept."
-                }
-                QbFooterButton {
-                    id: retryButton
-                    objectName: "godownSnapshotRetry"
-                    width: 96
-                    label: "Retry"
-                    accent: viewState.accent
-                    onPressed: () => viewState.retry()
-                }
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        topBar: Component {
+            QbPageBar {
+                title: "Godown snapshot"
+                titleName: "godownSnapshotTitle"
+                titleStyle: OnbPalette.reportTitle(screen.ctx)
+                accent: viewState.accent
+                color: screen.color
             }
         }
-        GodownSnapshotView {
-            objectName: "godownSnapshotView"
+        reportState: viewState
+        statesOverBar: true
+        defaultFailed: false
+        loadingShown: screen.bodyKind === GodownSnapshotScreenState.Loading
+        failedShown: screen.bodyKind === GodownSnapshotScreenState.FirstFailed
+        emptyShown: false
+        loadedShown: screen.bodyKind === GodownSnapshotScreenState.Snapshot
+        loadingContent: BusyIndicator {
+            objectName: "godownSnapshotLoading"
+            running: visible
+            anchors.centerIn: parent
+        }
+        failedContent: Column {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 32, 480)
+            spacing: 8
+            StyledText {
+                objectName: "godownSnapshotMessage"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                role: "rowName"
+                context: screen.ctx
+                text: "The godown snapshot could not be loaded."
+            }
+            RetryAction {
+                objectName: "godownSnapshotTryAgain"
+                width: parent.width
+                minHeight: 48
+                font: OnbPalette.reportAction(OnbPalette.context, viewState.accent).font
+                color: viewState.accent
+                onRetried: viewState.retry()
+            }
+        }
+
+        Item {
+            id: dateRow
+            anchors.top: parent.top
             width: parent.width
-            height: parent.height - y
-            // Hidden while reading or failed; kept alive so the search text and the scroll stay.
-            visible: !viewState.busy && !viewState.failed
-            viewState: viewState
-            ctx: screen.ctx
+            height: visible ? asOnButton.height + 8 : 0
+            visible: screen.bodyKind === GodownSnapshotScreenState.Snapshot
+            AuditAsOnButton {
+                id: asOnButton
+                objectName: "godown-snapshot-change-date"
+                x: Math.max(8, (parent.width - 760) / 2 + 8)
+                y: 4
+                asOn: viewState.asOnShown
+                accent: viewState.accent
+                enabled: !viewState.busy
+                opacity: enabled ? 1 : 0.5
+                onPressed: () => viewState.chooseAsOn()
+            }
+        }
+
+        Column {
+            id: snapshotBody
+            visible: screen.bodyKind === GodownSnapshotScreenState.Snapshot
+            anchors.top: dateRow.bottom
+            anchors.bottom: parent.bottom
+            width: parent.width
+            ProgressBar {
+                objectName: "godownSnapshotRefreshing"
+                visible: viewState.busy
+                indeterminate: true
+                width: parent.width
+                height: visible ? 4 : 0
+            }
+            Rectangle {
+                objectName: "godownSnapshotFailedBanner"
+                visible: viewState.failed
+                width: parent.width
+                height: visible ? bannerRow.implicitHeight + 16 : 0
+                color: OnbPalette.lightNoticeBand
+                Row {
+                    id: bannerRow
+                    x: 16
+                    y: 8
+                    width: parent.width - 32
+                    spacing: 12
+                    StyledText {
+                        width: parent.width - retryButton.width - 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        wrapMode: Text.Wrap
+                        role: "rowName"
+                        context: screen.ctx
+                        text: "Could not read these dates. Your selections are kept."
+                    }
+                    QbFooterButton {
+                        id: retryButton
+                        objectName: "godownSnapshotRetry"
+                        width: 96
+                        label: "Retry"
+                        accent: viewState.accent
+                        onPressed: () => viewState.retry()
+                    }
+                }
+            }
+            GodownSnapshotView {
+                objectName: "godownSnapshotView"
+                width: parent.width
+                height: parent.height - y
+                // Hidden while reading or failed; kept alive so the search text and the scroll stay.
+                visible: !viewState.busy && !viewState.failed
+                viewState: viewState
+                ctx: screen.ctx
+            }
         }
     }
 }

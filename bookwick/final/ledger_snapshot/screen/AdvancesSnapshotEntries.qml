@@ -24,95 +24,101 @@ Item {
     AdvancesLight {
         anchors.fill: parent
 
-        PageBar { id: bar; width: parent.width; title: viewState.title }
+        ReportPage {
+            id: frame
+            anchors.fill: parent
+            topBar: Component { PageBar { width: parent.width; title: viewState.title } }
+            reportState: viewState
+            inlineStates: true
 
-        Flickable {
-            id: flick
-            objectName: "advances-entries"
-            anchors.top: bar.bottom
-            anchors.bottom: parent.bottom
-            width: parent.width
-            contentHeight: body.implicitHeight + 32
-            clip: true
-            ScrollBar.vertical: ScrollBar {}
-            Column {
-                id: body
-                x: (flick.width - screen.bodyWidth) / 2
-                y: 16
-                width: screen.bodyWidth
-                spacing: 8
+            Flickable {
+                id: flick
+                objectName: "advances-entries"
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: parent.width
+                contentHeight: body.implicitHeight + 32
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
+                Column {
+                    id: body
+                    x: (flick.width - screen.bodyWidth) / 2
+                    y: 16
+                    width: screen.bodyWidth
+                    spacing: 8
 
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.name
-                        font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.subtitle
-                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.periodText
-                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-                ProgressBar { objectName: "advancesEntriesLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
-                Button { objectName: "advancesEntriesRetry"; visible: viewState.status === ScreenState.Failed; flat: true
-                         palette.windowText: OnbPalette.accent; palette.buttonText: OnbPalette.accent
-                         text: "These entries could not be read. Retry"; onClicked: viewState.retry() }
-                VText { objectName: "advancesEntriesUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                        text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-                AdvancesPanel {
-                    visible: viewState.panelShown && viewState.status !== ScreenState.Failed
-                    insetY: 0
-                    Column {
-                        width: parent.width
-                        AdvancesPair { objectName: "advances-entries-opening"; visible: viewState.fullLedger; label: "Opening balance"
-                                       balanceLabel: viewState.openingLabel; amount: viewState.openingAmount }
-                        VText { objectName: "advancesNoEntries"; visible: viewState.entries.count === 0; topPadding: 12; bottomPadding: 12
-                                width: parent.width; wrapMode: Text.Wrap; text: "No entries in this period"
-                                font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                        Repeater {
-                            model: viewState.entries
-                            delegate: Item {
-                                id: entry
-                                required property string rowKey
-                                required property string title
-                                required property string caption
-                                required property string dateText
-                                required property string amountText
-                                required property string voucherLine
-                                required property string reference
-                                required property int rowIndex
-                                objectName: rowKey
-                                width: parent ? parent.width : 0
-                                height: entryColumn.implicitHeight + 25
-                                Column {
-                                    id: entryColumn
-                                    y: 12
-                                    width: parent.width
-                                    spacing: 4
-                                    VText { width: parent.width; wrapMode: Text.Wrap; text: entry.title
-                                            font.family: "Inter"; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold; color: OnbPalette.ink }
-                                    VText { visible: entry.caption !== ""; width: parent.width; wrapMode: Text.Wrap; text: entry.caption
-                                            font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
-                                    LedgerMovementPair {
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
+                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.name
+                            font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.subtitle
+                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.periodText
+                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                    ProgressBar { objectName: "advancesEntriesLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
+                    Button { objectName: "advancesEntriesRetry"; visible: viewState.status === ScreenState.Failed; flat: true
+                             palette.windowText: OnbPalette.accent; palette.buttonText: OnbPalette.accent
+                             text: "These entries could not be read. Retry"; onClicked: viewState.retry() }
+                    VText { objectName: "advancesEntriesUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
+                            text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                    AdvancesPanel {
+                        visible: viewState.panelShown && viewState.status !== ScreenState.Failed
+                        insetY: 0
+                        Column {
+                            width: parent.width
+                            AdvancesPair { objectName: "advances-entries-opening"; visible: viewState.fullLedger; label: "Opening balance"
+                                           balanceLabel: viewState.openingLabel; amount: viewState.openingAmount }
+                            VText { objectName: "advancesNoEntries"; visible: viewState.entries.count === 0; topPadding: 12; bottomPadding: 12
+                                    width: parent.width; wrapMode: Text.Wrap; text: "No entries in this period"
+                                    font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                            Repeater {
+                                model: viewState.entries
+                                delegate: Item {
+                                    id: entry
+                                    required property string rowKey
+                                    required property string title
+                                    required property string caption
+                                    required property string dateText
+                                    required property string amountText
+                                    required property string voucherLine
+                                    required property string reference
+                                    required property int rowIndex
+                                    objectName: rowKey
+                                    width: parent ? parent.width : 0
+                                    height: entryColumn.implicitHeight + 25
+                                    Column {
+                                        id: entryColumn
+                                        y: 12
                                         width: parent.width
-                                        lead: VText { text: entry.dateText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                                        figure: Item {
-                                            implicitWidth: Math.ceil(metrics.advanceWidth) + 2 + 24
-                                            implicitHeight: amountText.height
-                                            TextMetrics { id: metrics; font: OnbPalette.reportMetric(screen.ctx).font; text: entry.amountText }
-                                            QbExactAmount { id: amountText; width: parent.width - 24; text: entry.amountText; prominent: true; wrap: true; align: Text.AlignRight }
-                                            VText { anchors.right: parent.right; width: 20; horizontalAlignment: Text.AlignRight; text: "\u203A"
-                                                    font.family: "DejaVu Sans"; font.pixelSize: 20; color: OnbPalette.accent }
+                                        spacing: 4
+                                        VText { width: parent.width; wrapMode: Text.Wrap; text: entry.title
+                                                font.family: "Inter"; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold; color: OnbPalette.ink }
+                                        VText { visible: entry.caption !== ""; width: parent.width; wrapMode: Text.Wrap; text: entry.caption
+                                                font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
+                                        LedgerMovementPair {
+                                            width: parent.width
+                                            lead: VText { text: entry.dateText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                            figure: Item {
+                                                implicitWidth: Math.ceil(metrics.advanceWidth) + 2 + 24
+                                                implicitHeight: amountText.height
+                                                TextMetrics { id: metrics; font: OnbPalette.reportMetric(screen.ctx).font; text: entry.amountText }
+                                                QbExactAmount { id: amountText; width: parent.width - 24; text: entry.amountText; prominent: true; wrap: true; align: Text.AlignRight }
+                                                VText { anchors.right: parent.right; width: 20; horizontalAlignment: Text.AlignRight; text: "\u203A"
+                                                        font.family: "DejaVu Sans"; font.pixelSize: 20; color: OnbPalette.accent }
+                                            }
                                         }
+                                        VText { width: parent.width; wrapMode: Text.Wrap; text: entry.voucherLine
+                                                font.family: "Inter"; font.pixelSize: 12 * AppTypography.scale; color: OnbPalette.muted }
+                                        VText { visible: entry.reference !== ""; width: parent.width; wrapMode: Text.Wrap; text: entry.reference
+                                                font.family: "Inter"; font.pixelSize: 12 * AppTypography.scale; color: OnbPalette.muted }
                                     }
-                                    VText { width: parent.width; wrapMode: Text.Wrap; text: entry.voucherLine
-                                            font.family: "Inter"; font.pixelSize: 12 * AppTypography.scale; color: OnbPalette.muted }
-                                    VText { visible: entry.reference !== ""; width: parent.width; wrapMode: Text.Wrap; text: entry.reference
-                                            font.family: "Inter"; font.pixelSize: 12 * AppTypography.scale; color: OnbPalette.muted }
+                                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                                    VTapArea { enabled: !viewState.opening; Accessible.name: entry.title; onTapped: viewState.openEntry(entry.rowIndex) }
                                 }
-                                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-                                VTapArea { enabled: !viewState.opening; Accessible.name: entry.title; onTapped: viewState.openEntry(entry.rowIndex) }
                             }
+                            AdvancesPair { objectName: "advances-entries-closing"; visible: viewState.fullLedger; label: "Closing balance"
+                                           balanceLabel: viewState.closingLabel; amount: viewState.closingAmount }
                         }
-                        AdvancesPair { objectName: "advances-entries-closing"; visible: viewState.fullLedger; label: "Closing balance"
-                                       balanceLabel: viewState.closingLabel; amount: viewState.closingAmount }
                     }
                 }
             }

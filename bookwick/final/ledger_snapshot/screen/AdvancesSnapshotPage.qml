@@ -57,155 +57,161 @@ Item {
     AdvancesLight {
         anchors.fill: parent
 
-        PageBar { id: bar; width: parent.width; title: viewState.title }
+        ReportPage {
+            id: frame
+            anchors.fill: parent
+            topBar: Component { PageBar { width: parent.width; title: viewState.title } }
+            reportState: viewState
+            inlineStates: true
 
-        Flickable {
-            id: flick
-            objectName: "advances-page"
-            anchors.top: bar.bottom
-            anchors.bottom: parent.bottom
-            width: parent.width
-            contentHeight: body.implicitHeight + 32
-            clip: true
-            ScrollBar.vertical: ScrollBar {}
-            Column {
-                id: body
-                x: (flick.width - screen.bodyWidth) / 2
-                y: 16
-                width: screen.bodyWidth
-                spacing: 12
-
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                VText { objectName: "advances-name"; width: parent.width; wrapMode: Text.Wrap; text: viewState.shownName
-                        font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
-                VText { objectName: "advances-subtitle"; width: parent.width; wrapMode: Text.Wrap; text: viewState.subtitle
-                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                AdvancesPeriodPanel { pageState: viewState }
-                ProgressBar { objectName: "advancesLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
-                LinkButton { objectName: "advancesRetry"; visible: viewState.status === ScreenState.Failed
-                             text: "These ledger figures could not be read. Retry"; onClicked: viewState.retry() }
-                VText { objectName: "advancesUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                        text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-
+            Flickable {
+                id: flick
+                objectName: "advances-page"
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: parent.width
+                contentHeight: body.implicitHeight + 32
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
                 Column {
-                    visible: viewState.available
-                    width: parent.width
-                    spacing: 0
-                    AdvancesPanel {
-                        Column {
-                            width: parent.width
-                            spacing: 6
-                            Item {
+                    id: body
+                    x: (flick.width - screen.bodyWidth) / 2
+                    y: 16
+                    width: screen.bodyWidth
+                    spacing: 12
+
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
+                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                    VText { objectName: "advances-name"; width: parent.width; wrapMode: Text.Wrap; text: viewState.shownName
+                            font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                    VText { objectName: "advances-subtitle"; width: parent.width; wrapMode: Text.Wrap; text: viewState.subtitle
+                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                    AdvancesPeriodPanel { pageState: viewState }
+                    ProgressBar { objectName: "advancesLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
+                    LinkButton { objectName: "advancesRetry"; visible: viewState.status === ScreenState.Failed
+                                 text: "These ledger figures could not be read. Retry"; onClicked: viewState.retry() }
+                    VText { objectName: "advancesUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
+                            text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+
+                    Column {
+                        visible: viewState.available
+                        width: parent.width
+                        spacing: 0
+                        AdvancesPanel {
+                            Column {
                                 width: parent.width
-                                height: Math.max(heading.implicitHeight, info.implicitHeight)
-                                VText { id: heading; width: parent.width - 40; wrapMode: Text.Wrap; text: viewState.balanceHeading
-                                        font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                                VText {
-                                    id: info
-                                    objectName: "advancesInfo"
-                                    anchors.right: parent.right
-                                    text: "\u24D8"
-                                    font.pixelSize: 22
-                                    color: OnbPalette.accent
-                                    Accessible.role: Accessible.Button
-                                    Accessible.name: "About this balance"
-                                    VToolTip { text: "About this balance"; visible: infoHover.hovered }
-                                    HoverHandler { id: infoHover }
-                                    VTapArea { anchors.fill: parent; anchors.margins: -10; onTapped: viewState.showInfo() }
-                                }
-                            }
-                            Rectangle {
-                                visible: viewState.positionTag !== ""
-                                width: tag.implicitWidth + 16
-                                height: tag.implicitHeight + 6
-                                radius: 8
-                                color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12)
-                                VText { id: tag; objectName: "advances-position-tag"; anchors.centerIn: parent; text: viewState.positionTag
-                                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-                            }
-                            VText { objectName: "advances-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
-                                    font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
-                            QbExactAmount { width: parent.width; text: viewState.closingExact; wrap: true }
-                            VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.closingLine
-                                    font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                            AdvancesPair { objectName: "advances-debit-split"; visible: viewState.showSplit; label: "Debit balances"; amount: viewState.debitClosing }
-                            AdvancesPair { objectName: "advances-credit-split"; visible: viewState.showSplit; label: "Credit balances"; amount: viewState.creditClosing }
-                        }
-                    }
-                    VText { bottomPadding: 12; text: "This period"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                    AdvancesPanel {
-                        insetY: 0
-                        Column {
-                            width: parent.width
-                            Repeater {
-                                model: viewState.movement
-                                delegate: Column {
-                                    id: moveRow
-                                    required property string rowKey
-                                    required property string label
-                                    required property string prefix
-                                    required property string secondLine
-                                    required property string amount
-                                    required property string side
-                                    required property int index
+                                spacing: 6
+                                Item {
                                     width: parent.width
-                                    Rectangle { visible: moveRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
-                                    AdvancesPair {
-                                        objectName: moveRow.rowKey
-                                        label: moveRow.label
-                                        prefix: moveRow.prefix
-                                        balanceLabel: moveRow.secondLine
-                                        amount: moveRow.amount
-                                        tappable: moveRow.side !== ""
-                                        onTapped: viewState.openSide(moveRow.side)
+                                    height: Math.max(heading.implicitHeight, info.implicitHeight)
+                                    VText { id: heading; width: parent.width - 40; wrapMode: Text.Wrap; text: viewState.balanceHeading
+                                            font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                    VText {
+                                        id: info
+                                        objectName: "advancesInfo"
+                                        anchors.right: parent.right
+                                        text: "\u24D8"
+                                        font.pixelSize: 22
+                                        color: OnbPalette.accent
+                                        Accessible.role: Accessible.Button
+                                        Accessible.name: "About this balance"
+                                        VToolTip { text: "About this balance"; visible: infoHover.hovered }
+                                        HoverHandler { id: infoHover }
+                                        VTapArea { anchors.fill: parent; anchors.margins: -10; onTapped: viewState.showInfo() }
+                                    }
+                                }
+                                Rectangle {
+                                    visible: viewState.positionTag !== ""
+                                    width: tag.implicitWidth + 16
+                                    height: tag.implicitHeight + 6
+                                    radius: 8
+                                    color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12)
+                                    VText { id: tag; objectName: "advances-position-tag"; anchors.centerIn: parent; text: viewState.positionTag
+                                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                                }
+                                VText { objectName: "advances-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
+                                        font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
+                                QbExactAmount { width: parent.width; text: viewState.closingExact; wrap: true }
+                                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.closingLine
+                                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                AdvancesPair { objectName: "advances-debit-split"; visible: viewState.showSplit; label: "Debit balances"; amount: viewState.debitClosing }
+                                AdvancesPair { objectName: "advances-credit-split"; visible: viewState.showSplit; label: "Credit balances"; amount: viewState.creditClosing }
+                            }
+                        }
+                        VText { bottomPadding: 12; text: "This period"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                        AdvancesPanel {
+                            insetY: 0
+                            Column {
+                                width: parent.width
+                                Repeater {
+                                    model: viewState.movement
+                                    delegate: Column {
+                                        id: moveRow
+                                        required property string rowKey
+                                        required property string label
+                                        required property string prefix
+                                        required property string secondLine
+                                        required property string amount
+                                        required property string side
+                                        required property int index
+                                        width: parent.width
+                                        Rectangle { visible: moveRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                        AdvancesPair {
+                                            objectName: moveRow.rowKey
+                                            label: moveRow.label
+                                            prefix: moveRow.prefix
+                                            balanceLabel: moveRow.secondLine
+                                            amount: moveRow.amount
+                                            tappable: moveRow.side !== ""
+                                            onTapped: viewState.openSide(moveRow.side)
+                                        }
                                     }
                                 }
                             }
                         }
-                    }
-                    AdvancesPanel {
-                        visible: viewState.groupMode
-                        insetY: 0
-                        Column {
-                            width: parent.width
-                            Item {
-                                objectName: "advances-members"
+                        AdvancesPanel {
+                            visible: viewState.groupMode
+                            insetY: 0
+                            Column {
                                 width: parent.width
-                                height: Math.max(48, membersFlow.implicitHeight + 24)
-                                Flow {
-                                    id: membersFlow
-                                    width: parent.width - 32
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    spacing: 8
-                                    VText { text: "Ledgers"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                                    VText { objectName: "advances-member-count"; text: viewState.memberCountText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                                }
-                                VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                        text: viewState.membersOpen ? "\u2191" : "\u2193"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
-                                VTapArea { Accessible.name: "Ledgers"; onTapped: viewState.toggleMembers() }
-                            }
-                            Repeater {
-                                model: viewState.members
-                                delegate: Column {
-                                    id: memberRow
-                                    required property string rowKey
-                                    required property string name
-                                    required property string balanceLabel
-                                    required property string amount
-                                    required property int rowIndex
+                                Item {
+                                    objectName: "advances-members"
                                     width: parent.width
-                                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                                    AdvancesPair { objectName: memberRow.rowKey; label: memberRow.name; balanceLabel: memberRow.balanceLabel
-                                                   amount: memberRow.amount; tappable: true; onTapped: viewState.openMember(memberRow.rowIndex) }
+                                    height: Math.max(48, membersFlow.implicitHeight + 24)
+                                    Flow {
+                                        id: membersFlow
+                                        width: parent.width - 32
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 8
+                                        VText { text: "Ledgers"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                        VText { objectName: "advances-member-count"; text: viewState.memberCountText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                    }
+                                    VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                            text: viewState.membersOpen ? "\u2191" : "\u2193"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                                    VTapArea { Accessible.name: "Ledgers"; onTapped: viewState.toggleMembers() }
+                                }
+                                Repeater {
+                                    model: viewState.members
+                                    delegate: Column {
+                                        id: memberRow
+                                        required property string rowKey
+                                        required property string name
+                                        required property string balanceLabel
+                                        required property string amount
+                                        required property int rowIndex
+                                        width: parent.width
+                                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                        AdvancesPair { objectName: memberRow.rowKey; label: memberRow.name; balanceLabel: memberRow.balanceLabel
+                                                       amount: memberRow.amount; tappable: true; onTapped: viewState.openMember(memberRow.rowIndex) }
+                                    }
                                 }
                             }
                         }
+                        AdvancesPanel {
+                            LedgerBalanceChart { objectName: "advancesChart"; width: parent.width; chartState: viewState.chart }
+                        }
+                        LinkButton { objectName: "advances-open-ledger"; text: "Open ledger \u203A"; onClicked: viewState.openLedger() }
                     }
-                    AdvancesPanel {
-                        LedgerBalanceChart { objectName: "advancesChart"; width: parent.width; chartState: viewState.chart }
-                    }
-                    LinkButton { objectName: "advances-open-ledger"; text: "Open ledger \u203A"; onClicked: viewState.openLedger() }
                 }
             }
         }

@@ -54,100 +54,106 @@ Item {
     AdvancesLight {
         anchors.fill: parent
 
-        PageBar { id: bar; width: parent.width; title: "Month by month" }
+        ReportPage {
+            id: frame
+            anchors.fill: parent
+            topBar: Component { PageBar { width: parent.width; title: "Month by month" } }
+            reportState: viewState
+            inlineStates: true
 
-        Flickable {
-            id: flick
-            objectName: "creditor-months"
-            anchors.top: bar.bottom
-            anchors.bottom: parent.bottom
-            width: parent.width
-            contentHeight: body.implicitHeight + 32
-            clip: true
-            ScrollBar.vertical: ScrollBar {}
-            Column {
-                id: body
-                x: (flick.width - screen.bodyWidth) / 2
-                y: 16
-                width: screen.bodyWidth
-                spacing: 12
-
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
-                        font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
-                FinalDateControl {
-                    width: parent.width
-                    rangeKey: "final-date-applied"
-                    showShortcuts: true
-                    selection: viewState.periodSelection
-                    onPeriodChosen: (period) => viewState.applyPeriod(period)
-                }
-                RetryPrompt {
-                    actionName: "creditorMonthsRetry"
-                    visible: viewState.status === ScreenState.Failed
-                    width: parent.width
-                    text: "Entries could not be read."
-                    textFont: OnbPalette.reportBody(screen.ctx).font
-                    textColor: OnbPalette.ink
-                    actionFont: OnbPalette.reportAction(screen.ctx).font
-                    actionColor: OnbPalette.accent
-                    onRetried: viewState.retry()
-                }
-                ProgressBar { objectName: "creditorMonthsLoading"; visible: !viewState.shownReply && viewState.status !== ScreenState.Failed
-                              indeterminate: true; width: parent.width }
+            Flickable {
+                id: flick
+                objectName: "creditor-months"
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: parent.width
+                contentHeight: body.implicitHeight + 32
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
                 Column {
-                    visible: viewState.shownReply
-                    width: parent.width
-                    spacing: 0
-                    AdvancesPanel {
-                        Column {
-                            width: parent.width
-                            spacing: 6
-                            VText { objectName: "creditor-balance-label"; text: viewState.balanceLabel; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                            VText { objectName: "creditor-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
-                                    font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
-                            QbExactAmount { width: parent.width; text: viewState.closingExact; prominent: true; wrap: true }
-                        }
+                    id: body
+                    x: (flick.width - screen.bodyWidth) / 2
+                    y: 16
+                    width: screen.bodyWidth
+                    spacing: 12
+
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
+                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
+                            font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                    FinalDateControl {
+                        width: parent.width
+                        rangeKey: "final-date-applied"
+                        showShortcuts: true
+                        selection: viewState.periodSelection
+                        onPeriodChosen: (period) => viewState.applyPeriod(period)
                     }
-                    VText { bottomPadding: 12; text: "Month by month"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                    AdvancesPanel {
-                        insetY: 0
-                        Column {
-                            width: parent.width
-                            VText { objectName: "creditorNoMonths"; visible: viewState.months.count === 0; topPadding: 12; bottomPadding: 12
-                                    width: parent.width; wrapMode: Text.Wrap; text: "No entries in this period."
-                                    font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                            Repeater {
-                                model: viewState.months
-                                delegate: Item {
-                                    id: month
-                                    required property string rowKey
-                                    required property string label
-                                    required property string debitText
-                                    required property string creditText
-                                    required property int rowIndex
-                                    required property int index
-                                    objectName: rowKey
-                                    width: parent ? parent.width : 0
-                                    height: monthColumn.implicitHeight + 24
-                                    Rectangle { visible: month.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
-                                    Column {
-                                        id: monthColumn
-                                        y: 12
-                                        width: parent.width
-                                        spacing: 8
-                                        Item {
+                    RetryPrompt {
+                        actionName: "creditorMonthsRetry"
+                        visible: viewState.status === ScreenState.Failed
+                        width: parent.width
+                        text: "Entries could not be read."
+                        textFont: OnbPalette.reportBody(screen.ctx).font
+                        textColor: OnbPalette.ink
+                        actionFont: OnbPalette.reportAction(screen.ctx).font
+                        actionColor: OnbPalette.accent
+                        onRetried: viewState.retry()
+                    }
+                    ProgressBar { objectName: "creditorMonthsLoading"; visible: !viewState.shownReply && viewState.status !== ScreenState.Failed
+                                  indeterminate: true; width: parent.width }
+                    Column {
+                        visible: viewState.shownReply
+                        width: parent.width
+                        spacing: 0
+                        AdvancesPanel {
+                            Column {
+                                width: parent.width
+                                spacing: 6
+                                VText { objectName: "creditor-balance-label"; text: viewState.balanceLabel; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                VText { objectName: "creditor-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
+                                        font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
+                                QbExactAmount { width: parent.width; text: viewState.closingExact; prominent: true; wrap: true }
+                            }
+                        }
+                        VText { bottomPadding: 12; text: "Month by month"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                        AdvancesPanel {
+                            insetY: 0
+                            Column {
+                                width: parent.width
+                                VText { objectName: "creditorNoMonths"; visible: viewState.months.count === 0; topPadding: 12; bottomPadding: 12
+                                        width: parent.width; wrapMode: Text.Wrap; text: "No entries in this period."
+                                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                Repeater {
+                                    model: viewState.months
+                                    delegate: Item {
+                                        id: month
+                                        required property string rowKey
+                                        required property string label
+                                        required property string debitText
+                                        required property string creditText
+                                        required property int rowIndex
+                                        required property int index
+                                        objectName: rowKey
+                                        width: parent ? parent.width : 0
+                                        height: monthColumn.implicitHeight + 24
+                                        Rectangle { visible: month.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                        Column {
+                                            id: monthColumn
+                                            y: 12
                                             width: parent.width
-                                            height: monthName.implicitHeight
-                                            VText { id: monthName; width: parent.width - 28; wrapMode: Text.Wrap; text: month.label
-                                                    font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
-                                            VText { anchors.right: parent.right; text: "\u203A"; font.family: "DejaVu Sans"; font.pixelSize: 20; color: OnbPalette.accent }
+                                            spacing: 8
+                                            Item {
+                                                width: parent.width
+                                                height: monthName.implicitHeight
+                                                VText { id: monthName; width: parent.width - 28; wrapMode: Text.Wrap; text: month.label
+                                                        font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
+                                                VText { anchors.right: parent.right; text: "\u203A"; font.family: "DejaVu Sans"; font.pixelSize: 20; color: OnbPalette.accent }
+                                            }
+                                            MonthPair { label: "Debit"; amountText: month.debitText }
+                                            MonthPair { label: "Credit"; amountText: month.creditText }
                                         }
-                                        MonthPair { label: "Debit"; amountText: month.debitText }
-                                        MonthPair { label: "Credit"; amountText: month.creditText }
+                                        VTapArea { Accessible.name: month.label; onTapped: viewState.openMonth(month.rowIndex) }
                                     }
-                                    VTapArea { Accessible.name: month.label; onTapped: viewState.openMonth(month.rowIndex) }
                                 }
                             }
                         }

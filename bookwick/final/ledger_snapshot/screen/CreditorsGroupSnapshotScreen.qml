@@ -80,119 +80,125 @@ Item {
     AdvancesLight {
         anchors.fill: parent
 
-        PageBar { id: bar; width: parent.width; title: "All creditors" }
+        ReportPage {
+            id: frame
+            anchors.fill: parent
+            topBar: Component { PageBar { width: parent.width; title: "All creditors" } }
+            reportState: viewState
+            inlineStates: true
 
-        Flickable {
-            id: flick
-            objectName: "creditors-group"
-            anchors.top: bar.bottom
-            anchors.bottom: parent.bottom
-            width: parent.width
-            contentHeight: body.implicitHeight + 32
-            clip: true
-            ScrollBar.vertical: ScrollBar {}
-            Column {
-                id: body
-                x: (flick.width - screen.bodyWidth) / 2
-                y: 16
-                width: screen.bodyWidth
-                spacing: 12
-
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                VText { width: parent.width; wrapMode: Text.Wrap; text: "Sundry Creditors"
-                        font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
-                VText { width: parent.width; wrapMode: Text.Wrap; text: "All ledgers in this group"
-                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                AdvancesPanel {
-                    insetX: 12
-                    insetY: 6
-                    Item {
-                        width: parent.width
-                        height: Math.max(asOn.implicitHeight, change.implicitHeight)
-                        VText { id: asOn; objectName: "creditors-as-on"; width: parent.width - change.width - 8; anchors.verticalCenter: parent.verticalCenter
-                                wrapMode: Text.Wrap; text: viewState.asOnText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-                        Button {
-                            id: change
-                            objectName: "creditors-change-date"
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            flat: true
-                            palette.windowText: OnbPalette.accent
-                            palette.buttonText: OnbPalette.accent
-                            text: "Change"
-                            onClicked: viewState.changeDate()
-                        }
-                    }
-                }
-                RetryPrompt {
-                    actionName: "creditorsRetry"
-                    visible: viewState.status === ScreenState.Failed
-                    width: parent.width
-                    text: "Creditor balances could not be read."
-                    textFont: OnbPalette.reportBody(screen.ctx).font
-                    textColor: OnbPalette.ink
-                    actionFont: OnbPalette.reportAction(screen.ctx).font
-                    actionColor: OnbPalette.accent
-                    onRetried: viewState.retry()
-                }
-                ProgressBar { objectName: "creditorsLoading"; visible: !viewState.shownReply && viewState.status !== ScreenState.Failed
-                              indeterminate: true; width: parent.width }
-
+            Flickable {
+                id: flick
+                objectName: "creditors-group"
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: parent.width
+                contentHeight: body.implicitHeight + 32
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
                 Column {
-                    visible: viewState.shownReply
-                    width: parent.width
-                    spacing: 0
+                    id: body
+                    x: (flick.width - screen.bodyWidth) / 2
+                    y: 16
+                    width: screen.bodyWidth
+                    spacing: 12
+
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
+                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: "Sundry Creditors"
+                            font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: "All ledgers in this group"
+                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
                     AdvancesPanel {
-                        Column {
+                        insetX: 12
+                        insetY: 6
+                        Item {
                             width: parent.width
-                            spacing: 6
-                            VText { objectName: "creditors-headline"; text: viewState.headline; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                            VText { objectName: "creditors-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
-                                    font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
-                            QbExactAmount { width: parent.width; text: viewState.closingExact; wrap: true }
-                        }
-                    }
-                    AdvancesPanel {
-                        insetY: 0
-                        Column {
-                            width: parent.width
-                            CreditorPair { objectName: "creditors-credit-total"; label: "Credit balances"; amountText: viewState.creditTotal }
-                            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                            CreditorPair { objectName: "creditors-debit-total"; label: "Debit balances"; amountText: viewState.debitTotal }
-                        }
-                    }
-                    Repeater {
-                        model: viewState.lines
-                        delegate: Item {
-                            id: line
-                            required property string lineKey
-                            required property int kind
-                            required property string label
-                            required property string amountText
-                            required property string action
-                            required property bool open
-                            objectName: lineKey
-                            width: parent ? parent.width : 0
-                            height: kind === CreditorLines.Header ? Math.max(48, headerText.implicitHeight + 24)
-                                  : kind === CreditorLines.Creditor ? creditor.height : moreButton.height + 12
-                            VText { id: headerText; visible: line.kind === CreditorLines.Header; x: 24; width: parent.width - 24
-                                    anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap
-                                    text: line.label; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                            VText { visible: line.kind === CreditorLines.Header; anchors.verticalCenter: parent.verticalCenter
-                                    text: line.open ? "\u25BE" : "\u25B8"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
-                            Rectangle { visible: line.kind === CreditorLines.Creditor; width: parent.width; height: 1; color: OnbPalette.border }
-                            CreditorPair { id: creditor; visible: line.kind === CreditorLines.Creditor; label: line.label; amountText: line.amountText; tappable: true }
-                            QbFooterButton {
-                                id: moreButton
-                                visible: line.kind === CreditorLines.More
-                                label: line.label
-                                onPressed: () => viewState.loadMore(line.action)
+                            height: Math.max(asOn.implicitHeight, change.implicitHeight)
+                            VText { id: asOn; objectName: "creditors-as-on"; width: parent.width - change.width - 8; anchors.verticalCenter: parent.verticalCenter
+                                    wrapMode: Text.Wrap; text: viewState.asOnText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                            Button {
+                                id: change
+                                objectName: "creditors-change-date"
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                flat: true
+                                palette.windowText: OnbPalette.accent
+                                palette.buttonText: OnbPalette.accent
+                                text: "Change"
+                                onClicked: viewState.changeDate()
                             }
-                            VTapArea {
-                                enabled: line.kind === CreditorLines.Header || line.kind === CreditorLines.Creditor
-                                Accessible.name: line.label
-                                onTapped: line.kind === CreditorLines.Header ? viewState.toggleSection(line.action) : viewState.openCreditor(line.action)
+                        }
+                    }
+                    RetryPrompt {
+                        actionName: "creditorsRetry"
+                        visible: viewState.status === ScreenState.Failed
+                        width: parent.width
+                        text: "Creditor balances could not be read."
+                        textFont: OnbPalette.reportBody(screen.ctx).font
+                        textColor: OnbPalette.ink
+                        actionFont: OnbPalette.reportAction(screen.ctx).font
+                        actionColor: OnbPalette.accent
+                        onRetried: viewState.retry()
+                    }
+                    ProgressBar { objectName: "creditorsLoading"; visible: !viewState.shownReply && viewState.status !== ScreenState.Failed
+                                  indeterminate: true; width: parent.width }
+
+                    Column {
+                        visible: viewState.shownReply
+                        width: parent.width
+                        spacing: 0
+                        AdvancesPanel {
+                            Column {
+                                width: parent.width
+                                spacing: 6
+                                VText { objectName: "creditors-headline"; text: viewState.headline; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                VText { objectName: "creditors-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
+                                        font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
+                                QbExactAmount { width: parent.width; text: viewState.closingExact; wrap: true }
+                            }
+                        }
+                        AdvancesPanel {
+                            insetY: 0
+                            Column {
+                                width: parent.width
+                                CreditorPair { objectName: "creditors-credit-total"; label: "Credit balances"; amountText: viewState.creditTotal }
+                                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                CreditorPair { objectName: "creditors-debit-total"; label: "Debit balances"; amountText: viewState.debitTotal }
+                            }
+                        }
+                        Repeater {
+                            model: viewState.lines
+                            delegate: Item {
+                                id: line
+                                required property string lineKey
+                                required property int kind
+                                required property string label
+                                required property string amountText
+                                required property string action
+                                required property bool open
+                                objectName: lineKey
+                                width: parent ? parent.width : 0
+                                height: kind === CreditorLines.Header ? Math.max(48, headerText.implicitHeight + 24)
+                                      : kind === CreditorLines.Creditor ? creditor.height : moreButton.height + 12
+                                VText { id: headerText; visible: line.kind === CreditorLines.Header; x: 24; width: parent.width - 24
+                                        anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap
+                                        text: line.label; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                VText { visible: line.kind === CreditorLines.Header; anchors.verticalCenter: parent.verticalCenter
+                                        text: line.open ? "\u25BE" : "\u25B8"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                                Rectangle { visible: line.kind === CreditorLines.Creditor; width: parent.width; height: 1; color: OnbPalette.border }
+                                CreditorPair { id: creditor; visible: line.kind === CreditorLines.Creditor; label: line.label; amountText: line.amountText; tappable: true }
+                                QbFooterButton {
+                                    id: moreButton
+                                    visible: line.kind === CreditorLines.More
+                                    label: line.label
+                                    onPressed: () => viewState.loadMore(line.action)
+                                }
+                                VTapArea {
+                                    enabled: line.kind === CreditorLines.Header || line.kind === CreditorLines.Creditor
+                                    Accessible.name: line.label
+                                    onTapped: line.kind === CreditorLines.Header ? viewState.toggleSection(line.action) : viewState.openCreditor(line.action)
+                                }
                             }
                         }
                     }

@@ -95,168 +95,174 @@ Item {
     AdvancesLight {
         anchors.fill: parent
 
-        PageBar { id: bar; width: parent.width; title: "Duties & Taxes" }
+        ReportPage {
+            id: frame
+            anchors.fill: parent
+            topBar: Component { PageBar { width: parent.width; title: "Duties & Taxes" } }
+            reportState: viewState
+            inlineStates: true
 
-        Flickable {
-            id: flick
-            objectName: "duties-tax-group"
-            anchors.top: bar.bottom
-            anchors.bottom: parent.bottom
-            width: parent.width
-            contentHeight: body.implicitHeight + 32
-            clip: true
-            ScrollBar.vertical: ScrollBar {}
-            Column {
-                id: body
-                x: (flick.width - screen.bodyWidth) / 2
-                y: 16
-                width: screen.bodyWidth
-                spacing: 12
-
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                VText { width: parent.width; wrapMode: Text.Wrap; text: "Duties & Taxes"
-                        font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
-                FinalDateControl {
-                    width: parent.width
-                    rangeKey: "final-date-applied"
-                    showShortcuts: true
-                    selection: viewState.periodSelection
-                    onPeriodChosen: (period) => viewState.applyPeriod(period)
-                }
-                BusyIndicator { objectName: "dutiesGroupLoading"; anchors.horizontalCenter: parent.horizontalCenter
-                                visible: viewState.status === ScreenState.Loading; running: visible }
-                RetryPrompt {
-                    actionName: "dutiesGroupRetry"
-                    visible: viewState.status === ScreenState.Failed
-                    width: parent.width
-                    text: "Duties & Taxes could not be read."
-                    textFont: OnbPalette.reportBody(screen.ctx).font
-                    textColor: OnbPalette.ink
-                    actionFont: OnbPalette.reportAction(screen.ctx).font
-                    actionColor: OnbPalette.accent
-                    onRetried: viewState.retry()
-                }
-                VText { objectName: "dutiesGroupUnavailable"; visible: viewState.unavailable; width: parent.width; wrapMode: Text.Wrap
-                        text: "Duties & Taxes is unavailable for these dates."; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-
+            Flickable {
+                id: flick
+                objectName: "duties-tax-group"
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: parent.width
+                contentHeight: body.implicitHeight + 32
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
                 Column {
-                    visible: viewState.available
-                    width: parent.width
-                    spacing: 0
-                    AdvancesPanel {
-                        objectName: "duties-net"
-                        Column {
-                            id: netColumn
-                            width: parent.width
-                            spacing: 6
-                            VText { text: "Net balance in books"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                            VText { objectName: "duties-net-side"; text: viewState.netSideText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                            VText { objectName: "duties-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
-                                    font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
-                            QbExactAmount { width: parent.width; text: viewState.closingExact; prominent: true; wrap: true }
-                            VText { text: viewState.asOnText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                            Item {
-                                id: gross
-                                objectName: "duties-gross"
-                                readonly property bool sideBySide: viewState.grossSideBySide(width)
-                                width: parent.width
-                                height: sideBySide ? Math.max(debitGross.implicitHeight, creditGross.implicitHeight)
-                                                   : debitGross.implicitHeight + 12 + creditGross.implicitHeight
-                                Gross { id: debitGross; objectName: "duties-gross-debit"; width: gross.sideBySide ? (gross.width - 12) / 2 : gross.width
-                                        label: "Debit balances"; compactText: viewState.grossDebitCompact; exactText: viewState.grossDebitExact }
-                                Gross { id: creditGross; objectName: "duties-gross-credit"; width: debitGross.width
-                                        x: gross.sideBySide ? debitGross.width + 12 : 0
-                                        y: gross.sideBySide ? 0 : debitGross.implicitHeight + 12
-                                        label: "Credit balances"; compactText: viewState.grossCreditCompact; exactText: viewState.grossCreditExact }
-                            }
-                        }
+                    id: body
+                    x: (flick.width - screen.bodyWidth) / 2
+                    y: 16
+                    width: screen.bodyWidth
+                    spacing: 12
+
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
+                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: "Duties & Taxes"
+                            font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                    FinalDateControl {
+                        width: parent.width
+                        rangeKey: "final-date-applied"
+                        showShortcuts: true
+                        selection: viewState.periodSelection
+                        onPeriodChosen: (period) => viewState.applyPeriod(period)
                     }
-                    AdvancesPanel {
-                        objectName: "duties-movement"
-                        insetY: 0
-                        Column {
-                            width: parent.width
-                            Repeater {
-                                model: viewState.movement
-                                delegate: Column {
-                                    id: moveRow
-                                    required property string rowKey
-                                    required property string label
-                                    required property string amountText
-                                    required property string sideText
-                                    required property int index
+                    BusyIndicator { objectName: "dutiesGroupLoading"; anchors.horizontalCenter: parent.horizontalCenter
+                                    visible: viewState.status === ScreenState.Loading; running: visible }
+                    RetryPrompt {
+                        actionName: "dutiesGroupRetry"
+                        visible: viewState.status === ScreenState.Failed
+                        width: parent.width
+                        text: "Duties & Taxes could not be read."
+                        textFont: OnbPalette.reportBody(screen.ctx).font
+                        textColor: OnbPalette.ink
+                        actionFont: OnbPalette.reportAction(screen.ctx).font
+                        actionColor: OnbPalette.accent
+                        onRetried: viewState.retry()
+                    }
+                    VText { objectName: "dutiesGroupUnavailable"; visible: viewState.unavailable; width: parent.width; wrapMode: Text.Wrap
+                            text: "Duties & Taxes is unavailable for these dates."; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+
+                    Column {
+                        visible: viewState.available
+                        width: parent.width
+                        spacing: 0
+                        AdvancesPanel {
+                            objectName: "duties-net"
+                            Column {
+                                id: netColumn
+                                width: parent.width
+                                spacing: 6
+                                VText { text: "Net balance in books"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                VText { objectName: "duties-net-side"; text: viewState.netSideText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                VText { objectName: "duties-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
+                                        font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
+                                QbExactAmount { width: parent.width; text: viewState.closingExact; prominent: true; wrap: true }
+                                VText { text: viewState.asOnText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                Item {
+                                    id: gross
+                                    objectName: "duties-gross"
+                                    readonly property bool sideBySide: viewState.grossSideBySide(width)
                                     width: parent.width
-                                    Rectangle { visible: moveRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
-                                    TaxPair { objectName: moveRow.rowKey; label: moveRow.label; amountText: moveRow.amountText; sideText: moveRow.sideText }
+                                    height: sideBySide ? Math.max(debitGross.implicitHeight, creditGross.implicitHeight)
+                                                       : debitGross.implicitHeight + 12 + creditGross.implicitHeight
+                                    Gross { id: debitGross; objectName: "duties-gross-debit"; width: gross.sideBySide ? (gross.width - 12) / 2 : gross.width
+                                            label: "Debit balances"; compactText: viewState.grossDebitCompact; exactText: viewState.grossDebitExact }
+                                    Gross { id: creditGross; objectName: "duties-gross-credit"; width: debitGross.width
+                                            x: gross.sideBySide ? debitGross.width + 12 : 0
+                                            y: gross.sideBySide ? 0 : debitGross.implicitHeight + 12
+                                            label: "Credit balances"; compactText: viewState.grossCreditCompact; exactText: viewState.grossCreditExact }
                                 }
                             }
                         }
-                    }
-                    VText { bottomPadding: 12; text: "Ledger balances"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                    Repeater {
-                        model: viewState.categories
-                        delegate: AdvancesPanel {
-                            id: category
-                            required property string rowKey
-                            required property string name
-                            required property string header
-                            required property bool open
-                            required property var lines
-                            objectName: rowKey
+                        AdvancesPanel {
+                            objectName: "duties-movement"
                             insetY: 0
                             Column {
                                 width: parent.width
-                                Item {
-                                    objectName: category.rowKey + "-header"
-                                    width: parent.width
-                                    height: Math.max(48, headerText.implicitHeight + 24)
-                                    VText { id: headerText; width: parent.width - 32; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap
-                                            text: category.header; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                                    VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                            text: category.open ? "\u25B4" : "\u25BE"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
-                                    VTapArea { Accessible.name: category.header; onTapped: viewState.toggleFold(category.name) }
-                                }
                                 Repeater {
-                                    model: category.lines
+                                    model: viewState.movement
                                     delegate: Column {
-                                        id: taxLine
-                                        required property var modelData
+                                        id: moveRow
+                                        required property string rowKey
+                                        required property string label
+                                        required property string amountText
+                                        required property string sideText
                                         required property int index
-                                        readonly property int kind: modelData.kind
                                         width: parent.width
-                                        Rectangle { visible: taxLine.kind === DutiesTaxGroupScreenState.Ledger || taxLine.kind === DutiesTaxGroupScreenState.NilFold; width: parent.width; height: 1; color: OnbPalette.border }
-                                        TaxPair {
-                                            visible: taxLine.kind !== DutiesTaxGroupScreenState.Nil && taxLine.kind !== DutiesTaxGroupScreenState.NilFold
-                                            objectName: taxLine.modelData.key
-                                            label: taxLine.modelData.label
-                                            amountText: taxLine.modelData.amountText
-                                            sideText: taxLine.modelData.sideText
-                                            tappable: taxLine.kind === DutiesTaxGroupScreenState.Ledger
-                                            onTapped: viewState.openLedger(taxLine.modelData.guid)
-                                        }
-                                        VText { visible: taxLine.kind === DutiesTaxGroupScreenState.Nil; topPadding: 8; bottomPadding: 12; text: taxLine.modelData.label
-                                                font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                                        Item {
-                                            visible: taxLine.kind === DutiesTaxGroupScreenState.NilFold
-                                            objectName: taxLine.kind === DutiesTaxGroupScreenState.NilFold ? taxLine.modelData.key : ""
+                                        Rectangle { visible: moveRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                        TaxPair { objectName: moveRow.rowKey; label: moveRow.label; amountText: moveRow.amountText; sideText: moveRow.sideText }
+                                    }
+                                }
+                            }
+                        }
+                        VText { bottomPadding: 12; text: "Ledger balances"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                        Repeater {
+                            model: viewState.categories
+                            delegate: AdvancesPanel {
+                                id: category
+                                required property string rowKey
+                                required property string name
+                                required property string header
+                                required property bool open
+                                required property var lines
+                                objectName: rowKey
+                                insetY: 0
+                                Column {
+                                    width: parent.width
+                                    Item {
+                                        objectName: category.rowKey + "-header"
+                                        width: parent.width
+                                        height: Math.max(48, headerText.implicitHeight + 24)
+                                        VText { id: headerText; width: parent.width - 32; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap
+                                                text: category.header; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                        VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                                text: category.open ? "\u25B4" : "\u25BE"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                                        VTapArea { Accessible.name: category.header; onTapped: viewState.toggleFold(category.name) }
+                                    }
+                                    Repeater {
+                                        model: category.lines
+                                        delegate: Column {
+                                            id: taxLine
+                                            required property var modelData
+                                            required property int index
+                                            readonly property int kind: modelData.kind
                                             width: parent.width
-                                            height: visible ? Math.max(48, nilText.implicitHeight + 24) : 0
-                                            VText { id: nilText; width: parent.width - 32; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap
-                                                    text: taxLine.modelData.label; font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
-                                            VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                                    text: taxLine.modelData.open ? "\u25B4" : "\u25BE"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
-                                            VTapArea { enabled: taxLine.kind === DutiesTaxGroupScreenState.NilFold; Accessible.name: taxLine.modelData.label
-                                                       onTapped: viewState.toggleFold(category.name + ":nil") }
+                                            Rectangle { visible: taxLine.kind === DutiesTaxGroupScreenState.Ledger || taxLine.kind === DutiesTaxGroupScreenState.NilFold; width: parent.width; height: 1; color: OnbPalette.border }
+                                            TaxPair {
+                                                visible: taxLine.kind !== DutiesTaxGroupScreenState.Nil && taxLine.kind !== DutiesTaxGroupScreenState.NilFold
+                                                objectName: taxLine.modelData.key
+                                                label: taxLine.modelData.label
+                                                amountText: taxLine.modelData.amountText
+                                                sideText: taxLine.modelData.sideText
+                                                tappable: taxLine.kind === DutiesTaxGroupScreenState.Ledger
+                                                onTapped: viewState.openLedger(taxLine.modelData.guid)
+                                            }
+                                            VText { visible: taxLine.kind === DutiesTaxGroupScreenState.Nil; topPadding: 8; bottomPadding: 12; text: taxLine.modelData.label
+                                                    font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                            Item {
+                                                visible: taxLine.kind === DutiesTaxGroupScreenState.NilFold
+                                                objectName: taxLine.kind === DutiesTaxGroupScreenState.NilFold ? taxLine.modelData.key : ""
+                                                width: parent.width
+                                                height: visible ? Math.max(48, nilText.implicitHeight + 24) : 0
+                                                VText { id: nilText; width: parent.width - 32; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap
+                                                        text: taxLine.modelData.label; font: OnbPalette.reportName(screen.ctx).font; color: OnbPalette.ink }
+                                                VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                                        text: taxLine.modelData.open ? "\u25B4" : "\u25BE"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                                                VTapArea { enabled: taxLine.kind === DutiesTaxGroupScreenState.NilFold; Accessible.name: taxLine.modelData.label
+                                                           onTapped: viewState.toggleFold(category.name + ":nil") }
+                                            }
                                         }
                                     }
                                 }
                             }
                         }
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: "Balances as recorded in the books."
+                                font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
                     }
-                    VText { width: parent.width; wrapMode: Text.Wrap; text: "Balances as recorded in the books."
-                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
                 }
             }
         }

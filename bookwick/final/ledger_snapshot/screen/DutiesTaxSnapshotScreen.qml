@@ -52,127 +52,133 @@ Item {
     AdvancesLight {
         anchors.fill: parent
 
-        PageBar { id: bar; width: parent.width; title: "Tax ledger" }
+        ReportPage {
+            id: frame
+            anchors.fill: parent
+            topBar: Component { PageBar { width: parent.width; title: "Tax ledger" } }
+            reportState: viewState
+            inlineStates: true
 
-        Flickable {
-            id: flick
-            objectName: "duties-tax-ledger"
-            anchors.top: bar.bottom
-            anchors.bottom: parent.bottom
-            width: parent.width
-            contentHeight: body.implicitHeight + 32
-            clip: true
-            ScrollBar.vertical: ScrollBar {}
-            Column {
-                id: body
-                x: (flick.width - screen.bodyWidth) / 2
-                y: 16
-                width: screen.bodyWidth
-                spacing: 12
-
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
-                        font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
-                VText { width: parent.width; wrapMode: Text.Wrap; text: "Duties & Taxes"
-                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                AdvancesPanel {
-                    insetX: 12
-                    insetY: 6
-                    Item {
-                        width: parent.width
-                        height: Math.max(period.implicitHeight, change.implicitHeight)
-                        VText { id: period; objectName: "duties-period"; width: parent.width - change.width - 8; anchors.verticalCenter: parent.verticalCenter
-                                wrapMode: Text.Wrap; text: viewState.periodText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-                        LinkButton { id: change; objectName: "duties-change"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                     text: "Change"; onClicked: viewState.changePeriod() }
-                    }
-                }
-                ProgressBar { objectName: "dutiesLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
-                LinkButton { objectName: "dutiesRetry"; visible: viewState.status === ScreenState.Failed
-                             text: "These figures could not be read. Retry"; onClicked: viewState.retry() }
-                VText { objectName: "dutiesUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                        text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-
+            Flickable {
+                id: flick
+                objectName: "duties-tax-ledger"
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: parent.width
+                contentHeight: body.implicitHeight + 32
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
                 Column {
-                    visible: viewState.available
-                    width: parent.width
-                    spacing: 0
+                    id: body
+                    x: (flick.width - screen.bodyWidth) / 2
+                    y: 16
+                    width: screen.bodyWidth
+                    spacing: 12
+
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
+                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
+                            font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: "Duties & Taxes"
+                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
                     AdvancesPanel {
-                        Column {
+                        insetX: 12
+                        insetY: 6
+                        Item {
                             width: parent.width
-                            spacing: 6
-                            Item {
-                                width: parent.width
-                                height: Math.max(heading.implicitHeight, info.implicitHeight)
-                                VText { id: heading; text: "Balance in books"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                                VText {
-                                    id: info
-                                    objectName: "dutiesInfo"
-                                    anchors.right: parent.right
-                                    text: "\u24D8"
-                                    font.pixelSize: 22
-                                    color: OnbPalette.accent
-                                    Accessible.role: Accessible.Button
-                                    Accessible.name: "About this balance"
-                                    VToolTip { text: "About this balance"; visible: infoHover.hovered }
-                                    HoverHandler { id: infoHover }
-                                    VTapArea { anchors.fill: parent; anchors.margins: -10; onTapped: viewState.showInfo() }
-                                }
-                            }
-                            Rectangle {
-                                visible: viewState.balanceLabel !== ""
-                                width: pill.implicitWidth + 16
-                                height: pill.implicitHeight + 6
-                                radius: height / 2
-                                color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12)
-                                VText { id: pill; objectName: "duties-balance-label"; anchors.centerIn: parent; text: viewState.balanceLabel
-                                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-                            }
-                            VText { objectName: "duties-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
-                                    font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
-                            QbExactAmount { width: parent.width; text: viewState.closingExact; wrap: true }
-                            VText { text: viewState.asOnText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                            VText { width: parent.width; wrapMode: Text.Wrap; text: "Book balance \u00B7 not a portal liability or refund"
-                                    font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                            height: Math.max(period.implicitHeight, change.implicitHeight)
+                            VText { id: period; objectName: "duties-period"; width: parent.width - change.width - 8; anchors.verticalCenter: parent.verticalCenter
+                                    wrapMode: Text.Wrap; text: viewState.periodText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                            LinkButton { id: change; objectName: "duties-change"; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                         text: "Change"; onClicked: viewState.changePeriod() }
                         }
                     }
-                    VText { bottomPadding: 12; text: "This period"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                    AdvancesPanel {
-                        insetY: 0
-                        Column {
-                            width: parent.width
-                            Repeater {
-                                model: viewState.movement
-                                delegate: Column {
-                                    id: moveRow
-                                    required property string rowKey
-                                    required property string label
-                                    required property string prefix
-                                    required property string secondLine
-                                    required property string amount
-                                    required property string drillKind
-                                    required property int index
+                    ProgressBar { objectName: "dutiesLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
+                    LinkButton { objectName: "dutiesRetry"; visible: viewState.status === ScreenState.Failed
+                                 text: "These figures could not be read. Retry"; onClicked: viewState.retry() }
+                    VText { objectName: "dutiesUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
+                            text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+
+                    Column {
+                        visible: viewState.available
+                        width: parent.width
+                        spacing: 0
+                        AdvancesPanel {
+                            Column {
+                                width: parent.width
+                                spacing: 6
+                                Item {
                                     width: parent.width
-                                    Rectangle { visible: moveRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
-                                    AdvancesPair {
-                                        objectName: moveRow.rowKey
-                                        label: moveRow.label
-                                        prefix: moveRow.prefix
-                                        balanceLabel: moveRow.secondLine
-                                        amount: moveRow.amount
-                                        tappable: moveRow.drillKind !== ""
-                                        onTapped: viewState.openDrill(moveRow.drillKind)
+                                    height: Math.max(heading.implicitHeight, info.implicitHeight)
+                                    VText { id: heading; text: "Balance in books"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                    VText {
+                                        id: info
+                                        objectName: "dutiesInfo"
+                                        anchors.right: parent.right
+                                        text: "\u24D8"
+                                        font.pixelSize: 22
+                                        color: OnbPalette.accent
+                                        Accessible.role: Accessible.Button
+                                        Accessible.name: "About this balance"
+                                        VToolTip { text: "About this balance"; visible: infoHover.hovered }
+                                        HoverHandler { id: infoHover }
+                                        VTapArea { anchors.fill: parent; anchors.margins: -10; onTapped: viewState.showInfo() }
+                                    }
+                                }
+                                Rectangle {
+                                    visible: viewState.balanceLabel !== ""
+                                    width: pill.implicitWidth + 16
+                                    height: pill.implicitHeight + 6
+                                    radius: height / 2
+                                    color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12)
+                                    VText { id: pill; objectName: "duties-balance-label"; anchors.centerIn: parent; text: viewState.balanceLabel
+                                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                                }
+                                VText { objectName: "duties-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
+                                        font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
+                                QbExactAmount { width: parent.width; text: viewState.closingExact; wrap: true }
+                                VText { text: viewState.asOnText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                VText { width: parent.width; wrapMode: Text.Wrap; text: "Book balance \u00B7 not a portal liability or refund"
+                                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                            }
+                        }
+                        VText { bottomPadding: 12; text: "This period"; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                        AdvancesPanel {
+                            insetY: 0
+                            Column {
+                                width: parent.width
+                                Repeater {
+                                    model: viewState.movement
+                                    delegate: Column {
+                                        id: moveRow
+                                        required property string rowKey
+                                        required property string label
+                                        required property string prefix
+                                        required property string secondLine
+                                        required property string amount
+                                        required property string drillKind
+                                        required property int index
+                                        width: parent.width
+                                        Rectangle { visible: moveRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                        AdvancesPair {
+                                            objectName: moveRow.rowKey
+                                            label: moveRow.label
+                                            prefix: moveRow.prefix
+                                            balanceLabel: moveRow.secondLine
+                                            amount: moveRow.amount
+                                            tappable: moveRow.drillKind !== ""
+                                            onTapped: viewState.openDrill(moveRow.drillKind)
+                                        }
                                     }
                                 }
                             }
                         }
+                        AdvancesPanel {
+                            visible: viewState.showChart
+                            LedgerBalanceChart { objectName: "dutiesChart"; width: parent.width; chartState: viewState.chart }
+                        }
+                        LinkButton { objectName: "duties-open-ledger"; text: "Open ledger \u203A"; onClicked: viewState.openDrill("all") }
                     }
-                    AdvancesPanel {
-                        visible: viewState.showChart
-                        LedgerBalanceChart { objectName: "dutiesChart"; width: parent.width; chartState: viewState.chart }
-                    }
-                    LinkButton { objectName: "duties-open-ledger"; text: "Open ledger \u203A"; onClicked: viewState.openDrill("all") }
                 }
             }
         }

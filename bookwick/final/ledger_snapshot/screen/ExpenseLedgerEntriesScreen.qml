@@ -30,106 +30,112 @@ Rectangle {
                                             ledgerApi: ledgerApi })
     Component.onDestruction: viewState.cancel()
 
-    PageBar { id: bar; width: parent.width; title: "Expense entries" }
     // The entries are the list's rows, made only while in sight; a further page adds its rows at the end.
-    ListView {
-        id: list
-        objectName: "expenseEntryList"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        reuseItems: true
-        model: viewState.rows
-        readonly property real bodyX: (screen.width - screen.bodyWidth) / 2
-        // The head grows when the first reply lands: until the user scrolls, the page stays at its top.
-        property bool userScrolled: false
-        onMovementStarted: userScrolled = true
-        onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
-        header: Column {
-            x: list.bodyX
-            width: screen.bodyWidth
-            spacing: 10
-            topPadding: 16
-            bottomPadding: 10
-            VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; text: viewState.companyName; color: AppColors.textSecondary }
-            VText { width: parent.width; wrapMode: Text.WordWrap; text: viewState.ledgerName; font.pixelSize: 20 * AppTypography.scale
-                    font.bold: true }
-            VText { font.pixelSize: 14 * AppTypography.scale; text: viewState.periodText; color: AppColors.textSecondary }
-            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseEntriesMonth"; visible: text !== ""; text: viewState.monthText }
-            BusyIndicator { visible: viewState.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
-            Column {
-                width: parent.width
-                spacing: 8
-                visible: viewState.changedBooks
-                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap
-                        text: "The book has changed. Reload the snapshot to see current entries." }
-                Button { objectName: "expenseReloadSnapshot"; text: "Reload snapshot"; onClicked: viewState.reloadSnapshot() }
-            }
-            Column {
-                width: parent.width
-                spacing: 8
-                visible: viewState.showsFailure
-                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseEntriesFailure"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.failureText }
-                Button { objectName: "expenseEntriesRetry"; text: "Retry"; onClicked: viewState.retry() }
-            }
-            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseNoEntries"; visible: viewState.showsNoEntries; text: "No entries in this period." }
-            VText { font.pixelSize: 14 * AppTypography.scale; visible: viewState.rows.count > 0; text: viewState.heading; font.bold: true }
-        }
-        delegate: Rectangle {
-            id: entry
-            required property int index
-            required property string entryKey
-            required property string voucherGuid
-            required property string dateText
-            required property string voucherLine
-            required property string amountText
-            required property var counterLedgerNames
-            required property bool multiple
-            objectName: "expenseEntry-" + entryKey
-            x: list.bodyX
-            width: screen.bodyWidth
-            height: entryCol.implicitHeight + 20
-            color: AppColors.surface
-            ListView.onPooled: entry.visible = false
-            ListView.onReused: entry.visible = true
-            Rectangle { anchors.left: parent.left; width: 1; height: parent.height; color: AppColors.divider }
-            Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: AppColors.divider }
-            Rectangle { visible: entry.index > 0; x: 16; width: parent.width - 32; height: 1; color: AppColors.divider }
-            Rectangle { visible: entry.index === 0; width: parent.width; height: 1; color: AppColors.divider }
-            Column {
-                id: entryCol
-                x: 16
-                y: 10
-                width: parent.width - 32
-                spacing: 2
-                VText { visible: entry.multiple; text: "Multiple ledgers in this voucher"; color: AppColors.textSecondary
-                        font.pixelSize: 12 * AppTypography.scale }
-                Repeater {
-                    model: entry.counterLedgerNames
-                    VText { font.pixelSize: 14 * AppTypography.scale; required property string modelData; width: entryCol.width; wrapMode: Text.WordWrap
-                            text: modelData; font.bold: true }
-                }
-                Item {
+        topBar: Component { PageBar { width: parent.width; title: "Expense entries" } }
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: "expenseEntryList"
+            anchors.fill: parent
+            clip: true
+            reuseItems: true
+            model: viewState.rows
+            readonly property real bodyX: (screen.width - screen.bodyWidth) / 2
+            // The head grows when the first reply lands: until the user scrolls, the page stays at its top.
+            property bool userScrolled: false
+            onMovementStarted: userScrolled = true
+            onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
+            header: Column {
+                x: list.bodyX
+                width: screen.bodyWidth
+                spacing: 10
+                topPadding: 16
+                bottomPadding: 10
+                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; text: viewState.companyName; color: AppColors.textSecondary }
+                VText { width: parent.width; wrapMode: Text.WordWrap; text: viewState.ledgerName; font.pixelSize: 20 * AppTypography.scale
+                        font.bold: true }
+                VText { font.pixelSize: 14 * AppTypography.scale; text: viewState.periodText; color: AppColors.textSecondary }
+                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseEntriesMonth"; visible: text !== ""; text: viewState.monthText }
+                BusyIndicator { visible: viewState.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+                Column {
                     width: parent.width
-                    height: Math.max(dateLine.implicitHeight, amountLine.implicitHeight)
-                    VText { id: dateLine; text: entry.dateText; color: AppColors.textSecondary; font.pixelSize: 12 * AppTypography.scale }
-                    VText { font.pixelSize: 14 * AppTypography.scale; id: amountLine; anchors.right: parent.right; text: entry.amountText + "  ›"; font.bold: true }
+                    spacing: 8
+                    visible: viewState.changedBooks
+                    VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap
+                            text: "The book has changed. Reload the snapshot to see current entries." }
+                    Button { objectName: "expenseReloadSnapshot"; text: "Reload snapshot"; onClicked: viewState.reloadSnapshot() }
                 }
-                VText { width: parent.width; wrapMode: Text.WordWrap; text: entry.voucherLine; color: AppColors.textSecondary
-                        font.pixelSize: 12 * AppTypography.scale }
+                Column {
+                    width: parent.width
+                    spacing: 8
+                    visible: viewState.showsFailure
+                    VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseEntriesFailure"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.failureText }
+                    Button { objectName: "expenseEntriesRetry"; text: "Retry"; onClicked: viewState.retry() }
+                }
+                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseNoEntries"; visible: viewState.showsNoEntries; text: "No entries in this period." }
+                VText { font.pixelSize: 14 * AppTypography.scale; visible: viewState.rows.count > 0; text: viewState.heading; font.bold: true }
             }
-            VTapArea { anchors.fill: parent; onTapped: viewState.openVoucherTapped(entry.voucherGuid) }
-        }
-        footer: Column {
-            x: list.bodyX
-            width: screen.bodyWidth
-            spacing: 10
-            bottomPadding: 16
-            Rectangle { visible: viewState.rows.count > 0; width: parent.width; height: 1; color: AppColors.divider }
-            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseMoreFailed"; visible: viewState.showsMore && text !== ""; width: parent.width
-                    wrapMode: Text.WordWrap; text: viewState.moreFailedText }
-            Button { objectName: "expenseLoadMore"; visible: viewState.showsMore; width: parent.width
-                     text: viewState.moreText; enabled: viewState.moreEnabled; onClicked: viewState.loadMoreTapped() }
+            delegate: Rectangle {
+                id: entry
+                required property int index
+                required property string entryKey
+                required property string voucherGuid
+                required property string dateText
+                required property string voucherLine
+                required property string amountText
+                required property var counterLedgerNames
+                required property bool multiple
+                objectName: "expenseEntry-" + entryKey
+                x: list.bodyX
+                width: screen.bodyWidth
+                height: entryCol.implicitHeight + 20
+                color: AppColors.surface
+                ListView.onPooled: entry.visible = false
+                ListView.onReused: entry.visible = true
+                Rectangle { anchors.left: parent.left; width: 1; height: parent.height; color: AppColors.divider }
+                Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: AppColors.divider }
+                Rectangle { visible: entry.index > 0; x: 16; width: parent.width - 32; height: 1; color: AppColors.divider }
+                Rectangle { visible: entry.index === 0; width: parent.width; height: 1; color: AppColors.divider }
+                Column {
+                    id: entryCol
+                    x: 16
+                    y: 10
+                    width: parent.width - 32
+                    spacing: 2
+                    VText { visible: entry.multiple; text: "Multiple ledgers in this voucher"; color: AppColors.textSecondary
+                            font.pixelSize: 12 * AppTypography.scale }
+                    Repeater {
+                        model: entry.counterLedgerNames
+                        VText { font.pixelSize: 14 * AppTypography.scale; required property string modelData; width: entryCol.width; wrapMode: Text.WordWrap
+                                text: modelData; font.bold: true }
+                    }
+                    Item {
+                        width: parent.width
+                        height: Math.max(dateLine.implicitHeight, amountLine.implicitHeight)
+                        VText { id: dateLine; text: entry.dateText; color: AppColors.textSecondary; font.pixelSize: 12 * AppTypography.scale }
+                        VText { font.pixelSize: 14 * AppTypography.scale; id: amountLine; anchors.right: parent.right; text: entry.amountText + "  ›"; font.bold: true }
+                    }
+                    VText { width: parent.width; wrapMode: Text.WordWrap; text: entry.voucherLine; color: AppColors.textSecondary
+                            font.pixelSize: 12 * AppTypography.scale }
+                }
+                VTapArea { anchors.fill: parent; onTapped: viewState.openVoucherTapped(entry.voucherGuid) }
+            }
+            footer: Column {
+                x: list.bodyX
+                width: screen.bodyWidth
+                spacing: 10
+                bottomPadding: 16
+                Rectangle { visible: viewState.rows.count > 0; width: parent.width; height: 1; color: AppColors.divider }
+                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseMoreFailed"; visible: viewState.showsMore && text !== ""; width: parent.width
+                        wrapMode: Text.WordWrap; text: viewState.moreFailedText }
+                Button { objectName: "expenseLoadMore"; visible: viewState.showsMore; width: parent.width
+                         text: viewState.moreText; enabled: viewState.moreEnabled; onClicked: viewState.loadMoreTapped() }
+            }
         }
     }
 }

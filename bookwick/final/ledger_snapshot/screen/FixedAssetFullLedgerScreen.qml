@@ -37,99 +37,105 @@ Item {
         page: false
 
         Rectangle { anchors.fill: parent; color: look.card }
-        PageBar { id: bar; width: parent.width; title: viewState.title; dark: false }
+        ReportPage {
+            id: frame
+            anchors.fill: parent
+            topBar: Component { PageBar { width: parent.width; title: viewState.title; dark: false } }
+            reportState: viewState
+            inlineStates: true
 
-        ListView {
-            id: list
-            objectName: "assetLedgerList"
-            anchors.top: bar.bottom
-            anchors.bottom: parent.bottom
-            width: parent.width
-            clip: true
-            model: viewState.entries
-            header: Column {
-                x: (list.width - screen.bodyWidth) / 2
-                width: screen.bodyWidth
-                spacing: 8
-                topPadding: 16
-                bottomPadding: 8
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
-                VText { objectName: "assetFullName"; width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
-                        font: OnbPalette.reportTitle(look.ctx).font; color: look.ink }
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.periodText
-                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
-                ProgressBar { objectName: "assetFullLoading"; visible: viewState.reading; indeterminate: true; width: parent.width }
-                RetryPrompt {
-                    actionName: "assetFullRetry"
-                    visible: viewState.failed
-                    width: parent.width
-                    text: "This ledger could not be read."
-                    textFont: OnbPalette.reportBody(look.ctx).font
-                    textColor: look.ink
-                    actionFont: OnbPalette.reportAction(look.ctx).font
-                    actionColor: look.accent
-                    onRetried: viewState.retry()
-                }
-                VText { objectName: "assetFullUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                        text: viewState.unavailableText; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
-                Flow {
-                    visible: viewState.available
-                    width: parent.width
+            ListView {
+                id: list
+                objectName: "assetLedgerList"
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: parent.width
+                clip: true
+                model: viewState.entries
+                header: Column {
+                    x: (list.width - screen.bodyWidth) / 2
+                    width: screen.bodyWidth
                     spacing: 8
-                    VText { text: "Opening balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
-                    VText { objectName: "assetFullOpening"; text: viewState.openingText
-                            font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
-                }
-                VText { objectName: "assetFullCount"; visible: viewState.available; text: viewState.countText
-                        font: OnbPalette.caption(look.ctx).font; color: look.muted }
-            }
-            delegate: Item {
-                id: row
-                required property string rowKey
-                required property string dateText
-                required property string voucherText
-                required property string counterText
-                required property string amountText
-                required property string sideText
-                required property int rowIndex
-                objectName: rowKey
-                x: (list.width - screen.bodyWidth) / 2
-                width: screen.bodyWidth
-                height: lines.implicitHeight + 16
-                Rectangle { width: parent.width; height: 1; color: look.border }
-                Column {
-                    id: lines
-                    y: 8
-                    width: parent.width - 24
-                    spacing: 2
-                    VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: row.counterText
-                            font: OnbPalette.reportName(look.ctx).font; color: look.ink }
+                    topPadding: 16
+                    bottomPadding: 8
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
+                            font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                    VText { objectName: "assetFullName"; width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
+                            font: OnbPalette.reportTitle(look.ctx).font; color: look.ink }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.periodText
+                            font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                    ProgressBar { objectName: "assetFullLoading"; visible: viewState.reading; indeterminate: true; width: parent.width }
+                    RetryPrompt {
+                        actionName: "assetFullRetry"
+                        visible: viewState.failed
+                        width: parent.width
+                        text: "This ledger could not be read."
+                        textFont: OnbPalette.reportBody(look.ctx).font
+                        textColor: look.ink
+                        actionFont: OnbPalette.reportAction(look.ctx).font
+                        actionColor: look.accent
+                        onRetried: viewState.retry()
+                    }
+                    VText { objectName: "assetFullUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
+                            text: viewState.unavailableText; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
                     Flow {
+                        visible: viewState.available
                         width: parent.width
                         spacing: 8
-                        VText { text: row.dateText; font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
-                        VText { text: row.amountText + (row.sideText !== "" ? " " + row.sideText : "")
+                        VText { text: "Opening balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                        VText { objectName: "assetFullOpening"; text: viewState.openingText
                                 font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
                     }
-                    VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: row.voucherText
+                    VText { objectName: "assetFullCount"; visible: viewState.available; text: viewState.countText
                             font: OnbPalette.caption(look.ctx).font; color: look.muted }
                 }
-                VText { anchors.right: parent.right; y: 8; text: "\u203A"; font.family: "DejaVu Sans"
-                        font.pixelSize: 20; color: look.accent }
-                VTapArea { enabled: !viewState.opening; Accessible.name: row.counterText + " " + row.amountText
-                           onTapped: viewState.tap(row.rowIndex) }
-            }
-            footer: Flow {
-                visible: viewState.available
-                x: (list.width - screen.bodyWidth) / 2
-                width: screen.bodyWidth
-                spacing: 8
-                topPadding: 12
-                bottomPadding: 24
-                VText { text: "Closing balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
-                VText { objectName: "assetFullClosing"; text: viewState.closingText
-                        font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
+                delegate: Item {
+                    id: row
+                    required property string rowKey
+                    required property string dateText
+                    required property string voucherText
+                    required property string counterText
+                    required property string amountText
+                    required property string sideText
+                    required property int rowIndex
+                    objectName: rowKey
+                    x: (list.width - screen.bodyWidth) / 2
+                    width: screen.bodyWidth
+                    height: lines.implicitHeight + 16
+                    Rectangle { width: parent.width; height: 1; color: look.border }
+                    Column {
+                        id: lines
+                        y: 8
+                        width: parent.width - 24
+                        spacing: 2
+                        VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: row.counterText
+                                font: OnbPalette.reportName(look.ctx).font; color: look.ink }
+                        Flow {
+                            width: parent.width
+                            spacing: 8
+                            VText { text: row.dateText; font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                            VText { text: row.amountText + (row.sideText !== "" ? " " + row.sideText : "")
+                                    font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
+                        }
+                        VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: row.voucherText
+                                font: OnbPalette.caption(look.ctx).font; color: look.muted }
+                    }
+                    VText { anchors.right: parent.right; y: 8; text: "\u203A"; font.family: "DejaVu Sans"
+                            font.pixelSize: 20; color: look.accent }
+                    VTapArea { enabled: !viewState.opening; Accessible.name: row.counterText + " " + row.amountText
+                               onTapped: viewState.tap(row.rowIndex) }
+                }
+                footer: Flow {
+                    visible: viewState.available
+                    x: (list.width - screen.bodyWidth) / 2
+                    width: screen.bodyWidth
+                    spacing: 8
+                    topPadding: 12
+                    bottomPadding: 24
+                    VText { text: "Closing balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                    VText { objectName: "assetFullClosing"; text: viewState.closingText
+                            font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
+                }
             }
         }
     }

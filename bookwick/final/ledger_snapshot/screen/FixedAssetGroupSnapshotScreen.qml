@@ -73,17 +73,12 @@ Item {
         id: look
         anchors.fill: parent
 
-        PageBar {
-            id: bar
-            width: parent.width
-            title: "Fixed Assets"
-            dark: false
-        }
         VText {
             objectName: "assetGroupInfo"
             anchors.right: parent.right
             anchors.rightMargin: 16
-            y: (bar.height - height) / 2
+            y: (frame.bodyTop - height) / 2
+            z: 2
             text: "\u24D8"
             font.pixelSize: 22
             color: look.accent
@@ -94,170 +89,185 @@ Item {
             VTapArea { anchors.fill: parent; anchors.margins: -10; onTapped: viewState.showInfo() }
         }
 
-        BusyIndicator { objectName: "assetGroupLoading"; anchors.centerIn: parent; visible: viewState.reading; running: visible }
-        RetryPrompt {
-            actionName: "assetGroupRetry"
-            visible: viewState.failed
-            anchors.centerIn: parent
-            width: screen.bodyWidth
-            text: "Fixed Assets could not be read."
-            textFont: OnbPalette.reportBody(look.ctx).font
-            textColor: look.ink
-            actionFont: OnbPalette.reportAction(look.ctx).font
-            actionColor: look.accent
-            onRetried: viewState.retry()
-        }
-
-        Flickable {
-            id: flick
-            objectName: "fixed-assets-group"
-            visible: !viewState.reading && !viewState.failed
-            anchors.top: bar.bottom
-            anchors.bottom: parent.bottom
-            width: parent.width
-            contentHeight: body.implicitHeight + 32
-            clip: true
-            Column {
-                id: body
-                x: (flick.width - screen.bodyWidth) / 2
-                y: 16
+        ReportPage {
+            id: frame
+            anchors.fill: parent
+            topBar: Component {
+                PageBar {
+                    width: parent.width
+                    title: "Fixed Assets"
+                    dark: false
+                }
+            }
+            statesOverBar: true
+            defaultFailed: false
+            loadingShown: viewState.reading
+            failedShown: viewState.failed
+            emptyShown: false
+            loadedShown: !viewState.reading && !viewState.failed
+            loadingContent: BusyIndicator { objectName: "assetGroupLoading"; anchors.centerIn: parent; visible: viewState.reading; running: visible }
+            failedContent: RetryPrompt {
+                actionName: "assetGroupRetry"
+                anchors.centerIn: parent
                 width: screen.bodyWidth
-                spacing: 12
+                text: "Fixed Assets could not be read."
+                textFont: OnbPalette.reportBody(look.ctx).font
+                textColor: look.ink
+                actionFont: OnbPalette.reportAction(look.ctx).font
+                actionColor: look.accent
+                onRetried: viewState.retry()
+            }
 
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
-                FinalDateControl {
-                    width: parent.width
-                    rangeKey: "final-date-applied"
-                    showShortcuts: true
-                    ctx: look.ctx
-                    tones: ({ card: look.card, border: look.border, accent: look.accent, muted: look.muted, track: look.border })
-                    selection: viewState.periodSelection
-                    onPeriodChosen: (period) => viewState.applyPeriod(period)
-                }
-                ProgressBar { objectName: "assetGroupPeriodLoading"; visible: viewState.periodLoading; indeterminate: true; width: parent.width }
-                RetryPrompt {
-                    actionName: "assetGroupPeriodRetry"
-                    visible: viewState.periodError !== ""
-                    width: parent.width
-                    text: viewState.periodError
-                    textFont: OnbPalette.reportBody(look.ctx).font
-                    textColor: look.ink
-                    actionFont: OnbPalette.reportAction(look.ctx).font
-                    actionColor: look.accent
-                    onRetried: viewState.retry()
-                }
-                VText { objectName: "assetGroupUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                        text: viewState.unavailableText; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
-
+            Flickable {
+                id: flick
+                objectName: "fixed-assets-group"
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: parent.width
+                contentHeight: body.implicitHeight + 32
+                clip: true
                 Column {
-                    visible: viewState.available
-                    width: parent.width
+                    id: body
+                    x: (flick.width - screen.bodyWidth) / 2
+                    y: 16
+                    width: screen.bodyWidth
                     spacing: 12
-                    AssetPanel {
-                        Column {
-                            width: parent.width
-                            spacing: 6
-                            VText { text: "Net book balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
-                            VText { objectName: "group-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
-                                    font: OnbPalette.reportHero(look.ctx, screen.width >= 360 ? 34 : 27).font; color: look.ink }
-                            QbExactAmount { width: parent.width; text: viewState.closingExact; wrap: true
-                                            style: OnbPalette.reportExact(look.ctx) }
-                            VText { objectName: "assetGroupSide"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingLine
-                                    font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
-                            Rectangle { visible: viewState.showSides; width: parent.width; height: 1; color: look.border }
-                            AmountLine { objectName: "assetGroupGrossDebit"; visible: viewState.showSides; label: "Debit balances"
-                                         amountText: viewState.grossDebitText }
-                            AmountLine { objectName: "assetGroupGrossCredit"; visible: viewState.showSides; label: "Credit balances"
-                                         amountText: viewState.grossCreditText }
-                        }
+
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
+                            font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                    FinalDateControl {
+                        width: parent.width
+                        rangeKey: "final-date-applied"
+                        showShortcuts: true
+                        ctx: look.ctx
+                        tones: ({ card: look.card, border: look.border, accent: look.accent, muted: look.muted, track: look.border })
+                        selection: viewState.periodSelection
+                        onPeriodChosen: (period) => viewState.applyPeriod(period)
                     }
-                    VText { text: "This period"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
-                    AssetPanel {
-                        Column {
-                            width: parent.width
-                            Repeater {
-                                model: viewState.lines
-                                delegate: Column {
-                                    id: lineRow
-                                    required property string rowKey
-                                    required property string label
-                                    required property string sideText
-                                    required property string amountText
-                                    required property bool tappable
-                                    required property bool strong
-                                    required property int rowIndex
-                                    required property int index
-                                    width: parent.width
-                                    Rectangle { visible: lineRow.index > 0; width: parent.width; height: 1; color: look.border }
-                                    AmountLine {
-                                        objectName: lineRow.rowKey
-                                        label: lineRow.label
-                                        sideText: lineRow.sideText
-                                        amountText: lineRow.amountText
-                                        tappable: lineRow.tappable
-                                        strong: lineRow.strong
-                                        onTapped: viewState.openLine(lineRow.rowIndex)
+                    ProgressBar { objectName: "assetGroupPeriodLoading"; visible: viewState.periodLoading; indeterminate: true; width: parent.width }
+                    RetryPrompt {
+                        actionName: "assetGroupPeriodRetry"
+                        visible: viewState.periodError !== ""
+                        width: parent.width
+                        text: viewState.periodError
+                        textFont: OnbPalette.reportBody(look.ctx).font
+                        textColor: look.ink
+                        actionFont: OnbPalette.reportAction(look.ctx).font
+                        actionColor: look.accent
+                        onRetried: viewState.retry()
+                    }
+                    VText { objectName: "assetGroupUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
+                            text: viewState.unavailableText; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
+
+                    Column {
+                        visible: viewState.available
+                        width: parent.width
+                        spacing: 12
+                        AssetPanel {
+                            Column {
+                                width: parent.width
+                                spacing: 6
+                                VText { text: "Net book balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                                VText { objectName: "group-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
+                                        font: OnbPalette.reportHero(look.ctx, screen.width >= 360 ? 34 : 27).font; color: look.ink }
+                                QbExactAmount { width: parent.width; text: viewState.closingExact; wrap: true
+                                                style: OnbPalette.reportExact(look.ctx) }
+                                VText { objectName: "assetGroupSide"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingLine
+                                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                                Rectangle { visible: viewState.showSides; width: parent.width; height: 1; color: look.border }
+                                AmountLine { objectName: "assetGroupGrossDebit"; visible: viewState.showSides; label: "Debit balances"
+                                             amountText: viewState.grossDebitText }
+                                AmountLine { objectName: "assetGroupGrossCredit"; visible: viewState.showSides; label: "Credit balances"
+                                             amountText: viewState.grossCreditText }
+                            }
+                        }
+                        VText { text: "This period"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                        AssetPanel {
+                            Column {
+                                width: parent.width
+                                Repeater {
+                                    model: viewState.lines
+                                    delegate: Column {
+                                        id: lineRow
+                                        required property string rowKey
+                                        required property string label
+                                        required property string sideText
+                                        required property string amountText
+                                        required property bool tappable
+                                        required property bool strong
+                                        required property int rowIndex
+                                        required property int index
+                                        width: parent.width
+                                        Rectangle { visible: lineRow.index > 0; width: parent.width; height: 1; color: look.border }
+                                        AmountLine {
+                                            objectName: lineRow.rowKey
+                                            label: lineRow.label
+                                            sideText: lineRow.sideText
+                                            amountText: lineRow.amountText
+                                            tappable: lineRow.tappable
+                                            strong: lineRow.strong
+                                            onTapped: viewState.openLine(lineRow.rowIndex)
+                                        }
                                     }
                                 }
                             }
                         }
-                    }
-                    VText { objectName: "assetGroupNote"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                            text: viewState.movementNote; font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
-                    AssetPanel {
-                        visible: viewState.showTransfers
-                        AmountLine { objectName: "assetGroupTransfers"; label: "Transfers within Fixed Assets"
-                                     amountText: viewState.transfersText; tappable: true; onTapped: viewState.openTransfers() }
-                    }
-                    AssetPanel {
-                        Column {
-                            width: parent.width
-                            spacing: 4
-                            Flow {
+                        VText { objectName: "assetGroupNote"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
+                                text: viewState.movementNote; font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                        AssetPanel {
+                            visible: viewState.showTransfers
+                            AmountLine { objectName: "assetGroupTransfers"; label: "Transfers within Fixed Assets"
+                                         amountText: viewState.transfersText; tappable: true; onTapped: viewState.openTransfers() }
+                        }
+                        AssetPanel {
+                            Column {
                                 width: parent.width
-                                spacing: 8
-                                VText { text: "Ledger balances"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
-                                VText { objectName: "assetGroupCount"; text: viewState.ledgerCountText
-                                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
-                            }
-                            VText { objectName: "assetGroupNoLedgers"; visible: viewState.ledgers.count === 0; width: parent.width
-                                    wrapMode: Text.Wrap; text: "No Fixed Assets ledgers in this book."
-                                    font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
-                            Repeater {
-                                model: viewState.ledgers
-                                delegate: Item {
-                                    id: ledgerRow
-                                    required property string rowKey
-                                    required property string name
-                                    required property string groupName
-                                    required property string amountText
-                                    required property string sideText
-                                    required property int rowIndex
-                                    objectName: rowKey
+                                spacing: 4
+                                Flow {
                                     width: parent.width
-                                    height: Math.max(52, ledgerFlow.implicitHeight + 16)
-                                    Flow {
-                                        id: ledgerFlow
-                                        y: 8
-                                        width: parent.width - 24
-                                        spacing: 8
-                                        Column {
-                                            width: Math.min(implicitWidth, ledgerFlow.width)
-                                            VText { width: Math.min(implicitWidth, ledgerFlow.width); wrapMode: Text.Wrap
-                                                    text: ledgerRow.name; color: look.ink
-                                                    font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold }
-                                            VText { visible: ledgerRow.groupName !== ""; text: ledgerRow.groupName; color: look.muted
-                                                    font: OnbPalette.reportBody(look.ctx).font }
+                                    spacing: 8
+                                    VText { text: "Ledger balances"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                                    VText { objectName: "assetGroupCount"; text: viewState.ledgerCountText
+                                            font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                                }
+                                VText { objectName: "assetGroupNoLedgers"; visible: viewState.ledgers.count === 0; width: parent.width
+                                        wrapMode: Text.Wrap; text: "No Fixed Assets ledgers in this book."
+                                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                                Repeater {
+                                    model: viewState.ledgers
+                                    delegate: Item {
+                                        id: ledgerRow
+                                        required property string rowKey
+                                        required property string name
+                                        required property string groupName
+                                        required property string amountText
+                                        required property string sideText
+                                        required property int rowIndex
+                                        objectName: rowKey
+                                        width: parent.width
+                                        height: Math.max(52, ledgerFlow.implicitHeight + 16)
+                                        Flow {
+                                            id: ledgerFlow
+                                            y: 8
+                                            width: parent.width - 24
+                                            spacing: 8
+                                            Column {
+                                                width: Math.min(implicitWidth, ledgerFlow.width)
+                                                VText { width: Math.min(implicitWidth, ledgerFlow.width); wrapMode: Text.Wrap
+                                                        text: ledgerRow.name; color: look.ink
+                                                        font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold }
+                                                VText { visible: ledgerRow.groupName !== ""; text: ledgerRow.groupName; color: look.muted
+                                                        font: OnbPalette.reportBody(look.ctx).font }
+                                            }
+                                            Column {
+                                                VText { text: ledgerRow.amountText; font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
+                                                VText { text: ledgerRow.sideText; font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                                            }
                                         }
-                                        Column {
-                                            VText { text: ledgerRow.amountText; font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
-                                            VText { text: ledgerRow.sideText; font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
-                                        }
+                                        VText { anchors.right: parent.right; y: 8; text: "\u203A"
+                                                font.family: "DejaVu Sans"; font.pixelSize: 20; color: look.accent }
+                                        VTapArea { Accessible.name: ledgerRow.name; onTapped: viewState.openLedger(ledgerRow.rowIndex) }
                                     }
-                                    VText { anchors.right: parent.right; y: 8; text: "\u203A"
-                                            font.family: "DejaVu Sans"; font.pixelSize: 20; color: look.accent }
-                                    VTapArea { Accessible.name: ledgerRow.name; onTapped: viewState.openLedger(ledgerRow.rowIndex) }
                                 }
                             }
                         }

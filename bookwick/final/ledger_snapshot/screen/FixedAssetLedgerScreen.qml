@@ -43,110 +43,116 @@ Item {
         id: look
         anchors.fill: parent
 
-        PageBar { id: bar; width: parent.width; title: viewState.title; dark: false }
+        ReportPage {
+            id: frame
+            anchors.fill: parent
+            topBar: Component { PageBar { width: parent.width; title: viewState.title; dark: false } }
+            reportState: viewState
+            inlineStates: true
 
-        Flickable {
-            id: flick
-            objectName: "assetFlick"
-            anchors.top: bar.bottom
-            anchors.bottom: parent.bottom
-            width: parent.width
-            contentHeight: body.implicitHeight + 32
-            clip: true
-            Column {
-                id: body
-                x: (flick.width - screen.bodyWidth) / 2
-                y: 16
-                width: screen.bodyWidth
-                spacing: 12
-
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
-                VText { objectName: "assetLedgerName"; width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
-                        font: OnbPalette.reportTitle(look.ctx).font; color: look.ink }
-                FinalDateControl {
-                    width: parent.width
-                    rangeKey: "final-date-applied"
-                    showShortcuts: true
-                    ctx: look.ctx
-                    tones: ({ card: look.card, border: look.border, accent: look.accent, muted: look.muted, track: look.border })
-                    selection: viewState.periodSelection
-                    onPeriodChosen: (period) => viewState.applyPeriod(period)
-                }
-                ProgressBar { objectName: "assetLoading"; visible: viewState.reading; indeterminate: true; width: parent.width }
-                RetryPrompt {
-                    actionName: "assetRetry"
-                    visible: viewState.failed
-                    width: parent.width
-                    text: "This ledger could not be read."
-                    textFont: OnbPalette.reportBody(look.ctx).font
-                    textColor: look.ink
-                    actionFont: OnbPalette.reportAction(look.ctx).font
-                    actionColor: look.accent
-                    onRetried: viewState.retry()
-                }
-                VText { objectName: "assetUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                        text: viewState.unavailableText; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
-
+            Flickable {
+                id: flick
+                objectName: "assetFlick"
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: parent.width
+                contentHeight: body.implicitHeight + 32
+                clip: true
                 Column {
-                    visible: viewState.available
-                    width: parent.width
-                    AssetPanel {
-                        Column {
-                            width: parent.width
-                            spacing: 6
-                            VText { text: "Closing balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
-                            VText { objectName: "assetClosing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
-                                    font: OnbPalette.reportHero(look.ctx, 30).font; color: look.ink }
-                            QbExactAmount { width: parent.width; text: viewState.closingText; wrap: true
-                                            style: OnbPalette.reportExact(look.ctx) }
-                            VText { width: parent.width; wrapMode: Text.Wrap; text: "Opening balance " + viewState.openingText
-                                    font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
-                        }
+                    id: body
+                    x: (flick.width - screen.bodyWidth) / 2
+                    y: 16
+                    width: screen.bodyWidth
+                    spacing: 12
+
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
+                            font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                    VText { objectName: "assetLedgerName"; width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
+                            font: OnbPalette.reportTitle(look.ctx).font; color: look.ink }
+                    FinalDateControl {
+                        width: parent.width
+                        rangeKey: "final-date-applied"
+                        showShortcuts: true
+                        ctx: look.ctx
+                        tones: ({ card: look.card, border: look.border, accent: look.accent, muted: look.muted, track: look.border })
+                        selection: viewState.periodSelection
+                        onPeriodChosen: (period) => viewState.applyPeriod(period)
                     }
-                    AssetPanel {
-                        Column {
-                            width: parent.width
-                            VText { text: "This period"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
-                            Repeater {
-                                model: viewState.rows
-                                delegate: Item {
-                                    id: summaryRow
-                                    required property string rowKey
-                                    required property string label
-                                    required property string amountText
-                                    required property bool tappable
-                                    required property int rowIndex
-                                    objectName: rowKey
-                                    width: parent.width
-                                    height: Math.max(44, line.implicitHeight + 16)
-                                    Flow {
-                                        id: line
-                                        y: 8
-                                        width: parent.width - 24
-                                        spacing: 8
-                                        VText { text: summaryRow.label; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
-                                        VText { text: summaryRow.amountText; font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
+                    ProgressBar { objectName: "assetLoading"; visible: viewState.reading; indeterminate: true; width: parent.width }
+                    RetryPrompt {
+                        actionName: "assetRetry"
+                        visible: viewState.failed
+                        width: parent.width
+                        text: "This ledger could not be read."
+                        textFont: OnbPalette.reportBody(look.ctx).font
+                        textColor: look.ink
+                        actionFont: OnbPalette.reportAction(look.ctx).font
+                        actionColor: look.accent
+                        onRetried: viewState.retry()
+                    }
+                    VText { objectName: "assetUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
+                            text: viewState.unavailableText; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
+
+                    Column {
+                        visible: viewState.available
+                        width: parent.width
+                        AssetPanel {
+                            Column {
+                                width: parent.width
+                                spacing: 6
+                                VText { text: "Closing balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                                VText { objectName: "assetClosing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
+                                        font: OnbPalette.reportHero(look.ctx, 30).font; color: look.ink }
+                                QbExactAmount { width: parent.width; text: viewState.closingText; wrap: true
+                                                style: OnbPalette.reportExact(look.ctx) }
+                                VText { width: parent.width; wrapMode: Text.Wrap; text: "Opening balance " + viewState.openingText
+                                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                            }
+                        }
+                        AssetPanel {
+                            Column {
+                                width: parent.width
+                                VText { text: "This period"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                                Repeater {
+                                    model: viewState.rows
+                                    delegate: Item {
+                                        id: summaryRow
+                                        required property string rowKey
+                                        required property string label
+                                        required property string amountText
+                                        required property bool tappable
+                                        required property int rowIndex
+                                        objectName: rowKey
+                                        width: parent.width
+                                        height: Math.max(44, line.implicitHeight + 16)
+                                        Flow {
+                                            id: line
+                                            y: 8
+                                            width: parent.width - 24
+                                            spacing: 8
+                                            VText { text: summaryRow.label; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
+                                            VText { text: summaryRow.amountText; font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
+                                        }
+                                        VText { visible: summaryRow.tappable; anchors.right: parent.right; y: 8; text: "\u203A"
+                                                font.family: "DejaVu Sans"; font.pixelSize: 20; color: look.accent }
+                                        VTapArea { enabled: summaryRow.tappable; Accessible.name: summaryRow.label
+                                                   onTapped: viewState.openRow(summaryRow.rowIndex) }
                                     }
-                                    VText { visible: summaryRow.tappable; anchors.right: parent.right; y: 8; text: "\u203A"
-                                            font.family: "DejaVu Sans"; font.pixelSize: 20; color: look.accent }
-                                    VTapArea { enabled: summaryRow.tappable; Accessible.name: summaryRow.label
-                                               onTapped: viewState.openRow(summaryRow.rowIndex) }
                                 }
                             }
                         }
-                    }
-                    Rectangle {
-                        objectName: "assetOpenFullLedger"
-                        width: parent.width
-                        height: Math.max(48, fullText.implicitHeight + 20)
-                        radius: 12
-                        color: look.accent
-                        Accessible.role: Accessible.Button
-                        Accessible.name: fullText.text
-                        VText { id: fullText; anchors.centerIn: parent; text: "Open full ledger"
-                                font: OnbPalette.reportAction(look.ctx).font; color: look.card }
-                        VTapArea { onTapped: viewState.openFullLedger() }
+                        Rectangle {
+                            objectName: "assetOpenFullLedger"
+                            width: parent.width
+                            height: Math.max(48, fullText.implicitHeight + 20)
+                            radius: 12
+                            color: look.accent
+                            Accessible.role: Accessible.Button
+                            Accessible.name: fullText.text
+                            VText { id: fullText; anchors.centerIn: parent; text: "Open full ledger"
+                                    font: OnbPalette.reportAction(look.ctx).font; color: look.card }
+                            VTapArea { onTapped: viewState.openFullLedger() }
+                        }
                     }
                 }
             }

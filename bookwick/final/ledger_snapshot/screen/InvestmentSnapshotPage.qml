@@ -72,165 +72,171 @@ Item {
     AdvancesLight {
         anchors.fill: parent
 
-        PageBar { id: bar; width: parent.width; title: viewState.title }
+        ReportPage {
+            id: frame
+            anchors.fill: parent
+            topBar: Component { PageBar { width: parent.width; title: viewState.title } }
+            reportState: viewState
+            inlineStates: true
 
-        Flickable {
-            id: flick
-            objectName: "investment-page"
-            anchors.top: bar.bottom
-            anchors.bottom: parent.bottom
-            width: parent.width
-            contentHeight: body.implicitHeight + 32
-            clip: true
-            ScrollBar.vertical: ScrollBar {}
-            Column {
-                id: body
-                x: (flick.width - screen.bodyWidth) / 2
-                y: 16
-                width: screen.bodyWidth
-                spacing: 12
-
-                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                VText { objectName: "investment-name"; width: parent.width; wrapMode: Text.Wrap; text: viewState.shownName
-                        font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
-                VText { objectName: "investment-scope"; width: parent.width; wrapMode: Text.Wrap; text: viewState.subtitle
-                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                AdvancesPeriodPanel { pageState: viewState; keyPrefix: "investment" }
-                ProgressBar { objectName: "investmentLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
-                LinkButton { objectName: "investmentRetry"; visible: viewState.status === ScreenState.Failed
-                             text: "These ledger figures could not be read. Retry"; onClicked: viewState.retry() }
-                VText { objectName: "investmentUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                        text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-
+            Flickable {
+                id: flick
+                objectName: "investment-page"
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: parent.width
+                contentHeight: body.implicitHeight + 32
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
                 Column {
-                    visible: viewState.available
-                    width: parent.width
-                    spacing: 0
-                    AdvancesPanel {
-                        Column {
-                            width: parent.width
-                            spacing: 6
-                            Flow {
+                    id: body
+                    x: (flick.width - screen.bodyWidth) / 2
+                    y: 16
+                    width: screen.bodyWidth
+                    spacing: 12
+
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
+                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                    VText { objectName: "investment-name"; width: parent.width; wrapMode: Text.Wrap; text: viewState.shownName
+                            font: OnbPalette.reportTitle(screen.ctx).font; color: OnbPalette.ink }
+                    VText { objectName: "investment-scope"; width: parent.width; wrapMode: Text.Wrap; text: viewState.subtitle
+                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                    AdvancesPeriodPanel { pageState: viewState; keyPrefix: "investment" }
+                    ProgressBar { objectName: "investmentLoading"; visible: viewState.status === ScreenState.Loading; indeterminate: true; width: parent.width }
+                    LinkButton { objectName: "investmentRetry"; visible: viewState.status === ScreenState.Failed
+                                 text: "These ledger figures could not be read. Retry"; onClicked: viewState.retry() }
+                    VText { objectName: "investmentUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
+                            text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+
+                    Column {
+                        visible: viewState.available
+                        width: parent.width
+                        spacing: 0
+                        AdvancesPanel {
+                            Column {
                                 width: parent.width
-                                spacing: 8
-                                VText { id: heading; objectName: "investment-heading"; width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap
-                                        text: viewState.balanceHeading; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                                // The investment page's side is a tag that opens the information; the others' a word.
+                                spacing: 6
+                                Flow {
+                                    width: parent.width
+                                    spacing: 8
+                                    VText { id: heading; objectName: "investment-heading"; width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap
+                                            text: viewState.balanceHeading; font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                                    // The investment page's side is a tag that opens the information; the others' a word.
+                                    Rectangle {
+                                        visible: viewState.investmentKind
+                                        width: sideTag.implicitWidth + 16
+                                        height: sideTag.implicitHeight + 6
+                                        radius: 8
+                                        color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12)
+                                        VText { id: sideTag; objectName: "investment-side-tag"; anchors.centerIn: parent; text: viewState.sideWord
+                                                font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
+                                        VTapArea { Accessible.name: "About this balance"; onTapped: viewState.showInfo() }
+                                    }
+                                    VText { objectName: "investment-side"; visible: !viewState.investmentKind; text: viewState.sideWord
+                                            height: heading.implicitHeight; verticalAlignment: Text.AlignVCenter
+                                            font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
+                                    VText {
+                                        objectName: "investmentInfo"
+                                        visible: !viewState.investmentKind
+                                        height: heading.implicitHeight
+                                        verticalAlignment: Text.AlignVCenter
+                                        text: "\u24D8"
+                                        font.pixelSize: 22
+                                        color: OnbPalette.accent
+                                        Accessible.role: Accessible.Button
+                                        Accessible.name: "About this balance"
+                                        VToolTip { text: "About this balance"; visible: infoHover.hovered }
+                                        HoverHandler { id: infoHover }
+                                        VTapArea { anchors.fill: parent; anchors.margins: -10; onTapped: viewState.showInfo() }
+                                    }
+                                }
                                 Rectangle {
-                                    visible: viewState.investmentKind
-                                    width: sideTag.implicitWidth + 16
-                                    height: sideTag.implicitHeight + 6
+                                    visible: viewState.positionTag !== ""
+                                    width: Math.min(tag.implicitWidth + 16, parent.width)
+                                    height: tag.implicitHeight + 6
                                     radius: 8
                                     color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12)
-                                    VText { id: sideTag; objectName: "investment-side-tag"; anchors.centerIn: parent; text: viewState.sideWord
+                                    VText { id: tag; objectName: "investment-position-tag"; anchors.centerIn: parent; text: viewState.positionTag
                                             font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-                                    VTapArea { Accessible.name: "About this balance"; onTapped: viewState.showInfo() }
                                 }
-                                VText { objectName: "investment-side"; visible: !viewState.investmentKind; text: viewState.sideWord
-                                        height: heading.implicitHeight; verticalAlignment: Text.AlignVCenter
+                                VText { objectName: "investment-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
+                                        font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
+                                QbExactAmount { objectName: "investment-closing-exact"; width: parent.width; text: viewState.closingExact; wrap: true }
+                                VText { objectName: "investment-as-on"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingLine
                                         font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                                VText {
-                                    objectName: "investmentInfo"
-                                    visible: !viewState.investmentKind
-                                    height: heading.implicitHeight
-                                    verticalAlignment: Text.AlignVCenter
-                                    text: "\u24D8"
-                                    font.pixelSize: 22
-                                    color: OnbPalette.accent
-                                    Accessible.role: Accessible.Button
-                                    Accessible.name: "About this balance"
-                                    VToolTip { text: "About this balance"; visible: infoHover.hovered }
-                                    HoverHandler { id: infoHover }
-                                    VTapArea { anchors.fill: parent; anchors.margins: -10; onTapped: viewState.showInfo() }
-                                }
+                                AdvancesPair { objectName: "investment-debit-split"; visible: viewState.showSplit; label: "Debit balances"; amount: viewState.debitClosing }
+                                AdvancesPair { objectName: "investment-credit-split"; visible: viewState.showSplit; label: "Credit balances"; amount: viewState.creditClosing }
                             }
-                            Rectangle {
-                                visible: viewState.positionTag !== ""
-                                width: Math.min(tag.implicitWidth + 16, parent.width)
-                                height: tag.implicitHeight + 6
-                                radius: 8
-                                color: Qt.rgba(OnbPalette.accent.r, OnbPalette.accent.g, OnbPalette.accent.b, 0.12)
-                                VText { id: tag; objectName: "investment-position-tag"; anchors.centerIn: parent; text: viewState.positionTag
-                                        font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.ink }
-                            }
-                            VText { objectName: "investment-closing"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingCompact
-                                    font: OnbPalette.reportHero(screen.ctx, screen.width >= 360 ? 34 : 27).font; color: OnbPalette.ink }
-                            QbExactAmount { objectName: "investment-closing-exact"; width: parent.width; text: viewState.closingExact; wrap: true }
-                            VText { objectName: "investment-as-on"; width: parent.width; wrapMode: Text.Wrap; text: viewState.closingLine
-                                    font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
-                            AdvancesPair { objectName: "investment-debit-split"; visible: viewState.showSplit; label: "Debit balances"; amount: viewState.debitClosing }
-                            AdvancesPair { objectName: "investment-credit-split"; visible: viewState.showSplit; label: "Credit balances"; amount: viewState.creditClosing }
                         }
-                    }
-                    LedgerBalanceChart { objectName: "investmentChart"; visible: viewState.investmentKind; width: parent.width; chartState: viewState.chart }
-                    Item { visible: viewState.investmentKind; width: 1; height: 18 }
-                    AdvancesPanel {
-                        visible: !viewState.investmentKind
-                        LedgerBalanceChart { objectName: "depositsChart"; width: parent.width; chartState: viewState.chart }
-                    }
+                        LedgerBalanceChart { objectName: "investmentChart"; visible: viewState.investmentKind; width: parent.width; chartState: viewState.chart }
+                        Item { visible: viewState.investmentKind; width: 1; height: 18 }
+                        AdvancesPanel {
+                            visible: !viewState.investmentKind
+                            LedgerBalanceChart { objectName: "depositsChart"; width: parent.width; chartState: viewState.chart }
+                        }
 
-                    // One ledger: its movement and the full ledger.
-                    VText { visible: !viewState.groupMode; bottomPadding: 12; text: "Movement this period"
-                            font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                    AdvancesPanel {
-                        visible: !viewState.groupMode
-                        insetY: 0
-                        Column {
-                            width: parent.width
-                            Repeater {
-                                model: viewState.movement
-                                delegate: Column {
-                                    id: moveRow
-                                    required property string rowKey
-                                    required property string label
-                                    required property string prefix
-                                    required property string amount
-                                    required property string side
-                                    required property int index
-                                    width: parent.width
-                                    Rectangle { visible: moveRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
-                                    AdvancesPair {
-                                        objectName: moveRow.rowKey.replace("advances-", "investment-")
-                                        label: moveRow.label
-                                        prefix: moveRow.prefix
-                                        amount: moveRow.amount
-                                        tappable: moveRow.side !== ""
-                                        onTapped: viewState.openSide(moveRow.side)
+                        // One ledger: its movement and the full ledger.
+                        VText { visible: !viewState.groupMode; bottomPadding: 12; text: "Movement this period"
+                                font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                        AdvancesPanel {
+                            visible: !viewState.groupMode
+                            insetY: 0
+                            Column {
+                                width: parent.width
+                                Repeater {
+                                    model: viewState.movement
+                                    delegate: Column {
+                                        id: moveRow
+                                        required property string rowKey
+                                        required property string label
+                                        required property string prefix
+                                        required property string amount
+                                        required property string side
+                                        required property int index
+                                        width: parent.width
+                                        Rectangle { visible: moveRow.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                        AdvancesPair {
+                                            objectName: moveRow.rowKey.replace("advances-", "investment-")
+                                            label: moveRow.label
+                                            prefix: moveRow.prefix
+                                            amount: moveRow.amount
+                                            tappable: moveRow.side !== ""
+                                            onTapped: viewState.openSide(moveRow.side)
+                                        }
                                     }
                                 }
                             }
                         }
-                    }
-                    LinkButton { objectName: "investment-open-ledger"; visible: !viewState.groupMode
-                                 text: "Open ledger \u203A"; onClicked: viewState.openLedger() }
+                        LinkButton { objectName: "investment-open-ledger"; visible: !viewState.groupMode
+                                     text: "Open ledger \u203A"; onClicked: viewState.openLedger() }
 
-                    // The group: the deposits lists, or the investment ledgers with the nil panel.
-                    DepositsMemberList { visible: viewState.groupMode && viewState.depositsKind; width: parent.width; pageState: viewState }
-                    VText { visible: viewState.groupMode && !viewState.depositsKind; bottomPadding: 12; text: "Investment ledgers"
-                            font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
-                    AdvancesPanel {
-                        objectName: "investment-members"
-                        visible: viewState.groupMode && !viewState.depositsKind
-                        insetY: 0
-                        Column { width: parent.width; MemberRows { model: viewState.activeRows } }
-                    }
-                    AdvancesPanel {
-                        visible: viewState.groupMode && !viewState.depositsKind && viewState.hasNilMembers
-                        insetY: 0
-                        Column {
-                            width: parent.width
-                            Item {
-                                objectName: "investment-nil"
+                        // The group: the deposits lists, or the investment ledgers with the nil panel.
+                        DepositsMemberList { visible: viewState.groupMode && viewState.depositsKind; width: parent.width; pageState: viewState }
+                        VText { visible: viewState.groupMode && !viewState.depositsKind; bottomPadding: 12; text: "Investment ledgers"
+                                font: OnbPalette.reportSection(screen.ctx).font; color: OnbPalette.ink }
+                        AdvancesPanel {
+                            objectName: "investment-members"
+                            visible: viewState.groupMode && !viewState.depositsKind
+                            insetY: 0
+                            Column { width: parent.width; MemberRows { model: viewState.activeRows } }
+                        }
+                        AdvancesPanel {
+                            visible: viewState.groupMode && !viewState.depositsKind && viewState.hasNilMembers
+                            insetY: 0
+                            Column {
                                 width: parent.width
-                                height: Math.max(48, nilTitle.implicitHeight + 24)
-                                VText { id: nilTitle; width: parent.width - 32; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap
-                                        text: "Nil closing balance"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
-                                VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                                        text: viewState.nilOpen ? "\u2191" : "\u2193"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
-                                VTapArea { Accessible.name: "Nil closing balance"; onTapped: viewState.toggleNil() }
+                                Item {
+                                    objectName: "investment-nil"
+                                    width: parent.width
+                                    height: Math.max(48, nilTitle.implicitHeight + 24)
+                                    VText { id: nilTitle; width: parent.width - 32; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap
+                                            text: "Nil closing balance"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                                    VText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                                            text: viewState.nilOpen ? "\u2191" : "\u2193"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                                    VTapArea { Accessible.name: "Nil closing balance"; onTapped: viewState.toggleNil() }
+                                }
+                                MemberRows { nil: true; model: viewState.nilRows }
                             }
-                            MemberRows { nil: true; model: viewState.nilRows }
                         }
                     }
                 }

@@ -97,218 +97,225 @@ Rectangle {
                                             ledgerApi: ledgerApi })
     Component.onDestruction: viewState.end()
 
-    PageBar {
-        id: bar
-        width: parent.width
-        title: "Loan snapshot"
-        dark: false
-    }
-
-    Flickable {
-        id: flick
-        objectName: "loanFlick"
-        anchors.top: bar.bottom
-        anchors.bottom: parent.bottom
-        width: parent.width
-        contentHeight: body.implicitHeight + 32
-        clip: true
-        Column {
-            id: body
-            x: screen.bodyX
-            y: 16
-            width: screen.bodyWidth
-            spacing: 12
-
-            VText { objectName: "loanCompany"; width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                    font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
-            VText { objectName: "loanLedgerName"; width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
-                    font: OnbPalette.reportTitle(screen.ctx).font; color: screen.ink }
-            VText { objectName: "loanRootGroup"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                    text: viewState.rootGroup; font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
-            FinalDateControl {
-                objectName: "final-date-applied"
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        topBar: Component {
+            PageBar {
                 width: parent.width
-                rangeKey: "final-date-applied"
-                showShortcuts: true
-                ctx: screen.ctx
-                tones: ({ card: screen.cardColor, border: screen.borderColor, accent: screen.accent, muted: screen.muted, track: screen.borderColor })
-                selection: viewState.periodSelection
-                onPeriodChosen: (period) => viewState.applyPeriod(period)
+                title: "Loan snapshot"
+                dark: false
             }
+        }
+        reportState: viewState
+        inlineStates: true
 
-            ProgressBar { objectName: "loanLoading"; visible: viewState.loading; indeterminate: true; width: parent.width }
-            RetryPrompt {
-                objectName: "loanFailed"
-                actionName: "loanRetry"
-                visible: viewState.failed
-                width: parent.width
-                text: "This ledger could not be read."
-                textFont: OnbPalette.reportBody(screen.ctx).font
-                textColor: screen.ink
-                actionFont: OnbPalette.reportAction(screen.ctx).font
-                actionColor: screen.accent
-                onRetried: viewState.retry()
-            }
-            VText { objectName: "loanUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                    text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: screen.ink }
-
+        Flickable {
+            id: flick
+            objectName: "loanFlick"
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: parent.width
+            contentHeight: body.implicitHeight + 32
+            clip: true
             Column {
-                objectName: "loanContent"
-                visible: viewState.available
-                width: parent.width
+                id: body
+                x: screen.bodyX
+                y: 16
+                width: screen.bodyWidth
                 spacing: 12
 
-                Rectangle {
-                    width: parent.width
-                    height: closing.implicitHeight + 32
-                    radius: 16
-                    color: screen.tint
-                    Column {
-                        id: closing
-                        x: 16; y: 16
-                        width: parent.width - 32
-                        spacing: 6
-                        VText { text: viewState.closingLabel; width: parent.width; wrapMode: Text.Wrap
-                                font: OnbPalette.reportSection(screen.ctx).font; color: screen.ink }
-                        VText { objectName: "loan-closing-hero"; width: parent.width; wrapMode: Text.WrapAnywhere
-                                text: viewState.closingCompact
-                                font: OnbPalette.reportHero(screen.ctx, viewState.heroSize(screen.width)).font
-                                color: screen.ink }
-                        QbExactAmount { objectName: "loanClosingExact"; width: parent.width; text: viewState.closingDisplayExact
-                                        style: OnbPalette.reportExact(screen.ctx) }
-                        VText { visible: text !== ""; text: viewState.balanceSideLabel; font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
-                        VText { text: viewState.asOnText; font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
-                        AmountRow { objectName: "loanPeriodChange"; visible: viewState.changeLabel !== ""; label: viewState.changeLabel
-                                    amount: viewState.changeAmount }
-                    }
-                }
-
-                LedgerBalanceChart { width: parent.width; light: true; chartState: viewState.chart }
-
-                Divider {}
-                AmountRow { label: "Opening balance"; amount: viewState.openingAmount; prominent: true }
-                Divider {}
-                Repeater {
-                    model: viewState.movement
-                    delegate: Item {
-                        id: moveRow
-                        required property int index
-                        required property string rowKey
-                        required property string label
-                        required property string amountText
-                        required property bool heading
-                        required property bool tappable
-                        objectName: rowKey
-                        width: body.width
-                        height: heading ? headingText.implicitHeight + 8 : line.implicitHeight
-                        VText { id: headingText; visible: moveRow.heading; y: 4; text: moveRow.label
-                                font: OnbPalette.weighted(OnbPalette.title(screen.ctx, 16), 600).font; color: screen.ink }
-                        AmountRow {
-                            id: line
-                            visible: !moveRow.heading
-                            x: 12
-                            width: parent.width - 12
-                            labelRoom: width - 28
-                            label: moveRow.label
-                            amount: moveRow.amountText
-                        }
-                        VText { visible: !moveRow.heading; objectName: "loanMovementChevron"; x: parent.width - 20; y: 12; width: 20
-                                horizontalAlignment: Text.AlignRight; text: "\u203A"; font.family: "DejaVu Sans"; font.pixelSize: 20
-                                color: screen.accent }
-                        MouseArea { anchors.fill: parent; enabled: moveRow.tappable; onClicked: viewState.openMovement(moveRow.index) }
-                    }
-                }
-                Divider {}
-                AmountRow { label: "Closing balance"; amount: viewState.closingAmount; prominent: true }
-                Divider {}
-
-                Item {
-                    width: parent.width
-                    height: Math.max(latestHeading.implicitHeight, showAll.implicitHeight)
-                    VText { id: latestHeading; anchors.verticalCenter: parent.verticalCenter; text: "Latest activity"
-                            font: OnbPalette.reportSection(screen.ctx).font; color: screen.ink }
-                    TextAction { id: showAll; objectName: "loanShowAll"; anchors.right: parent.right; text: "Show all"
-                                 onClicked: viewState.openFullLedger() }
-                }
-                VText { objectName: "loanNoActivity"; visible: viewState.noActivity; text: "No entries in this period."
+                VText { objectName: "loanCompany"; width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
                         font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
-                Repeater {
-                    model: viewState.activity
-                    delegate: Column {
-                        id: tile
-                        required property string rowKey
-                        required property string voucherGuid
-                        required property string label
-                        required property string amountText
-                        required property string dateText
-                        required property string voucherText
-                        required property string ledgerName
-                        required property string narration
-                        property bool open: false
-                        objectName: rowKey
-                        width: body.width
-                        Item {
-                            width: parent.width
-                            height: tileHead.implicitHeight
-                            Column {
-                                id: tileHead
-                                width: parent.width
-                                AmountRow { label: tile.label; amount: tile.amountText; prominent: true; labelRoom: width - 28 }
-                                VText { text: tile.dateText; font: OnbPalette.caption(screen.ctx).font
-                                        color: screen.muted }
-                            }
-                            VText { x: parent.width - 20; y: 12; width: 20; horizontalAlignment: Text.AlignRight
-                                    text: tile.open ? "\u2303" : "\u2304"; font.family: "DejaVu Sans"; font.pixelSize: 16; color: screen.muted }
-                            MouseArea { objectName: "loanActivityToggle"; anchors.fill: parent; onClicked: tile.open = !tile.open }
-                        }
-                        Column {
-                            visible: tile.open
-                            width: parent.width
-                            topPadding: 6
-                            spacing: 4
-                            VText { width: parent.width; wrapMode: Text.Wrap; text: tile.voucherText; font: OnbPalette.reportBody(screen.ctx).font; color: screen.ink }
-                            VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: tile.ledgerName
-                                    font: OnbPalette.reportBody(screen.ctx).font; color: screen.ink }
-                            VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: tile.narration; textFormat: Text.PlainText
-                                    font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
-                            TextAction { objectName: "loanOpenVoucher"; text: "Open voucher"; enabled: !viewState.openingVoucher
-                                         onClicked: viewState.openVoucherTapped(tile.voucherGuid) }
-                        }
-                        Divider {}
-                    }
+                VText { objectName: "loanLedgerName"; width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
+                        font: OnbPalette.reportTitle(screen.ctx).font; color: screen.ink }
+                VText { objectName: "loanRootGroup"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
+                        text: viewState.rootGroup; font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
+                FinalDateControl {
+                    objectName: "final-date-applied"
+                    width: parent.width
+                    rangeKey: "final-date-applied"
+                    showShortcuts: true
+                    ctx: screen.ctx
+                    tones: ({ card: screen.cardColor, border: screen.borderColor, accent: screen.accent, muted: screen.muted, track: screen.borderColor })
+                    selection: viewState.periodSelection
+                    onPeriodChosen: (period) => viewState.applyPeriod(period)
                 }
 
-                Rectangle {
-                    objectName: "loanOpenFullLedger"
+                ProgressBar { objectName: "loanLoading"; visible: viewState.loading; indeterminate: true; width: parent.width }
+                RetryPrompt {
+                    objectName: "loanFailed"
+                    actionName: "loanRetry"
+                    visible: viewState.failed
                     width: parent.width
-                    height: Math.max(48, fullText.implicitHeight + 20)
-                    radius: 12
-                    color: screen.accent
-                    Accessible.role: Accessible.Button
-                    Accessible.name: fullText.text
-                    VText { id: fullText; anchors.centerIn: parent; text: "Open full ledger"
-                            font: OnbPalette.reportAction(screen.ctx).font; color: screen.cardColor }
-                    MouseArea { anchors.fill: parent; onClicked: viewState.openFullLedger() }
+                    text: "This ledger could not be read."
+                    textFont: OnbPalette.reportBody(screen.ctx).font
+                    textColor: screen.ink
+                    actionFont: OnbPalette.reportAction(screen.ctx).font
+                    actionColor: screen.accent
+                    onRetried: viewState.retry()
                 }
+                VText { objectName: "loanUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
+                        text: viewState.unavailableText; font: OnbPalette.reportBody(screen.ctx).font; color: screen.ink }
 
                 Column {
-                    id: about
-                    objectName: "loan-about-figures"
-                    property bool open: false
+                    objectName: "loanContent"
+                    visible: viewState.available
                     width: parent.width
-                    spacing: 6
+                    spacing: 12
+
+                    Rectangle {
+                        width: parent.width
+                        height: closing.implicitHeight + 32
+                        radius: 16
+                        color: screen.tint
+                        Column {
+                            id: closing
+                            x: 16; y: 16
+                            width: parent.width - 32
+                            spacing: 6
+                            VText { text: viewState.closingLabel; width: parent.width; wrapMode: Text.Wrap
+                                    font: OnbPalette.reportSection(screen.ctx).font; color: screen.ink }
+                            VText { objectName: "loan-closing-hero"; width: parent.width; wrapMode: Text.WrapAnywhere
+                                    text: viewState.closingCompact
+                                    font: OnbPalette.reportHero(screen.ctx, viewState.heroSize(screen.width)).font
+                                    color: screen.ink }
+                            QbExactAmount { objectName: "loanClosingExact"; width: parent.width; text: viewState.closingDisplayExact
+                                            style: OnbPalette.reportExact(screen.ctx) }
+                            VText { visible: text !== ""; text: viewState.balanceSideLabel; font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
+                            VText { text: viewState.asOnText; font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
+                            AmountRow { objectName: "loanPeriodChange"; visible: viewState.changeLabel !== ""; label: viewState.changeLabel
+                                        amount: viewState.changeAmount }
+                        }
+                    }
+
+                    LedgerBalanceChart { width: parent.width; light: true; chartState: viewState.chart }
+
+                    Divider {}
+                    AmountRow { label: "Opening balance"; amount: viewState.openingAmount; prominent: true }
+                    Divider {}
+                    Repeater {
+                        model: viewState.movement
+                        delegate: Item {
+                            id: moveRow
+                            required property int index
+                            required property string rowKey
+                            required property string label
+                            required property string amountText
+                            required property bool heading
+                            required property bool tappable
+                            objectName: rowKey
+                            width: body.width
+                            height: heading ? headingText.implicitHeight + 8 : line.implicitHeight
+                            VText { id: headingText; visible: moveRow.heading; y: 4; text: moveRow.label
+                                    font: OnbPalette.weighted(OnbPalette.title(screen.ctx, 16), 600).font; color: screen.ink }
+                            AmountRow {
+                                id: line
+                                visible: !moveRow.heading
+                                x: 12
+                                width: parent.width - 12
+                                labelRoom: width - 28
+                                label: moveRow.label
+                                amount: moveRow.amountText
+                            }
+                            VText { visible: !moveRow.heading; objectName: "loanMovementChevron"; x: parent.width - 20; y: 12; width: 20
+                                    horizontalAlignment: Text.AlignRight; text: "\u203A"; font.family: "DejaVu Sans"; font.pixelSize: 20
+                                    color: screen.accent }
+                            MouseArea { anchors.fill: parent; enabled: moveRow.tappable; onClicked: viewState.openMovement(moveRow.index) }
+                        }
+                    }
+                    Divider {}
+                    AmountRow { label: "Closing balance"; amount: viewState.closingAmount; prominent: true }
+                    Divider {}
+
                     Item {
                         width: parent.width
-                        height: Math.max(44, aboutTitle.implicitHeight + 16)
-                        VText { id: aboutTitle; anchors.verticalCenter: parent.verticalCenter; text: "About these figures"
-                                font: OnbPalette.reportAction(screen.ctx).font; color: screen.accent }
-                        MouseArea { objectName: "loanAboutToggle"; anchors.fill: parent; onClicked: about.open = !about.open }
+                        height: Math.max(latestHeading.implicitHeight, showAll.implicitHeight)
+                        VText { id: latestHeading; anchors.verticalCenter: parent.verticalCenter; text: "Latest activity"
+                                font: OnbPalette.reportSection(screen.ctx).font; color: screen.ink }
+                        TextAction { id: showAll; objectName: "loanShowAll"; anchors.right: parent.right; text: "Show all"
+                                     onClicked: viewState.openFullLedger() }
                     }
+                    VText { objectName: "loanNoActivity"; visible: viewState.noActivity; text: "No entries in this period."
+                            font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
                     Repeater {
-                        model: about.open ? viewState.aboutLines : []
-                        VText { required property string modelData; width: about.width; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                                text: modelData; font: OnbPalette.caption(screen.ctx).font
-                                color: screen.muted }
+                        model: viewState.activity
+                        delegate: Column {
+                            id: tile
+                            required property string rowKey
+                            required property string voucherGuid
+                            required property string label
+                            required property string amountText
+                            required property string dateText
+                            required property string voucherText
+                            required property string ledgerName
+                            required property string narration
+                            property bool open: false
+                            objectName: rowKey
+                            width: body.width
+                            Item {
+                                width: parent.width
+                                height: tileHead.implicitHeight
+                                Column {
+                                    id: tileHead
+                                    width: parent.width
+                                    AmountRow { label: tile.label; amount: tile.amountText; prominent: true; labelRoom: width - 28 }
+                                    VText { text: tile.dateText; font: OnbPalette.caption(screen.ctx).font
+                                            color: screen.muted }
+                                }
+                                VText { x: parent.width - 20; y: 12; width: 20; horizontalAlignment: Text.AlignRight
+                                        text: tile.open ? "\u2303" : "\u2304"; font.family: "DejaVu Sans"; font.pixelSize: 16; color: screen.muted }
+                                MouseArea { objectName: "loanActivityToggle"; anchors.fill: parent; onClicked: tile.open = !tile.open }
+                            }
+                            Column {
+                                visible: tile.open
+                                width: parent.width
+                                topPadding: 6
+                                spacing: 4
+                                VText { width: parent.width; wrapMode: Text.Wrap; text: tile.voucherText; font: OnbPalette.reportBody(screen.ctx).font; color: screen.ink }
+                                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: tile.ledgerName
+                                        font: OnbPalette.reportBody(screen.ctx).font; color: screen.ink }
+                                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: tile.narration; textFormat: Text.PlainText
+                                        font: OnbPalette.reportBody(screen.ctx).font; color: screen.muted }
+                                TextAction { objectName: "loanOpenVoucher"; text: "Open voucher"; enabled: !viewState.openingVoucher
+                                             onClicked: viewState.openVoucherTapped(tile.voucherGuid) }
+                            }
+                            Divider {}
+                        }
+                    }
+
+                    Rectangle {
+                        objectName: "loanOpenFullLedger"
+                        width: parent.width
+                        height: Math.max(48, fullText.implicitHeight + 20)
+                        radius: 12
+                        color: screen.accent
+                        Accessible.role: Accessible.Button
+                        Accessible.name: fullText.text
+                        VText { id: fullText; anchors.centerIn: parent; text: "Open full ledger"
+                                font: OnbPalette.reportAction(screen.ctx).font; color: screen.cardColor }
+                        MouseArea { anchors.fill: parent; onClicked: viewState.openFullLedger() }
+                    }
+
+                    Column {
+                        id: about
+                        objectName: "loan-about-figures"
+                        property bool open: false
+                        width: parent.width
+                        spacing: 6
+                        Item {
+                            width: parent.width
+                            height: Math.max(44, aboutTitle.implicitHeight + 16)
+                            VText { id: aboutTitle; anchors.verticalCenter: parent.verticalCenter; text: "About these figures"
+                                    font: OnbPalette.reportAction(screen.ctx).font; color: screen.accent }
+                            MouseArea { objectName: "loanAboutToggle"; anchors.fill: parent; onClicked: about.open = !about.open }
+                        }
+                        Repeater {
+                            model: about.open ? viewState.aboutLines : []
+                            VText { required property string modelData; width: about.width; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                    text: modelData; font: OnbPalette.caption(screen.ctx).font
+                                    color: screen.muted }
+                        }
                     }
                 }
             }

@@ -36,108 +36,113 @@ Rectangle {
                                             label: label, rpc: rpc, call: call, api: api, dateApi: dateApi })
     Component.onDestruction: viewState.cancel()
 
-    PageBar { id: bar; width: parent.width; title: viewState.appTitle }
-
-    ListView {
-        id: list
-        objectName: "groupLedgerList"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        cacheBuffer: 0
-        readonly property bool shown: !viewState.failed && !viewState.firstLoading
-        model: shown ? viewState.rows : null
-        header: Column {
-            x: screen.bodyX
-            width: screen.bodyWidth
-            spacing: 10
-            topPadding: 16
-            // The header grows when a first page (or a failure) lands; the list then starts at its top, not
-            // where the shorter loading header left it.
-            onHeightChanged: if (!viewState.loadingMore) list.positionViewAtBeginning()
-            StyledText { role: "reportKicker"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName }
-            StyledText { objectName: "groupLedgerName"; role: screen.purchase ? "reportTitle" : "reportSection"; width: parent.width
-                         wrapMode: Text.WordWrap; text: viewState.groupName }
-            Button {
-                objectName: "groupLedgerPeriod"
-                flat: true
-                enabled: !viewState.firstLoading && !viewState.loadingMore
-                width: Math.min(implicitWidth, parent.width)
-                contentItem: StyledText { role: screen.purchase ? "reportAction" : "reportBody"; text: viewState.periodLine
-                                          wrapMode: Text.WordWrap; color: screen.purchase ? OnbPalette.accent : AppColors.brandInk }
-                onClicked: viewState.changePeriod()
-            }
-            BusyIndicator { visible: viewState.firstLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
-            Column {
-                width: parent.width
-                spacing: 8
-                visible: viewState.failed
-                VText { objectName: "groupLedgerFailure"; width: parent.width; wrapMode: Text.WordWrap
-                        text: "Refresh this ledger and try again."; font.pixelSize: 14 * screen.s }
-                Button { objectName: "groupLedgerRetry"; text: "Retry"; onClicked: viewState.retry() }
-            }
-            Repeater {
-                model: screen.purchase || !list.shown ? [] : [["Credits", viewState.creditText], ["Debits", viewState.debitText],
-                                                              ["Net movement", viewState.netText]]
-                delegate: LedgerMovementPair {
-                    required property var modelData
-                    objectName: "groupLedgerTotal-" + modelData[0]
-                    width: screen.bodyWidth
-                    lead: StyledText { role: "caption"; tint: OnbPalette.reportSupport; size: 14; text: modelData[0] }
-                    figure: QbExactAmount { width: Math.min(implicitWidth, screen.bodyWidth); wrap: true; text: modelData[1]
-                                            align: Text.AlignRight }
+        topBar: Component { PageBar { width: parent.width; title: viewState.appTitle } }
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: "groupLedgerList"
+            anchors.fill: parent
+            clip: true
+            cacheBuffer: 0
+            readonly property bool shown: !viewState.failed && !viewState.firstLoading
+            model: shown ? viewState.rows : null
+            header: Column {
+                x: screen.bodyX
+                width: screen.bodyWidth
+                spacing: 10
+                topPadding: 16
+                // The header grows when a first page (or a failure) lands; the list then starts at its top, not
+                // where the shorter loading header left it.
+                onHeightChanged: if (!viewState.loadingMore) list.positionViewAtBeginning()
+                StyledText { role: "reportKicker"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName }
+                StyledText { objectName: "groupLedgerName"; role: screen.purchase ? "reportTitle" : "reportSection"; width: parent.width
+                             wrapMode: Text.WordWrap; text: viewState.groupName }
+                Button {
+                    objectName: "groupLedgerPeriod"
+                    flat: true
+                    enabled: !viewState.firstLoading && !viewState.loadingMore
+                    width: Math.min(implicitWidth, parent.width)
+                    contentItem: StyledText { role: screen.purchase ? "reportAction" : "reportBody"; text: viewState.periodLine
+                                              wrapMode: Text.WordWrap; color: screen.purchase ? OnbPalette.accent : AppColors.brandInk }
+                    onClicked: viewState.changePeriod()
                 }
+                BusyIndicator { visible: viewState.firstLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+                Column {
+                    width: parent.width
+                    spacing: 8
+                    visible: viewState.failed
+                    VText { objectName: "groupLedgerFailure"; width: parent.width; wrapMode: Text.WordWrap
+                            text: "Refresh this ledger and try again."; font.pixelSize: 14 * screen.s }
+                    Button { objectName: "groupLedgerRetry"; text: "Retry"; onClicked: viewState.retry() }
+                }
+                Repeater {
+                    model: screen.purchase || !list.shown ? [] : [["Credits", viewState.creditText], ["Debits", viewState.debitText],
+                                                                  ["Net movement", viewState.netText]]
+                    delegate: LedgerMovementPair {
+                        required property var modelData
+                        objectName: "groupLedgerTotal-" + modelData[0]
+                        width: screen.bodyWidth
+                        lead: StyledText { role: "caption"; tint: OnbPalette.reportSupport; size: 14; text: modelData[0] }
+                        figure: QbExactAmount { width: Math.min(implicitWidth, screen.bodyWidth); wrap: true; text: modelData[1]
+                                                align: Text.AlignRight }
+                    }
+                }
+                StyledText { objectName: "groupLedgerCount"; visible: screen.purchase && list.shown; role: "reportBody"; text: viewState.countLine }
+                // The purchase rows sit in one bordered card: its top edge here, its sides on each row, its foot below.
+                Item {
+                    width: parent.width
+                    height: screen.purchase && list.shown ? 12 : 0
+                    clip: true
+                    Rectangle { width: parent.width; height: 24; radius: 12; color: "transparent"; border.color: OnbPalette.border
+                                visible: parent.height > 0 }
+                }
+                VText { objectName: "groupLedgerEmpty"; visible: list.shown && viewState.rows.count === 0; text: "No entries in this period."
+                        x: screen.purchase ? 12 : 0; font.pixelSize: 14 * screen.s; color: AppColors.textSecondary; height: implicitHeight + 16 }
             }
-            StyledText { objectName: "groupLedgerCount"; visible: screen.purchase && list.shown; role: "reportBody"; text: viewState.countLine }
-            // The purchase rows sit in one bordered card: its top edge here, its sides on each row, its foot below.
-            Item {
-                width: parent.width
-                height: screen.purchase && list.shown ? 12 : 0
-                clip: true
-                Rectangle { width: parent.width; height: 24; radius: 12; color: "transparent"; border.color: OnbPalette.border
-                            visible: parent.height > 0 }
+            delegate: Item {
+                id: entryRow
+                required property string voucherGuid
+                required property var names
+                required property string voucherDate
+                required property string amount
+                required property string voucherType
+                required property string voucherNumber
+                x: screen.bodyX
+                width: screen.bodyWidth
+                height: movement.implicitHeight + 1
+                Rectangle { visible: screen.purchase; width: 1; height: parent.height; color: OnbPalette.border }
+                Rectangle { visible: screen.purchase; x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+                LedgerMovementEntry {
+                    id: movement
+                    objectName: "groupLedgerRow-" + entryRow.voucherGuid
+                    x: screen.purchase ? 12 : 0
+                    width: parent.width - 2 * x
+                    entry: ({ counter_ledger_names: entryRow.names, voucher_date: entryRow.voucherDate, amount: entryRow.amount,
+                              voucher_type: entryRow.voucherType, voucher_number: entryRow.voucherNumber })
+                    onTap: viewState.rowsInert ? null : function() { viewState.openVoucherTapped(entryRow.voucherGuid) }
+                }
+                Rectangle { x: movement.x; y: parent.height - 1; width: movement.width; height: 1; color: OnbPalette.border }
             }
-            VText { objectName: "groupLedgerEmpty"; visible: list.shown && viewState.rows.count === 0; text: "No entries in this period."
-                    x: screen.purchase ? 12 : 0; font.pixelSize: 14 * screen.s; color: AppColors.textSecondary; height: implicitHeight + 16 }
-        }
-        delegate: Item {
-            id: entryRow
-            required property string voucherGuid
-            required property var names
-            required property string voucherDate
-            required property string amount
-            required property string voucherType
-            required property string voucherNumber
-            x: screen.bodyX
-            width: screen.bodyWidth
-            height: movement.implicitHeight + 1
-            Rectangle { visible: screen.purchase; width: 1; height: parent.height; color: OnbPalette.border }
-            Rectangle { visible: screen.purchase; x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
-            LedgerMovementEntry {
-                id: movement
-                objectName: "groupLedgerRow-" + entryRow.voucherGuid
-                x: screen.purchase ? 12 : 0
-                width: parent.width - 2 * x
-                entry: ({ counter_ledger_names: entryRow.names, voucher_date: entryRow.voucherDate, amount: entryRow.amount,
-                          voucher_type: entryRow.voucherType, voucher_number: entryRow.voucherNumber })
-                onTap: viewState.rowsInert ? null : function() { viewState.openVoucherTapped(entryRow.voucherGuid) }
+            footer: Column {
+                x: screen.bodyX
+                width: screen.bodyWidth
+                bottomPadding: 16
+                Item {
+                    width: parent.width
+                    height: screen.purchase && list.shown ? 12 : 0
+                    clip: true
+                    Rectangle { y: -12; width: parent.width; height: 24; radius: 12; color: "transparent"; border.color: OnbPalette.border
+                                visible: parent.height > 0 }
+                }
+                Button { objectName: "groupLedgerMore"; visible: list.shown && (viewState.showsMore || viewState.loadingMore)
+                         enabled: !viewState.loadingMore && !viewState.opening; text: viewState.moreText
+                         onClicked: viewState.loadMoreTapped() }
             }
-            Rectangle { x: movement.x; y: parent.height - 1; width: movement.width; height: 1; color: OnbPalette.border }
-        }
-        footer: Column {
-            x: screen.bodyX
-            width: screen.bodyWidth
-            bottomPadding: 16
-            Item {
-                width: parent.width
-                height: screen.purchase && list.shown ? 12 : 0
-                clip: true
-                Rectangle { y: -12; width: parent.width; height: 24; radius: 12; color: "transparent"; border.color: OnbPalette.border
-                            visible: parent.height > 0 }
-            }
-            Button { objectName: "groupLedgerMore"; visible: list.shown && (viewState.showsMore || viewState.loadingMore)
-                     enabled: !viewState.loadingMore && !viewState.opening; text: viewState.moreText
-                     onClicked: viewState.loadMoreTapped() }
         }
     }
 }

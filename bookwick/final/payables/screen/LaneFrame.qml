@@ -29,66 +29,71 @@ Rectangle {
         controls.width = Qt.binding(function() { return controlsSlot.width })
     }
     Component.onCompleted: controlsChanged()
-    QbPageBar { id: bar; title: frame.title; titleName: "laneFrameTitle"; titleLines: 2; color: OnbPalette.card }
-    Flickable {
-        id: scroller
-        objectName: "lane-scroll"
+    ReportPage {
+        id: page
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        contentWidth: width
-        contentHeight: column.implicitHeight + 16
-        boundsBehavior: Flickable.StopAtBounds
-        Column {
-            id: column
-            x: (frame.width - frame.bodyWidth) / 2 + 16
-            width: frame.bodyWidth - 32
-            VText { objectName: "lane-question"; width: parent.width; wrapMode: Text.Wrap; text: frame.question
-                    font: OnbPalette.reportTitle(OnbPalette.context).font; color: OnbPalette.reportTitle(OnbPalette.context).color }
-            Item { width: 1; height: 12 }
-            VText { objectName: "lane-company"; width: parent.width; wrapMode: Text.Wrap; text: frame.companyName
-                    font: OnbPalette.reportName(OnbPalette.context).font; color: OnbPalette.reportName(OnbPalette.context).color }
-            Item { id: controlsSlot; width: parent.width; height: frame.controls ? frame.controls.height : 0 }
-            Item {
-                objectName: "lane-pending"
-                visible: frame.answer === LaneFrame.Pending
-                width: parent.width
-                height: visible ? 64 : 0
-                BusyIndicator { anchors.centerIn: parent; running: parent.visible }
-            }
+        topBar: Component { QbPageBar { title: frame.title; titleName: "laneFrameTitle"; titleLines: 2; color: OnbPalette.card } }
+        inlineStates: true
+
+        Flickable {
+            id: scroller
+            objectName: "lane-scroll"
+            anchors.fill: parent
+            clip: true
+            contentWidth: width
+            contentHeight: column.implicitHeight + 16
+            boundsBehavior: Flickable.StopAtBounds
             Column {
-                objectName: "lane-failed"
-                visible: frame.answer === LaneFrame.Failed
-                width: parent.width
-                spacing: 8
-                topPadding: 8
-                QbNote { width: parent.width; text: "This answer could not be read." }
-                RetryAction {
-                    objectName: "lane-retry"
-                    // The style's flat button: its font and text colour, 4 around the text, at least 80 by 24.
-                    font: Qt.application.font
-                    color: palette.buttonText
-                    padding: 4
-                    minHeight: 0
-                    width: Math.max(80, implicitWidth)
-                    height: Math.max(24, implicitHeight - 8)
-                    radius: 2
-                    onRetried: frame.retried()
+                id: column
+                x: (frame.width - frame.bodyWidth) / 2 + 16
+                width: frame.bodyWidth - 32
+                VText { objectName: "lane-question"; width: parent.width; wrapMode: Text.Wrap; text: frame.question
+                        font: OnbPalette.reportTitle(OnbPalette.context).font; color: OnbPalette.reportTitle(OnbPalette.context).color }
+                Item { width: 1; height: 12 }
+                VText { objectName: "lane-company"; width: parent.width; wrapMode: Text.Wrap; text: frame.companyName
+                        font: OnbPalette.reportName(OnbPalette.context).font; color: OnbPalette.reportName(OnbPalette.context).color }
+                Item { id: controlsSlot; width: parent.width; height: frame.controls ? frame.controls.height : 0 }
+                Item {
+                    objectName: "lane-pending"
+                    visible: frame.answer === LaneFrame.Pending
+                    width: parent.width
+                    height: visible ? 64 : 0
+                    BusyIndicator { anchors.centerIn: parent; running: parent.visible }
                 }
-            }
-            QbNote {
-                objectName: "lane-reason"
-                visible: frame.answer === LaneFrame.Ready && frame.reason !== ""
-                width: parent.width
-                text: frame.reason
-            }
-            Column {
-                id: bodyColumn
-                objectName: "lane-body"
-                visible: frame.answer === LaneFrame.Ready
-                width: parent.width
-                spacing: 8
-                topPadding: 8
+                Column {
+                    objectName: "lane-failed"
+                    visible: frame.answer === LaneFrame.Failed
+                    width: parent.width
+                    spacing: 8
+                    topPadding: 8
+                    QbNote { width: parent.width; text: "This answer could not be read." }
+                    RetryAction {
+                        objectName: "lane-retry"
+                        // The style's flat button: its font and text colour, 4 around the text, at least 80 by 24.
+                        font: Qt.application.font
+                        color: palette.buttonText
+                        padding: 4
+                        minHeight: 0
+                        width: Math.max(80, implicitWidth)
+                        height: Math.max(24, implicitHeight - 8)
+                        radius: 2
+                        onRetried: frame.retried()
+                    }
+                }
+                QbNote {
+                    objectName: "lane-reason"
+                    visible: frame.answer === LaneFrame.Ready && frame.reason !== ""
+                    width: parent.width
+                    text: frame.reason
+                }
+                Column {
+                    id: bodyColumn
+                    objectName: "lane-body"
+                    visible: frame.answer === LaneFrame.Ready
+                    width: parent.width
+                    spacing: 8
+                    topPadding: 8
+                }
             }
         }
     }

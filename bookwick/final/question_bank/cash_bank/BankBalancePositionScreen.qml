@@ -27,24 +27,6 @@ Rectangle {
     readonly property bool inline: width >= 320 && 15 * AppTypography.scale <= 22
     readonly property color expense: OnbPalette.base(OnbKit.Expense)
 
-    QbPageBar { id: bar; title: "Cash & bank"; titleName: "bankPositionTitle" }
-
-    BusyIndicator {
-        objectName: "bankPositionLoading"
-        anchors.centerIn: parent
-        running: visible
-        visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
-    }
-    CashBankTextButton {
-        objectName: "bankPositionRetry"
-        visible: viewState.status === ScreenState.Failed
-        wrap: true
-        width: Math.min(screen.width - 32, 480)
-        anchors.centerIn: parent
-        label: "Bank balance could not be loaded. Retry"
-        onTapped: viewState.retry()
-    }
-
     component AccountRow: CashBankAmountPair {
         required property var model
         label: model.name
@@ -53,134 +35,161 @@ Rectangle {
         inline: screen.inline
     }
 
-    Flickable {
-        objectName: "bankPositionBody"
-        visible: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: body.height + 32
-        clip: true
-        Column {
-            id: body
-            width: Math.min(screen.width, 760) - 32
-            x: (screen.width - width) / 2
-            y: 16
-            spacing: 12
-            VText {
-                objectName: "bankPositionCompany"
-                width: parent.width
-                readonly property var style: OnbPalette.reportName(OnbPalette.context)
-                text: viewState.companyName
-                font: style.font; color: style.color
-                wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
-            }
-            Item {
-                width: parent.width
-                height: Math.max(asOnText.implicitHeight, change.implicitHeight)
-                VText {
-                    id: asOnText
-                    objectName: "bankPositionAsOn"
-                    width: parent.width - change.width - 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    readonly property var style: OnbPalette.reportBody(OnbPalette.context)
-                    text: viewState.asOnLine
-                    font: style.font; color: style.color; wrapMode: Text.Wrap
-                }
-                CashBankTextButton {
-                    id: change
-                    objectName: "bankPositionChange"
-                    anchors.right: parent.right
-                    label: "Change"
-                    onTapped: viewState.pickDate()
-                }
-            }
-            VText {
-                width: parent.width
-                readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
-                text: "What is my bank balance?"
-                font: style.font; color: style.color; wrapMode: Text.Wrap
-            }
-            VText {
-                width: parent.width
-                readonly property var style: OnbPalette.reportBody(OnbPalette.context)
-                text: "Bank and OD ledgers · debit and credit balances separate"
-                font: style.font; color: style.color; wrapMode: Text.Wrap
-            }
-            VText {
-                width: parent.width
-                readonly property var style: OnbPalette.reportBody(OnbPalette.context)
-                text: "Money in bank"
-                font: style.font; color: style.color
-            }
+        reportState: viewState
+        statesOverBar: true
+        defaultFailed: false
+        topBar: Component { QbPageBar { title: "Cash & bank"; titleName: "bankPositionTitle" } }
+        loadedShown: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
+        emptyShown: false
+        loadingContent: BusyIndicator {
+            objectName: "bankPositionLoading"
+            anchors.centerIn: parent
+            running: visible
+            visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+        }
+        failedContent: VButton {
+            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            horizontalAlignment: Text.AlignHCenter
+            objectName: "bankPositionRetry"
+            wrap: true
+            width: Math.min(screen.width - 32, 480)
+            anchors.centerIn: parent
+            text: "Bank balance could not be loaded. Retry"
+            onTapped: viewState.retry()
+        }
+
+        Flickable {
+            objectName: "bankPositionBody"
+            anchors.fill: parent
+            contentHeight: body.height + 32
+            clip: true
             Column {
-                objectName: "bank-position-total"
-                width: parent.width
-                spacing: 4
-                VText {
-                    objectName: "bankPositionTotalCompact"
-                    width: parent.width
-                    readonly property var style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
-                    text: viewState.totalCompact
-                    font: style.font; color: style.color; wrapMode: Text.Wrap
-                }
-                QbExactAmount { objectName: "bankPositionTotalExact"; text: viewState.totalExact }
-            }
-            Repeater { model: viewState.bankRows; delegate: AccountRow { width: body.width } }
-            Column {
-                objectName: "bankPositionCredit"
-                visible: viewState.odShown
-                width: parent.width
+                id: body
+                width: Math.min(screen.width, 760) - 32
+                x: (screen.width - width) / 2
+                y: 16
                 spacing: 12
                 VText {
+                    objectName: "bankPositionCompany"
                     width: parent.width
-                    readonly property var style: OnbPalette.reportSection(OnbPalette.context)
-                    text: "Bank credit balances"
-                    font: style.font; color: screen.expense; wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                    text: viewState.companyName
+                    font: style.font; color: style.color
+                    wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight
+                }
+                Item {
+                    width: parent.width
+                    height: Math.max(asOnText.implicitHeight, change.implicitHeight)
+                    VText {
+                        id: asOnText
+                        objectName: "bankPositionAsOn"
+                        width: parent.width - change.width - 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                        text: viewState.asOnLine
+                        font: style.font; color: style.color; wrapMode: Text.Wrap
+                    }
+                    VButton {
+                        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                        horizontalAlignment: Text.AlignHCenter
+                        id: change
+                        objectName: "bankPositionChange"
+                        anchors.right: parent.right
+                        text: "Change"
+                        onTapped: viewState.pickDate()
+                    }
+                }
+                VText {
+                    width: parent.width
+                    readonly property var style: OnbPalette.reportTitle(OnbPalette.context)
+                    text: "What is my bank balance?"
+                    font: style.font; color: style.color; wrapMode: Text.Wrap
+                }
+                VText {
+                    width: parent.width
+                    readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                    text: "Bank and OD ledgers · debit and credit balances separate"
+                    font: style.font; color: style.color; wrapMode: Text.Wrap
+                }
+                VText {
+                    width: parent.width
+                    readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                    text: "Money in bank"
+                    font: style.font; color: style.color
                 }
                 Column {
+                    objectName: "bank-position-total"
                     width: parent.width
                     spacing: 4
                     VText {
-                        objectName: "bankPositionCreditCompact"
+                        objectName: "bankPositionTotalCompact"
                         width: parent.width
-                        readonly property var style: OnbPalette.reportMetric(OnbPalette.context)
-                        text: viewState.odCompact
-                        font: style.font; color: style.color
-                    }
-                    QbExactAmount { text: viewState.odExact }
-                }
-                Repeater { model: viewState.odRows; delegate: AccountRow { width: body.width } }
-            }
-            Column {
-                objectName: "bankPositionZero"
-                visible: viewState.zeroShown
-                width: parent.width
-                spacing: 12
-                property bool open: false
-                Item {
-                    objectName: "bankPositionZeroTile"
-                    width: parent.width
-                    height: Math.max(44, zeroTitle.implicitHeight + 16)
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Zero balance accounts"
-                    VText {
-                        id: zeroTitle
-                        width: parent.width - 32
-                        anchors.verticalCenter: parent.verticalCenter
-                        readonly property var style: OnbPalette.reportSection(OnbPalette.context)
-                        text: "Zero balance accounts"
+                        readonly property var style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
+                        text: viewState.totalCompact
                         font: style.font; color: style.color; wrapMode: Text.Wrap
                     }
-                    VText {
-                        anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                        text: parent.parent.open ? "▴" : "▾"
-                        font.family: "DejaVu Sans"; font.pixelSize: 16 * AppTypography.scale; color: OnbPalette.muted
-                    }
-                    VTapArea { onTapped: parent.parent.open = !parent.parent.open }
+                    QbExactAmount { objectName: "bankPositionTotalExact"; text: viewState.totalExact }
                 }
-                Repeater {
-                    model: parent.open ? viewState.zeroRows : null
-                    delegate: AccountRow { width: body.width }
+                Repeater { model: viewState.bankRows; delegate: AccountRow { width: body.width } }
+                Column {
+                    objectName: "bankPositionCredit"
+                    visible: viewState.odShown
+                    width: parent.width
+                    spacing: 12
+                    VText {
+                        width: parent.width
+                        readonly property var style: OnbPalette.reportSection(OnbPalette.context)
+                        text: "Bank credit balances"
+                        font: style.font; color: screen.expense; wrapMode: Text.Wrap
+                    }
+                    Column {
+                        width: parent.width
+                        spacing: 4
+                        VText {
+                            objectName: "bankPositionCreditCompact"
+                            width: parent.width
+                            readonly property var style: OnbPalette.reportMetric(OnbPalette.context)
+                            text: viewState.odCompact
+                            font: style.font; color: style.color
+                        }
+                        QbExactAmount { text: viewState.odExact }
+                    }
+                    Repeater { model: viewState.odRows; delegate: AccountRow { width: body.width } }
+                }
+                Column {
+                    objectName: "bankPositionZero"
+                    visible: viewState.zeroShown
+                    width: parent.width
+                    spacing: 12
+                    property bool open: false
+                    Item {
+                        objectName: "bankPositionZeroTile"
+                        width: parent.width
+                        height: Math.max(44, zeroTitle.implicitHeight + 16)
+                        Accessible.role: Accessible.Button
+                        Accessible.name: "Zero balance accounts"
+                        VText {
+                            id: zeroTitle
+                            width: parent.width - 32
+                            anchors.verticalCenter: parent.verticalCenter
+                            readonly property var style: OnbPalette.reportSection(OnbPalette.context)
+                            text: "Zero balance accounts"
+                            font: style.font; color: style.color; wrapMode: Text.Wrap
+                        }
+                        VText {
+                            anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                            text: parent.parent.open ? "▴" : "▾"
+                            font.family: "DejaVu Sans"; font.pixelSize: 16 * AppTypography.scale; color: OnbPalette.muted
+                        }
+                        VTapArea { onTapped: parent.parent.open = !parent.parent.open }
+                    }
+                    Repeater {
+                        model: parent.open ? viewState.zeroRows : null
+                        delegate: AccountRow { width: body.width }
+                    }
                 }
             }
         }

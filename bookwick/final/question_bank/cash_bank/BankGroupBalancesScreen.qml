@@ -43,31 +43,6 @@ Rectangle {
     readonly property color income: OnbPalette.base(OnbKit.Income)
     readonly property bool loaded: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
 
-    QbPageBar {
-        id: bar
-        title: viewState.title
-        titleName: "bankBalancesTitle"
-        titleLines: 3
-        actions: viewState.barActions
-        onTriggered: viewState.openInformation()
-    }
-
-    BusyIndicator {
-        objectName: "bankBalancesLoading"
-        anchors.centerIn: parent
-        running: visible
-        visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
-    }
-    CashBankTextButton {
-        objectName: "bankBalancesRetry"
-        visible: viewState.status === ScreenState.Failed
-        wrap: true
-        width: Math.min(screen.width - 32, 480)
-        anchors.centerIn: parent
-        label: "Balances could not be loaded. Retry"
-        onTapped: viewState.retry()
-    }
-
     component Card: Rectangle {
         default property alias content: inner.data
         width: parent ? parent.width : implicitWidth
@@ -101,332 +76,369 @@ Rectangle {
         QbExactAmount { text: parent.exact; wrap: true }
     }
 
-    Flickable {
-        id: scroll
-        objectName: "bankBalancesBody"
-        visible: screen.loaded
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: body.height + 32
-        clip: true
-        Column {
-            id: body
-            width: Math.min(screen.width, 760) - 32
-            x: (screen.width - width) / 2
-            y: 16
-            spacing: 12
-            Styled { objectName: "bankBalancesCompany"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.companyName }
-            Item {
-                width: parent.width
-                height: Math.max(asOnText.implicitHeight, change.implicitHeight)
-                Styled {
-                    id: asOnText
-                    objectName: "bankBalancesAsOn"
-                    width: parent.width - change.width - 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: viewState.asOnLine
-                }
-                CashBankTextButton {
-                    id: change
-                    objectName: "bankBalancesChange"
-                    anchors.right: parent.right
-                    label: "Change"
-                    onTapped: viewState.changeDate()
-                }
+        reportState: viewState
+        statesOverBar: true
+        defaultFailed: false
+        topBar: Component {
+            QbPageBar {
+                title: viewState.title
+                titleName: "bankBalancesTitle"
+                titleLines: 3
+                actions: viewState.barActions
+                onTriggered: viewState.openInformation()
             }
-            Styled {
-                objectName: "bankBalancesUnavailable"
-                visible: viewState.view === BankGroupBalancesScreenState.Unavailable
-                text: viewState.unavailableText
-            }
+        }
+        loadedShown: screen.loaded
+        emptyShown: false
+        loadingContent: BusyIndicator {
+            objectName: "bankBalancesLoading"
+            anchors.centerIn: parent
+            running: visible
+            visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+        }
+        failedContent: VButton {
+            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            horizontalAlignment: Text.AlignHCenter
+            objectName: "bankBalancesRetry"
+            wrap: true
+            width: Math.min(screen.width - 32, 480)
+            anchors.centerIn: parent
+            text: "Balances could not be loaded. Retry"
+            onTapped: viewState.retry()
+        }
 
-            // The summary card of the reply or of the focused group.
-            Card {
-                objectName: "bankBalancesSummary"
-                visible: viewState.view === BankGroupBalancesScreenState.PerGroup || viewState.view === BankGroupBalancesScreenState.Focused
-                Styled {
-                    text: viewState.summary.caption || ""
-                    color: viewState.summary.onlyCredit ? screen.expense : OnbPalette.reportSupport
-                }
-                Money { heroSize: true; compact: viewState.summary.compact || ""; exact: viewState.summary.exact || "" }
-                Styled {
-                    visible: viewState.summary.creditShown === true
-                    style: OnbPalette.reportSection(OnbPalette.context)
-                    color: screen.expense
-                    text: "Credit balances"
-                }
-                Money {
-                    visible: viewState.summary.creditShown === true
-                    compact: viewState.summary.creditCompact || ""
-                    exact: viewState.summary.creditExact || ""
-                }
-                Styled { style: OnbPalette.reportSection(OnbPalette.context); text: "Balance history" }
-                CashBankBalanceHistory { width: parent.width; historyState: viewState.history }
-            }
-
-            // The combined hero.
-            Card {
-                objectName: "bankBalancesHero"
-                visible: viewState.view === BankGroupBalancesScreenState.Combined
-                Grid {
-                    width: parent.width
-                    columns: viewState.heroSideBySide ? 2 : 1
-                    columnSpacing: 12
-                    rowSpacing: 12
-                    Repeater {
-                        model: [{ label: "Money held", compact: viewState.hero.heldCompact || "", exact: viewState.hero.heldExact || "", held: true },
-                                { label: "Credit balances", compact: viewState.hero.creditCompact || "", exact: viewState.hero.creditExact || "", held: false }]
-                        delegate: Column {
-                            required property var modelData
-                            width: viewState.heroSideBySide ? (body.width - 32 - 12) / 2 : body.width - 32
-                            spacing: 4
-                            Row {
-                                spacing: 6
-                                Rectangle {
-                                    width: 8; height: 8; radius: 4
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    color: modelData.held ? screen.income : screen.expense
-                                }
-                                Styled { width: implicitWidth; text: modelData.label }
-                            }
-                            Styled {
-                                style: OnbPalette.reportHero(OnbPalette.context, 27)
-                                text: modelData.compact
-                            }
-                            QbExactAmount { text: modelData.exact; wrap: true }
-                        }
-                    }
-                }
-                Styled { style: OnbPalette.reportChart(OnbPalette.context); text: "Balances shown separately before any netting." }
-            }
+        Flickable {
+            id: scroll
+            objectName: "bankBalancesBody"
+            anchors.fill: parent
+            contentHeight: body.height + 32
+            clip: true
             Column {
-                visible: viewState.view === BankGroupBalancesScreenState.Combined
-                width: parent.width
-                spacing: 4
-                Styled { style: OnbPalette.reportSection(OnbPalette.context); text: "By account group" }
+                id: body
+                width: Math.min(screen.width, 760) - 32
+                x: (screen.width - width) / 2
+                y: 16
+                spacing: 12
+                Styled { objectName: "bankBalancesCompany"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.companyName }
                 Item {
                     width: parent.width
-                    height: legendLeft.implicitHeight
-                    Row {
-                        id: legendLeft
-                        spacing: 6
-                        Rectangle { width: 8; height: 8; radius: 4; color: screen.expense; anchors.verticalCenter: parent.verticalCenter }
-                        Styled { width: implicitWidth; style: OnbPalette.reportChart(OnbPalette.context); text: "Credit" }
+                    height: Math.max(asOnText.implicitHeight, change.implicitHeight)
+                    Styled {
+                        id: asOnText
+                        objectName: "bankBalancesAsOn"
+                        width: parent.width - change.width - 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: viewState.asOnLine
                     }
-                    Row {
+                    VButton {
+                        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                        horizontalAlignment: Text.AlignHCenter
+                        id: change
+                        objectName: "bankBalancesChange"
                         anchors.right: parent.right
-                        spacing: 6
-                        Styled { width: implicitWidth; style: OnbPalette.reportChart(OnbPalette.context); text: "Balance" }
-                        Rectangle { width: 8; height: 8; radius: 4; color: screen.income; anchors.verticalCenter: parent.verticalCenter }
+                        text: "Change"
+                        onTapped: viewState.changeDate()
                     }
                 }
-            }
+                Styled {
+                    objectName: "bankBalancesUnavailable"
+                    visible: viewState.view === BankGroupBalancesScreenState.Unavailable
+                    text: viewState.unavailableText
+                }
 
-            Repeater {
-                model: viewState.rows
-                delegate: Column {
-                    id: row
-                    required property var model
-                    objectName: model.kind === BankBalanceRowKind.CombinedGroup ? "" : model.key
-                    width: body.width
-                    spacing: 8
+                // The summary card of the reply or of the focused group.
+                Card {
+                    objectName: "bankBalancesSummary"
+                    visible: viewState.view === BankGroupBalancesScreenState.PerGroup || viewState.view === BankGroupBalancesScreenState.Focused
+                    Styled {
+                        text: viewState.summary.caption || ""
+                        color: viewState.summary.onlyCredit ? screen.expense : OnbPalette.reportSupport
+                    }
+                    Money { heroSize: true; compact: viewState.summary.compact || ""; exact: viewState.summary.exact || "" }
+                    Styled {
+                        visible: viewState.summary.creditShown === true
+                        style: OnbPalette.reportSection(OnbPalette.context)
+                        color: screen.expense
+                        text: "Credit balances"
+                    }
+                    Money {
+                        visible: viewState.summary.creditShown === true
+                        compact: viewState.summary.creditCompact || ""
+                        exact: viewState.summary.creditExact || ""
+                    }
+                    Styled { style: OnbPalette.reportSection(OnbPalette.context); text: "Balance history" }
+                    CashBankBalanceHistory { width: parent.width; historyState: viewState.history }
+                }
 
-                    // A group card of the per-group view: the tappable upper part.
-                    Card {
-                        visible: row.model.kind === BankBalanceRowKind.GroupCard
-                        Item {
-                            width: parent.width
-                            height: groupTop.implicitHeight
-                            Column {
-                                id: groupTop
+                // The combined hero.
+                Card {
+                    objectName: "bankBalancesHero"
+                    visible: viewState.view === BankGroupBalancesScreenState.Combined
+                    Grid {
+                        width: parent.width
+                        columns: viewState.heroSideBySide ? 2 : 1
+                        columnSpacing: 12
+                        rowSpacing: 12
+                        Repeater {
+                            model: [{ label: "Money held", compact: viewState.hero.heldCompact || "", exact: viewState.hero.heldExact || "", held: true },
+                                    { label: "Credit balances", compact: viewState.hero.creditCompact || "", exact: viewState.hero.creditExact || "", held: false }]
+                            delegate: Column {
+                                required property var modelData
+                                width: viewState.heroSideBySide ? (body.width - 32 - 12) / 2 : body.width - 32
+                                spacing: 4
+                                Row {
+                                    spacing: 6
+                                    Rectangle {
+                                        width: 8; height: 8; radius: 4
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        color: modelData.held ? screen.income : screen.expense
+                                    }
+                                    Styled { width: implicitWidth; text: modelData.label }
+                                }
+                                Styled {
+                                    style: OnbPalette.reportHero(OnbPalette.context, 27)
+                                    text: modelData.compact
+                                }
+                                QbExactAmount { text: modelData.exact; wrap: true }
+                            }
+                        }
+                    }
+                    Styled { style: OnbPalette.reportChart(OnbPalette.context); text: "Balances shown separately before any netting." }
+                }
+                Column {
+                    visible: viewState.view === BankGroupBalancesScreenState.Combined
+                    width: parent.width
+                    spacing: 4
+                    Styled { style: OnbPalette.reportSection(OnbPalette.context); text: "By account group" }
+                    Item {
+                        width: parent.width
+                        height: legendLeft.implicitHeight
+                        Row {
+                            id: legendLeft
+                            spacing: 6
+                            Rectangle { width: 8; height: 8; radius: 4; color: screen.expense; anchors.verticalCenter: parent.verticalCenter }
+                            Styled { width: implicitWidth; style: OnbPalette.reportChart(OnbPalette.context); text: "Credit" }
+                        }
+                        Row {
+                            anchors.right: parent.right
+                            spacing: 6
+                            Styled { width: implicitWidth; style: OnbPalette.reportChart(OnbPalette.context); text: "Balance" }
+                            Rectangle { width: 8; height: 8; radius: 4; color: screen.income; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                    }
+                }
+
+                Repeater {
+                    model: viewState.rows
+                    delegate: Column {
+                        id: row
+                        required property var model
+                        objectName: model.kind === BankBalanceRowKind.CombinedGroup ? "" : model.key
+                        width: body.width
+                        spacing: 8
+
+                        // A group card of the per-group view: the tappable upper part.
+                        Card {
+                            visible: row.model.kind === BankBalanceRowKind.GroupCard
+                            Item {
                                 width: parent.width
-                                spacing: 6
-                                Item {
+                                height: groupTop.implicitHeight
+                                Column {
+                                    id: groupTop
                                     width: parent.width
-                                    height: groupLabel.implicitHeight
+                                    spacing: 6
+                                    Item {
+                                        width: parent.width
+                                        height: groupLabel.implicitHeight
+                                        Styled {
+                                            id: groupLabel
+                                            width: parent.width - 28
+                                            style: OnbPalette.reportName(OnbPalette.context)
+                                            text: row.model.label
+                                        }
+                                        VText {
+                                            anchors.right: parent.right
+                                            text: row.model.expanded ? "▴" : "▾"
+                                            font.family: "DejaVu Sans"; font.pixelSize: 16 * AppTypography.scale; color: OnbPalette.muted
+                                        }
+                                    }
+                                    CashBankAmountPair {
+                                        label: row.model.line
+                                        labelStyle: OnbPalette.reportBody(OnbPalette.context)
+                                        amount: row.model.mainCompact
+                                        amountColor: row.model.onlyCredit ? screen.expense : OnbPalette.ink
+                                        note: row.model.onlyCredit ? "Credit balance" : ""
+                                        inline: viewState.pairInline
+                                    }
+                                    QbExactAmount { text: row.model.mainExact; align: Text.AlignRight; wrap: true }
+                                    CashBankAmountPair {
+                                        visible: row.model.creditPair
+                                        label: "Credit balances"
+                                        labelStyle: OnbPalette.reportBody(OnbPalette.context)
+                                        amount: row.model.creditCompact
+                                        amountColor: screen.expense
+                                        inline: viewState.pairInline
+                                    }
+                                }
+                                VTapArea {
+                                    Accessible.name: row.model.label
+                                    onTapped: viewState.toggleGroup(row.model.root)
+                                }
+                            }
+                        }
+
+                        // A combined group: the two columns, the toggle and the bar row.
+                        Column {
+                            visible: row.model.kind === BankBalanceRowKind.CombinedGroup
+                            width: parent.width
+                            spacing: 8
+                            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                            Item {
+                                objectName: row.model.kind === BankBalanceRowKind.CombinedGroup ? row.model.key : ""
+                                width: parent.width
+                                height: combinedGrid.implicitHeight
+                                Grid {
+                                    id: combinedGrid
+                                    width: parent.width - 24
+                                    columns: viewState.combinedSideBySide ? 2 : 1
+                                    columnSpacing: 12
+                                    Column {
+                                        width: viewState.combinedSideBySide ? combinedGrid.width * 0.45 - 12 : combinedGrid.width
+                                        Styled { style: OnbPalette.reportName(OnbPalette.context); text: row.model.label }
+                                        Styled { text: row.model.line }
+                                    }
+                                    Column {
+                                        width: viewState.combinedSideBySide ? combinedGrid.width * 0.55 : combinedGrid.width
+                                        QbExactAmount {
+                                            visible: row.model.balanceShown
+                                            text: row.model.balanceExact
+                                            prominent: true; wrap: true; align: Text.AlignRight
+                                        }
+                                        Styled { visible: row.model.heldCaption; text: "Money held"; horizontalAlignment: Text.AlignRight }
+                                        QbExactAmount {
+                                            visible: row.model.creditShown
+                                            text: row.model.creditExact
+                                            prominent: true; wrap: true; align: Text.AlignRight
+                                        }
+                                        Styled {
+                                            visible: row.model.creditShown
+                                            style: OnbPalette.reportChart(OnbPalette.context)
+                                            color: screen.expense
+                                            text: "Credit"
+                                            horizontalAlignment: Text.AlignRight
+                                        }
+                                    }
+                                }
+                                VText {
+                                    anchors.right: parent.right
+                                    text: row.model.expanded ? "▾" : "›"
+                                    font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: OnbPalette.muted
+                                }
+                                VTapArea { Accessible.name: row.model.label; onTapped: viewState.toggleGroup(row.model.root) }
+                            }
+                            Item {
+                                objectName: row.model.kind === BankBalanceRowKind.CombinedGroup ? "group-chart-" + row.model.root : ""
+                                width: parent.width
+                                height: 24
+                                readonly property real half: width / 2
+                                Rectangle {
+                                    objectName: row.model.kind === BankBalanceRowKind.CombinedGroup ? "group-credit_fraction-" + row.model.root : ""
+                                    visible: width > 0
+                                    height: 8; radius: 4
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.half * Math.max(0, Math.min(1, row.model.creditFraction))
+                                    x: parent.half - width
+                                    color: screen.expense
+                                }
+                                Rectangle {
+                                    objectName: row.model.kind === BankBalanceRowKind.CombinedGroup ? "group-balance_fraction-" + row.model.root : ""
+                                    visible: width > 0
+                                    height: 8; radius: 4
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.half * Math.max(0, Math.min(1, row.model.balanceFraction))
+                                    x: parent.half
+                                    color: screen.income
+                                }
+                                Rectangle { x: parent.half; width: 1; height: 16; anchors.verticalCenter: parent.verticalCenter; color: OnbPalette.border }
+                                VTapArea { Accessible.name: row.model.label; onTapped: viewState.openDay(row.model.root) }
+                            }
+                        }
+
+                        // An account: its ledger snapshot on a tap.
+                        Item {
+                            visible: row.model.kind === BankBalanceRowKind.Account
+                            width: parent.width
+                            height: Math.max(44, accountPair.implicitHeight + 12)
+                            CashBankAmountPair {
+                                id: accountPair
+                                x: 8
+                                width: parent.width - 16
+                                anchors.verticalCenter: parent.verticalCenter
+                                label: row.model.label
+                                chevron: true
+                                amount: row.model.amount
+                                amountColor: row.model.credit ? screen.expense : OnbPalette.ink
+                                note: row.model.credit ? "Credit balance" : ""
+                                inline: viewState.pairInline
+                            }
+                            VTapArea { Accessible.name: row.model.label; onTapped: viewState.openLedger(row.model.ledgerGuid) }
+                        }
+
+                        // A zero balances tile (or the combined history tile).
+                        Column {
+                            visible: row.model.kind === BankBalanceRowKind.ZeroTile || row.model.kind === BankBalanceRowKind.HistoryTile
+                            width: parent.width
+                            spacing: 8
+                            Styled {
+                                visible: row.model.kind === BankBalanceRowKind.HistoryTile
+                                style: OnbPalette.reportChart(OnbPalette.context)
+                                horizontalAlignment: Text.AlignHCenter
+                                text: "0 · same scale for both groups"
+                            }
+                            Item {
+                                width: parent.width
+                                height: Math.max(44, tileText.implicitHeight + 12)
+                                Column {
+                                    id: tileText
+                                    width: parent.width - 28
+                                    anchors.verticalCenter: parent.verticalCenter
                                     Styled {
-                                        id: groupLabel
-                                        width: parent.width - 28
-                                        style: OnbPalette.reportName(OnbPalette.context)
+                                        style: row.model.kind === BankBalanceRowKind.ZeroTile && row.model.root !== ""
+                                               ? OnbPalette.reportName(OnbPalette.context) : OnbPalette.reportSection(OnbPalette.context)
                                         text: row.model.label
                                     }
-                                    VText {
-                                        anchors.right: parent.right
-                                        text: row.model.expanded ? "▴" : "▾"
-                                        font.family: "DejaVu Sans"; font.pixelSize: 16 * AppTypography.scale; color: OnbPalette.muted
-                                    }
-                                }
-                                CashBankAmountPair {
-                                    label: row.model.line
-                                    labelStyle: OnbPalette.reportBody(OnbPalette.context)
-                                    amount: row.model.mainCompact
-                                    amountColor: row.model.onlyCredit ? screen.expense : OnbPalette.ink
-                                    note: row.model.onlyCredit ? "Credit balance" : ""
-                                    inline: viewState.pairInline
-                                }
-                                QbExactAmount { text: row.model.mainExact; align: Text.AlignRight; wrap: true }
-                                CashBankAmountPair {
-                                    visible: row.model.creditPair
-                                    label: "Credit balances"
-                                    labelStyle: OnbPalette.reportBody(OnbPalette.context)
-                                    amount: row.model.creditCompact
-                                    amountColor: screen.expense
-                                    inline: viewState.pairInline
-                                }
-                            }
-                            VTapArea {
-                                Accessible.name: row.model.label
-                                onTapped: viewState.toggleGroup(row.model.root)
-                            }
-                        }
-                    }
-
-                    // A combined group: the two columns, the toggle and the bar row.
-                    Column {
-                        visible: row.model.kind === BankBalanceRowKind.CombinedGroup
-                        width: parent.width
-                        spacing: 8
-                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                        Item {
-                            objectName: row.model.kind === BankBalanceRowKind.CombinedGroup ? row.model.key : ""
-                            width: parent.width
-                            height: combinedGrid.implicitHeight
-                            Grid {
-                                id: combinedGrid
-                                width: parent.width - 24
-                                columns: viewState.combinedSideBySide ? 2 : 1
-                                columnSpacing: 12
-                                Column {
-                                    width: viewState.combinedSideBySide ? combinedGrid.width * 0.45 - 12 : combinedGrid.width
-                                    Styled { style: OnbPalette.reportName(OnbPalette.context); text: row.model.label }
-                                    Styled { text: row.model.line }
-                                }
-                                Column {
-                                    width: viewState.combinedSideBySide ? combinedGrid.width * 0.55 : combinedGrid.width
-                                    QbExactAmount {
-                                        visible: row.model.balanceShown
-                                        text: row.model.balanceExact
-                                        prominent: true; wrap: true; align: Text.AlignRight
-                                    }
-                                    Styled { visible: row.model.heldCaption; text: "Money held"; horizontalAlignment: Text.AlignRight }
-                                    QbExactAmount {
-                                        visible: row.model.creditShown
-                                        text: row.model.creditExact
-                                        prominent: true; wrap: true; align: Text.AlignRight
-                                    }
                                     Styled {
-                                        visible: row.model.creditShown
-                                        style: OnbPalette.reportChart(OnbPalette.context)
-                                        color: screen.expense
-                                        text: "Credit"
-                                        horizontalAlignment: Text.AlignRight
+                                        visible: row.model.line !== ""
+                                        style: row.model.kind === BankBalanceRowKind.HistoryTile ? OnbPalette.reportChart(OnbPalette.context)
+                                                                                               : OnbPalette.reportBody(OnbPalette.context)
+                                        text: row.model.line
                                     }
                                 }
+                                VText {
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: row.model.expanded ? "▴" : "▾"
+                                    font.family: "DejaVu Sans"; font.pixelSize: 16 * AppTypography.scale; color: OnbPalette.muted
+                                }
+                                VTapArea { Accessible.name: row.model.label; onTapped: viewState.toggleTile(row.model.key) }
                             }
-                            VText {
-                                anchors.right: parent.right
-                                text: row.model.expanded ? "▾" : "›"
-                                font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: OnbPalette.muted
+                            CashBankBalanceHistory {
+                                visible: row.model.kind === BankBalanceRowKind.HistoryTile && row.model.expanded
+                                width: parent.width
+                                historyState: viewState.history
                             }
-                            VTapArea { Accessible.name: row.model.label; onTapped: viewState.toggleGroup(row.model.root) }
                         }
-                        Item {
-                            objectName: row.model.kind === BankBalanceRowKind.CombinedGroup ? "group-chart-" + row.model.root : ""
-                            width: parent.width
-                            height: 24
-                            readonly property real half: width / 2
-                            Rectangle {
-                                objectName: row.model.kind === BankBalanceRowKind.CombinedGroup ? "group-credit_fraction-" + row.model.root : ""
-                                visible: width > 0
-                                height: 8; radius: 4
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: parent.half * Math.max(0, Math.min(1, row.model.creditFraction))
-                                x: parent.half - width
-                                color: screen.expense
-                            }
-                            Rectangle {
-                                objectName: row.model.kind === BankBalanceRowKind.CombinedGroup ? "group-balance_fraction-" + row.model.root : ""
-                                visible: width > 0
-                                height: 8; radius: 4
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: parent.half * Math.max(0, Math.min(1, row.model.balanceFraction))
-                                x: parent.half
-                                color: screen.income
-                            }
-                            Rectangle { x: parent.half; width: 1; height: 16; anchors.verticalCenter: parent.verticalCenter; color: OnbPalette.border }
-                            VTapArea { Accessible.name: row.model.label; onTapped: viewState.openDay(row.model.root) }
-                        }
-                    }
 
-                    // An account: its ledger snapshot on a tap.
-                    Item {
-                        visible: row.model.kind === BankBalanceRowKind.Account
-                        width: parent.width
-                        height: Math.max(44, accountPair.implicitHeight + 12)
-                        CashBankAmountPair {
-                            id: accountPair
-                            x: 8
-                            width: parent.width - 16
-                            anchors.verticalCenter: parent.verticalCenter
-                            label: row.model.label
-                            chevron: true
-                            amount: row.model.amount
-                            amountColor: row.model.credit ? screen.expense : OnbPalette.ink
-                            note: row.model.credit ? "Credit balance" : ""
-                            inline: viewState.pairInline
-                        }
-                        VTapArea { Accessible.name: row.model.label; onTapped: viewState.openLedger(row.model.ledgerGuid) }
-                    }
-
-                    // A zero balances tile (or the combined history tile).
-                    Column {
-                        visible: row.model.kind === BankBalanceRowKind.ZeroTile || row.model.kind === BankBalanceRowKind.HistoryTile
-                        width: parent.width
-                        spacing: 8
-                        Styled {
-                            visible: row.model.kind === BankBalanceRowKind.HistoryTile
-                            style: OnbPalette.reportChart(OnbPalette.context)
+                        VButton {
+                            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
                             horizontalAlignment: Text.AlignHCenter
-                            text: "0 · same scale for both groups"
+                            visible: row.model.kind === BankBalanceRowKind.Snapshot
+                            text: row.model.label
+                            onTapped: viewState.openGroup(row.model.root)
                         }
-                        Item {
-                            width: parent.width
-                            height: Math.max(44, tileText.implicitHeight + 12)
-                            Column {
-                                id: tileText
-                                width: parent.width - 28
-                                anchors.verticalCenter: parent.verticalCenter
-                                Styled {
-                                    style: row.model.kind === BankBalanceRowKind.ZeroTile && row.model.root !== ""
-                                           ? OnbPalette.reportName(OnbPalette.context) : OnbPalette.reportSection(OnbPalette.context)
-                                    text: row.model.label
-                                }
-                                Styled {
-                                    visible: row.model.line !== ""
-                                    style: row.model.kind === BankBalanceRowKind.HistoryTile ? OnbPalette.reportChart(OnbPalette.context)
-                                                                                           : OnbPalette.reportBody(OnbPalette.context)
-                                    text: row.model.line
-                                }
-                            }
-                            VText {
-                                anchors.right: parent.right
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: row.model.expanded ? "▴" : "▾"
-                                font.family: "DejaVu Sans"; font.pixelSize: 16 * AppTypography.scale; color: OnbPalette.muted
-                            }
-                            VTapArea { Accessible.name: row.model.label; onTapped: viewState.toggleTile(row.model.key) }
-                        }
-                        CashBankBalanceHistory {
-                            visible: row.model.kind === BankBalanceRowKind.HistoryTile && row.model.expanded
-                            width: parent.width
-                            historyState: viewState.history
-                        }
-                    }
-
-                    CashBankTextButton {
-                        visible: row.model.kind === BankBalanceRowKind.Snapshot
-                        label: row.model.label
-                        onTapped: viewState.openGroup(row.model.root)
                     }
                 }
             }

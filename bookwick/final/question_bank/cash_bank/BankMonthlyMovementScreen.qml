@@ -42,15 +42,6 @@ Rectangle {
     readonly property color expense: OnbPalette.base(OnbKit.Expense)
     readonly property color income: OnbPalette.base(OnbKit.Income)
 
-    QbPageBar {
-        id: bar
-        title: viewState.title
-        titleName: "bankMovementTitle"
-        titleLines: 3
-        actions: viewState.barActions
-        onTriggered: viewState.openInformation()
-    }
-
     component Card: Rectangle {
         default property alias content: inner.data
         width: parent ? parent.width : implicitWidth
@@ -103,235 +94,254 @@ Rectangle {
         inline: viewState.rowsInline
     }
 
-    Flickable {
-        objectName: "bank-movement-scroll"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: body.height + 32
-        clip: true
-        Column {
-            id: body
-            width: Math.min(screen.width, 760) - 32
-            x: (screen.width - width) / 2
-            y: 16
-            spacing: 12
-            Styled { objectName: "bankMovementCompany"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.companyName }
-            FinalDateControl {
-                width: parent.width
-                selection: viewState.period
-                rangeKey: "final-date-applied"
-                onPeriodChosen: (period) => viewState.choosePeriod(period)
+        topBar: Component {
+            QbPageBar {
+                title: viewState.title
+                titleName: "bankMovementTitle"
+                titleLines: 3
+                actions: viewState.barActions
+                onTriggered: viewState.openInformation()
             }
+        }
+        reportState: viewState
+        inlineStates: true
+
+        Flickable {
+            objectName: "bank-movement-scroll"
+            anchors.fill: parent
+            contentHeight: body.height + 32
+            clip: true
             Column {
-                objectName: "bankMovementLoading"
-                visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
-                width: parent.width
+                id: body
+                width: Math.min(screen.width, 760) - 32
+                x: (screen.width - width) / 2
+                y: 16
                 spacing: 12
-                ProgressBar { width: parent.width; indeterminate: true }
-                Styled { text: viewState.loadingText }
-            }
-            Column {
-                objectName: "bankMovementFailed"
-                visible: viewState.status === ScreenState.Failed
-                width: parent.width
-                spacing: 4
-                Styled { text: viewState.failedText }
-                RetryAction {
-                    objectName: "bankMovementRetry"
-                    x: -8
-                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                    color: OnbPalette.accent; padding: 8
-                    onRetried: viewState.retry()
-                }
-            }
-
-            Card {
-                objectName: "bankMovementSummary"
-                visible: viewState.answered
-                Styled { style: OnbPalette.reportKicker(OnbPalette.context); text: viewState.summary.kicker || "" }
-                Styled {
-                    visible: viewState.summary.unavailable === true
-                    text: viewState.summary.unavailableText || ""
-                }
-                Grid {
-                    visible: viewState.summary.unavailable !== true
+                Styled { objectName: "bankMovementCompany"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.companyName }
+                FinalDateControl {
                     width: parent.width
-                    columns: viewState.rowsInline ? 2 : 1
-                    columnSpacing: 12
-                    rowSpacing: 12
-                    Headline {
-                        objectName: "bank-summary-money_in"
-                        width: viewState.rowsInline ? (parent.width - 12) / 2 : parent.width
-                        label: viewState.summary.inLabel || ""
-                        hero: viewState.summary.inHero || ""
-                        unit: viewState.summary.inUnit || ""
-                        exact: viewState.summary.inExact || ""
-                        dot: screen.income
-                    }
-                    Headline {
-                        objectName: "bank-summary-money_out"
-                        width: viewState.rowsInline ? (parent.width - 12) / 2 : parent.width
-                        label: viewState.summary.outLabel || ""
-                        hero: viewState.summary.outHero || ""
-                        unit: viewState.summary.outUnit || ""
-                        exact: viewState.summary.outExact || ""
-                        dot: screen.expense
-                    }
-                }
-                Repeater { model: viewState.summaryRows; delegate: MoneyRow { width: parent ? parent.width : 0 } }
-                Repeater {
-                    model: viewState.answered && viewState.summary.unavailable !== true ? [viewState.summary.exactKey] : []
-                    delegate: CashBankFoldOut {
-                        required property string modelData
-                        objectName: "year-exact"
-                        title: "Exact figures"
-                        rows: viewState.summaryExact
-                        inline: viewState.rowsInline
-                    }
-                }
-                Styled { visible: text !== ""; text: viewState.summary.noMovement || "" }
-                Styled { text: viewState.summary.basis || "" }
-                Styled { visible: text !== ""; text: viewState.summary.coverage || "" }
-                Styled { visible: text !== ""; text: viewState.summary.recorded || "" }
-            }
-
-            Card {
-                objectName: "bankMovementMonths"
-                visible: viewState.answered
-                Styled {
-                    visible: viewState.monthsCard.hasMonths !== true
-                    text: viewState.monthsCard.noMonthsText || ""
+                    selection: viewState.period
+                    rangeKey: "final-date-applied"
+                    onPeriodChosen: (period) => viewState.choosePeriod(period)
                 }
                 Column {
-                    visible: viewState.monthsCard.hasMonths === true
+                    objectName: "bankMovementLoading"
+                    visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
                     width: parent.width
-                    spacing: 8
-                    Styled { style: OnbPalette.reportSection(OnbPalette.context); text: viewState.monthsCard.heading || "" }
-                    Item {
-                        width: parent.width
-                        height: Math.max(44, navText.implicitHeight)
-                        CashBankTextButton {
-                            objectName: "bank-months-previous"
-                            label: "‹"
-                            enabled: viewState.monthsCard.previousEnabled === true
-                            opacity: enabled ? 1 : 0.35
-                            Accessible.name: "Previous three months"
-                            onTapped: viewState.movePage(-1)
-                        }
-                        Styled {
-                            id: navText
-                            objectName: "bank-months-label"
-                            x: 52; width: parent.width - 104
-                            anchors.verticalCenter: parent.verticalCenter
-                            horizontalAlignment: Text.AlignHCenter
-                            text: viewState.monthsCard.navLabel || ""
-                        }
-                        CashBankTextButton {
-                            objectName: "bank-months-next"
-                            anchors.right: parent.right
-                            label: "›"
-                            enabled: viewState.monthsCard.nextEnabled === true
-                            opacity: enabled ? 1 : 0.35
-                            Accessible.name: "Next three months"
-                            onTapped: viewState.movePage(1)
-                        }
+                    spacing: 12
+                    ProgressBar { width: parent.width; indeterminate: true }
+                    Styled { text: viewState.loadingText }
+                }
+                Column {
+                    objectName: "bankMovementFailed"
+                    visible: viewState.status === ScreenState.Failed
+                    width: parent.width
+                    spacing: 4
+                    Styled { text: viewState.failedText }
+                    RetryAction {
+                        objectName: "bankMovementRetry"
+                        x: -8
+                        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                        color: OnbPalette.accent; padding: 8
+                        onRetried: viewState.retry()
                     }
-                    Row {
-                        width: parent.width
-                        Repeater {
-                            model: viewState.columns
-                            delegate: Rectangle {
-                                required property var model
-                                objectName: model.key
-                                width: parent.width / 3
-                                height: 132 + 16 + 8 + axis.implicitHeight
-                                radius: 4
-                                color: model.selected ? OnbPalette.fill : "transparent"
-                                Accessible.role: Accessible.Button
-                                Accessible.name: model.accessible
-                                Accessible.checked: model.selected
-                                Item {
-                                    id: chart
-                                    x: 4; y: 8
-                                    width: parent.width - 8
-                                    height: 132
-                                    Styled {
-                                        visible: model.unavailable
-                                        anchors.centerIn: parent
-                                        width: parent.width
-                                        horizontalAlignment: Text.AlignHCenter
-                                        style: OnbPalette.reportChart(OnbPalette.context)
-                                        text: "Unavailable"
-                                    }
-                                    Rectangle {
-                                        visible: !model.unavailable
-                                        width: 24; height: 132 * model.inFraction
-                                        x: parent.width / 2 - 26; anchors.bottom: parent.bottom
-                                        radius: 4
-                                        color: screen.income
-                                    }
-                                    Rectangle {
-                                        visible: !model.unavailable
-                                        width: 24; height: 132 * model.outFraction
-                                        x: parent.width / 2 + 2; anchors.bottom: parent.bottom
-                                        radius: 4
-                                        color: screen.expense
-                                    }
-                                }
-                                Styled {
-                                    id: axis
-                                    y: chart.y + chart.height + 8
-                                    horizontalAlignment: Text.AlignHCenter
-                                    style: OnbPalette.reportChart(OnbPalette.context, model.selected)
-                                    text: model.axisLabel
-                                }
-                                VTapArea { Accessible.name: model.accessible; onTapped: viewState.selectMonth(model.index) }
-                            }
-                        }
-                    }
-                    Flow {
-                        width: parent.width
-                        spacing: 18
-                        Row {
-                            spacing: 6
-                            Rectangle { width: 7; height: 7; radius: 3.5; color: screen.income; anchors.verticalCenter: parent.verticalCenter }
-                            Styled { width: implicitWidth; text: viewState.monthsCard.inLabel || "" }
-                        }
-                        Row {
-                            spacing: 6
-                            Rectangle { width: 7; height: 7; radius: 3.5; color: screen.expense; anchors.verticalCenter: parent.verticalCenter }
-                            Styled { width: implicitWidth; text: viewState.monthsCard.outLabel || "" }
-                        }
-                    }
-                    Item { width: 1; height: 10 }
+                }
+
+                Card {
+                    objectName: "bankMovementSummary"
+                    visible: viewState.answered
+                    Styled { style: OnbPalette.reportKicker(OnbPalette.context); text: viewState.summary.kicker || "" }
                     Styled {
-                        objectName: "bank-selected-month"
-                        style: OnbPalette.reportSection(OnbPalette.context)
-                        text: viewState.monthsCard.name || ""
+                        visible: viewState.summary.unavailable === true
+                        text: viewState.summary.unavailableText || ""
                     }
-                    Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.monthsCard.dates || "" }
-                    Styled { visible: text !== ""; text: viewState.monthsCard.coverage || "" }
-                    Styled {
-                        objectName: "bankMovementMonthUnavailable"
-                        visible: viewState.monthsCard.unavailable === true
-                        text: viewState.monthsCard.unavailableText || ""
+                    Grid {
+                        visible: viewState.summary.unavailable !== true
+                        width: parent.width
+                        columns: viewState.rowsInline ? 2 : 1
+                        columnSpacing: 12
+                        rowSpacing: 12
+                        Headline {
+                            objectName: "bank-summary-money_in"
+                            width: viewState.rowsInline ? (parent.width - 12) / 2 : parent.width
+                            label: viewState.summary.inLabel || ""
+                            hero: viewState.summary.inHero || ""
+                            unit: viewState.summary.inUnit || ""
+                            exact: viewState.summary.inExact || ""
+                            dot: screen.income
+                        }
+                        Headline {
+                            objectName: "bank-summary-money_out"
+                            width: viewState.rowsInline ? (parent.width - 12) / 2 : parent.width
+                            label: viewState.summary.outLabel || ""
+                            hero: viewState.summary.outHero || ""
+                            unit: viewState.summary.outUnit || ""
+                            exact: viewState.summary.outExact || ""
+                            dot: screen.expense
+                        }
                     }
-                    Repeater { model: viewState.monthRows; delegate: MoneyRow { width: parent ? parent.width : 0 } }
-                    Styled { visible: text !== ""; text: viewState.monthsCard.noMovement || "" }
+                    Repeater { model: viewState.summaryRows; delegate: MoneyRow { width: parent ? parent.width : 0 } }
                     Repeater {
-                        model: viewState.monthsCard.hasMonths === true && viewState.monthsCard.unavailable !== true
-                               ? [viewState.monthsCard.exactKey] : []
+                        model: viewState.answered && viewState.summary.unavailable !== true ? [viewState.summary.exactKey] : []
                         delegate: CashBankFoldOut {
                             required property string modelData
-                            objectName: "month-exact"
-                            title: "Exact figures & transfers"
-                            rows: viewState.monthExact
+                            objectName: "year-exact"
+                            title: "Exact figures"
+                            rows: viewState.summaryExact
                             inline: viewState.rowsInline
                         }
                     }
+                    Styled { visible: text !== ""; text: viewState.summary.noMovement || "" }
+                    Styled { text: viewState.summary.basis || "" }
+                    Styled { visible: text !== ""; text: viewState.summary.coverage || "" }
+                    Styled { visible: text !== ""; text: viewState.summary.recorded || "" }
                 }
+
+                Card {
+                    objectName: "bankMovementMonths"
+                    visible: viewState.answered
+                    Styled {
+                        visible: viewState.monthsCard.hasMonths !== true
+                        text: viewState.monthsCard.noMonthsText || ""
+                    }
+                    Column {
+                        visible: viewState.monthsCard.hasMonths === true
+                        width: parent.width
+                        spacing: 8
+                        Styled { style: OnbPalette.reportSection(OnbPalette.context); text: viewState.monthsCard.heading || "" }
+                        Item {
+                            width: parent.width
+                            height: Math.max(44, navText.implicitHeight)
+                            VButton {
+                                textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                horizontalAlignment: Text.AlignHCenter
+                                objectName: "bank-months-previous"
+                                text: "‹"
+                                enabled: viewState.monthsCard.previousEnabled === true
+                                opacity: enabled ? 1 : 0.35
+                                Accessible.name: "Previous three months"
+                                onTapped: viewState.movePage(-1)
+                            }
+                            Styled {
+                                id: navText
+                                objectName: "bank-months-label"
+                                x: 52; width: parent.width - 104
+                                anchors.verticalCenter: parent.verticalCenter
+                                horizontalAlignment: Text.AlignHCenter
+                                text: viewState.monthsCard.navLabel || ""
+                            }
+                            VButton {
+                                textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                horizontalAlignment: Text.AlignHCenter
+                                objectName: "bank-months-next"
+                                anchors.right: parent.right
+                                text: "›"
+                                enabled: viewState.monthsCard.nextEnabled === true
+                                opacity: enabled ? 1 : 0.35
+                                Accessible.name: "Next three months"
+                                onTapped: viewState.movePage(1)
+                            }
+                        }
+                        Row {
+                            width: parent.width
+                            Repeater {
+                                model: viewState.columns
+                                delegate: Rectangle {
+                                    required property var model
+                                    objectName: model.key
+                                    width: parent.width / 3
+                                    height: 132 + 16 + 8 + axis.implicitHeight
+                                    radius: 4
+                                    color: model.selected ? OnbPalette.fill : "transparent"
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: model.accessible
+                                    Accessible.checked: model.selected
+                                    Item {
+                                        id: chart
+                                        x: 4; y: 8
+                                        width: parent.width - 8
+                                        height: 132
+                                        Styled {
+                                            visible: model.unavailable
+                                            anchors.centerIn: parent
+                                            width: parent.width
+                                            horizontalAlignment: Text.AlignHCenter
+                                            style: OnbPalette.reportChart(OnbPalette.context)
+                                            text: "Unavailable"
+                                        }
+                                        Rectangle {
+                                            visible: !model.unavailable
+                                            width: 24; height: 132 * model.inFraction
+                                            x: parent.width / 2 - 26; anchors.bottom: parent.bottom
+                                            radius: 4
+                                            color: screen.income
+                                        }
+                                        Rectangle {
+                                            visible: !model.unavailable
+                                            width: 24; height: 132 * model.outFraction
+                                            x: parent.width / 2 + 2; anchors.bottom: parent.bottom
+                                            radius: 4
+                                            color: screen.expense
+                                        }
+                                    }
+                                    Styled {
+                                        id: axis
+                                        y: chart.y + chart.height + 8
+                                        horizontalAlignment: Text.AlignHCenter
+                                        style: OnbPalette.reportChart(OnbPalette.context, model.selected)
+                                        text: model.axisLabel
+                                    }
+                                    VTapArea { Accessible.name: model.accessible; onTapped: viewState.selectMonth(model.index) }
+                                }
+                            }
+                        }
+                        Flow {
+                            width: parent.width
+                            spacing: 18
+                            Row {
+                                spacing: 6
+                                Rectangle { width: 7; height: 7; radius: 3.5; color: screen.income; anchors.verticalCenter: parent.verticalCenter }
+                                Styled { width: implicitWidth; text: viewState.monthsCard.inLabel || "" }
+                            }
+                            Row {
+                                spacing: 6
+                                Rectangle { width: 7; height: 7; radius: 3.5; color: screen.expense; anchors.verticalCenter: parent.verticalCenter }
+                                Styled { width: implicitWidth; text: viewState.monthsCard.outLabel || "" }
+                            }
+                        }
+                        Item { width: 1; height: 10 }
+                        Styled {
+                            objectName: "bank-selected-month"
+                            style: OnbPalette.reportSection(OnbPalette.context)
+                            text: viewState.monthsCard.name || ""
+                        }
+                        Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.monthsCard.dates || "" }
+                        Styled { visible: text !== ""; text: viewState.monthsCard.coverage || "" }
+                        Styled {
+                            objectName: "bankMovementMonthUnavailable"
+                            visible: viewState.monthsCard.unavailable === true
+                            text: viewState.monthsCard.unavailableText || ""
+                        }
+                        Repeater { model: viewState.monthRows; delegate: MoneyRow { width: parent ? parent.width : 0 } }
+                        Styled { visible: text !== ""; text: viewState.monthsCard.noMovement || "" }
+                        Repeater {
+                            model: viewState.monthsCard.hasMonths === true && viewState.monthsCard.unavailable !== true
+                                   ? [viewState.monthsCard.exactKey] : []
+                            delegate: CashBankFoldOut {
+                                required property string modelData
+                                objectName: "month-exact"
+                                title: "Exact figures & transfers"
+                                rows: viewState.monthExact
+                                inline: viewState.rowsInline
+                            }
+                        }
+                    }
+                }
+                Styled { visible: viewState.answered; text: viewState.summary.netNote || "" }
             }
-            Styled { visible: viewState.answered; text: viewState.summary.netNote || "" }
         }
     }
 }

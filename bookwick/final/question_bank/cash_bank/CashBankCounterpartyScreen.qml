@@ -53,20 +53,6 @@ Rectangle {
     // The navigator's back (bar, Escape, system back) closes one drill level before the page.
     function takeBack() { return viewState.back() }
 
-    QbPageBar {
-        id: bar
-        title: viewState.title
-        titleName: "cashBankCounterpartyTitle"
-        titleLines: 2
-        Item {
-            objectName: "cash-bank-trail-back"
-            visible: viewState.trailOpen
-            x: 8; width: 96; height: 44
-            anchors.verticalCenter: parent.verticalCenter
-            VTapArea { Accessible.name: "Back to previous answer"; onTapped: viewState.back() }
-        }
-    }
-
     component Card: Rectangle {
         default property alias content: inner.data
         property int inset: 16
@@ -144,11 +130,13 @@ Rectangle {
             current: viewState.filters.counterValue || ""
             onChosen: (value) => viewState.chooseCounter(value)
         }
-        CashBankTextButton {
+        VButton {
+            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            horizontalAlignment: Text.AlignHCenter
             objectName: "cash-bank-more-filters"
             visible: viewState.filters.counterShown === true
             x: -8
-            label: "More filters" + (parent.moreOpen ? "  ▴" : "  ▾")
+            text: "More filters" + (parent.moreOpen ? "  ▴" : "  ▾")
             onTapped: parent.moreOpen = !parent.moreOpen
         }
         Choice {
@@ -232,211 +220,237 @@ Rectangle {
     }
     // The rows are the list's own, so a long answer makes only the rows in view; the answer above them is the
     // list's header and the paging and notes its footer.
-    ListView {
-        id: scroll
-        objectName: "cash-bank-counterparty-scroll"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        readonly property real bodyWidth: Math.min(screen.width, 760) - 32
-        readonly property real bodyX: (screen.width - bodyWidth) / 2
-        readonly property bool shownAnswer: viewState.answered && viewState.status === ScreenState.Loaded
-        model: shownAnswer ? viewState.rows : null
-        // Each level, month and party starts at the top of its list.
-        property string listKey: viewState.listKey
-        onListKeyChanged: positionViewAtBeginning()
-        header: Item {
-            width: scroll.width
-            height: body.implicitHeight + 16
-            Column {
-                id: body
-                width: scroll.bodyWidth
-                x: scroll.bodyX
-                y: 16
-                spacing: 0
-                Styled { objectName: "cashBankCompany"; style: OnbPalette.reportName(OnbPalette.context); maximumLineCount: 2; elide: Text.ElideRight; text: QbKit.displayCase(viewState.companyName) }
-                Gap { size: 8 }
-                FinalDateControl {
-                    width: parent.width
-                    selection: viewState.period
-                    rangeKey: "final-date-applied"
-                    onPeriodChosen: (period) => viewState.choosePeriod(period)
+        topBar: Component {
+            QbPageBar {
+                title: viewState.title
+                titleName: "cashBankCounterpartyTitle"
+                titleLines: 2
+                Item {
+                    objectName: "cash-bank-trail-back"
+                    visible: viewState.trailOpen
+                    x: 8; width: 96; height: 44
+                    anchors.verticalCenter: parent.verticalCenter
+                    VTapArea { Accessible.name: "Back to previous answer"; onTapped: viewState.back() }
                 }
-                Gap { size: 10 }
-                BusyIndicator {
-                    objectName: "cashBankLoading"
-                    visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
-                    running: visible
-                    anchors.horizontalCenter: parent.horizontalCenter
-                }
-                CashBankTextButton {
-                    objectName: "cash-bank-retry"
-                    visible: viewState.status === ScreenState.Failed || (viewState.status === ScreenState.Loaded && !viewState.answered)
-                    x: -8
-                    width: parent.width + 8
-                    wrap: true
-                    label: "Cash & bank could not be loaded. Retry"
-                    onTapped: viewState.retry()
-                }
-                // Money in or out by the other side.
+            }
+        }
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            id: scroll
+            objectName: "cash-bank-counterparty-scroll"
+            anchors.fill: parent
+            clip: true
+            readonly property real bodyWidth: Math.min(screen.width, 760) - 32
+            readonly property real bodyX: (screen.width - bodyWidth) / 2
+            readonly property bool shownAnswer: viewState.answered && viewState.status === ScreenState.Loaded
+            model: shownAnswer ? viewState.rows : null
+            // Each level, month and party starts at the top of its list.
+            property string listKey: viewState.listKey
+            onListKeyChanged: positionViewAtBeginning()
+            header: Item {
+                width: scroll.width
+                height: body.implicitHeight + 16
                 Column {
-                    objectName: "cashBankAnswer"
-                    visible: scroll.shownAnswer && !viewState.partyMode
-                    width: parent.width
+                    id: body
+                    width: scroll.bodyWidth
+                    x: scroll.bodyX
+                    y: 16
                     spacing: 0
-                    Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: viewState.answer.wording || "" }
-                    Styled { text: viewState.answer.basisLine || "" }
-                    Gap {}
-                    Card {
-                        visible: !viewState.trailOpen
-                        Styled { style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.totalLabel || "" }
-                        Gap { size: 6 }
-                        QbNote { objectName: "cash-bank-unavailable"; visible: viewState.answer.unavailable === true; text: viewState.answer.unavailableText || "" }
-                        QbSummaryMoney {
-                            objectName: "cash-bank-total"
-                            visible: viewState.answer.unavailable !== true
-                            hero: true
-                            showExact: true
-                            value: viewState.answer.hasTotal ? viewState.answer.total : null
-                        }
-                        Gap { visible: viewState.answer.filtersShown === true }
-                        Filters { visible: viewState.answer.filtersShown === true }
-                    }
-                    Gap { visible: !viewState.trailOpen }
-                    Styled { objectName: "cash-bank-scope"; text: viewState.answer.scopeLine || "" }
-                    Gap {}
-                    Styled { objectName: "cash-bank-heading"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.heading || "" }
-                    Gap { size: 6 }
-                    Styled { objectName: "cash-bank-empty"; visible: text !== ""; text: viewState.answer.emptyText || "" }
-                }
-                // One party's period.
-                Column {
-                    objectName: "cashBankParty"
-                    visible: scroll.shownAnswer && viewState.partyMode
-                    width: parent.width
-                    spacing: 0
-                    Card {
-                        visible: !viewState.trailOpen
-                        Styled { style: OnbPalette.caption(OnbPalette.context, OnbPalette.muted); text: viewState.answer.partyLabel || "" }
-                        Item {
-                            objectName: "party-period-party"
-                            width: parent.width
-                            height: Math.max(44, partyText.implicitHeight + 8)
-                            Styled {
-                                id: partyText
-                                width: parent.width - 28
-                                anchors.verticalCenter: parent.verticalCenter
-                                style: OnbPalette.reportName(OnbPalette.context)
-                                maximumLineCount: 2; elide: Text.ElideRight
-                                text: QbKit.displayCase(viewState.answer.partyName || "")
-                            }
-                            VText { x: parent.width - width; anchors.verticalCenter: parent.verticalCenter; text: "▾"; color: OnbPalette.accent; font.pixelSize: 16 * AppTypography.scale }
-                            VTapArea { Accessible.name: "Choose party"; onTapped: viewState.chooseParty() }
-                        }
-                        Gap { size: 8 }
-                        Filters {}
-                    }
-                    Gap { visible: !viewState.trailOpen }
-                    Card {
-                        visible: !viewState.trailOpen
-                        Styled { text: viewState.answer.totalCardLabel || "" }
-                        Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: QbKit.displayCase(viewState.answer.partyName || "") }
-                        Gap { size: 6 }
-                        QbNote { objectName: "party-unavailable"; visible: viewState.answer.unavailable === true; text: viewState.answer.unavailableText || "" }
-                        QbSummaryMoney {
-                            objectName: "cash-bank-total"
-                            visible: viewState.answer.unavailable !== true
-                            hero: true
-                            showExact: true
-                            value: viewState.answer.hasTotal ? viewState.answer.total : null
-                        }
-                        Gap { size: 6 }
-                        Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.answer.actualLine || "" }
-                    }
-                    Column {
-                        visible: viewState.trailOpen
+                    Styled { objectName: "cashBankCompany"; style: OnbPalette.reportName(OnbPalette.context); maximumLineCount: 2; elide: Text.ElideRight; text: QbKit.displayCase(viewState.companyName) }
+                    Gap { size: 8 }
+                    FinalDateControl {
                         width: parent.width
-                        spacing: 4
-                        Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: QbKit.displayCase(viewState.answer.partyName || "") }
-                        Styled { objectName: "party-month"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.monthLabel || "" }
-                        QbExactAmount { width: parent.width; wrap: true; prominent: true; text: viewState.answer.monthAmount || "" }
-                        Styled { text: viewState.answer.scopeLine || "" }
+                        selection: viewState.period
+                        rangeKey: "final-date-applied"
+                        onPeriodChosen: (period) => viewState.choosePeriod(period)
                     }
-                    Gap {}
-                    Styled { objectName: "party-heading"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.heading || "" }
-                    Gap { size: 6 }
-                    QbNote { objectName: "party-none"; visible: text !== ""; text: viewState.answer.noPartyNote || "" }
-                }
-            }
-        }
-        // A row on a band of one card: the first row draws its top with the rounded corners, the last its
-        // bottom, and every row the sides between, so neighbouring rows never draw over each other.
-        delegate: Item {
-            id: band
-            required property var model
-            required property int index
-            readonly property bool first: index === 0
-            readonly property bool last: index === scroll.count - 1
-            readonly property real capTop: first ? 16 : 0
-            readonly property real capBottom: last ? 16 : 0
-            width: scroll.width
-            height: line.height
-            Item {
-                x: scroll.bodyX
-                width: scroll.bodyWidth
-                height: parent.height
-                z: -1
-                Rectangle { y: band.capTop; width: parent.width; height: parent.height - band.capTop - band.capBottom; color: OnbPalette.card }
-                Rectangle { y: band.capTop; width: 1; height: parent.height - band.capTop - band.capBottom; color: OnbPalette.border }
-                Rectangle { x: parent.width - 1; y: band.capTop; width: 1; height: parent.height - band.capTop - band.capBottom; color: OnbPalette.border }
-                Item {
-                    visible: band.first
-                    width: parent.width; height: 16
-                    clip: true
-                    Rectangle { width: parent.width; height: 48; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
-                }
-                Item {
-                    visible: band.last
-                    y: parent.height - 16
-                    width: parent.width; height: 16
-                    clip: true
-                    Rectangle { y: -32; width: parent.width; height: 48; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
-                }
-            }
-            ResultRow { id: line; x: scroll.bodyX; width: scroll.bodyWidth; model: band.model }
-        }
-        footer: Item {
-            width: scroll.width
-            height: foot.implicitHeight + 32
-            Column {
-                id: foot
-                width: scroll.bodyWidth
-                x: scroll.bodyX
-                y: 8
-                spacing: 0
-                Item {
-                    visible: scroll.shownAnswer && viewState.answer.pagingShown === true
-                    width: parent.width
-                    height: visible ? 48 : 0
-                    CashBankTextButton {
-                        objectName: "cash-bank-previous"
+                    Gap { size: 10 }
+                    BusyIndicator {
+                        objectName: "cashBankLoading"
+                        visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+                        running: visible
+                        anchors.horizontalCenter: parent.horizontalCenter
+                    }
+                    VButton {
+                        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                        horizontalAlignment: Text.AlignHCenter
+                        objectName: "cash-bank-retry"
+                        visible: viewState.status === ScreenState.Failed || (viewState.status === ScreenState.Loaded && !viewState.answered)
                         x: -8
-                        label: "Previous 3"
-                        enabled: viewState.answer.previousEnabled === true
-                        opacity: enabled ? 1 : 0.35
-                        onTapped: viewState.previousPage()
+                        width: parent.width + 8
+                        wrap: true
+                        text: "Cash & bank could not be loaded. Retry"
+                        onTapped: viewState.retry()
                     }
-                    CashBankTextButton {
-                        objectName: "cash-bank-next"
-                        x: parent.width - width + 8
-                        label: "Next 3"
-                        enabled: viewState.answer.nextEnabled === true
-                        opacity: enabled ? 1 : 0.35
-                        onTapped: viewState.nextPage()
+                    // Money in or out by the other side.
+                    Column {
+                        objectName: "cashBankAnswer"
+                        visible: scroll.shownAnswer && !viewState.partyMode
+                        width: parent.width
+                        spacing: 0
+                        Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: viewState.answer.wording || "" }
+                        Styled { text: viewState.answer.basisLine || "" }
+                        Gap {}
+                        Card {
+                            visible: !viewState.trailOpen
+                            Styled { style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.totalLabel || "" }
+                            Gap { size: 6 }
+                            QbNote { objectName: "cash-bank-unavailable"; visible: viewState.answer.unavailable === true; text: viewState.answer.unavailableText || "" }
+                            QbSummaryMoney {
+                                objectName: "cash-bank-total"
+                                visible: viewState.answer.unavailable !== true
+                                hero: true
+                                showExact: true
+                                value: viewState.answer.hasTotal ? viewState.answer.total : null
+                            }
+                            Gap { visible: viewState.answer.filtersShown === true }
+                            Filters { visible: viewState.answer.filtersShown === true }
+                        }
+                        Gap { visible: !viewState.trailOpen }
+                        Styled { objectName: "cash-bank-scope"; text: viewState.answer.scopeLine || "" }
+                        Gap {}
+                        Styled { objectName: "cash-bank-heading"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.heading || "" }
+                        Gap { size: 6 }
+                        Styled { objectName: "cash-bank-empty"; visible: text !== ""; text: viewState.answer.emptyText || "" }
+                    }
+                    // One party's period.
+                    Column {
+                        objectName: "cashBankParty"
+                        visible: scroll.shownAnswer && viewState.partyMode
+                        width: parent.width
+                        spacing: 0
+                        Card {
+                            visible: !viewState.trailOpen
+                            Styled { style: OnbPalette.caption(OnbPalette.context, OnbPalette.muted); text: viewState.answer.partyLabel || "" }
+                            Item {
+                                objectName: "party-period-party"
+                                width: parent.width
+                                height: Math.max(44, partyText.implicitHeight + 8)
+                                Styled {
+                                    id: partyText
+                                    width: parent.width - 28
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    style: OnbPalette.reportName(OnbPalette.context)
+                                    maximumLineCount: 2; elide: Text.ElideRight
+                                    text: QbKit.displayCase(viewState.answer.partyName || "")
+                                }
+                                VText { x: parent.width - width; anchors.verticalCenter: parent.verticalCenter; text: "▾"; color: OnbPalette.accent; font.pixelSize: 16 * AppTypography.scale }
+                                VTapArea { Accessible.name: "Choose party"; onTapped: viewState.chooseParty() }
+                            }
+                            Gap { size: 8 }
+                            Filters {}
+                        }
+                        Gap { visible: !viewState.trailOpen }
+                        Card {
+                            visible: !viewState.trailOpen
+                            Styled { text: viewState.answer.totalCardLabel || "" }
+                            Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: QbKit.displayCase(viewState.answer.partyName || "") }
+                            Gap { size: 6 }
+                            QbNote { objectName: "party-unavailable"; visible: viewState.answer.unavailable === true; text: viewState.answer.unavailableText || "" }
+                            QbSummaryMoney {
+                                objectName: "cash-bank-total"
+                                visible: viewState.answer.unavailable !== true
+                                hero: true
+                                showExact: true
+                                value: viewState.answer.hasTotal ? viewState.answer.total : null
+                            }
+                            Gap { size: 6 }
+                            Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.answer.actualLine || "" }
+                        }
+                        Column {
+                            visible: viewState.trailOpen
+                            width: parent.width
+                            spacing: 4
+                            Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: QbKit.displayCase(viewState.answer.partyName || "") }
+                            Styled { objectName: "party-month"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.monthLabel || "" }
+                            QbExactAmount { width: parent.width; wrap: true; prominent: true; text: viewState.answer.monthAmount || "" }
+                            Styled { text: viewState.answer.scopeLine || "" }
+                        }
+                        Gap {}
+                        Styled { objectName: "party-heading"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.heading || "" }
+                        Gap { size: 6 }
+                        QbNote { objectName: "party-none"; visible: text !== ""; text: viewState.answer.noPartyNote || "" }
                     }
                 }
-                QbNote { objectName: "cash-bank-unallocated"; visible: scroll.shownAnswer && text !== ""; text: viewState.answer.unallocatedNote || "" }
-                QbNote { objectName: "cash-bank-excluded"; visible: scroll.shownAnswer && text !== ""; text: viewState.answer.excludedNote || "" }
+            }
+            // A row on a band of one card: the first row draws its top with the rounded corners, the last its
+            // bottom, and every row the sides between, so neighbouring rows never draw over each other.
+            delegate: Item {
+                id: band
+                required property var model
+                required property int index
+                readonly property bool first: index === 0
+                readonly property bool last: index === scroll.count - 1
+                readonly property real capTop: first ? 16 : 0
+                readonly property real capBottom: last ? 16 : 0
+                width: scroll.width
+                height: line.height
+                Item {
+                    x: scroll.bodyX
+                    width: scroll.bodyWidth
+                    height: parent.height
+                    z: -1
+                    Rectangle { y: band.capTop; width: parent.width; height: parent.height - band.capTop - band.capBottom; color: OnbPalette.card }
+                    Rectangle { y: band.capTop; width: 1; height: parent.height - band.capTop - band.capBottom; color: OnbPalette.border }
+                    Rectangle { x: parent.width - 1; y: band.capTop; width: 1; height: parent.height - band.capTop - band.capBottom; color: OnbPalette.border }
+                    Item {
+                        visible: band.first
+                        width: parent.width; height: 16
+                        clip: true
+                        Rectangle { width: parent.width; height: 48; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
+                    }
+                    Item {
+                        visible: band.last
+                        y: parent.height - 16
+                        width: parent.width; height: 16
+                        clip: true
+                        Rectangle { y: -32; width: parent.width; height: 48; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
+                    }
+                }
+                ResultRow { id: line; x: scroll.bodyX; width: scroll.bodyWidth; model: band.model }
+            }
+            footer: Item {
+                width: scroll.width
+                height: foot.implicitHeight + 32
+                Column {
+                    id: foot
+                    width: scroll.bodyWidth
+                    x: scroll.bodyX
+                    y: 8
+                    spacing: 0
+                    Item {
+                        visible: scroll.shownAnswer && viewState.answer.pagingShown === true
+                        width: parent.width
+                        height: visible ? 48 : 0
+                        VButton {
+                            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                            horizontalAlignment: Text.AlignHCenter
+                            objectName: "cash-bank-previous"
+                            x: -8
+                            text: "Previous 3"
+                            enabled: viewState.answer.previousEnabled === true
+                            opacity: enabled ? 1 : 0.35
+                            onTapped: viewState.previousPage()
+                        }
+                        VButton {
+                            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                            horizontalAlignment: Text.AlignHCenter
+                            objectName: "cash-bank-next"
+                            x: parent.width - width + 8
+                            text: "Next 3"
+                            enabled: viewState.answer.nextEnabled === true
+                            opacity: enabled ? 1 : 0.35
+                            onTapped: viewState.nextPage()
+                        }
+                    }
+                    QbNote { objectName: "cash-bank-unallocated"; visible: scroll.shownAnswer && text !== ""; text: viewState.answer.unallocatedNote || "" }
+                    QbNote { objectName: "cash-bank-excluded"; visible: scroll.shownAnswer && text !== ""; text: viewState.answer.excludedNote || "" }
+                }
             }
         }
     }

@@ -13,10 +13,12 @@ Column {
     property bool open: false
     width: parent ? parent.width : implicitWidth
     spacing: 4
-    CashBankTextButton {
+    VButton {
+        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+        horizontalAlignment: Text.AlignHCenter
         objectName: fold.objectName + "-toggle"
         x: -8
-        label: fold.title + (fold.open ? "  ▴" : "  ▾")
+        text: fold.title + (fold.open ? "  ▴" : "  ▾")
         onTapped: fold.open = !fold.open
     }
     Repeater {

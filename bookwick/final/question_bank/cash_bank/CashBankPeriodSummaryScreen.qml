@@ -38,23 +38,6 @@ Rectangle {
     readonly property color expense: OnbPalette.base(OnbKit.Expense)
     readonly property color income: OnbPalette.base(OnbKit.Income)
 
-    QbPageBar {
-        id: bar
-        title: viewState.title
-        titleName: "cashSummaryTitle"
-        titleLines: 2
-        actions: viewState.barActions
-        onTriggered: viewState.openInformation()
-        // In the balance view the back arrow closes the view, not the page.
-        Item {
-            objectName: "summaryBalanceBack"
-            visible: viewState.balanceView
-            x: 8; width: 96; height: 44
-            anchors.verticalCenter: parent.verticalCenter
-            VTapArea { Accessible.name: "Back"; onTapped: viewState.closeBalanceView() }
-        }
-    }
-
     component Card: Rectangle {
         default property alias content: inner.data
         property int inset: 16
@@ -137,237 +120,268 @@ Rectangle {
         Repeater { model: viewState.balanceRows; delegate: ExactRow {} }
         Styled { style: OnbPalette.reportChart(OnbPalette.context); text: "Minus means a net credit balance." }
         Gap { size: 8 }
-        CashBankTextButton {
+        VButton {
+            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+            horizontalAlignment: Text.AlignHCenter
             visible: !parent.parent.expanded
             objectName: "summary-reconciliation"
             x: -8
-            label: "Open exact reconciliation ›"
+            text: "Open exact reconciliation ›"
             onTapped: viewState.openBalanceView()
         }
         Repeater { model: parent.parent.expanded ? viewState.balanceDetail : null; delegate: ExactRow {} }
         Styled { visible: parent.parent.expanded; text: viewState.balance.information || "" }
     }
 
-    Flickable {
-        objectName: "cash-summary-scroll"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: body.height + 32
-        clip: true
-        Column {
-            id: body
-            width: Math.min(screen.width, 760) - 32
-            x: (screen.width - width) / 2
-            y: 16
-            spacing: 0
-            Styled { objectName: "cashSummaryCompany"; style: OnbPalette.reportName(OnbPalette.context); maximumLineCount: 2; elide: Text.ElideRight; text: viewState.companyName }
-            Gap { size: 8 }
-            FinalDateControl {
-                width: parent.width
-                selection: viewState.period
-                rangeKey: "final-date-applied"
-                onPeriodChosen: (period) => viewState.choosePeriod(period)
-            }
-            Gap { size: 10 }
-            ProgressBar {
-                objectName: "cashSummaryLoading"
-                visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
-                width: parent.width
-                indeterminate: true
-            }
-            CashBankTextButton {
-                objectName: "cashSummaryRetry"
-                visible: viewState.status === ScreenState.Failed
-                x: -8
-                width: parent.width + 8
-                wrap: true
-                label: viewState.errorText
-                onTapped: viewState.retry()
-            }
-            Column {
-                objectName: "cashSummaryAnswer"
-                visible: viewState.answered && viewState.status === ScreenState.Loaded
-                width: parent.width
-                spacing: 0
-                Card {
-                    inset: 0
-                    Item {
-                        width: parent.width
-                        height: Math.max(48, scopeBox.implicitHeight)
-                        Styled { id: through; width: implicitWidth; anchors.verticalCenter: parent.verticalCenter; text: "Through" }
-                        ComboBox {
-                            id: scopeBox
-                            objectName: "summary-account"
-                            x: through.width + 12
-                            width: parent.width - x
-                            anchors.verticalCenter: parent.verticalCenter
-                            flat: true
-                            font: OnbPalette.reportBody(OnbPalette.context).font
-                            model: viewState.scopeChoices
-                            textRole: "label"
-                            valueRole: "value"
-                            currentIndex: indexOfValue(viewState.scopeValue)
-                            onActivated: viewState.chooseScope(currentValue)
-                            contentItem: Styled {
-                                leftPadding: 8
-                                rightPadding: scopeBox.indicator.width + 8
-                                verticalAlignment: Text.AlignVCenter
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
-                                text: scopeBox.displayText
-                            }
-                            delegate: ItemDelegate {
-                                required property var model
-                                required property int index
-                                width: scopeBox.width
-                                topPadding: 12; bottomPadding: 12
-                                contentItem: Styled {
-                                    style: model.account ? OnbPalette.caption(OnbPalette.context, OnbPalette.muted) : OnbPalette.reportBody(OnbPalette.context)
-                                    maximumLineCount: 2; elide: Text.ElideRight
-                                    text: model.label
-                                }
-                            }
-                        }
-                    }
+        topBar: Component {
+            QbPageBar {
+                title: viewState.title
+                titleName: "cashSummaryTitle"
+                titleLines: 2
+                actions: viewState.barActions
+                onTriggered: viewState.openInformation()
+                // In the balance view the back arrow closes the view, not the page.
+                Item {
+                    objectName: "summaryBalanceBack"
+                    visible: viewState.balanceView
+                    x: 8; width: 96; height: 44
+                    anchors.verticalCenter: parent.verticalCenter
+                    VTapArea { Accessible.name: "Back"; onTapped: viewState.closeBalanceView() }
                 }
-                Gap {}
-                BalanceCard { visible: viewState.balanceView; expanded: true }
+            }
+        }
+        reportState: viewState
+        inlineStates: true
+
+        Flickable {
+            objectName: "cash-summary-scroll"
+            anchors.fill: parent
+            contentHeight: body.height + 32
+            clip: true
+            Column {
+                id: body
+                width: Math.min(screen.width, 760) - 32
+                x: (screen.width - width) / 2
+                y: 16
+                spacing: 0
+                Styled { objectName: "cashSummaryCompany"; style: OnbPalette.reportName(OnbPalette.context); maximumLineCount: 2; elide: Text.ElideRight; text: viewState.companyName }
+                Gap { size: 8 }
+                FinalDateControl {
+                    width: parent.width
+                    selection: viewState.period
+                    rangeKey: "final-date-applied"
+                    onPeriodChosen: (period) => viewState.choosePeriod(period)
+                }
+                Gap { size: 10 }
+                ProgressBar {
+                    objectName: "cashSummaryLoading"
+                    visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+                    width: parent.width
+                    indeterminate: true
+                }
+                VButton {
+                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                    horizontalAlignment: Text.AlignHCenter
+                    objectName: "cashSummaryRetry"
+                    visible: viewState.status === ScreenState.Failed
+                    x: -8
+                    width: parent.width + 8
+                    wrap: true
+                    text: viewState.errorText
+                    onTapped: viewState.retry()
+                }
                 Column {
-                    visible: !viewState.balanceView
+                    objectName: "cashSummaryAnswer"
+                    visible: viewState.answered && viewState.status === ScreenState.Loaded
                     width: parent.width
                     spacing: 0
-                    QbNote {
-                        objectName: "summaryUnavailable"
-                        visible: viewState.money.unavailable === true
-                        text: viewState.money.unavailableText || ""
-                    }
                     Card {
-                        objectName: "summaryMoney"
-                        visible: viewState.money.unavailable !== true
-                        Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: "Money in & money out" }
-                        Gap { size: 14 }
-                        Grid {
+                        inset: 0
+                        Item {
                             width: parent.width
-                            columns: viewState.rowsInline ? 2 : 1
-                            columnSpacing: 12
-                            rowSpacing: 14
-                            Flow2 {
-                                objectName: "summary-receipts"
-                                width: viewState.rowsInline ? (parent.width - 12) / 2 : parent.width
-                                received: true
-                                compact: viewState.money.inCompact || ""
-                                exact: viewState.money.inExact || ""
-                                VTapArea { anchors.fill: parent; Accessible.name: "View receipts"; onTapped: viewState.openMoney(true) }
-                            }
-                            Flow2 {
-                                objectName: "summary-payments"
-                                width: viewState.rowsInline ? (parent.width - 12) / 2 : parent.width
-                                received: false
-                                compact: viewState.money.outCompact || ""
-                                exact: viewState.money.outExact || ""
-                                VTapArea { anchors.fill: parent; Accessible.name: "View payments"; onTapped: viewState.openMoney(false) }
-                            }
-                        }
-                        Gap {}
-                        Repeater {
-                            model: viewState.moneyRows
-                            delegate: Column {
-                                required property var model
-                                width: parent ? parent.width : 0
-                                ExactRow { model: parent.model }
-                                Styled {
-                                    visible: model.key === "net"
-                                    style: OnbPalette.reportChart(OnbPalette.context)
-                                    text: "Internal transfers shown separately"
+                            height: Math.max(48, scopeBox.implicitHeight)
+                            Styled { id: through; width: implicitWidth; anchors.verticalCenter: parent.verticalCenter; text: "Through" }
+                            ComboBox {
+                                id: scopeBox
+                                objectName: "summary-account"
+                                x: through.width + 12
+                                width: parent.width - x
+                                anchors.verticalCenter: parent.verticalCenter
+                                flat: true
+                                font: OnbPalette.reportBody(OnbPalette.context).font
+                                model: viewState.scopeChoices
+                                textRole: "label"
+                                valueRole: "value"
+                                currentIndex: indexOfValue(viewState.scopeValue)
+                                onActivated: viewState.chooseScope(currentValue)
+                                contentItem: Styled {
+                                    leftPadding: 8
+                                    rightPadding: scopeBox.indicator.width + 8
+                                    verticalAlignment: Text.AlignVCenter
+                                    maximumLineCount: 2
+                                    elide: Text.ElideRight
+                                    text: scopeBox.displayText
                                 }
-                            }
-                        }
-                    }
-                    QbNote { objectName: "summaryCoverage"; visible: text !== ""; text: viewState.money.coverage || "" }
-                    Gap { visible: viewState.chart.shown === true }
-                    Card {
-                        objectName: "summaryChart"
-                        visible: viewState.chart.shown === true
-                        Styled { style: OnbPalette.reportSection(OnbPalette.context); text: "Movement through the period" }
-                        Gap { size: 6 }
-                        Styled { objectName: "summaryScale"; style: OnbPalette.reportChart(OnbPalette.context); text: viewState.chart.scale || "" }
-                        Flow {
-                            visible: viewState.chart.paged === true
-                            width: parent.width
-                            spacing: 8
-                            CashBankTextButton {
-                                objectName: "summary-previous"
-                                label: "‹ Previous months"
-                                enabled: viewState.chart.previousEnabled === true
-                                opacity: enabled ? 1 : 0.35
-                                onTapped: viewState.previousMonths()
-                            }
-                            CashBankTextButton {
-                                objectName: "summary-next"
-                                label: "Next months ›"
-                                enabled: viewState.chart.nextEnabled === true
-                                opacity: enabled ? 1 : 0.35
-                                onTapped: viewState.nextMonths()
-                            }
-                        }
-                        Row {
-                            width: parent.width
-                            Repeater {
-                                model: viewState.columns
-                                delegate: Item {
-                                    id: column
+                                delegate: ItemDelegate {
                                     required property var model
-                                    objectName: model.key
-                                    width: parent.width / Math.max(1, viewState.columns.count)
-                                    height: 12 + 110 + 8 + axis.implicitHeight + 12
-                                    Item {
-                                        id: bars
-                                        x: 4; y: 12
-                                        width: parent.width - 8
-                                        height: 110
-                                        Styled {
-                                            visible: column.model.unavailable
-                                            anchors.centerIn: parent
-                                            horizontalAlignment: Text.AlignHCenter
-                                            style: OnbPalette.reportChart(OnbPalette.context)
-                                            text: "Unavailable"
-                                        }
-                                        Rectangle {
-                                            visible: !column.model.unavailable
-                                            width: 20; height: 110 * column.model.inFraction
-                                            x: parent.width / 2 - 23; anchors.bottom: parent.bottom
-                                            radius: 4
-                                            color: screen.income
-                                        }
-                                        Rectangle {
-                                            visible: !column.model.unavailable
-                                            width: 20; height: 110 * column.model.outFraction
-                                            x: parent.width / 2 + 3; anchors.bottom: parent.bottom
-                                            radius: 4
-                                            color: screen.expense
-                                        }
+                                    required property int index
+                                    width: scopeBox.width
+                                    topPadding: 12; bottomPadding: 12
+                                    contentItem: Styled {
+                                        style: model.account ? OnbPalette.caption(OnbPalette.context, OnbPalette.muted) : OnbPalette.reportBody(OnbPalette.context)
+                                        maximumLineCount: 2; elide: Text.ElideRight
+                                        text: model.label
                                     }
-                                    Styled {
-                                        id: axis
-                                        y: bars.y + bars.height + 8
-                                        horizontalAlignment: Text.AlignHCenter
-                                        style: OnbPalette.chartMeta(OnbPalette.context)
-                                        text: column.model.axisLabel
-                                    }
-                                    VTapArea { Accessible.name: column.model.axisLabel; onTapped: viewState.tapMonth(column.model.index) }
                                 }
                             }
                         }
-                        Flow {
-                            width: parent.width
-                            spacing: 16
-                            Styled { width: implicitWidth; color: screen.income; text: "● Received" }
-                            Styled { width: implicitWidth; color: screen.expense; text: "● Paid" }
-                            Styled { width: implicitWidth; style: OnbPalette.reportChart(OnbPalette.context); text: "Tap a month" }
-                        }
                     }
-                    Gap { visible: viewState.balance.shown === true }
-                    BalanceCard { visible: viewState.balance.shown === true }
+                    Gap {}
+                    BalanceCard { visible: viewState.balanceView; expanded: true }
+                    Column {
+                        visible: !viewState.balanceView
+                        width: parent.width
+                        spacing: 0
+                        QbNote {
+                            objectName: "summaryUnavailable"
+                            visible: viewState.money.unavailable === true
+                            text: viewState.money.unavailableText || ""
+                        }
+                        Card {
+                            objectName: "summaryMoney"
+                            visible: viewState.money.unavailable !== true
+                            Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: "Money in & money out" }
+                            Gap { size: 14 }
+                            Grid {
+                                width: parent.width
+                                columns: viewState.rowsInline ? 2 : 1
+                                columnSpacing: 12
+                                rowSpacing: 14
+                                Flow2 {
+                                    objectName: "summary-receipts"
+                                    width: viewState.rowsInline ? (parent.width - 12) / 2 : parent.width
+                                    received: true
+                                    compact: viewState.money.inCompact || ""
+                                    exact: viewState.money.inExact || ""
+                                    VTapArea { anchors.fill: parent; Accessible.name: "View receipts"; onTapped: viewState.openMoney(true) }
+                                }
+                                Flow2 {
+                                    objectName: "summary-payments"
+                                    width: viewState.rowsInline ? (parent.width - 12) / 2 : parent.width
+                                    received: false
+                                    compact: viewState.money.outCompact || ""
+                                    exact: viewState.money.outExact || ""
+                                    VTapArea { anchors.fill: parent; Accessible.name: "View payments"; onTapped: viewState.openMoney(false) }
+                                }
+                            }
+                            Gap {}
+                            Repeater {
+                                model: viewState.moneyRows
+                                delegate: Column {
+                                    required property var model
+                                    width: parent ? parent.width : 0
+                                    ExactRow { model: parent.model }
+                                    Styled {
+                                        visible: model.key === "net"
+                                        style: OnbPalette.reportChart(OnbPalette.context)
+                                        text: "Internal transfers shown separately"
+                                    }
+                                }
+                            }
+                        }
+                        QbNote { objectName: "summaryCoverage"; visible: text !== ""; text: viewState.money.coverage || "" }
+                        Gap { visible: viewState.chart.shown === true }
+                        Card {
+                            objectName: "summaryChart"
+                            visible: viewState.chart.shown === true
+                            Styled { style: OnbPalette.reportSection(OnbPalette.context); text: "Movement through the period" }
+                            Gap { size: 6 }
+                            Styled { objectName: "summaryScale"; style: OnbPalette.reportChart(OnbPalette.context); text: viewState.chart.scale || "" }
+                            Flow {
+                                visible: viewState.chart.paged === true
+                                width: parent.width
+                                spacing: 8
+                                VButton {
+                                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                    horizontalAlignment: Text.AlignHCenter
+                                    objectName: "summary-previous"
+                                    text: "‹ Previous months"
+                                    enabled: viewState.chart.previousEnabled === true
+                                    opacity: enabled ? 1 : 0.35
+                                    onTapped: viewState.previousMonths()
+                                }
+                                VButton {
+                                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                    horizontalAlignment: Text.AlignHCenter
+                                    objectName: "summary-next"
+                                    text: "Next months ›"
+                                    enabled: viewState.chart.nextEnabled === true
+                                    opacity: enabled ? 1 : 0.35
+                                    onTapped: viewState.nextMonths()
+                                }
+                            }
+                            Row {
+                                width: parent.width
+                                Repeater {
+                                    model: viewState.columns
+                                    delegate: Item {
+                                        id: column
+                                        required property var model
+                                        objectName: model.key
+                                        width: parent.width / Math.max(1, viewState.columns.count)
+                                        height: 12 + 110 + 8 + axis.implicitHeight + 12
+                                        Item {
+                                            id: bars
+                                            x: 4; y: 12
+                                            width: parent.width - 8
+                                            height: 110
+                                            Styled {
+                                                visible: column.model.unavailable
+                                                anchors.centerIn: parent
+                                                horizontalAlignment: Text.AlignHCenter
+                                                style: OnbPalette.reportChart(OnbPalette.context)
+                                                text: "Unavailable"
+                                            }
+                                            Rectangle {
+                                                visible: !column.model.unavailable
+                                                width: 20; height: 110 * column.model.inFraction
+                                                x: parent.width / 2 - 23; anchors.bottom: parent.bottom
+                                                radius: 4
+                                                color: screen.income
+                                            }
+                                            Rectangle {
+                                                visible: !column.model.unavailable
+                                                width: 20; height: 110 * column.model.outFraction
+                                                x: parent.width / 2 + 3; anchors.bottom: parent.bottom
+                                                radius: 4
+                                                color: screen.expense
+                                            }
+                                        }
+                                        Styled {
+                                            id: axis
+                                            y: bars.y + bars.height + 8
+                                            horizontalAlignment: Text.AlignHCenter
+                                            style: OnbPalette.chartMeta(OnbPalette.context)
+                                            text: column.model.axisLabel
+                                        }
+                                        VTapArea { Accessible.name: column.model.axisLabel; onTapped: viewState.tapMonth(column.model.index) }
+                                    }
+                                }
+                            }
+                            Flow {
+                                width: parent.width
+                                spacing: 16
+                                Styled { width: implicitWidth; color: screen.income; text: "● Received" }
+                                Styled { width: implicitWidth; color: screen.expense; text: "● Paid" }
+                                Styled { width: implicitWidth; style: OnbPalette.reportChart(OnbPalette.context); text: "Tap a month" }
+                            }
+                        }
+                        Gap { visible: viewState.balance.shown === true }
+                        BalanceCard { visible: viewState.balance.shown === true }
+                    }
                 }
             }
         }

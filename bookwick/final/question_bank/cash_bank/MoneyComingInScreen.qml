@@ -158,11 +158,13 @@ Rectangle {
         running: visible
         anchors.centerIn: parent
     }
-    CashBankTextButton {
+    VButton {
+        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+        horizontalAlignment: Text.AlignHCenter
         objectName: "retry"
         visible: !viewState.loading && (viewState.failed || Object.keys(viewState.page).length === 0)
         anchors.centerIn: parent
-        label: "Money coming in could not be loaded. Retry"
+        text: "Money coming in could not be loaded. Retry"
         onTapped: viewState.retry()
     }
 
@@ -315,12 +317,14 @@ Rectangle {
                         width: parent.width
                         height: Math.max(showing.implicitHeight, more.visible ? more.implicitHeight : 0)
                         Styled { id: showing; objectName: "showing-" + sectionCard.modelData.key; width: parent.width - (more.visible ? more.width + 12 : 0); anchors.verticalCenter: parent.verticalCenter; text: sectionCard.modelData.showing }
-                        CashBankTextButton {
+                        VButton {
+                            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                            horizontalAlignment: Text.AlignHCenter
                             id: more
                             objectName: "money-coming-in-more-" + sectionCard.modelData.key
                             visible: sectionCard.modelData.more
                             anchors.right: parent.right
-                            label: "Load more"
+                            text: "Load more"
                             onTapped: viewState.loadMore(sectionCard.modelData.key)
                         }
                     }

@@ -198,11 +198,11 @@ Rectangle {
     Component { id: spinner; Item { width: parent.width; height: 64; BusyIndicator { anchors.centerIn: parent; running: true } } }
     Component {
         id: linkButton
-        CashBankTextButton { objectName: parent.record.key; label: parent.record.text; wrap: true; width: parent.width; onTapped: viewState.tap(parent.record.key) }
+        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: parent.record.key; text: parent.record.text; wrap: true; width: parent.width; onTapped: viewState.tap(parent.record.key) }
     }
     Component {
         id: retryButton
-        CashBankTextButton { objectName: parent.record.key; label: parent.record.text; wrap: true; width: parent.width; onTapped: viewState.tap(parent.record.key) }
+        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: parent.record.key; text: parent.record.text; wrap: true; width: parent.width; onTapped: viewState.tap(parent.record.key) }
     }
     Component {
         id: dateControl
@@ -399,7 +399,7 @@ Rectangle {
                 spacing: 16
                 Styled { style: OnbPalette.reportTitle(screen.ctx); text: "About payments" }
                 Styled { objectName: "paymentInfoText"; text: viewState.information }
-                CashBankTextButton { objectName: "paymentInfoClose"; label: "Close"; onTapped: viewState.closeInfo() }
+                VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: "paymentInfoClose"; text: "Close"; onTapped: viewState.closeInfo() }
             }
         }
     }

@@ -246,7 +246,7 @@ Rectangle {
             Card {
                 objectName: "receiptFailed"
                 visible: viewState.body === ReceiptSourcesScreenState.Failed
-                CashBankTextButton { objectName: "retry"; width: parent.width; wrap: true; label: "Receipts could not load. Retry"; onTapped: viewState.retry() }
+                VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: "retry"; width: parent.width; wrap: true; text: "Receipts could not load. Retry"; onTapped: viewState.retry() }
             }
             Card {
                 objectName: "receiptUnavailable"
@@ -398,7 +398,7 @@ Rectangle {
                         Gap { size: 12 }
                     }
                 }
-                CashBankTextButton { objectName: "receiptInfoClose"; label: "Close"; onTapped: viewState.closeInfo() }
+                VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: "receiptInfoClose"; text: "Close"; onTapped: viewState.closeInfo() }
             }
         }
     }

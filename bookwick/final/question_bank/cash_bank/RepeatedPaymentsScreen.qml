@@ -148,12 +148,14 @@ Rectangle {
                     Styled { objectName: "repeatedCompany"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.companyLine }
                     Styled { objectName: "repeatedPeriod"; text: viewState.periodLine }
                 }
-                CashBankTextButton {
+                VButton {
+                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                    horizontalAlignment: Text.AlignHCenter
                     id: change
                     objectName: "repeated-change-period"
                     x: parent.width - width
                     y: parent.below ? scopeText.implicitHeight : 0
-                    label: "Change"
+                    text: "Change"
                     onTapped: viewState.changePeriod()
                 }
             }
@@ -199,7 +201,7 @@ Rectangle {
             }
             Card {
                 visible: viewState.body === RepeatedPaymentsScreenState.Failed
-                CashBankTextButton { objectName: "repeated-retry"; width: parent.width; wrap: true; label: "Payments could not load. Retry"; onTapped: viewState.retry() }
+                VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: "repeated-retry"; width: parent.width; wrap: true; text: "Payments could not load. Retry"; onTapped: viewState.retry() }
             }
             Card {
                 objectName: "repeatedMessage"
@@ -323,10 +325,12 @@ Rectangle {
                                 }
                                 Repeater {
                                     model: kase.modelData.receipts
-                                    CashBankTextButton {
+                                    VButton {
+                                        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                        horizontalAlignment: Text.AlignHCenter
                                         required property var modelData
                                         objectName: modelData.key
-                                        label: modelData.open + "  ›"
+                                        text: modelData.open + "  ›"
                                         onTapped: viewState.openVoucher(modelData.guid)
                                     }
                                 }
@@ -343,9 +347,11 @@ Rectangle {
                         label: "Load more cases"
                         onPressed: function() { viewState.showMoreCases() }
                     }
-                    CashBankTextButton {
+                    VButton {
+                        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                        horizontalAlignment: Text.AlignHCenter
                         objectName: "repeated-information"
-                        label: "Why this is flagged  ⓘ"
+                        text: "Why this is flagged  ⓘ"
                         onTapped: viewState.info()
                     }
                 }
@@ -400,7 +406,7 @@ Rectangle {
                         Gap { size: 12 }
                     }
                 }
-                CashBankTextButton { objectName: "repeatedInfoClose"; label: "Close"; onTapped: viewState.closeInfo() }
+                VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: "repeatedInfoClose"; text: "Close"; onTapped: viewState.closeInfo() }
             }
         }
     }

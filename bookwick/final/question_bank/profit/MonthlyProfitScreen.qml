@@ -51,7 +51,7 @@ ProfitPageFrame {
         objectName: "monthlyProfitError"
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: viewState.errorText; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "monthlyProfitReload"; label: "Reload"; onTapped: viewState.retry() }
+        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "monthlyProfitReload"; text: "Reload"; onTapped: viewState.retry() }
     }
     StyledText {
         objectName: "monthlyProfitUnavailable"
@@ -194,11 +194,12 @@ ProfitPageFrame {
                     StyledText { objectName: "monthlyProfitSales"; role: "reportBody"; text: screen.monthBox.sales || "" }
                     StyledText { objectName: "monthlyProfitMonthMargin"; role: "reportBody"; text: screen.monthBox.margin || "" }
                 }
-                ProfitTextButton {
+                VButton {
+                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
                     objectName: "monthlyProfitBreakdown"
                     width: parent.width
                     wrap: true
-                    label: screen.monthBox.breakdown || ""
+                    text: screen.monthBox.breakdown || ""
                     onTapped: viewState.openSelectedMonth()
                 }
             }

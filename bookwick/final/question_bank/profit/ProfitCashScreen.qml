@@ -91,10 +91,11 @@ ProfitPageFrame {
         model: viewState.rows
         onTapped: (key) => viewState.tap(key)
     }
-    ProfitTextButton {
+    VButton {
+        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
         objectName: "profitCashCalculation"
         visible: viewState.available
-        label: "See the full calculation ›"
+        text: "See the full calculation ›"
         onTapped: viewState.openCalculation()
     }
     StyledText {

@@ -53,7 +53,7 @@ ProfitPageFrame {
         objectName: "profitReasonsError"
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: viewState.errorText; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "profitReasonsRetry"; label: "Retry"; onTapped: viewState.retry() }
+        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "profitReasonsRetry"; text: "Retry"; onTapped: viewState.retry() }
     }
     StyledText {
         objectName: "profitReasonsUnavailable"

@@ -48,7 +48,8 @@ ProfitPageFrame {
     readonly property bool loaded: viewState.status === ScreenState.Loaded
     ProfitInfoDialog { id: info; title: "About profit"; text: viewState.infoText }
 
-    component Link: ProfitTextButton {
+    component Link: VButton {
+        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
         property string key
         width: parent.width
         wrap: true
@@ -131,7 +132,7 @@ ProfitPageFrame {
         objectName: "dashboardError"
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: viewState.errorText; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "dashboardReload"; label: "Reload"; onTapped: viewState.retry() }
+        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "dashboardReload"; text: "Reload"; onTapped: viewState.retry() }
     }
     ProfitCard {
         objectName: "dashboardUnavailable"
@@ -183,7 +184,7 @@ ProfitPageFrame {
             model: viewState.periodNotes
             delegate: StyledText { required property var model; role: "reportKicker"; width: parent.width; text: model.text; wrapMode: Text.Wrap }
         }
-        Link { key: "statement"; label: "See the full profit statement ›" }
+        Link { key: "statement"; text: "See the full profit statement ›" }
     }
 
     // Trend
@@ -223,7 +224,7 @@ ProfitPageFrame {
             }
             StyledText { objectName: "dashboardMonthLine"; role: "reportKicker"; width: parent.width; text: viewState.month.line || ""; wrapMode: Text.Wrap }
             StyledText { role: "reportKicker"; visible: text !== ""; width: parent.width; text: viewState.month.partial || "" }
-            ProfitTextButton { objectName: "dashboardOpenMonth"; label: "Open this month’s profit ›"; onTapped: viewState.openSelectedMonth() }
+            VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "dashboardOpenMonth"; text: "Open this month’s profit ›"; onTapped: viewState.openSelectedMonth() }
         }
         StyledText {
             role: "reportKicker"
@@ -259,7 +260,7 @@ ProfitPageFrame {
             }
         }
         ProfitPair { objectName: "dashboardPeriodTotal"; label: "Period total"; value: viewState.periodTotal }
-        Link { key: "monthly"; label: "Open monthly profit question ›" }
+        Link { key: "monthly"; text: "Open monthly profit question ›" }
     }
 
     // Changes
@@ -299,8 +300,8 @@ ProfitPageFrame {
                 Bar { fraction: parent.fraction; tint: OnbPalette.shade(parent.lowered ? OnbKit.Expense : OnbKit.Income, 1, 2) }
             }
         }
-        Link { key: "comparison"; label: "See full analysis and supporting entries ›" }
-        Link { key: "growth"; label: "Sales and profit growth ›" }
+        Link { key: "comparison"; text: "See full analysis and supporting entries ›" }
+        Link { key: "growth"; text: "Sales and profit growth ›" }
     }
     ProfitCard {
         objectName: "dashboardExpenses"
@@ -319,6 +320,6 @@ ProfitPageFrame {
                 Bar { fraction: parent.fraction; tint: OnbPalette.shade(OnbKit.Expense, 1, 2) }
             }
         }
-        Link { key: "expenses"; label: "Explore expenses and their vouchers ›" }
+        Link { key: "expenses"; text: "Explore expenses and their vouchers ›" }
     }
 }

@@ -51,7 +51,7 @@ ProfitPageFrame {
         objectName: "expense-error"
         visible: viewState.view === ProfitExpensesScreenState.Failed
         StyledText { role: "reportBody"; width: parent.width; text: "Expenses could not be compared."; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "expense-reload"; label: "Reload"; onTapped: viewState.retry() }
+        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "expense-reload"; text: "Reload"; onTapped: viewState.retry() }
     }
     BusyIndicator {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -143,10 +143,11 @@ ProfitPageFrame {
                 VTapArea { onTapped: viewState.openLedger(erow.guid) }
             }
         }
-        ProfitTextButton {
+        VButton {
+            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
             objectName: "expense-show-all"
             visible: viewState.showAllLabel !== ""
-            label: viewState.showAllLabel
+            text: viewState.showAllLabel
             onTapped: viewState.toggleShowAll()
         }
         Rectangle { width: parent.width; height: 1; color: OnbPalette.border }

@@ -245,10 +245,11 @@ ProfitPageFrame {
                             VTapArea { onTapped: viewState.openLedger(ledgerRow.modelData.guid) }
                         }
                     }
-                    ProfitTextButton {
+                    VButton {
+                        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
                         objectName: "profit-growth-show-all-" + groupBlock.index
                         visible: groupBlock.open && groupBlock.canShowAll
-                        label: "Show all"
+                        text: "Show all"
                         onTapped: viewState.showAll(groupBlock.index)
                     }
                 }

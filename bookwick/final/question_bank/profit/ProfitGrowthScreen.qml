@@ -53,7 +53,7 @@ ProfitPageFrame {
         visible: viewState.status === ScreenState.Failed
         StyledText { role: "reportSection"; width: parent.width; text: "Profit could not be compared."; wrapMode: Text.Wrap }
         StyledText { role: "reportBody"; width: parent.width; text: "The answer is not available right now."; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "profit-growth-reload"; label: "Reload"; onTapped: viewState.retry() }
+        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "profit-growth-reload"; text: "Reload"; onTapped: viewState.retry() }
     }
     ProfitCard {
         objectName: "profit-growth-unavailable"
@@ -138,12 +138,13 @@ ProfitPageFrame {
     }
     Repeater {
         model: viewState.available ? [["bridge", "How these changes explain profit"], ["periods", "See both periods"]] : []
-        delegate: ProfitTextButton {
+        delegate: VButton {
+            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
             required property var modelData
             objectName: "profit-growth-" + modelData[0]
             width: parent.width
             wrap: true
-            label: modelData[1] + "  ›"
+            text: modelData[1] + "  ›"
             onTapped: viewState.openDetail(modelData[0])
         }
     }

@@ -27,7 +27,7 @@ Popup {
             spacing: 12
             StyledText { role: "reportSection"; width: parent.width; text: dialog.title; wrapMode: Text.Wrap }
             StyledText { role: "reportBody"; width: parent.width; text: dialog.text; wrapMode: Text.Wrap }
-            ProfitTextButton { objectName: "profitInfoClose"; label: "Close"; onTapped: dialog.close() }
+            VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "profitInfoClose"; text: "Close"; onTapped: dialog.close() }
         }
     }
 }

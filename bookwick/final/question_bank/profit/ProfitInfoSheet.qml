@@ -57,12 +57,13 @@ BottomSheet {
         footer: Item {
             width: ListView.view.width
             height: close.implicitHeight + 12
-            ProfitTextButton {
+            VButton {
+                textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
                 id: close
                 objectName: "profitInfoClose"
                 x: 8
                 y: 12
-                label: "Close"
+                text: "Close"
                 onTapped: sheet.close()
             }
         }

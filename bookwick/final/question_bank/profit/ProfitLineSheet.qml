@@ -133,10 +133,11 @@ BottomSheet {
                     VTapArea { onTapped: sheet.openLedger(sheet.model.lineId, lrow.place) }
                 }
             }
-            ProfitTextButton {
+            VButton {
+                textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
                 objectName: "profit-sheet-show-all"
                 visible: !sheet.showAll && (sheet.model.ledgerCount || 0) > 8
-                label: "Show all " + (sheet.model.ledgerCount || 0)
+                text: "Show all " + (sheet.model.ledgerCount || 0)
                 onTapped: { sheet.showAll = true; sheet.fill(20) }
             }
             // The rows moved out of cost of sales; nothing at all when there are none.

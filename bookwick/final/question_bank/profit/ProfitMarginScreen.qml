@@ -49,10 +49,11 @@ ProfitPageFrame {
         onComparisonChosen: (period) => viewState.chooseComparison(period)
     }
     FinalBooksEndLine { width: parent.width; visible: viewState.showBooksEnd; booksEndYmd: viewState.booksEndYmd }
-    ProfitTextButton {
+    VButton {
+        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
         objectName: "profit-margin-clear"
         visible: viewState.levelSelected
-        label: "‹ All levels"
+        text: "‹ All levels"
         onTapped: viewState.select("")
     }
     BusyIndicator {
@@ -179,9 +180,10 @@ ProfitPageFrame {
                 ProfitPair { label: section.label; value: section.amount }
                 ProfitPair { label: "Sales & direct income"; value: section.trade }
                 ProfitPair { label: "Margin"; value: section.margin }
-                ProfitTextButton {
+                VButton {
+                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
                     objectName: section.current ? "profitMarginOpenNow" : "profitMarginOpenBefore"
-                    label: "See supporting figures ›"
+                    text: "See supporting figures ›"
                     onTapped: viewState.openStatement(section.current)
                 }
             }

@@ -276,12 +276,13 @@ ProfitPageFrame {
         StyledText { objectName: "profit-level-sub"; role: "reportBody"; visible: text !== ""; width: parent.width; text: viewState.level.sub || ""; wrapMode: Text.Wrap }
         StyledText { objectName: "profit-level-share"; role: "reportBody"; visible: text !== ""; width: parent.width; text: viewState.level.shareLine || ""; wrapMode: Text.Wrap }
         StyledText { objectName: "profit-level-explanation"; role: "reportBody"; visible: text !== ""; width: parent.width; text: viewState.level.explanation || ""; wrapMode: Text.Wrap }
-        ProfitTextButton {
+        VButton {
+            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
             objectName: "profit-level-open"
             visible: viewState.level.shown && !viewState.level.allLevels
             width: parent.width
             wrap: true
-            label: viewState.level.openLabel || ""
+            text: viewState.level.openLabel || ""
             onTapped: screen.openLine(viewState.selectedLine())
         }
         StyledText { objectName: "profit-level-no-tax"; role: "reportKicker"; visible: text !== ""; width: parent.width; text: viewState.level.noTax || ""; wrapMode: Text.Wrap }
@@ -341,12 +342,13 @@ ProfitPageFrame {
         }
         StyledText { objectName: "profit-levels-no-tax"; role: "reportKicker"; visible: text !== ""; width: parent.width; text: viewState.level.rowsNoTax || ""; wrapMode: Text.Wrap }
     }
-    ProfitTextButton {
+    VButton {
+        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
         objectName: "profit-levels-open"
         visible: viewState.view === ProfitQuestionScreenState.Levels && viewState.level.allLevels
         width: parent.width
         wrap: true
-        label: viewState.level.openLabel || ""
+        text: viewState.level.openLabel || ""
         onTapped: screen.openLine(viewState.selectedLine())
     }
     ProfitCard {

@@ -44,12 +44,13 @@ ProfitCard {
         onTextEdited: viewState.searchText = text
         background: Rectangle { implicitHeight: 44; radius: 8; color: OnbPalette.card; border.color: search.activeFocus ? OnbPalette.accent : OnbPalette.border }
         StyledText { role: "reportBody"; x: 12; anchors.verticalCenter: parent.verticalCenter; text: "⌕" }
-        ProfitTextButton {
+        VButton {
+            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
             id: allButton
             objectName: "profit-margin-all"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            label: "All"
+            text: "All"
             onTapped: { search.focus = false; viewState.selectAll() }
         }
     }
@@ -80,7 +81,7 @@ ProfitCard {
         visible: viewState.phase === ProfitTradedMarginState.Failed
         width: parent.width
         StyledText { role: "reportBody"; width: parent.width; text: "Traded margin could not be read."; wrapMode: Text.Wrap }
-        ProfitTextButton { objectName: "profit-margin-reload"; label: "Reload margin"; onTapped: viewState.reload() }
+        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "profit-margin-reload"; text: "Reload margin"; onTapped: viewState.reload() }
     }
     BusyIndicator {
         anchors.horizontalCenter: parent.horizontalCenter
@@ -153,7 +154,7 @@ ProfitCard {
                                 StyledText { role: "reportBody"; width: parent.width; text: parent.lines; wrapMode: Text.Wrap }
                                 StyledText { role: "reportKicker"; visible: text !== ""; width: parent.width; text: parent.purchases; wrapMode: Text.Wrap }
                                 StyledText { role: "reportKicker"; width: parent.width; text: viewState.lines.caveat || ""; wrapMode: Text.Wrap }
-                                ProfitTextButton { objectName: "profit-check-bill-" + parent.index; label: "Check this bill ›"; onTapped: viewState.openBills(parent.index) }
+                                VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "profit-check-bill-" + parent.index; text: "Check this bill ›"; onTapped: viewState.openBills(parent.index) }
                             }
                         }
                     }
@@ -193,6 +194,6 @@ ProfitCard {
                 }
             }
         }
-        ProfitTextButton { objectName: "profit-margin-bills"; width: parent.width; wrap: true; label: "Open bills and cost workings ›"; onTapped: viewState.openBills(-1) }
+        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); objectName: "profit-margin-bills"; width: parent.width; wrap: true; text: "Open bills and cost workings ›"; onTapped: viewState.openBills(-1) }
     }
 }

@@ -30,14 +30,6 @@ Rectangle {
                                             row: row, api: api, vouchers: vouchers })
     Component.onDestruction: viewState.setShown(false)
 
-    StockPageBar {
-        id: bar
-        height: viewState.vouchersPage && 18 * AppTypography.scale > 27 ? 112 : Math.max(64, implicitHeight)
-        title: viewState.title
-        titleName: "fastestItemTitle"
-        tones: screen.c; ctx: screen.ctx
-    }
-
     component Line: StyledText {
         role: "reportBody"
         context: screen.ctx
@@ -45,67 +37,81 @@ Rectangle {
         wrapMode: Text.Wrap
     }
 
-    ListView {
-        id: list
-        objectName: "fastest-item-list"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        model: viewState.lines
-        boundsBehavior: Flickable.StopAtBounds
-        header: Column {
-            width: list.width
-            topPadding: 12
-            bottomPadding: 12
-            spacing: 8
-            onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
-            Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
-            Line { objectName: "fastestItemName"; x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportTitle"; text: viewState.itemHeading }
-            Line { objectName: "fastestItemPeriod"; x: (list.width - width) / 2; width: screen.bodyWidth; text: viewState.periodLine }
-            BusyIndicator {
-                objectName: "fastestItemLoading"
-                visible: viewState.content === FastestItemScreenState.Loading
-                running: visible
-                anchors.horizontalCenter: parent.horizontalCenter
+        topBar: Component {
+            StockPageBar {
+                height: viewState.vouchersPage && 18 * AppTypography.scale > 27 ? 112 : Math.max(64, implicitHeight)
+                title: viewState.title
+                titleName: "fastestItemTitle"
+                tones: screen.c; ctx: screen.ctx
             }
-            Column {
-                objectName: "fastestItemFailed"
-                visible: viewState.content === FastestItemScreenState.Failed
-                x: (list.width - width) / 2; width: screen.bodyWidth
+        }
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: "fastest-item-list"
+            anchors.fill: parent
+            clip: true
+            model: viewState.lines
+            boundsBehavior: Flickable.StopAtBounds
+            header: Column {
+                width: list.width
+                topPadding: 12
+                bottomPadding: 12
                 spacing: 8
-                Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "The sales vouchers could not be loaded." }
-                RetryAction {
-                    objectName: "fastestItemRetry"
+                onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
+                Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
+                Line { objectName: "fastestItemName"; x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportTitle"; text: viewState.itemHeading }
+                Line { objectName: "fastestItemPeriod"; x: (list.width - width) / 2; width: screen.bodyWidth; text: viewState.periodLine }
+                BusyIndicator {
+                    objectName: "fastestItemLoading"
+                    visible: viewState.content === FastestItemScreenState.Loading
+                    running: visible
                     anchors.horizontalCenter: parent.horizontalCenter
-                    font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
-                    color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
-                    onRetried: viewState.retry()
+                }
+                Column {
+                    objectName: "fastestItemFailed"
+                    visible: viewState.content === FastestItemScreenState.Failed
+                    x: (list.width - width) / 2; width: screen.bodyWidth
+                    spacing: 8
+                    Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "The sales vouchers could not be loaded." }
+                    RetryAction {
+                        objectName: "fastestItemRetry"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+                        color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
+                        onRetried: viewState.retry()
+                    }
+                }
+                Line {
+                    objectName: "fastestItemUnavailable"
+                    visible: viewState.content === FastestItemScreenState.Unavailable
+                    x: (list.width - width) / 2; width: screen.bodyWidth
+                    text: viewState.unavailableText
                 }
             }
-            Line {
-                objectName: "fastestItemUnavailable"
-                visible: viewState.content === FastestItemScreenState.Unavailable
-                x: (list.width - width) / 2; width: screen.bodyWidth
-                text: viewState.unavailableText
+            delegate: Rectangle {
+                required property var model
+                x: (list.width - width) / 2
+                width: screen.bodyWidth
+                height: lineItem.implicitHeight + (model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0)
+                color: screen.c.card
+                Rectangle { visible: model.role === StockLineRole.CardTitle && model.index > 0; width: parent.width; height: 12; color: screen.c.page }
+                StockLine {
+                    id: lineItem
+                    x: 12
+                    y: model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0
+                    width: parent.width - 24
+                    line: model
+                    tones: screen.c; ctx: screen.ctx
+                    onActed: (action) => viewState.act(action)
+                }
             }
+            footer: Item { width: 1; height: 24 }
         }
-        delegate: Rectangle {
-            required property var model
-            x: (list.width - width) / 2
-            width: screen.bodyWidth
-            height: lineItem.implicitHeight + (model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0)
-            color: screen.c.card
-            Rectangle { visible: model.role === StockLineRole.CardTitle && model.index > 0; width: parent.width; height: 12; color: screen.c.page }
-            StockLine {
-                id: lineItem
-                x: 12
-                y: model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0
-                width: parent.width - 24
-                line: model
-                tones: screen.c; ctx: screen.ctx
-                onActed: (action) => viewState.act(action)
-            }
-        }
-        footer: Item { width: 1; height: 24 }
     }
 }

@@ -31,14 +31,6 @@ Rectangle {
                                             api: api, order: order, slowest: slowest })
     Component.onDestruction: viewState.setShown(false)
 
-    StockPageBar {
-        id: bar
-        height: viewState.slow && 18 * AppTypography.scale > 27 ? 112 : Math.max(64, implicitHeight)
-        title: viewState.title
-        titleName: "fastestTitle"
-        tones: screen.c; ctx: screen.ctx
-    }
-
     component Line: StyledText {
         role: "reportBody"
         context: screen.ctx
@@ -71,8 +63,8 @@ Rectangle {
     FinalDateControl {
         id: period
         objectName: "fastest-common-date-control"
-        anchors.top: bar.bottom
-        anchors.topMargin: 12
+        anchors.top: parent.top
+        anchors.topMargin: frame.bodyTop + 12
         x: (screen.width - width) / 2
         width: screen.bodyWidth
         z: 1
@@ -83,75 +75,90 @@ Rectangle {
         Component.onCompleted: viewState.attachPeriodControl(controlState)
     }
 
-    ListView {
-        id: list
-        objectName: "fastest-list"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height + period.height + 20
-        clip: true
-        model: viewState.content === FastestMovingItemsScreenState.Ranking ? viewState.lines : null
-        boundsBehavior: Flickable.StopAtBounds
-        header: Column {
-            width: list.width
-            topPadding: 4
-            bottomPadding: 8
-            spacing: 12
-            onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
-            Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
-            BusyIndicator {
-                objectName: "fastestLoading"
-                visible: viewState.content === FastestMovingItemsScreenState.Loading
-                running: visible
-                anchors.horizontalCenter: parent.horizontalCenter
+        topBar: Component {
+            StockPageBar {
+                height: viewState.slow && 18 * AppTypography.scale > 27 ? 112 : Math.max(64, implicitHeight)
+                title: viewState.title
+                titleName: "fastestTitle"
+                tones: screen.c; ctx: screen.ctx
             }
-            Column {
-                objectName: "fastestFailed"
-                visible: viewState.content === FastestMovingItemsScreenState.Failed
-                x: (list.width - width) / 2; width: screen.bodyWidth
-                spacing: 8
-                Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Item sales could not be loaded." }
-                RetryAction {
-                    objectName: "fastestRetry"
+        }
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: "fastest-list"
+            anchors.fill: parent
+            anchors.topMargin: period.height + 20
+            clip: true
+            model: viewState.content === FastestMovingItemsScreenState.Ranking ? viewState.lines : null
+            boundsBehavior: Flickable.StopAtBounds
+            header: Column {
+                width: list.width
+                topPadding: 4
+                bottomPadding: 8
+                spacing: 12
+                onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
+                Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
+                BusyIndicator {
+                    objectName: "fastestLoading"
+                    visible: viewState.content === FastestMovingItemsScreenState.Loading
+                    running: visible
                     anchors.horizontalCenter: parent.horizontalCenter
-                    font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
-                    color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
-                    onRetried: viewState.retry()
+                }
+                Column {
+                    objectName: "fastestFailed"
+                    visible: viewState.content === FastestMovingItemsScreenState.Failed
+                    x: (list.width - width) / 2; width: screen.bodyWidth
+                    spacing: 8
+                    Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Item sales could not be loaded." }
+                    RetryAction {
+                        objectName: "fastestRetry"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+                        color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
+                        onRetried: viewState.retry()
+                    }
+                }
+                Line {
+                    objectName: "fastestUnavailable"
+                    visible: viewState.content === FastestMovingItemsScreenState.Unavailable
+                    x: (list.width - width) / 2; width: screen.bodyWidth
+                    text: viewState.unavailableText
+                }
+                Chips { objectName: "fastestUnits"; chips: viewState.unitChips }
+                Line {
+                    visible: viewState.orderChips.count > 0
+                    x: (list.width - width) / 2; width: screen.bodyWidth
+                    role: "caption"; tint: screen.c.muted
+                    text: "Sort by net quantity sold"
+                }
+                Chips { objectName: "fastestOrders"; chips: viewState.orderChips }
+            }
+            delegate: Rectangle {
+                required property var model
+                // A heading or kicker after the first line starts a card of its own.
+                readonly property bool opensCard: model.index > 0 && (model.role === StockLineRole.CardTitle || model.role === StockLineRole.Kicker)
+                x: (list.width - width) / 2
+                width: screen.bodyWidth
+                height: lineItem.implicitHeight + (opensCard ? 12 : 0)
+                color: model.role === StockLineRole.Section || model.bare ? "transparent" : screen.c.card
+                Rectangle { visible: opensCard; width: parent.width; height: 12; color: screen.c.page }
+                StockLine {
+                    id: lineItem
+                    x: 12
+                    y: opensCard ? 12 : 0
+                    width: parent.width - 24
+                    line: model
+                    tones: screen.c; ctx: screen.ctx
+                    onActed: (action) => viewState.act(action)
                 }
             }
-            Line {
-                objectName: "fastestUnavailable"
-                visible: viewState.content === FastestMovingItemsScreenState.Unavailable
-                x: (list.width - width) / 2; width: screen.bodyWidth
-                text: viewState.unavailableText
-            }
-            Chips { objectName: "fastestUnits"; chips: viewState.unitChips }
-            Line {
-                visible: viewState.orderChips.count > 0
-                x: (list.width - width) / 2; width: screen.bodyWidth
-                role: "caption"; tint: screen.c.muted
-                text: "Sort by net quantity sold"
-            }
-            Chips { objectName: "fastestOrders"; chips: viewState.orderChips }
+            footer: Item { width: 1; height: 24 }
         }
-        delegate: Rectangle {
-            required property var model
-            // A heading or kicker after the first line starts a card of its own.
-            readonly property bool opensCard: model.index > 0 && (model.role === StockLineRole.CardTitle || model.role === StockLineRole.Kicker)
-            x: (list.width - width) / 2
-            width: screen.bodyWidth
-            height: lineItem.implicitHeight + (opensCard ? 12 : 0)
-            color: model.role === StockLineRole.Section || model.bare ? "transparent" : screen.c.card
-            Rectangle { visible: opensCard; width: parent.width; height: 12; color: screen.c.page }
-            StockLine {
-                id: lineItem
-                x: 12
-                y: opensCard ? 12 : 0
-                width: parent.width - 24
-                line: model
-                tones: screen.c; ctx: screen.ctx
-                onActed: (action) => viewState.act(action)
-            }
-        }
-        footer: Item { width: 1; height: 24 }
     }
 }

@@ -34,14 +34,6 @@ Rectangle {
                                             api: api, call: call, selection: selection, itemKey: itemKey, itemName: itemName })
     Component.onDestruction: viewState.setShown(false)
 
-    StockPageBar {
-        id: bar
-        height: 18 * AppTypography.scale > 27 ? 112 : Math.max(64, implicitHeight)
-        title: viewState.title
-        titleName: "itemsWithoutSalesTitle"
-        tones: screen.c; ctx: screen.ctx
-    }
-
     component Line: StyledText {
         role: "reportBody"
         context: screen.ctx
@@ -49,79 +41,92 @@ Rectangle {
         wrapMode: Text.Wrap
     }
 
-    ListView {
-        id: list
-        objectName: viewState.itemPage ? "no-sales-item" : "no-sales-list"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        model: viewState.lines
-        boundsBehavior: Flickable.StopAtBounds
-        header: Column {
-            width: list.width
-            topPadding: 12
-            bottomPadding: 8
-            spacing: 8
-            onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
-            FinalDateControl {
-                objectName: "no-sales-common-date-control"
+        topBar: Component {
+            StockPageBar {
+                height: 18 * AppTypography.scale > 27 ? 112 : Math.max(64, implicitHeight)
+                title: viewState.title
+                titleName: "itemsWithoutSalesTitle"
+                tones: screen.c; ctx: screen.ctx
+            }
+        }
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: viewState.itemPage ? "no-sales-item" : "no-sales-list"
+            anchors.fill: parent
+            clip: true
+            model: viewState.lines
+            boundsBehavior: Flickable.StopAtBounds
+            header: Column {
+                width: list.width
+                topPadding: 12
+                bottomPadding: 8
+                spacing: 8
+                onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
+                FinalDateControl {
+                    objectName: "no-sales-common-date-control"
+                    x: (list.width - width) / 2
+                    width: screen.bodyWidth
+                    rangeKey: "final-date-applied"
+                    tones: screen.c; ctx: screen.ctx
+                    selection: viewState.applied
+                    onPeriodChosen: (period) => viewState.changePeriod(period)
+                    Component.onCompleted: viewState.attachPeriodControl(controlState)
+                }
+                Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
+                Line {
+                    visible: viewState.itemHeading !== ""
+                    x: (list.width - width) / 2; width: screen.bodyWidth
+                    role: "reportTitle"
+                    text: viewState.itemHeading
+                }
+                Column {
+                    objectName: "noSalesLoading"
+                    visible: viewState.content === ItemsWithoutSalesScreenState.Loading
+                    x: (list.width - width) / 2; width: screen.bodyWidth
+                    spacing: 8
+                    BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
+                    Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Checking item sales for these dates…" }
+                }
+                Column {
+                    objectName: "noSalesFailed"
+                    visible: viewState.content === ItemsWithoutSalesScreenState.Failed
+                             || viewState.content === ItemsWithoutSalesScreenState.Unavailable
+                    x: (list.width - width) / 2; width: screen.bodyWidth
+                    spacing: 8
+                    Line {
+                        width: parent.width; horizontalAlignment: Text.AlignHCenter
+                        text: viewState.content === ItemsWithoutSalesScreenState.Failed ? "Item sales could not be loaded." : viewState.unavailableText
+                    }
+                    RetryAction {
+                        objectName: "noSalesRetry"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+                        color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
+                        onRetried: viewState.retry()
+                    }
+                }
+            }
+            delegate: Rectangle {
+                required property var model
                 x: (list.width - width) / 2
                 width: screen.bodyWidth
-                rangeKey: "final-date-applied"
-                tones: screen.c; ctx: screen.ctx
-                selection: viewState.applied
-                onPeriodChosen: (period) => viewState.changePeriod(period)
-                Component.onCompleted: viewState.attachPeriodControl(controlState)
-            }
-            Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
-            Line {
-                visible: viewState.itemHeading !== ""
-                x: (list.width - width) / 2; width: screen.bodyWidth
-                role: "reportTitle"
-                text: viewState.itemHeading
-            }
-            Column {
-                objectName: "noSalesLoading"
-                visible: viewState.content === ItemsWithoutSalesScreenState.Loading
-                x: (list.width - width) / 2; width: screen.bodyWidth
-                spacing: 8
-                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
-                Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Checking item sales for these dates…" }
-            }
-            Column {
-                objectName: "noSalesFailed"
-                visible: viewState.content === ItemsWithoutSalesScreenState.Failed
-                         || viewState.content === ItemsWithoutSalesScreenState.Unavailable
-                x: (list.width - width) / 2; width: screen.bodyWidth
-                spacing: 8
-                Line {
-                    width: parent.width; horizontalAlignment: Text.AlignHCenter
-                    text: viewState.content === ItemsWithoutSalesScreenState.Failed ? "Item sales could not be loaded." : viewState.unavailableText
-                }
-                RetryAction {
-                    objectName: "noSalesRetry"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
-                    color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
-                    onRetried: viewState.retry()
+                height: lineItem.implicitHeight
+                color: model.role === StockLineRole.Heading || model.role === StockLineRole.Link ? "transparent" : screen.c.card
+                StockLine {
+                    id: lineItem
+                    x: 12
+                    width: parent.width - 24
+                    line: model
+                    tones: screen.c; ctx: screen.ctx
+                    onActed: (action) => viewState.act(action)
                 }
             }
+            footer: Item { width: 1; height: 24 }
         }
-        delegate: Rectangle {
-            required property var model
-            x: (list.width - width) / 2
-            width: screen.bodyWidth
-            height: lineItem.implicitHeight
-            color: model.role === StockLineRole.Heading || model.role === StockLineRole.Link ? "transparent" : screen.c.card
-            StockLine {
-                id: lineItem
-                x: 12
-                width: parent.width - 24
-                line: model
-                tones: screen.c; ctx: screen.ctx
-                onActed: (action) => viewState.act(action)
-            }
-        }
-        footer: Item { width: 1; height: 24 }
     }
 }

@@ -29,14 +29,6 @@ Rectangle {
                                             api: api })
     Component.onDestruction: viewState.setShown(false)
 
-    StockPageBar {
-        id: bar
-        height: Math.max(64, implicitHeight)
-        title: "Most-returned items"
-        titleName: "returnsTitle"
-        tones: screen.c; ctx: screen.ctx
-    }
-
     component Line: StyledText {
         role: "reportBody"
         context: screen.ctx
@@ -69,8 +61,8 @@ Rectangle {
     FinalDateControl {
         id: period
         objectName: "returns-common-date-control"
-        anchors.top: bar.bottom
-        anchors.topMargin: 12
+        anchors.top: parent.top
+        anchors.topMargin: frame.bodyTop + 12
         x: (screen.width - width) / 2
         width: screen.bodyWidth
         z: 1
@@ -81,76 +73,91 @@ Rectangle {
         Component.onCompleted: viewState.attachPeriodControl(controlState)
     }
 
-    ListView {
-        id: list
-        objectName: "returns-list"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height + period.height + 20
-        clip: true
-        model: viewState.content === MostReturnedItemsScreenState.Answer ? viewState.lines : null
-        boundsBehavior: Flickable.StopAtBounds
-        header: Column {
-            width: list.width
-            topPadding: 4
-            bottomPadding: 8
-            spacing: 12
-            onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
-            Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
-            BusyIndicator {
-                objectName: "returnsLoading"
-                visible: viewState.content === MostReturnedItemsScreenState.Loading
-                running: visible
-                anchors.horizontalCenter: parent.horizontalCenter
+        topBar: Component {
+            StockPageBar {
+                height: Math.max(64, implicitHeight)
+                title: "Most-returned items"
+                titleName: "returnsTitle"
+                tones: screen.c; ctx: screen.ctx
             }
-            Column {
-                objectName: "returnsFailed"
-                visible: viewState.content === MostReturnedItemsScreenState.Failed
-                x: (list.width - width) / 2; width: screen.bodyWidth
-                spacing: 8
-                Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Returns could not be loaded." }
-                RetryAction {
-                    objectName: "returnsRetry"
+        }
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: "returns-list"
+            anchors.fill: parent
+            anchors.topMargin: period.height + 20
+            clip: true
+            model: viewState.content === MostReturnedItemsScreenState.Answer ? viewState.lines : null
+            boundsBehavior: Flickable.StopAtBounds
+            header: Column {
+                width: list.width
+                topPadding: 4
+                bottomPadding: 8
+                spacing: 12
+                onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
+                Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
+                BusyIndicator {
+                    objectName: "returnsLoading"
+                    visible: viewState.content === MostReturnedItemsScreenState.Loading
+                    running: visible
                     anchors.horizontalCenter: parent.horizontalCenter
-                    font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
-                    color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
-                    onRetried: viewState.retry()
+                }
+                Column {
+                    objectName: "returnsFailed"
+                    visible: viewState.content === MostReturnedItemsScreenState.Failed
+                    x: (list.width - width) / 2; width: screen.bodyWidth
+                    spacing: 8
+                    Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Returns could not be loaded." }
+                    RetryAction {
+                        objectName: "returnsRetry"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+                        color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
+                        onRetried: viewState.retry()
+                    }
+                }
+                Line {
+                    objectName: "returnsUnavailable"
+                    visible: viewState.content === MostReturnedItemsScreenState.Unavailable
+                             || viewState.content === MostReturnedItemsScreenState.Empty
+                    x: (list.width - width) / 2; width: screen.bodyWidth
+                    text: viewState.content === MostReturnedItemsScreenState.Empty
+                          ? "No outside-party Credit Notes with recorded quantity in this period." : viewState.unavailableText
+                }
+                Line {
+                    objectName: "returnsMessage"
+                    visible: text !== ""
+                    x: (list.width - width) / 2; width: screen.bodyWidth
+                    text: viewState.message
+                }
+                Chips { objectName: "returnsUnits"; chips: viewState.unitChips }
+            }
+            delegate: Rectangle {
+                required property var model
+                // A heading or kicker after the first line starts a card of its own.
+                readonly property bool opensCard: model.index > 0 && (model.role === StockLineRole.CardTitle || model.role === StockLineRole.Kicker)
+                x: (list.width - width) / 2
+                width: screen.bodyWidth
+                height: lineItem.implicitHeight + (opensCard ? 12 : 0)
+                color: model.role === StockLineRole.Section || model.bare ? "transparent" : screen.c.card
+                Rectangle { visible: opensCard; width: parent.width; height: 12; color: screen.c.page }
+                StockLine {
+                    id: lineItem
+                    x: 12
+                    y: opensCard ? 12 : 0
+                    width: parent.width - 24
+                    line: model
+                    tones: screen.c; ctx: screen.ctx
+                    onActed: (action) => viewState.act(action)
                 }
             }
-            Line {
-                objectName: "returnsUnavailable"
-                visible: viewState.content === MostReturnedItemsScreenState.Unavailable
-                         || viewState.content === MostReturnedItemsScreenState.Empty
-                x: (list.width - width) / 2; width: screen.bodyWidth
-                text: viewState.content === MostReturnedItemsScreenState.Empty
-                      ? "No outside-party Credit Notes with recorded quantity in this period." : viewState.unavailableText
-            }
-            Line {
-                objectName: "returnsMessage"
-                visible: text !== ""
-                x: (list.width - width) / 2; width: screen.bodyWidth
-                text: viewState.message
-            }
-            Chips { objectName: "returnsUnits"; chips: viewState.unitChips }
+            footer: Item { width: 1; height: 24 }
         }
-        delegate: Rectangle {
-            required property var model
-            // A heading or kicker after the first line starts a card of its own.
-            readonly property bool opensCard: model.index > 0 && (model.role === StockLineRole.CardTitle || model.role === StockLineRole.Kicker)
-            x: (list.width - width) / 2
-            width: screen.bodyWidth
-            height: lineItem.implicitHeight + (opensCard ? 12 : 0)
-            color: model.role === StockLineRole.Section || model.bare ? "transparent" : screen.c.card
-            Rectangle { visible: opensCard; width: parent.width; height: 12; color: screen.c.page }
-            StockLine {
-                id: lineItem
-                x: 12
-                y: opensCard ? 12 : 0
-                width: parent.width - 24
-                line: model
-                tones: screen.c; ctx: screen.ctx
-                onActed: (action) => viewState.act(action)
-            }
-        }
-        footer: Item { width: 1; height: 24 }
     }
 }

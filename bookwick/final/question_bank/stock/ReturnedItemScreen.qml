@@ -31,14 +31,6 @@ Rectangle {
                                             row: row, api: api, vouchers: vouchers, party: party })
     Component.onDestruction: viewState.setShown(false)
 
-    StockPageBar {
-        id: bar
-        height: Math.max(64, implicitHeight)
-        title: viewState.title
-        titleName: "returnedItemTitle"
-        tones: screen.c; ctx: screen.ctx
-    }
-
     component Line: StyledText {
         role: "reportBody"
         context: screen.ctx
@@ -46,97 +38,111 @@ Rectangle {
         wrapMode: Text.Wrap
     }
 
-    ListView {
-        id: list
-        objectName: "returned-item-list"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        model: viewState.lines
-        boundsBehavior: Flickable.StopAtBounds
-        header: Column {
-            width: list.width
-            topPadding: 12
-            bottomPadding: 12
-            spacing: 8
-            onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
-            Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
-            Line { objectName: "returnedItemName"; x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportTitle"; text: viewState.itemHeading }
-            Line {
-                objectName: "returnedItemParty"
-                visible: viewState.partyHeading !== ""
-                x: (list.width - width) / 2; width: screen.bodyWidth
-                role: "reportName"
-                text: viewState.partyHeading
+        topBar: Component {
+            StockPageBar {
+                height: Math.max(64, implicitHeight)
+                title: viewState.title
+                titleName: "returnedItemTitle"
+                tones: screen.c; ctx: screen.ctx
             }
-            Line { objectName: "returnedItemPeriod"; x: (list.width - width) / 2; width: screen.bodyWidth; text: viewState.periodLine }
-            // The item's card comes from the list's row: it stays whatever the drill does.
-            Rectangle {
-                visible: cardRepeater.count > 0
-                x: (list.width - width) / 2; width: screen.bodyWidth
-                height: cardColumn.implicitHeight + 8
-                color: screen.c.card
-                radius: 8
-                Column {
-                    id: cardColumn
-                    x: 12; y: 4
-                    width: parent.width - 24
-                    Repeater {
-                        id: cardRepeater
-                        model: viewState.cardLines
-                        delegate: StockLine {
-                            required property var model
-                            width: cardColumn.width
-                            line: model
-                            tones: screen.c; ctx: screen.ctx
+        }
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: "returned-item-list"
+            anchors.fill: parent
+            clip: true
+            model: viewState.lines
+            boundsBehavior: Flickable.StopAtBounds
+            header: Column {
+                width: list.width
+                topPadding: 12
+                bottomPadding: 12
+                spacing: 8
+                onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
+                Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
+                Line { objectName: "returnedItemName"; x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportTitle"; text: viewState.itemHeading }
+                Line {
+                    objectName: "returnedItemParty"
+                    visible: viewState.partyHeading !== ""
+                    x: (list.width - width) / 2; width: screen.bodyWidth
+                    role: "reportName"
+                    text: viewState.partyHeading
+                }
+                Line { objectName: "returnedItemPeriod"; x: (list.width - width) / 2; width: screen.bodyWidth; text: viewState.periodLine }
+                // The item's card comes from the list's row: it stays whatever the drill does.
+                Rectangle {
+                    visible: cardRepeater.count > 0
+                    x: (list.width - width) / 2; width: screen.bodyWidth
+                    height: cardColumn.implicitHeight + 8
+                    color: screen.c.card
+                    radius: 8
+                    Column {
+                        id: cardColumn
+                        x: 12; y: 4
+                        width: parent.width - 24
+                        Repeater {
+                            id: cardRepeater
+                            model: viewState.cardLines
+                            delegate: StockLine {
+                                required property var model
+                                width: cardColumn.width
+                                line: model
+                                tones: screen.c; ctx: screen.ctx
+                            }
                         }
                     }
                 }
-            }
-            BusyIndicator {
-                objectName: "returnedItemLoading"
-                visible: viewState.content === ReturnedItemScreenState.Loading
-                running: visible
-                anchors.horizontalCenter: parent.horizontalCenter
-            }
-            Column {
-                objectName: "returnedItemFailed"
-                visible: viewState.content === ReturnedItemScreenState.Failed
-                x: (list.width - width) / 2; width: screen.bodyWidth
-                spacing: 8
-                Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: viewState.vouchersPage ? "Credit Notes could not be loaded." : "Return details could not be loaded." }
-                RetryAction {
-                    objectName: "returnedItemRetry"
+                BusyIndicator {
+                    objectName: "returnedItemLoading"
+                    visible: viewState.content === ReturnedItemScreenState.Loading
+                    running: visible
                     anchors.horizontalCenter: parent.horizontalCenter
-                    font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
-                    color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
-                    onRetried: viewState.retry()
+                }
+                Column {
+                    objectName: "returnedItemFailed"
+                    visible: viewState.content === ReturnedItemScreenState.Failed
+                    x: (list.width - width) / 2; width: screen.bodyWidth
+                    spacing: 8
+                    Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: viewState.vouchersPage ? "Credit Notes could not be loaded." : "Return details could not be loaded." }
+                    RetryAction {
+                        objectName: "returnedItemRetry"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+                        color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
+                        onRetried: viewState.retry()
+                    }
+                }
+                Line {
+                    objectName: "returnedItemUnavailable"
+                    visible: viewState.content === ReturnedItemScreenState.Unavailable
+                    x: (list.width - width) / 2; width: screen.bodyWidth
+                    text: viewState.unavailableText
                 }
             }
-            Line {
-                objectName: "returnedItemUnavailable"
-                visible: viewState.content === ReturnedItemScreenState.Unavailable
-                x: (list.width - width) / 2; width: screen.bodyWidth
-                text: viewState.unavailableText
+            delegate: Rectangle {
+                required property var model
+                x: (list.width - width) / 2
+                width: screen.bodyWidth
+                height: lineItem.implicitHeight + (model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0)
+                color: screen.c.card
+                Rectangle { visible: model.role === StockLineRole.CardTitle && model.index > 0; width: parent.width; height: 12; color: screen.c.page }
+                StockLine {
+                    id: lineItem
+                    x: 12
+                    y: model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0
+                    width: parent.width - 24
+                    line: model
+                    tones: screen.c; ctx: screen.ctx
+                    onActed: (action) => viewState.act(action)
+                }
             }
+            footer: Item { width: 1; height: 24 }
         }
-        delegate: Rectangle {
-            required property var model
-            x: (list.width - width) / 2
-            width: screen.bodyWidth
-            height: lineItem.implicitHeight + (model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0)
-            color: screen.c.card
-            Rectangle { visible: model.role === StockLineRole.CardTitle && model.index > 0; width: parent.width; height: 12; color: screen.c.page }
-            StockLine {
-                id: lineItem
-                x: 12
-                y: model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0
-                width: parent.width - 24
-                line: model
-                tones: screen.c; ctx: screen.ctx
-                onActed: (action) => viewState.act(action)
-            }
-        }
-        footer: Item { width: 1; height: 24 }
     }
 }

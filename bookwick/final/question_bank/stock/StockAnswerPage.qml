@@ -22,13 +22,6 @@ Rectangle {
     readonly property real bodyWidth: Math.min(page.width, 760) - 32
     color: c.page
 
-    StockPageBar {
-        id: bar
-        title: page.pageState.title
-        titleName: page.prefix + "Title"
-        tones: page.c; ctx: page.ctx
-    }
-
     component Line: StyledText {
         role: "reportBody"
         context: page.ctx
@@ -36,77 +29,89 @@ Rectangle {
         wrapMode: Text.Wrap
     }
 
-    ListView {
-        id: list
-        objectName: page.prefix + "List"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        model: page.pageState.lines
-        boundsBehavior: Flickable.StopAtBounds
-        header: Item { width: list.width; height: 12 }
-        spacing: 4
-        delegate: Rectangle {
-            required property var model
-            x: (list.width - width) / 2
-            width: page.bodyWidth
-            height: lineItem.implicitHeight + (model.card ? 12 : 0)
-            radius: 10
-            color: model.card ? page.c.card : "transparent"
-            border.color: model.card ? page.c.border : "transparent"
-            StockLine {
-                id: lineItem
-                x: 12
-                y: parent.model.card ? 6 : 0
-                width: parent.width - 24
-                line: parent.model
+        topBar: Component {
+            StockPageBar {
+                title: page.pageState.title
+                titleName: page.prefix + "Title"
                 tones: page.c; ctx: page.ctx
-                onActed: (action) => page.pageState.act(action)
             }
         }
-        footer: Column {
-            width: list.width
-            topPadding: 12
-            spacing: 10
-            ProgressBar {
-                objectName: page.prefix + "PageLoading"
-                visible: page.busy
-                indeterminate: true
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: page.prefix + "List"
+            anchors.fill: parent
+            clip: true
+            model: page.pageState.lines
+            boundsBehavior: Flickable.StopAtBounds
+            header: Item { width: list.width; height: 12 }
+            spacing: 4
+            delegate: Rectangle {
+                required property var model
                 x: (list.width - width) / 2
                 width: page.bodyWidth
-                height: 4
-            }
-            BusyIndicator {
-                objectName: page.prefix + "Loading"
-                visible: page.pageState.loading
-                running: visible
-                anchors.horizontalCenter: parent.horizontalCenter
-            }
-            Rectangle {
-                objectName: page.prefix + "Failed"
-                visible: page.failed
-                x: (list.width - width) / 2
-                width: page.bodyWidth
-                height: failedColumn.implicitHeight + 24
+                height: lineItem.implicitHeight + (model.card ? 12 : 0)
                 radius: 10
-                color: page.c.card
-                border.color: page.c.border
-                Column {
-                    id: failedColumn
-                    x: 12; y: 12
+                color: model.card ? page.c.card : "transparent"
+                border.color: model.card ? page.c.border : "transparent"
+                StockLine {
+                    id: lineItem
+                    x: 12
+                    y: parent.model.card ? 6 : 0
                     width: parent.width - 24
-                    spacing: 10
-                    Line { objectName: page.prefix + "Error"; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: page.failureText }
-                    StockButton {
-                        objectName: page.prefix + "Retry"
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        tones: page.c; ctx: page.ctx
-                        label: "Retry"
-                        onTapped: page.pageState.retry()
-                    }
+                    line: parent.model
+                    tones: page.c; ctx: page.ctx
+                    onActed: (action) => page.pageState.act(action)
                 }
             }
-            Item { width: 1; height: 24 }
+            footer: Column {
+                width: list.width
+                topPadding: 12
+                spacing: 10
+                ProgressBar {
+                    objectName: page.prefix + "PageLoading"
+                    visible: page.busy
+                    indeterminate: true
+                    x: (list.width - width) / 2
+                    width: page.bodyWidth
+                    height: 4
+                }
+                BusyIndicator {
+                    objectName: page.prefix + "Loading"
+                    visible: page.pageState.loading
+                    running: visible
+                    anchors.horizontalCenter: parent.horizontalCenter
+                }
+                Rectangle {
+                    objectName: page.prefix + "Failed"
+                    visible: page.failed
+                    x: (list.width - width) / 2
+                    width: page.bodyWidth
+                    height: failedColumn.implicitHeight + 24
+                    radius: 10
+                    color: page.c.card
+                    border.color: page.c.border
+                    Column {
+                        id: failedColumn
+                        x: 12; y: 12
+                        width: parent.width - 24
+                        spacing: 10
+                        Line { objectName: page.prefix + "Error"; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: page.failureText }
+                        StockButton {
+                            objectName: page.prefix + "Retry"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            tones: page.c; ctx: page.ctx
+                            label: "Retry"
+                            onTapped: page.pageState.retry()
+                        }
+                    }
+                }
+                Item { width: 1; height: 24 }
+            }
         }
     }
 }

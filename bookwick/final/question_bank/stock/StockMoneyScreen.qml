@@ -41,16 +41,6 @@ Rectangle {
                                             api: api, call: call, rpc: rpc })
     Component.onDestruction: viewState.close()
 
-    StockPageBar {
-        id: bar
-        title: viewState.title
-        titleName: "stockMoneyTitle"
-        tones: screen.c; ctx: screen.ctx
-        infoTip: "About this answer"
-        infoShown: viewState.answered
-        onInfo: viewState.act("about")
-    }
-
     component Line: StyledText {
         role: "reportBody"
         context: screen.ctx
@@ -58,99 +48,115 @@ Rectangle {
         wrapMode: Text.Wrap
     }
 
-    ListView {
-        id: list
-        objectName: "stockMoneyList"
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        model: viewState.lines
-        boundsBehavior: Flickable.StopAtBounds
-        header: Column {
-            width: list.width
-            topPadding: 12
-            spacing: 10
-            bottomPadding: 6
-            onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
-            TextField {
-                objectName: "stock-money-search"
-                x: (list.width - width) / 2
-                width: screen.bodyWidth
-                height: Math.max(44, contentHeight + topPadding + bottomPadding)
-                placeholderText: viewState.searchHint
-                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                color: screen.c.ink
-                placeholderTextColor: screen.c.muted
-                leftPadding: 36
-                font: OnbPalette.reportBody(screen.ctx).font
-                background: Rectangle { radius: 10; color: screen.c.card; border.color: activeFocus ? screen.c.accent : screen.c.border }
-                QbGlyph { kind: "search"; width: 18; height: 18; x: 10; anchors.verticalCenter: parent.verticalCenter }
-                text: viewState.search
-                onTextEdited: viewState.search = text
+        topBar: Component {
+            StockPageBar {
+                title: viewState.title
+                titleName: "stockMoneyTitle"
+                tones: screen.c; ctx: screen.ctx
+                infoTip: "About this answer"
+                infoShown: viewState.answered
+                onInfo: viewState.act("about")
             }
-            Flow {
-                objectName: "stock-money-row-limit"
-                visible: viewState.chips.count > 0
-                x: (list.width - width) / 2
-                width: screen.bodyWidth
-                spacing: 8
-                Repeater {
-                    model: viewState.chips
-                    delegate: StockButton {
-                        required property string chipKey
-                        required property string chipLabel
-                        required property int count
-                        required property bool selected
-                        objectName: chipKey
-                        tones: screen.c; ctx: screen.ctx
-                        outlined: !selected
-                        label: chipLabel
-                        onTapped: viewState.chooseRows(count)
+        }
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: "stockMoneyList"
+            anchors.fill: parent
+            clip: true
+            model: viewState.lines
+            boundsBehavior: Flickable.StopAtBounds
+            header: Column {
+                width: list.width
+                topPadding: 12
+                spacing: 10
+                bottomPadding: 6
+                onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
+                TextField {
+                    objectName: "stock-money-search"
+                    x: (list.width - width) / 2
+                    width: screen.bodyWidth
+                    height: Math.max(44, contentHeight + topPadding + bottomPadding)
+                    placeholderText: viewState.searchHint
+                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    color: screen.c.ink
+                    placeholderTextColor: screen.c.muted
+                    leftPadding: 36
+                    font: OnbPalette.reportBody(screen.ctx).font
+                    background: Rectangle { radius: 10; color: screen.c.card; border.color: activeFocus ? screen.c.accent : screen.c.border }
+                    QbGlyph { kind: "search"; width: 18; height: 18; x: 10; anchors.verticalCenter: parent.verticalCenter }
+                    text: viewState.search
+                    onTextEdited: viewState.search = text
+                }
+                Flow {
+                    objectName: "stock-money-row-limit"
+                    visible: viewState.chips.count > 0
+                    x: (list.width - width) / 2
+                    width: screen.bodyWidth
+                    spacing: 8
+                    Repeater {
+                        model: viewState.chips
+                        delegate: StockButton {
+                            required property string chipKey
+                            required property string chipLabel
+                            required property int count
+                            required property bool selected
+                            objectName: chipKey
+                            tones: screen.c; ctx: screen.ctx
+                            outlined: !selected
+                            label: chipLabel
+                            onTapped: viewState.chooseRows(count)
+                        }
                     }
                 }
             }
-        }
-        delegate: Rectangle {
-            required property var model
-            x: (list.width - width) / 2
-            width: screen.bodyWidth
-            height: lineItem.implicitHeight
-            color: model.role === StockLineRole.Summary && model.action.startsWith("open:") ? screen.c.card : "transparent"
-            StockLine {
-                id: lineItem
-                x: 12
-                width: parent.width - 24
-                line: model
-                tones: screen.c; ctx: screen.ctx
-                onActed: (action) => viewState.act(action)
-            }
-        }
-        footer: Column {
-            width: list.width
-            topPadding: 12
-            spacing: 10
-            BusyIndicator {
-                objectName: "stockMoneyLoading"
-                visible: viewState.loading
-                running: visible
-                anchors.horizontalCenter: parent.horizontalCenter
-            }
-            Column {
-                objectName: "stockMoneyFailed"
-                visible: viewState.failed
+            delegate: Rectangle {
+                required property var model
                 x: (list.width - width) / 2
                 width: screen.bodyWidth
-                spacing: 10
-                Line { objectName: "stockMoneyError"; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: viewState.failureText }
-                RetryAction {
-                    objectName: "stockMoneyRetry"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
-                    color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
-                    onRetried: viewState.retry()
+                height: lineItem.implicitHeight
+                color: model.role === StockLineRole.Summary && model.action.startsWith("open:") ? screen.c.card : "transparent"
+                StockLine {
+                    id: lineItem
+                    x: 12
+                    width: parent.width - 24
+                    line: model
+                    tones: screen.c; ctx: screen.ctx
+                    onActed: (action) => viewState.act(action)
                 }
             }
-            Item { width: 1; height: 24 }
+            footer: Column {
+                width: list.width
+                topPadding: 12
+                spacing: 10
+                BusyIndicator {
+                    objectName: "stockMoneyLoading"
+                    visible: viewState.loading
+                    running: visible
+                    anchors.horizontalCenter: parent.horizontalCenter
+                }
+                Column {
+                    objectName: "stockMoneyFailed"
+                    visible: viewState.failed
+                    x: (list.width - width) / 2
+                    width: screen.bodyWidth
+                    spacing: 10
+                    Line { objectName: "stockMoneyError"; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: viewState.failureText }
+                    RetryAction {
+                        objectName: "stockMoneyRetry"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+                        color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
+                        onRetried: viewState.retry()
+                    }
+                }
+                Item { width: 1; height: 24 }
+            }
         }
     }
 }

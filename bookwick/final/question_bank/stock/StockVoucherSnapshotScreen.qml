@@ -29,55 +29,59 @@ Rectangle {
                                             fromYmd: fromYmd, toYmd: toYmd, api: api, call: call })
     Component.onDestruction: viewState.setShown(false)
 
-    StockPageBar { id: bar; title: "Stock JV snapshot"; titleName: "stockSnapshotTitle"; tones: screen.c; ctx: screen.ctx }
-
-    BusyIndicator {
-        objectName: "stockSnapshotLoading"
-        visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
-        running: visible
-        anchors.centerIn: parent
-    }
-    StyledText {
-        objectName: "stockSnapshotFailed"
-        visible: viewState.status === ScreenState.Failed
-        anchors.centerIn: parent
-        width: screen.bodyWidth
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.Wrap
-        role: "reportBody"; context: screen.ctx; tint: screen.c.ink
-        text: "The stock JV snapshot could not be loaded."
-    }
-    Flickable {
-        objectName: "stockSnapshotBody"
-        visible: viewState.status === ScreenState.Loaded
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: column.height + 32
-        clip: true
-        Column {
-            id: column
+        topBar: Component { StockPageBar { title: "Stock JV snapshot"; titleName: "stockSnapshotTitle"; tones: screen.c; ctx: screen.ctx } }
+        reportState: viewState
+        statesOverBar: true
+        defaultFailed: false
+        loadingContent: BusyIndicator {
+            objectName: "stockSnapshotLoading"
+            visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+            running: visible
+            anchors.centerIn: parent
+        }
+        failedContent: StyledText {
+            objectName: "stockSnapshotFailed"
+            anchors.centerIn: parent
             width: screen.bodyWidth
-            x: (screen.width - width) / 2
-            y: 16
-            spacing: 10
-            StyledText { width: parent.width; role: "reportName"; context: screen.ctx; tint: screen.c.ink; text: viewState.companyName }
-            Rectangle {
-                width: parent.width
-                height: card.height + 24
-                radius: 12
-                color: screen.c.card
-                border.color: screen.c.border
-                Column {
-                    id: card
-                    x: 12; y: 12
-                    width: parent.width - 24
-                    Repeater {
-                        model: viewState.lines
-                        delegate: StockLine {
-                            required property var model
-                            width: card.width
-                            line: model
-                            tones: screen.c; ctx: screen.ctx
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            role: "reportBody"; context: screen.ctx; tint: screen.c.ink
+            text: "The stock JV snapshot could not be loaded."
+        }
+
+        Flickable {
+            objectName: "stockSnapshotBody"
+            anchors.fill: parent
+            contentHeight: column.height + 32
+            clip: true
+            Column {
+                id: column
+                width: screen.bodyWidth
+                x: (screen.width - width) / 2
+                y: 16
+                spacing: 10
+                StyledText { width: parent.width; role: "reportName"; context: screen.ctx; tint: screen.c.ink; text: viewState.companyName }
+                Rectangle {
+                    width: parent.width
+                    height: card.height + 24
+                    radius: 12
+                    color: screen.c.card
+                    border.color: screen.c.border
+                    Column {
+                        id: card
+                        x: 12; y: 12
+                        width: parent.width - 24
+                        Repeater {
+                            model: viewState.lines
+                            delegate: StockLine {
+                                required property var model
+                                width: card.width
+                                line: model
+                                tones: screen.c; ctx: screen.ctx
+                            }
                         }
                     }
                 }

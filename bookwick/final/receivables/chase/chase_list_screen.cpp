@@ -220,6 +220,10 @@ void ChaseListState::statusSettled() {
     card_ = {};
     relist();
     remakeDetail();
+  } else if (phase() == Phase::Detail && !detail_) {
+    // The reply picked the customer the page was opened on while the read was still in progress: his
+    // detail is made now that the read is over.
+    remakeDetail();
   }
   changed();
 }

@@ -61,147 +61,153 @@ Rectangle {
 
     AdvancesLight {
         anchors.fill: parent
-        PageBar { id: bar; width: screen.width; title: "Customer details" }
-        Flickable {
+        ReportPage {
+            id: frame
             anchors.fill: parent
-            anchors.topMargin: bar.height
-            contentHeight: column.height + 32
-            clip: true
-            ScrollBar.vertical: ScrollBar {}
-            Column {
-                id: column
-                width: screen.bodyWidth
-                x: (screen.width - width) / 2
-                y: 16
-                spacing: 12
-                Line { role: "reportName"; text: viewState.companyName }
-                Line { role: "reportTitle"; text: viewState.customerName }
-                FinalDateControl {
-                    objectName: "customer-details-period"
-                    width: parent.width
-                    selection: viewState.selection
-                    onPeriodChosen: (period) => viewState.changePeriod(period)
-                }
-                Row {
-                    visible: viewState.phase === CustomerDetailsState.Failed
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    // The sentence and the kit's retry on one line, as the style's flat button drew them: the app
-                    // font in the accent colour.
-                    VText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        leftPadding: 4
-                        text: "Could not load customer."
-                        font: Qt.application.font
-                        color: OnbPalette.accent
-                    }
-                    RetryAction {
-                        objectName: "customer-details-try-again"
-                        font: Qt.application.font
-                        color: OnbPalette.accent
-                        padding: 4
-                        minHeight: 0
-                        height: Math.max(24, implicitHeight - 8)
-                        radius: 2
-                        onRetried: viewState.retry()
-                    }
-                }
-                BusyIndicator {
-                    visible: viewState.phase === CustomerDetailsState.Loading
-                    running: visible
-                    anchors.horizontalCenter: parent.horizontalCenter
-                }
-                Line { objectName: "customer-details-reason"; visible: viewState.phase === CustomerDetailsState.Unavailable; text: viewState.reason }
+            topBar: Component { PageBar { width: screen.width; title: "Customer details" } }
+            reportState: viewState
+            inlineStates: true
+
+            Flickable {
+                anchors.fill: parent
+                contentHeight: column.height + 32
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
                 Column {
-                    objectName: "customer-details-body"
-                    visible: viewState.phase === CustomerDetailsState.Loaded
-                    width: parent.width
+                    id: column
+                    width: screen.bodyWidth
+                    x: (screen.width - width) / 2
+                    y: 16
                     spacing: 12
-                    AdvancesPanel {
-                        objectName: "customer-details-closing"
-                        Column {
-                            width: parent.width
-                            spacing: 4
-                            Line { role: "reportSection"; text: viewState.closing.label || "" }
-                            StyledText { width: parent.width; role: "reportHero"; wrapMode: Text.Wrap; text: viewState.closing.compact || "" }
-                            QbExactAmount { width: parent.width; wrap: true; text: viewState.closing.exact || "" }
-                            Line { role: "caption"; text: viewState.closing.asOn || "" }
+                    Line { role: "reportName"; text: viewState.companyName }
+                    Line { role: "reportTitle"; text: viewState.customerName }
+                    FinalDateControl {
+                        objectName: "customer-details-period"
+                        width: parent.width
+                        selection: viewState.selection
+                        onPeriodChosen: (period) => viewState.changePeriod(period)
+                    }
+                    Row {
+                        visible: viewState.phase === CustomerDetailsState.Failed
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        // The sentence and the kit's retry on one line, as the style's flat button drew them: the app
+                        // font in the accent colour.
+                        VText {
+                            anchors.verticalCenter: parent.verticalCenter
+                            leftPadding: 4
+                            text: "Could not load customer."
+                            font: Qt.application.font
+                            color: OnbPalette.accent
+                        }
+                        RetryAction {
+                            objectName: "customer-details-try-again"
+                            font: Qt.application.font
+                            color: OnbPalette.accent
+                            padding: 4
+                            minHeight: 0
+                            height: Math.max(24, implicitHeight - 8)
+                            radius: 2
+                            onRetried: viewState.retry()
                         }
                     }
-                    Line { role: "reportSection"; text: "Sales & receipts" }
-                    Row {
-                        spacing: 16
-                        Row { spacing: 6; Rectangle { width: 12; height: 12; anchors.verticalCenter: parent.verticalCenter; color: viewState.salesColour } StyledText { role: "caption"; text: "Sales" } }
-                        Row { spacing: 6; Rectangle { width: 12; height: 12; anchors.verticalCenter: parent.verticalCenter; color: OnbPalette.accent } StyledText { role: "caption"; text: "Receipts" } }
+                    BusyIndicator {
+                        visible: viewState.phase === CustomerDetailsState.Loading
+                        running: visible
+                        anchors.horizontalCenter: parent.horizontalCenter
                     }
-                    Item {
-                        objectName: "customer-details-chart"
+                    Line { objectName: "customer-details-reason"; visible: viewState.phase === CustomerDetailsState.Unavailable; text: viewState.reason }
+                    Column {
+                        objectName: "customer-details-body"
+                        visible: viewState.phase === CustomerDetailsState.Loaded
                         width: parent.width
-                        height: 160 + axisRoom
-                        readonly property real axisRoom: 36 * AppTypography.scale
-                        readonly property real scaleWidth: Math.max(maxText.implicitWidth, minText.implicitWidth) + 8
-                        StyledText { id: maxText; role: "caption"; text: viewState.chart.max || "" }
-                        StyledText { id: minText; y: 160 - height; role: "caption"; text: viewState.chart.min || "" }
+                        spacing: 12
+                        AdvancesPanel {
+                            objectName: "customer-details-closing"
+                            Column {
+                                width: parent.width
+                                spacing: 4
+                                Line { role: "reportSection"; text: viewState.closing.label || "" }
+                                StyledText { width: parent.width; role: "reportHero"; wrapMode: Text.Wrap; text: viewState.closing.compact || "" }
+                                QbExactAmount { width: parent.width; wrap: true; text: viewState.closing.exact || "" }
+                                Line { role: "caption"; text: viewState.closing.asOn || "" }
+                            }
+                        }
+                        Line { role: "reportSection"; text: "Sales & receipts" }
                         Row {
-                            x: parent.scaleWidth
-                            width: parent.width - x
-                            id: columns
-                            Repeater {
-                                id: monthRepeater
-                                model: viewState.months
-                                delegate: Item {
-                                    id: monthColumn
-                                    required property string lineKey
-                                    required property string label
-                                    objectName: "customer-month-" + lineKey
-                                    width: columns.width / Math.max(1, monthRepeater.count)
-                                    height: 160 + parent.parent.axisRoom
-                                    Rectangle { anchors.fill: parent; visible: viewState.selectedMonth === monthColumn.lineKey; color: OnbPalette.track; radius: 4 }
-                                    MonthBars {
-                                        width: parent.width
-                                        height: 160
-                                        details: viewState
-                                        month: monthColumn.lineKey
-                                        salesColour: viewState.salesColour
-                                        otherColour: OnbPalette.accent
+                            spacing: 16
+                            Row { spacing: 6; Rectangle { width: 12; height: 12; anchors.verticalCenter: parent.verticalCenter; color: viewState.salesColour } StyledText { role: "caption"; text: "Sales" } }
+                            Row { spacing: 6; Rectangle { width: 12; height: 12; anchors.verticalCenter: parent.verticalCenter; color: OnbPalette.accent } StyledText { role: "caption"; text: "Receipts" } }
+                        }
+                        Item {
+                            objectName: "customer-details-chart"
+                            width: parent.width
+                            height: 160 + axisRoom
+                            readonly property real axisRoom: 36 * AppTypography.scale
+                            readonly property real scaleWidth: Math.max(maxText.implicitWidth, minText.implicitWidth) + 8
+                            StyledText { id: maxText; role: "caption"; text: viewState.chart.max || "" }
+                            StyledText { id: minText; y: 160 - height; role: "caption"; text: viewState.chart.min || "" }
+                            Row {
+                                x: parent.scaleWidth
+                                width: parent.width - x
+                                id: columns
+                                Repeater {
+                                    id: monthRepeater
+                                    model: viewState.months
+                                    delegate: Item {
+                                        id: monthColumn
+                                        required property string lineKey
+                                        required property string label
+                                        objectName: "customer-month-" + lineKey
+                                        width: columns.width / Math.max(1, monthRepeater.count)
+                                        height: 160 + parent.parent.axisRoom
+                                        Rectangle { anchors.fill: parent; visible: viewState.selectedMonth === monthColumn.lineKey; color: OnbPalette.track; radius: 4 }
+                                        MonthBars {
+                                            width: parent.width
+                                            height: 160
+                                            details: viewState
+                                            month: monthColumn.lineKey
+                                            salesColour: viewState.salesColour
+                                            otherColour: OnbPalette.accent
+                                        }
+                                        ChartMonthAxisLabel { y: 164; width: parent.width; monthKey: monthColumn.lineKey }
+                                        VTapArea { Accessible.name: monthColumn.label; onTapped: viewState.selectMonth(monthColumn.lineKey) }
                                     }
-                                    ChartMonthAxisLabel { y: 164; width: parent.width; monthKey: monthColumn.lineKey }
-                                    VTapArea { Accessible.name: monthColumn.label; onTapped: viewState.selectMonth(monthColumn.lineKey) }
                                 }
                             }
                         }
-                    }
-                    ComboBox {
-                        objectName: "customer-month-select"
-                        visible: viewState.selectedIndex >= 0
-                        width: parent.width
-                        model: viewState.months
-                        textRole: "label"
-                        valueRole: "lineKey"
-                        currentIndex: viewState.selectedIndex
-                        onActivated: (index) => viewState.selectMonth(currentValue)
-                    }
-                    AdvancesPanel {
-                        objectName: "customer-details-month"
-                        visible: viewState.selectedIndex >= 0
-                        insetY: 0
-                        Column {
+                        ComboBox {
+                            objectName: "customer-month-select"
+                            visible: viewState.selectedIndex >= 0
                             width: parent.width
-                            Repeater { model: viewState.monthLines; delegate: AmountRow { lineKey: model.lineKey; label: model.label; amount: model.amount; action: model.action } }
+                            model: viewState.months
+                            textRole: "label"
+                            valueRole: "lineKey"
+                            currentIndex: viewState.selectedIndex
+                            onActivated: (index) => viewState.selectMonth(currentValue)
                         }
-                    }
-                    Line { role: "caption"; text: "Sales incl. GST · Receipt voucher amounts" }
-                    AdvancesPanel {
-                        objectName: "customer-details-movement"
-                        insetY: 0
-                        Column {
-                            width: parent.width
-                            Repeater { model: viewState.movementLines; delegate: AmountRow { lineKey: model.lineKey; label: model.label; amount: model.amount; action: model.action } }
+                        AdvancesPanel {
+                            objectName: "customer-details-month"
+                            visible: viewState.selectedIndex >= 0
+                            insetY: 0
+                            Column {
+                                width: parent.width
+                                Repeater { model: viewState.monthLines; delegate: AmountRow { lineKey: model.lineKey; label: model.label; amount: model.amount; action: model.action } }
+                            }
                         }
-                    }
-                    Button {
-                        objectName: "customer-details-ledger"
-                        text: "Open ledger"
-                        onClicked: viewState.openLedger()
+                        Line { role: "caption"; text: "Sales incl. GST · Receipt voucher amounts" }
+                        AdvancesPanel {
+                            objectName: "customer-details-movement"
+                            insetY: 0
+                            Column {
+                                width: parent.width
+                                Repeater { model: viewState.movementLines; delegate: AmountRow { lineKey: model.lineKey; label: model.label; amount: model.amount; action: model.action } }
+                            }
+                        }
+                        Button {
+                            objectName: "customer-details-ledger"
+                            text: "Open ledger"
+                            onClicked: viewState.openLedger()
+                        }
                     }
                 }
             }

@@ -40,95 +40,103 @@ Rectangle {
     readonly property int bodyKind: viewState.body
 
     // The kit's bar on the light palette. Its info button shows from the start and works once a reply is held.
-    StockDetailAppBar {
-        id: bar
-        title: "Item snapshot"
-        context: screen.ctx
-        informationKey: "stock-snapshot-information"
-        information: screen.bodyKind === StockSnapshotScreenState.Snapshot ? function() { viewState.openInformation() } : null
-    }
-
-    BusyIndicator {
-        objectName: "stockSnapshotLoading"
-        visible: screen.bodyKind === StockSnapshotScreenState.Loading
-        running: visible
-        anchors.centerIn: parent
-    }
-
-    Column {
-        visible: screen.bodyKind === StockSnapshotScreenState.FirstFailed
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 32, 480)
-        spacing: 8
-        StyledText {
-            objectName: "stockSnapshotMessage"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            role: "rowName"
-            context: screen.ctx
-            text: viewState.firstFailureText
-        }
-        RetryAction {
-            objectName: "stockSnapshotTryAgain"
-            width: parent.width
-            minHeight: 48
-            font: OnbPalette.reportAction(OnbPalette.context, viewState.colors.accent).font
-            color: viewState.colors.accent
-            onRetried: viewState.retry()
-        }
-    }
-
-    Column {
-        visible: screen.bodyKind === StockSnapshotScreenState.Snapshot
-        anchors.top: bar.bottom
-        anchors.bottom: parent.bottom
-        width: parent.width
-        ProgressBar {
-            objectName: "stockSnapshotRefreshing"
-            visible: viewState.busy
-            indeterminate: true
-            width: parent.width
-            height: visible ? 4 : 0
-        }
-        Rectangle {
-            objectName: "stockSnapshotFailedBanner"
-            visible: viewState.failed
-            width: parent.width
-            height: visible ? bannerRow.implicitHeight + 16 : 0
-            color: viewState.colors.warnTint
-            Row {
-                id: bannerRow
-                x: 16
-                y: 8
-                width: parent.width - 32
-                spacing: 12
-                StyledText {
-                    width: parent.width - retryButton.width - 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    wrapMode: Text.Wrap
-                    role: "rowName"
-                    context: screen.ctx
-                    text: viewState.bannerText
-                }
-                QbFooterButton {
-                    id: retryButton
-                    objectName: "stock-snapshot-retry"
-                    width: 96
-                    label: "Retry"
-                    accent: viewState.colors.accent
-                    onPressed: () => viewState.retry()
-                }
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        topBar: Component {
+            StockDetailAppBar {
+                title: "Item snapshot"
+                context: screen.ctx
+                informationKey: "stock-snapshot-information"
+                information: screen.bodyKind === StockSnapshotScreenState.Snapshot ? function() { viewState.openInformation() } : null
             }
         }
-        StockSnapshotView {
-            objectName: "stockSnapshotView"
+        reportState: viewState
+        statesOverBar: true
+        defaultFailed: false
+        loadingShown: screen.bodyKind === StockSnapshotScreenState.Loading
+        failedShown: screen.bodyKind === StockSnapshotScreenState.FirstFailed
+        emptyShown: false
+        loadedShown: screen.bodyKind === StockSnapshotScreenState.Snapshot
+        loadingContent: BusyIndicator {
+            objectName: "stockSnapshotLoading"
+            running: visible
+            anchors.centerIn: parent
+        }
+        failedContent: Column {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 32, 480)
+            spacing: 8
+            StyledText {
+                objectName: "stockSnapshotMessage"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                role: "rowName"
+                context: screen.ctx
+                text: viewState.firstFailureText
+            }
+            RetryAction {
+                objectName: "stockSnapshotTryAgain"
+                width: parent.width
+                minHeight: 48
+                font: OnbPalette.reportAction(OnbPalette.context, viewState.colors.accent).font
+                color: viewState.colors.accent
+                onRetried: viewState.retry()
+            }
+        }
+
+        Column {
+            visible: screen.bodyKind === StockSnapshotScreenState.Snapshot
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
             width: parent.width
-            height: parent.height - y
-            // Hidden while reading or failed; kept alive so the scroll and the switches stay.
-            visible: !viewState.busy && !viewState.failed
-            viewState: viewState
-            ctx: screen.ctx
+            ProgressBar {
+                objectName: "stockSnapshotRefreshing"
+                visible: viewState.busy
+                indeterminate: true
+                width: parent.width
+                height: visible ? 4 : 0
+            }
+            Rectangle {
+                objectName: "stockSnapshotFailedBanner"
+                visible: viewState.failed
+                width: parent.width
+                height: visible ? bannerRow.implicitHeight + 16 : 0
+                color: viewState.colors.warnTint
+                Row {
+                    id: bannerRow
+                    x: 16
+                    y: 8
+                    width: parent.width - 32
+                    spacing: 12
+                    StyledText {
+                        width: parent.width - retryButton.width - 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        wrapMode: Text.Wrap
+                        role: "rowName"
+                        context: screen.ctx
+                        text: viewState.bannerText
+                    }
+                    QbFooterButton {
+                        id: retryButton
+                        objectName: "stock-snapshot-retry"
+                        width: 96
+                        label: "Retry"
+                        accent: viewState.colors.accent
+                        onPressed: () => viewState.retry()
+                    }
+                }
+            }
+            StockSnapshotView {
+                objectName: "stockSnapshotView"
+                width: parent.width
+                height: parent.height - y
+                // Hidden while reading or failed; kept alive so the scroll and the switches stay.
+                visible: !viewState.busy && !viewState.failed
+                viewState: viewState
+                ctx: screen.ctx
+            }
         }
     }
 

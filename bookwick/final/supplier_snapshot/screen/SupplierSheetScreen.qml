@@ -29,136 +29,142 @@ Rectangle {
                                             toDate: toDate, companyName: companyName, supplierName: supplierName,
                                             snapshot: snapshot, rpc: rpc })
 
-    QbPageBar { id: bar; title: viewState.title; titleName: "supplierSheetTitle" }
-
-    BusyIndicator { objectName: "supplierSheetBusy"; visible: viewState.busy; anchors.centerIn: parent }
-    QbFooterButton {
-        objectName: "supplierLedgerRetry"
-        visible: !viewState.busy && viewState.failed
-        anchors.centerIn: parent
-        width: Math.min(screen.width - 32, 480)
-        label: viewState.failedText
-        onPressed: () => viewState.retry()
-    }
-
-    ListView {
-        id: list
-        objectName: "supplierSheetList"
-        visible: !viewState.busy && !viewState.failed
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        topMargin: 16
-        bottomMargin: 16
-        spacing: 10
-        ScrollBar.vertical: ScrollBar {}
-        model: viewState.parts
-        delegate: Item {
-            id: part
-            required property string partKey
-            required property int kind
-            required property string words
-            required property string value
-            required property string side
-            required property bool prominent
-            required property string icon
-            required property string firstAmount
-            required property string firstLabel
-            required property string secondAmount
-            required property string secondLabel
-            required property string guid
-            x: Math.max(16, (list.width - 760) / 2 + 16)
-            width: Math.min(list.width, 760) - 32
-            height: loader.item ? loader.item.implicitHeight : 0
-            Loader {
-                id: loader
-                width: parent.width
-                sourceComponent: [titlePart, captionPart, headingPart, balancePart, figurePart, notePart, entryPart, buttonPart, workingsPart][part.kind]
-            }
-            Component {
-                id: titlePart
-                StyledText { objectName: part.partKey; width: part.width; wrapMode: Text.Wrap; role: "reportTitle"; text: part.words }
-            }
-            Component {
-                id: captionPart
-                StyledText { objectName: part.partKey; width: part.width; wrapMode: Text.Wrap; role: "caption"; text: part.words }
-            }
-            Component {
-                id: headingPart
-                StyledText { objectName: part.partKey; width: part.width; wrapMode: Text.Wrap; role: "reportSection"; text: part.words }
-            }
-            Component {
-                id: balancePart
-                Row {
-                    objectName: part.partKey
-                    width: part.width
-                    spacing: 6
-                    QbExactAmount { objectName: part.partKey + "-amount"; width: implicitWidth; text: part.value }
-                    StyledText { role: "caption"; text: part.side }
+        topBar: Component { QbPageBar { title: viewState.title; titleName: "supplierSheetTitle" } }
+        statesOverBar: true
+        defaultFailed: false
+        loadingShown: viewState.busy
+        failedShown: !viewState.busy && viewState.failed
+        emptyShown: false
+        loadedShown: !viewState.busy && !viewState.failed
+        loadingContent: BusyIndicator { objectName: "supplierSheetBusy"; visible: viewState.busy; anchors.centerIn: parent }
+        failedContent: QbFooterButton {
+            objectName: "supplierLedgerRetry"
+            anchors.centerIn: parent
+            width: Math.min(screen.width - 32, 480)
+            label: viewState.failedText
+            onPressed: () => viewState.retry()
+        }
+
+        ListView {
+            id: list
+            objectName: "supplierSheetList"
+            anchors.fill: parent
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            topMargin: 16
+            bottomMargin: 16
+            spacing: 10
+            ScrollBar.vertical: ScrollBar {}
+            model: viewState.parts
+            delegate: Item {
+                id: part
+                required property string partKey
+                required property int kind
+                required property string words
+                required property string value
+                required property string side
+                required property bool prominent
+                required property string icon
+                required property string firstAmount
+                required property string firstLabel
+                required property string secondAmount
+                required property string secondLabel
+                required property string guid
+                x: Math.max(16, (list.width - 760) / 2 + 16)
+                width: Math.min(list.width, 760) - 32
+                height: loader.item ? loader.item.implicitHeight : 0
+                Loader {
+                    id: loader
+                    width: parent.width
+                    sourceComponent: [titlePart, captionPart, headingPart, balancePart, figurePart, notePart, entryPart, buttonPart, workingsPart][part.kind]
                 }
-            }
-            Component {
-                id: figurePart
-                OnbCard {
-                    objectName: part.partKey
-                    width: part.width
-                    Column {
-                        width: parent.width
-                        spacing: 4
-                        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "label"; text: part.words }
-                        QbExactAmount { objectName: part.partKey + "-amount"; width: parent.width; wrap: true; prominent: part.prominent; text: part.value }
+                Component {
+                    id: titlePart
+                    StyledText { objectName: part.partKey; width: part.width; wrapMode: Text.Wrap; role: "reportTitle"; text: part.words }
+                }
+                Component {
+                    id: captionPart
+                    StyledText { objectName: part.partKey; width: part.width; wrapMode: Text.Wrap; role: "caption"; text: part.words }
+                }
+                Component {
+                    id: headingPart
+                    StyledText { objectName: part.partKey; width: part.width; wrapMode: Text.Wrap; role: "reportSection"; text: part.words }
+                }
+                Component {
+                    id: balancePart
+                    Row {
+                        objectName: part.partKey
+                        width: part.width
+                        spacing: 6
+                        QbExactAmount { objectName: part.partKey + "-amount"; width: implicitWidth; text: part.value }
+                        StyledText { role: "caption"; text: part.side }
                     }
                 }
-            }
-            Component {
-                id: notePart
-                StyledText { objectName: part.partKey; width: part.width; wrapMode: Text.Wrap; role: "reportBody"; text: part.words }
-            }
-            Component {
-                id: entryPart
-                SupplierEntryRow {
-                    width: part.width
-                    partKey: part.partKey
-                    icon: part.icon
-                    words: part.words
-                    value: part.value
-                    firstAmount: part.firstAmount
-                    firstLabel: part.firstLabel
-                    secondAmount: part.secondAmount
-                    secondLabel: part.secondLabel
-                    guid: part.guid
-                    onTapped: viewState.openEntry(part.guid)
-                }
-            }
-            Component {
-                id: workingsPart
-                // The closing's workings: the opening line, then credits and debits, in one card.
-                OnbCard {
-                    objectName: part.partKey
-                    width: part.width
-                    Column {
-                        width: parent.width
-                        spacing: 4
-                        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "label"; text: part.words }
-                        Flow {
+                Component {
+                    id: figurePart
+                    OnbCard {
+                        objectName: part.partKey
+                        width: part.width
+                        Column {
                             width: parent.width
-                            spacing: 6
-                            QbExactAmount { objectName: "closing-opening-amount"; width: Math.min(implicitWidth, parent.width); wrap: true; text: part.value }
-                            StyledText { role: "caption"; text: part.side; visible: text.length > 0 }
+                            spacing: 4
+                            StyledText { width: parent.width; wrapMode: Text.Wrap; role: "label"; text: part.words }
+                            QbExactAmount { objectName: part.partKey + "-amount"; width: parent.width; wrap: true; prominent: part.prominent; text: part.value }
                         }
-                        Item { width: 1; height: 8 }
-                        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "label"; text: part.firstLabel }
-                        QbExactAmount { objectName: "closing-credits-amount"; width: parent.width; wrap: true; text: part.firstAmount }
-                        Item { width: 1; height: 8 }
-                        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "label"; text: part.secondLabel }
-                        QbExactAmount { objectName: "closing-debits-amount"; width: parent.width; wrap: true; text: part.secondAmount }
                     }
                 }
-            }
-            Component {
-                id: buttonPart
-                QbFooterButton { objectName: part.partKey; width: part.width; label: part.words; onPressed: () => viewState.openLedger() }
+                Component {
+                    id: notePart
+                    StyledText { objectName: part.partKey; width: part.width; wrapMode: Text.Wrap; role: "reportBody"; text: part.words }
+                }
+                Component {
+                    id: entryPart
+                    SupplierEntryRow {
+                        width: part.width
+                        partKey: part.partKey
+                        icon: part.icon
+                        words: part.words
+                        value: part.value
+                        firstAmount: part.firstAmount
+                        firstLabel: part.firstLabel
+                        secondAmount: part.secondAmount
+                        secondLabel: part.secondLabel
+                        guid: part.guid
+                        onTapped: viewState.openEntry(part.guid)
+                    }
+                }
+                Component {
+                    id: workingsPart
+                    // The closing's workings: the opening line, then credits and debits, in one card.
+                    OnbCard {
+                        objectName: part.partKey
+                        width: part.width
+                        Column {
+                            width: parent.width
+                            spacing: 4
+                            StyledText { width: parent.width; wrapMode: Text.Wrap; role: "label"; text: part.words }
+                            Flow {
+                                width: parent.width
+                                spacing: 6
+                                QbExactAmount { objectName: "closing-opening-amount"; width: Math.min(implicitWidth, parent.width); wrap: true; text: part.value }
+                                StyledText { role: "caption"; text: part.side; visible: text.length > 0 }
+                            }
+                            Item { width: 1; height: 8 }
+                            StyledText { width: parent.width; wrapMode: Text.Wrap; role: "label"; text: part.firstLabel }
+                            QbExactAmount { objectName: "closing-credits-amount"; width: parent.width; wrap: true; text: part.firstAmount }
+                            Item { width: 1; height: 8 }
+                            StyledText { width: parent.width; wrapMode: Text.Wrap; role: "label"; text: part.secondLabel }
+                            QbExactAmount { objectName: "closing-debits-amount"; width: parent.width; wrap: true; text: part.secondAmount }
+                        }
+                    }
+                }
+                Component {
+                    id: buttonPart
+                    QbFooterButton { objectName: part.partKey; width: part.width; label: part.words; onPressed: () => viewState.openLedger() }
+                }
             }
         }
     }
