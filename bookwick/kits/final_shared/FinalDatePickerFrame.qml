@@ -41,7 +41,7 @@ FocusScope {
     Keys.onEscapePressed: systemBack()
     Keys.onBackPressed: systemBack()
     Shortcut {
-        sequences: [StandardKey.Back]
+        sequences: [FinalPickerLook.backKey]
         onActivated: frame.systemBack()
     }
 

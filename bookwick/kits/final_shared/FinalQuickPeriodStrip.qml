@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -117,7 +118,7 @@ Item {
                         objectName: chipSlot.chipName
                         label: chipSlot.label
                         picked: chipSlot.picked
-                        onTapped: viewState.tapChip(index)
+                        onTapped: viewState.tapChip(chipSlot.index)
                     }
                 }
             }

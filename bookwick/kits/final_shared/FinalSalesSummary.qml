@@ -113,6 +113,7 @@ Column {
             Repeater {
                 model: summary.source.months
                 delegate: Item {
+                    id: itemDelegate
                     required property string key
                     required property real fraction
                     required property bool partial
@@ -120,9 +121,9 @@ Column {
                     required property int index
                     width: Math.max(4, (plainBars.width - 2 * Math.max(0, summary.source.months.count - 1)) / Math.max(1, summary.source.months.count))
                     height: plainBars.height
-                    Rectangle { id: plainBar; anchors.bottom: parent.bottom; width: parent.width; height: Math.max(2, parent.height * fraction); radius: 3; color: summary.green; opacity: partial ? 0.55 : 1 }
-                    VTapArea { onTapped: canOpen ? summary.source.openMonth(index, plainBar.mapToItem(null, 0, 0, plainBar.width, plainBar.height), summary.green)
-                                                 : summary.source.selectMonth(index) }
+                    Rectangle { id: plainBar; anchors.bottom: parent.bottom; width: parent.width; height: Math.max(2, parent.height * itemDelegate.fraction); radius: 3; color: summary.green; opacity: itemDelegate.partial ? 0.55 : 1 }
+                    VTapArea { onTapped: itemDelegate.canOpen ? summary.source.openMonth(itemDelegate.index, plainBar.mapToItem(null, 0, 0, plainBar.width, plainBar.height), summary.green)
+                                                 : summary.source.selectMonth(itemDelegate.index) }
                 }
             }
         }
@@ -182,6 +183,7 @@ Column {
             Repeater {
                 model: summary.source.tiles
                 delegate: Rectangle {
+                    id: rectangleDelegate
                     required property string key
                     required property string caption
                     required property string value
@@ -195,11 +197,11 @@ Column {
                     Column {
                         id: tileColumn
                         x: 8; y: 8; width: parent.width - 16; spacing: 2
-                        VText { width: parent.width; wrapMode: Text.Wrap; text: caption; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
-                        VText { width: parent.width; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10; text: value; color: OnbPalette.ink; font.pixelSize: 16 * AppTypography.scale; font.weight: Font.DemiBold }
-                        VText { width: parent.width; wrapMode: Text.Wrap; text: foot; color: OnbPalette.muted; font.pixelSize: 11 * AppTypography.scale }
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: rectangleDelegate.caption; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                        VText { width: parent.width; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 10; text: rectangleDelegate.value; color: OnbPalette.ink; font.pixelSize: 16 * AppTypography.scale; font.weight: Font.DemiBold }
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: rectangleDelegate.foot; color: OnbPalette.muted; font.pixelSize: 11 * AppTypography.scale }
                     }
-                    VTapArea { enabled: canOpen; onTapped: summary.source.openFigure(key) }
+                    VTapArea { enabled: rectangleDelegate.canOpen; onTapped: summary.source.openFigure(rectangleDelegate.key) }
                 }
             }
         }
@@ -215,6 +217,7 @@ Column {
             Repeater {
                 model: summary.source.months
                 delegate: Item {
+                    id: itemDelegate2
                     required property string key
                     required property string label
                     required property real fraction
@@ -228,13 +231,13 @@ Column {
                         id: pencilBar
                         anchors.bottom: parent.bottom
                         width: parent.width
-                        height: Math.max(2, parent.height * fraction)
+                        height: Math.max(2, parent.height * itemDelegate2.fraction)
                         radius: 3
                         color: summary.green
-                        opacity: partial ? 0.55 : 1
+                        opacity: itemDelegate2.partial ? 0.55 : 1
                     }
-                    VTapArea { onTapped: canOpen ? summary.source.openMonth(index, pencilBar.mapToItem(null, 0, 0, pencilBar.width, pencilBar.height), summary.green)
-                                                 : summary.source.selectMonth(index) }
+                    VTapArea { onTapped: itemDelegate2.canOpen ? summary.source.openMonth(itemDelegate2.index, pencilBar.mapToItem(null, 0, 0, pencilBar.width, pencilBar.height), summary.green)
+                                                 : summary.source.selectMonth(itemDelegate2.index) }
                 }
             }
         }
@@ -256,6 +259,7 @@ Column {
         Repeater {
             model: summary.breakup ? null : summary.source.breakup
             delegate: Rectangle {
+                id: rectangleDelegate2
                 required property string key
                 required property string sign
                 required property string label
@@ -276,18 +280,18 @@ Column {
                     Rectangle {
                         width: 22; height: 22; radius: 11
                         anchors.verticalCenter: parent.verticalCenter
-                        color: sign === "" ? "transparent" : tone === 2 ? OnbPalette.card : OnbPalette.fill
-                        VText { anchors.centerIn: parent; text: sign; color: tone === 1 ? summary.red : tone === 2 ? summary.green : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
+                        color: rectangleDelegate2.sign === "" ? "transparent" : rectangleDelegate2.tone === 2 ? OnbPalette.card : OnbPalette.fill
+                        VText { anchors.centerIn: parent; text: rectangleDelegate2.sign; color: rectangleDelegate2.tone === 1 ? summary.red : rectangleDelegate2.tone === 2 ? summary.green : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
                     }
-                    VText { width: parent.width * 0.5; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: label; color: OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: tone === 2 ? Font.DemiBold : Font.Normal }
+                    VText { width: parent.width * 0.5; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: rectangleDelegate2.label; color: OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: rectangleDelegate2.tone === 2 ? Font.DemiBold : Font.Normal }
                     Column {
                         width: parent.width * 0.5 - 38
                         anchors.verticalCenter: parent.verticalCenter
-                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: amount; color: tone === 1 ? summary.red : OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
-                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 9; text: exact; color: OnbPalette.muted; font.pixelSize: 11 * AppTypography.scale }
+                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: rectangleDelegate2.amount; color: rectangleDelegate2.tone === 1 ? summary.red : OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 9; text: rectangleDelegate2.exact; color: OnbPalette.muted; font.pixelSize: 11 * AppTypography.scale }
                     }
                 }
-                VTapArea { enabled: canOpen; onTapped: summary.source.openFigure(key) }
+                VTapArea { enabled: rectangleDelegate2.canOpen; onTapped: summary.source.openFigure(rectangleDelegate2.key) }
             }
         }
         Repeater {

@@ -3,6 +3,7 @@
 // text scale (its text styles take OnbPalette.context); and whether a window gets the dialog or the sheet. The layout rules inside the picker belong to its state, which decides everything it shows.
 
 #include <QColor>
+#include <QKeySequence>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,6 +35,8 @@ class FinalPickerLook : public QObject {
   Q_PROPERTY(QColor onAccent READ onAccent NOTIFY changed)
   Q_PROPERTY(QColor radioOff READ radioOff NOTIFY changed)
   Q_PROPERTY(QColor scrim READ scrim NOTIFY changed)
+  // The platform's Back key, as a Shortcut's sequences take it (the StandardKey value).
+  Q_PROPERTY(int backKey READ backKey CONSTANT)
  public:
   explicit FinalPickerLook(QObject* parent = nullptr);
 
@@ -50,6 +53,7 @@ class FinalPickerLook : public QObject {
   QColor onAccent() const;
   QColor radioOff() const;
   QColor scrim() const;
+  int backKey() const { return int(QKeySequence::Back); }
 
   Q_INVOKABLE bool useSheet(double windowWidth) const { return final_picker_layout::useSheet(windowWidth); }
 

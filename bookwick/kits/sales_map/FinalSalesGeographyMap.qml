@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -73,6 +74,7 @@ Rectangle {
     Repeater {
         model: root.map ? root.map.dots : null
         delegate: Item {
+            id: itemDelegate
             required property string key
             required property string label
             required property real px
@@ -85,7 +87,7 @@ Rectangle {
             visible: !selected
             Accessible.role: Accessible.Button
             Accessible.name: label
-            VTapArea { onTapped: root.map.openDot(index) }
+            VTapArea { onTapped: root.map.openDot(itemDelegate.index) }
         }
     }
     // The label chips.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora.WorkspaceKit
 
@@ -19,6 +20,7 @@ Item {
     Repeater {
         model: glow.visible ? glow.steps : 0
         delegate: Rectangle {
+            required property int index
             // The outer layers spread wider and fainter; together they add up to the shadow's colour.
             readonly property real grow: glow.shadow.spread + glow.shadow.blur / 2 * (index + 1) / glow.steps
             x: glow.shadow.dx - grow

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 
@@ -39,6 +40,7 @@ Item {
         id: lines
         model: card.lineYs
         delegate: Rectangle {
+            required property var modelData
             objectName: "wsListCardLine"
             x: 1
             y: modelData

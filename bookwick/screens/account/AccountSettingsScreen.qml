@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -61,22 +62,23 @@ Item {
                     Repeater {
                         model: viewState.roleGuide
                         delegate: Row {
+                            id: rowDelegate
                             required property var model
                             width: parent.width
                             spacing: 10
                             WsIcon {
-                                name: model.icon
+                                name: rowDelegate.model.icon
                                 size: 16
                                 color: WsPaint.accentInk
                             }
                             Column {
                                 width: parent.width - 26
                                 spacing: 2
-                                VText { width: parent.width; text: model.label; font.pixelSize: 13 * screen.s; font.weight: 700 }
+                                VText { width: parent.width; text: rowDelegate.model.label; font.pixelSize: 13 * screen.s; font.weight: 700 }
                                 VText {
                                     objectName: "roleGuideText"
                                     width: parent.width
-                                    text: model.description
+                                    text: rowDelegate.model.description
                                     color: AppColors.textSecondary
                                     font.pixelSize: 12 * screen.s
                                     lineHeight: 1.35

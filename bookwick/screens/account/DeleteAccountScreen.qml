@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -101,6 +102,7 @@ Item {
                         Repeater {
                             model: viewState.previewLines
                             delegate: Row {
+                                id: rowDelegate
                                 required property string modelData
                                 required property int index
                                 width: lines.width
@@ -113,9 +115,9 @@ Item {
                                     color: AppColors.dangerFg
                                 }
                                 VText {
-                                    objectName: "deletionLine" + index
+                                    objectName: "deletionLine" + rowDelegate.index
                                     width: parent.width - 15
-                                    text: modelData
+                                    text: rowDelegate.modelData
                                     color: AppColors.textPrimary
                                     font.pixelSize: 13.5 * screen.s
                                     lineHeight: 1.3

@@ -206,6 +206,7 @@ Item {
             Component {
                 id: wideRow
                 Rectangle {
+                    id: rectangleDelegate
                     objectName: "voucherRow"
                     readonly property var d: parent
                     width: d.width
@@ -214,32 +215,33 @@ Item {
                     Row {
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
-                        VText { objectName: "voucherRowNumber"; width: viewState.noColWidth; text: d.number; elide: Text.ElideRight; color: screen.accent; font.pixelSize: 13 * screen.s; font.weight: Font.Bold }
+                        VText { objectName: "voucherRowNumber"; width: viewState.noColWidth; text: rectangleDelegate.d.number; elide: Text.ElideRight; color: screen.accent; font.pixelSize: 13 * screen.s; font.weight: Font.Bold }
                         Item { width: 8; height: 1 }
                         Item {
                             width: Math.max(0, parent.parent.width - 24 - viewState.noColWidth - 8 - 120 - 160)
                             height: partyText.implicitHeight
-                            VText { id: partyText; objectName: "voucherRowParty"; width: parent.width - (d.hasNarration ? 24 : 0); text: d.party; elide: Text.ElideRight; font.pixelSize: 14 * screen.s; font.weight: Font.DemiBold }
+                            VText { id: partyText; objectName: "voucherRowParty"; width: parent.width - (rectangleDelegate.d.hasNarration ? 24 : 0); text: rectangleDelegate.d.party; elide: Text.ElideRight; font.pixelSize: 14 * screen.s; font.weight: Font.DemiBold }
                             VText {
-                                visible: d.hasNarration
+                                visible: rectangleDelegate.d.hasNarration
                                 anchors.right: parent.right
                                 text: "🗒"
                                 font.pixelSize: 13 * screen.s
-                                Accessible.name: d.narration
+                                Accessible.name: rectangleDelegate.d.narration
                                 HoverHandler { id: noteHover }
-                                VToolTip { visible: noteHover.hovered; text: d.narration }
+                                VToolTip { visible: noteHover.hovered; text: rectangleDelegate.d.narration }
                             }
                         }
-                        VText { objectName: "voucherRowDate"; width: 120; text: d.date; font.pixelSize: 13 * screen.s; color: AppColors.mutedText }
-                        VText { objectName: "voucherRowAmount"; width: 160; horizontalAlignment: Text.AlignRight; text: d.amount; wrapMode: Text.NoWrap; color: screen.accent; font.pixelSize: 14 * screen.s; font.weight: Font.Bold }
+                        VText { objectName: "voucherRowDate"; width: 120; text: rectangleDelegate.d.date; font.pixelSize: 13 * screen.s; color: AppColors.mutedText }
+                        VText { objectName: "voucherRowAmount"; width: 160; horizontalAlignment: Text.AlignRight; text: rectangleDelegate.d.amount; wrapMode: Text.NoWrap; color: screen.accent; font.pixelSize: 14 * screen.s; font.weight: Font.Bold }
                     }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
-                    VTapArea { z: -1; Accessible.name: d.number + " " + d.party; onTapped: viewState.showDetails(d.rowIndex) }
+                    VTapArea { z: -1; Accessible.name: rectangleDelegate.d.number + " " + d.party; onTapped: viewState.showDetails(rectangleDelegate.d.rowIndex) }
                 }
             }
             Component {
                 id: card
                 Item {
+                    id: itemDelegate
                     readonly property var d: parent
                     width: d.width
                     height: box.height
@@ -258,12 +260,12 @@ Item {
                             y: 10
                             width: parent.width - cardAmount.implicitWidth - 36
                             spacing: 2
-                            VText { objectName: "voucherCardNumber"; width: parent.width; text: d.number; wrapMode: Text.WrapAnywhere; color: screen.accent; font.pixelSize: 14 * screen.s; font.weight: Font.Bold }
-                            VText { objectName: "voucherCardParty"; width: parent.width; text: d.party; wrapMode: Text.Wrap; font.pixelSize: 13 * screen.s; font.weight: Font.Medium }
-                            VText { objectName: "voucherCardDate"; width: parent.width; text: d.date; color: AppColors.mutedText; font.pixelSize: 11.5 * screen.s }
+                            VText { objectName: "voucherCardNumber"; width: parent.width; text: itemDelegate.d.number; wrapMode: Text.WrapAnywhere; color: screen.accent; font.pixelSize: 14 * screen.s; font.weight: Font.Bold }
+                            VText { objectName: "voucherCardParty"; width: parent.width; text: itemDelegate.d.party; wrapMode: Text.Wrap; font.pixelSize: 13 * screen.s; font.weight: Font.Medium }
+                            VText { objectName: "voucherCardDate"; width: parent.width; text: itemDelegate.d.date; color: AppColors.mutedText; font.pixelSize: 11.5 * screen.s }
                         }
-                        VText { id: cardAmount; objectName: "voucherCardAmount"; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter; text: d.amount; wrapMode: Text.NoWrap; font.pixelSize: 15 * screen.s; font.weight: Font.Bold }
-                        VTapArea { Accessible.name: d.number + " " + d.party; onTapped: viewState.showDetails(d.rowIndex) }
+                        VText { id: cardAmount; objectName: "voucherCardAmount"; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter; text: itemDelegate.d.amount; wrapMode: Text.NoWrap; font.pixelSize: 15 * screen.s; font.weight: Font.Bold }
+                        VTapArea { Accessible.name: itemDelegate.d.number + " " + d.party; onTapped: viewState.showDetails(itemDelegate.d.rowIndex) }
                     }
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
@@ -82,6 +83,7 @@ Item {
                 Repeater {
                     model: viewState.tips
                     delegate: Item {
+                        id: itemDelegate
                         required property string modelData
                         width: troubleColumn.width
                         height: tipText.implicitHeight
@@ -97,7 +99,7 @@ Item {
                             id: tipText
                             x: 16
                             width: parent.width - 16
-                            text: modelData
+                            text: itemDelegate.modelData
                             wrapMode: Text.Wrap
                             font.pixelSize: 13 * AppTypography.scale
                             color: AppColors.textSecondary

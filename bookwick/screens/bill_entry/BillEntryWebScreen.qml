@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -88,6 +89,7 @@ Item {
                             { key: "bill-entry-photo", text: "Photo: the whole bill in the frame, the phone held flat and level over it, in good light — sideways or upside down is fine. Handwritten figures are not read: type them." }
                         ] : []
                         VText {
+                            required property var modelData
                             objectName: modelData.key
                             width: parent.width
                             text: modelData.text
@@ -128,7 +130,7 @@ Item {
                     }
                     Repeater {
                         model: viewState.phase === BillEntryWebScreenState.Reading || viewState.phase === BillEntryWebScreenState.Asking ? [0.9, 0.6, 0.75, 0.5, 0.8] : []
-                        Rectangle { width: parent.width * modelData; height: 12; radius: 6; color: AppColors.pillBg }
+                        Rectangle { required property var modelData; width: parent.width * modelData; height: 12; radius: 6; color: AppColors.pillBg }
                     }
 
                     // failed

@@ -179,9 +179,10 @@ Item {
                     Repeater {
                         model: tile.detail.compare ? [] : tile.detail.lines
                         Column {
+                            id: columnDelegate
                             required property var modelData
-                            VText { text: modelData.label; font.pixelSize: 11.5 * tile.s; color: GstTheme.mutedText }
-                            VText { text: modelData.value; font.pixelSize: 13 * tile.s; font.weight: Font.DemiBold; color: GstTheme.strongText }
+                            VText { text: columnDelegate.modelData.label; font.pixelSize: 11.5 * tile.s; color: GstTheme.mutedText }
+                            VText { text: columnDelegate.modelData.value; font.pixelSize: 13 * tile.s; font.weight: Font.DemiBold; color: GstTheme.strongText }
                         }
                     }
                 }
@@ -192,22 +193,23 @@ Item {
                     Repeater {
                         model: tile.detail.facts
                         Column {
+                            id: columnDelegate2
                             required property var modelData
-                            VText { text: modelData.label; font.pixelSize: 11.5 * tile.s; color: GstTheme.mutedText }
+                            VText { text: columnDelegate2.modelData.label; font.pixelSize: 11.5 * tile.s; color: GstTheme.mutedText }
                             Row {
                                 spacing: 6
                                 VText {
-                                    text: modelData.value
+                                    text: columnDelegate2.modelData.value
                                     font.pixelSize: 13 * tile.s
                                     color: GstTheme.strongText
                                 }
                                 Item {
-                                    objectName: modelData.label === "GSTIN" ? "gstReconCopyGstin" : "gstReconCopy"
-                                    visible: modelData.copyable
+                                    objectName: columnDelegate2.modelData.label === "GSTIN" ? "gstReconCopyGstin" : "gstReconCopy"
+                                    visible: columnDelegate2.modelData.copyable
                                     width: 16 * tile.s
                                     height: 16 * tile.s
                                     WsIcon { anchors.centerIn: parent; name: "copy"; size: 14 * tile.s; color: GstTheme.mutedText }
-                                    TapHandler { onTapped: if (tile.screenState) tile.screenState.copy(modelData.value) }
+                                    TapHandler { onTapped: if (tile.screenState) tile.screenState.copy(columnDelegate2.modelData.value) }
                                 }
                             }
                         }

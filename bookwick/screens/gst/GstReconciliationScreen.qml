@@ -155,6 +155,7 @@ Item {
     Component {
         id: shownView
         Item {
+            id: itemDelegate
             readonly property real side: Math.max(16, (width - 1100) / 2)
 
             ListView {
@@ -183,17 +184,17 @@ Item {
                     topPadding: 16
                     bottomPadding: 12
                     Loader {
-                        x: side
-                        width: list.width - 2 * side
+                        x: itemDelegate.side
+                        width: list.width - 2 * itemDelegate.side
                         active: viewState.band.shown
                         visible: active
                         sourceComponent: bandView
                     }
-                    Loader { x: side; width: list.width - 2 * side; sourceComponent: headlineView }
-                    Loader { x: side; width: list.width - 2 * side; sourceComponent: controlsView }
+                    Loader { x: itemDelegate.side; width: list.width - 2 * itemDelegate.side; sourceComponent: headlineView }
+                    Loader { x: itemDelegate.side; width: list.width - 2 * itemDelegate.side; sourceComponent: controlsView }
                     VText {
                         objectName: "gstReconNoMatch"
-                        x: side
+                        x: itemDelegate.side
                         visible: viewState.visibleCount === 0
                         text: "No documents match this filter."
                         font.pixelSize: 13.5 * screen.s
@@ -205,8 +206,8 @@ Item {
                     id: slot
                     required property var model
                     required property int index
-                    x: side
-                    width: list.width - 2 * side
+                    x: itemDelegate.side
+                    width: list.width - 2 * itemDelegate.side
                     sourceComponent: viewState.grouped ? groupCard : docCard
                     ListView.onPooled: visible = false
                     ListView.onReused: visible = true
@@ -224,7 +225,7 @@ Item {
                 Rectangle { width: parent.width; height: 1; color: GstTheme.line }
                 Row {
                     id: footerRow
-                    x: side
+                    x: itemDelegate.side
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 24
                     VText { objectName: "gstReconFooterCount"; text: viewState.footerCount; font.pixelSize: 13 * screen.s; color: GstTheme.mutedText }
@@ -381,6 +382,7 @@ Item {
                         Repeater {
                             model: viewState.headline.tiles || []
                             Rectangle {
+                                id: rectangleDelegate
                                 required property var modelData
                                 objectName: "gstReconTile"
                                 width: Math.max(150, tileColumn.implicitWidth + 28)
@@ -395,19 +397,19 @@ Item {
                                     Row {
                                         spacing: 6
                                         Rectangle {
-                                            visible: modelData.dot !== undefined
+                                            visible: rectangleDelegate.modelData.dot !== undefined
                                             width: 8
                                             height: 8
                                             radius: 4
                                             anchors.verticalCenter: parent.verticalCenter
-                                            color: modelData.dot || "transparent"
+                                            color: rectangleDelegate.modelData.dot || "transparent"
                                         }
-                                        VText { text: modelData.label; font.pixelSize: 12 * screen.s; color: GstTheme.mutedText }
+                                        VText { text: rectangleDelegate.modelData.label; font.pixelSize: 12 * screen.s; color: GstTheme.mutedText }
                                     }
-                                    VText { text: modelData.count; font.pixelSize: 18 * screen.s; font.weight: Font.Bold; color: GstTheme.strongText }
+                                    VText { text: rectangleDelegate.modelData.count; font.pixelSize: 18 * screen.s; font.weight: Font.Bold; color: GstTheme.strongText }
                                     VText {
-                                        visible: modelData.tax !== undefined
-                                        text: modelData.tax || ""
+                                        visible: rectangleDelegate.modelData.tax !== undefined
+                                        text: rectangleDelegate.modelData.tax || ""
                                         font.pixelSize: 12 * screen.s
                                         color: GstTheme.mutedText
                                     }
@@ -462,6 +464,7 @@ Item {
                                     // A handful of years.
                                     model: viewState.yearOptions
                                     Rectangle {
+                                        id: rectangleDelegate2
                                         required property var model
                                         required property int index
                                         objectName: "gstReconYearOption"
@@ -473,7 +476,7 @@ Item {
                                             id: optionText
                                             x: 10
                                             anchors.verticalCenter: parent.verticalCenter
-                                            text: model.label
+                                            text: rectangleDelegate2.model.label
                                             font.pixelSize: 13.5 * screen.s
                                             color: GstTheme.strongText
                                         }
@@ -533,6 +536,7 @@ Item {
                     // Six chips.
                     model: viewState.chips
                     Rectangle {
+                        id: rectangleDelegate3
                         required property var model
                         objectName: "gstReconChip_" + model.key
                         width: chipText.implicitWidth + 24
@@ -544,12 +548,12 @@ Item {
                         VText {
                             id: chipText
                             anchors.centerIn: parent
-                            text: model.text
+                            text: rectangleDelegate3.model.text
                             font.pixelSize: 13 * screen.s
-                            font.weight: model.selected ? Font.DemiBold : Font.Normal
-                            color: model.selected ? GstTheme.accentInk : GstTheme.strongText
+                            font.weight: rectangleDelegate3.model.selected ? Font.DemiBold : Font.Normal
+                            color: rectangleDelegate3.model.selected ? GstTheme.accentInk : GstTheme.strongText
                         }
-                        TapHandler { onTapped: viewState.selectStatus(model.key) }
+                        TapHandler { onTapped: viewState.selectStatus(rectangleDelegate3.model.key) }
                     }
                 }
             }
@@ -560,6 +564,7 @@ Item {
     Component {
         id: groupCard
         Rectangle {
+            id: rectangleDelegate4
             readonly property var row: parent ? parent.model : null
             objectName: "gstReconGroup"
             implicitHeight: groupColumn.implicitHeight + 24
@@ -581,7 +586,7 @@ Item {
                         id: groupTitle
                         objectName: "gstReconGroupTitle"
                         width: parent.width - groupTax.implicitWidth - 40
-                        text: row ? row.title : ""
+                        text: rectangleDelegate4.row ? rectangleDelegate4.row.title : ""
                         elide: Text.ElideRight
                         font.pixelSize: 14.5 * screen.s
                         font.weight: Font.DemiBold
@@ -592,7 +597,7 @@ Item {
                         anchors.top: groupTitle.bottom
                         anchors.topMargin: 4
                         width: groupTitle.width
-                        text: row ? row.subtitle : ""
+                        text: rectangleDelegate4.row ? rectangleDelegate4.row.subtitle : ""
                         elide: Text.ElideRight
                         font.pixelSize: 12.5 * screen.s
                         color: GstTheme.mutedText
@@ -602,7 +607,7 @@ Item {
                         anchors.right: chevron.left
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
-                        text: row ? row.taxText : ""
+                        text: rectangleDelegate4.row ? rectangleDelegate4.row.taxText : ""
                         font.pixelSize: 14 * screen.s
                         font.weight: Font.DemiBold
                         color: GstTheme.strongText
@@ -611,23 +616,24 @@ Item {
                         id: chevron
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        name: row && row.open ? "chevron-up" : "chevron-down"
+                        name: rectangleDelegate4.row && rectangleDelegate4.row.open ? "chevron-up" : "chevron-down"
                         size: 18
                         color: GstTheme.mutedText
                     }
-                    TapHandler { onTapped: if (row) viewState.toggleGroup(row.groupKey) }
+                    TapHandler { onTapped: if (rectangleDelegate4.row) viewState.toggleGroup(rectangleDelegate4.row.groupKey) }
                 }
                 Repeater {
                     // Only an opened group's documents.
-                    model: row && row.open ? row.docs : []
+                    model: rectangleDelegate4.row && rectangleDelegate4.row.open ? row.docs : []
                     Column {
+                        id: columnDelegate
                         required property var modelData
                         width: groupColumn.width
                         Rectangle { width: parent.width; height: 1; color: GstTheme.line }
                         GstReconDocTile {
                             width: parent.width
                             height: implicitHeight
-                            doc: modelData
+                            doc: columnDelegate.modelData
                             showSupplier: false
                             screenState: viewState
                         }
@@ -641,6 +647,7 @@ Item {
     Component {
         id: docCard
         Rectangle {
+            id: rectangleDelegate5
             readonly property var row: parent ? parent.model : null
             objectName: "gstReconDocCard"
             implicitHeight: docTile.implicitHeight
@@ -654,7 +661,7 @@ Item {
                 id: docTile
                 width: parent.width
                 height: implicitHeight
-                doc: row || ({})
+                doc: rectangleDelegate5.row || ({})
                 showSupplier: true
                 screenState: viewState
             }

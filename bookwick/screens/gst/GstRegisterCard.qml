@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.DesktopWidgets
@@ -124,6 +125,7 @@ Rectangle {
             Repeater {
                 model: root.detail ? root.detail.banners : []
                 Rectangle {
+                    id: rectangleDelegate
                     required property var modelData
                     objectName: "gstRegisterDetailBanner"
                     width: parent.width
@@ -137,8 +139,8 @@ Rectangle {
                         y: 8
                         width: parent.width - 24
                         wrapMode: Text.Wrap
-                        text: (modelData.icon === "block" ? "⊘  " : "⚠  ") + modelData.text
-                        color: modelData.color
+                        text: (rectangleDelegate.modelData.icon === "block" ? "⊘  " : "⚠  ") + modelData.text
+                        color: rectangleDelegate.modelData.color
                         font.pixelSize: 13 * root.s
                     }
                 }
@@ -149,45 +151,47 @@ Rectangle {
                 Repeater {
                     model: root.detail ? root.detail.blocks : []
                     Column {
+                        id: columnDelegate
                         required property var modelData
                         width: 290 * root.s
                         spacing: 4
                         VText {
-                            text: modelData.title.toUpperCase()
+                            text: columnDelegate.modelData.title.toUpperCase()
                             color: GstTheme.mutedText
                             font.pixelSize: 11 * root.s
                             font.letterSpacing: 0.6
                             font.weight: Font.DemiBold
                         }
                         Repeater {
-                            model: modelData.entries
+                            model: columnDelegate.modelData.entries
                             Row {
+                                id: rowDelegate
                                 required property var modelData
                                 spacing: 8
                                 VText {
                                     width: 100 * root.s
-                                    text: modelData.label
+                                    text: rowDelegate.modelData.label
                                     color: GstTheme.mutedText
                                     font.pixelSize: 12 * root.s
                                 }
                                 VText {
-                                    width: 170 * root.s - (modelData.copy ? 18 : 0)
+                                    width: 170 * root.s - (rowDelegate.modelData.copy ? 18 : 0)
                                     wrapMode: Text.WrapAnywhere
-                                    text: modelData.value
+                                    text: rowDelegate.modelData.value
                                     color: GstTheme.strongText
                                     font.pixelSize: 12 * root.s
                                     font.weight: Font.DemiBold
                                     MouseArea {
                                         anchors.fill: parent
-                                        enabled: modelData.copy
+                                        enabled: rowDelegate.modelData.copy
                                         cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-                                        onClicked: root.screenState.copy(modelData.value)
+                                        onClicked: root.screenState.copy(rowDelegate.modelData.value)
                                     }
                                 }
                                 // The copy mark: two offset sheets.
                                 Canvas {
                                     objectName: "gstRegisterCopy"
-                                    visible: modelData.copy
+                                    visible: rowDelegate.modelData.copy
                                     width: 12
                                     height: 12
                                     y: 2
@@ -205,7 +209,7 @@ Rectangle {
                                         anchors.fill: parent
                                         anchors.margins: -4
                                         cursorShape: Qt.PointingHandCursor
-                                        onClicked: root.screenState.copy(modelData.value)
+                                        onClicked: root.screenState.copy(rowDelegate.modelData.value)
                                     }
                                 }
                             }

@@ -172,18 +172,19 @@ GstThemed {
                             // Four figures, always in sight.
                             model: viewState.figures
                             Column {
+                                id: columnDelegate
                                 required property var model
                                 width: summary.width / 4
                                 spacing: 2
                                 VText {
-                                    text: model.label
+                                    text: columnDelegate.model.label
                                     color: GstTheme.mutedText
                                     font.pixelSize: 11 * screen.s
                                     font.letterSpacing: 0.6
                                 }
                                 VText {
-                                    text: model.value
-                                    color: model.accent ? GstTheme.accent : GstTheme.strongText
+                                    text: columnDelegate.model.value
+                                    color: columnDelegate.model.accent ? GstTheme.accent : GstTheme.strongText
                                     font.pixelSize: 22 * screen.s
                                     font.weight: Font.DemiBold
                                 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
@@ -173,6 +174,7 @@ Column {
                 Repeater {
                     model: [statusColumn.credit.blocked || ({}), statusColumn.credit.notFiled || ({})]
                     Rectangle {
+                        id: rectangleDelegate
                         required property var modelData
                         required property int index
                         objectName: index === 0 ? "gstRiskBlocked" : "gstRiskNotFiled"
@@ -187,17 +189,17 @@ Column {
                             width: parent.width - 28
                             spacing: 2
                             VText {
-                                text: modelData.count || "0"
+                                text: rectangleDelegate.modelData.count || "0"
                                 font.pixelSize: 24 * statusColumn.s
                                 font.weight: Font.Bold
-                                color: modelData.ink || GstTheme.mutedText
+                                color: rectangleDelegate.modelData.ink || GstTheme.mutedText
                             }
                             VText {
                                 width: parent.width
                                 wrapMode: Text.WordWrap
-                                text: modelData.caption || ""
+                                text: rectangleDelegate.modelData.caption || ""
                                 font.pixelSize: 12 * statusColumn.s
-                                color: modelData.ink || GstTheme.mutedText
+                                color: rectangleDelegate.modelData.ink || GstTheme.mutedText
                             }
                         }
                     }

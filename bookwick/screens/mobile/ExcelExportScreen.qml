@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -91,6 +92,7 @@ Item {
                         Repeater {
                             model: viewState.headers
                             delegate: Rectangle {
+                                id: rectangleDelegate
                                 required property string modelData
                                 width: screen.cellWidth
                                 height: headText.implicitHeight + 16
@@ -103,7 +105,7 @@ Item {
                                     y: 8
                                     width: parent.width - 16
                                     wrapMode: Text.WordWrap
-                                    text: modelData
+                                    text: rectangleDelegate.modelData
                                     font.bold: true
                                     font.pixelSize: 13 * screen.s
                                     color: AppColors.textPrimary
@@ -114,11 +116,13 @@ Item {
                     Repeater {
                         model: viewState.rows
                         delegate: Row {
+                            id: rowDelegate
                             required property var cells
                             objectName: "excel-row"
                             Repeater {
-                                model: cells
+                                model: rowDelegate.cells
                                 delegate: Rectangle {
+                                    id: rectangleDelegate2
                                     required property string modelData
                                     objectName: "excel-cell"
                                     property string cellText: modelData
@@ -133,7 +137,7 @@ Item {
                                         y: 8
                                         width: parent.width - 16
                                         wrapMode: Text.WordWrap
-                                        text: modelData
+                                        text: rectangleDelegate2.modelData
                                         font.pixelSize: 13 * screen.s
                                         color: AppColors.textPrimary
                                     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Charts
@@ -167,6 +168,7 @@ Column {
         Repeater {
             model: cards.st.heads
             delegate: Column {
+                id: columnDelegate
                 required property string label
                 required property string amountText
                 required property real fraction
@@ -184,7 +186,7 @@ Column {
                         maximumLineCount: 2
                         wrapMode: Text.WordWrap
                         elide: Text.ElideRight
-                        text: label
+                        text: columnDelegate.label
                         color: AppColors.textPrimary
                         font: AppTypography.itemSubtitle.font
                     }
@@ -192,7 +194,7 @@ Column {
                         id: headAmount
                         objectName: "profit-head-amount"
                         anchors.right: parent.right
-                        text: amountText
+                        text: columnDelegate.amountText
                         color: AppColors.textPrimary
                         font.bold: true
                         font.pixelSize: 14 * AppTypography.scale
@@ -205,10 +207,10 @@ Column {
                     color: AppColors.chartGrid
                     Rectangle {
                         objectName: "profit-head-bar"
-                        width: parent.width * fraction
+                        width: parent.width * columnDelegate.fraction
                         height: parent.height
                         radius: 3
-                        color: barColor
+                        color: columnDelegate.barColor
                     }
                 }
             }
@@ -250,6 +252,7 @@ Column {
                 id: ringRepeater
                 model: cards.st.margins
                 delegate: Column {
+                    id: columnDelegate2
                     required property string label
                     required property string percentText
                     required property real fraction
@@ -260,8 +263,8 @@ Column {
                     spacing: 6
                     Canvas {
                         objectName: "margin-ring-canvas"
-                        property real filled: fraction
-                        property color tint: ringColor
+                        property real filled: columnDelegate2.fraction
+                        property color tint: columnDelegate2.ringColor
                         anchors.horizontalCenter: parent.horizontalCenter
                         width: 56
                         height: 56
@@ -287,18 +290,18 @@ Column {
                         objectName: "margin-percent"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
-                        text: percentText
+                        text: columnDelegate2.percentText
                         color: AppColors.textPrimary
                         font.bold: true
                         font.pixelSize: 14 * AppTypography.scale
-                        Accessible.name: na ? "Data not available" : percentText
+                        Accessible.name: columnDelegate2.na ? "Data not available" : columnDelegate2.percentText
                     }
                     VText {
                         objectName: "margin-label"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
-                        text: label
+                        text: columnDelegate2.label
                         color: ReportWidgets.grey
                         font.pixelSize: 12 * AppTypography.scale
                     }

@@ -285,6 +285,7 @@ Rectangle {
                             // At most six lines.
                             model: viewState.tie
                             Item {
+                                id: itemDelegate
                                 required property string rowKey
                                 required property string label
                                 required property string value
@@ -292,8 +293,8 @@ Rectangle {
                                 objectName: rowKey
                                 width: parent.width
                                 height: Math.max(tieLabel.implicitHeight, tieValue.implicitHeight)
-                                StyledText { id: tieLabel; width: parent.width * 0.62; role: strong ? "labelStrong" : "label"; wrapMode: Text.Wrap; text: label }
-                                StyledText { id: tieValue; objectName: rowKey + "-value"; anchors.right: parent.right; width: parent.width * 0.36; horizontalAlignment: Text.AlignRight; role: strong ? "labelStrong" : "label"; text: value }
+                                StyledText { id: tieLabel; width: parent.width * 0.62; role: itemDelegate.strong ? "labelStrong" : "label"; wrapMode: Text.Wrap; text: itemDelegate.label }
+                                StyledText { id: tieValue; objectName: itemDelegate.rowKey + "-value"; anchors.right: parent.right; width: parent.width * 0.36; horizontalAlignment: Text.AlignRight; role: itemDelegate.strong ? "labelStrong" : "label"; text: itemDelegate.value }
                             }
                         }
                     }

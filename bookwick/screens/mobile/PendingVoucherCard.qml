@@ -7,6 +7,7 @@ import Velmora.Mobile
 // the status's own lines; Cancel while no PC has taken it. Reads the card roles of the pending list.
 WizardCard {
     id: card
+    required property var model
     objectName: "pendingCard_" + model.remoteId
     property real textScale: 1
     property var owner: null  // the list's state, which gives each tone its colour

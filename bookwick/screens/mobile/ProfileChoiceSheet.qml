@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -79,7 +80,7 @@ BottomSheet {
                     Rectangle { visible: sheet.dividers && entry.index > 0; width: parent.width; height: 1; color: AppColors.divider }
                     Item { visible: !sheet.dividers && entry.index > 0; width: 1; height: 6 }
                     Rectangle {
-                        objectName: modelData.key
+                        objectName: entry.modelData.key
                         width: parent.width
                         height: Math.max(52 * sheet.s, texts.implicitHeight + 20)
                         radius: 12
@@ -89,22 +90,22 @@ BottomSheet {
                         Item {
                             id: lead
                             x: 10
-                            width: modelData.glyph !== undefined ? 44 * sheet.s : 32 * sheet.s
+                            width: entry.modelData.glyph !== undefined ? 44 * sheet.s : 32 * sheet.s
                             height: parent.height
-                            visible: modelData.icon !== undefined || modelData.glyph !== undefined
+                            visible: entry.modelData.icon !== undefined || modelData.glyph !== undefined
                             WsIcon {
                                 anchors.centerIn: parent
-                                visible: modelData.icon !== undefined
-                                name: modelData.icon || ""
+                                visible: entry.modelData.icon !== undefined
+                                name: entry.modelData.icon || ""
                                 size: 20 * sheet.s
                                 color: entry.picked ? WsPaint.accentInk : entry.tone
                             }
                             VText {
                                 anchors.centerIn: parent
-                                visible: modelData.glyph !== undefined
-                                text: modelData.glyph || ""
+                                visible: entry.modelData.glyph !== undefined
+                                text: entry.modelData.glyph || ""
                                 color: AppColors.textPrimary
-                                font.pixelSize: 14 * (modelData.glyphScale || 1) * sheet.s
+                                font.pixelSize: 14 * (entry.modelData.glyphScale || 1) * sheet.s
                                 font.weight: Font.DemiBold
                             }
                         }
@@ -117,20 +118,20 @@ BottomSheet {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 2
                             VText {
-                                objectName: modelData.key + "-label"
+                                objectName: entry.modelData.key + "-label"
                                 width: parent.width
-                                text: modelData.label
+                                text: entry.modelData.label
                                 color: !entry.live ? AppColors.textSecondary
-                                       : modelData.labelColor !== undefined ? modelData.labelColor : AppColors.textPrimary
+                                       : entry.modelData.labelColor !== undefined ? modelData.labelColor : AppColors.textPrimary
                                 font.pixelSize: 15 * sheet.s
                                 font.weight: entry.picked ? Font.Bold : Font.Medium
                                 elide: Text.ElideRight
                             }
                             VText {
-                                objectName: modelData.key + "-subtitle"
+                                objectName: entry.modelData.key + "-subtitle"
                                 visible: text !== ""
                                 width: parent.width
-                                text: modelData.subtitle || ""
+                                text: entry.modelData.subtitle || ""
                                 color: AppColors.textSecondary
                                 font.pixelSize: 12 * sheet.s
                                 wrapMode: Text.Wrap

@@ -420,6 +420,7 @@ Rectangle {
     }
 
     component WorkingLine: Item {
+        id: itemRoot
         property string label
         property string caption
         property string value
@@ -430,18 +431,18 @@ Rectangle {
         Column {
             id: left
             width: parent.width * 0.58
-            StyledText { width: parent.width; role: strong ? "labelStrong" : "label"; wrapMode: Text.Wrap; text: label }
-            StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: caption }
+            StyledText { width: parent.width; role: itemRoot.strong ? "labelStrong" : "label"; wrapMode: Text.Wrap; text: itemRoot.label }
+            StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: itemRoot.caption }
         }
         StyledText {
             id: right
             anchors.right: parent.right
             width: parent.width * 0.42
             horizontalAlignment: Text.AlignRight
-            role: strong ? "labelStrong" : "label"
-            color: ink
+            role: itemRoot.strong ? "labelStrong" : "label"
+            color: itemRoot.ink
             wrapMode: Text.Wrap
-            text: value
+            text: itemRoot.value
         }
     }
 

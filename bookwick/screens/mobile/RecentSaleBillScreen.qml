@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -110,6 +111,7 @@ Rectangle {
                     Repeater {
                         model: viewState.items
                         delegate: Item {
+                            id: itemDelegate
                             required property int index
                             required property string rowKey
                             required property string name
@@ -118,21 +120,21 @@ Rectangle {
                             objectName: rowKey
                             width: items.width
                             height: Math.max(48, itemCol.implicitHeight + 14)
-                            Rectangle { visible: index > 0; width: parent.width; height: 1; color: AppColors.divider }
+                            Rectangle { visible: itemDelegate.index > 0; width: parent.width; height: 1; color: AppColors.divider }
                             Column {
                                 id: itemCol
                                 width: parent.width - itemAmount.implicitWidth - 16
                                 anchors.verticalCenter: parent.verticalCenter
-                                VText { width: parent.width; text: name; wrapMode: Text.Wrap; font.pixelSize: 14 * screen.s; color: AppColors.textPrimary }
-                                VText { width: parent.width; text: caption; wrapMode: Text.Wrap; font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
+                                VText { width: parent.width; text: itemDelegate.name; wrapMode: Text.Wrap; font.pixelSize: 14 * screen.s; color: AppColors.textPrimary }
+                                VText { width: parent.width; text: itemDelegate.caption; wrapMode: Text.Wrap; font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
                             }
                             VText {
                                 id: itemAmount
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: amount !== "" ? amount : "NA"
+                                text: itemDelegate.amount !== "" ? itemDelegate.amount : "NA"
                                 font.pixelSize: 14 * screen.s
-                                color: amount !== "" ? AppColors.textPrimary : AppColors.mutedText
+                                color: itemDelegate.amount !== "" ? AppColors.textPrimary : AppColors.mutedText
                             }
                         }
                     }
@@ -163,6 +165,7 @@ Rectangle {
                     Repeater {
                         model: viewState.summary
                         delegate: Item {
+                            id: itemDelegate2
                             required property string rowKey
                             required property string label
                             required property string figure
@@ -173,19 +176,19 @@ Rectangle {
                             VText {
                                 id: lineLabel
                                 width: parent.width - lineFigure.implicitWidth - 16
-                                text: label
+                                text: itemDelegate2.label
                                 wrapMode: Text.Wrap
                                 font.pixelSize: 13 * screen.s
-                                font.weight: strong ? Font.DemiBold : Font.Normal
+                                font.weight: itemDelegate2.strong ? Font.DemiBold : Font.Normal
                                 color: AppColors.textPrimary
                             }
                             VText {
                                 id: lineFigure
                                 anchors.right: parent.right
-                                text: figure !== "" ? figure : "NA"
+                                text: itemDelegate2.figure !== "" ? itemDelegate2.figure : "NA"
                                 font.pixelSize: 13 * screen.s
-                                font.weight: strong ? Font.DemiBold : Font.Normal
-                                color: figure !== "" ? AppColors.textPrimary : AppColors.mutedText
+                                font.weight: itemDelegate2.strong ? Font.DemiBold : Font.Normal
+                                color: itemDelegate2.figure !== "" ? AppColors.textPrimary : AppColors.mutedText
                             }
                         }
                     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -80,6 +81,7 @@ Rectangle {
         Repeater {
             model: st.rows
             delegate: Item {
+                id: itemDelegate
                 required property int index
                 required property string rowKey
                 required property string title
@@ -89,13 +91,13 @@ Rectangle {
                 objectName: rowKey
                 width: body.width
                 height: Math.max(56, col.implicitHeight + 16)
-                Rectangle { visible: index > 0; width: parent.width; height: 1; color: AppColors.divider }
+                Rectangle { visible: itemDelegate.index > 0; width: parent.width; height: 1; color: AppColors.divider }
                 Column {
                     id: col
                     width: parent.width - figure.width - 40
                     anchors.verticalCenter: parent.verticalCenter
-                    VText { width: parent.width; text: title; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; font.pixelSize: 14 * card.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
-                    VText { width: parent.width; text: caption; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; font.pixelSize: 12 * card.s; color: AppColors.textSecondary }
+                    VText { width: parent.width; text: itemDelegate.title; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; font.pixelSize: 14 * card.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
+                    VText { width: parent.width; text: itemDelegate.caption; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; font.pixelSize: 12 * card.s; color: AppColors.textSecondary }
                 }
                 Item {
                     id: figure
@@ -104,11 +106,11 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.max(amountText.implicitWidth, na.implicitWidth)
                     height: amountText.implicitHeight
-                    VText { id: amountText; anchors.right: parent.right; visible: amount !== ""; text: amount; font.pixelSize: 14 * card.s; color: AppColors.textPrimary }
-                    DataNaText { id: na; anchors.right: parent.right; visible: amount === ""; font.pixelSize: 14 * card.s; color: AppColors.mutedText }
+                    VText { id: amountText; anchors.right: parent.right; visible: itemDelegate.amount !== ""; text: itemDelegate.amount; font.pixelSize: 14 * card.s; color: AppColors.textPrimary }
+                    DataNaText { id: na; anchors.right: parent.right; visible: itemDelegate.amount === ""; font.pixelSize: 14 * card.s; color: AppColors.mutedText }
                 }
-                WsIcon { visible: canOpen; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18; color: AppColors.mutedText }
-                VTapArea { visible: canOpen; enabled: canOpen; onTapped: st.openRow(index) }
+                WsIcon { visible: itemDelegate.canOpen; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18; color: AppColors.mutedText }
+                VTapArea { visible: itemDelegate.canOpen; enabled: itemDelegate.canOpen; onTapped: st.openRow(itemDelegate.index) }
             }
         }
         SalesButton {

@@ -59,6 +59,7 @@ Rectangle {
                 Repeater {
                     model: viewState.labels
                     delegate: Rectangle {
+                        id: rectangleDelegate
                         required property int index
                         required property string modelData
                         objectName: "sales-decline-view-" + index
@@ -68,12 +69,12 @@ Rectangle {
                         color: viewState.selected === index ? AppColors.surface : "transparent"
                         VText {
                             anchors.centerIn: parent
-                            text: modelData
+                            text: rectangleDelegate.modelData
                             font.pixelSize: 13 * screen.s
-                            font.weight: viewState.selected === index ? Font.DemiBold : Font.Normal
+                            font.weight: viewState.selected === rectangleDelegate.index ? Font.DemiBold : Font.Normal
                             color: AppColors.textPrimary
                         }
-                        VTapArea { onTapped: viewState.select(index) }
+                        VTapArea { onTapped: viewState.select(rectangleDelegate.index) }
                     }
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -196,6 +197,7 @@ Item {
                         Repeater {
                             model: viewState.activity
                             delegate: Item {
+                                id: itemDelegate
                                 required property int index
                                 required property string rowKey
                                 required property string title
@@ -205,27 +207,27 @@ Item {
                                 objectName: rowKey
                                 width: activity.width
                                 height: Math.max(52, actCol.implicitHeight + 14)
-                                Rectangle { visible: index > 0; width: parent.width; height: 1; color: AppColors.divider }
+                                Rectangle { visible: itemDelegate.index > 0; width: parent.width; height: 1; color: AppColors.divider }
                                 VText { id: arrow; anchors.verticalCenter: parent.verticalCenter; text: "↗"; font.pixelSize: 16 * screen.s; color: AppColors.textSecondary }
                                 Column {
                                     id: actCol
                                     x: 26
                                     width: parent.width - 26 - actAmount.implicitWidth - 36
                                     anchors.verticalCenter: parent.verticalCenter
-                                    VText { width: parent.width; text: title; font.pixelSize: 14 * screen.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
-                                    VText { width: parent.width; text: caption; wrapMode: Text.Wrap; font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
+                                    VText { width: parent.width; text: itemDelegate.title; font.pixelSize: 14 * screen.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
+                                    VText { width: parent.width; text: itemDelegate.caption; wrapMode: Text.Wrap; font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
                                 }
                                 VText {
                                     id: actAmount
                                     anchors.right: parent.right
                                     anchors.rightMargin: 24
                                     anchors.verticalCenter: parent.verticalCenter
-                                    text: amount !== "" ? amount : "NA"
+                                    text: itemDelegate.amount !== "" ? itemDelegate.amount : "NA"
                                     font.pixelSize: 14 * screen.s
-                                    color: amount !== "" ? AppColors.textPrimary : AppColors.mutedText
+                                    color: itemDelegate.amount !== "" ? AppColors.textPrimary : AppColors.mutedText
                                 }
-                                WsIcon { visible: canOpen; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18; color: AppColors.mutedText }
-                                VTapArea { visible: canOpen; enabled: canOpen; onTapped: viewState.openActivity(index) }
+                                WsIcon { visible: itemDelegate.canOpen; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18; color: AppColors.mutedText }
+                                VTapArea { visible: itemDelegate.canOpen; enabled: itemDelegate.canOpen; onTapped: viewState.openActivity(itemDelegate.index) }
                             }
                         }
                         SalesButton {
@@ -261,6 +263,7 @@ Item {
                         Repeater {
                             model: viewState.questions
                             delegate: Item {
+                                id: itemDelegate2
                                 required property int index
                                 required property string rowKey
                                 required property string title
@@ -268,9 +271,9 @@ Item {
                                 width: questions.width
                                 height: 48
                                 Rectangle { width: parent.width; height: 1; color: AppColors.divider }
-                                VText { anchors.verticalCenter: parent.verticalCenter; width: parent.width - 30; text: title; wrapMode: Text.Wrap; font.pixelSize: 14 * screen.s; color: AppColors.textPrimary }
+                                VText { anchors.verticalCenter: parent.verticalCenter; width: parent.width - 30; text: itemDelegate2.title; wrapMode: Text.Wrap; font.pixelSize: 14 * screen.s; color: AppColors.textPrimary }
                                 WsIcon { visible: viewState.openItemShown; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18; color: AppColors.mutedText }
-                                VTapArea { visible: viewState.openItemShown; enabled: viewState.openItemShown; onTapped: viewState.openQuestion(index) }
+                                VTapArea { visible: viewState.openItemShown; enabled: viewState.openItemShown; onTapped: viewState.openQuestion(itemDelegate2.index) }
                             }
                         }
                     }
@@ -282,6 +285,7 @@ Item {
                 Repeater {
                     model: viewState.rankings
                     delegate: Rectangle {
+                        id: rectangleDelegate
                         required property int index
                         required property string rowKey
                         required property int type
@@ -294,19 +298,19 @@ Item {
                         height: type === 0 ? titleText.implicitHeight + 28 : type === 1 ? 44 : 60
                         color: AppColors.surface
                         radius: type === 1 ? 0 : 16
-                        VText { id: titleText; visible: type === 0; x: 16; y: 16; text: label; font.pixelSize: 15 * screen.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
+                        VText { id: titleText; visible: rectangleDelegate.type === 0; x: 16; y: 16; text: rectangleDelegate.label; font.pixelSize: 15 * screen.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
                         Row {
-                            visible: type === 1
+                            visible: rectangleDelegate.type === 1
                             anchors.verticalCenter: parent.verticalCenter
                             x: 16
                             width: parent.width - 32
                             spacing: 10
-                            VText { width: 24; text: rank; font.pixelSize: 13 * screen.s; color: AppColors.textSecondary }
-                            VText { width: parent.width - 140; text: label; maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.Wrap; font.pixelSize: 14 * screen.s; color: AppColors.textPrimary }
-                            VText { width: 86; horizontalAlignment: Text.AlignRight; text: amount !== "" ? amount : "NA"; font.pixelSize: 14 * screen.s; color: amount !== "" ? AppColors.textPrimary : AppColors.mutedText }
+                            VText { width: 24; text: rectangleDelegate.rank; font.pixelSize: 13 * screen.s; color: AppColors.textSecondary }
+                            VText { width: parent.width - 140; text: rectangleDelegate.label; maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.Wrap; font.pixelSize: 14 * screen.s; color: AppColors.textPrimary }
+                            VText { width: 86; horizontalAlignment: Text.AlignRight; text: rectangleDelegate.amount !== "" ? rectangleDelegate.amount : "NA"; font.pixelSize: 14 * screen.s; color: rectangleDelegate.amount !== "" ? AppColors.textPrimary : AppColors.mutedText }
                         }
-                        SalesButton { visible: type === 2; x: 16; y: 4; width: parent.width - 32; text: label; onClicked: viewState.tapRanking(index) }
-                        VTapArea { visible: type === 1 && tappable; enabled: visible; onTapped: viewState.tapRanking(index) }
+                        SalesButton { visible: rectangleDelegate.type === 2; x: 16; y: 4; width: parent.width - 32; text: rectangleDelegate.label; onClicked: viewState.tapRanking(rectangleDelegate.index) }
+                        VTapArea { visible: rectangleDelegate.type === 1 && rectangleDelegate.tappable; enabled: visible; onTapped: viewState.tapRanking(rectangleDelegate.index) }
                     }
                 }
 

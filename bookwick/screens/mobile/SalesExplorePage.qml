@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -84,6 +85,7 @@ Rectangle {
                     Repeater {
                         model: viewState.questions
                         delegate: Item {
+                            id: itemDelegate
                             required property int index
                             required property string rowKey
                             required property string number
@@ -91,12 +93,12 @@ Rectangle {
                             objectName: rowKey
                             width: questions.width
                             height: Math.max(52, doorLabel.implicitHeight + 24)
-                            Rectangle { visible: index > 0; width: parent.width - 32; x: 16; height: 1; color: AppColors.divider }
+                            Rectangle { visible: itemDelegate.index > 0; width: parent.width - 32; x: 16; height: 1; color: AppColors.divider }
                             VText {
                                 id: doorNumber
                                 x: 16
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: number
+                                text: itemDelegate.number
                                 font.pixelSize: 13 * screen.s
                                 font.weight: Font.DemiBold
                                 color: AppColors.textSecondary
@@ -106,7 +108,7 @@ Rectangle {
                                 x: 52
                                 width: parent.width - 52 - 36
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: label
+                                text: itemDelegate.label
                                 wrapMode: Text.Wrap
                                 font.pixelSize: 14 * screen.s
                                 color: AppColors.textPrimary
@@ -119,7 +121,7 @@ Rectangle {
                                 font.pixelSize: 20 * screen.s
                                 color: AppColors.mutedText
                             }
-                            VTapArea { onTapped: viewState.open(index) }
+                            VTapArea { onTapped: viewState.open(itemDelegate.index) }
                         }
                     }
                 }

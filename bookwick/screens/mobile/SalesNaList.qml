@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 
@@ -18,12 +19,13 @@ Rectangle {
         Repeater {
             model: card.texts
             delegate: Column {
+                id: columnDelegate
                 required property string modelData
                 required property int index
                 width: list.width
-                Rectangle { visible: index > 0; width: parent.width - 32; x: 16; height: 1; color: AppColors.divider }
+                Rectangle { visible: columnDelegate.index > 0; width: parent.width - 32; x: 16; height: 1; color: AppColors.divider }
                 Item {
-                    objectName: "sales-data-na-" + modelData
+                    objectName: "sales-data-na-" + columnDelegate.modelData
                     width: parent.width
                     height: Math.max(48, naText.implicitHeight + 24)
                     VText {
@@ -31,7 +33,7 @@ Rectangle {
                         x: 16
                         width: parent.width - 32 - na.width - 12
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData
+                        text: columnDelegate.modelData
                         wrapMode: Text.Wrap
                         font.pixelSize: 14 * card.s
                         color: AppColors.textSecondary

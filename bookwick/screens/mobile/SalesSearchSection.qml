@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -138,6 +139,7 @@ Rectangle {
             Repeater {
                 model: st.names
                 delegate: Column {
+                    id: columnDelegate
                     required property string rowKey
                     required property string header
                     required property bool divider
@@ -147,23 +149,23 @@ Rectangle {
                     required property int entityIndex
                     width: parent.width
                     spacing: 4
-                    Rectangle { visible: divider; width: parent.width; height: 1; color: AppColors.divider }
+                    Rectangle { visible: columnDelegate.divider; width: parent.width; height: 1; color: AppColors.divider }
                     VText {
-                        visible: header !== ""
+                        visible: columnDelegate.header !== ""
                         topPadding: 6
-                        text: header
+                        text: columnDelegate.header
                         font.pixelSize: 12 * card.s
                         font.weight: Font.DemiBold
                         color: AppColors.textSecondary
                     }
                     Item {
-                        objectName: rowKey
+                        objectName: columnDelegate.rowKey
                         width: parent.width
                         height: Math.max(52, nameCol.implicitHeight + 16)
                         WsIcon {
                             id: marker
                             anchors.verticalCenter: parent.verticalCenter
-                            name: kind === 0 ? "person" : kind === 1 ? "inbox" : "building"
+                            name: columnDelegate.kind === 0 ? "person" : columnDelegate.kind === 1 ? "inbox" : "building"
                             size: 20
                             color: AppColors.brand
                         }
@@ -174,7 +176,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             VText {
                                 width: parent.width
-                                text: name
+                                text: columnDelegate.name
                                 maximumLineCount: 2
                                 elide: Text.ElideRight
                                 wrapMode: Text.Wrap
@@ -184,14 +186,14 @@ Rectangle {
                             }
                             VText {
                                 width: parent.width
-                                text: caption
+                                text: columnDelegate.caption
                                 wrapMode: Text.Wrap
                                 font.pixelSize: 12 * card.s
                                 color: AppColors.textSecondary
                             }
                         }
                         WsIcon { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18; color: AppColors.mutedText }
-                        VTapArea { onTapped: st.openName(entityIndex) }
+                        VTapArea { onTapped: st.openName(columnDelegate.entityIndex) }
                     }
                 }
             }
@@ -210,6 +212,7 @@ Rectangle {
             Repeater {
                 model: st.bills
                 delegate: Item {
+                    id: itemDelegate
                     required property int index
                     required property string rowKey
                     required property string title
@@ -219,13 +222,13 @@ Rectangle {
                     objectName: rowKey
                     width: parent.width
                     height: Math.max(52, billCol.implicitHeight + 16)
-                    Rectangle { visible: index > 0; width: parent.width; height: 1; color: AppColors.divider }
+                    Rectangle { visible: itemDelegate.index > 0; width: parent.width; height: 1; color: AppColors.divider }
                     Column {
                         id: billCol
                         width: parent.width - amountBox.width - 36
                         anchors.verticalCenter: parent.verticalCenter
-                        VText { width: parent.width; text: title; elide: Text.ElideRight; font.pixelSize: 14 * card.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
-                        VText { width: parent.width; text: caption; wrapMode: Text.Wrap; font.pixelSize: 12 * card.s; color: AppColors.textSecondary }
+                        VText { width: parent.width; text: itemDelegate.title; elide: Text.ElideRight; font.pixelSize: 14 * card.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
+                        VText { width: parent.width; text: itemDelegate.caption; wrapMode: Text.Wrap; font.pixelSize: 12 * card.s; color: AppColors.textSecondary }
                     }
                     Item {
                         id: amountBox
@@ -234,11 +237,11 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.max(amountText.implicitWidth, naMark.implicitWidth)
                         height: amountText.implicitHeight
-                        VText { id: amountText; anchors.right: parent.right; visible: amount !== ""; text: amount; font.pixelSize: 14 * card.s; color: AppColors.textPrimary }
-                        DataNaText { id: naMark; anchors.right: parent.right; visible: amount === ""; font.pixelSize: 14 * card.s; color: AppColors.mutedText }
+                        VText { id: amountText; anchors.right: parent.right; visible: itemDelegate.amount !== ""; text: itemDelegate.amount; font.pixelSize: 14 * card.s; color: AppColors.textPrimary }
+                        DataNaText { id: naMark; anchors.right: parent.right; visible: itemDelegate.amount === ""; font.pixelSize: 14 * card.s; color: AppColors.mutedText }
                     }
-                    WsIcon { visible: canOpen; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18; color: AppColors.mutedText }
-                    VTapArea { enabled: canOpen; visible: canOpen; onTapped: st.openBill(index) }
+                    WsIcon { visible: itemDelegate.canOpen; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron-right"; size: 18; color: AppColors.mutedText }
+                    VTapArea { enabled: itemDelegate.canOpen; visible: itemDelegate.canOpen; onTapped: st.openBill(itemDelegate.index) }
                 }
             }
             SalesButton {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -63,26 +64,27 @@ Column {
             model: [["GSTIN", step.party.gstinText, "partyGstin"], ["State", step.party.stateText, "partyState"],
                     ["Ledger group", step.party.groupText, "partyGroup"]]
             delegate: Item {
+                id: itemDelegate
                 required property var modelData
                 width: parent.width
                 height: Math.max(metaLabel.implicitHeight, metaValue.implicitHeight)
                 VText {
                     id: metaLabel
                     width: parent.width * 0.35
-                    text: modelData[0]
+                    text: itemDelegate.modelData[0]
                     font.pixelSize: 13 * step.s
                     color: AppColors.textSecondary
                 }
                 VText {
                     id: metaValue
-                    objectName: modelData[2]
+                    objectName: itemDelegate.modelData[2]
                     anchors.left: metaLabel.right
                     anchors.right: parent.right
                     horizontalAlignment: Text.AlignRight
                     wrapMode: Text.Wrap
-                    text: modelData[1]
+                    text: itemDelegate.modelData[1]
                     font.pixelSize: 13 * step.s
-                    font.family: modelData[0] === "GSTIN" ? "monospace" : Qt.application.font.family
+                    font.family: itemDelegate.modelData[0] === "GSTIN" ? "monospace" : Qt.application.font.family
                     color: AppColors.textPrimary
                 }
             }

@@ -324,26 +324,27 @@ Rectangle {
                                     model: [["GSTIN", party.st.gstinText, "partyGstin"], ["State", party.st.stateText, "partyState"],
                                             ["Ledger group", party.st.groupText, "partyGroup"]]
                                     delegate: Item {
+                                        id: itemDelegate
                                         required property var modelData
                                         width: partyInfo.width
                                         height: Math.max(metaLabel.implicitHeight, metaValue.implicitHeight)
                                         VText {
                                             id: metaLabel
                                             width: parent.width * 0.35
-                                            text: modelData[0]
+                                            text: itemDelegate.modelData[0]
                                             font.pixelSize: 13 * root.s
                                             color: AppColors.textSecondary
                                         }
                                         VText {
                                             id: metaValue
-                                            objectName: modelData[2]
+                                            objectName: itemDelegate.modelData[2]
                                             anchors.left: metaLabel.right
                                             anchors.right: parent.right
                                             horizontalAlignment: Text.AlignRight
                                             wrapMode: Text.Wrap
-                                            text: modelData[1]
+                                            text: itemDelegate.modelData[1]
                                             font.pixelSize: 13 * root.s
-                                            font.family: modelData[0] === "GSTIN" ? "monospace" : Qt.application.font.family
+                                            font.family: itemDelegate.modelData[0] === "GSTIN" ? "monospace" : Qt.application.font.family
                                             color: AppColors.textPrimary
                                         }
                                     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -215,14 +216,15 @@ BottomSheet {
                             { colour: sheet.notDueColour, name: "Not due", text: "There is still time. Nothing to do yet." }
                         ]
                         Row {
+                            id: rowDelegate
                             required property var modelData
                             width: sections.width
                             spacing: 8
-                            Square { color: modelData.colour; y: 4 }
+                            Square { color: rowDelegate.modelData.colour; y: 4 }
                             Column {
                                 width: parent.width - 18
-                                Name { width: parent.width; text: modelData.name }
-                                Body { text: modelData.text }
+                                Name { width: parent.width; text: rowDelegate.modelData.name }
+                                Body { text: rowDelegate.modelData.text }
                             }
                         }
                     }
@@ -254,10 +256,11 @@ BottomSheet {
                                       text: "If this customer has paid fewer than 3 bills, there is not enough history, so we use the usual time across all your customers." }
                                 ]
                                 Column {
+                                    id: columnDelegate
                                     required property var modelData
                                     required property int index
                                     width: sources.width
-                                    Rectangle { visible: index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                    Rectangle { visible: columnDelegate.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
                                     Row {
                                         x: 12
                                         width: parent.width - 24
@@ -269,7 +272,7 @@ BottomSheet {
                                             color: OnbPalette.fill
                                             StyledText {
                                                 anchors.centerIn: parent
-                                                text: String(index + 1)
+                                                text: String(columnDelegate.index + 1)
                                                 font: OnbPalette.deck(sheet.ctx, 12, 600, OnbPalette.ink).font
                                                 color: OnbPalette.ink
                                             }
@@ -277,9 +280,9 @@ BottomSheet {
                                         Column {
                                             width: parent.width - 34
                                             spacing: 4
-                                            Name { width: parent.width; text: modelData.name }
-                                            Caption { text: modelData.text }
-                                            Badge { tally: modelData.tally }
+                                            Name { width: parent.width; text: columnDelegate.modelData.name }
+                                            Caption { text: columnDelegate.modelData.text }
+                                            Badge { tally: columnDelegate.modelData.tally }
                                         }
                                     }
                                 }
@@ -349,21 +352,22 @@ BottomSheet {
                                     { colour: sheet.overdueColour, range: "From " + sheet.dayMonth(sheet.plus(sheet.expected, 11)), group: "Overdue" }
                                 ]
                                 Column {
+                                    id: columnDelegate2
                                     required property var modelData
                                     required property int index
                                     width: ranges.width
-                                    Rectangle { visible: index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                                    Rectangle { visible: columnDelegate2.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
                                     Item {
                                         width: parent.width
                                         height: rangeText.height + 20
-                                        Rectangle { width: 4; height: parent.height; color: modelData.colour }
+                                        Rectangle { width: 4; height: parent.height; color: columnDelegate2.modelData.colour }
                                         Column {
                                             id: rangeText
                                             x: 16; y: 10
                                             width: parent.width - 28
-                                            Name { objectName: "onb-chase-info-range-" + index; width: parent.width; text: modelData.range }
+                                            Name { objectName: "onb-chase-info-range-" + columnDelegate2.index; width: parent.width; text: columnDelegate2.modelData.range }
                                             StyledText {
-                                                text: modelData.group
+                                                text: columnDelegate2.modelData.group
                                                 font: OnbPalette.deck(sheet.ctx, 11.5, 600, OnbPalette.muted).font
                                                 color: OnbPalette.muted
                                             }

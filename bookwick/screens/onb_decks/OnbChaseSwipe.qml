@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -282,29 +283,30 @@ Rectangle {
                                 Repeater {
                                     model: box.model.ageKeys
                                     Column {
+                                        id: columnDelegate
                                         required property var modelData
                                         width: (parent.width - (parent.columns - 1) * 4) / parent.columns
                                         // A label wraps inside its own column, clear of the next one's dot.
                                         Row {
                                             width: parent.width
                                             spacing: 4
-                                            Rectangle { id: keyDot; width: 7; height: 7; radius: 3.5; y: (keyLabel.height / Math.max(1, keyLabel.lineCount) - height) / 2; color: modelData.colour }
+                                            Rectangle { id: keyDot; width: 7; height: 7; radius: 3.5; y: (keyLabel.height / Math.max(1, keyLabel.lineCount) - height) / 2; color: columnDelegate.modelData.colour }
                                             StyledText {
                                                 id: keyLabel
                                                 objectName: "onb-chase-key-label"
                                                 width: parent.width - keyDot.width - parent.spacing
                                                 wrapMode: Text.Wrap
-                                                text: TextKeep.together(modelData.label)
+                                                text: TextKeep.together(columnDelegate.modelData.label)
                                                 font: OnbPalette.deck(root.ctx, 11, 600, OnbPalette.muted).font
                                                 color: OnbPalette.muted
                                             }
                                         }
                                         StyledText {
                                             objectName: "onb-chase-key-amount"
-                                            readonly property color tone: modelData.tone === 0 ? OnbPalette.muted : modelData.tone === 2 ? OnbPalette.dangerInk : OnbPalette.ink
+                                            readonly property color tone: columnDelegate.modelData.tone === 0 ? OnbPalette.muted : modelData.tone === 2 ? OnbPalette.dangerInk : OnbPalette.ink
                                             width: parent.width
                                             wrapMode: Text.Wrap
-                                            text: TextKeep.together(modelData.amount)
+                                            text: TextKeep.together(columnDelegate.modelData.amount)
                                             font: OnbPalette.deck(root.ctx, 13, 700, tone).font
                                             color: tone
                                         }
@@ -331,6 +333,7 @@ Rectangle {
                                 id: splitTiles
                                 model: box.model.tiles
                                 Tile {
+                                    id: tileDelegate
                                     required property var modelData
                                     objectName: "onb-chase-" + modelData.bucket + "-" + box.model.ledgerGuid
                                     width: (split.width - (split.columns - 1) * 8) / split.columns
@@ -342,24 +345,24 @@ Rectangle {
                                         Rectangle {
                                             width: 7; height: 7; radius: 2
                                             anchors.verticalCenter: parent.verticalCenter
-                                            color: modelData.dot === "danger" ? OnbPalette.dangerInk : modelData.dot
+                                            color: tileDelegate.modelData.dot === "danger" ? OnbPalette.dangerInk : modelData.dot
                                         }
                                         StyledText {
-                                            text: modelData.label
+                                            text: tileDelegate.modelData.label
                                             font: OnbPalette.deck(root.ctx, 11, 600, OnbPalette.muted).font
                                             color: OnbPalette.muted
                                         }
                                     }
                                     StyledText {
-                                        readonly property color tone: modelData.tone === 0 ? OnbPalette.muted : modelData.tone === 2 ? OnbPalette.dangerInk : OnbPalette.ink
-                                        text: modelData.amount
+                                        readonly property color tone: tileDelegate.modelData.tone === 0 ? OnbPalette.muted : modelData.tone === 2 ? OnbPalette.dangerInk : OnbPalette.ink
+                                        text: tileDelegate.modelData.amount
                                         font: OnbPalette.deck(root.ctx, 15, 700, tone).font
                                         color: tone
                                     }
                                     Small {
-                                        objectName: "onb-chase-days-" + modelData.bucket + "-" + box.model.ledgerGuid
+                                        objectName: "onb-chase-days-" + tileDelegate.modelData.bucket + "-" + box.model.ledgerGuid
                                         visible: text !== ""
-                                        text: modelData.days
+                                        text: tileDelegate.modelData.days
                                     }
                                 }
                             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -145,6 +146,7 @@ Rectangle {
                 Repeater {
                     model: st.body === OnbRunwaySwipeState.Loaded ? st.notIncluded : []
                     Rectangle {
+                        id: rectangleDelegate
                         required property var model
                         objectName: model.key
                         width: parent.width
@@ -152,7 +154,7 @@ Rectangle {
                         height: strip.height + 16 + (root.big ? addFigure.height + 4 : 0)
                         radius: 10
                         color: OnbPalette.warnTint
-                        Line { id: strip; x: 10; y: 8; width: parent.width - 20 - (root.big ? 0 : addFigure.width + 8); size: 11; ink: OnbPalette.warnInk; text: model.text }
+                        Line { id: strip; x: 10; y: 8; width: parent.width - 20 - (root.big ? 0 : addFigure.width + 8); size: 11; ink: OnbPalette.warnInk; text: rectangleDelegate.model.text }
                         StyledText {
                             id: addFigure
                             objectName: "onb-runway-add-figure"

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -81,6 +82,7 @@ Column {
     }
 
     component Tile: OnbCard {
+        id: onbCardRoot
         property string kicker
         property string figure
         property string note
@@ -89,15 +91,15 @@ Column {
         Column {
             width: parent.width
             spacing: 3
-            DeckText { width: parent.width; text: kicker; px: 11; w: 700 }
+            DeckText { width: parent.width; text: onbCardRoot.kicker; px: 11; w: 700 }
             StyledText {
                 width: parent.width
-                text: figure
+                text: onbCardRoot.figure
                 wrapMode: Text.Wrap
-                font: OnbPalette.deck(root.ctx, 20, 700, figureColor).font
-                color: figureColor
+                font: OnbPalette.deck(root.ctx, 20, 700, onbCardRoot.figureColor).font
+                color: onbCardRoot.figureColor
             }
-            DeckText { width: parent.width; text: note }
+            DeckText { width: parent.width; text: onbCardRoot.note }
         }
     }
 

@@ -25,6 +25,7 @@ BottomSheet {
         spacing: 14
         model: sheet.entries
         delegate: Column {
+            id: columnDelegate
             required property var modelData
             x: 16
             width: ListView.view.width - 32
@@ -32,14 +33,14 @@ BottomSheet {
             StyledText {
                 width: parent.width
                 wrapMode: Text.Wrap
-                text: modelData.title
+                text: columnDelegate.modelData.title
                 font: OnbPalette.rowName(OnbPalette.context).font
                 color: OnbPalette.ink
             }
             StyledText {
                 width: parent.width
                 wrapMode: Text.Wrap
-                text: modelData.text
+                text: columnDelegate.modelData.text
                 font: OnbPalette.caption(OnbPalette.context).font
                 color: OnbPalette.reportSupport
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -304,6 +305,7 @@ Rectangle {
                             { key: "onb-stock-godowns-tile", mark: "\u2302", label: "GODOWNS", value: st.godownsCount, caption: "holding them" }
                         ]
                         delegate: Rectangle {
+                            id: rectangleDelegate
                             required property var modelData
                             objectName: modelData.key
                             width: 122
@@ -320,7 +322,7 @@ Rectangle {
                                     width: parent.width
                                     fontSizeMode: Text.HorizontalFit
                                     minimumPixelSize: 8
-                                    text: modelData.mark + " " + modelData.label
+                                    text: rectangleDelegate.modelData.mark + " " + modelData.label
                                     font: OnbPalette.deck(root.ctx, 10, 700, OnbPalette.muted).font
                                     color: OnbPalette.muted
                                 }
@@ -328,12 +330,12 @@ Rectangle {
                                     width: parent.width
                                     fontSizeMode: Text.HorizontalFit
                                     minimumPixelSize: 10
-                                    text: modelData.value
+                                    text: rectangleDelegate.modelData.value
                                     font: OnbPalette.deck(root.ctx, 18, 700).font
                                     color: OnbPalette.ink
                                 }
                                 StyledText {
-                                    text: modelData.caption
+                                    text: rectangleDelegate.modelData.caption
                                     font: OnbPalette.deck(root.ctx, 11, 400, OnbPalette.muted).font
                                     color: OnbPalette.muted
                                 }
@@ -393,6 +395,7 @@ Rectangle {
                 Repeater {
                     model: [{ view: 0, mark: "\u25A6", label: "Item wise" }, { view: 1, mark: "\u2302", label: "Godown wise" }]
                     delegate: Rectangle {
+                        id: rectangleDelegate2
                         required property var modelData
                         readonly property bool picked: st.view === modelData.view
                         objectName: "onb-stock-view-" + modelData.view
@@ -409,11 +412,11 @@ Rectangle {
                         Keys.onReturnPressed: st.setView(modelData.view)
                         StyledText {
                             anchors.centerIn: parent
-                            text: modelData.mark + "  " + modelData.label
-                            font: OnbPalette.deck(root.ctx, 13, picked ? 700 : 500, picked ? OnbPalette.ink : OnbPalette.muted).font
-                            color: picked ? OnbPalette.ink : OnbPalette.muted
+                            text: rectangleDelegate2.modelData.mark + "  " + modelData.label
+                            font: OnbPalette.deck(root.ctx, 13, rectangleDelegate2.picked ? 700 : 500, rectangleDelegate2.picked ? OnbPalette.ink : OnbPalette.muted).font
+                            color: rectangleDelegate2.picked ? OnbPalette.ink : OnbPalette.muted
                         }
-                        MouseArea { anchors.fill: parent; onClicked: st.setView(modelData.view) }
+                        MouseArea { anchors.fill: parent; onClicked: st.setView(rectangleDelegate2.modelData.view) }
                     }
                 }
             }
@@ -478,6 +481,7 @@ Rectangle {
                 Repeater {
                     model: st.items
                     delegate: Card {
+                        id: cardDelegate
                         required property string rowKey
                         required property string name
                         required property string compact
@@ -503,14 +507,14 @@ Rectangle {
                                 id: itemName
                                 width: parent.width - itemFigure.width - 8
                                 wrapMode: Text.Wrap
-                                text: name
+                                text: cardDelegate.name
                                 font: OnbPalette.deck(root.ctx, 14, 700).font
                                 color: OnbPalette.ink
                             }
                             StyledText {
                                 id: itemFigure
                                 anchors.right: parent.right
-                                text: compact
+                                text: cardDelegate.compact
                                 font: OnbPalette.deck(root.ctx, 14, 700).font
                                 color: OnbPalette.ink
                             }
@@ -518,20 +522,21 @@ Rectangle {
                         Item {
                             width: parent.width
                             height: Math.max(qtyText.height, exactText.height)
-                            Small { id: qtyText; width: parent.width - exactText.width - 8; ink: OnbPalette.body; text: qtyLine }
-                            Small { id: exactText; width: implicitWidth; anchors.right: parent.right; text: exact }
+                            Small { id: qtyText; width: parent.width - exactText.width - 8; ink: OnbPalette.body; text: cardDelegate.qtyLine }
+                            Small { id: exactText; width: implicitWidth; anchors.right: parent.right; text: cardDelegate.exact }
                         }
-                        Small { visible: valueNote !== ""; text: valueNote }
+                        Small { visible: cardDelegate.valueNote !== ""; text: cardDelegate.valueNote }
                         Flow {
                             width: parent.width
                             spacing: 6
                             Repeater {
                                 model: [
-                                    { shown: movementShown, text: "\u2199 " + inChip, spoken: inSpoken, danger: false },
-                                    { shown: movementShown, text: "\u2197 " + outChip, spoken: outSpoken, danger: false },
-                                    { shown: coverShown, text: coverChip, spoken: coverChip, danger: coverLow }
+                                    { shown: cardDelegate.movementShown, text: "\u2199 " + cardDelegate.inChip, spoken: cardDelegate.inSpoken, danger: false },
+                                    { shown: cardDelegate.movementShown, text: "\u2197 " + cardDelegate.outChip, spoken: cardDelegate.outSpoken, danger: false },
+                                    { shown: cardDelegate.coverShown, text: cardDelegate.coverChip, spoken: cardDelegate.coverChip, danger: cardDelegate.coverLow }
                                 ]
                                 delegate: Rectangle {
+                                    id: rectangleDelegate3
                                     required property var modelData
                                     visible: modelData.shown
                                     width: visible ? chipLabel.implicitWidth + 16 : 0
@@ -544,14 +549,14 @@ Rectangle {
                                     StyledText {
                                         id: chipLabel
                                         anchors.centerIn: parent
-                                        text: modelData.text
-                                        font: OnbPalette.deck(root.ctx, 11, 600, modelData.danger ? OnbPalette.dangerInk : OnbPalette.body).font
-                                        color: modelData.danger ? OnbPalette.dangerInk : OnbPalette.body
+                                        text: rectangleDelegate3.modelData.text
+                                        font: OnbPalette.deck(root.ctx, 11, 600, rectangleDelegate3.modelData.danger ? OnbPalette.dangerInk : OnbPalette.body).font
+                                        color: rectangleDelegate3.modelData.danger ? OnbPalette.dangerInk : OnbPalette.body
                                     }
                                 }
                             }
                         }
-                        Small { visible: reasons !== ""; text: reasons }
+                        Small { visible: cardDelegate.reasons !== ""; text: cardDelegate.reasons }
                     }
                 }
                 MoreTile {
@@ -573,6 +578,7 @@ Rectangle {
                 Repeater {
                     model: st.godowns
                     delegate: Card {
+                        id: cardDelegate2
                         required property string rowKey
                         required property string name
                         required property string compact
@@ -588,14 +594,14 @@ Rectangle {
                                 id: gName
                                 width: parent.width - gFigure.width - 8
                                 wrapMode: Text.Wrap
-                                text: name
+                                text: cardDelegate2.name
                                 font: OnbPalette.deck(root.ctx, 14, 700).font
                                 color: OnbPalette.ink
                             }
                             StyledText {
                                 id: gFigure
                                 anchors.right: parent.right
-                                text: compact
+                                text: cardDelegate2.compact
                                 font: OnbPalette.deck(root.ctx, 14, 700).font
                                 color: OnbPalette.ink
                             }
@@ -603,8 +609,8 @@ Rectangle {
                         Item {
                             width: parent.width
                             height: Math.max(gDetail.height, gExact.height)
-                            Small { id: gDetail; width: parent.width - gExact.width - 8; ink: OnbPalette.body; text: detail }
-                            Small { id: gExact; width: implicitWidth; anchors.right: parent.right; text: exact }
+                            Small { id: gDetail; width: parent.width - gExact.width - 8; ink: OnbPalette.body; text: cardDelegate2.detail }
+                            Small { id: gExact; width: implicitWidth; anchors.right: parent.right; text: cardDelegate2.exact }
                         }
                         Rectangle {
                             visible: bar >= 0
@@ -635,7 +641,7 @@ Rectangle {
                             width: parent.width
                             height: Math.max(uText.height, uExact.height)
                             Small { id: uText; width: parent.width - uExact.width - 8; ink: OnbPalette.body; text: unassignedCard.line }
-                            Small { id: uExact; width: implicitWidth; anchors.right: parent.right; text: exact }
+                            Small { id: uExact; width: implicitWidth; anchors.right: parent.right; text: unassignedCard.exact }
                         }
                     }
                 }

@@ -133,7 +133,7 @@ Rectangle {
             currentIndex: Math.min(viewState.currentTab, 1)
             Repeater {
                 model: viewState.isMobile ? 0 : viewState.tabLabels.length
-                ScreenSlot { screenId: viewState.tabScreenIds[index] || "" }
+                ScreenSlot { required property int index; screenId: viewState.tabScreenIds[index] || "" }
             }
         }
 
@@ -151,6 +151,8 @@ Rectangle {
                 Repeater {
                     model: viewState.isMobile ? [] : viewState.tabLabels
                     Item {
+                        required property var modelData
+                        required property int index
                         id: deskTab
                         objectName: "desktopTab_" + modelData
                         readonly property bool selected: viewState.currentTab === index
@@ -162,9 +164,9 @@ Rectangle {
                             id: tabRow
                             anchors.centerIn: parent
                             spacing: 8
-                            VText { text: shell.icons[modelData]; font.family: "DejaVu Sans"; font.pixelSize: 16; color: deskTab.tint; anchors.verticalCenter: parent.verticalCenter }
+                            VText { text: shell.icons[deskTab.modelData]; font.family: "DejaVu Sans"; font.pixelSize: 16; color: deskTab.tint; anchors.verticalCenter: parent.verticalCenter }
                             VText {
-                                text: modelData
+                                text: deskTab.modelData
                                 font.pixelSize: 14 * AppTypography.scale
                                 font.weight: deskTab.selected ? Font.DemiBold : Font.Medium
                                 color: deskTab.tint
@@ -174,8 +176,8 @@ Rectangle {
                         VTapArea {
                             objectName: "desktopTabTap"
                             radius: 6
-                            Accessible.name: modelData
-                            onTapped: viewState.goToTab(modelData)
+                            Accessible.name: deskTab.modelData
+                            onTapped: viewState.goToTab(deskTab.modelData)
                         }
                     }
                 }
@@ -220,6 +222,7 @@ Rectangle {
             Repeater {
                 model: viewState.isMobile ? 4 : 0
                 ScreenSlot {
+                    required property int index
                     objectName: "phoneTabContent_" + index
                     screenId: viewState.tabScreenIds[index] || ""
                     key: viewState.tabKeys[index] || ""

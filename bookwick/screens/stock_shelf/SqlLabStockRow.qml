@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.SqlLab
@@ -156,19 +157,20 @@ Item {
                 model: [{ label: "Avg cost", value: row.avgCost }, { label: "Last buy", value: "NA" },
                         { label: "Last sale", value: "NA" }]
                 delegate: Column {
+                    id: columnDelegate
                     required property var modelData
                     width: body.width / 3
-                    VText { text: modelData.label; color: SqlLabLook.grey; font.pixelSize: 11 * row.s }
+                    VText { text: columnDelegate.modelData.label; color: SqlLabLook.grey; font.pixelSize: 11 * row.s }
                     VText {
-                        visible: modelData.value !== "NA"
+                        visible: columnDelegate.modelData.value !== "NA"
                         width: parent.width - 6
-                        text: modelData.value
+                        text: columnDelegate.modelData.value
                         color: SqlLabLook.ink
                         font.pixelSize: 12.5 * row.s
                         wrapMode: Text.Wrap
                     }
                     DataNaText {
-                        visible: modelData.value === "NA"
+                        visible: columnDelegate.modelData.value === "NA"
                         color: SqlLabLook.ink
                         font.pixelSize: 12.5 * row.s
                     }

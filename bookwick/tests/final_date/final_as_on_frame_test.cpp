@@ -125,6 +125,11 @@ TEST_F(AsOnFrame, InnerPagesGoBackAndCancelGivesNothing) {
   pressKey(window(), Qt::Key_Escape);  // the back gesture: one page back, not closed
   settle();
   EXPECT_EQ(asOn()->page(), u"main"_s);
+  tap(u"final-as-on-other"_s);
+  EXPECT_EQ(text(u"final-date-page-title"_s), u"Another period end"_s);
+  QTest::keyClick(window(), Qt::Key_Left, Qt::AltModifier);  // the platform's Back key does the same
+  settle();
+  ASSERT_EQ(asOn()->page(), u"main"_s);
   tap(u"final-as-on-exact"_s);
   EXPECT_EQ(text(u"final-date-page-title"_s), u"Exact date"_s);
   tap(u"final-date-back"_s);

@@ -311,6 +311,12 @@ TEST_F(PickerFrame, EscapeGoesBackAPageAndClosesOnlyOnTheMainPage) {
   pressKey(window(), Qt::Key_Escape);
   settle();
   EXPECT_EQ(pickerState()->shownPage(), u"main"_s);
+  // The platform's Back key does the same.
+  tap(u"final-date-more"_s);
+  EXPECT_EQ(pickerState()->shownPage(), u"more"_s);
+  QTest::keyClick(window(), Qt::Key_Left, Qt::AltModifier);
+  settle();
+  ASSERT_EQ(pickerState()->shownPage(), u"main"_s);
   EXPECT_NE(popup(), nullptr);
   pressKey(window(), Qt::Key_Escape);
   EXPECT_EQ(run(std::move(task)), std::nullopt);

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // Slots side by side, each an equal share of the width: a slot's view is centred in its share, aligned at
@@ -23,6 +24,8 @@ Item {
         id: cells
         model: row.model
         Item {
+            required property int index
+            required property var modelData
             id: cell
             objectName: "bottomTabCell"
             readonly property Item view: loader.item
@@ -37,7 +40,7 @@ Item {
                 x: (cell.width - width) / 2
                 y: cell.height - height
                 transformOrigin: Item.Bottom
-                onLoaded: item.slotValue = modelData
+                onLoaded: item.slotValue = cell.modelData
                 scale: width > cell.width && width > 0 ? cell.width / width : 1
             }
         }

@@ -50,6 +50,7 @@ Item {
             model: TabBarLook.slotList(bar.tabs.length, bar.hasAskButton)
             delegate: Component {
                 Loader {
+                    id: loaderDelegate
                     property var slotValue
                     readonly property int tabIndex: slotValue === undefined ? 0 : slotValue
                     active: slotValue !== undefined
@@ -57,14 +58,14 @@ Item {
                     Component {
                         id: tabView
                         BottomTab {
-                            readonly property var tab: bar.tabs[tabIndex] || ({})
+                            readonly property var tab: bar.tabs[loaderDelegate.tabIndex] || ({})
                             objectName: tab.objectName || ("phoneTab_" + tab.label)
                             icon: tab.icon || TabBarLook.iconFor(tab.label)
                             label: tab.label || ""
-                            selected: bar.currentIndex === tabIndex
+                            selected: bar.currentIndex === loaderDelegate.tabIndex
                             activeColor: TabBarLook.active(bar.dark)
                             inactiveColor: TabBarLook.inactive(bar.dark)
-                            onTapped: bar.tabTapped(tabIndex)
+                            onTapped: bar.tabTapped(loaderDelegate.tabIndex)
                         }
                     }
                     Component {

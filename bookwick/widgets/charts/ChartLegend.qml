@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Charts
@@ -17,6 +18,7 @@ Item {
         Repeater {
             model: legend.items
             delegate: Item {
+                id: itemDelegate
                 required property var modelData
                 objectName: "chart-legend-entry"
                 width: square.width + 6 + label.implicitWidth + 16
@@ -27,7 +29,7 @@ Item {
                     width: 10
                     height: 10
                     radius: 3
-                    color: modelData.color
+                    color: itemDelegate.modelData.color
                 }
                 VText {
                     id: label
@@ -35,7 +37,7 @@ Item {
                     x: 16
                     width: Math.min(implicitWidth, legend.width - 16)
                     elide: Text.ElideRight
-                    text: modelData.label
+                    text: itemDelegate.modelData.label
                     color: ReportWidgets.grey
                     font.family: AppTypography.family
                     font.pixelSize: Math.max(1, Math.round(12 * AppTypography.scale))

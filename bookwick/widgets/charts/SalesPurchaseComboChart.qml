@@ -60,6 +60,7 @@ Item {
                     model: [{ label: "Sales", color: AppColors.accentBlue, total: st.salesTotal },
                             { label: "Purchase", color: AppColors.purchaseAmber, total: st.purchaseTotal }]
                     delegate: Column {
+                        id: columnDelegate
                         required property var modelData
                         required property int index
                         spacing: 4
@@ -71,17 +72,17 @@ Item {
                                 width: 10
                                 height: 10
                                 radius: 2
-                                color: modelData.color
+                                color: columnDelegate.modelData.color
                             }
                             VText {
-                                text: modelData.label
+                                text: columnDelegate.modelData.label
                                 font: AppTypography.chartLegendLabel.font
                                 color: AppTypography.chartLegendLabel.color
                             }
                         }
                         VText {
                             objectName: "sales-purchase-pie-total"
-                            text: modelData.total
+                            text: columnDelegate.modelData.total
                             font: AppTypography.chartLegendValue.font
                             color: AppTypography.chartLegendValue.color
                         }
@@ -98,6 +99,7 @@ Item {
             Repeater {
                 model: [{ label: "Sales", color: AppColors.accentBlue }, { label: "Purchase", color: AppColors.purchaseAmber }]
                 delegate: Row {
+                    id: rowDelegate
                     required property var modelData
                     spacing: 4
                     Rectangle {
@@ -105,10 +107,10 @@ Item {
                         width: 12
                         height: 12
                         radius: 3
-                        color: modelData.color
+                        color: rowDelegate.modelData.color
                     }
                     VText {
-                        text: modelData.label
+                        text: rowDelegate.modelData.label
                         font: AppTypography.chartLegendLabel.font
                         color: AppTypography.chartLegendLabel.color
                     }

@@ -74,6 +74,7 @@ Item {
                 Repeater {
                     model: [{ label: "Sales", color: AppColors.accentBlue }, { label: "Purchase", color: AppColors.purchaseAmber }]
                     delegate: Row {
+                        id: rowDelegate
                         required property var modelData
                         objectName: "trend-legend-chip"
                         spacing: 6
@@ -82,10 +83,10 @@ Item {
                             width: 14
                             height: 3
                             radius: 1.5
-                            color: modelData.color
+                            color: rowDelegate.modelData.color
                         }
                         VText {
-                            text: modelData.label
+                            text: rowDelegate.modelData.label
                             font: AppTypography.chartLegendLabel.font
                             color: DashKit.grey
                         }

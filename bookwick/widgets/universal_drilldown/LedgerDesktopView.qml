@@ -278,6 +278,7 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             model: view.viewState.chips
             delegate: Rectangle {
+                id: rectangleDelegate
                 required property string label
                 required property int count
                 required property int index
@@ -296,7 +297,7 @@ Rectangle {
                     weight: parent.selected ? Font.Bold : Font.DemiBold
                     color: parent.selected ? UdColors.textPrimary : UdColors.textSecondary
                 }
-                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: view.viewState.selectChip(index) }
+                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: view.viewState.selectChip(rectangleDelegate.index) }
             }
         }
     }

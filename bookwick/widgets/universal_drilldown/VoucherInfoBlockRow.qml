@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Drilldown
@@ -39,6 +40,7 @@ VoucherSection {
                     Repeater {
                         model: block.modelData.rows
                         Item {
+                            id: itemDelegate
                             required property var modelData
                             width: block.width
                             height: Math.max(key.implicitHeight, value.implicitHeight)
@@ -46,10 +48,10 @@ VoucherSection {
                                 id: key
                                 width: block.modelData.keyWidth
                                 wrapMode: Text.Wrap
-                                text: modelData.label
-                                font.family: modelData.monoKey ? VoucherViewStyle.mono : VoucherViewStyle.sans
+                                text: itemDelegate.modelData.label
+                                font.family: itemDelegate.modelData.monoKey ? VoucherViewStyle.mono : VoucherViewStyle.sans
                                 font.pixelSize: 11 * infoRow.s
-                                font.weight: modelData.monoKey ? Font.Normal : Font.Medium
+                                font.weight: itemDelegate.modelData.monoKey ? Font.Normal : Font.Medium
                                 color: VoucherViewStyle.muted
                             }
                             VText {
@@ -57,8 +59,8 @@ VoucherSection {
                                 x: key.width
                                 width: parent.width - key.width
                                 wrapMode: Text.Wrap
-                                text: modelData.value
-                                font.family: modelData.mono ? VoucherViewStyle.mono : VoucherViewStyle.sans
+                                text: itemDelegate.modelData.value
+                                font.family: itemDelegate.modelData.mono ? VoucherViewStyle.mono : VoucherViewStyle.sans
                                 font.pixelSize: 11 * infoRow.s
                                 color: VoucherViewStyle.ink
                             }

@@ -101,20 +101,21 @@ Item {
                 Repeater {
                     model: line.taxes
                     delegate: Row {
+                        id: rowDelegate
                         required property var modelData
                         anchors.right: parent.right
                         spacing: 8
                         VText {
                             anchors.verticalCenter: parent.verticalCenter
-                            text: modelData.label
+                            text: rowDelegate.modelData.label
                             font.pixelSize: 10 * AppTypography.scale
                             font.weight: Font.Medium
                             color: VoucherViewStyle.muted
                         }
                         VoucherMoneyCell {
                             width: line.a
-                            value: modelData.amount
-                            paren: modelData.paren
+                            value: rowDelegate.modelData.amount
+                            paren: rowDelegate.modelData.paren
                             size: line.s
                             inset: line.inset
                             color: VoucherViewStyle.secondaryFigure

@@ -51,6 +51,8 @@ Rectangle {
             Repeater {
                 model: band.m.chips || []
                 Rectangle {
+                    id: rectangleDelegate
+                    required property var modelData
                     objectName: "voucher-status-chip"
                     width: chip.implicitWidth + 18
                     height: chip.implicitHeight + 6
@@ -60,7 +62,7 @@ Rectangle {
                     VText {
                         id: chip
                         anchors.centerIn: parent
-                        text: modelData
+                        text: rectangleDelegate.modelData
                         font.pixelSize: 10 * band.s
                         font.weight: Font.DemiBold
                         color: VoucherViewStyle.ink

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Drilldown
@@ -17,6 +18,7 @@ VoucherSection {
         Repeater {
             model: partySection.parties
             Column {
+                id: columnDelegate
                 objectName: "voucher-party-card"
                 required property var modelData
                 width: (partySection.contentWidth - 12 * (partySection.parties.length - 1)) / partySection.parties.length
@@ -25,7 +27,7 @@ VoucherSection {
                 VText {
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: modelData.role
+                    text: columnDelegate.modelData.role
                     font.pixelSize: 10 * partySection.s
                     font.weight: Font.DemiBold
                     font.letterSpacing: 0.6
@@ -34,31 +36,31 @@ VoucherSection {
                 }
                 Item { width: 1; height: 4 }
                 VText {
-                    visible: modelData.name !== ""
+                    visible: columnDelegate.modelData.name !== ""
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: modelData.name
+                    text: columnDelegate.modelData.name
                     font.pixelSize: 14 * partySection.s
                     font.weight: Font.DemiBold
                     color: VoucherViewStyle.ink
                     Accessible.ignored: true
                 }
-                Item { visible: modelData.address !== ""; width: 1; height: 4 }
+                Item { visible: columnDelegate.modelData.address !== ""; width: 1; height: 4 }
                 VText {
-                    visible: modelData.address !== ""
+                    visible: columnDelegate.modelData.address !== ""
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: modelData.address
+                    text: columnDelegate.modelData.address
                     font.pixelSize: 12 * partySection.s
                     color: VoucherViewStyle.ink
                     Accessible.ignored: true
                 }
-                Item { visible: modelData.ids.length > 0; width: 1; height: 8 }
+                Item { visible: columnDelegate.modelData.ids.length > 0; width: 1; height: 8 }
                 Flow {
                     width: parent.width
                     spacing: 16
                     Repeater {
-                        model: modelData.ids
+                        model: columnDelegate.modelData.ids
                         VText {
                             required property var modelData
                             width: Math.min(implicitWidth, parent.width)

@@ -14,16 +14,16 @@ VoucherSection {
 
     Item {
         width: callout.contentWidth
-        height: m.reasonStacks ? titleBlock.height + 8 + body.height : Math.max(titleBlock.height, body.height)
+        height: callout.m.reasonStacks ? titleBlock.height + 8 + body.height : Math.max(titleBlock.height, body.height)
         Item {
             id: titleBlock
-            width: m.reasonStacks ? parent.width : reasonTitle.implicitWidth + 15
+            width: callout.m.reasonStacks ? parent.width : reasonTitle.implicitWidth + 15
             height: reasonTitle.implicitHeight
-            Rectangle { width: 3; height: parent.height; color: m.reasonInk || VoucherViewStyle.ink }
+            Rectangle { width: 3; height: parent.height; color: callout.m.reasonInk || VoucherViewStyle.ink }
             VText {
                 id: reasonTitle
                 x: 15
-                text: m.reasonTitle || ""
+                text: callout.m.reasonTitle || ""
                 font.pixelSize: 13 * callout.s
                 font.weight: Font.Bold
                 font.letterSpacing: 0.6
@@ -33,11 +33,11 @@ VoucherSection {
         VText {
             id: body
             objectName: "voucher-reason-body"
-            x: m.reasonStacks ? 0 : titleBlock.width + 12
-            y: m.reasonStacks ? titleBlock.height + 8 : 0
-            width: Math.min(m.reasonBodyWidth || 0, parent.width - x)
+            x: callout.m.reasonStacks ? 0 : titleBlock.width + 12
+            y: callout.m.reasonStacks ? titleBlock.height + 8 : 0
+            width: Math.min(callout.m.reasonBodyWidth || 0, parent.width - x)
             wrapMode: Text.Wrap
-            text: m.reasonBody || ""
+            text: callout.m.reasonBody || ""
             font.pixelSize: 13 * callout.s
             color: VoucherViewStyle.ink
         }

@@ -78,13 +78,14 @@ OnbCard {
         Repeater {
             model: root.cancelled ? [] : root.hero.pills
             delegate: Column {
+                id: columnDelegate
                 required property var modelData
                 width: parent ? parent.width : 0
                 Item { width: 1; height: 12 }
                 VoucherSheetPill {
                     objectName: "voucher-sheet-pill"
-                    label: modelData.label
-                    tone: modelData.tone
+                    label: columnDelegate.modelData.label
+                    tone: columnDelegate.modelData.tone
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Drilldown
@@ -26,6 +27,7 @@ Rectangle {
         Repeater {
             model: strip.cells
             Column {
+                id: columnDelegate
                 objectName: "voucher-summary-cell"
                 required property var modelData
                 width: strip.m.stacks ? cellsGrid.width
@@ -34,7 +36,7 @@ Rectangle {
                 VText {
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: modelData.label
+                    text: columnDelegate.modelData.label
                     font.pixelSize: 10 * strip.s
                     font.weight: Font.DemiBold
                     font.letterSpacing: 0.6
@@ -43,7 +45,7 @@ Rectangle {
                 VText {
                     width: parent.width
                     elide: Text.ElideRight
-                    text: modelData.value
+                    text: columnDelegate.modelData.value
                     font.family: VoucherViewStyle.mono
                     font.pixelSize: 15 * strip.s
                     font.weight: Font.DemiBold

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Drilldown
@@ -48,11 +49,12 @@ Item {
         Repeater {
             model: section.sections ? section.sections.taxRows : []
             delegate: Column {
+                id: columnDelegate
                 required property var model
                 readonly property var tax: model
                 width: body.width
                 Item {
-                    visible: tax.heavyRule
+                    visible: columnDelegate.tax.heavyRule
                     width: parent.width; height: 18
                     Rectangle { anchors.verticalCenter: parent.verticalCenter; width: parent.width; height: 2; color: VoucherViewStyle.ink }
                 }
@@ -60,25 +62,25 @@ Item {
                     width: parent.width
                     height: taxRow.height + 16
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: tax.a11y
+                    Accessible.name: columnDelegate.tax.a11y
                     Row {
                         id: taxRow
                         y: 8
                         VText {
                             width: section.lay.labelWidth || 0
-                            text: tax.label
+                            text: columnDelegate.tax.label
                             wrapMode: Text.Wrap
                             color: VoucherViewStyle.ink
                             font.pixelSize: 13 * AppTypography.scale
-                            font.weight: tax.labelWeight === 700 ? Font.Bold : Font.Medium
-                            font.letterSpacing: tax.labelSpacing
+                            font.weight: columnDelegate.tax.labelWeight === 700 ? Font.Bold : Font.Medium
+                            font.letterSpacing: columnDelegate.tax.labelSpacing
                             Accessible.ignored: true
                         }
                         VText {
                             visible: (section.lay.rateWidth || 0) > 0
                             width: section.lay.rateWidth || 0
                             horizontalAlignment: Text.AlignRight
-                            text: tax.rate
+                            text: columnDelegate.tax.rate
                             font.family: VoucherViewStyle.mono
                             font.pixelSize: 11 * AppTypography.scale
                             lineHeight: 1.2
@@ -88,16 +90,16 @@ Item {
                         Item { visible: (section.lay.rateGap || 0) > 0; width: section.lay.rateGap || 0; height: 1 }
                         VoucherMoneyCell {
                             width: section.lay.valueWidth || 0
-                            value: tax.amount
-                            paren: tax.paren
+                            value: columnDelegate.tax.amount
+                            paren: columnDelegate.tax.paren
                             size: section.lay.moneySize || 13
                             inset: section.lay.inset || 0
-                            bold: tax.bold
+                            bold: columnDelegate.tax.bold
                             Accessible.ignored: true
                         }
                     }
                 }
-                Rectangle { visible: tax.hairline; width: parent.width; height: 1; color: VoucherViewStyle.hairline }
+                Rectangle { visible: columnDelegate.tax.hairline; width: parent.width; height: 1; color: VoucherViewStyle.hairline }
             }
         }
     }

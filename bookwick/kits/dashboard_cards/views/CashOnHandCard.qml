@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.DashboardCards
@@ -59,22 +60,23 @@ DashCard {
                 id: rowsRepeater
                 model: card.isLoaded ? card.state.rows : null
                 Column {
+                    id: columnDelegate
                     required property var model
                     readonly property var row: model
                     required property int index
                     width: parent ? parent.width : 0
-                    DashListDivider { visible: index > 0; width: parent.width; indent: 68; space: 10 }
+                    DashListDivider { visible: columnDelegate.index > 0; width: parent.width; indent: 68; space: 10 }
                     MoneyCardRow {
-                        objectName: row.key
+                        objectName: columnDelegate.row.key
                         x: 20
                         width: parent.width - 40
-                        readonly property bool red: DashKit.cashRowOwed(row.kind)
-                        name: row.name
-                        value: row.value
-                        note: row.note
+                        readonly property bool red: DashKit.cashRowOwed(columnDelegate.row.kind)
+                        name: columnDelegate.row.name
+                        value: columnDelegate.row.value
+                        note: columnDelegate.row.note
                         noteRed: red
-                        iconSvg: card.state.icon(DashKit.cashRowIcon(row.kind), DashKit.cashRowInk(row.kind))
-                        iconBackground: DashKit.cashRowGround(row.kind, DashKit.dark)
+                        iconSvg: card.state.icon(DashKit.cashRowIcon(columnDelegate.row.kind), DashKit.cashRowInk(row.kind))
+                        iconBackground: DashKit.cashRowGround(columnDelegate.row.kind, DashKit.dark)
                     }
                 }
             }

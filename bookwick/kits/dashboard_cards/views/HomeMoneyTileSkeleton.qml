@@ -4,6 +4,7 @@ import Velmora.DashboardCards
 
 // A loading money tile exactly as high as the metric tile that replaces it, a small spinner in its centre.
 Rectangle {
+    id: rectangleRoot
     objectName: "home-money-tile-skeleton"
     implicitWidth: 160
     implicitHeight: DashKit.metricCardHeight(AppTypography.scale)
@@ -21,6 +22,6 @@ Rectangle {
         border.width: 2
         border.color: DashKit.placeholder
         Rectangle { width: 8; height: 8; radius: 4; x: 6; y: -3; color: DashKit.linkBlue }
-        RotationAnimator on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: parent.visible }
+        RotationAnimator on rotation { from: 0; to: 360; duration: 900; loops: Animation.Infinite; running: rectangleRoot.parent.visible }
     }
 }

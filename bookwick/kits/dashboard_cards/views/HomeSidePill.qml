@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.DashboardCards
@@ -22,6 +23,7 @@ Rectangle {
         Repeater {
             model: [{ side: "receivable", label: "Collect" }, { side: "payable", label: "Pay" }]
             Rectangle {
+                id: rectangleDelegate
                 required property var modelData
                 objectName: "home-side-" + modelData.side
                 readonly property bool selected: pill.side === modelData.side
@@ -32,13 +34,13 @@ Rectangle {
                 VText {
                     id: label
                     anchors.centerIn: parent
-                    text: modelData.label
+                    text: rectangleDelegate.modelData.label
                     color: parent.selected ? "white" : DashKit.grey
                     font.family: AppTypography.family
                     font.pixelSize: Math.max(1, Math.round(11 * AppTypography.scale))
                     font.weight: Font.Bold
                 }
-                VTapArea { Accessible.name: modelData.label; onTapped: pill.sideTapped(modelData.side) }
+                VTapArea { Accessible.name: rectangleDelegate.modelData.label; onTapped: pill.sideTapped(rectangleDelegate.modelData.side) }
             }
         }
     }

@@ -72,18 +72,19 @@ DashCard {
                 id: rows
                 model: card.isLoaded ? card.state.rows : null
                 Column {
+                    id: columnDelegate
                     required property var model
                     readonly property var row: model
                     required property int index
                     width: parent ? parent.width : 0
-                    DashListDivider { visible: index > 0; width: parent.width; indent: 20; space: 8 }
+                    DashListDivider { visible: columnDelegate.index > 0; width: parent.width; indent: 20; space: 8 }
                     MoneyCardRow {
-                        objectName: row.key
+                        objectName: columnDelegate.row.key
                         x: 20
                         width: parent.width - 40
-                        name: row.name
-                        value: row.value
-                        note: row.note
+                        name: columnDelegate.row.name
+                        value: columnDelegate.row.value
+                        note: columnDelegate.row.note
                     }
                 }
             }

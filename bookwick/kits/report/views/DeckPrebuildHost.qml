@@ -18,14 +18,15 @@ Item {
     Repeater {
         model: st.decks
         delegate: Item {
+            id: itemDelegate
             required property var model
             objectName: "deckPrebuildDeck"
             width: 0
             height: 0
             ScreenSlot {
                 anchors.fill: parent
-                screenId: model.screenId
-                screenProperties: model.properties
+                screenId: itemDelegate.model.screenId
+                screenProperties: itemDelegate.model.properties
             }
         }
     }

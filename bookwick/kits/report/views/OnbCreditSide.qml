@@ -53,6 +53,7 @@ OnbOsTile {
         Repeater {
             model: root.parties ? root.parties.advances : null
             Item {
+                id: itemDelegate
                 required property var model
                 objectName: model.rowKey
                 width: parent.width
@@ -62,14 +63,14 @@ OnbOsTile {
                     id: name
                     width: parent.width - amount.implicitWidth - 12
                     anchors.verticalCenter: parent.verticalCenter
-                    name: model.name
+                    name: itemDelegate.model.name
                     maxLines: 2
                 }
                 StyledText {
                     id: amount
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    text: model.amountText
+                    text: itemDelegate.model.amountText
                     font: OnbPalette.deck(OnbPalette.context, 13, 600, OnbPalette.ink).font
                     color: OnbPalette.ink
                 }

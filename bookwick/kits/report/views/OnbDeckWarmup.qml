@@ -21,13 +21,14 @@ Item {
     Repeater {
         model: st.decks
         delegate: Item {
+            id: itemDelegate
             required property var model
             width: 0
             height: 0
             ScreenSlot {
                 anchors.fill: parent
-                screenId: model.screenId
-                screenProperties: model.properties
+                screenId: itemDelegate.model.screenId
+                screenProperties: itemDelegate.model.properties
             }
         }
     }

@@ -350,14 +350,15 @@ Rectangle {
                 Repeater {
                     model: viewState.warmDecks
                     delegate: Item {
+                        id: itemDelegate
                         required property var model
                         objectName: "onb-deck-warm"
                         width: 0
                         height: 0
                         ScreenSlot {
                             anchors.fill: parent
-                            screenId: model.screenId
-                            screenProperties: model.properties
+                            screenId: itemDelegate.model.screenId
+                            screenProperties: itemDelegate.model.properties
                         }
                     }
                 }

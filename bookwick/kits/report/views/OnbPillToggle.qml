@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -24,6 +25,7 @@ Rectangle {
         Repeater {
             model: root.options
             delegate: Rectangle {
+                required property var modelData
                 id: option
                 objectName: "pillOption"
                 readonly property bool isSelected: modelData === root.selected
@@ -47,14 +49,14 @@ Rectangle {
                     readonly property var style: OnbPalette.plain(OnbPalette.context, 12.5, option.isSelected ? 700 : 500,
                                                                   option.isSelected ? OnbPalette.ink : OnbPalette.muted)
                     anchors.centerIn: parent
-                    text: root.label(modelData)
+                    text: root.label(option.modelData)
                     font: style.font
                     color: style.color
                     maximumLineCount: 1
                 }
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: root.changed(modelData)
+                    onClicked: root.changed(option.modelData)
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -74,6 +75,8 @@ Item {
             Repeater {
                 model: root.entries
                 delegate: Rectangle {
+                    id: rectangleDelegate
+                    required property var modelData
                     objectName: "rowCountEntry"
                     readonly property string label: modelData.label
                     readonly property bool current: modelData.current
@@ -85,11 +88,11 @@ Item {
                     VText {
                         id: entryText
                         objectName: "rowCountEntryText"
-                        readonly property var style: OnbPalette.plain(OnbPalette.context, 12.5, modelData.current ? 700 : 500,
+                        readonly property var style: OnbPalette.plain(OnbPalette.context, 12.5, rectangleDelegate.modelData.current ? 700 : 500,
                                                                       OnbPalette.ink)
                         x: 16
                         anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.label
+                        text: rectangleDelegate.modelData.label
                         font: style.font
                         color: style.color
                     }
@@ -99,7 +102,7 @@ Item {
                         hoverEnabled: true
                         onClicked: {
                             menu.close()
-                            root.selected(modelData.value)
+                            root.selected(rectangleDelegate.modelData.value)
                         }
                     }
                 }

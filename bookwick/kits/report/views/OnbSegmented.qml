@@ -113,7 +113,7 @@ Rectangle {
             readonly property real naturalHeight: implicitHeight
             Repeater {
                 model: root.values.length
-                delegate: Option { position: index; width: loader.width }
+                delegate: Option { required property int index; position: index; width: loader.width }
             }
         }
     }
@@ -133,7 +133,7 @@ Rectangle {
                 id: strip
                 Repeater {
                     model: root.values.length
-                    delegate: Option { position: index }
+                    delegate: Option { required property int index; position: index }
                 }
             }
         }
@@ -153,7 +153,7 @@ Rectangle {
             readonly property real naturalHeight: implicitHeight
             Repeater {
                 model: shared.count
-                delegate: Option { position: index; width: shared.count > 0 ? loader.width / shared.count : 0 }
+                delegate: Option { required property int index; position: index; width: shared.count > 0 ? loader.width / shared.count : 0 }
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -55,6 +56,7 @@ Flickable {
             Repeater {
                 model: root.card.facts || []
                 delegate: Item {
+                    id: itemDelegate
                     required property var modelData
                     required property int index
                     objectName: "bvp-fact-" + index
@@ -66,21 +68,21 @@ Flickable {
                         width: parent.narrow ? parent.width : 140
                         horizontalAlignment: parent.narrow ? Text.AlignLeft : Text.AlignRight
                         wrapMode: Text.Wrap
-                        text: modelData.label
+                        text: itemDelegate.modelData.label
                         font.pixelSize: 12.5 * root.s
                         color: root.frame.ink(2)
                     }
                     VText {
                         id: value
-                        objectName: "bvp-fact-value-" + index
+                        objectName: "bvp-fact-value-" + itemDelegate.index
                         x: parent.narrow ? 0 : 152
                         y: parent.narrow ? label.implicitHeight + 2 : 0
                         width: parent.width - x
                         wrapMode: Text.Wrap
-                        text: modelData.value
+                        text: itemDelegate.modelData.value
                         font.bold: true
                         font.pixelSize: 12.5 * root.s
-                        color: root.frame.ink(modelData.tone)
+                        color: root.frame.ink(itemDelegate.modelData.tone)
                     }
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -39,6 +40,7 @@ Dialog {
             Repeater {
                 model: dialog.frame.dataQuality.findings || []
                 delegate: Column {
+                    id: columnDelegate
                     required property var modelData
                     required property int index
                     objectName: "bvp-finding-" + index
@@ -48,12 +50,12 @@ Dialog {
                     Row {
                         width: parent.width
                         spacing: 8
-                        BvpChip { id: severity; objectName: "bvp-finding-chip-" + index; rows: dialog.rows; chipData: modelData.chip }
-                        VText { width: parent.width - severity.width - 8; wrapMode: Text.Wrap; text: modelData.headline; font.bold: true; font.pixelSize: 13 * dialog.s; color: dialog.frame.ink(1) }
+                        BvpChip { id: severity; objectName: "bvp-finding-chip-" + columnDelegate.index; rows: dialog.rows; chipData: columnDelegate.modelData.chip }
+                        VText { width: parent.width - severity.width - 8; wrapMode: Text.Wrap; text: columnDelegate.modelData.headline; font.bold: true; font.pixelSize: 13 * dialog.s; color: dialog.frame.ink(1) }
                     }
-                    VText { width: parent.width; wrapMode: Text.Wrap; text: modelData.explanation; font.pixelSize: 12 * dialog.s; color: dialog.frame.ink(2) }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: columnDelegate.modelData.explanation; font.pixelSize: 12 * dialog.s; color: dialog.frame.ink(2) }
                     Repeater {
-                        model: modelData.affected
+                        model: columnDelegate.modelData.affected
                         delegate: VText { required property string modelData; width: body.width; wrapMode: Text.Wrap; text: modelData; font.pixelSize: 12 * dialog.s; color: dialog.frame.ink(1) }
                     }
                 }

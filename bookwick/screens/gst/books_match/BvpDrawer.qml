@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -96,12 +97,13 @@ Rectangle {
                 Repeater {
                     model: root.d.history || []
                     delegate: Column {
+                        id: columnDelegate
                         required property var modelData
                         width: scroll.width
                         spacing: 2
-                        VText { width: parent.width; wrapMode: Text.Wrap; text: "•  " + modelData.head; font.bold: true; color: root.rows.ink(1); font.pixelSize: 12.5 * root.s }
-                        VText { visible: modelData.reason !== ""; width: parent.width; wrapMode: Text.Wrap; text: modelData.reason; color: root.rows.ink(2); font.pixelSize: 12 * root.s }
-                        VText { visible: modelData.moved !== ""; width: parent.width; wrapMode: Text.Wrap; text: modelData.moved; color: root.rows.ink(5); font.pixelSize: 12 * root.s }
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: "•  " + columnDelegate.modelData.head; font.bold: true; color: root.rows.ink(1); font.pixelSize: 12.5 * root.s }
+                        VText { visible: columnDelegate.modelData.reason !== ""; width: parent.width; wrapMode: Text.Wrap; text: columnDelegate.modelData.reason; color: root.rows.ink(2); font.pixelSize: 12 * root.s }
+                        VText { visible: columnDelegate.modelData.moved !== ""; width: parent.width; wrapMode: Text.Wrap; text: columnDelegate.modelData.moved; color: root.rows.ink(5); font.pixelSize: 12 * root.s }
                     }
                 }
             }

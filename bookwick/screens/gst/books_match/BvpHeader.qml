@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
@@ -22,15 +23,16 @@ Column {
         Repeater {
             model: head.header.identity || []
             delegate: Column {
+                id: columnDelegate
                 required property var modelData
                 spacing: 1
-                VText { text: modelData.label; font.pixelSize: 10 * head.s; font.bold: true; font.letterSpacing: 0.6; color: head.frame.ink(2) }
+                VText { text: columnDelegate.modelData.label; font.pixelSize: 10 * head.s; font.bold: true; font.letterSpacing: 0.6; color: head.frame.ink(2) }
                 Row {
                     spacing: 6
-                    VText { text: modelData.value; width: Math.min(300, implicitWidth); elide: Text.ElideRight; font.pixelSize: 13 * head.s; font.weight: Font.DemiBold; color: head.frame.ink(1) }
-                    VText { visible: modelData.pan !== ""; text: modelData.pan; font.pixelSize: 12 * head.s; font.weight: Font.DemiBold; color: head.frame.ink(modelData.panTone) }
+                    VText { text: columnDelegate.modelData.value; width: Math.min(300, implicitWidth); elide: Text.ElideRight; font.pixelSize: 13 * head.s; font.weight: Font.DemiBold; color: head.frame.ink(1) }
+                    VText { visible: columnDelegate.modelData.pan !== ""; text: columnDelegate.modelData.pan; font.pixelSize: 12 * head.s; font.weight: Font.DemiBold; color: head.frame.ink(columnDelegate.modelData.panTone) }
                 }
-                VText { visible: modelData.extra !== ""; text: modelData.extra; font.pixelSize: 11 * head.s; color: head.frame.ink(2) }
+                VText { visible: columnDelegate.modelData.extra !== ""; text: columnDelegate.modelData.extra; font.pixelSize: 11 * head.s; color: head.frame.ink(2) }
             }
         }
     }
@@ -42,6 +44,7 @@ Column {
         Repeater {
             model: head.header.qualifications || []
             delegate: VText {
+                id: vTextDelegate
                 required property var modelData
                 width: Math.min(520, implicitWidth, head.width)
                 wrapMode: Text.Wrap
@@ -50,7 +53,7 @@ Column {
                 font.weight: modelData.bold ? Font.DemiBold : Font.Medium
                 color: head.frame.ink(modelData.tone)
                 HoverHandler { id: qHover }
-                VToolTip { text: modelData.tip; visible: qHover.hovered && text !== ""; delay: 400 }
+                VToolTip { text: vTextDelegate.modelData.tip; visible: qHover.hovered && text !== ""; delay: 400 }
             }
         }
     }

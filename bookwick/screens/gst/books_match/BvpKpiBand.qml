@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Gst
@@ -47,19 +48,19 @@ Item {
                 y: 8
                 width: parent.width - 20
                 spacing: 1
-                VText { width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; text: modelData.label; font.pixelSize: 10 * band.s; font.bold: true; font.letterSpacing: 0.5; color: band.frame.ink(2) }
+                VText { width: parent.width; wrapMode: Text.Wrap; maximumLineCount: 2; elide: Text.ElideRight; text: tile.modelData.label; font.pixelSize: 10 * band.s; font.bold: true; font.letterSpacing: 0.5; color: band.frame.ink(2) }
                 Flow {
                     width: parent.width
                     spacing: 6
                     VText {
                         id: value
                         objectName: tile.objectName + "-value"
-                        text: modelData.value
+                        text: tile.modelData.value
                         font.pixelSize: 20 * band.s
                         font.bold: true
-                        color: band.frame.ink(modelData.tone)
+                        color: band.frame.ink(tile.modelData.tone)
                     }
-                    BvpChip { y: Math.max(0, (value.height - height) / 2); rows: band.rows; chipData: modelData.chip }
+                    BvpChip { y: Math.max(0, (value.height - height) / 2); rows: band.rows; chipData: tile.modelData.chip }
                 }
                 VText {
                     objectName: tile.objectName + "-unit"
@@ -68,7 +69,7 @@ Item {
                     wrapMode: Text.Wrap
                     maximumLineCount: 2
                     elide: Text.ElideRight
-                    text: modelData.unit
+                    text: tile.modelData.unit
                     font.pixelSize: 11 * band.s
                     color: band.frame.ink(2)
                 }
@@ -83,13 +84,13 @@ Item {
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
-                text: modelData.foot
+                text: tile.modelData.foot
                 font.pixelSize: 10.5 * band.s
                 color: band.frame.ink(2)
             }
-            HoverHandler { id: tap; cursorShape: modelData.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor }
-            TapHandler { enabled: modelData.tappable; onTapped: band.frame.act(modelData.tap) }
-            VToolTip { text: modelData.tip; visible: tap.hovered && text !== ""; delay: 500 }
+            HoverHandler { id: tap; cursorShape: tile.modelData.tappable ? Qt.PointingHandCursor : Qt.ArrowCursor }
+            TapHandler { enabled: tile.modelData.tappable; onTapped: band.frame.act(tile.modelData.tap) }
+            VToolTip { text: tile.modelData.tip; visible: tap.hovered && text !== ""; delay: 500 }
         }
     }
 }

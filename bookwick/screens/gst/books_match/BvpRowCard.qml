@@ -26,19 +26,20 @@ Rectangle {
             Repeater {
                 model: root.card.amounts
                 delegate: Column {
+                    id: columnDelegate
                     required property var modelData
                     width: modelData.width * root.s
                     VText {
                         anchors.right: parent.right
-                        text: modelData.label
+                        text: columnDelegate.modelData.label
                         color: root.rows.ink(2)
                         font.pixelSize: 10 * root.s
                         font.bold: true
                     }
                     VText {
                         anchors.right: parent.right
-                        text: modelData.value
-                        color: root.rows.ink(modelData.tone)
+                        text: columnDelegate.modelData.value
+                        color: root.rows.ink(columnDelegate.modelData.tone)
                         font.pixelSize: 13 * root.s
                         font.bold: true
                     }

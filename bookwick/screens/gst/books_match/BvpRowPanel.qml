@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Gst
@@ -43,9 +44,10 @@ Rectangle {
             Repeater {
                 model: root.panel.money
                 delegate: Column {
+                    id: columnDelegate
                     required property var modelData
-                    VText { text: modelData.label; color: root.rows.ink(2); font.pixelSize: 11 * root.s }
-                    VText { text: modelData.value; color: root.rows.ink(1); font.pixelSize: 13 * root.s; font.bold: true }
+                    VText { text: columnDelegate.modelData.label; color: root.rows.ink(2); font.pixelSize: 11 * root.s }
+                    VText { text: columnDelegate.modelData.value; color: root.rows.ink(1); font.pixelSize: 13 * root.s; font.bold: true }
                 }
             }
         }

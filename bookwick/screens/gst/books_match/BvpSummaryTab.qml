@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -65,6 +66,7 @@ Flickable {
                 Repeater {
                     model: tab.sum.openFirst ? tab.sum.openFirst.cards : []
                     delegate: Rectangle {
+                        id: rectangleDelegate
                         required property var modelData
                         objectName: modelData.objectName
                         width: Math.max(Math.min(380, parent.width), Math.min(260, parent.width))
@@ -80,12 +82,12 @@ Flickable {
                             Row {
                                 width: parent.width
                                 spacing: 8
-                                BvpChip { id: gateChip; rows: tab.rows; chipData: modelData.chip }
-                                VText { width: parent.width - gateChip.width - 8; elide: Text.ElideRight; visible: modelData.detail !== ""; text: modelData.detail; font.pixelSize: 11 * tab.s; color: tab.frame.ink(2) }
+                                BvpChip { id: gateChip; rows: tab.rows; chipData: rectangleDelegate.modelData.chip }
+                                VText { width: parent.width - gateChip.width - 8; elide: Text.ElideRight; visible: rectangleDelegate.modelData.detail !== ""; text: rectangleDelegate.modelData.detail; font.pixelSize: 11 * tab.s; color: tab.frame.ink(2) }
                             }
-                            VText { width: parent.width; wrapMode: Text.Wrap; text: modelData.title; font.bold: true; font.pixelSize: 13 * tab.s; color: tab.frame.ink(1) }
-                            VText { width: parent.width; wrapMode: Text.Wrap; text: modelData.body; font.pixelSize: 12 * tab.s; color: tab.frame.ink(2) }
-                            Button { objectName: modelData.objectName + "-button"; flat: true; text: modelData.button; palette.buttonText: tab.frame.ink(7); onClicked: tab.frame.act(modelData.action) }
+                            VText { width: parent.width; wrapMode: Text.Wrap; text: rectangleDelegate.modelData.title; font.bold: true; font.pixelSize: 13 * tab.s; color: tab.frame.ink(1) }
+                            VText { width: parent.width; wrapMode: Text.Wrap; text: rectangleDelegate.modelData.body; font.pixelSize: 12 * tab.s; color: tab.frame.ink(2) }
+                            Button { objectName: rectangleDelegate.modelData.objectName + "-button"; flat: true; text: rectangleDelegate.modelData.button; palette.buttonText: tab.frame.ink(7); onClicked: tab.frame.act(rectangleDelegate.modelData.action) }
                         }
                     }
                 }
@@ -105,10 +107,11 @@ Flickable {
                 Repeater {
                     model: [{ text: "in agreement", tone: 6 }, { text: "gap over ₹ 50,000", tone: 5 }, { text: "books not synced", tone: 8 }]
                     delegate: Row {
+                        id: rowDelegate
                         required property var modelData
                         spacing: 5
-                        Rectangle { width: 9; height: 9; radius: 4.5; anchors.verticalCenter: parent.verticalCenter; color: tab.frame.ink(modelData.tone) }
-                        VText { text: modelData.text; font.pixelSize: 11 * tab.s; color: tab.frame.ink(2) }
+                        Rectangle { width: 9; height: 9; radius: 4.5; anchors.verticalCenter: parent.verticalCenter; color: tab.frame.ink(rowDelegate.modelData.tone) }
+                        VText { text: rowDelegate.modelData.text; font.pixelSize: 11 * tab.s; color: tab.frame.ink(2) }
                     }
                 }
             }
@@ -123,17 +126,17 @@ Flickable {
                     width: parent.width
                     // Narrow: the label and the reading on one line, the bars under them across the width.
                     height: narrow ? Math.max(monthLabel.implicitHeight, monthRight.implicitHeight) + 22 : Math.max(monthLabel.implicitHeight, monthRight.implicitHeight, 20)
-                    VText { id: monthLabel; width: 86; text: modelData.label; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
+                    VText { id: monthLabel; width: 86; text: month.modelData.label; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
                     Item {
                         id: bars
                         x: month.narrow ? 0 : 92
                         y: month.narrow ? parent.height - 18 : (parent.height - 16) / 2
                         width: month.narrow ? parent.width : parent.width - 92 - 196
                         height: 16
-                        Rectangle { objectName: "bvp-month-books-" + month.index; width: bars.width * modelData.books; height: 7; radius: 2; color: tab.frame.ink(modelData.tone) }
-                        Rectangle { objectName: "bvp-month-portal-" + month.index; y: 9; width: bars.width * modelData.portal; height: 7; radius: 2; color: tab.frame.ink(modelData.tone); opacity: 0.45 }
+                        Rectangle { objectName: "bvp-month-books-" + month.index; width: bars.width * month.modelData.books; height: 7; radius: 2; color: tab.frame.ink(month.modelData.tone) }
+                        Rectangle { objectName: "bvp-month-portal-" + month.index; y: 9; width: bars.width * month.modelData.portal; height: 7; radius: 2; color: tab.frame.ink(month.modelData.tone); opacity: 0.45 }
                         HoverHandler { id: barHover }
-                        VToolTip { text: modelData.tip; visible: barHover.hovered; delay: 300 }
+                        VToolTip { text: month.modelData.tip; visible: barHover.hovered; delay: 300 }
                     }
                     VText {
                         id: monthRight
@@ -142,9 +145,9 @@ Flickable {
                         width: month.narrow ? parent.width - 92 : 190
                         horizontalAlignment: Text.AlignRight
                         elide: Text.ElideRight
-                        text: modelData.right
+                        text: month.modelData.right
                         font.pixelSize: 11.5 * tab.s
-                        color: tab.frame.ink(modelData.rightTone)
+                        color: tab.frame.ink(month.modelData.rightTone)
                     }
                 }
             }
@@ -159,6 +162,7 @@ Flickable {
             Repeater {
                 model: tab.sum.money ? tab.sum.money.lines : []
                 delegate: Item {
+                    id: itemDelegate
                     required property var modelData
                     width: parent.width
                     height: Math.max(moneyLeft.implicitHeight, moneyAmount.implicitHeight) + 4
@@ -172,16 +176,16 @@ Flickable {
                                 width: Math.min(implicitWidth, parent.width - moneyChip.width - 6)
                                 wrapMode: Text.Wrap
                                 textFormat: Text.PlainText
-                                text: modelData.label + " · " + modelData.gloss
+                                text: itemDelegate.modelData.label + " · " + modelData.gloss
                                 font.pixelSize: 12.5 * tab.s
                                 color: tab.frame.ink(1)
                             }
-                            BvpChip { id: moneyChip; rows: tab.rows; chipData: modelData.chip }
+                            BvpChip { id: moneyChip; rows: tab.rows; chipData: itemDelegate.modelData.chip }
                         }
-                        VText { visible: modelData.subline !== ""; width: parent.width; wrapMode: Text.Wrap; text: modelData.subline; font.pixelSize: 11 * tab.s; color: tab.frame.ink(2) }
+                        VText { visible: itemDelegate.modelData.subline !== ""; width: parent.width; wrapMode: Text.Wrap; text: itemDelegate.modelData.subline; font.pixelSize: 11 * tab.s; color: tab.frame.ink(2) }
                     }
-                    VText { id: moneyAmount; x: parent.width - 96 - 86; width: 96; horizontalAlignment: Text.AlignRight; text: modelData.amount; font.bold: true; font.pixelSize: 12.5 * tab.s; color: tab.frame.ink(1) }
-                    VText { x: parent.width - 86; width: 86; horizontalAlignment: Text.AlignRight; text: modelData.count; font.pixelSize: 12 * tab.s; color: tab.frame.ink(2) }
+                    VText { id: moneyAmount; x: parent.width - 96 - 86; width: 96; horizontalAlignment: Text.AlignRight; text: itemDelegate.modelData.amount; font.bold: true; font.pixelSize: 12.5 * tab.s; color: tab.frame.ink(1) }
+                    VText { x: parent.width - 86; width: 86; horizontalAlignment: Text.AlignRight; text: itemDelegate.modelData.count; font.pixelSize: 12 * tab.s; color: tab.frame.ink(2) }
                 }
             }
             VText {
@@ -248,7 +252,7 @@ Flickable {
                     objectName: "bvp-statement-row-" + index
                     width: parent.width
                     spacing: 3
-                    Rectangle { visible: modelData.dividerBefore; width: parent.width; height: 1; color: tab.frame.borderColor() }
+                    Rectangle { visible: stmtRow.modelData.dividerBefore; width: parent.width; height: 1; color: tab.frame.borderColor() }
                     Flow {
                         width: parent.width
                         VText {
@@ -256,13 +260,13 @@ Flickable {
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
                             elide: Text.ElideRight
-                            text: modelData.label
-                            font.bold: modelData.bold
+                            text: stmtRow.modelData.label
+                            font.bold: stmtRow.modelData.bold
                             font.pixelSize: 12 * tab.s
                             color: tab.frame.ink(1)
                         }
                         Repeater {
-                            model: modelData.cells
+                            model: stmtRow.modelData.cells
                             delegate: VText {
                                 required property var modelData
                                 required property int index
@@ -306,12 +310,13 @@ Flickable {
                 model: tab.sum.compared ? tab.sum.compared.kinds : []
                 // Narrow: the label on its own line over the count and the direction.
                 delegate: Flow {
+                    id: flowDelegate
                     required property var modelData
                     readonly property bool narrow: width < 532
                     width: parent.width
-                    VText { width: parent.narrow ? parent.width : parent.width * 4 / 12; wrapMode: Text.Wrap; text: modelData.label; font.weight: Font.DemiBold; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
-                    VText { width: parent.width * (parent.narrow ? 5 : 3) / 12; wrapMode: Text.Wrap; text: modelData.counts; font.pixelSize: 12 * tab.s; color: tab.frame.ink(2) }
-                    VText { width: parent.width * (parent.narrow ? 7 : 5) / 12; wrapMode: Text.Wrap; text: modelData.direction; font.pixelSize: 12 * tab.s; color: tab.frame.ink(modelData.tone) }
+                    VText { width: parent.narrow ? parent.width : parent.width * 4 / 12; wrapMode: Text.Wrap; text: flowDelegate.modelData.label; font.weight: Font.DemiBold; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
+                    VText { width: parent.width * (parent.narrow ? 5 : 3) / 12; wrapMode: Text.Wrap; text: flowDelegate.modelData.counts; font.pixelSize: 12 * tab.s; color: tab.frame.ink(2) }
+                    VText { width: parent.width * (parent.narrow ? 7 : 5) / 12; wrapMode: Text.Wrap; text: flowDelegate.modelData.direction; font.pixelSize: 12 * tab.s; color: tab.frame.ink(flowDelegate.modelData.tone) }
                 }
             }
             VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: tab.sum.compared ? tab.sum.compared.allInvoices : ""; font.pixelSize: 12 * tab.s; color: tab.frame.ink(2) }
@@ -339,21 +344,22 @@ Flickable {
             Repeater {
                 model: tab.sum.notes ? tab.sum.notes.rows : []
                 delegate: Flow {
+                    id: flowDelegate2
                     required property var modelData
                     required property int index
                     objectName: "bvp-note-row-" + index
                     width: parent.width
-                    VText { width: notes.narrowNotes ? parent.width : notes.noteUnit * 5; elide: Text.ElideRight; text: modelData.supplier; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1)
+                    VText { width: notes.narrowNotes ? parent.width : notes.noteUnit * 5; elide: Text.ElideRight; text: flowDelegate2.modelData.supplier; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1)
                         HoverHandler { id: noteHover }
-                        VToolTip { text: modelData.tip; visible: noteHover.hovered && text !== ""; delay: 400 }
+                        VToolTip { text: flowDelegate2.modelData.tip; visible: noteHover.hovered && text !== ""; delay: 400 }
                     }
-                    VText { width: notes.noteUnit * 3; horizontalAlignment: Text.AlignRight; text: modelData.books; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
+                    VText { width: notes.noteUnit * 3; horizontalAlignment: Text.AlignRight; text: flowDelegate2.modelData.books; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
                     Column {
                         width: notes.noteUnit * 3
-                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: modelData.portal; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
-                        VText { visible: modelData.portalSplit !== ""; width: parent.width; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: modelData.portalSplit; font.pixelSize: 10.5 * tab.s; color: tab.frame.ink(2) }
+                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: flowDelegate2.modelData.portal; font.pixelSize: 12 * tab.s; color: tab.frame.ink(1) }
+                        VText { visible: flowDelegate2.modelData.portalSplit !== ""; width: parent.width; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: flowDelegate2.modelData.portalSplit; font.pixelSize: 10.5 * tab.s; color: tab.frame.ink(2) }
                     }
-                    VText { width: notes.noteUnit * 4; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: modelData.reading; font.weight: Font.DemiBold; font.pixelSize: 12 * tab.s; color: tab.frame.ink(modelData.tone) }
+                    VText { width: notes.noteUnit * 4; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: flowDelegate2.modelData.reading; font.weight: Font.DemiBold; font.pixelSize: 12 * tab.s; color: tab.frame.ink(flowDelegate2.modelData.tone) }
                 }
             }
             Line { line: tab.sum.notes ? tab.sum.notes.more : ({}) }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
@@ -111,10 +112,11 @@ Column {
                             Repeater {
                                 model: bit.kind === BvpSummaryItemKind.Legend ? [[3, "in agreement"], [1, "gap over ₹ 50,000"], [5, "books not synced"]] : []
                                 delegate: Row {
+                                    id: rowDelegate
                                     required property var modelData
                                     spacing: 4
-                                    Rectangle { width: 8; height: 8; radius: 4; color: page.ink(modelData[0]); anchors.verticalCenter: parent.verticalCenter }
-                                    VText { text: modelData[1]; font.pixelSize: 11.5 * page.s; color: AppColors.textSecondary }
+                                    Rectangle { width: 8; height: 8; radius: 4; color: page.ink(rowDelegate.modelData[0]); anchors.verticalCenter: parent.verticalCenter }
+                                    VText { text: rowDelegate.modelData[1]; font.pixelSize: 11.5 * page.s; color: AppColors.textSecondary }
                                 }
                             }
                         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -73,9 +74,10 @@ Item {
                 Repeater {
                     model: screen.q.facts || []
                     delegate: Row {
+                        id: rowDelegate
                         required property var modelData
-                        VText { width: 92; text: modelData.label; font.pixelSize: 12.5 * screen.s; color: AppColors.textSecondary }
-                        VText { width: screen.width - 48 - 28 - 92; wrapMode: Text.WrapAnywhere; text: modelData.value; font.family: AppTypography.monoFamily; font.pixelSize: 13 * screen.s; color: AppColors.textPrimary }
+                        VText { width: 92; text: rowDelegate.modelData.label; font.pixelSize: 12.5 * screen.s; color: AppColors.textSecondary }
+                        VText { width: screen.width - 48 - 28 - 92; wrapMode: Text.WrapAnywhere; text: rowDelegate.modelData.value; font.family: AppTypography.monoFamily; font.pixelSize: 13 * screen.s; color: AppColors.textPrimary }
                     }
                 }
                 VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: screen.q.amended || ""; font.pixelSize: 12.5 * screen.s; color: (BvpPhoneTones.revision, BvpPhoneTones.text(BvpPhoneTones.Warning)) }
@@ -89,9 +91,10 @@ Item {
             Repeater {
                 model: screen.q.candidates || []
                 delegate: Panel {
+                    id: panelDelegate
                     required property var modelData
-                    VText { width: parent.width; wrapMode: Text.Wrap; text: modelData.voucher; font.pixelSize: 14 * screen.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
-                    VText { width: parent.width; wrapMode: Text.Wrap; text: modelData.line; font.pixelSize: 12.5 * screen.s; color: AppColors.textPrimary }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: panelDelegate.modelData.voucher; font.pixelSize: 14 * screen.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
+                    VText { width: parent.width; wrapMode: Text.Wrap; text: panelDelegate.modelData.line; font.pixelSize: 12.5 * screen.s; color: AppColors.textPrimary }
                     VText { width: parent.width; wrapMode: Text.Wrap; text: "same document number, same date, and the value the supplier originally filed"; font.pixelSize: 11.5 * screen.s; color: AppColors.textSecondary }
                 }
             }

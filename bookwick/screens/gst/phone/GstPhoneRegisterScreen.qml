@@ -126,10 +126,11 @@ Item {
                                 Repeater {
                                     model: figures.modelData
                                     delegate: Column {
+                                        id: columnDelegate
                                         required property var modelData
                                         width: figures.width / 2
                                         VText {
-                                            text: modelData.label
+                                            text: columnDelegate.modelData.label
                                             color: AppColors.textSecondary
                                             font.pixelSize: 11 * screen.s
                                             font.weight: Font.DemiBold
@@ -138,8 +139,8 @@ Item {
                                         VText {
                                             width: parent.width - 8
                                             elide: Text.ElideRight
-                                            text: modelData.value
-                                            color: modelData.accent ? AppColors.infoFg : AppColors.textPrimary
+                                            text: columnDelegate.modelData.value
+                                            color: columnDelegate.modelData.accent ? AppColors.infoFg : AppColors.textPrimary
                                             font.pixelSize: 20 * screen.s
                                             font.weight: Font.Bold
                                         }

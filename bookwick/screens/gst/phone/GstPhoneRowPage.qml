@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
@@ -157,6 +158,7 @@ Item {
             Repeater {
                 model: viewState.reasons
                 delegate: Rectangle {
+                    id: rectangleDelegate
                     required property var model
                     required property int index
                     objectName: "bvp-row-reason-" + index
@@ -166,9 +168,9 @@ Item {
                     color: AppColors.surface
                     border.color: AppColors.divider
                     opacity: viewState.busy ? 0.5 : 1
-                    Rectangle { x: 12; anchors.verticalCenter: parent.verticalCenter; width: 8; height: 8; radius: 4; color: (BvpPhoneTones.revision, BvpPhoneTones.text(model.tone)) }
-                    VText { id: rt; x: 28; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 40; wrapMode: Text.Wrap; text: model.title; font.pixelSize: 14 * screen.s; color: AppColors.textPrimary }
-                    VTapArea { enabled: !viewState.busy; onTapped: viewState.pickReason(index) }
+                    Rectangle { x: 12; anchors.verticalCenter: parent.verticalCenter; width: 8; height: 8; radius: 4; color: (BvpPhoneTones.revision, BvpPhoneTones.text(rectangleDelegate.model.tone)) }
+                    VText { id: rt; x: 28; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 40; wrapMode: Text.Wrap; text: rectangleDelegate.model.title; font.pixelSize: 14 * screen.s; color: AppColors.textPrimary }
+                    VTapArea { enabled: !viewState.busy; onTapped: viewState.pickReason(rectangleDelegate.index) }
                 }
             }
             Rectangle {
@@ -220,11 +222,12 @@ Item {
             Repeater {
                 model: viewState.sideLines
                 delegate: Row {
+                    id: rowDelegate
                     required property var model
                     width: parent.width
-                    VText { width: parent.width * 0.3; wrapMode: Text.Wrap; text: model.label; font.pixelSize: 12.5 * screen.s; color: AppColors.textSecondary }
-                    VText { width: parent.width * 0.35; wrapMode: Text.WrapAnywhere; text: model.books; font.pixelSize: 13 * screen.s; color: model.differs ? (BvpPhoneTones.revision, BvpPhoneTones.text(BvpPhoneTones.Warning)) : AppColors.textPrimary }
-                    VText { width: parent.width * 0.35; wrapMode: Text.WrapAnywhere; text: model.portal; font.pixelSize: 13 * screen.s; color: model.differs ? (BvpPhoneTones.revision, BvpPhoneTones.text(BvpPhoneTones.Warning)) : AppColors.textPrimary }
+                    VText { width: parent.width * 0.3; wrapMode: Text.Wrap; text: rowDelegate.model.label; font.pixelSize: 12.5 * screen.s; color: AppColors.textSecondary }
+                    VText { width: parent.width * 0.35; wrapMode: Text.WrapAnywhere; text: rowDelegate.model.books; font.pixelSize: 13 * screen.s; color: rowDelegate.model.differs ? (BvpPhoneTones.revision, BvpPhoneTones.text(BvpPhoneTones.Warning)) : AppColors.textPrimary }
+                    VText { width: parent.width * 0.35; wrapMode: Text.WrapAnywhere; text: rowDelegate.model.portal; font.pixelSize: 13 * screen.s; color: rowDelegate.model.differs ? (BvpPhoneTones.revision, BvpPhoneTones.text(BvpPhoneTones.Warning)) : AppColors.textPrimary }
                 }
             }
         }
@@ -232,11 +235,12 @@ Item {
         Repeater {
             model: viewState.moreChips
             delegate: Column {
+                id: columnDelegate
                 required property var model
                 width: parent.width
                 spacing: 4
-                BvpPhonePill { label: model.label; tone: model.tone }
-                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: model.meaning; font.pixelSize: 12.5 * screen.s; color: AppColors.textPrimary }
+                BvpPhonePill { label: columnDelegate.model.label; tone: columnDelegate.model.tone }
+                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: columnDelegate.model.meaning; font.pixelSize: 12.5 * screen.s; color: AppColors.textPrimary }
             }
         }
         Heading { visible: viewState.narration !== ""; text: "Narration" }
@@ -259,18 +263,19 @@ Item {
             Repeater {
                 model: viewState.timeline
                 delegate: Item {
+                    id: itemDelegate
                     required property var model
                     width: parent.width
                     height: tcol.implicitHeight + 4
-                    Rectangle { y: 6; width: 8; height: 8; radius: 4; color: (BvpPhoneTones.revision, BvpPhoneTones.text(model.tone)) }
+                    Rectangle { y: 6; width: 8; height: 8; radius: 4; color: (BvpPhoneTones.revision, BvpPhoneTones.text(itemDelegate.model.tone)) }
                     Column {
                         id: tcol
                         x: 16
                         width: parent.width - 16 - tw.width - 8
-                        VText { width: parent.width; wrapMode: Text.Wrap; text: model.main; font.pixelSize: 13.5 * screen.s; font.weight: Font.Bold; color: AppColors.textPrimary }
-                        VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: model.sub; font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
+                        VText { width: parent.width; wrapMode: Text.Wrap; text: itemDelegate.model.main; font.pixelSize: 13.5 * screen.s; font.weight: Font.Bold; color: AppColors.textPrimary }
+                        VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: itemDelegate.model.sub; font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
                     }
-                    VText { id: tw; anchors.right: parent.right; text: model.when; font.family: AppTypography.monoFamily; font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
+                    VText { id: tw; anchors.right: parent.right; text: itemDelegate.model.when; font.family: AppTypography.monoFamily; font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
                 }
             }
             VText {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Velmora
@@ -186,21 +187,22 @@ GstPanelCard {
                     objectName: "gstMonthGridFacts"
                     model: readoutLine.readout.facts || []
                     Row {
+                        id: rowDelegate
                         required property var modelData
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 4
                         VText {
                             anchors.baseline: factCaption.baseline
-                            text: modelData.value
+                            text: rowDelegate.modelData.value
                             font.pixelSize: 13 * card.s
                             font.weight: Font.Bold
-                            color: modelData.color
+                            color: rowDelegate.modelData.color
                         }
                         VText {
                             id: factCaption
-                            text: modelData.caption
+                            text: rowDelegate.modelData.caption
                             font.pixelSize: 11 * card.s
-                            color: modelData.captionColor
+                            color: rowDelegate.modelData.captionColor
                         }
                     }
                 }

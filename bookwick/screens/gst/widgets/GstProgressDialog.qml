@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -114,16 +115,17 @@ Popup {
                         Repeater {
                             model: viewState.stats
                             Column {
+                                id: columnDelegate
                                 required property var model
                                 width: column.width / Math.max(1, viewState.stats.count)
                                 VText {
-                                    text: model.value
+                                    text: columnDelegate.model.value
                                     font.pixelSize: 20 * popup.s
                                     font.weight: Font.Bold
-                                    color: model.role === "success" ? GstTheme.progress
+                                    color: columnDelegate.model.role === "success" ? GstTheme.progress
                                          : model.role === "warning" ? GstTheme.waiting : AppColors.mutedText
                                 }
-                                VText { width: parent.width; text: model.label; color: AppColors.mutedText; font.pixelSize: 12 * popup.s; wrapMode: Text.Wrap }
+                                VText { width: parent.width; text: columnDelegate.model.label; color: AppColors.mutedText; font.pixelSize: 12 * popup.s; wrapMode: Text.Wrap }
                             }
                         }
                     }
@@ -167,22 +169,23 @@ Popup {
                                     Repeater {
                                         model: monthRow.model.cells
                                         Item {
+                                            id: itemDelegate
                                             required property var modelData
                                             width: (parent.width - 74) / 4
                                             height: parent.height
                                             GstFailedCell {
-                                                visible: modelData.failed
+                                                visible: itemDelegate.modelData.failed
                                                 anchors.fill: parent
                                                 anchors.margins: 2
-                                                reason: modelData.reason
+                                                reason: itemDelegate.modelData.reason
                                             }
                                             Rectangle {
-                                                visible: !modelData.failed
+                                                visible: !itemDelegate.modelData.failed
                                                 anchors.fill: parent
                                                 anchors.margins: 2
                                                 radius: 4
-                                                color: modelData.fill
-                                                VText { anchors.centerIn: parent; text: modelData.mark; color: AppColors.mutedText; font.pixelSize: 12 * popup.s }
+                                                color: itemDelegate.modelData.fill
+                                                VText { anchors.centerIn: parent; text: itemDelegate.modelData.mark; color: AppColors.mutedText; font.pixelSize: 12 * popup.s }
                                             }
                                         }
                                     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Gst
@@ -61,13 +62,14 @@ Item {
                 Repeater {
                     model: step.values
                     Row {
+                        id: rowDelegate
                         required property var modelData
                         width: valueRows.width
                         spacing: 10
                         VText {
                             id: valueLabel
                             width: 36
-                            text: modelData.label
+                            text: rowDelegate.modelData.label
                             color: AppColors.textSecondary
                             font.pixelSize: 12 * step.s
                             font.weight: Font.Bold
@@ -75,7 +77,7 @@ Item {
                         TextEdit {
                             objectName: "gstSetupValue"
                             width: valueRows.width - valueLabel.width - 10
-                            text: modelData.value
+                            text: rowDelegate.modelData.value
                             readOnly: true
                             selectByMouse: true
                             textFormat: TextEdit.PlainText

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -87,6 +88,7 @@ Popup {
                 clip: true
                 model: dialog.model ? dialog.model.rows : null
                 delegate: ItemDelegate {
+                    id: itemDelegateDelegate
                     objectName: "wizardItemSearchRow"
                     required property var model
                     property string label: model.name
@@ -96,8 +98,8 @@ Popup {
                     background: Rectangle { color: parent.hovered || parent.visualFocus ? AppColors.pillBg : "transparent"; radius: 6 }
                     contentItem: Column {
                         anchors.verticalCenter: parent.verticalCenter
-                        VText { width: parent.width; elide: Text.ElideRight; text: model.name; font.pixelSize: 13 * dialog.s; font.weight: Font.Medium }
-                        VText { width: parent.width; elide: Text.ElideRight; text: model.detail; color: AppColors.textSecondary; font.pixelSize: 11 * dialog.s }
+                        VText { width: parent.width; elide: Text.ElideRight; text: itemDelegateDelegate.model.name; font.pixelSize: 13 * dialog.s; font.weight: Font.Medium }
+                        VText { width: parent.width; elide: Text.ElideRight; text: itemDelegateDelegate.model.detail; color: AppColors.textSecondary; font.pixelSize: 11 * dialog.s }
                     }
                 }
             }

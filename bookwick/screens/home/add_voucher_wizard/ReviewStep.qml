@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -27,6 +28,7 @@ Item {
             Repeater {
                 model: review.wizard.reviewSections
                 delegate: Column {
+                    id: columnDelegate
                     required property var model
                     required property int index
                     objectName: "wizardReviewSection"
@@ -34,7 +36,7 @@ Item {
                     property string summary: model.summary
                     width: sections.width
                     spacing: 6
-                    Rectangle { visible: index > 0; width: parent.width; height: 1; color: AppColors.divider }
+                    Rectangle { visible: columnDelegate.index > 0; width: parent.width; height: 1; color: AppColors.divider }
                     Item {
                         width: parent.width
                         height: Math.max(titleRow.implicitHeight, editLink.implicitHeight)
@@ -47,26 +49,26 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 VText { anchors.centerIn: parent; text: "\u2713"; color: "white"; font.pixelSize: 11 * review.s }
                             }
-                            VText { text: model.title; font.weight: Font.Bold; font.pixelSize: 13 * review.s }
+                            VText { text: columnDelegate.model.title; font.weight: Font.Bold; font.pixelSize: 13 * review.s }
                         }
                         VText {
                             id: editLink
                             objectName: "wizardReviewEdit"
                             anchors.right: parent.right
-                            text: "Edit step " + model.number
+                            text: "Edit step " + columnDelegate.model.number
                             color: AppColors.brand
                             font.pixelSize: 12 * review.s
                             MouseArea {
                                 anchors.fill: parent
                                 cursorShape: Qt.PointingHandCursor
-                                onClicked: review.wizard.jumpToStep(index)
+                                onClicked: review.wizard.jumpToStep(columnDelegate.index)
                             }
                         }
                     }
                     VText {
                         width: parent.width
                         wrapMode: Text.Wrap
-                        text: model.summary
+                        text: columnDelegate.model.summary
                         color: AppColors.textSecondary
                         font.pixelSize: 12 * review.s
                     }
@@ -109,14 +111,15 @@ Item {
                 Repeater {
                     model: review.wizard.reviewTotalRows
                     delegate: Item {
+                        id: itemDelegate
                         required property var model
                         objectName: "wizardReviewTotalRow"
                         property string label: model.label
                         property string value: model.value
                         width: totals.width
                         height: rowLabel.implicitHeight
-                        VText { id: rowLabel; text: model.label; color: AppColors.textSecondary; font.pixelSize: 12 * review.s }
-                        VText { anchors.right: parent.right; text: model.value; font.pixelSize: 12 * review.s }
+                        VText { id: rowLabel; text: itemDelegate.model.label; color: AppColors.textSecondary; font.pixelSize: 12 * review.s }
+                        VText { anchors.right: parent.right; text: itemDelegate.model.value; font.pixelSize: 12 * review.s }
                     }
                 }
             }
@@ -139,6 +142,7 @@ Item {
                 Repeater {
                     model: review.wizard.reviewChecks
                     delegate: Row {
+                        id: rowDelegate
                         required property var model
                         objectName: "wizardReviewCheck"
                         property bool pass: model.pass
@@ -150,7 +154,7 @@ Item {
                             width: 16 * review.s
                             height: Math.max(width, checkText.implicitHeight)
                             Rectangle {
-                                visible: model.pass
+                                visible: rowDelegate.model.pass
                                 anchors.centerIn: parent
                                 width: 14 * review.s
                                 height: width
@@ -161,7 +165,7 @@ Item {
                                 VText { anchors.centerIn: parent; text: "\u2713"; color: AppColors.success; font.pixelSize: 9 * review.s; font.weight: Font.Bold }
                             }
                             VText {
-                                visible: !model.pass
+                                visible: !rowDelegate.model.pass
                                 anchors.centerIn: parent
                                 text: "\u26A0"
                                 color: AppColors.warningFg
@@ -173,8 +177,8 @@ Item {
                             objectName: "wizardReviewCheckText"
                             width: parent.width - 16 * review.s - 8
                             wrapMode: Text.Wrap
-                            text: model.label
-                            color: model.pass ? AppColors.textBody : AppColors.warningFg
+                            text: rowDelegate.model.label
+                            color: rowDelegate.model.pass ? AppColors.textBody : AppColors.warningFg
                             font.pixelSize: 12 * review.s
                         }
                     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -82,6 +83,7 @@ Popup {
                 clip: true
                 model: sheet.model ? sheet.model.rows : null
                 delegate: ItemDelegate {
+                    id: itemDelegateDelegate
                     objectName: "wizardSheetRow"
                     required property var model
                     property string label: model.label
@@ -91,12 +93,12 @@ Popup {
                     background: Rectangle { color: parent.hovered || parent.visualFocus ? AppColors.pillBg : "transparent"; radius: 6 }
                     contentItem: Column {
                         anchors.verticalCenter: parent.verticalCenter
-                        VText { width: parent.width; elide: Text.ElideRight; text: model.label; font.pixelSize: 13 * sheet.s }
+                        VText { width: parent.width; elide: Text.ElideRight; text: itemDelegateDelegate.model.label; font.pixelSize: 13 * sheet.s }
                         VText {
-                            visible: model.subtitle !== ""
+                            visible: itemDelegateDelegate.model.subtitle !== ""
                             width: parent.width
                             elide: Text.ElideRight
-                            text: model.subtitle
+                            text: itemDelegateDelegate.model.subtitle
                             color: AppColors.textSecondary
                             font.pixelSize: 11 * sheet.s
                         }

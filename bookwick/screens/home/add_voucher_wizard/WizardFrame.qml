@@ -113,6 +113,7 @@ Rectangle {
                 Repeater {
                     model: frame.wizard.railRows
                     delegate: Rectangle {
+                        id: rectangleDelegate
                         objectName: "wizardRailRow"
                         required property var model
                         required property int index
@@ -128,12 +129,12 @@ Rectangle {
                             width: 22
                             height: 22
                             radius: 11
-                            color: model.stepState === "done" ? AppColors.successFg
+                            color: rectangleDelegate.model.stepState === "done" ? AppColors.successFg
                                  : parent.current ? frame.blue : AppColors.pillBg
                             VText {
                                 anchors.centerIn: parent
-                                text: model.stepState === "done" ? "\u2713" : model.number
-                                color: model.stepState === "later" ? AppColors.textSecondary : "white"
+                                text: rectangleDelegate.model.stepState === "done" ? "\u2713" : model.number
+                                color: rectangleDelegate.model.stepState === "later" ? AppColors.textSecondary : "white"
                                 font.pixelSize: 11 * frame.s
                                 font.weight: Font.DemiBold
                             }
@@ -147,7 +148,7 @@ Rectangle {
                             VText {
                                 width: parent.width
                                 elide: Text.ElideRight
-                                text: model.title
+                                text: rectangleDelegate.model.title
                                 color: parent.parent.current ? AppColors.infoFg : AppColors.textPrimary
                                 font.pixelSize: 13 * frame.s
                                 font.weight: parent.parent.current ? Font.DemiBold : Font.Normal
@@ -155,12 +156,12 @@ Rectangle {
                             VText {
                                 width: parent.width
                                 elide: Text.ElideRight
-                                text: model.subtitle
+                                text: rectangleDelegate.model.subtitle
                                 color: parent.parent.current ? AppColors.infoFg : AppColors.textSecondary
                                 font.pixelSize: 11 * frame.s
                             }
                         }
-                        TapHandler { onTapped: frame.wizard.jumpToStep(index) }
+                        TapHandler { onTapped: frame.wizard.jumpToStep(rectangleDelegate.index) }
                     }
                 }
             }
@@ -301,16 +302,17 @@ Rectangle {
             Repeater {
                 model: frame.wizard.footerFigures
                 delegate: Column {
+                    id: columnDelegate
                     required property var model
                     required property int index
                     objectName: "wizardFigure"
                     property string caption: model.caption
                     property string value: model.value
-                    VText { text: model.caption; color: AppColors.textSecondary; font.pixelSize: 11 * frame.s }
+                    VText { text: columnDelegate.model.caption; color: AppColors.textSecondary; font.pixelSize: 11 * frame.s }
                     VText {
-                        text: model.value
-                        font.pixelSize: (index === 2 ? 16 : 13) * frame.s
-                        font.weight: index === 2 ? Font.DemiBold : Font.Medium
+                        text: columnDelegate.model.value
+                        font.pixelSize: (columnDelegate.index === 2 ? 16 : 13) * frame.s
+                        font.weight: columnDelegate.index === 2 ? Font.DemiBold : Font.Medium
                     }
                 }
             }

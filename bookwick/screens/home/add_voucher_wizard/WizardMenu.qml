@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -14,6 +15,7 @@ Popup {
         Repeater {
             model: menu.entries
             delegate: Rectangle {
+                id: rectangleDelegate
                 required property var modelData
                 required property int index
                 objectName: "wizardMenuEntry"
@@ -26,15 +28,15 @@ Popup {
                     id: entryText
                     x: 12
                     anchors.verticalCenter: parent.verticalCenter
-                    text: modelData.text
-                    color: modelData.danger ? AppColors.dangerFg : AppColors.textPrimary
+                    text: rectangleDelegate.modelData.text
+                    color: rectangleDelegate.modelData.danger ? AppColors.dangerFg : AppColors.textPrimary
                     font.pixelSize: 13 * menu.s
                 }
                 HoverHandler { id: hover }
                 TapHandler {
                     onTapped: {
                         menu.close()
-                        menu.chosen(index)
+                        menu.chosen(rectangleDelegate.index)
                     }
                 }
             }

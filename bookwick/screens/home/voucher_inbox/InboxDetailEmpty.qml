@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
@@ -38,18 +39,19 @@ Item {
                         { icon: "send", label: "Write to Tally", caption: "posts it into the company" }
                     ]
                     Row {
+                        id: rowDelegate
                         required property var modelData
                         required property int index
                         spacing: 8
-                        WsIcon { visible: index > 0; anchors.verticalCenter: parent.verticalCenter; name: "arrow-forward"; size: 14 * empty.s; color: AppColors.textSecondary }
+                        WsIcon { visible: rowDelegate.index > 0; anchors.verticalCenter: parent.verticalCenter; name: "arrow-forward"; size: 14 * empty.s; color: AppColors.textSecondary }
                         Rectangle {
                             width: 30 * empty.s; height: 30 * empty.s; radius: 8
                             color: AppColors.surface; border.width: 1; border.color: AppColors.divider
-                            WsIcon { anchors.centerIn: parent; name: modelData.icon; size: 15 * empty.s; color: AppColors.textPrimary }
+                            WsIcon { anchors.centerIn: parent; name: rowDelegate.modelData.icon; size: 15 * empty.s; color: AppColors.textPrimary }
                         }
                         Column {
-                            VText { text: modelData.label; font.pixelSize: 12.5 * empty.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
-                            VText { text: modelData.caption; font.pixelSize: 11.5 * empty.s; color: AppColors.textSecondary }
+                            VText { text: rowDelegate.modelData.label; font.pixelSize: 12.5 * empty.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
+                            VText { text: rowDelegate.modelData.caption; font.pixelSize: 11.5 * empty.s; color: AppColors.textSecondary }
                         }
                     }
                 }

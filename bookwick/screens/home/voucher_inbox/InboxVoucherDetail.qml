@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -74,12 +75,13 @@ Column {
         Repeater {
             model: detailView.detail.facts || []
             Column {
+                id: columnDelegate
                 required property var modelData
                 width: detailView.roomy ? detailView.width / 4 : detailView.width / 2
                 bottomPadding: 8
                 spacing: 2
-                VText { text: modelData.label; font.pixelSize: 11 * detailView.s; color: AppColors.textSecondary }
-                VText { width: parent.width - 8; elide: Text.ElideRight; text: modelData.value; font.pixelSize: 13 * detailView.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
+                VText { text: columnDelegate.modelData.label; font.pixelSize: 11 * detailView.s; color: AppColors.textSecondary }
+                VText { width: parent.width - 8; elide: Text.ElideRight; text: columnDelegate.modelData.value; font.pixelSize: 13 * detailView.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
             }
         }
     }

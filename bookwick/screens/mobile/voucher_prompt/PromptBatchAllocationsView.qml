@@ -379,12 +379,13 @@ Flickable {
                 clip: true
                 model: choices.options.length > 0 ? choices.options : [{ "value": "", "title": "No match", "subtitle": "Go back to type a batch name." }]
                 delegate: ItemDelegate {
+                    id: itemDelegateDelegate
                     required property var modelData
                     width: ListView.view.width
                     enabled: modelData.value !== ""
                     contentItem: Column {
-                        Text { textFormat: Text.PlainText; text: modelData.title; font.pixelSize: 15 * view.s; color: view.ink; width: parent.width; elide: Text.ElideRight }
-                        Text { textFormat: Text.PlainText; visible: text !== ""; text: modelData.subtitle; font.pixelSize: 12.5 * view.s; color: view.body; width: parent.width; elide: Text.ElideRight }
+                        Text { textFormat: Text.PlainText; text: itemDelegateDelegate.modelData.title; font.pixelSize: 15 * view.s; color: view.ink; width: parent.width; elide: Text.ElideRight }
+                        Text { textFormat: Text.PlainText; visible: text !== ""; text: itemDelegateDelegate.modelData.subtitle; font.pixelSize: 12.5 * view.s; color: view.body; width: parent.width; elide: Text.ElideRight }
                     }
                     onClicked: {
                         view.bp.choose(choices.planId, choices.rowKey, choices.history, modelData.value)

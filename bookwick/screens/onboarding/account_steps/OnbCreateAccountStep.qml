@@ -188,19 +188,20 @@ OnbPage {
                     Repeater {
                         model: viewState.passwordRules
                         Row {
+                            id: rowDelegate
                             required property var model
                             objectName: "onbSignupRule"
                             property bool met: model.met
                             spacing: 8
                             WsIcon {
                                 anchors.verticalCenter: parent.verticalCenter
-                                name: model.icon
+                                name: rowDelegate.model.icon
                                 size: 13
-                                color: model.ink
+                                color: rowDelegate.model.ink
                             }
                             OnbText {
                                 anchors.verticalCenter: parent.verticalCenter
-                                text: model.label
+                                text: rowDelegate.model.label
                                 textStyle: Onb.text(12, { color: Onb.muted })
                             }
                         }

@@ -114,6 +114,7 @@ OnbPage {
                             // Always six boxes.
                             model: viewState.boxes
                             Rectangle {
+                                id: rectangleDelegate
                                 required property int index
                                 required property var model
                                 objectName: "onbVerifyBox"
@@ -126,12 +127,12 @@ OnbPage {
                                 border.width: model.borderWidth
                                 OnbText {
                                     anchors.centerIn: parent
-                                    text: model.digit
+                                    text: rectangleDelegate.model.digit
                                     textStyle: Onb.text(24, { weight: 700 })
                                 }
                                 Rectangle {
                                     anchors.centerIn: parent
-                                    visible: model.bar
+                                    visible: rectangleDelegate.model.bar
                                     width: 2
                                     height: 26
                                     color: Onb.brand
@@ -232,6 +233,7 @@ OnbPage {
                                 "Codes expire after a few minutes — request a fresh one.",
                                 "Make sure the email you signed up with is correct."]
                         Item {
+                            id: itemDelegate
                             required property string modelData
                             width: tips.width
                             height: tipText.height
@@ -246,7 +248,7 @@ OnbPage {
                                 id: tipText
                                 x: 14
                                 width: parent.width - 14
-                                text: modelData
+                                text: itemDelegate.modelData
                                 textStyle: Onb.text(12.5, { color: Onb.muted, height: 1.45 })
                                 wrapMode: Text.Wrap
                             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
@@ -245,6 +246,7 @@ OnbPage {
                 Repeater {
                     model: viewState.invitations
                     Rectangle {
+                        id: rectangleDelegate
                         required property var model
                         objectName: "onbInvitationCard"
                         width: rightContent.width
@@ -277,19 +279,19 @@ OnbPage {
                             OnbText {
                                 objectName: "onbInvitationName"
                                 width: parent.width
-                                text: model.name
+                                text: rectangleDelegate.model.name
                                 textStyle: Onb.text(15, { weight: 700 })
                                 wrapMode: Text.Wrap
                             }
                             OnbText {
                                 width: parent.width
-                                text: model.access
+                                text: rectangleDelegate.model.access
                                 textStyle: Onb.text(12.5, { color: Onb.ink, weight: 600 })
                                 wrapMode: Text.Wrap
                             }
                             OnbText {
                                 width: parent.width
-                                text: model.summary
+                                text: rectangleDelegate.model.summary
                                 textStyle: Onb.text(12.5, { color: Onb.muted, height: 1.4 })
                                 wrapMode: Text.Wrap
                             }
@@ -314,7 +316,7 @@ OnbPage {
                                         radius: 10
                                         ink: Onb.white
                                         enabled: !viewState.busy
-                                        onClicked: viewState.accept(model.accountId)
+                                        onClicked: viewState.accept(rectangleDelegate.model.accountId)
                                     }
                                 }
                                 Rectangle {
@@ -336,7 +338,7 @@ OnbPage {
                                         radius: 10
                                         ink: Onb.ink
                                         enabled: !viewState.busy
-                                        onClicked: viewState.decline(model.accountId)
+                                        onClicked: viewState.decline(rectangleDelegate.model.accountId)
                                     }
                                 }
                             }
@@ -372,12 +374,13 @@ OnbPage {
                                     { icon: "groups", text: "The team you invite, with a role each" },
                                     { icon: "cloud", text: "The cloud data those reports read" }]
                             Item {
+                                id: itemDelegate
                                 required property var modelData
                                 width: explainer.width
                                 height: Math.max(16, lineText.height)
                                 WsIcon {
                                     y: 1
-                                    name: modelData.icon
+                                    name: itemDelegate.modelData.icon
                                     size: 15
                                     color: Onb.faint
                                 }
@@ -385,7 +388,7 @@ OnbPage {
                                     id: lineText
                                     x: 25
                                     width: parent.width - 25
-                                    text: modelData.text
+                                    text: itemDelegate.modelData.text
                                     textStyle: Onb.text(13, { color: Onb.muted })
                                     wrapMode: Text.Wrap
                                 }

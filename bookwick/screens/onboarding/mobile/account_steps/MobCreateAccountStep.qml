@@ -77,6 +77,7 @@ MobStepScaffold {
         Repeater {
             model: viewState.rules
             delegate: Rectangle {
+                id: rectangleDelegate
                 required property var model
                 objectName: "createRule"
                 width: ruleRow.implicitWidth + 14
@@ -87,17 +88,17 @@ MobStepScaffold {
                     id: ruleRow
                     anchors.centerIn: parent
                     spacing: 5
-                    WsIcon { anchors.verticalCenter: parent.verticalCenter; name: model.passed ? "check" : "info"; size: 10; color: model.ink; visible: model.passed }
+                    WsIcon { anchors.verticalCenter: parent.verticalCenter; name: rectangleDelegate.model.passed ? "check" : "info"; size: 10; color: rectangleDelegate.model.ink; visible: rectangleDelegate.model.passed }
                     Rectangle {
-                        visible: !model.passed
+                        visible: !rectangleDelegate.model.passed
                         anchors.verticalCenter: parent.verticalCenter
                         width: 9; height: 9; radius: 4.5
-                        color: "transparent"; border.width: 1.2; border.color: model.ink
+                        color: "transparent"; border.width: 1.2; border.color: rectangleDelegate.model.ink
                     }
                     OnbText {
                         objectName: "createRuleLabel"
-                        text: model.label
-                        textStyle: Onb.text(9.5, { weight: 600, color: model.ink })
+                        text: rectangleDelegate.model.label
+                        textStyle: Onb.text(9.5, { weight: 600, color: rectangleDelegate.model.ink })
                     }
                 }
             }

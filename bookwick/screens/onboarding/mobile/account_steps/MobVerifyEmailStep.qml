@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
@@ -81,6 +82,7 @@ MobStepScaffold {
             Repeater {
                 model: 6
                 delegate: Rectangle {
+                    id: rectangleDelegate
                     required property int index
                     readonly property bool next: index === boxes.typed && boxes.focused
                     width: (boxes.width - 40) / 6
@@ -91,8 +93,8 @@ MobStepScaffold {
                     border.color: next ? Onb.brand : Onb.border
                     OnbText {
                         anchors.centerIn: parent
-                        visible: index < boxes.typed
-                        text: viewState.code.charAt(index)
+                        visible: rectangleDelegate.index < boxes.typed
+                        text: viewState.code.charAt(rectangleDelegate.index)
                         textStyle: Onb.text(22, { weight: 700 })
                     }
                     Rectangle {
@@ -146,6 +148,7 @@ MobStepScaffold {
             Repeater {
                 model: ["Check the spam / promotions folder.", "Codes expire after a few minutes — request a fresh one.", "Make sure the email above is correct."]
                 delegate: Item {
+                    id: itemDelegate
                     required property string modelData
                     width: helpColumn.width
                     height: tipText.implicitHeight + 9
@@ -155,7 +158,7 @@ MobStepScaffold {
                         x: 14
                         width: parent.width - 14
                         wrapMode: Text.Wrap
-                        text: modelData
+                        text: itemDelegate.modelData
                         textStyle: Onb.text(12, { color: Onb.muted, height: 1.4 })
                     }
                 }
