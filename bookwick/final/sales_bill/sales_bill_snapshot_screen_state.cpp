@@ -326,7 +326,7 @@ QCoro::Task<Json> SalesBillSnapshotScreenState::fetch() {
   }
   // A reply for another bill than the one now shown is not used, failed or not.
   if (self && (!self->scope_ || !self->scope_->sameAs(scope))) {
-    if (self->currentRequest() == mine) self->dropRequest();
+    self->dropRequest(mine);
     co_return Json();
   }
   if (!got) throw FormatError(kCouldNotLoad);

@@ -155,7 +155,7 @@ QCoro::Task<Json> VoucherSnapshotScreenState::fetch() {
   kind->validate(reply, scope);
   // A good reply for a voucher the page no longer shows is not used.
   if (self && !scope.sameAs(self->scope_)) {
-    if (self->currentRequest() == mine) self->dropRequest();
+    self->dropRequest(mine);
     co_return Json();
   }
   co_return reply;

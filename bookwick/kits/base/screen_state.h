@@ -119,6 +119,10 @@ class ScreenState : public QObject {
   // what it read for is gone (another company), so its reply must not be used. Only while that fetch is
   // still the current read (its `currentRequest()`): dropping from a stale one would drop the newer read.
   void dropRequest() { tokens_.invalidate(); }
+  // The same from the fetch whose read is `read`: it drops only itself, never a newer read.
+  void dropRequest(quint64 read) {
+    if (tokens_.isCurrent(read)) tokens_.invalidate();
+  }
   // Drops the running request and shows Loading until the next reload(): a read that starts after a pause
   // (a search as it is typed) is already under way for the view.
   void awaitRead();

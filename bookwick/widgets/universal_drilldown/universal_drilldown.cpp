@@ -110,7 +110,7 @@ QCoro::Task<Json> UniversalLedgerDrilldownState::fetch() {
   }
   // A dialog closed while it read shows nothing of it; only the newest load shows.
   if (self && !self->open_) {
-    if (self->currentRequest() == mine) self->dropRequest();
+    self->dropRequest(mine);
     co_return Json();
   }
   if (self) self->read_ = std::move(loaded);

@@ -191,13 +191,13 @@ QCoro::Task<Json> CustomerSnapshotScreenState::fetch() {
   try {
     CustomerSnapshotData got = co_await loader->run(asked, activityRows_, itemRows_, movement);
     if (gone()) {
-      if (self->currentRequest() == mine) self->dropRequest();
+      self->dropRequest(mine);
       co_return Json();
     }
     if (self) self->got_ = std::move(got);
   } catch (const std::exception&) {
     if (gone()) {
-      if (self->currentRequest() == mine) self->dropRequest();
+      self->dropRequest(mine);
       co_return Json();
     }
     throw;

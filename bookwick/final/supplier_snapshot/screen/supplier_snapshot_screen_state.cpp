@@ -121,13 +121,13 @@ QCoro::Task<Json> SupplierSnapshotScreenState::fetch() {
     const SupplierSnapshotApi api(services_.route);
     SupplierSnapshotData got = co_await api.load(asked);
     if (gone()) {
-      if (self->currentRequest() == mine) self->dropRequest();
+      self->dropRequest(mine);
       co_return Json();
     }
     if (self) self->got_ = std::move(got);
   } catch (const std::exception&) {
     if (gone()) {
-      if (self->currentRequest() == mine) self->dropRequest();
+      self->dropRequest(mine);
       co_return Json();
     }
     throw;
