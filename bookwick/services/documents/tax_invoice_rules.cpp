@@ -53,15 +53,10 @@ std::pair<QString, QString> TaxInvoicePdf::heading(const VoucherDetail& d, Invoi
   return {QString(), pair.second};
 }
 
+// The voucher record's file name rule, with an invoice's own name when there is nothing to go by.
 QString TaxInvoicePdf::fileSafe(const QString& input) {
-  QString s = input.trimmed();
-  if (s.isEmpty()) s = QStringLiteral("invoice");
-  static const QRegularExpression refused(QStringLiteral("[<>:\"/\\\\|?*·]"));
-  static const QRegularExpression blanks(QStringLiteral("\\s+"));
-  s.replace(refused, QStringLiteral(" "));
-  s.replace(blanks, QStringLiteral("_"));
-  if (s.size() > 70) s.truncate(70);
-  return s;
+  const QString s = input.trimmed();
+  return VoucherLedgerPdf::fileSafe(s.isEmpty() ? QStringLiteral("invoice") : s);
 }
 
 QString TaxInvoicePdf::money(double amount) {
