@@ -18,7 +18,9 @@
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
+#include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/voucher_prompt_batches.h"
 #include "standins/pg/pg_cluster.h"
 
 #include <gtest/gtest.h>
@@ -537,6 +539,41 @@ TEST_F(BooksModelAgrees, ReadersGiveTheCountingRowsAndArePlannedOnTheIndexes) {
   EXPECT_EQ(joined.find("Function Scan"), std::string::npos) << joined;
   EXPECT_EQ(value("SELECT pg_collation_for(key) || ' ' || pg_collation_for(scope) FROM books_stored($1, 'vouchers') LIMIT 1"),
             "\"C\" \"C\"");
+}
+
+// A bank ledger, a Stock-in-Hand ledger and a godown deleted in Tally, the flag in any form, are left out of the
+// money balances, the typed stock in hand and the godowns a voucher's batches offer, as the books leave them out.
+TEST_F(BooksModelAgrees, AMasterDeletedInAnyFormIsLeftOutOfTheMoneyStockAndGodownReads) {
+  uploadDeepBooks();
+  handle("groups", Json{{"rows", Json::array({group("Stock-in-Hand", "Current Assets", "Stock-in-Hand", false, true)})}});
+  handle("ledgers", Json{{"rows", Json::array({Json{{"ledger_guid", "L-stock"}, {"name", "Closing Stock"},
+                                                    {"parent", "Stock-in-Hand"}, {"opening_balance", -250}}})}});
+  handle("godowns", Json{{"rows", Json::array({Json{{"godown_guid", "G-main"}, {"name", "Main Location"}}})}});
+  const auto reads = [&] {
+    return std::vector<std::pair<std::string, Json>>{
+        {"cash bank balances",
+         cloud_standin::cashBankBalances(
+             conn(), Json{{"company_guid", kCompany}, {"report_id", "bank.accounts_od_balances.v1"}, {"as_on", "20240531"}}, {})},
+        {"typed stock in hand", cloud_standin::stockHeadlineAnswer(conn(), kCompany, "20240531", true)},
+        {"godown options", cloud_standin::godownOptionsOf(conn(), kCompany)},
+    };
+  };
+  const auto before = reads();
+  ASSERT_EQ(before[2].second.size(), 1u);
+  Json ledgers = Json::array(), godowns = Json::array();
+  int n = 0;
+  for (const Json& form : {Json(true), Json("Yes"), Json(2), Json(1.5)}) {
+    const std::string i = std::to_string(++n);
+    ledgers.push_back({{"ledger_guid", "L-gone-bank-" + i}, {"name", "Gone Bank " + i}, {"parent", "Bank Accounts"},
+                       {"opening_balance", -100.0 * n}, {"is_deleted", form}});
+    ledgers.push_back({{"ledger_guid", "L-gone-stock-" + i}, {"name", "Gone Stock " + i}, {"parent", "Stock-in-Hand"},
+                       {"opening_balance", -10.0 * n}, {"is_deleted", form}});
+    godowns.push_back({{"godown_guid", "G-gone-" + i}, {"name", "Gone Godown " + i}, {"is_deleted", form}});
+  }
+  handle("ledgers", Json{{"rows", ledgers}});
+  handle("godowns", Json{{"rows", godowns}});
+  const auto after = reads();
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].second, before[i].second) << after[i].first;
 }
 
 TEST_F(BooksModelAgrees, ALoopInTheGroupTreeIsRefusedByEveryRouteWithASentence) {

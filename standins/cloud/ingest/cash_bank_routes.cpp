@@ -150,12 +150,11 @@ std::vector<MoneyLedger> moneyLedgers(pg_conn* conn, const std::string& company,
   for (const TextRow& r : textRows(conn,
                                    "SELECT row->>'name', row->>'ledger_guid', row->>'parent',"
                                    " CASE WHEN jsonb_typeof(row->'opening_balance') = 'number'"
-                                   " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END,"
-                                   " coalesce(row->>'is_deleted', '') FROM ingest_rows WHERE company_guid = $1"
-                                   " AND tbl = 'ledgers' ORDER BY row->>'name', id",
+                                   " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END"
+                                   " FROM books_masters($1, 'ledgers') ORDER BY row->>'name', id",
                                    {company})) {
-    const std::string name = r[0].value_or(""), deleted = r[4].value_or("");
-    if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
+    const std::string name = r[0].value_or("");
+    if (name.empty() || seen.count(name)) continue;
     const std::string root = rootOf(r[2].value_or(""));
     if (std::find(roots.begin(), roots.end(), root) == roots.end()) continue;
     seen.insert(name);

@@ -169,12 +169,11 @@ std::optional<std::string> typedStockInHand(pg_conn* conn, const std::string& co
   Json names = Json::array();
   const auto ledgers = run(conn,
                            "SELECT row->>'name', row->>'parent', CASE WHEN jsonb_typeof(row->'opening_balance') = 'number'"
-                           " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END, coalesce(row->>'is_deleted', '')"
-                           " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'",
+                           " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END"
+                           " FROM books_masters($1, 'ledgers')",
                            {company});
   for (int i = 0; i < ledgers->count(); ++i) {
-    const std::string deleted = ledgers->text(i, 3);
-    if (ledgers->null(i, 0) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
+    if (ledgers->null(i, 0)) continue;
     if (!books.under(ledgers->null(i, 1) ? std::string() : ledgers->text(i, 1), "Stock-in-Hand")) continue;
     names.push_back(ledgers->text(i, 0));
     paise += std::strtoll(ledgers->text(i, 2).c_str(), nullptr, 10);

@@ -264,8 +264,7 @@ Json batchPlan(const BatchLineAsk& line, const std::vector<ShelfBatch>& shelf, c
 Json godownOptionsOf(pg_conn* conn, const std::string& company) {
   Json out = Json::array();
   for (const auto& r : stored_rows::textRows(conn,
-                                             "SELECT row->>'godown_guid', row->>'name' FROM ingest_rows WHERE company_guid = $1"
-                                             " AND tbl = 'godowns' AND coalesce(row->>'is_deleted', '0') NOT IN ('1', 'true')"
+                                             "SELECT row->>'godown_guid', row->>'name' FROM books_masters($1, 'godowns')"
                                              " ORDER BY row->>'name'",
                                              {company})) {
     if (!r[0] || !r[1]) continue;
