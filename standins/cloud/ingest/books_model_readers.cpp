@@ -17,18 +17,29 @@ namespace {
 // A stored row's columns as the readers give them: the identities in byte order, as the table keeps them, so
 // that joins and lookups on them go by the table's indexes. A type of its own rather than the table's row
 // type, so that the table can be dropped and made again under it.
+#define VELMORA_BOOKS_STORED_ROW                                                                            \
+  "id bigint, company_guid text COLLATE \"C\", tbl text COLLATE \"C\", scope text COLLATE \"C\","            \
+  " key text COLLATE \"C\", \"row\" jsonb, voucher_day text, line_ledger text, line_paise numeric,"           \
+  " voucher_type text, voucher_tail numeric, voucher_texts text[], voucher_party text, bill_texts text[],"     \
+  " bill_terms text, item_texts text[], item_paise bigint, item_milli numeric, item_sale_texts text[],"        \
+  " read_company text, read_voucher text, read_ledger text, read_date text, read_bill_type text,"              \
+  " read_amount numeric, read_deleted numeric, read_cancelled numeric, read_optional numeric,"                 \
+  " voucher_sale_texts text[]"
+// Made again (with the readers over it) when its columns are not these: the type keeps them as its comment.
 const char* const kReadersRowType =
-    "DO $$ BEGIN CREATE TYPE books_stored_row AS (id bigint, company_guid text COLLATE \"C\", tbl text COLLATE \"C\","
-    " scope text COLLATE \"C\", key text COLLATE \"C\", \"row\" jsonb, voucher_day text, line_ledger text,"
-    " line_paise numeric, voucher_type text, voucher_tail numeric, voucher_texts text[], voucher_party text,"
-    " bill_texts text[], bill_terms text, item_texts text[], item_paise bigint, item_milli numeric,"
-    " item_sale_texts text[], voucher_sale_texts text[]);"
+    "DO $$ BEGIN IF coalesce(obj_description(to_regtype('books_stored_row'), 'pg_type'), '') <> '"
+    VELMORA_BOOKS_STORED_ROW "' THEN DROP TYPE IF EXISTS books_stored_row CASCADE;"
+    " CREATE TYPE books_stored_row AS (" VELMORA_BOOKS_STORED_ROW ");"
+    " COMMENT ON TYPE books_stored_row IS '" VELMORA_BOOKS_STORED_ROW "'; END IF;"
     " EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END $$";
+#undef VELMORA_BOOKS_STORED_ROW
 
 #define VELMORA_BOOKS_STORED_COLUMNS                                                                            \
   " SELECT r.id, r.company_guid, r.tbl, r.scope, r.key, r.row, r.voucher_day, r.line_ledger, r.line_paise,"    \
   " r.voucher_type, r.voucher_tail, r.voucher_texts, r.voucher_party, r.bill_texts, r.bill_terms, r.item_texts," \
-  " r.item_paise, r.item_milli, r.item_sale_texts, r.voucher_sale_texts FROM ingest_rows r"
+  " r.item_paise, r.item_milli, r.item_sale_texts, r.read_company, r.read_voucher, r.read_ledger, r.read_date," \
+  " r.read_bill_type, r.read_amount, r.read_deleted, r.read_cancelled, r.read_optional, r.voucher_sale_texts"   \
+  " FROM ingest_rows r"
 
 const char* const kReaders[] = {
     // Every row of one table of the company's, as stored: the lines of vouchers, the closings, and the reads
