@@ -37,8 +37,9 @@ The report screens' own measures (places are files unless said):
   report_pages_off_frame  QML report pages (a page bar and a loading or failed block) outside the kits that
                   draw their own frame rather than the kit's ReportPage
   button_components  QML button components (files named ...Button...) outside the kit's one button
-  raw_ingest_reads  reads of the stand-in's stored rows (FROM or JOIN ingest_rows, lines) outside the books
-                  model files (standins/cloud/ingest/books_model*): the routes read the books through the model
+  raw_ingest_reads  reads of the stand-in's stored rows (FROM or JOIN ingest_rows, lines; the store's DELETE FROM
+                  is no read) outside the books model files (standins/cloud/ingest/books_model*): the routes read
+                  the books through the model
   own_flags       screen states (classes deriving from ScreenState in the tree) that keep a read's progress
                   beside the base's status: a member named loading_, reading_, failed_, token_ or one of their
                   paging and section forms (loadingMore_, moreFailed_, nextToken_ ...). The base's sections and
@@ -281,7 +282,7 @@ REDESIGN_SKIP = ("bookwick/tests/", "bench/")
 REQUEST_KIT = ("bookwick/kits/base/",)
 # The stand-in reads the stored rows through the books model; a read of the table itself elsewhere is its own
 # rule of which rows count.
-RAW_INGEST_READ = re.compile(r"\b(?:FROM|JOIN)\s+(?:public\.)?ingest_rows\b")
+RAW_INGEST_READ = re.compile(r"(?<!DELETE )\b(?:FROM|JOIN)\s+(?:public\.)?ingest_rows\b")
 BOOKS_MODEL_FILES = "standins/cloud/ingest/books_model"
 CONTROL_WORDS = re.compile(r"^\s*(?:if|for|while|switch|catch|else|do|return|case)\b")
 CONTAINER = re.compile(r"\b(?:namespace|class|struct|union|enum)\b|extern\s*\"C\"")
@@ -594,9 +595,9 @@ auto late = gst::FinalDateApi::instance();
             " private:\n  quint64 token_ = 0, other_ = 1;\n  bool loadingMore_ = false, shown_ = true;\n};\n"
             "class Helper : public QObject {\n  bool failed_ = false;\n};\n")
         # A route's own read of the stored rows counts (both in one line); the books model's, a comment, a
-        # like-named table and a test's do not.
+        # like-named table, the store's deletion and a test's do not.
         put("standins/cloud/ingest/a_routes.cpp", '"SELECT 1 FROM ingest_rows v JOIN ingest_rows l ON true"\n'
-            "// FROM ingest_rows in a comment\n\"SELECT 1 FROM ingest_rows_vacuumed\"\n")
+            "// FROM ingest_rows in a comment\n\"SELECT 1 FROM ingest_rows_vacuumed\"\n\"DELETE FROM ingest_rows\"\n")
         put("standins/cloud/ingest/books_model_reads.cpp", '"SELECT row FROM ingest_rows"\n')
         put("standins/cloud/tests/t.cpp", '"SELECT row FROM ingest_rows"\n')
         counts = counts_of(count_tree(root))
