@@ -101,8 +101,8 @@ struct BookVoucher {
   "SELECT v.key, v.row->>'date', coalesce(v.row->>'party_ledger_name', ''), v.voucher_class,"                                   \
   "  coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'reference', ''),"          \
   "  coalesce(v.row->>'is_invoice', ''), l.line_ledger, sum(coalesce(l.line_paise, 0))::bigint::text"                          \
-  " FROM books_vouchers($1, $2, $3) v JOIN books_stored($1, 'voucher_ledger_entries') l ON true"          \
-  "  AND l.scope = v.key AND l.line_ledger IS NOT NULL WHERE v.counts "
+  " FROM books_vouchers($1, $2, $3) v JOIN books_stored($1, 'voucher_ledger_entries') l ON"          \
+  "  l.scope = v.key AND l.line_ledger IS NOT NULL WHERE v.counts "
 #define VELMORA_SUPPLIER_VOUCHER_ORDER " GROUP BY v.id, 1, 2, 3, 4, 5, 6, 7, 8, 9 ORDER BY 2, v.id, 9"
 // One party's Purchase bills.
 const char* const kPartyBillsSql = VELMORA_SUPPLIER_VOUCHER_LINES
