@@ -53,8 +53,6 @@ std::string decimal(Paise p) {
   return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
 }
 
-bool deleted(const std::string& flag) { return flag == "true" || flag == "1" || flag == "Yes"; }
-
 // The ledgers of the company, once each by name (the latest row), with where each sits in the tree.
 struct LedgerRow {
   std::string name, guid, parent, gstin, creditPeriod;
@@ -64,11 +62,11 @@ std::vector<LedgerRow> ledgerRows(pg_conn* conn, const std::string& company) {
   for (const TextRow& r : textRows(conn,
                                    "SELECT DISTINCT ON (row->>'name') row->>'name', coalesce(row->>'ledger_guid', key, ''),"
                                    " coalesce(row->>'parent', ''), coalesce(nullif(row->>'party_gstin', ''), row->>'gstin', ''),"
-                                   " coalesce(row->>'bill_credit_period', ''), coalesce(row->>'is_deleted', '')"
+                                   " coalesce(row->>'bill_credit_period', ''), books_flag(row, 'is_deleted')::text"
                                    " FROM books_stored($1, 'ledgers') WHERE coalesce(row->>'name', '') <> ''"
                                    " ORDER BY row->>'name', id DESC",
                                    {company}))
-    if (!deleted(r[5].value_or(""))) out.push_back({*r[0], r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or("")});
+    if (r[5] != "true") out.push_back({*r[0], r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or("")});
   return out;
 }
 
