@@ -162,56 +162,74 @@ QCoro::Task<void> MobileVoucherInboxScreenState::init() {
 
 QCoro::Task<void> MobileVoucherInboxScreenState::reloadList() {
   QPointer<MobileVoucherInboxScreenState> self(this);
-  const quint64 token = ++listToken_;
+  co_await ScreenState::reload();
+  if (!self || self->namesDue_.isEmpty()) co_return;
+  co_await self->readSection(self->namesPart_);
+}
+
+QCoro::Task<Json> MobileVoucherInboxScreenState::fetch() {
+  QPointer<MobileVoucherInboxScreenState> self(this);
   auto readGuid = services_.selectedCompanyGuid();
   const std::optional<QString> stored = co_await std::move(readGuid);
-  const std::optional<QString> guid = voucherInboxBlank(stored);
-  if (!self) co_return;
-  std::vector<LocalInboxVoucher> rows;
-  std::vector<InboxNewMaster> masters;
-  std::optional<QString> name;
-  if (guid) {
-    auto list = self->services_.listRows(*guid);
-    rows = co_await std::move(list);
-    if (!self) co_return;
-    auto listMasters = self->ops().listNewMasters(*guid, self->thisPc_.value_or(QString()));
-    masters = co_await std::move(listMasters);
-    if (!self) co_return;
+  ListRead read;
+  read.guid = voucherInboxBlank(stored);
+  if (!self) co_return Json();
+  if (read.guid) {
+    auto list = self->services_.listRows(*read.guid);
+    read.rows = co_await std::move(list);
+    if (!self) co_return Json();
+    auto listMasters = self->ops().listNewMasters(*read.guid, self->thisPc_.value_or(QString()));
+    read.masters = co_await std::move(listMasters);
+    if (!self) co_return Json();
     try {
-      auto readName = self->services_.companyName(*guid);
-      name = co_await std::move(readName);
+      auto readName = self->services_.companyName(*read.guid);
+      read.name = co_await std::move(readName);
     } catch (const std::exception& e) {
       vlog::print(QStringLiteral("[inbox] company name not read: ") + ::errorText(e));
     }
   }
-  if (!self || !self->isShown() || self->listToken_ != token) co_return;
-  self->companyGuid_ = guid;
-  self->companyName_ = name;
-  QStringList guids;
-  for (const auto& r : rows)
-    if (!guids.contains(r.companyGuid)) guids << r.companyGuid;
-  self->rowsData_ = std::move(rows);
-  self->masters_ = std::move(masters);
-  self->loading_ = false;
-  self->recompute();
-  if (self->rowsData_.empty()) co_return;
-  co_await self->reloadNames(std::move(guids));
+  if (self) self->listRead_ = std::move(read);
+  co_return Json();
 }
 
-QCoro::Task<void> MobileVoucherInboxScreenState::reloadNames(QStringList guids) {
+bool MobileVoucherInboxScreenState::acceptReply(const Json&) {
+  ListRead read = std::move(*std::exchange(listRead_, std::nullopt));
+  companyGuid_ = read.guid;
+  companyName_ = read.name;
+  QStringList guids;
+  for (const auto& r : read.rows)
+    if (!guids.contains(r.companyGuid)) guids << r.companyGuid;
+  rowsData_ = std::move(read.rows);
+  masters_ = std::move(read.masters);
+  recompute();
+  namesDue_ = rowsData_.empty() ? QStringList() : guids;
+  return !rowsData_.empty();
+}
+
+QString MobileVoucherInboxScreenState::failureText(const std::exception& error) {
+  vlog::print(QStringLiteral("[inbox] list not read: ") + ::errorText(error));
+  return ScreenState::failureText(error);
+}
+
+QCoro::Task<Json> MobileVoucherInboxScreenState::fetchSection(ScreenSection*) {
   QPointer<MobileVoucherInboxScreenState> self(this);
-  const quint64 token = ++namesToken_;
-  auto load = services_.loadNames(guids);
+  auto load = services_.loadNames(std::exchange(namesDue_, {}));
   voucher_queue::InboxNameBook book = co_await std::move(load);
-  if (!self || !self->isShown() || self->namesToken_ != token) co_return;
+  if (self) self->namesRead_ = std::move(book);
+  co_return Json();
+}
+
+bool MobileVoucherInboxScreenState::acceptSectionReply(ScreenSection*, Json&) {
+  voucher_queue::InboxNameBook book = std::move(*std::exchange(namesRead_, std::nullopt));
   // A book with no company in it names nothing the views do not already show.
-  const bool same = book.size() == 0 && self->names_.size() == 0;
-  self->names_ = std::move(book);
+  const bool same = book.size() == 0 && names_.size() == 0;
+  names_ = std::move(book);
   if (same) {
-    Q_EMIT self->changed();  // the note on names that could not be loaded
-    co_return;
+    Q_EMIT changed();  // the note on names that could not be loaded
+    return false;
   }
-  self->recompute();
+  recompute();
+  return true;
 }
 
 QCoro::Task<void> MobileVoucherInboxScreenState::checkCloud(bool silent) {
@@ -750,7 +768,7 @@ QString MobileVoucherInboxScreenState::namesNote() const {
   for (const auto& r : rowsData_)
     if (!r.companyGuid.trimmed().isEmpty()) guids.insert(r.companyGuid);
   int missing = 0;
-  if (names_.size() > 0 || namesToken_ > 0)
+  if (names_.size() > 0 || namesPart_->status() != Status::Idle)
     for (const QString& g : guids) missing += names_[g] == nullptr;
   return namesMissingNote(missing);
 }
