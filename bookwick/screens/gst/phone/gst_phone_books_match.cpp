@@ -202,73 +202,80 @@ void GstPhoneBooksMatchScreenState::launchLoad() { launchAndLog(load(), kBooksMa
 
 // ---- loading ----
 
-QCoro::Task<void> GstPhoneBooksMatchScreenState::load() {
+QCoro::Task<void> GstPhoneBooksMatchScreenState::load() { co_await ScreenState::reload(); }
+
+QCoro::Task<Json> GstPhoneBooksMatchScreenState::fetch() {
   QPointer<GstPhoneBooksMatchScreenState> self(this);
+  const quint64 mine = currentRequest();
   const QString year = fy_;
-  const quint64 mine = ++fetchToken_;
-  loading_ = true;
   lineMessage_.clear();
   selected_.clear();
-  Q_EMIT bodyChanged();
-  Q_EMIT headerChanged();
   Q_EMIT listChanged();
-  GstPhoneBvp reply;
+  YearRead read;
   std::exception_ptr failed;
   try {
     if (!in_.fetch) throw std::runtime_error("no reconciliation source");
-    reply = co_await in_.fetch(year);
+    auto fetching = in_.fetch(year);
+    read.reply = co_await std::move(fetching);
   } catch (...) {
     failed = std::current_exception();
   }
-  if (!self) co_return;
+  if (!self) co_return Json();
   if (failed) {
     // The failure's own text goes to the log; the user reads the friendly sentence for it.
     vlog::print(kBooksMatchLog + QStringLiteral("reconciliation fetch failed: ") + failureOf(failed));
-    reply = gstPhoneBvpUnreachable(UserMessages::friendly(failed));
+    read.reply = gstPhoneBvpUnreachable(UserMessages::friendly(failed));
   }
-  std::optional<GstReviewSnapshot> snapshot;
-  QString note;
-  if (reply.usable()) {
+  if (read.reply.usable()) {
     try {
-      if (!in_.papers) throw std::runtime_error("no working papers");
-      snapshot = co_await in_.papers->load(in_.companyGuid, year);
+      if (!self->in_.papers) throw std::runtime_error("no working papers");
+      auto papers = self->in_.papers->load(self->in_.companyGuid, year);
+      read.decisions = co_await std::move(papers);
     } catch (...) {
-      note = kDecisionsNote;
+      read.note = kDecisionsNote;
     }
-    if (!self) co_return;
+    if (!self) co_return Json();
   }
   // A late reply of the year on show (after "Check again") never replaces a newer one; other years drop.
-  if (!isShown() || fy_ != year || mine != fetchToken_) co_return;
+  if (!self->isCurrent(mine)) co_return Json();
   // The rows' totals come with a reply as it was read; a reply without them has them worked out on a worker.
-  // The rest of the first page's figures takes no walk over the rows, so it is made here, in one update.
-  if (!reply.tally && !reply.rows.empty()) {
-    const GstPhoneBvp* replyAt = &reply;
+  if (!read.reply.tally && !read.reply.rows.empty()) {
+    const GstPhoneBvp* replyAt = &read.reply;
     // A named future: GCC destroys a temporary inside a co_await twice.
     QFuture<GstPhoneBvpTally> work = QtConcurrent::run([replyAt] { return gstPhoneBvpTally(replyAt->rows); });
     co_await work;
-    if (!self) co_return;
-    if (!isShown() || fy_ != year || mine != fetchToken_) co_return;
-    reply.tally = std::make_shared<const GstPhoneBvpTally>(work.result());
+    if (!self || !self->isCurrent(mine)) co_return Json();
+    read.reply.tally = std::make_shared<const GstPhoneBvpTally>(work.result());
   }
-  Figures figures = workFigures(&reply, note);
+  self->read_ = std::move(read);
+  co_return Json();
+}
+
+// The rest of the first page's figures takes no walk over the rows, so it is made here, in one update.
+bool GstPhoneBooksMatchScreenState::acceptReply(const Json&) {
+  YearRead read = std::move(*std::exchange(read_, std::nullopt));
+  Figures figures = workFigures(&read.reply, read.note);
   // The reply it replaces is freed on a worker once the new page is made: a large year's rows take a frame to
   // free, and freeing them beside the page's own work slows it.
   std::shared_ptr<GstPhoneBvp> replaced = bvp_ ? std::make_shared<GstPhoneBvp>(std::move(*bvp_)) : nullptr;
-  bvp_ = std::move(reply);
-  decisions_ = std::move(snapshot);
-  decisionsNote_ = note;
-  loading_ = false;
+  bvp_ = std::move(read.reply);
+  decisions_ = std::move(read.decisions);
+  decisionsNote_ = read.note;
   loadedAt_ = in_.now();
   ++revision_;
   applyFigures(std::move(figures));
   Q_EMIT revisionChanged();
+  if (replaced) QThreadPool::globalInstance()->start([replaced = std::move(replaced)]() mutable { replaced.reset(); });
+  return true;
+}
+
+void GstPhoneBooksMatchScreenState::statusSettled() {
   Q_EMIT bodyChanged();
   Q_EMIT headerChanged();
-  if (replaced) QThreadPool::globalInstance()->start([replaced = std::move(replaced)]() mutable { replaced.reset(); });
 }
 
 GstPhoneBooksMatchScreenState::Body GstPhoneBooksMatchScreenState::body() const {
-  if (loading_) return Body::Loading;
+  if (status() == Status::Idle || status() == Status::Loading) return Body::Loading;
   if (!bvp_ || (!bvp_->usable() && !bvp_->notDownloaded())) return Body::Refused;
   if (bvp_->notDownloaded()) return Body::NotDownloaded;
   if (!blockedSentence().isEmpty()) return Body::Blocked;
