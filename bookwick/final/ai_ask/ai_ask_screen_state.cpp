@@ -255,6 +255,7 @@ struct AiAskScreenData {
   QHash<QString, compose::ComposeRatio> ratiosById;
   std::optional<compose::ComposePeriodMemory> periodMemory;
   QList<QPointer<compose::ComposedAnswerViewState>> bound;
+  std::optional<FinalAskMenu> menuRead;  // what the current read brought, for its check
 };
 
 AiAskRows::CardKind AiAskRows::cardKind(const QVariantMap& card) {
@@ -440,111 +441,115 @@ void AiAskScreenState::loadScreenMode() {
   }
 }
 
-QCoro::Task<void> AiAskScreenState::load() {
+QCoro::Task<void> AiAskScreenState::load() { co_await reload(); }
+
+QCoro::Task<Json> AiAskScreenState::fetch() {
   QPointer<AiAskScreenState> self(this);
-  const int epoch = epoch_;
-  // A newer load (a second period change) makes this one's reply count for nothing.
-  const quint64 serial = ++loadSerial_;
-  loading_ = true;
-  loadFailed_ = false;
-  Q_EMIT frameChanged();
-  const auto superseded = [&] { return !current(self, epoch) || self->loadSerial_ != serial; };
-  try {
-    auto api = services_.api ? services_.api : FinalQuestionApi::shared();
-    auto job = api->askMenu();
-    FinalAskMenu menu = co_await std::move(job);
-    if (superseded()) co_return;
-    if (!menu.askable) {
-      loading_ = false;
-      needsServerUpdate_ = true;
-      Q_EMIT frameChanged();
-      co_return;
-    }
-    d_->drillDoors.clear();
-    for (const FinalRowDrillDoor& door : menu.drillDoors) d_->drillDoors.insert(door.listing().id(), door);
-    AiAskMenu listings = aiAskMenuFrom(menu.shelf, *menu.askable, menu.drillDoors);
-    QStringList screenIds;
-    AiAskShelves shelves;
-    if (scope_) {
-      shelves = aiAskShelvesOf(menu.shelf, menu.drillDoors);
-      const QSet<QString> shared(scope_->ownIds.begin(), scope_->ownIds.end());
-      for (const FinalQuestionListing& l : listings)
-        if (shared.contains(l.id()) || scope_->borrowedIds.contains(l.id()) ||
-            scope_->claims(l.id(), shelves.value(l.id())))
-          screenIds << l.id();
-    }
-    AiAskModelSend send;
-    if (services_.modelSend) send = *services_.modelSend;
-    else send = aiAskServerModelSend(namedCall());
-    auto genericApi = api;
-    compose::ComposeGenericAnswer generic = [genericApi](QString questionId, QString companyGuid, QString fromYmd,
-                                                         QString toYmd) {
-      return genericApi->answer({companyGuid, fromYmd, questionId, toYmd, nullptr, false});
-    };
-    auto reg = std::make_unique<compose::ComposeRegistry>(compose::composeAppRegistry(rpc(), listings, generic));
-    QSet<QString> composable;
-    for (const FinalQuestionListing& l : listings)
-      if (reg->adapter(l.id())) composable.insert(l.id());
-    QHash<QString, compose::ComposeRatio> ratios;
-    for (const compose::ComposeRatio& r : reg->ratios()) ratios.insert(r.id, r);
+  auto api = services_.api ? services_.api : FinalQuestionApi::shared();
+  auto job = api->askMenu();
+  FinalAskMenu menu = co_await std::move(job);
+  if (self) self->d_->menuRead = std::move(menu);
+  co_return Json();
+}
 
-    AiAskEngineFields f;
-    f.menu = listings;
-    f.needs = menu.needs;
-    f.descriptions = menu.descriptions;
-    f.ctx = SqlLabCtx::forRef(p_.companyGuid, p_.companyName, p_.toYmd);
-    f.fromYmd = p_.fromYmd;
-    f.toYmd = p_.toYmd;
-    f.send = send;
-    f.composableIds = composable;
-    for (const QString& id : reg->monthlyIds()) f.monthlyIds.insert(id);
-    QStringList explain;
-    for (const QString& id : reg->explainIds())
-      if (composable.contains(id)) explain << id;
-    std::sort(explain.begin(), explain.end());
-    if (!explain.isEmpty()) f.explainIdsLine = explain.join(QStringLiteral(", "));
-    for (const compose::ComposeRatio& r : reg->ratios()) f.composeRatioIds.insert(r.id);
-    if (!ratios.isEmpty()) f.ratiosLine = compose::composeRatiosLine(reg->ratios());
-    for (const QString& id : reg->genericIds())
-      if (composable.contains(id)) f.genericIds.insert(id);
-    if (scope_) {
-      f.screenLines = aiAskScreenLines(*scope_, screenIds);
-      f.screenId = scope_->id;
-      QPointer<AiAskScreenState> owner(this);
-      f.offScreenOf = [owner](const AiAskOpen* o, const ComposePlan* pl) -> std::optional<QString> {
-        return owner ? owner->offScreenOf(o, pl) : std::nullopt;
-      };
-    }
-    f.logEvent = &AskTelemetry::log;
+bool AiAskScreenState::acceptReply(const Json&) {
+  const FinalAskMenu menu = std::move(*std::exchange(d_->menuRead, std::nullopt));
+  if (!menu.askable) {
+    needsServerUpdate_ = true;
+    return false;
+  }
+  takeMenu(menu);
+  return true;
+}
 
-    d_->shelvesById = shelves;
-    d_->screenIds = screenIds;
-    d_->ratiosById = ratios;
-    registry_ = std::move(reg);
-    engine_ = std::make_unique<AiAskEngine>(std::move(f));
-    AiAskMenu mine;
-    for (const FinalQuestionListing& l : listings)
-      if (!scope_ || screenIds.contains(l.id())) mine << l;
-    const auto& ef = engine_->fields();
-    suggester_ = std::make_unique<AiAskSuggester>(ef.ctx, ef.descriptions, mine, ef.needs, p_.fromYmd, p_.toYmd);
-    if (scope_)
-      allSuggester_ =
-          std::make_unique<AiAskSuggester>(ef.ctx, ef.descriptions, listings, ef.needs, p_.fromYmd, p_.toYmd);
-    loading_ = false;
+QString AiAskScreenState::failureText(const std::exception& e) {
+  vlog::print(QStringLiteral("[AI-ASK] load failed: ") + QString::fromUtf8(e.what()));
+  // The kind of failure, never its text, says whether the device could not reach the server.
+  const bool socket = dynamic_cast<const TransportError*>(&e) != nullptr;
+  loadWhy_ = socket ? QStringLiteral("this device could not reach the server. Check the internet connection.")
+                    : QStringLiteral("the server did not return the list of questions.");
+  return loadWhy_;
+}
+
+void AiAskScreenState::statusSettled() {
+  if (status() == Status::Loaded) {
     redrawIntro();
     redrawStrip();
-    Q_EMIT frameChanged();
-  } catch (const std::exception& e) {
-    vlog::print(QStringLiteral("[AI-ASK] load failed: ") + QString::fromUtf8(e.what()));
-    if (superseded()) co_return;
-    // The kind of failure, never its text, says whether the device could not reach the server.
-    const bool socket = dynamic_cast<const TransportError*>(&e) != nullptr;
-    self->loading_ = false;
-    self->loadFailed_ = true;
-    self->loadWhy_ = socket ? QStringLiteral("this device could not reach the server. Check the internet connection.")
-                            : QStringLiteral("the server did not return the list of questions.");
-    Q_EMIT self->frameChanged();
   }
+  Q_EMIT frameChanged();
+}
+
+void AiAskScreenState::takeMenu(const FinalAskMenu& menu) {
+  d_->drillDoors.clear();
+  for (const FinalRowDrillDoor& door : menu.drillDoors) d_->drillDoors.insert(door.listing().id(), door);
+  AiAskMenu listings = aiAskMenuFrom(menu.shelf, *menu.askable, menu.drillDoors);
+  QStringList screenIds;
+  AiAskShelves shelves;
+  if (scope_) {
+    shelves = aiAskShelvesOf(menu.shelf, menu.drillDoors);
+    const QSet<QString> shared(scope_->ownIds.begin(), scope_->ownIds.end());
+    for (const FinalQuestionListing& l : listings)
+      if (shared.contains(l.id()) || scope_->borrowedIds.contains(l.id()) ||
+          scope_->claims(l.id(), shelves.value(l.id())))
+        screenIds << l.id();
+  }
+  AiAskModelSend send;
+  if (services_.modelSend) send = *services_.modelSend;
+  else send = aiAskServerModelSend(namedCall());
+  auto genericApi = services_.api ? services_.api : FinalQuestionApi::shared();
+  compose::ComposeGenericAnswer generic = [genericApi](QString questionId, QString companyGuid, QString fromYmd,
+                                                       QString toYmd) {
+    return genericApi->answer({companyGuid, fromYmd, questionId, toYmd, nullptr, false});
+  };
+  auto reg = std::make_unique<compose::ComposeRegistry>(compose::composeAppRegistry(rpc(), listings, generic));
+  QSet<QString> composable;
+  for (const FinalQuestionListing& l : listings)
+    if (reg->adapter(l.id())) composable.insert(l.id());
+  QHash<QString, compose::ComposeRatio> ratios;
+  for (const compose::ComposeRatio& r : reg->ratios()) ratios.insert(r.id, r);
+
+  AiAskEngineFields f;
+  f.menu = listings;
+  f.needs = menu.needs;
+  f.descriptions = menu.descriptions;
+  f.ctx = SqlLabCtx::forRef(p_.companyGuid, p_.companyName, p_.toYmd);
+  f.fromYmd = p_.fromYmd;
+  f.toYmd = p_.toYmd;
+  f.send = send;
+  f.composableIds = composable;
+  for (const QString& id : reg->monthlyIds()) f.monthlyIds.insert(id);
+  QStringList explain;
+  for (const QString& id : reg->explainIds())
+    if (composable.contains(id)) explain << id;
+  std::sort(explain.begin(), explain.end());
+  if (!explain.isEmpty()) f.explainIdsLine = explain.join(QStringLiteral(", "));
+  for (const compose::ComposeRatio& r : reg->ratios()) f.composeRatioIds.insert(r.id);
+  if (!ratios.isEmpty()) f.ratiosLine = compose::composeRatiosLine(reg->ratios());
+  for (const QString& id : reg->genericIds())
+    if (composable.contains(id)) f.genericIds.insert(id);
+  if (scope_) {
+    f.screenLines = aiAskScreenLines(*scope_, screenIds);
+    f.screenId = scope_->id;
+    QPointer<AiAskScreenState> owner(this);
+    f.offScreenOf = [owner](const AiAskOpen* o, const ComposePlan* pl) -> std::optional<QString> {
+      return owner ? owner->offScreenOf(o, pl) : std::nullopt;
+    };
+  }
+  f.logEvent = &AskTelemetry::log;
+
+  d_->shelvesById = shelves;
+  d_->screenIds = screenIds;
+  d_->ratiosById = ratios;
+  registry_ = std::move(reg);
+  engine_ = std::make_unique<AiAskEngine>(std::move(f));
+  AiAskMenu mine;
+  for (const FinalQuestionListing& l : listings)
+    if (!scope_ || screenIds.contains(l.id())) mine << l;
+  const auto& ef = engine_->fields();
+  suggester_ = std::make_unique<AiAskSuggester>(ef.ctx, ef.descriptions, mine, ef.needs, p_.fromYmd, p_.toYmd);
+  if (scope_)
+    allSuggester_ =
+        std::make_unique<AiAskSuggester>(ef.ctx, ef.descriptions, listings, ef.needs, p_.fromYmd, p_.toYmd);
 }
 
 QCoro::Task<void> AiAskScreenState::loadSaved() {
@@ -602,8 +607,8 @@ QString AiAskScreenState::subtitle() const {
 }
 
 AiAskScreenState::Body AiAskScreenState::body() const {
-  if (loading_) return Body::Loading;
-  if (loadFailed_) return Body::Failed;
+  if (menuReading()) return Body::Loading;
+  if (status() == Status::Failed) return Body::Failed;
   if (needsServerUpdate_) return Body::NeedsUpdate;
   if (scope_ && engine_ && d_->screenIds.isEmpty()) return Body::ScreenMissing;
   if (engine_ && engine_->fields().send) return turnList_.empty() ? Body::Intro : Body::Turns;
@@ -629,7 +634,7 @@ QString AiAskScreenState::bodyText() const {
   }
 }
 
-bool AiAskScreenState::inputEnabled() const { return engine_ && engine_->fields().send && !loading_; }
+bool AiAskScreenState::inputEnabled() const { return engine_ && engine_->fields().send && !menuReading(); }
 
 QString AiAskScreenState::hintText() const {
   if (!scope_) return QStringLiteral("Ask about your books");
@@ -701,7 +706,7 @@ QCoro::Task<void> AiAskScreenState::setAll(bool value) {
 void AiAskScreenState::send() { launchAndLog(ask(input_), QStringLiteral("[AI-ASK] ")); }
 
 QList<AiAskSuggestion> AiAskScreenState::visibleSuggestions() const {
-  if (suggestionsHidden_ || !engine_ || !engine_->fields().send || loading_) return {};
+  if (suggestionsHidden_ || !engine_ || !engine_->fields().send || menuReading()) return {};
   return suggestions_;
 }
 
