@@ -199,6 +199,12 @@ class AiAskScreenState : public ScreenState {
   QCoro::Task<void> open(TurnPtr turn, ai_ask::AiAskOpen decision, QStringList alsoSay = {},
                          std::optional<ai_ask::AiAskOpen> keptAs = std::nullopt,
                          std::optional<QString> note = std::nullopt);
+  // The steps of open: a neighbour question offered or opened instead of an empty one, and the one name the
+  // question needs found (or asked for). Each says whether the turn still stands.
+  struct NeighbourStep;
+  struct NameStep;
+  QCoro::Task<bool> offerNeighbour(TurnPtr turn, NeighbourStep& step);
+  QCoro::Task<bool> findNeededName(TurnPtr turn, NameStep& step);
   QCoro::Task<void> launch(TurnPtr turn, ai_ask::AiAskTrace* trace);
   QCoro::Task<void> runPlan(TurnPtr turn, compose::ComposePlan plan, bool record = true);
   QCoro::Task<bool> askVevoru(TurnPtr turn, QString question, std::optional<QString> deviation = std::nullopt,
