@@ -118,13 +118,15 @@ Rectangle {
                         context: screen.ctx
                         text: viewState.bannerText
                     }
-                    QbFooterButton {
+                    VButton {
                         id: retryButton
+                        role: VButton.Footer
+                        font: OnbPalette.reportAction(OnbPalette.context, viewState.colors.accent).font
+                        color: viewState.colors.accent
                         objectName: "stock-snapshot-retry"
                         width: 96
-                        label: "Retry"
-                        accent: viewState.colors.accent
-                        onPressed: () => viewState.retry()
+                        text: "Retry"
+                        onTapped: viewState.retry()
                     }
                 }
             }
