@@ -12,7 +12,9 @@ import Velmora
 //   alignment: Qt.AlignHCenter (the label centred, kept labelInset from each edge when the button is narrower)
 //   or Qt.AlignLeft (at `padding` from the left edge); wrap, horizontalAlignment, elide: the label's lines;
 //   ringColor: transparent for the kit's keyboard ring, or the colour of a ring 3 px outside the edge;
-//   labelName, tapName: the objectNames of the label and of the tap area.
+//   labelName, tapName: the objectNames of the label and of the tap area; hoverFill, pressFill: the box while
+//   hovered and while pressed (the fill unless told; a press shows its own only when given); tipDelay: how long the pointer rests before the tooltip;
+//   accessibleName: the spoken name (the tip, else the label, unless told).
 Item {
     id: button
     enum Role { Primary, Secondary, Text, Chip, Icon, Footer }
@@ -28,6 +30,10 @@ Item {
     property color color: textStyle ? textStyle.color : role === VButton.Primary ? AppColors.inkOnFill : AppColors.brandInk
     property color inactiveColor: color
     property color fill: role === VButton.Primary ? AppColors.brand : role === VButton.Chip ? AppColors.pillBg : "transparent"
+    property color hoverFill: fill
+    property color pressFill: fill
+    property int tipDelay: 500
+    property string accessibleName: tip !== "" ? tip : text
     property color borderColor: role === VButton.Secondary ? button.color : "transparent"
     property real borderWidth: role === VButton.Secondary ? 1 : 0
     property real radius: role === VButton.Text || role === VButton.Footer ? 0 : role === VButton.Chip ? height / 2 : 8
@@ -52,12 +58,13 @@ Item {
     implicitHeight: Math.max(minHeight, (role === VButton.Icon ? iconSize : labelText.implicitHeight) + 2 * verticalPadding)
     opacity: active ? 1 : inactiveOpacity
     Accessible.role: Accessible.Button
-    Accessible.name: tip !== "" ? tip : text
+    Accessible.name: accessibleName
+    readonly property color shownFill: tap.pressed && !Qt.colorEqual(pressFill, fill) ? pressFill : hover.hovered ? hoverFill : fill
 
     Rectangle {
         anchors.fill: parent
-        visible: button.fill.a > 0 || (button.borderWidth > 0 && button.borderColor.a > 0)
-        color: button.fill
+        visible: button.shownFill.a > 0 || (button.borderWidth > 0 && button.borderColor.a > 0)
+        color: button.shownFill
         radius: button.radius
         border.color: button.borderColor
         border.width: button.borderWidth
@@ -93,17 +100,17 @@ Item {
         border.width: 2
         border.color: button.ringColor
     }
-    HoverHandler { id: hover; enabled: button.tip !== "" }
+    HoverHandler { id: hover; enabled: button.tip !== "" || !Qt.colorEqual(button.hoverFill, button.fill) }
     // Made only while hovered: a long list holds many buttons.
     Loader {
         active: button.tip !== "" && hover.hovered
-        sourceComponent: VToolTip { text: button.tip; visible: true; delay: 500 }
+        sourceComponent: VToolTip { text: button.tip; visible: true; delay: button.tipDelay }
     }
     VTapArea {
         id: tap
         enabled: button.active
         ringShown: button.ringColor.a === 0
-        Accessible.name: button.tip !== "" ? button.tip : button.text
+        Accessible.name: button.accessibleName
         onTapped: button.tapped()
     }
 }
