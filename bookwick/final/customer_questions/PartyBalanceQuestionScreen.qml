@@ -73,20 +73,18 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            PageBar {
-                ownLook: true
-                fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
-                backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-                titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
-                backOutlined: true; infoName: "balanceInfo"; z: 2
-                height: AppTypography.scale > 1.3 ? 132 : 64
-                title: viewState.title
-                titleName: "partyBalanceTitle"
-                infoTip: "About these balances"
-                infoActive: viewState.hasReply
-                onInfo: viewState.about()
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            backOutlined: true; infoName: "balanceInfo"; z: 2
+            height: AppTypography.scale > 1.3 ? 132 : 64
+            title: viewState.title
+            titleName: "partyBalanceTitle"
+            infoTip: "About these balances"
+            infoActive: viewState.hasReply
+            onInfo: viewState.about()
         }
         reportState: viewState
         inlineStates: true
@@ -119,9 +117,8 @@ Rectangle {
                         role: VButton.Secondary
                         textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
                         fill: "transparent"
-                        borderColor: screen.c.accent; borderWidth: 1
                         radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
-                        alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: screen.c.accent
+                        alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                         objectName: "partyBalanceChange"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
@@ -278,9 +275,8 @@ Rectangle {
                         role: VButton.Secondary
                         textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
                         fill: "transparent"
-                        borderColor: screen.c.accent; borderWidth: 1
                         radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
-                        alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: screen.c.accent
+                        alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                         objectName: "partyBalanceMore"
                         visible: viewState.moreShown
                         text: "Show more"

@@ -78,7 +78,7 @@ Rectangle {
                 objectName: "godownSnapshotTryAgain"
                 width: parent.width
                 minHeight: 48
-                font: OnbPalette.reportAction(OnbPalette.context, viewState.accent).font
+                font: OnbPalette.reportAction(OnbPalette.context, color).font
                 color: viewState.accent
                 onRetried: viewState.retry()
             }
@@ -139,7 +139,7 @@ Rectangle {
                     VButton {
                         id: retryButton
                         role: VButton.Footer
-                        font: OnbPalette.reportAction(OnbPalette.context, viewState.accent).font
+                        font: OnbPalette.reportAction(OnbPalette.context, color).font
                         color: viewState.accent
                         objectName: "godownSnapshotRetry"
                         width: 96

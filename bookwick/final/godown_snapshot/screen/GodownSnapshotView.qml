@@ -206,7 +206,7 @@ Flickable {
             }
             VButton {
                 role: VButton.Footer
-                font: OnbPalette.reportAction(OnbPalette.context, viewState.accent).font
+                font: OnbPalette.reportAction(OnbPalette.context, color).font
                 color: viewState.accent
                 objectName: "godown-items-load-more"
                 visible: viewState.itemsCard.hasMore === true

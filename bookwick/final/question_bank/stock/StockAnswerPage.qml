@@ -32,16 +32,14 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            PageBar {
-                ownLook: true
-                fill: page.c.page; lineColor: page.c.border; accent: page.c.accent
-                backStyle: OnbPalette.style("reportAction", page.ctx, page.c.accent, undefined, undefined, Font.Normal)
-                titleStyle: OnbPalette.style("reportTitle", page.ctx, undefined, undefined, undefined, Font.Normal)
-                minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
-                title: page.pageState.title
-                titleName: page.prefix + "Title"
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: page.c.page; lineColor: page.c.border; accent: page.c.accent
+            backStyle: OnbPalette.style("reportAction", page.ctx, page.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", page.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            title: page.pageState.title
+            titleName: page.prefix + "Title"
         }
         inlineStates: true
 

@@ -78,9 +78,8 @@ Item {
                             role: VButton.Secondary
                             textStyle: OnbPalette.style("reportAction", root.ctx, root.tones.accent, undefined, undefined, Font.Normal)
                             fill: "transparent"
-                            borderColor: root.tones.accent; borderWidth: 1
                             radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
-                            alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: root.tones.accent
+                            alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                             objectName: "stockRetryValue"
                             visible: root.line.button !== ""
                             anchors.right: parent.right
@@ -218,10 +217,8 @@ Item {
                         VButton {
                             role: VButton.Text
                             textStyle: OnbPalette.style("reportAction", root.ctx, root.tones.accent, undefined, undefined, Font.Normal)
-                            fill: "transparent"
-                            borderColor: "transparent"; borderWidth: 0
                             radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
-                            alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: root.tones.accent
+                            alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                             objectName: root.line.lineKey + "-button"
                             text: root.line.button
                             active: root.line.enabledNow
@@ -332,9 +329,8 @@ Item {
                         role: VButton.Secondary
                         textStyle: OnbPalette.style("reportAction", root.ctx, root.tones.accent, undefined, undefined, Font.Normal)
                         fill: "transparent"
-                        borderColor: root.tones.accent; borderWidth: 1
                         radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
-                        alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: root.tones.accent
+                        alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                         objectName: "stockChangeItem"
                         anchors.right: parent.right
                         text: root.line.button

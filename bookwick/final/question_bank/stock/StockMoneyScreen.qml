@@ -51,19 +51,17 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            PageBar {
-                ownLook: true
-                fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
-                backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-                titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
-                minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
-                title: viewState.title
-                titleName: "stockMoneyTitle"
-                infoTip: "About this answer"
-                infoShown: viewState.answered
-                onInfo: viewState.act("about")
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            title: viewState.title
+            titleName: "stockMoneyTitle"
+            infoTip: "About this answer"
+            infoShown: viewState.answered
+            onInfo: viewState.act("about")
         }
         reportState: viewState
         inlineStates: true

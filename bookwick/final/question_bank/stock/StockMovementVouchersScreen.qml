@@ -101,10 +101,8 @@ Rectangle {
                 id: more
                 role: VButton.Text
                 textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-                fill: "transparent"
-                borderColor: "transparent"; borderWidth: 0
                 radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
-                alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: screen.c.accent
+                alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                 objectName: "stockVouchersMore"
                 visible: viewState.moreText !== ""
                 x: (list.width - width) / 2

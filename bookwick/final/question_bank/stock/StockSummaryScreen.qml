@@ -59,19 +59,17 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            PageBar {
-                ownLook: true
-                fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
-                backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-                titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
-                minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
-                title: "Stock summary"
-                titleName: "stockSummaryTitle"
-                infoTip: "About stock summary"
-                infoShown: viewState.hasInformation
-                onInfo: viewState.about()
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            title: "Stock summary"
+            titleName: "stockSummaryTitle"
+            infoTip: "About stock summary"
+            infoShown: viewState.hasInformation
+            onInfo: viewState.about()
         }
         reportState: viewState
         statesOverBar: true
@@ -238,10 +236,8 @@ Rectangle {
                             id: fold
                             role: VButton.Text
                             textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-                            fill: "transparent"
-                            borderColor: "transparent"; borderWidth: 0
                             radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
-                            alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: screen.c.accent
+                            alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                             objectName: "stock-summary-expand-" + rowItem.guid
                             x: parent.width - width - 10
                             anchors.verticalCenter: parent.verticalCenter
@@ -258,10 +254,8 @@ Rectangle {
                         sourceComponent: VButton {
                             role: VButton.Text
                             textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-                            fill: "transparent"
-                            borderColor: "transparent"; borderWidth: 0
                             radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
-                            alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: screen.c.accent
+                            alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                             objectName: "stockSummaryChangedRetry"
                             width: parent ? parent.width : 0
                             text: "Stock changed · Retry"
@@ -322,10 +316,8 @@ Rectangle {
                     id: more
                     role: VButton.Text
                     textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-                    fill: "transparent"
-                    borderColor: "transparent"; borderWidth: 0
                     radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
-                    alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: screen.c.accent
+                    alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                     objectName: "stock-summary-load-more"
                     visible: viewState.loadMoreShown
                     x: (list.width - width) / 2
