@@ -116,6 +116,7 @@ Rectangle {
                 }
             }
             delegate: Rectangle {
+                id: chipDelegate
                 required property var model
                 x: (list.width - width) / 2
                 width: screen.bodyWidth
@@ -125,7 +126,7 @@ Rectangle {
                     id: lineItem
                     x: 12
                     width: parent.width - 24
-                    line: model
+                    line: chipDelegate.model
                     tones: screen.c; ctx: screen.ctx
                     onActed: (action) => viewState.act(action)
                 }
