@@ -213,7 +213,7 @@ Rectangle {
                     }
                 }
                 delegate: Item {
-                    id: allReportDelegate
+                    id: reportDelegate
                     required property var modelData
                     objectName: modelData.key
                     x: screen.bodyX
@@ -225,7 +225,7 @@ Rectangle {
                         width: parent.width - 32
                         role: "reportName"; size: 15
                         wrapMode: Text.Wrap
-                        text: allReportDelegate.modelData.text
+                        text: reportDelegate.modelData.text
                     }
                     StyledText {
                         anchors.right: parent.right
@@ -234,7 +234,7 @@ Rectangle {
                         text: "›"
                     }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-                    VTapArea { Accessible.name: allReportDelegate.modelData.text; onTapped: page.openListed(allReportDelegate.modelData.key) }
+                    VTapArea { Accessible.name: reportDelegate.modelData.text; onTapped: page.openListed(reportDelegate.modelData.key) }
                 }
             }
         }
