@@ -310,18 +310,19 @@ Rectangle {
                             model: [{ value: viewState.serviceOrderCount, label: "Fulfilled orders", name: "qbServiceOrders" },
                                     { value: viewState.serviceMedian, label: "Median", name: "qbServiceMedian" }]
                             delegate: Column {
+                                id: columnDelegate
                                 required property var modelData
                                 width: (parent.width - 16) / 2
                                 VText {
-                                    objectName: modelData.name
+                                    objectName: columnDelegate.modelData.name
                                     readonly property var style: OnbPalette.reportMetric(OnbPalette.context, undefined, 20)
                                     width: parent.width; wrapMode: Text.Wrap
-                                    text: modelData.value; font: style.font; color: style.color
+                                    text: columnDelegate.modelData.value; font: style.font; color: style.color
                                 }
                                 VText {
                                     readonly property var style: OnbPalette.reportBody(OnbPalette.context)
                                     width: parent.width; wrapMode: Text.Wrap
-                                    text: modelData.label; font: style.font; color: style.color
+                                    text: columnDelegate.modelData.label; font: style.font; color: style.color
                                 }
                             }
                         }

@@ -97,18 +97,19 @@ Rectangle {
                 }
             }
             delegate: Rectangle {
+                id: lineDelegate
                 required property var model
                 x: (list.width - width) / 2
                 width: screen.bodyWidth
                 height: lineItem.implicitHeight + (model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0)
                 color: screen.c.card
-                Rectangle { visible: model.role === StockLineRole.CardTitle && model.index > 0; width: parent.width; height: 12; color: screen.c.page }
+                Rectangle { visible: lineDelegate.model.role === StockLineRole.CardTitle && lineDelegate.model.index > 0; width: parent.width; height: 12; color: screen.c.page }
                 StockLine {
                     id: lineItem
                     x: 12
-                    y: model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0
+                    y: lineDelegate.model.role === StockLineRole.CardTitle && lineDelegate.model.index > 0 ? 12 : 0
                     width: parent.width - 24
-                    line: model
+                    line: lineDelegate.model
                     tones: screen.c; ctx: screen.ctx
                     onActed: (action) => viewState.act(action)
                 }

@@ -114,6 +114,7 @@ Rectangle {
                 }
             }
             delegate: Rectangle {
+                id: lineDelegate
                 required property var model
                 x: (list.width - width) / 2
                 width: screen.bodyWidth
@@ -123,7 +124,7 @@ Rectangle {
                     id: lineItem
                     x: 12
                     width: parent.width - 24
-                    line: model
+                    line: lineDelegate.model
                     tones: screen.c; ctx: screen.ctx
                     onActed: (action) => viewState.act(action)
                 }

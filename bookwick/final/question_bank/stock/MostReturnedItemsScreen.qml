@@ -145,6 +145,7 @@ Rectangle {
                 Chips { objectName: "returnsUnits"; chips: viewState.unitChips }
             }
             delegate: Rectangle {
+                id: lineDelegate
                 required property var model
                 // A heading or kicker after the first line starts a card of its own.
                 readonly property bool opensCard: model.index > 0 && (model.role === StockLineRole.CardTitle || model.role === StockLineRole.Kicker)
@@ -152,13 +153,13 @@ Rectangle {
                 width: screen.bodyWidth
                 height: lineItem.implicitHeight + (opensCard ? 12 : 0)
                 color: model.role === StockLineRole.Section || model.bare ? "transparent" : screen.c.card
-                Rectangle { visible: opensCard; width: parent.width; height: 12; color: screen.c.page }
+                Rectangle { visible: lineDelegate.opensCard; width: parent.width; height: 12; color: screen.c.page }
                 StockLine {
                     id: lineItem
                     x: 12
-                    y: opensCard ? 12 : 0
+                    y: lineDelegate.opensCard ? 12 : 0
                     width: parent.width - 24
-                    line: model
+                    line: lineDelegate.model
                     tones: screen.c; ctx: screen.ctx
                     onActed: (action) => viewState.act(action)
                 }

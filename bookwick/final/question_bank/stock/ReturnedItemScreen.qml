@@ -128,18 +128,19 @@ Rectangle {
                 }
             }
             delegate: Rectangle {
+                id: cardLineDelegate
                 required property var model
                 x: (list.width - width) / 2
                 width: screen.bodyWidth
                 height: lineItem.implicitHeight + (model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0)
                 color: screen.c.card
-                Rectangle { visible: model.role === StockLineRole.CardTitle && model.index > 0; width: parent.width; height: 12; color: screen.c.page }
+                Rectangle { visible: cardLineDelegate.model.role === StockLineRole.CardTitle && cardLineDelegate.model.index > 0; width: parent.width; height: 12; color: screen.c.page }
                 StockLine {
                     id: lineItem
                     x: 12
-                    y: model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0
+                    y: cardLineDelegate.model.role === StockLineRole.CardTitle && cardLineDelegate.model.index > 0 ? 12 : 0
                     width: parent.width - 24
-                    line: model
+                    line: cardLineDelegate.model
                     tones: screen.c; ctx: screen.ctx
                     onActed: (action) => viewState.act(action)
                 }

@@ -177,7 +177,7 @@ Item {
                           ? "reportSection" : root.role === StockLineRole.Kicker ? "reportKicker" : root.role === StockLineRole.Title ? "reportTitle"
                           : root.role === StockLineRole.Figure ? "reportMetric" : "reportBody"
                     tint: root.line.link ? root.tones.accent : root.tones.ink
-                    size: root.role === StockLineRole.Hero ? (screenWidth >= 350 ? 34 : 27) : undefined
+                    size: root.role === StockLineRole.Hero ? (root.screenWidth >= 350 ? 34 : 27) : undefined
                     weight: root.role === StockLineRole.Month || root.role === StockLineRole.CardTitle || root.role === StockLineRole.Hero ? Font.DemiBold : Font.Normal
                     text: root.line.label
                     visible: text !== ""

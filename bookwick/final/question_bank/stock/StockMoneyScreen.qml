@@ -122,6 +122,7 @@ Rectangle {
                 }
             }
             delegate: Rectangle {
+                id: chipDelegate
                 required property var model
                 x: (list.width - width) / 2
                 width: screen.bodyWidth
@@ -131,7 +132,7 @@ Rectangle {
                     id: lineItem
                     x: 12
                     width: parent.width - 24
-                    line: model
+                    line: chipDelegate.model
                     tones: screen.c; ctx: screen.ctx
                     onActed: (action) => viewState.act(action)
                 }

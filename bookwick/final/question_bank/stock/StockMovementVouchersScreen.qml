@@ -79,6 +79,7 @@ Rectangle {
             Line { objectName: "stockVouchersCount"; x: (list.width - width) / 2; width: screen.bodyWidth; role: "caption"; tint: screen.c.muted; text: viewState.countText }
         }
         delegate: Rectangle {
+            id: typeChoiceDelegate
             required property var model
             x: (list.width - width) / 2
             width: screen.bodyWidth
@@ -89,7 +90,7 @@ Rectangle {
                 id: lineItem
                 x: 12
                 width: parent.width - 24
-                line: model
+                line: typeChoiceDelegate.model
                 tones: screen.c; ctx: screen.ctx
                 onActed: (action) => viewState.openVoucher(action.substring(5))
             }

@@ -287,11 +287,12 @@ Rectangle {
                                         model: [{ caption: "Opening", value: rowItem.opening }, { caption: "+ Inward", value: rowItem.inward },
                                                 { caption: "− Outward", value: rowItem.outward }]
                                         delegate: Column {
+                                            id: columnDelegate
                                             required property var modelData
                                             width: flow.oneLine ? flow.width / 3 : implicitWidth
                                             bottomPadding: flow.oneLine ? 0 : 12
-                                            Line { role: "caption"; tint: screen.c.muted; text: modelData.caption }
-                                            Line { role: "reportMetric"; text: modelData.value }
+                                            Line { role: "caption"; tint: screen.c.muted; text: columnDelegate.modelData.caption }
+                                            Line { role: "reportMetric"; text: columnDelegate.modelData.value }
                                         }
                                     }
                                 }
