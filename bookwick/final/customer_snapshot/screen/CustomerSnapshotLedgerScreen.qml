@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -80,11 +81,12 @@ Rectangle {
                     Repeater {
                         model: [["Opening balance", "opening"], ["Total debits", "debits"], ["Total credits", "credits"], ["Closing balance", "closing"]]
                         delegate: Item {
+                            id: summaryLine
                             required property var modelData
                             width: parent.width
                             height: Math.max(l.implicitHeight, v.implicitHeight)
-                            StyledText { id: l; role: "label"; text: modelData[0] }
-                            StyledText { id: v; objectName: "customerLedger-" + modelData[1]; anchors.right: parent.right; role: "labelStrong"; text: viewState.summary[modelData[1]] || "" }
+                            StyledText { id: l; role: "label"; text: summaryLine.modelData[0] }
+                            StyledText { id: v; objectName: "customerLedger-" + summaryLine.modelData[1]; anchors.right: parent.right; role: "labelStrong"; text: viewState.summary[summaryLine.modelData[1]] || "" }
                         }
                     }
                     StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.summary.movementReason || "" }
@@ -94,24 +96,25 @@ Rectangle {
             Repeater {
                 model: viewState.entries
                 delegate: OnbCard {
+                    id: entryCard
                     required property string rowKey
                     required property string title
                     required property string date
                     required property string debit
                     required property string credit
                     required property int index
-                    objectName: rowKey
+                    objectName: entryCard.rowKey
                     width: body.width
                     Column {
                         width: parent.width
                         spacing: 2
-                        StyledText { width: parent.width - 100; elide: Text.ElideRight; role: "rowName"; text: title }
-                        StyledText { role: "caption"; text: date }
-                        StyledText { role: "detail"; text: "Debit " + debit }
-                        StyledText { role: "detail"; text: "Credit " + credit }
+                        StyledText { width: parent.width - 100; elide: Text.ElideRight; role: "rowName"; text: entryCard.title }
+                        StyledText { role: "caption"; text: entryCard.date }
+                        StyledText { role: "detail"; text: "Debit " + entryCard.debit }
+                        StyledText { role: "detail"; text: "Credit " + entryCard.credit }
                     }
                     StyledText { anchors.right: parent.right; anchors.top: parent.top; role: "label"; text: "Open voucher" }
-                    MouseArea { anchors.fill: parent; onClicked: viewState.openEntry(index) }
+                    MouseArea { anchors.fill: parent; onClicked: viewState.openEntry(entryCard.index) }
                 }
             }
             QbFooterButton {
