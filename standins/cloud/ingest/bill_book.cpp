@@ -105,8 +105,8 @@ const char* const kLedgersLinesSql =
     "   v.voucher_day, b.row->>'bill_credit_period', v.key,"
     "   CASE WHEN v.voucher_texts IS NULL THEN v.row->>'voucher_number' ELSE v.voucher_texts[1] END,"
     "   CASE WHEN v.voucher_texts IS NULL THEN v.row->>'voucher_type' ELSE v.voucher_texts[2] END"
-    " FROM ingest_rows b CROSS JOIN LATERAL (SELECT v.id, v.key, v.voucher_day, v.voucher_texts, v.row FROM ingest_rows v"
-    "   WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = b.scope AND v.voucher_day <= $3 LIMIT 1) v"
+    " FROM ingest_rows b CROSS JOIN LATERAL (SELECT v.id, v.key, v.voucher_day, v.voucher_texts, v.row FROM"
+    " books_stored($1, 'vouchers') v WHERE v.key = b.scope AND v.voucher_day <= $3 LIMIT 1) v"
     " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND b.line_ledger IS NOT NULL"
     "   AND b.line_ledger = ANY($2::text[])"
     " ORDER BY v.voucher_day, v.id, b.id";
@@ -122,7 +122,7 @@ const char* const kLedgersLinesSql =
   " CASE WHEN b.line_ledger IS NOT NULL THEN coalesce(b.line_paise, 0) ELSE (SELECT " VELMORA_BILL_PAISE("r", "amount")  \
   "  FROM ingest_rows r WHERE r.id = b.id) END AS p,"                                                                      \
   " coalesce(b.bill_terms, (SELECT r.row->>'bill_credit_period' FROM ingest_rows r WHERE r.id = b.id)) AS terms"          \
-  " FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations'"
+  " FROM books_stored($1, 'voucher_bill_allocations') b"
 const char* const kAllBillLinesSql = VELMORA_BILL_LINE_COLUMNS ") b";
 const char* const kSomeBillLinesSql = VELMORA_BILL_LINE_COLUMNS " AND b.line_ledger = ANY($2::text[])) b";
 // Every bill line in two halves by its voucher's key (below a pivot, and from it or without a voucher).
@@ -132,7 +132,7 @@ const char* const kBillLinesFromSql = VELMORA_BILL_LINE_COLUMNS " AND (b.scope >
 #define VELMORA_BILL_VOUCHER_COLUMNS                                                                    \
   "SELECT v.key, v.id::text, v.voucher_day, (t)[1], (t)[2] FROM (SELECT v.key, v.id, v.voucher_day,"    \
   " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM ingest_rows r" \
-  "  WHERE r.id = v.id)) AS t FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"        \
+  "  WHERE r.id = v.id)) AS t FROM books_stored($1, 'vouchers') v"        \
   "  AND v.voucher_day IS NOT NULL AND v.voucher_day <= $2"
 // Every counting voucher to the day; or those of the keys in $3 (a text array) when the lines name few.
 const char* const kAllBillVouchersSql = VELMORA_BILL_VOUCHER_COLUMNS ") v";
@@ -142,21 +142,18 @@ const char* const kAllBillVouchersSql = VELMORA_BILL_VOUCHER_COLUMNS ") v";
 const char* const kEveryBillVoucherSql =
     "SELECT v.key, v.id::text, v.voucher_day, (t)[1], (t)[2] FROM (SELECT v.key, v.id, v.voucher_day,"
     " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM ingest_rows r"
-    "  WHERE r.id = v.id)) AS t FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
-    "  AND v.voucher_day IS NOT NULL) v";
+    "  WHERE r.id = v.id)) AS t FROM books_counting_vouchers($1) v) v";
 // The same in two halves by key (below a pivot, and from it), read at once on two connections.
 const char* const kEveryBillVoucherBelowSql =
     "SELECT v.key, v.id::text, v.voucher_day, (t)[1], (t)[2] FROM (SELECT v.key, v.id, v.voucher_day,"
     " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM ingest_rows r"
-    "  WHERE r.id = v.id)) AS t FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
-    "  AND v.voucher_day IS NOT NULL AND v.key < $2) v";
+    "  WHERE r.id = v.id)) AS t FROM books_counting_vouchers($1) v WHERE v.key < $2) v";
 const char* const kEveryBillVoucherFromSql =
     "SELECT v.key, v.id::text, v.voucher_day, (t)[1], (t)[2] FROM (SELECT v.key, v.id, v.voucher_day,"
     " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM ingest_rows r"
-    "  WHERE r.id = v.id)) AS t FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
-    "  AND v.voucher_day IS NOT NULL AND v.key >= $2) v";
+    "  WHERE r.id = v.id)) AS t FROM books_counting_vouchers($1) v WHERE v.key >= $2) v";
 const char* const kVoucherKeyEndsSql =
-    "SELECT min(key), max(key) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL";
+    "SELECT min(key), max(key) FROM books_counting_vouchers($1)";
 
 // A key about halfway between the least and the greatest voucher key, for keys that share a prefix and go on
 // in hex digits (the company's GUID, then a number: "<guid>-0000870b"); empty for keys of any other make,

@@ -36,8 +36,7 @@ const char* const kLinesSql =
     " round(abs(CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN (i.row->>'amount')::numeric ELSE 0 END) * 100)"
     "  ::bigint::text,"
     " coalesce(i.row->>'billed_qty', i.row->>'actual_qty', ''), coalesce(i.row->>'rate', '')"
-    " FROM books_vouchers($1, $2, $3) v JOIN ingest_rows i ON i.company_guid = $1"
-    "  AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
+    " FROM books_vouchers($1, $2, $3) v JOIN books_stored($1, 'voucher_inventory_entries') i ON i.scope = v.key"
     " WHERE v.counts AND v.voucher_class IN ('sales', 'credit_note') AND coalesce(v.row->>'party_ledger_name', '') = $4"
     " ORDER BY v.row->>'date', v.id, i.id";
 

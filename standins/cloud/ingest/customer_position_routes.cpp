@@ -50,7 +50,7 @@ const char* const kSalesLedgersSql =
 const char* const kLedgersSql = "SELECT DISTINCT name, parent FROM books_ledgers($1)";
 
 const char* const kBookDaysSql =
-    "SELECT min(row->>'date'), max(row->>'date') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'";
+    "SELECT min(row->>'date'), max(row->>'date') FROM books_stored($1, 'vouchers')";
 
 struct Ask {
   std::string company, ledgerGuid, ledgerName, from, to;
@@ -342,8 +342,8 @@ const char* const kStretchSalesVouchersSql =
     " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2"
     "  AND v.voucher_day <= $3 AND books_voucher_class(coalesce(t.base_type, v.voucher_type, '')) IN ('sales', 'credit_note')";
 const char* const kSalesLinesSql =
-    "SELECT scope, line_paise::text FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries'"
-    " AND line_ledger = ANY($2::text[]) AND scope IS NOT NULL";
+    "SELECT scope, line_paise::text FROM books_stored($1, 'voucher_ledger_entries') WHERE line_ledger ="
+    " ANY($2::text[]) AND scope IS NOT NULL";
 
 std::vector<VoucherSales> stretchSales(pg_conn* conn, const std::string& company, const std::string& fromYmd,
                                        const std::string& toYmd, const std::string& salesLedgers,

@@ -132,21 +132,21 @@ std::string flatName(std::string name) {
 
 std::optional<Json> rowWithKey(pg_conn* conn, const std::string& company, const char* table, const std::string& key) {
   std::vector<Json> rows =
-      jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND key = $3", {company, table, key});
+      jsonRows(conn, "SELECT row FROM books_stored($1, $2) WHERE key = $3", {company, table, key});
   if (rows.empty()) return std::nullopt;
   return std::move(rows.front());
 }
 
 std::optional<Json> rowNamed(pg_conn* conn, const std::string& company, const char* table, const std::string& name) {
   std::vector<Json> rows = jsonRows(
-      conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND row->>'name' = $3 ORDER BY id LIMIT 1",
+      conn, "SELECT row FROM books_stored($1, $2) WHERE row->>'name' = $3 ORDER BY id LIMIT 1",
       {company, table, name});
   if (rows.empty()) return std::nullopt;
   return std::move(rows.front());
 }
 
 std::vector<Json> rowsUnder(pg_conn* conn, const std::string& company, const char* table, const std::string& scope) {
-  return jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope = $3 ORDER BY id",
+  return jsonRows(conn, "SELECT row FROM books_stored($1, $2) WHERE scope = $3 ORDER BY id",
                   {company, table, scope});
 }
 
@@ -375,8 +375,7 @@ Json ledgerVouchers(pg_conn* conn, const Json& request, const DrilldownSwitches&
       " kept AS (SELECT * FROM m ORDER BY date, vid, lid LIMIT $5::bigint),"
       // Per voucher kept, the first ledger on each side: one pass over their lines, narrowed before sorting.
       " lines AS MATERIALIZED (SELECT o.scope, o.id, o.row->>'ledger_name' AS name, " VELMORA_PAISE("o") " AS paise"
-      "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries'"
-      "   AND o.scope IN (SELECT scope FROM kept)),"
+      "   FROM books_stored($1, 'voucher_ledger_entries') o WHERE o.scope IN (SELECT scope FROM kept)),"
       " sides AS (SELECT scope, (array_agg(name ORDER BY id) FILTER (WHERE paise > 0))[1] AS credit,"
       "   (array_agg(name ORDER BY id) FILTER (WHERE paise < 0))[1] AS debit,"
       "   (array_agg(name ORDER BY id) FILTER (WHERE name IS DISTINCT FROM $2))[1] AS other"

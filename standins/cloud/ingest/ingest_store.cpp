@@ -754,7 +754,7 @@ Json IngestStore::companiesOf(const std::string& accountId) {
 
 Json IngestStore::rowsUnder(const std::string& company, const std::string& table, const std::string& scope) {
   const auto r = run(conn_,
-                     "SELECT row::text FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope = $3 ORDER BY id",
+                     "SELECT row::text FROM books_stored($1, $2) WHERE scope = $3 ORDER BY id",
                      {company, table, scope});
   Json out = Json::array();
   for (int i = 0; i < r->rows(); ++i) out.push_back(Json::parse(r->text(i, 0)));
@@ -763,7 +763,7 @@ Json IngestStore::rowsUnder(const std::string& company, const std::string& table
 
 std::optional<Json> IngestStore::rowWithKey(const std::string& company, const std::string& table,
                                             const std::string& key) {
-  const auto r = run(conn_, "SELECT row::text FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND key = $3",
+  const auto r = run(conn_, "SELECT row::text FROM books_stored($1, $2) WHERE key = $3",
                      {company, table, key});
   if (r->rows() == 0) return std::nullopt;
   return Json::parse(r->text(0, 0));
@@ -772,7 +772,7 @@ std::optional<Json> IngestStore::rowWithKey(const std::string& company, const st
 std::optional<Json> IngestStore::rowNamed(const std::string& company, const std::string& table,
                                           const std::string& name) {
   const auto r = run(conn_,
-                     "SELECT row::text FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND row->>'name' = $3 "
+                     "SELECT row::text FROM books_stored($1, $2) WHERE row->>'name' = $3 "
                      "ORDER BY id LIMIT 1",
                      {company, table, name});
   if (r->rows() == 0) return std::nullopt;
@@ -781,7 +781,7 @@ std::optional<Json> IngestStore::rowNamed(const std::string& company, const std:
 
 std::int64_t IngestStore::stockItemCount(const std::string& company) {
   if (company.size() > kMaxCompanyBytes) return 0;
-  const auto n = run(conn_, "SELECT count(*) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'stock_items'", {company});
+  const auto n = run(conn_, "SELECT count(*) FROM books_stored($1, 'stock_items')", {company});
   return std::stoll(n->text(0, 0));
 }
 
@@ -1195,8 +1195,8 @@ Json IngestStore::resolveForeignKeys(const std::string& company) {
       // did not change since): a reference filled then can differ from a pass now only where two of those
       // rows share a name, and one left empty is still empty unless that is so. The pass reads the others'
       // reference only, never joining them.
-      changing = " AND (r.g IS NULL OR r.n IN (SELECT d.row->>'name' FROM ingest_rows d WHERE d.company_guid = $1"
-                 " AND d.tbl = $3 AND d.row->>'name' IS NOT NULL GROUP BY 1 HAVING count(*) > 1))";
+      changing = " AND (r.g IS NULL OR r.n IN (SELECT d.row->>'name' FROM books_stored($1, $3) d WHERE d.row->>'name'"
+                 " IS NOT NULL GROUP BY 1 HAVING count(*) > 1))";
     }
     const std::string guid = std::string("'") + r.guidColumn + "'", name = std::string("'") + r.nameColumn + "'";
     run(conn_, "SAVEPOINT fk");
@@ -1208,8 +1208,8 @@ Json IngestStore::resolveForeignKeys(const std::string& company) {
       const auto n = run(conn_,
                          "WITH r AS MATERIALIZED (SELECT r.id, r.row->>" + name + " AS n, r.row->>" + guid +
                              " AS g FROM ingest_rows r WHERE r.company_guid = $1 AND r.tbl = $2" + newer + "),"
-                             " p AS MATERIALIZED (SELECT DISTINCT ON (r.id) r.id, t.key FROM r JOIN ingest_rows t"
-                             "  ON t.company_guid = $1 AND t.tbl = $3 AND t.row->>'name' = r.n"
+                             " p AS MATERIALIZED (SELECT DISTINCT ON (r.id) r.id, t.key FROM r JOIN books_stored($1,"
+                             " $3) t ON t.row->>'name' = r.n"
                              "  WHERE r.g IS DISTINCT FROM t.key" + changing + " ORDER BY r.id, t.id DESC)"
                              " SELECT (SELECT count(*) FROM r WHERE coalesce(r.n, '') <> '' AND r.g IS NULL"
                              "  AND r.id NOT IN (SELECT id FROM p)), (SELECT jsonb_agg(jsonb_build_array(id, key)) FROM p)",
@@ -1244,7 +1244,7 @@ Json IngestStore::op(const std::string& name, const Json& body) {
     const std::string table = textOf(body, "table");
     if (!tables().count(table)) throw IngestRefusalError(400, "invalid_request", "Unknown table.");
     const auto r = run(conn_,
-                       std::string("SELECT max(") + kAlterId + ") FROM ingest_rows WHERE company_guid = $1 AND tbl = $2",
+                       std::string("SELECT max(") + kAlterId + ") FROM books_stored($1, $2)",
                        {company, table});
     return Json{{"value", r->isNull(0, 0) ? Json() : Json(std::stoll(r->text(0, 0)))}};
   }
@@ -1271,8 +1271,7 @@ Json IngestStore::op(const std::string& name, const Json& body) {
         !limit->is_number_integer() || limit->get<std::int64_t>() < 0 || limit->get<std::int64_t>() > 100000)
       throw IngestRefusalError(400, "invalid_request", "version and limit must be whole numbers (limit 0 to 100000).");
     const auto r = run(conn_,
-                       "SELECT key FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                       " AND row->>'date' >= $2 AND row->>'date' <= $3"
+                       "SELECT key FROM books_stored($1, 'vouchers') WHERE row->>'date' >= $2 AND row->>'date' <= $3"
                        " AND CASE jsonb_typeof(row->'capture_version') WHEN 'number' THEN"
                        "  (row->>'capture_version')::numeric ELSE 0 END < $4::numeric"
                        " ORDER BY row->>'date', key COLLATE \"default\" LIMIT $5::bigint",
@@ -1283,7 +1282,7 @@ Json IngestStore::op(const std::string& name, const Json& body) {
   }
   if (name == "voucherGuidsMissingEntries") {
     const auto r = run(conn_,
-                       "SELECT v.key FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND NOT EXISTS ("
+                       "SELECT v.key FROM books_stored($1, 'vouchers') v WHERE NOT EXISTS ("
                        " SELECT 1 FROM ingest_rows l WHERE l.company_guid = $1"
                        " AND l.tbl IN ('voucher_ledger_entries', 'voucher_inventory_entries')"
                        " AND l.scope = v.key) ORDER BY v.id",
@@ -1294,16 +1293,17 @@ Json IngestStore::op(const std::string& name, const Json& body) {
   }
   if (name == "voucherAlterIdsInRange") {
     const auto r = run(conn_,
-                       std::string("SELECT key, ") + kAlterId + " FROM ingest_rows WHERE company_guid = $1"
-                       " AND tbl = 'vouchers' AND row->>'date' >= $2 AND row->>'date' <= $3 ORDER BY id",
+                       std::string("SELECT key, ") + kAlterId + " FROM books_stored($1, 'vouchers') WHERE"
+                                                                " row->>'date' >= $2 AND row->>'date' <= $3 ORDER BY"
+                                                                " id",
                        {company, textOf(body, "fromYmd"), textOf(body, "toYmd")});
     Json index = Json::object();
     for (int i = 0; i < r->rows(); ++i) index[r->text(i, 0)] = r->isNull(i, 1) ? Json() : Json(std::stoll(r->text(i, 1)));
     return Json{{"index", index}};
   }
   if (name == "allVoucherGuids") {
-    const auto r = run(conn_, "SELECT key, row->>'date', row->>'voucher_number' FROM ingest_rows WHERE company_guid = $1"
-                              " AND tbl = 'vouchers' ORDER BY id", {company});
+    const auto r = run(conn_, "SELECT key, row->>'date', row->>'voucher_number' FROM books_stored($1, 'vouchers')"
+                              " ORDER BY id", {company});
     Json guids = Json::array(), dates = Json::array(), numbers = Json::array();
     for (int i = 0; i < r->rows(); ++i) {
       guids.push_back(r->text(i, 0));

@@ -34,8 +34,8 @@ using stored_rows::TextRow;
 const char* const kLinesSql = VELMORA_STORY_LINES("$4", "$3")
     ", other AS (SELECT o.scope, (array_agg(o.line_ledger ORDER BY o.id)"
     "   FILTER (WHERE o.line_ledger IS DISTINCT FROM $2))[1] AS name"
-    "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries'"
-    "   AND o.scope IN (SELECT scope FROM m WHERE date >= $4) GROUP BY o.scope)"
+    "   FROM books_stored($1, 'voucher_ledger_entries') o WHERE o.scope IN (SELECT scope FROM m WHERE date >= $4)"
+    " GROUP BY o.scope)"
     " SELECT m.paise::text, m.date, m.scope, m.number, m.type, other.name, m.lid::text"
     " FROM m LEFT JOIN other ON other.scope = m.scope ORDER BY m.date, m.vid, m.lid";
 
@@ -56,7 +56,7 @@ const char* const kSideLinesSql =
     " FROM s JOIN ingest_rows d ON d.id = s.vid"
     " LEFT JOIN LATERAL (SELECT to_json(array_agg(o.line_ledger ORDER BY o.id)"
     "   FILTER (WHERE o.line_ledger IS DISTINCT FROM $2)) AS names"
-    "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries' AND o.scope = s.scope) other ON true"
+    "   FROM books_stored($1, 'voucher_ledger_entries') o WHERE o.scope = s.scope) other ON true"
     " ORDER BY s.date, s.vid, s.lid";
 
 #undef VELMORA_STORY_LINES

@@ -80,7 +80,7 @@ struct Sales {
 class Masters {
  public:
   Masters(pg_conn* conn, const std::string& company) : books_(conn, company) {
-    for (const Json& l : jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id",
+    for (const Json& l : jsonRows(conn, "SELECT row FROM books_stored($1, 'ledgers') ORDER BY id",
                                   {company}))
       ledgers_[text(l, "name")] = l;
   }
@@ -104,8 +104,7 @@ Sales salesOf(pg_conn* conn, const Request& req) {
   const Masters masters(conn, req.company);
   Sales out;
   for (const Json& end : jsonRows(conn,
-                               "SELECT jsonb_build_object('d', max(row->>'date')) FROM ingest_rows"
-                               " WHERE company_guid = $1 AND tbl = 'vouchers'",
+                               "SELECT jsonb_build_object('d', max(row->>'date')) FROM books_stored($1, 'vouchers')",
                                {req.company}))
     out.booksEnd = text(end, "d");
 
