@@ -373,7 +373,7 @@ void CustomerSalesQuestionScreenState::chooseScope(const QString& key) {
 }
 
 void CustomerSalesQuestionScreenState::applyOrdering(const QString& measure, const QString& direction) {
-  const std::optional<quint64> noted = std::exchange(orderingNoted_, std::nullopt);
+  const auto noted = std::exchange(orderingNoted_, std::nullopt);
   if (!isShown() || (noted && *noted != std::pair(currentRequest(), morePart_->currentRequest()))) return;
   const std::optional<QString> m = measure.isEmpty() ? std::nullopt : std::optional<QString>(measure);
   const std::optional<QString> d = direction.isEmpty() ? std::nullopt : std::optional<QString>(direction);
