@@ -312,7 +312,6 @@ AnswerPage {
             model: viewState.notes
             delegate: Item {
                 id: cellDelegate2
-                required property var modelData
                 required property var model
                 readonly property var modelData: model
                 width: parent ? parent.width : 0
@@ -347,7 +346,6 @@ AnswerPage {
             model: viewState.keptOut
             delegate: Item {
                 id: cellDelegate3
-                required property var modelData
                 required property var model
                 readonly property var modelData: model
                 objectName: "item-rate-kept-out-" + modelData.key
