@@ -121,16 +121,14 @@ Rectangle {
         id: frame
         anchors.fill: parent
         reportState: host
-        topBar: Component {
-            QbPageBar {
-                title: page.appTitle
-                titleName: "customer-analysis-title"
-                titleLines: 2
-                titleStyle: page.appTitleIsAction ? OnbPalette.reportAction(screen.ctx, OnbPalette.accent)
-                                                  : OnbPalette.reportTitle(screen.ctx)
-                actions: page.allAnalysisShown ? allAnalysisAction : null
-                onTriggered: page.openAllAnalysis()
-            }
+        barItem: QbPageBar {
+            title: page.appTitle
+            titleName: "customer-analysis-title"
+            titleLines: 2
+            titleStyle: page.appTitleIsAction ? OnbPalette.reportAction(screen.ctx, OnbPalette.accent)
+                                              : OnbPalette.reportTitle(screen.ctx)
+            actions: page.allAnalysisShown ? allAnalysisAction : null
+            onTriggered: page.openAllAnalysis()
         }
         statesOverBar: true
         defaultFailed: false

@@ -266,11 +266,15 @@ AnswerPage {
                                     QbExactAmount { id: supplierAmount; anchors.right: parent.right; anchors.rightMargin: 16; y: 10; text: cellDelegate.modelData.amount }
                                 }
                             }
-                            footer: QbFooterButton {
+                            footer: VButton {
+                                role: VButton.Footer
+                                width: parent ? parent.width : implicitWidth
+                                font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                                color: OnbPalette.accent
                                 objectName: "item-rate-suppliers-all"
                                 visible: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded) !== ""
-                                label: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded)
-                                onPressed: () => { suppliersCard.expanded = true }
+                                text: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded)
+                                onTapped: { suppliersCard.expanded = true }
                             }
                         }
                     }
@@ -290,11 +294,15 @@ AnswerPage {
                                     showRate: true
                                 }
                             }
-                            footer: QbFooterButton {
+                            footer: VButton {
+                                role: VButton.Footer
+                                width: parent ? parent.width : implicitWidth
+                                font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                                color: OnbPalette.accent
                                 objectName: "item-rate-every-more"
-                                visible: label !== ""
-                                label: unit.every ? viewState.moreLabel(unit.everyRows.length, unit.every.count) : ""
-                                onPressed: () => { viewState.showMore(unit.key) }
+                                visible: text !== ""
+                                text: unit.every ? viewState.moreLabel(unit.everyRows.length, unit.every.count) : ""
+                                onTapped: { viewState.showMore(unit.key) }
                             }
                         }
                     }
@@ -409,11 +417,15 @@ AnswerPage {
                 showRate: card.showRate
             }
         }
-        footer: QbFooterButton {
+        footer: VButton {
+            role: VButton.Footer
+            width: parent ? parent.width : implicitWidth
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
             objectName: card.cardName + "-all"
             visible: viewState.allLabel(card.billRows.length, card.expanded) !== ""
-            label: viewState.allLabel(card.billRows.length, card.expanded)
-            onPressed: () => { card.expanded = true }
+            text: viewState.allLabel(card.billRows.length, card.expanded)
+            onTapped: { card.expanded = true }
         }
     }
 

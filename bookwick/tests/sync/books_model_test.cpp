@@ -20,6 +20,7 @@
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
 #include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/supplier_questions_routes.h"
 #include "standins/cloud/ingest/voucher_prompt_batches.h"
 #include "standins/pg/pg_cluster.h"
 
@@ -574,6 +575,28 @@ TEST_F(BooksModelAgrees, AMasterDeletedInAnyFormIsLeftOutOfTheMoneyStockAndGodow
   handle("godowns", Json{{"rows", godowns}});
   const auto after = reads();
   for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].second, before[i].second) << after[i].first;
+}
+
+// A party's creditor ledger deleted in Tally, the flag in any form, no longer makes the party one on both
+// sides of the books; the same party whose creditor ledger stands still is.
+TEST_F(BooksModelAgrees, ACreditorDeletedInAnyFormLeavesThePartyOnOneSide) {
+  uploadDeepBooks();
+  handle("groups", Json{{"rows", Json::array({group("Current Liabilities", "", "Current Liabilities"),
+                                              group("Sundry Creditors", "Current Liabilities", "Sundry Creditors")})}});
+  Json ledgers = Json::array();
+  int n = 0;
+  for (const Json& form : {Json(), Json(true), Json("Yes"), Json(2), Json(1.5)}) {
+    const std::string i = std::to_string(++n), gstin = "27AAAPL000" + i + "A1Z5";
+    ledgers.push_back({{"ledger_guid", "L-dr-" + i}, {"name", "Twin " + i + " Dr"}, {"parent", "Sundry Debtors"}, {"party_gstin", gstin}});
+    Json creditor{{"ledger_guid", "L-cr-" + i}, {"name", "Twin " + i + " Cr"}, {"parent", "Sundry Creditors"}, {"party_gstin", gstin}};
+    if (!form.is_null()) creditor["is_deleted"] = form;
+    ledgers.push_back(std::move(creditor));
+  }
+  handle("ledgers", Json{{"rows", ledgers}});
+  const Json both = cloud_standin::partiesBothSides(conn(), Json{{"company_guid", kCompany}, {"as_on", "20240531"}});
+  std::vector<std::string> labels;
+  for (const Json& r : both["rows"]) labels.push_back(r["label"].get<std::string>());
+  EXPECT_EQ(labels, std::vector<std::string>{"Twin 1 Dr"}) << both.dump();
 }
 
 TEST_F(BooksModelAgrees, ALoopInTheGroupTreeIsRefusedByEveryRouteWithASentence) {

@@ -122,8 +122,8 @@ Json ledgersForGroup(pg_conn* conn, const Json& request) {
            "     THEN round(-(l.row->>'amount')::numeric * 100) ELSE 0 END), 0)::text,"
            "   coalesce(sum(CASE WHEN jsonb_typeof(l.row->'amount') = 'number' AND (l.row->>'amount')::numeric > 0"
            "     THEN round((l.row->>'amount')::numeric * 100) ELSE 0 END), 0)::text"
-           " FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope AND v.counts"
-           " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+           " FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
+           " AND v.counts"
            " GROUP BY 1",
            {company, from, to}))
     moved[r[0].value_or("")] = {std::strtoll(r[1].value_or("0").c_str(), nullptr, 10),
@@ -264,10 +264,10 @@ Json vouchersOfType(pg_conn* conn, const Json& request) {
       conn,
       "SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_guid', ''), coalesce(v.row->>'voucher_number', ''),"
       "  coalesce(v.row->>'narration', ''), coalesce(v.voucher_party, ''), l.line_ledger, l.line_paise::bigint::text"
-      " FROM ingest_rows v LEFT JOIN books_stored($1, 'voucher_ledger_entries') l ON l.scope = v.key AND"
+      " FROM books_counting_vouchers($1) v LEFT JOIN books_stored($1, 'voucher_ledger_entries') l ON l.scope = v.key"
+      " AND"
       " l.line_ledger IS NOT NULL"
-      " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-      "  AND v.voucher_day >= $2 AND v.voucher_day <= $3 AND v.voucher_type = ANY($4::text[])"
+      " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3 AND v.voucher_type = ANY($4::text[])"
       " ORDER BY v.voucher_day, v.voucher_tail NULLS LAST, v.row->>'voucher_number', v.id, l.id",
       {company, from, to, revenue_flow::textArray(types)});
   // A debit stands below zero in the stored sign.

@@ -28,7 +28,9 @@ void ensureFunctions(pg_conn* conn);
 //   books_counting_vouchers(company[, from_day, to_day])
 //                                           the vouchers that count (books_vouchers' counts, by the kept day),
 //                                           every day or those dated from_day to to_day;
-//   books_voucher_days(company)             (first_day, last_day) of the counting vouchers.
+//   books_voucher_days(company)             (first_day, last_day) of the counting vouchers;
+//   books_row_by_id(id)                     one stored row, for a field the kept columns do not hold;
+//   books_stored_mark(company, table)       a text that changes whenever the table's rows of the company do.
 void ensureReaders(pg_conn* conn);
 
 // Whether the voucher row `row` (an SQL jsonb expression) counts in the books: neither cancelled, optional nor

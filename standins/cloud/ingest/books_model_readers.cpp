@@ -64,6 +64,17 @@ const char* const kReaders[] = {
     " WHERE r.company_guid = company AND r.tbl = 'vouchers' AND r.voucher_day IS NOT NULL"
     " AND r.voucher_day >= from_day AND r.voucher_day <= to_day $$",
 
+    // One stored row by its id: for a read that takes a field out of a row's jsonb only when the columns kept
+    // beside it hold none.
+    "CREATE OR REPLACE FUNCTION books_row_by_id(row_id bigint) RETURNS SETOF books_stored_row"
+    " LANGUAGE sql STABLE AS $$" VELMORA_BOOKS_STORED_COLUMNS " WHERE r.id = row_id $$",
+
+    // A mark of one table's rows of the company's as they stand: their count and the newest row version, which
+    // changes with every row written or removed.
+    "CREATE OR REPLACE FUNCTION books_stored_mark(company text, stored_table text) RETURNS text"
+    " LANGUAGE sql STABLE AS $$ SELECT count(*)::text || '-' || coalesce(max(r.xmin::text::bigint), 0)::text"
+    " FROM ingest_rows r WHERE r.company_guid = company AND r.tbl = stored_table $$",
+
     // The first and last day of the company's counting vouchers (none when it has none).
     "CREATE OR REPLACE FUNCTION books_voucher_days(company text) RETURNS TABLE(first_day text, last_day text)"
     " LANGUAGE sql STABLE AS $$ SELECT min(r.voucher_day), max(r.voucher_day) FROM ingest_rows r"

@@ -29,9 +29,8 @@ const char* const kLinesSql =
     " SELECT l.scope, v.date, coalesce(l.line_paise, 0)::text,"
     "   CASE WHEN l.line_ledger IN (SELECT name FROM scope) THEN 's'"
     "        WHEN l.line_ledger IN (SELECT name FROM money) THEN 'm' ELSE 'o' END"
-    " FROM ingest_rows l JOIN v ON v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "   AND l.scope IN (SELECT m.scope FROM books_stored($1, 'voucher_ledger_entries') m WHERE m.line_ledger IS NOT"
+    " FROM books_stored($1, 'voucher_ledger_entries') l JOIN v ON v.key = l.scope"
+    " WHERE l.scope IN (SELECT m.scope FROM books_stored($1, 'voucher_ledger_entries') m WHERE m.line_ledger IS NOT"
     " NULL AND m.line_ledger IN (SELECT name FROM scope))"
     " ORDER BY v.date, l.scope, l.id";
 

@@ -44,10 +44,10 @@ constexpr qint64 kMaxPeriodDays = 3660;
 // whole table, half a second on the large books for every balance and period check.
 const char* const kDailySql =
     "SELECT l.line_ledger, v.voucher_day, sum(coalesce(l.line_paise, 0))::text"
-    " FROM ingest_rows l JOIN books_stored($1, 'vouchers') v ON v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL"
+    " FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_counting_vouchers($1) v ON v.key = l.scope"
+    " WHERE l.line_ledger IS NOT NULL"
     "   AND l.line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb))"
-    "   AND v.voucher_day IS NOT NULL AND v.voucher_day <= $3 GROUP BY 1, 2";
+    "   AND v.voucher_day <= $3 GROUP BY 1, 2";
 
 // Every line of the period's counting vouchers that touch a money ledger, and whether it is one.
 const char* const kPeriodSql =
@@ -56,9 +56,8 @@ const char* const kPeriodSql =
     " v AS (SELECT key, voucher_day AS date FROM books_counting_vouchers($1, $3, $4))"
     " SELECT l.scope, v.date, l.line_ledger, coalesce(l.line_paise, " VELMORA_CB_PAISE("l") ")::text,"
     "   (l.line_ledger IN (SELECT name FROM money))::text"
-    " FROM ingest_rows l JOIN v ON v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "   AND l.scope IN (SELECT m.scope FROM books_stored($1, 'voucher_ledger_entries') m WHERE m.line_ledger IS NOT"
+    " FROM books_stored($1, 'voucher_ledger_entries') l JOIN v ON v.key = l.scope"
+    " WHERE l.scope IN (SELECT m.scope FROM books_stored($1, 'voucher_ledger_entries') m WHERE m.line_ledger IS NOT"
     " NULL AND m.line_ledger IN (SELECT name FROM money))"
     " ORDER BY v.date, l.scope, l.id";
 
@@ -68,10 +67,10 @@ const char* const kPeriodSql =
 const char* const kPeriodByDaySql =
     "SELECT n.day, (-sum(least(n.net, 0)))::text, sum(greatest(n.net, 0))::text FROM ("
     " SELECT v.voucher_day AS day, sum(coalesce(l.line_paise, 0)) AS net"
-    " FROM ingest_rows v JOIN books_stored($1, 'voucher_ledger_entries') l ON l.line_ledger IS NOT NULL AND"
+    " FROM books_counting_vouchers($1) v JOIN books_stored($1, 'voucher_ledger_entries') l ON l.line_ledger IS NOT"
+    " NULL AND"
     " l.line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb)) AND l.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "  AND v.voucher_day >= $3 AND v.voucher_day <= $4"
+    " WHERE v.voucher_day >= $3 AND v.voucher_day <= $4"
     " GROUP BY v.key, v.voucher_day) n GROUP BY 1";
 
 #undef VELMORA_CB_PAISE

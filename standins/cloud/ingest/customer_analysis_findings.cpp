@@ -48,9 +48,9 @@ const char* const kLedgersSql = "SELECT DISTINCT name, parent, ledger_guid FROM 
 // when its answer would count a sold item, and working out that whole answer (every purchase line of the
 // books, for the estimated costs) only to ask that took most of the analysis. By the party key's index.
 const char* const kTradedItemsSql =
-    "SELECT EXISTS (SELECT 1 FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
-    "  AND coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '') = $4"
+    "SELECT EXISTS (SELECT 1 FROM books_stored($1, 'vouchers') v LEFT JOIN books_voucher_types($1) t ON t.name ="
+    " v.row->>'voucher_type'"
+    " WHERE coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '') = $4"
     "  AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
     "  AND books_counts(v.row)"
     "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) IN ('sales', 'credit_note')"

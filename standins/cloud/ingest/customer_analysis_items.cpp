@@ -23,8 +23,7 @@ using stored_rows::TextRow;
 const char* const kBillsSql =
     "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), v.voucher_class,"
     " coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'reference', ''), coalesce(v.row->>'narration', ''),"
-    " coalesce((SELECT sum(l.line_paise) FROM ingest_rows l WHERE l.company_guid = $1 AND l.scope = v.key"
-    "   AND l.tbl = 'voucher_ledger_entries'"
+    " coalesce((SELECT sum(l.line_paise) FROM books_stored($1, 'voucher_ledger_entries') l WHERE l.scope = v.key"
     "   AND l.line_ledger = ANY($5::text[])), 0)::bigint::text"
     " FROM books_vouchers($1, $2, $3) v"
     " WHERE v.counts AND v.voucher_class IN ('sales', 'credit_note') AND coalesce(v.row->>'party_ledger_name', '') = $4"

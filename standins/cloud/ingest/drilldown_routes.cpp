@@ -221,9 +221,8 @@ Json settlementsOf(pg_conn* conn, const std::string& company, const std::string&
     for (const stored_rows::TextRow& r : textRows(
              conn,
              "SELECT " VELMORA_PAISE("b") "::text, v.row->>'date', v.row->>'voucher_type', v.row->>'voucher_number'"
-             " FROM ingest_rows b JOIN ingest_rows v ON v.company_guid = b.company_guid AND v.tbl = 'vouchers'"
-             " AND v.key = b.scope WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations'"
-             " AND b.row->>'ledger_name' = $2 AND b.row->>'bill_name' = $3 AND b.scope <> $4"
+             " FROM books_stored($1, 'voucher_bill_allocations') b JOIN books_stored($1, 'vouchers') v ON v.key ="
+             " b.scope WHERE b.row->>'ledger_name' = $2 AND b.row->>'bill_name' = $3 AND b.scope <> $4"
              " AND replace(lower(coalesce(b.row->>'bill_type','')), ' ', '') IN ('agstref', 'againstref')"
              " AND books_counts(v.row) ORDER BY v.row->>'date', v.id, b.id",
              {company, ledger, name, voucher}))
@@ -370,8 +369,9 @@ Json ledgerVouchers(pg_conn* conn, const Json& request, const DrilldownSwitches&
       "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.row->>'date' AS date, v.row->>'voucher_guid' AS guid,"
       "   v.row->>'voucher_number' AS number, v.row->>'voucher_type' AS type, v.row->>'narration' AS narration,"
       "   " VELMORA_PAISE("l") " AS paise"
-      " FROM ingest_rows l JOIN books_vouchers($1, $3, $4) v ON v.key = l.scope AND v.counts"
-      " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2),"
+      " FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_vouchers($1, $3, $4) v ON v.key = l.scope AND"
+      " v.counts"
+      " WHERE l.row->>'ledger_name' = $2),"
       " kept AS (SELECT * FROM m ORDER BY date, vid, lid LIMIT $5::bigint),"
       // Per voucher kept, the first ledger on each side: one pass over their lines, narrowed before sorting.
       " lines AS MATERIALIZED (SELECT o.scope, o.id, o.row->>'ledger_name' AS name, " VELMORA_PAISE("o") " AS paise"

@@ -114,10 +114,9 @@ const char* const kLinesSql =
     " FROM books_stored($1, 'voucher_ledger_entries') WHERE scope IN (SELECT jsonb_array_elements_text($2::jsonb))"
     " ORDER BY id";
 const char* const kBillsSql =
-    "SELECT jsonb_build_object('vg', b.scope, 'bn', b.row->>'bill_name') FROM ingest_rows v"
-    " JOIN ingest_rows b ON b.company_guid = v.company_guid AND b.tbl = 'voucher_bill_allocations' AND b.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    " AND v.voucher_day >= $2 AND v.voucher_day <= $3 ORDER BY v.voucher_day, v.key, b.id LIMIT 2000 OFFSET $4";
+    "SELECT jsonb_build_object('vg', b.scope, 'bn', b.row->>'bill_name') FROM books_counting_vouchers($1) v"
+    " JOIN books_stored($1, 'voucher_bill_allocations') b ON b.scope = v.key"
+    " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3 ORDER BY v.voucher_day, v.key, b.id LIMIT 2000 OFFSET $4";
 const char* const kYearSql =
     "SELECT row FROM books_counting_vouchers($1) WHERE voucher_day >= $2 AND voucher_day <= $3";
 

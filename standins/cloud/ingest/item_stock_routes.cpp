@@ -87,10 +87,9 @@ const char* const kLinesSql =
     " round(abs(CASE WHEN jsonb_typeof(i.row->'actual_qty') = 'number' THEN (i.row->>'actual_qty')::numeric"
     "  ELSE substring(replace(i.row->>'actual_qty', ',', '') FROM '^\\s*-?([0-9]+(?:\\.[0-9]+)?)')::numeric END) * 1000)"
     "  ::bigint::text"
-    " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
+    " FROM books_counting_vouchers($1) v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
     " JOIN books_stored($1, 'voucher_inventory_entries') i ON i.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3 AND ($4 = '' OR EXISTS (SELECT 1 FROM books_stored($1,"
+    " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3 AND ($4 = '' OR EXISTS (SELECT 1 FROM books_stored($1,"
     " 'voucher_inventory_entries') j WHERE j.scope = v.key"
     "  AND j.row->>'stock_item_name' = $4))"
     " ORDER BY v.voucher_day, v.id, i.id";
@@ -466,10 +465,9 @@ Json refusal(const std::string& code, const std::string& message) {
 // The sales lines of the period by item name ('' for a line naming none), and every stock item.
 const char* const kSoldSql =
     "SELECT coalesce(i.row->>'stock_item_name', ''), count(*)::text"
-    " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
+    " FROM books_counting_vouchers($1) v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
     " JOIN books_stored($1, 'voucher_inventory_entries') i ON i.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3 AND coalesce(t.base_type, v.voucher_type, '') = 'Sales'"
+    " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3 AND coalesce(t.base_type, v.voucher_type, '') = 'Sales'"
     " GROUP BY 1";
 const char* const kItemsSql =
     "SELECT s.key, coalesce(s.row->>'name', '') FROM books_stored($1, 'stock_items') s"

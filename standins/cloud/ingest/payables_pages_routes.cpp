@@ -375,8 +375,9 @@ namespace {
 // list), by ledger, in date order.
 const char* const kBillingLinesSql =
     "WITH named AS (SELECT jsonb_array_elements_text($4::jsonb) AS name),"
-    " touched AS (SELECT DISTINCT l.scope FROM ingest_rows l JOIN named n ON n.name = l.line_ledger"
-    "  WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries')"
+    " touched AS (SELECT DISTINCT l.scope FROM books_stored($1, 'voucher_ledger_entries') l JOIN named n ON n.name ="
+    " l.line_ledger"
+    "  )"
     " SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
     "  v.voucher_class, l.line_ledger, sum(coalesce(l.line_paise, 0))::bigint::text"
     " FROM books_vouchers($1, $2, $3) v JOIN touched t ON t.scope = v.key"
@@ -390,12 +391,11 @@ const char* const kGstPurchasesSql =
     "WITH gst AS (SELECT row->>'name' AS name FROM books_stored($1, 'ledgers') WHERE coalesce(row->>'tax_type', '') ="
     " 'GST'),"
     " asked AS (SELECT jsonb_array_elements_text($2::jsonb) AS key)"
-    " SELECT v.key, v.row->>'date' FROM ingest_rows v JOIN asked a ON a.key = v.key"
+    " SELECT v.key, v.row->>'date' FROM books_stored($1, 'vouchers') v JOIN asked a ON a.key = v.key"
     " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
-    "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) = 'purchase'"
-    "  AND EXISTS (SELECT 1 FROM ingest_rows l JOIN gst g ON g.name = l.line_ledger WHERE l.company_guid = $1"
-    "   AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key)";
+    " WHERE books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) = 'purchase'"
+    "  AND EXISTS (SELECT 1 FROM books_stored($1, 'voucher_ledger_entries') l JOIN gst g ON g.name = l.line_ledger"
+    " WHERE l.scope = v.key)";
 
 struct BillingVoucher {
   std::string key, date, number, type, cls;

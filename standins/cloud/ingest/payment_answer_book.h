@@ -29,10 +29,10 @@ inline const char* const kLinesSql =
     "SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'voucher_number', ''),"
     "  coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'narration', ''), l.line_ledger,"
     "  coalesce(l.line_paise, 0)::bigint::text"
-    " FROM ingest_rows v JOIN books_stored($1, 'voucher_ledger_entries') l ON l.scope = v.key AND l.line_ledger IS"
+    " FROM books_counting_vouchers($1) v JOIN books_stored($1, 'voucher_ledger_entries') l ON l.scope = v.key AND"
+    " l.line_ledger IS"
     " NOT NULL"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3"
     " ORDER BY v.voucher_day, v.key, l.id";
 
 inline std::string money(Paise p) {

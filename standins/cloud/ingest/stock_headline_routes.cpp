@@ -77,12 +77,11 @@ const char* const kClosings =
     "  FROM vs JOIN books_stored($1, 'voucher_inventory_entries') i ON i.scope = vs.key),"
     " m AS (SELECT d.day, mv.name, sum(mv.q) AS q FROM d JOIN mv ON mv.day > coalesce(d.base, '') AND mv.day <= d.day"
     "  GROUP BY 1, 2),"
-    " o AS (SELECT b.scope AS guid, sum(" VELMORA_STOCK_NUM("b", "opening_balance") ") AS q FROM books_stored($1,"
-                                                                                    " 'stock_item_batch_allocation')"
-                                                                                    " b GROUP BY 1),"
+    " o AS (SELECT b.scope AS guid, sum(" VELMORA_STOCK_NUM("b", "opening_balance") ") AS q"
+    "  FROM books_stored($1, 'stock_item_batch_allocation') b GROUP BY 1),"
     " s AS (SELECT d.day, d.base, s.key AS guid, s.row->>'name' AS name, s.row->>'base_units' AS unit,"
     "  coalesce(o.q, " VELMORA_STOCK_NUM("s", "opening_balance") ") AS opening"
-    "  FROM d CROSS JOIN ingest_rows s LEFT JOIN o ON o.guid = s.key WHERE s.company_guid = $1 AND s.tbl = 'stock_items'),"
+    "  FROM d CROSS JOIN books_stored($1, 'stock_items') s LEFT JOIN o ON o.guid = s.key),"
     " i AS (SELECT coalesce(s.day, c.day) AS day, coalesce(s.guid, c.guid) AS guid, s.name, s.unit,"
     "  CASE WHEN coalesce(s.base, c.base) IS NULL THEN s.opening ELSE c.q END AS q0, c.v AS v0, c.rate AS rate0"
     "  FROM s FULL JOIN c ON c.day = s.day AND c.guid = s.guid),"
@@ -180,9 +179,10 @@ std::optional<std::string> typedStockInHand(pg_conn* conn, const std::string& co
   }
   if (names.empty()) return std::nullopt;
   const auto lines = run(conn,
-                         "SELECT coalesce(sum(l.line_paise), 0)::text FROM ingest_rows l JOIN books_stored($1,"
+                         "SELECT coalesce(sum(l.line_paise), 0)::text FROM books_stored($1, 'voucher_ledger_entries')"
+                         " l JOIN books_stored($1,"
                          " 'vouchers') v ON v.key = l.scope AND v.voucher_day IS NOT NULL AND v.voucher_day <= $3"
-                         " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL"
+                         " WHERE l.line_ledger IS NOT NULL"
                          " AND l.line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb))",
                          {company, json::dump(names).toStdString(), day});
   paise += std::strtoll(lines->text(0, 0).c_str(), nullptr, 10);

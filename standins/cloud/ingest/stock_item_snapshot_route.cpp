@@ -84,8 +84,8 @@ const char* const kJournalLinesSql =
     " ORDER BY s.key LIMIT 1), ''),"
     " round(abs(CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN (i.row->>'amount')::numeric ELSE 0 END) * 100)::bigint::text,"
     " coalesce(v.row->>'voucher_type', '')"
-    " FROM ingest_rows v JOIN books_stored($1, 'voucher_inventory_entries') i ON i.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = ANY($2::text[])"
+    " FROM books_stored($1, 'vouchers') v JOIN books_stored($1, 'voucher_inventory_entries') i ON i.scope = v.key"
+    " WHERE v.key = ANY($2::text[])"
     " ORDER BY v.row->>'date', v.id, i.id";
 #undef VELMORA_QTY
 

@@ -374,9 +374,8 @@ std::int64_t ledgerOpeningPaise(pg_conn* conn, const std::string& company, const
       // From the columns kept beside each row (a counting voucher's day, a line's ledger and paise), which
       // their indexes answer, rather than out of the jsonb of every line of the company.
       "SELECT coalesce(sum(coalesce(l.line_paise, 0)), 0)::bigint::text"
-      " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers'"
-      "   AND v.key = l.scope AND v.voucher_day IS NOT NULL"
-      " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
+      " FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_counting_vouchers($1) v ON v.key = l.scope"
+      " WHERE l.line_ledger = $2"
       " AND v.voucher_day < $3 AND v.voucher_day >= $4",
       {company, ledgerName, fromYmd, since});
   return opening + std::strtoll(sum.front()[0].value_or("0").c_str(), nullptr, 10);

@@ -53,8 +53,6 @@ std::string decimal(Paise p) {
   return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
 }
 
-bool deleted(const std::string& flag) { return flag == "true" || flag == "1" || flag == "Yes"; }
-
 // The ledgers of the company, once each by name (the latest row), with where each sits in the tree.
 struct LedgerRow {
   std::string name, guid, parent, gstin, creditPeriod;
@@ -64,11 +62,11 @@ std::vector<LedgerRow> ledgerRows(pg_conn* conn, const std::string& company) {
   for (const TextRow& r : textRows(conn,
                                    "SELECT DISTINCT ON (row->>'name') row->>'name', coalesce(row->>'ledger_guid', key, ''),"
                                    " coalesce(row->>'parent', ''), coalesce(nullif(row->>'party_gstin', ''), row->>'gstin', ''),"
-                                   " coalesce(row->>'bill_credit_period', ''), coalesce(row->>'is_deleted', '')"
+                                   " coalesce(row->>'bill_credit_period', ''), books_flag(row, 'is_deleted')::text"
                                    " FROM books_stored($1, 'ledgers') WHERE coalesce(row->>'name', '') <> ''"
                                    " ORDER BY row->>'name', id DESC",
                                    {company}))
-    if (!deleted(r[5].value_or(""))) out.push_back({*r[0], r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or("")});
+    if (r[5] != "true") out.push_back({*r[0], r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or("")});
   return out;
 }
 
@@ -101,8 +99,8 @@ struct BookVoucher {
   "SELECT v.key, v.row->>'date', coalesce(v.row->>'party_ledger_name', ''), v.voucher_class,"                                   \
   "  coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'reference', ''),"          \
   "  coalesce(v.row->>'is_invoice', ''), l.line_ledger, sum(coalesce(l.line_paise, 0))::bigint::text"                          \
-  " FROM books_vouchers($1, $2, $3) v JOIN books_stored($1, 'voucher_ledger_entries') l ON true"          \
-  "  AND l.scope = v.key AND l.line_ledger IS NOT NULL WHERE v.counts "
+  " FROM books_vouchers($1, $2, $3) v JOIN books_stored($1, 'voucher_ledger_entries') l ON"          \
+  "  l.scope = v.key AND l.line_ledger IS NOT NULL WHERE v.counts "
 #define VELMORA_SUPPLIER_VOUCHER_ORDER " GROUP BY v.id, 1, 2, 3, 4, 5, 6, 7, 8, 9 ORDER BY 2, v.id, 9"
 // One party's Purchase bills.
 const char* const kPartyBillsSql = VELMORA_SUPPLIER_VOUCHER_LINES

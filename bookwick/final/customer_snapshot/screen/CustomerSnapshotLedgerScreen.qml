@@ -31,7 +31,7 @@ Rectangle {
         id: frame
         anchors.fill: parent
         reportState: viewState
-        topBar: Component { QbPageBar { title: "Customer ledger"; titleName: "customerLedgerTitle" } }
+        barItem: QbPageBar { title: "Customer ledger"; titleName: "customerLedgerTitle" }
         statesOverBar: true
         defaultFailed: false
         loadingShown: !viewState.hasReply && !viewState.failed
@@ -122,11 +122,16 @@ Rectangle {
                         MouseArea { anchors.fill: parent; onClicked: viewState.openEntry(index) }
                     }
                 }
-                QbFooterButton {
+                VButton {
+                    role: VButton.Footer
+                    width: parent ? parent.width : implicitWidth
+                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                    color: OnbPalette.accent
                     objectName: "customerLedgerMore"
                     visible: viewState.moreEntries
-                    label: "Load more entries"
-                    onPressed: viewState.busy ? null : () => viewState.loadMore()
+                    text: "Load more entries"
+                    active: !(viewState.busy)
+                    onTapped: viewState.loadMore()
                 }
             }
         }

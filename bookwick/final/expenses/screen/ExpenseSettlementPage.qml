@@ -80,14 +80,12 @@ Rectangle {
         anchors.fill: parent
         reportState: viewState
         inlineStates: true
-        topBar: Component {
-            QbPageBar {
-                title: viewState.title
-                titleName: "expense-settlement-title"
-                actions: viewState.actions
-                z: 1
-                onTriggered: (name) => viewState.triggerAction(name)
-            }
+        barItem: QbPageBar {
+            title: viewState.title
+            titleName: "expense-settlement-title"
+            actions: viewState.actions
+            z: 1
+            onTriggered: (name) => viewState.triggerAction(name)
         }
 
         ListView {

@@ -340,12 +340,15 @@ Rectangle {
                             Gap { size: 16 }
                         }
                     }
-                    QbFooterButton {
+                    VButton {
+                        role: VButton.Footer
+                        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                        color: OnbPalette.accent
                         objectName: "repeated-load-more"
                         visible: viewState.moreCases
                         width: parent.width
-                        label: "Load more cases"
-                        onPressed: function() { viewState.showMoreCases() }
+                        text: "Load more cases"
+                        onTapped: { viewState.showMoreCases() }
                     }
                     VButton {
                         textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)

@@ -40,13 +40,15 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            StockPageBar {
-                height: viewState.vouchersPage && 18 * AppTypography.scale > 27 ? 112 : Math.max(64, implicitHeight)
-                title: viewState.title
-                titleName: "fastestItemTitle"
-                tones: screen.c; ctx: screen.ctx
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            height: viewState.vouchersPage && 18 * AppTypography.scale > 27 ? 112 : 64
+            title: viewState.title
+            titleName: "fastestItemTitle"
         }
         reportState: viewState
         inlineStates: true

@@ -44,15 +44,19 @@ Rectangle {
         visible: chips.count > 0
         Repeater {
             model: flow.chips
-            delegate: StockButton {
+            delegate: VButton {
                 required property string chipKey
                 required property string chipLabel
                 required property string chipAction
                 required property bool chipSelected
+                role: VButton.Primary
+                textStyle: OnbPalette.style("reportAction", screen.ctx, !chipSelected ? screen.c.accent : screen.c.card, undefined, undefined, Font.Normal)
+                fill: !chipSelected ? "transparent" : screen.c.accent
+                borderColor: !chipSelected ? screen.c.accent : "transparent"; borderWidth: 1
+                radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: screen.c.accent
                 objectName: chipKey
-                tones: screen.c; ctx: screen.ctx
-                outlined: !chipSelected
-                label: chipLabel
+                text: chipLabel
                 onTapped: viewState.act(chipAction)
             }
         }
@@ -76,13 +80,15 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            StockPageBar {
-                height: Math.max(64, implicitHeight)
-                title: "Most-returned items"
-                titleName: "returnsTitle"
-                tones: screen.c; ctx: screen.ctx
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            height: 64
+            title: "Most-returned items"
+            titleName: "returnsTitle"
         }
         reportState: viewState
         inlineStates: true

@@ -62,12 +62,14 @@ Rectangle {
         failedShown: viewState.view === StockMovementScreenState.Failed
         emptyShown: false
         loadedShown: true
-        topBar: Component {
-            StockPageBar {
-                title: viewState.title
-                titleName: "stockMovementTitle"
-                tones: screen.c; ctx: screen.ctx
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            title: viewState.title
+            titleName: "stockMovementTitle"
         }
         loadingContent: BusyIndicator {
             objectName: "stockMovementLoading"

@@ -350,11 +350,15 @@ Rectangle {
             }
         }
     }
-    QbFooterButton {
+    VButton {
         id: moreButton
+        role: VButton.Footer
+        width: parent ? parent.width : implicitWidth
+        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+        color: OnbPalette.accent
         objectName: "receivables-question-more"
         visible: viewState.moreText !== ""
-        label: viewState.moreText
-        onPressed: () => viewState.loadMore()
+        text: viewState.moreText
+        onTapped: viewState.loadMore()
     }
 }

@@ -80,7 +80,7 @@ Rectangle {
                 objectName: "stockSnapshotTryAgain"
                 width: parent.width
                 minHeight: 48
-                font: OnbPalette.reportAction(OnbPalette.context, viewState.colors.accent).font
+                font: OnbPalette.reportAction(OnbPalette.context, color).font
                 color: viewState.colors.accent
                 onRetried: viewState.retry()
             }
@@ -118,13 +118,15 @@ Rectangle {
                         context: screen.ctx
                         text: viewState.bannerText
                     }
-                    QbFooterButton {
+                    VButton {
                         id: retryButton
+                        role: VButton.Footer
+                        font: OnbPalette.reportAction(OnbPalette.context, color).font
+                        color: viewState.colors.accent
                         objectName: "stock-snapshot-retry"
                         width: 96
-                        label: "Retry"
-                        accent: viewState.colors.accent
-                        onPressed: () => viewState.retry()
+                        text: "Retry"
+                        onTapped: viewState.retry()
                     }
                 }
             }
