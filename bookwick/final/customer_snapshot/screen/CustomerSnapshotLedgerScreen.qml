@@ -87,11 +87,12 @@ Rectangle {
                         Repeater {
                             model: [["Opening balance", "opening"], ["Total debits", "debits"], ["Total credits", "credits"], ["Closing balance", "closing"]]
                             delegate: Item {
+                                id: cellDelegate
                                 required property var modelData
                                 width: parent.width
                                 height: Math.max(l.implicitHeight, v.implicitHeight)
-                                StyledText { id: l; role: "label"; text: modelData[0] }
-                                StyledText { id: v; objectName: "customerLedger-" + modelData[1]; anchors.right: parent.right; role: "labelStrong"; text: viewState.summary[modelData[1]] || "" }
+                                StyledText { id: l; role: "label"; text: cellDelegate.modelData[0] }
+                                StyledText { id: v; objectName: "customerLedger-" + cellDelegate.modelData[1]; anchors.right: parent.right; role: "labelStrong"; text: viewState.summary[cellDelegate.modelData[1]] || "" }
                             }
                         }
                         StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.summary.movementReason || "" }
