@@ -164,7 +164,28 @@ TEST_F(ReceivablesHomeBooks, ReceivablesHomeMatchesBooks) {
     EXPECT_TRUE(log.contains(QString::fromLatin1(f.reason))) << f.what << ": " << log.lines().join(u'|').toStdString();
     if (f.switches.cutAfterBalance) EXPECT_EQ(faulty.memory().size(), 0) << "no bundle came";
   }
+
+  // A prepared answer longer than the program's memory holds is left out of the stream, the rest still
+  // prepared: its screen's own read asks the server and gets the route's answer.
+  const Json& chaseAsk = prepared[2].second;
+  const Json chaseAlone = run(client->rpcFromServer(prepared[2].first, chaseAsk));
+  std::size_t otherLongest = 0;
+  for (const auto& [name, params] : prepared)
+    if (&params != &chaseAsk) otherLongest = std::max(otherLongest, run(client->rpcFromServer(name, params)).dump().size());
+  const std::size_t chaseBytes = chaseAlone.dump().size();
+  ASSERT_GT(chaseBytes, otherLongest + 1000) << "the medium books' longest prepared answer is the chase list's";
+  routes.ingest->receivablesStream = {.preparedCapBytes = (chaseBytes + otherLongest) / 2};
+  ReceivablesHomeRead capped(company, qs(from), qs(last), services);
+  run(capped.load());
   routes.ingest->receivablesStream = {};
+  ASSERT_TRUE(capped.settled());
+  EXPECT_FALSE(capped.failed());
+  EXPECT_FALSE(capped.partial());
+  EXPECT_FALSE(capped.memory().contains(prepared[2].first, chaseAsk)) << "left out of the stream";
+  EXPECT_TRUE(capped.memory().contains(prepared[0].first, prepared[0].second)) << "the others still prepared";
+  const int chaseAsked = standin.countFor("/v1/rpc/getFinalBusinessQuestionExport");
+  EXPECT_TRUE(run(capped.rpc()->call(prepared[2].first, chaseAsk)) == chaseAlone);
+  EXPECT_EQ(standin.countFor("/v1/rpc/getFinalBusinessQuestionExport"), chaseAsked + 1) << "asked of the server";
 }
 
 }  // namespace receivables_home_books_test

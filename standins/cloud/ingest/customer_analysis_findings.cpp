@@ -240,7 +240,6 @@ Json recentOrdersFinding(pg_conn* conn, const FindingScope& s) {
               {"rows", std::move(rows)}};
 }
 
-
 // A read over a side connection of its own when one is free, at once; else on `conn` when its result is asked
 // for (the caller then reads nothing else on `conn` meanwhile).
 template <class F>

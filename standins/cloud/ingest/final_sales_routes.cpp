@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/final_sales_routes.h"
+#include "standins/cloud/ingest/final_sales_rows.h"
 
 #include "standins/cloud/cloud_standin.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -36,14 +37,6 @@
 // Apart from the other routes' helpers: the stand-in's sources are compiled together.
 namespace final_sales {
 
-using cloud_standin::FinalSalesSwitches;
-using cloud_standin::IngestRefusalError;
-using stored_rows::jsonRows;
-using stored_rows::paise;
-using stored_rows::text;
-using Paise = std::int64_t;
-
-constexpr std::int64_t kMaxLimit = 5000;
 const char* const kBasis = "Sales before GST, after credit notes";
 
 bool isYmd(const std::string& s) {
@@ -63,12 +56,6 @@ std::string reportDate(const std::string& ymd) {
   return dayOf(ymd).toString(QStringLiteral("d MMM yyyy")).toStdString();
 }
 
-struct Ask {
-  std::string company, from, to, compareFrom, compareTo, query;
-  std::int64_t limit = 3;
-  bool currentOnly = false;
-};
-
 Ask askOf(const Json& body) {
   Ask a;
   a.company = json::toStd(json::textOf(body, "companyGuid"));
@@ -87,70 +74,6 @@ Ask askOf(const Json& body) {
   return a;
 }
 
-// One sale or credit note of the window as the figures read it.
-struct Sale {
-  std::string key, date, type, number, party, partyGuid;
-  bool creditNote = false;
-  Paise sales = 0, gst = 0, other = 0, invoice = 0;
-  std::map<std::string, Paise, std::less<>> byLedger;  // Sales Accounts lines
-  struct Item {
-    std::string guid;
-    Paise value = 0;  // a credit note's counts down
-  };
-  std::map<std::string, Item> byItem;
-};
-
-struct Window {
-  std::vector<Sale> sales;  // by date, then stored order
-  std::map<std::string, Paise, std::less<>> journals;  // Sales Accounts lines of journals without a party, by ledger
-  std::string booksEnd;
-};
-
-// The ledgers of a company with what the sales reads need of their groups: each name's parent and GUID
-// (the last stored of a name), read as texts rather than as whole rows.
-class Ledgers {
- public:
-  Ledgers(pg_conn* conn, const std::string& company) : books_(conn, company) {
-    stored_rows::eachRow(conn,
-                         "SELECT coalesce(row->>'name', ''), coalesce(row->>'parent', ''), coalesce(row->>'ledger_guid', '')"
-                         " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id",
-                         {company}, [&](const stored_rows::RowView& r) {
-                           rows_[std::string(r.text(0))] = Ledger{std::string(r.text(1)), std::string(r.text(2))};
-                         });
-  }
-  bool under(const std::string& ledger, const char* group) const {
-    const auto it = rows_.find(ledger);
-    return it != rows_.end() && books_.under(it->second.parent, group);
-  }
-  std::string guid(const std::string& ledger) const {
-    const auto it = rows_.find(ledger);
-    return it == rows_.end() ? std::string() : it->second.guid;
-  }
-  const books_model::Books& books() const { return books_; }
-  // The names of the ledgers under Sales Accounts.
-  std::vector<std::string> salesLedgers() const {
-    std::vector<std::string> out;
-    for (const auto& [name, ledger] : rows_)
-      if (books_.under(ledger.parent, "Sales Accounts")) out.push_back(name);
-    return out;
-  }
-
- private:
-  struct Ledger {
-    std::string parent, guid;
-  };
-  books_model::Books books_;
-  std::unordered_map<std::string, Ledger> rows_;
-};
-
-// Looked up by the texts of a streamed row, without a string made for each.
-struct TextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view t) const { return std::hash<std::string_view>{}(t); }
-};
-template <typename V>
-using TextMap = std::unordered_map<std::string, V, TextHash, std::equal_to<>>;
-
 std::int64_t integerOf(std::string_view t) { return t.empty() ? 0 : std::strtoll(std::string(t).c_str(), nullptr, 10); }
 
 // A text array literal of the keys, each quoted, so that no key's commas, braces or quotes split it.
@@ -168,17 +91,12 @@ std::string keyArray(const std::vector<std::string>& keys) {
   return out + "}";
 }
 
-// What a window's read takes in: every line; every line and the item lines (for the readers that split
-// sales by item); or only the Sales Accounts lines of sales and credit notes, all a comparison period's
-// figures need (its GST, other adjustments, invoice value, ledgers and journals stay empty).
-enum class Lines { All, WithItems, SalesOnly };
-
 // The window's sales and credit notes with their lines, read as the few texts the figures need (a large
 // year's lines are streamed, not parsed as rows).
 // `itemConn`, when given, is another connection to the same books: the item lines are read over it while
 // the ledger lines are read over `conn`.
 Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& company, const std::string& from,
-                const std::string& to, Lines read = Lines::All, pg_conn* itemConn = nullptr) {
+                const std::string& to, Lines read, pg_conn* itemConn) {
   const bool withItems = read == Lines::WithItems, salesOnly = read == Lines::SalesOnly;
   Window w;
   for (const stored_rows::TextRow& end : stored_rows::textRows(
@@ -322,10 +240,6 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
   return w;
 }
 
-struct Figures {
-  Paise gross = 0, returns = 0, net = 0, gst = 0, other = 0, invoice = 0;
-  std::int64_t bills = 0;
-};
 Figures figuresOf(const Window& w, const std::string& from, const std::string& to) {
   Figures f;
   for (const Sale& s : w.sales) {
@@ -340,9 +254,6 @@ Figures figuresOf(const Window& w, const std::string& from, const std::string& t
   return f;
 }
 
-struct Month {
-  std::string key, label, from, to;
-};
 std::vector<Month> monthsOf(const std::string& from, const std::string& to) {
   std::vector<Month> out;
   for (QDate first(dayOf(from).year(), dayOf(from).month(), 1); ymdOf(first) <= to; first = first.addMonths(1)) {
@@ -369,7 +280,7 @@ Json selectionOf(const Ask& a, const Json& request, const FinalSalesSwitches& sw
 // with GST, other adjustments, invoice value and bills beside it, the month of the books' last day marked
 // partial with its pace, and with comparison dates the comparison's months and label.
 Json summaryOf(pg_conn* conn, const Ledgers& ledgers, const Ask& a, const Window& w, const Window* compared, const Json& request,
-               const FinalSalesSwitches& sw, Json* homeSelection = nullptr, Json* homeRead = nullptr) {
+               const FinalSalesSwitches& sw, Json* homeSelection, Json* homeRead) {
   Json home = homeRead ? std::move(*homeRead)
                        : cloud_standin::homeSalesSummary(conn, request, sw.homeFigures ? *sw.homeFigures : cloud_standin::HomeFiguresSwitches{});
   if (homeSelection) *homeSelection = std::move(home["selection"]);
@@ -446,12 +357,6 @@ bool matches(const std::string& label, const std::string& query) {
   return query.empty() || lower(label).find(lower(query)) != std::string::npos;
 }
 
-struct Ranked {
-  std::string key, label, guid;
-  Paise amount = 0, previous = 0;
-  std::int64_t bills = 0;
-};
-
 // Largest first, then by name, then key.
 void rank(std::vector<Ranked>& rows) {
   std::sort(rows.begin(), rows.end(), [](const Ranked& a, const Ranked& b) {
@@ -490,11 +395,6 @@ Json sectionOf(const char* id, const char* title, const char* kind, std::vector<
   if (more && !sw.pagingWithoutNext) s["next_limit"] = std::int64_t(matched.size());
   return s;
 }
-
-struct Splits {
-  std::vector<Ranked> customers, items, ledgers, ledgersWithoutItems;
-  Paise withoutItems = 0, itemsTotal = 0;
-};
 
 Splits splitsOf(const Window& w, const std::string& from, const std::string& to, const Window* before) {
   // A row's bills are its sales vouchers: each voucher is one sale of the window (its key is unique) and
@@ -572,11 +472,6 @@ Json contributionOf(const Ask& a, const Window& w, const Window* before, bool pe
   return out;
 }
 
-// The vouchers behind a figure or a row with each one's part of it.
-struct DrillRow {
-  const Sale* sale;
-  Paise amount;
-};
 std::vector<DrillRow> drillRows(const Window& w, const std::string& kind, const std::string& key) {
   std::vector<DrillRow> out;
   for (const Sale& s : w.sales) {
@@ -620,52 +515,9 @@ Json rowsOfLines(const std::vector<Json>& lines, std::initializer_list<const cha
   return out;
 }
 
-
-using stored_rows::SideConnection;
-using stored_rows::SideConnections;
-
-// The windows read, kept under the stored rows' mark they were read at (it moves with every statement that
-// writes the rows, and there is none while a write is under way): the dashboard's pages ask for the same
-// windows one after another (the contribution, the summary, the dashboard, a search, all customers), and a
-// window of a large year is most of what each costs. A few are kept, the latest used last.
-class WindowCache {
- public:
-  using Held = std::shared_ptr<const Window>;
-  std::string version(pg_conn* conn) const { return stored_rows::rowsMark(conn).value_or(std::string()); }
-  Held find(const std::string& version, const std::string& key) {
-    std::lock_guard lock(mutex_);
-    if (version.empty() || version != version_) return nullptr;
-    for (auto it = held_.begin(); it != held_.end(); ++it)
-      if (it->first == key) {
-        held_.splice(held_.end(), held_, it);
-        return held_.back().second;
-      }
-    return nullptr;
-  }
-  void keep(const std::string& version, const std::string& key, Held window) {
-    if (version.empty()) return;
-    std::lock_guard lock(mutex_);
-    if (version != version_) held_.clear(), version_ = version;
-    held_.emplace_back(key, std::move(window));
-    while (held_.size() > kKept) held_.pop_front();
-  }
-
- private:
-  static constexpr std::size_t kKept = 4;
-  std::mutex mutex_;
-  std::string version_;
-  std::list<std::pair<std::string, Held>> held_;
-};
-
-// What the routes share between requests: side connections and the windows read.
-struct Reads {
-  SideConnections side;
-  WindowCache windows;
-};
-
 // A window as windowOf reads it, from the kept ones when the books have not changed since.
 std::shared_ptr<const Window> windowFor(Reads* reads, pg_conn* conn, const Ledgers& ledgers, const std::string& company,
-                                        const std::string& from, const std::string& to, Lines read = Lines::All) {
+                                        const std::string& from, const std::string& to, Lines read) {
   if (!reads) return std::make_shared<const Window>(windowOf(conn, ledgers, company, from, to, read));
   const std::string version = reads->windows.version(conn);
   const std::string key = company + "|" + from + "|" + to + "|" + std::to_string(int(read));
@@ -677,14 +529,6 @@ std::shared_ptr<const Window> windowFor(Reads* reads, pg_conn* conn, const Ledge
   return made;
 }
 
-// What a summary needs beside the window: the comparison window (when asked) and the home figures'
-// summary, each read on a side connection of its own (with its own ledgers: the books model keeps what it
-// works out) while the caller reads the window. What found no side connection is left for the caller to
-// read after its window, on its own connection.
-struct BesideWindow {
-  std::shared_ptr<const Window> before;
-  std::optional<Json> home;
-};
 std::future<BesideWindow> readBeside(pg_conn* conn, Reads* reads, const Ask& a, const Json& request, const FinalSalesSwitches& sw) {
   if (!reads) return std::async(std::launch::deferred, [] { return BesideWindow{}; });
   const cloud_standin::HomeFiguresSwitches homeSwitches = sw.homeFigures ? *sw.homeFigures : cloud_standin::HomeFiguresSwitches{};
@@ -710,7 +554,7 @@ void bendSummary(Json& summary, const Ask& a, const FinalSalesSwitches& sw) {
   if (!sw.withoutSummaryFigure.empty()) summary.erase(sw.withoutSummaryFigure);
 }
 
-Json finalSalesSummaryReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads = nullptr) {
+Json finalSalesSummaryReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads) {
   const Ask a = askOf(request);
   std::future<BesideWindow> beside = readBeside(conn, reads, a, request, sw);
   const Ledgers ledgers(conn, a.company);
@@ -726,7 +570,7 @@ Json finalSalesSummaryReply(pg_conn* conn, const Json& request, const FinalSales
   return Json{{"page_id", "sales.dashboard.summary"}, {"selection", std::move(selection)}, {"summary", std::move(summary)}};
 }
 
-Json finalSalesContributionReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads = nullptr) {
+Json finalSalesContributionReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads) {
   const Ask a = askOf(request);
   const Ledgers ledgers(conn, a.company);
   const std::shared_ptr<const Window> held = windowFor(reads, conn, ledgers, a.company, a.from, a.to, Lines::WithItems);
@@ -739,8 +583,8 @@ Json finalSalesContributionReply(pg_conn* conn, const Json& request, const Final
               {"contribution", std::move(contribution)}};
 }
 
-Json finalSalesDashboardReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads = nullptr,
-                              const cloud_standin::SalesDashboardSwitches& home = {}) {
+Json finalSalesDashboardReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads,
+                              const cloud_standin::SalesDashboardSwitches& home) {
   const Ask a = askOf(request);
   std::future<BesideWindow> beside = readBeside(conn, reads, a, request, sw);
   const Ledgers ledgers(conn, a.company);
@@ -788,436 +632,9 @@ Json finalSalesDashboardReply(pg_conn* conn, const Json& request, const FinalSal
 
 // ---- sales by place ----
 
-// The levels of a geo path, from the world root down to a town, with their labels and the title of the
-// places one level down.
-constexpr std::size_t kPlaceDepth = 4;
 const char* const kGeoLevels[] = {"world", "country", "state", "district", "city"};
 const char* const kGeoLevelLabels[] = {"World", "Country", "State", "District", "Town"};
 const char* const kGeoChildTitles[] = {"Countries", "States", "Districts", "Towns"};
-
-// A sale of the window with its place: country, state, district, town.
-struct PlacedSale {
-  const Sale* sale;
-  std::array<std::string, kPlaceDepth> place;
-};
-
-std::vector<PlacedSale> placedSales(pg_conn* conn, const Ask& a, const Window& w) {
-  const sales_places::PartyPlaces parties(conn, a.company);
-  std::vector<PlacedSale> out;
-  out.reserve(w.sales.size());
-  for (const Sale& s : w.sales) {
-    if (s.date < a.from || s.date > a.to) continue;
-    const sales_places::Place p = parties.placeOn(s.partyGuid, s.date);
-    out.push_back({&s, {p.country, p.state, p.district, p.town}});
-  }
-  return out;
-}
-
-// The texts of a geo path; none when it is not a list of texts.
-std::optional<std::vector<std::string>> geoPathOf(const Json& request) {
-  if (!json::has(request, "geoPath")) return std::vector<std::string>{};
-  const Json& p = request.at("geoPath");
-  if (!p.is_array()) return std::nullopt;
-  std::vector<std::string> out;
-  for (const Json& k : p) {
-    if (!k.is_string()) return std::nullopt;
-    out.push_back(k.get<std::string>());
-  }
-  return out;
-}
-
-bool within(const PlacedSale& s, const std::vector<std::string>& path) {
-  for (std::size_t i = 0; i < path.size(); ++i)
-    if (s.place[i] != path[i]) return false;
-  return true;
-}
-
-Json pathJson(const std::vector<std::string>& path) {
-  Json out = Json::array();
-  for (const std::string& k : path) out.push_back(k);
-  return out;
-}
-
-// A town's point from the table, for the map.
-std::optional<Json> mapPointOf(const std::vector<std::string>& path) {
-  if (path.size() != kPlaceDepth) return std::nullopt;
-  const sales_places::Town* t = sales_places::townOf(path[0], path[1], path[3]);
-  if (!t) return std::nullopt;
-  return Json{{"lat", t->lat}, {"lon", t->lon}};
-}
-
-// What the map reads of a place beside its label: its country, state and district, and a town's point.
-void placeFields(Json& into, const std::vector<std::string>& path) {
-  if (path.size() >= 2) into["country"] = path[0];
-  if (path.size() >= 3) into["state"] = path[1];
-  if (path.size() >= 4) into["district"] = path[2];
-  if (std::optional<Json> point = mapPointOf(path)) into["map_point"] = std::move(*point);
-}
-
-struct PlaceSum {
-  std::string key, label, guid;
-  Paise amount = 0;
-  std::int64_t bills = 0;
-};
-
-// Ranked rows of one tab's section: contained-text search, cut to the limit, each with its share of the place.
-Json placeSection(const char* id, const char* title, std::vector<PlaceSum> all, const Ask& a, Paise whole,
-                  const FinalSalesSwitches& sw, const std::function<Json(const PlaceSum&)>& rowOf) {
-  std::sort(all.begin(), all.end(), [](const PlaceSum& x, const PlaceSum& y) {
-    if (x.amount != y.amount) return x.amount > y.amount;
-    if (x.label != y.label) return x.label < y.label;
-    return x.key < y.key;
-  });
-  Paise total = 0;
-  for (const PlaceSum& r : all) total += r.amount;
-  std::vector<const PlaceSum*> matched;
-  for (const PlaceSum& r : all)
-    if (matches(r.label, a.query)) matched.push_back(&r);
-  Json rows = Json::array();
-  for (const PlaceSum* r : matched) {
-    if (std::int64_t(rows.size()) >= a.limit) break;
-    Json row = rowOf(*r);
-    row["amount"] = rupees(r->amount);
-    row["bills"] = r->bills;
-    row["share_pct"] = share(r->amount, whole);
-    rows.push_back(std::move(row));
-  }
-  const bool more = std::int64_t(matched.size()) > a.limit;
-  Json s{{"id", id},         {"title", title},       {"state", all.empty() ? "no_activity" : "available"},
-         {"basis", kBasis},  {"total", rupees(total)}, {"matched_count", std::int64_t(matched.size())},
-         {"has_more", more}, {"rows", std::move(rows)}, {"caveats", Json::array()}};
-  if (more && !sw.pagingWithoutNext) s["next_limit"] = std::int64_t(matched.size());
-  return s;
-}
-
-Json unavailablePlace(const Ask& a, const Json& request, const FinalSalesSwitches& sw, const Json& path, const char* reason) {
-  return Json{{"page_id", "sales.geography"},
-              {"selection", selectionOf(a, request, sw)},
-              {"path", path},
-              {"state", "unavailable"},
-              {"reason", reason}};
-}
-
-// The reply of one place: its node, the places inside it, the crumbs from the world, its tabs.
-Json placeReply(const Ask& a, const Json& request, const FinalSalesSwitches& sw, const std::vector<std::string>& path,
-                const std::vector<const PlacedSale*>& in) {
-  const std::size_t depth = path.size();
-  Paise amount = 0;
-  std::int64_t bills = 0;
-  bool unplaced = false;
-  std::map<std::string, PlaceSum> children;
-  std::unordered_map<std::string, PlaceSum> customers, items;
-  std::map<std::string, std::string> districtOfTown;
-  for (const PlacedSale* p : in) {
-    const Sale& s = *p->sale;
-    amount += s.sales;
-    if (!s.creditNote) ++bills;
-    unplaced = unplaced || p->place[0] == sales_places::kCountryNotRecorded || p->place[3] == sales_places::kTownNotRecorded;
-    if (depth < kPlaceDepth) {
-      PlaceSum& c = children[p->place[depth]];
-      c.key = c.label = p->place[depth];
-      c.amount += s.sales;
-      if (!s.creditNote) ++c.bills;
-    }
-    PlaceSum& c = customers[s.partyGuid];
-    if (c.key.empty()) c.key = s.partyGuid, c.guid = s.partyGuid != s.party ? s.partyGuid : std::string();
-    c.label = s.party;
-    c.amount += s.sales;
-    if (!s.creditNote) ++c.bills;
-    for (const auto& [name, item] : s.byItem) {
-      PlaceSum& r = items[name];
-      r.label = name;
-      r.key = item.guid.empty() ? name : item.guid;
-      r.amount += item.value;
-      if (!s.creditNote) ++r.bills;
-    }
-  }
-  Json node{{"label", depth == 0 ? std::string("World") : path.back()},
-            {"level", kGeoLevels[depth]},
-            {"level_label", kGeoLevelLabels[depth]},
-            {"amount", rupees(amount)},
-            {"bills", bills},
-            {"basis", kBasis},
-            {"caveats", Json::array()}};
-  placeFields(node, path);
-  Json crumbs = Json::array();
-  for (std::size_t i = 0; i <= depth; ++i) {
-    const std::vector<std::string> upTo(path.begin(), path.begin() + std::ptrdiff_t(i));
-    crumbs.push_back(Json{{"key", i == 0 ? std::string("world") : upTo.back()},
-                          {"label", i == 0 ? std::string("World") : upTo.back()},
-                          {"level", kGeoLevels[i]},
-                          {"path", pathJson(upTo)}});
-  }
-  Json places = Json::array();
-  std::vector<PlaceSum> ranked;
-  for (const auto& [key, c] : children) ranked.push_back(c);
-  std::sort(ranked.begin(), ranked.end(), [](const PlaceSum& x, const PlaceSum& y) {
-    return x.amount != y.amount ? x.amount > y.amount : x.label < y.label;
-  });
-  const auto childPath = [&](const std::string& key) {
-    std::vector<std::string> p = path;
-    p.push_back(key);
-    return p;
-  };
-  for (const PlaceSum& c : ranked) {
-    const std::vector<std::string> p = childPath(c.key);
-    Json place{{"key", c.key},          {"label", c.label}, {"level", kGeoLevels[depth + 1]},
-               {"level_label", kGeoLevelLabels[depth + 1]}, {"path", pathJson(p)},
-               {"can_open", true},       {"amount", rupees(c.amount)}, {"bills", c.bills}};
-    placeFields(place, p);
-    places.push_back(std::move(place));
-  }
-  Json tabs = Json::array();
-  if (depth < kPlaceDepth) {
-    std::vector<PlaceSum> all;
-    for (const auto& [key, c] : children) all.push_back(c);
-    Json section = placeSection("places", kGeoChildTitles[depth], std::move(all), a, amount, sw, [&](const PlaceSum& c) {
-      const std::vector<std::string> p = childPath(c.key);
-      Json row{{"key", c.key},        {"kind", "place"},          {"label", c.label},
-               {"level", kGeoLevels[depth + 1]}, {"level_label", kGeoLevelLabels[depth + 1]},
-               {"path", pathJson(p)}, {"can_open", true}};
-      if (p.size() == kPlaceDepth) row["district"] = p[2];
-      return row;
-    });
-    if (sw.placeWithoutPath && !section["rows"].empty()) section["rows"][0].erase("path");
-    tabs.push_back(Json{{"id", "places"}, {"label", "Places"}, {"sections", Json::array({std::move(section)})}});
-  }
-  std::vector<PlaceSum> customerRows, itemRows;
-  for (auto& [key, c] : customers) customerRows.push_back(std::move(c));
-  for (auto& [key, r] : items) itemRows.push_back(std::move(r));
-  Json customerSection = placeSection("customers", "Customers", std::move(customerRows), a, amount, sw, [](const PlaceSum& c) {
-    Json row{{"key", c.key}, {"kind", "customer"}, {"label", c.label}, {"can_open", true}};
-    if (!c.guid.empty()) row["ledger_guid"] = c.guid;
-    return row;
-  });
-  Json itemSection = placeSection("items", "Items", std::move(itemRows), a, amount, sw, [](const PlaceSum& r) {
-    return Json{{"key", r.key}, {"kind", "item"}, {"label", r.label}, {"can_open", true}};
-  });
-  tabs.push_back(Json{{"id", "customers"}, {"label", "Customers"}, {"sections", Json::array({std::move(customerSection)})}});
-  tabs.push_back(Json{{"id", "items"}, {"label", "Items"}, {"sections", Json::array({std::move(itemSection)})}});
-  Json caveats = Json::array();
-  if (unplaced)
-    caveats.push_back("Some sales are to customers without a recorded town or country; they are shown under “not recorded”.");
-  Json selection = selectionOf(a, request, sw);
-  selection["geo_path"] = pathJson(path);
-  return Json{{"page_id", "sales.geography"},
-              {"selection", std::move(selection)},
-              {"path", pathJson(path)},
-              {"node", std::move(node)},
-              {"places", std::move(places)},
-              {"breadcrumbs", std::move(crumbs)},
-              {"tabs", std::move(tabs)},
-              {"basis", kBasis},
-              {"caveats", std::move(caveats)}};
-}
-
-Json finalSalesGeographyReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads = nullptr) {
-  const Ask a = askOf(request);
-  const std::optional<std::vector<std::string>> path = geoPathOf(request);
-  if (!path) throw IngestRefusalError(400, "invalid_request", "geoPath must be a list of texts");
-  const Json echoed = json::has(request, "geoPath") ? request.at("geoPath") : Json::array();
-  if (path->size() > kPlaceDepth)
-    return unavailablePlace(a, request, sw, echoed, "This place is below the towns that sales are counted by.");
-  const Ledgers ledgers(conn, a.company);
-  const std::shared_ptr<const Window> held = windowFor(reads, conn, ledgers, a.company, a.from, a.to, Lines::WithItems);
-  const std::vector<PlacedSale> placed = placedSales(conn, a, *held);
-  const auto inside = [&](const std::vector<std::string>& p) {
-    std::vector<const PlacedSale*> out;
-    for (const PlacedSale& s : placed)
-      if (within(s, p)) out.push_back(&s);
-    return out;
-  };
-  const std::vector<const PlacedSale*> in = inside(*path);
-  if (!path->empty() && in.empty())
-    return unavailablePlace(a, request, sw, echoed, "No sales were recorded in this place for this period.");
-  Json reply = placeReply(a, request, sw, *path, in);
-  // The places one level down go with a first read, so that walking into them needs none.
-  if (a.query.empty() && a.limit == 3 && path->size() < kPlaceDepth) {
-    Json navigation = Json::array();
-    for (const Json& place : reply["places"]) {
-      std::vector<std::string> p = *path;
-      p.push_back(place["key"].get<std::string>());
-      Json entry = placeReply(a, request, sw, p, inside(p));
-      if (sw.nestedNavigation && navigation.empty()) entry["navigation"] = Json::array();
-      navigation.push_back(std::move(entry));
-      if (sw.repeatedNavigation) navigation.push_back(navigation.back());
-    }
-    reply["navigation"] = std::move(navigation);
-  }
-  if (sw.otherGeoPath) {
-    reply["selection"]["geo_path"] = Json::array({"Elsewhere"});
-    reply["path"] = Json::array({"Elsewhere"});
-  }
-  return reply;
-}
-
-// The search's bill filters: every word of the query must be found in the bill's party, number or type, or
-// be the bill's day (yyyyMMdd, as the search sends a date).
-bool billMatches(const Sale& s, const std::string& query) {
-  const std::string haystack = lower(s.party + " " + s.number + " " + s.type);
-  std::size_t at = 0;
-  bool any = false;
-  while (at < query.size()) {
-    const std::size_t end = std::min(query.find(' ', at), query.size());
-    const std::string word = lower(query.substr(at, end - at));
-    at = end + 1;
-    if (word.empty()) continue;
-    any = true;
-    if (word != s.date && haystack.find(word) == std::string::npos) return false;
-  }
-  return any || query.empty();
-}
-
-Json finalSalesDrillReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw, Reads* reads = nullptr) {
-  const Ask a = askOf(request);
-  const std::string kind = json::toStd(json::textOf(request, "kind")), key = json::toStd(json::textOf(request, "key"));
-  const std::int64_t limit = std::clamp<std::int64_t>(json::integer(request, "limit").value_or(10), 1, kMaxLimit);
-  const Ledgers ledgers(conn, a.company);
-  const std::shared_ptr<const Window> held =
-      windowFor(reads, conn, ledgers, a.company, a.from, a.to, kind == "item" ? Lines::WithItems : Lines::All);
-  const Window& w = *held;
-  std::vector<DrillRow> all = drillRows(w, kind, key);
-  // A place's drill keeps the vouchers whose customer was placed there on the voucher's day.
-  if (json::has(request, "geoPath")) {
-    const std::optional<std::vector<std::string>> path = geoPathOf(request);
-    if (!path) throw IngestRefusalError(400, "invalid_request", "geoPath must be a list of texts");
-    std::unordered_set<const Sale*> there;
-    for (const PlacedSale& s : placedSales(conn, a, w))
-      if (within(s, *path)) there.insert(s.sale);
-    std::erase_if(all, [&](const DrillRow& r) { return !there.count(r.sale); });
-  }
-  Paise figure = 0;
-  for (const DrillRow& r : all) figure += r.amount;
-  std::vector<const DrillRow*> matched;
-  for (const DrillRow& r : all)
-    if (billMatches(*r.sale, a.query)) matched.push_back(&r);
-  Json rows = Json::array();
-  for (const DrillRow* r : matched) {
-    if (std::int64_t(rows.size()) >= limit) break;
-    const Sale& s = *r->sale;
-    rows.push_back(Json{{"voucher_guid", s.key},       {"can_open", true},       {"customer", s.party},
-                        {"label", s.party},            {"customer_kind", "customer"}, {"ledger_guid", s.partyGuid},
-                        {"voucher_type", s.type},      {"voucher_number", s.number}, {"date", s.date},
-                        {"amount", rupees(r->amount)}, {"share_pct", share(r->amount, figure)}});
-  }
-  const bool more = std::int64_t(matched.size()) > limit;
-  Json reply{{"page_id", "sales.dashboard.drill"},
-             {"selection", selectionOf(a, request, sw)},
-             {"kind", kind},
-             {"key", key},
-             {"query", a.query},
-             {"title", kind == "all" ? "Sales vouchers" : "Sales vouchers of this row"},
-             {"amount", rupees(figure)},
-             {"basis", kBasis},
-             {"period_label", reportDate(a.from) + " to " + reportDate(a.to)},
-             {"matched_count", std::int64_t(matched.size())},
-             {"has_more", more},
-             {"rows", std::move(rows)}};
-  if (more && !sw.pagingWithoutNext) reply["next_limit"] = std::min<std::int64_t>(std::int64_t(matched.size()), limit * 2);
-  return reply;
-}
-
-Json finalSalesVoucherReply(pg_conn* conn, const Json& request, const FinalSalesSwitches& sw) {
-  const std::string company = json::toStd(json::textOf(request, "companyGuid"));
-  const std::string guid = json::toStd(json::textOf(request, "voucherGuid"));
-  if (company.empty() || guid.empty()) throw IngestRefusalError(400, "invalid_request", "companyGuid and voucherGuid are required");
-  const std::vector<Json> found =
-      jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND key = $2", {company, guid});
-  Json selection{{"company_guid", company},
-                 {"from_date", json::toStd(json::textOf(request, "fromDate"))},
-                 {"to_date", json::toStd(json::textOf(request, "toDate"))}};
-  if (!sw.wrongEchoKey.empty() && selection.contains(sw.wrongEchoKey)) selection[sw.wrongEchoKey] = "elsewhere";
-  if (found.empty())
-    return Json{{"page_id", "sales.dashboard.voucher"}, {"selection", std::move(selection)}, {"voucher_guid", guid},
-                {"state", "unavailable"}, {"reason", "This voucher is not in the synced books."}};
-  const Json& v = found.front();
-  const auto under = [&](const char* table) {
-    return jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope = $3 ORDER BY id",
-                    {company, table, guid});
-  };
-  const std::vector<Json> ledgerRows = under("voucher_ledger_entries"), itemRows = under("voucher_inventory_entries");
-  const std::vector<Json> batchRows = under("voucher_batch_allocations"), billRows = under("voucher_bill_allocations");
-  const Ledgers ledgers(conn, company);
-  const std::string party = text(v, "party_ledger_name");
-  Json ledgerLines = Json::array(), lines = Json::array(), withholding = Json::array();
-  Paise finalTotal = 0, withheld = 0;
-  for (const Json& l : ledgerRows) {
-    const std::string name = text(l, "ledger_name");
-    const Paise amount = paise(l, "amount");
-    ledgerLines.push_back(Json{{"ledger", name}, {"amount", rupees(amount)}});
-    if (name == party) {
-      finalTotal = -amount;
-      continue;
-    }
-    const std::string n = lower(name);
-    if (n.find("tds") != std::string::npos || n.find("tcs") != std::string::npos) {
-      withheld += amount;
-      withholding.push_back(Json{{"ledger", name}, {"amount", rupees(amount)}});
-    } else {
-      lines.push_back(Json{{"ledger", name}, {"amount", rupees(amount)}});
-    }
-  }
-  Json itemLines = Json::array();
-  for (const Json& i : itemRows) {
-    Json line{{"stock_item_name", text(i, "stock_item_name")},
-              {"item_amount", rupees(std::llabs(paise(i, "amount")))},
-              {"actual_qty", text(i, "actual_qty")}};
-    if (i.contains("billed_qty")) line["billed_qty"] = text(i, "billed_qty");
-    if (i.contains("rate")) line["rate"] = text(i, "rate");
-    itemLines.push_back(std::move(line));
-  }
-  Json batches = Json::array();
-  for (const Json& b : batchRows)
-    batches.push_back(Json{{"stock_item_name", text(b, "stock_item_name")}, {"godown_name", text(b, "godown_name")},
-                           {"batch_name", text(b, "batch_name")}, {"actual_qty", text(b, "actual_qty")},
-                           {"amount", rupees(std::llabs(paise(b, "amount")))}});
-  Json bills = Json::array();
-  for (const Json& b : billRows)
-    bills.push_back(Json{{"bill_name", text(b, "bill_name")}, {"bill_type", text(b, "bill_type")}, {"amount", rupees(paise(b, "amount"))}});
-  const std::string partyGuid = ledgers.guid(party);
-  Json reply{{"page_id", "sales.dashboard.voucher"},
-             {"selection", std::move(selection)},
-             {"voucher_guid", guid},
-             {"title", text(v, "voucher_type") + " " + text(v, "voucher_number")},
-             {"customer", party},
-             {"customer_kind", "customer"},
-             {"ledger_guid", partyGuid},
-             {"date", text(v, "date")},
-             {"basis", "Tally’s recorded entry"},
-             {"field_labels",
-              {{"final_total", "Bill total"}, {"total_before_tds_tcs", "Before TDS/TCS"}, {"tds_tcs_adjustment", "TDS/TCS"},
-               {"actual_qty", "Actual quantity"}, {"billed_qty", "Billed quantity"}, {"rate", "Rate"},
-               {"voucher_type", "Voucher type"}, {"voucher_number", "Voucher number"}, {"date", "Date"},
-               {"narration", "Narration"}, {"reference", "Reference"}, {"party", "Party"}, {"gstin", "GSTIN"},
-               {"state", "State"}, {"place_of_supply", "Place of supply"}, {"mailing_name", "Name"},
-               {"pincode", "Pincode"}, {"godown_name", "Godown"}, {"batch_name", "Batch"}, {"bill_name", "Bill"},
-               {"bill_type", "Type"}, {"amount", "Amount"}, {"item_amount", "Value"}, {"stock_item_name", "Item"},
-               {"ledger", "Ledger"}}},
-             {"field_formats",
-              {{"final_total", "money"}, {"total_before_tds_tcs", "money"}, {"tds_tcs_adjustment", "money"},
-               {"amount", "money"}, {"item_amount", "money"}, {"date", "date"}}},
-             {"summary",
-              {{"final_total", rupees(finalTotal)},
-               {"show_before_tds_tcs", !withholding.empty()},
-               {"total_before_tds_tcs", rupees(finalTotal + withheld)},
-               {"tds_tcs_adjustment", rupees(-withheld)},
-               {"lines", std::move(lines)},
-               {"withholding_lines", std::move(withholding)}}},
-             {"ledger_lines", std::move(ledgerLines)},
-             {"item_lines", std::move(itemLines)},
-             {"recorded_voucher",
-              {{"voucher_type", text(v, "voucher_type")}, {"voucher_number", text(v, "voucher_number")},
-               {"date", text(v, "date")}, {"narration", text(v, "narration")}, {"reference", text(v, "reference")}}},
-             {"billing",
-              {{"party", party}, {"gstin", text(v, "party_gstin")}, {"state", text(v, "state_name")},
-               {"place_of_supply", text(v, "place_of_supply")}}},
-             {"batch_allocations", std::move(batches)},
-             {"bill_references", std::move(bills)}};
-  if (!text(v, "consignee_mailing_name").empty())
-    reply["consignee"] = Json{{"mailing_name", text(v, "consignee_mailing_name")}, {"gstin", text(v, "consignee_gstin")},
-                              {"state", text(v, "consignee_state_name")}, {"pincode", text(v, "consignee_pincode")}};
-  return reply;
-}
 
 }  // namespace final_sales
 

@@ -67,6 +67,8 @@ struct ReceivablesStreamSwitches {
   bool otherAsOn = false;             // the balance part's as_on is another day
   bool outsideCreditOtherCompany = false;  // an outside credit row of another company
   int partDelayMs = 0;                // the wait before each part after the first
+  // A prepared answer longer than this is left out: the program's memory of them holds 32 MiB in all.
+  std::size_t preparedCapBytes = 33'554'432;
 };
 struct ReceivablesAgeingSwitches;
 // A stand-in's own switches are on its IngestCloud (`receivablesStream`, `receivablesAgeing`, `homeMoney`).

@@ -1,7 +1,8 @@
 // The receivables home's read as NDJSON lines: "balance" with the R1 answer, then "prepared" bundles of the
 // related reads (the card's plain ageing read and the bill-age read on the ageing day, collections and
 // paying slower for the period, the collection priority), each answered by its own route over the same
-// synced rows, then "complete" with the whole reply. A failed prepared read is carried as its error.
+// synced rows, then "complete" with the whole reply. A failed prepared read is carried as its error; one
+// longer than the program keeps of prepared answers is left out.
 #include "standins/cloud/ingest/home_money_routes.h"
 
 #include "standins/cloud/ingest/bill_book.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <future>
 #include <mutex>
+#include <utility>
 
 namespace cloud_standin {
 
@@ -34,10 +36,14 @@ constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
 
 // One prepared read's item as text in three parts, the answer's text as the route writes it (or the error)
 // between the item's head and its end: an answer of tens of megabytes is not copied to be framed.
+// An answer longer than the program's memory of prepared answers holds is left out: the program would read
+// it twice over (in its bundle and in the whole reply) only to drop it, and its screen asks for it anyway.
 struct ItemText {
   std::string head, answer, tail;
+  bool left() const { return head.empty(); }
 };
-ItemText itemText(const char* method, const Json& request, const std::function<std::string(const Json&)>& answer) {
+ItemText itemText(const char* method, const Json& request, const std::function<std::string(const Json&)>& answer,
+                  std::size_t capBytes) {
   Json out{{"method", method}, {"request", request}};
   ItemText item;
   try {
@@ -47,6 +53,7 @@ ItemText itemText(const char* method, const Json& request, const std::function<s
     item.head = out.dump();
     return item;
   }
+  if (item.answer.size() > capBytes) return {};
   item.head = out.dump();
   item.head.pop_back();  // the closing brace, after which the answer goes
   item.head += ",\"answer\":";
@@ -132,12 +139,14 @@ void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const 
     };
     // Asks read together go one after another on one side connection: the ageing asks of one day share
     // its bill book, kept with the connection that read it.
-    const auto aside = [conn](std::vector<Ask> asks, std::function<void(pg_conn*)> first = {}) {
+    const std::size_t cap = sw.preparedCapBytes;
+    const auto aside = [conn, cap](std::vector<Ask> asks, std::function<void(pg_conn*)> first = {}) {
       const std::size_t count = asks.size();
-      auto texts = stored_rows::readAside(conn, [asks = std::move(asks), first = std::move(first)](pg_conn* side) {
+      auto texts = stored_rows::readAside(conn, [asks = std::move(asks), first = std::move(first), cap](pg_conn* side) {
                      if (first) first(side);
                      std::vector<ItemText> out;
-                     for (const Ask& a : asks) out.push_back(itemText(a.method, a.request, [&](const Json& q) { return a.answer(side, q); }));
+                     for (const Ask& a : asks)
+                       out.push_back(itemText(a.method, a.request, [&](const Json& q) { return a.answer(side, q); }, cap));
                      return out;
                    }).share();
       std::vector<Item> items;
@@ -186,10 +195,12 @@ void rhsPreparedParts(pg_conn* conn, const ReceivablesStreamSwitches& sw, const 
       const std::string tail = head.substr(head.size() - 3);  // "]}}": the empty list's end and the line's
       head.resize(head.size() - 3);
       std::vector<QByteArray> out{QByteArray::fromStdString(head)};
+      bool first = true;
       for (std::size_t i = 0; i < items.size(); ++i) {
-        if (i > 0) out.emplace_back(",", 1);
         // Views of the texts, which the makers hold for as long as the stream goes.
         const ItemText& item = items[i].get();
+        if (item.left()) continue;
+        if (!std::exchange(first, false)) out.emplace_back(",", 1);
         for (const std::string* text : {&item.head, &item.answer, &item.tail})
           for (std::size_t at = 0; at < text->size(); at += kPieceBytes)
             out.push_back(QByteArray::fromRawData(text->data() + at, qsizetype(std::min(kPieceBytes, text->size() - at))));

@@ -1,4 +1,5 @@
 #include "standins/cloud/ingest/receivables_question_routes.h"
+#include "standins/cloud/ingest/receivables_rows.h"
 
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -27,9 +28,6 @@
 #include <unordered_map>
 
 namespace receivables_rows {
-
-using cloud_standin::IngestRefusalError;
-using Paise = std::int64_t;
 
 std::string textOf(const Json& request, const char* key) { return json::toStd(json::textOf(request, key)); }
 
@@ -61,27 +59,6 @@ Json balance(Paise p) {
   return b;
 }
 
-struct Ledger {
-  std::string name, guid, parent, taxType, dutyHead, creditPeriod;
-  Paise opening = 0;
-};
-struct Line {
-  std::string_view ledger;  // one of Books::lineLedgers
-  Paise paise = 0;  // debit negative
-  std::uint8_t kind = 0;  // the ledger's kinds (Books::kMoney, kDebtor, kSales)
-  std::int32_t at = -1;   // the ledger's index in Books::ledgers; -1 for a name the ledgers lack
-};
-struct Voucher {
-  std::string key, day, type, party, number;
-  std::vector<Line> lines;
-};
-// One customer's part of a receipt voucher, credit up.
-struct Share {
-  const Voucher* voucher;
-  std::string ledger;
-  Paise paise;
-};
-
 const char* const kLedgersSql =
     "SELECT DISTINCT ON (row->>'name') row->>'name', coalesce(row->>'ledger_guid', key), coalesce(row->>'parent', ''),"
     " coalesce(row->>'tax_type', ''), coalesce(row->>'gst_duty_head', ''), coalesce(row->>'bill_credit_period', ''),"
@@ -108,181 +85,6 @@ const char* const kVoucherNumbersSql =
 const char* const kLinesSql =
     "SELECT scope, line_ledger, coalesce(line_paise, 0)::bigint::text FROM ingest_rows"
     " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL";
-
-// The company's ledgers and its counting vouchers to the day.
-struct Books {
-  books_model::Books model;
-  std::vector<Ledger> ledgers;
-  std::map<std::string, size_t, std::less<>> byName;
-  std::map<std::string, size_t> byGuid;
-  std::vector<Voucher> vouchers;
-  // The ledger names the lines hold, each kept once: the lines are many and their ledgers few.
-  std::deque<std::string> lineLedgers;
-
-  Books(const Books&) = delete;
-  Books(pg_conn* conn, const std::string& company, const std::string& to) : Books(conn, company, to, readsAside(conn, company, to)) {}
-
- private:
-  // The voucher numbers and the lines, read on side connections while the masters and the vouchers are
-  // read on the request's: one after another the three reads of the whole books were most of a first read.
-  struct Aside {
-    std::future<stored_rows::HeldRows> numbers, lines;
-  };
-  static Aside readsAside(pg_conn* conn, const std::string& company, const std::string& to) {
-    Aside a;
-    a.lines = stored_rows::readAside(conn, [company](pg_conn* side) { return stored_rows::HeldRows(side, kLinesSql, {company}); });
-    a.numbers = stored_rows::readAside(
-        conn, [company, to](pg_conn* side) { return stored_rows::HeldRows(side, kVoucherNumbersSql, {company, to}); });
-    return a;
-  }
-  Books(pg_conn* conn, const std::string& company, const std::string& to, Aside aside) : model(conn, company) {
-    books_model::refuseGroupLoop(conn, company);
-    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kLedgersSql, {company})) {
-      ledgers.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or(""),
-                         r[5].value_or(""), std::strtoll(r[6].value_or("0").c_str(), nullptr, 10)});
-      byName[ledgers.back().name] = ledgers.size() - 1;
-      byGuid[ledgers.back().guid] = ledgers.size() - 1;
-    }
-    // Hundreds of thousands of lines on large books: read in place, a voucher's texts kept once.
-    stored_rows::eachRow(conn, kVouchersSql, {company, to}, [&](const stored_rows::RowView& r) {
-      vouchers.push_back({std::string(r.text(0)), std::string(r.text(1)), std::string(r.text(2)), std::string(r.text(3)), {}, {}});
-    });
-    std::sort(vouchers.begin(), vouchers.end(),
-              [](const Voucher& a, const Voucher& x) { return a.day != x.day ? a.day < x.day : a.key < x.key; });
-    std::unordered_map<std::string_view, Voucher*> byKey;
-    byKey.reserve(vouchers.size());
-    for (Voucher& v : vouchers) byKey.emplace(v.key, &v);
-    aside.numbers.get().each([&](const stored_rows::RowView& r) {
-      if (const auto it = byKey.find(r.text(0)); it != byKey.end()) it->second->number = std::string(r.text(1));
-    });
-    // A voucher's lines in the order read: every use of them adds them up by ledger.
-    std::unordered_map<std::string_view, std::int32_t> named;  // the name kept, its ledger's index
-    const auto lineOf = [&](std::string_view name, Paise paise) {
-      auto it = named.find(name);
-      if (it == named.end()) {
-        const std::string& kept = lineLedgers.emplace_back(name);
-        const auto l = byName.find(kept);
-        it = named.emplace(kept, l == byName.end() ? -1 : std::int32_t(l->second)).first;
-      }
-      return Line{it->first, paise, 0, it->second};
-    };
-    aside.lines.get().each([&](const stored_rows::RowView& r) {
-      const auto it = byKey.find(r.text(0));
-      if (it == byKey.end()) return;
-      const std::string_view amount = r.text(2);
-      Paise paise = 0;
-      std::from_chars(amount.data(), amount.data() + amount.size(), paise);
-      it->second->lines.push_back(lineOf(r.text(1), paise));
-    });
-    // As the books list them: only vouchers with a ledger line.
-    std::erase_if(vouchers, [](const Voucher& v) { return v.lines.empty(); });
-    // What each ledger is, worked out once: the lines are many and their ledgers few.
-    for (const Ledger& l : ledgers)
-      kinds.push_back(std::uint8_t((under(l, "Cash-in-Hand") || under(l, "Bank Accounts") || under(l, "Bank OD A/c") ? kMoney : 0) |
-                                   (under(l, "Sundry Debtors") ? kDebtor : 0) | (under(l, "Sales Accounts") ? kSales : 0)));
-    for (Voucher& v : vouchers)
-      for (Line& line : v.lines) line.kind = line.at < 0 ? 0 : kinds[size_t(line.at)];
-  }
-
- public:
-
-  static constexpr std::uint8_t kMoney = 1, kDebtor = 2, kSales = 4;
-  std::vector<std::uint8_t> kinds;  // by ledger index
-
-  bool under(const Ledger& l, const char* group) const { return l.parent == group || model.under(l.parent, group); }
-  bool ledgerUnder(const std::string& name, const char* group) const {
-    const auto it = byName.find(name);
-    return it != byName.end() && under(ledgers[it->second], group);
-  }
-  std::vector<const Ledger*> ledgersUnder(const char* group) const {
-    std::vector<const Ledger*> out;
-    for (const Ledger& l : ledgers)
-      if (under(l, group)) out.push_back(&l);
-    return out;
-  }
-  // Opening plus every line to the day (inclusive), debit negative.
-  // `of`: ledgers of these books. Summed by ledger index: every later read walks every line.
-  std::map<std::string, Paise> closings(const std::vector<const Ledger*>& of, const std::string& day) const {
-    std::vector<Paise> sums(ledgers.size());
-    std::vector<char> wanted(ledgers.size());
-    for (const Ledger* l : of) {
-      const size_t at = size_t(l - ledgers.data());
-      wanted[at] = 1;
-      sums[at] = l->opening;
-    }
-    for (const Voucher& v : vouchers) {
-      if (v.day > day) break;
-      for (const Line& line : v.lines)
-        if (line.at >= 0 && wanted[size_t(line.at)]) sums[size_t(line.at)] += line.paise;
-    }
-    std::map<std::string, Paise> out;
-    for (const Ledger* l : of) out[l->name] = sums[size_t(l - ledgers.data())];
-    return out;
-  }
-  bool moneyLedger(const std::string& name) const {
-    return ledgerUnder(name, "Cash-in-Hand") || ledgerUnder(name, "Bank Accounts") || ledgerUnder(name, "Bank OD A/c");
-  }
-  // Each customer's receipts in the window: credit to its ledger on vouchers with a cash, bank or OD line,
-  // contra and vouchers of only own money ledgers left out.
-  std::vector<Share> receiptShares(const std::string& from, const std::string& to) const {
-    std::vector<Share> out;
-    for (const Voucher& v : vouchers) {
-      if (v.day < from || v.day > to) continue;
-      bool money = false, onlyMoney = true;
-      for (const Line& l : v.lines) {
-        const bool m = l.kind & kMoney;
-        money = money || m;
-        onlyMoney = onlyMoney && m;
-      }
-      if (!money || onlyMoney || model.baseType(v.type) == "Contra") continue;
-      // A customer named on two lines of one voucher has one share of it.
-      std::map<std::string_view, Paise> byLedger;
-      for (const Line& l : v.lines)
-        if (l.kind & kDebtor) byLedger[l.ledger] += l.paise;
-      for (const auto& [ledger, p] : byLedger) out.push_back({&v, std::string(ledger), p});
-    }
-    return out;
-  }
-  std::map<std::string, Paise> receipts(const std::string& from, const std::string& to) const {
-    std::map<std::string, Paise> out;
-    for (const Share& s : receiptShares(from, to)) out[s.ledger] += s.paise;
-    return out;
-  }
-  // Sales Accounts lines on the customer's vouchers in the window, credit up.
-  Paise netSales(const std::string& customer, const std::string& from, const std::string& to) const {
-    Paise sum = 0;
-    for (const Voucher& v : vouchers)
-      if (v.day >= from && v.day <= to && v.party == customer)
-        for (const Line& l : v.lines)
-          if (l.kind & kSales) sum += l.paise;
-    return sum;
-  }
-};
-
-// The books of the latest few (company, day) asks, kept while their rows stay as they were read: the
-// receivables screens ask one company and day again and again (the list, a customer, the group, the place).
-struct BooksShelf {
-  struct Held {
-    std::string key, mark;
-    std::shared_ptr<Books> books;
-    std::shared_ptr<const cloud_standin::BillBook> bills;  // made when first asked
-    std::shared_ptr<std::mutex> use;                       // the books model fills its own lookups as read
-  };
-  std::mutex mutex;
-  std::list<std::shared_ptr<Held>> recent;  // most recent first
-};
-
-// One route's hold on its books: no other route reads them meanwhile.
-struct BooksLease {
-  std::shared_ptr<BooksShelf::Held> held;
-  std::unique_lock<std::mutex> lock;
-  const Books& books() const { return *held->books; }
-  const cloud_standin::BillBook& bills(pg_conn* conn, const std::string& company, const std::string& to) {
-    if (!held->bills)
-      held->bills = std::make_shared<const cloud_standin::BillBook>(cloud_standin::BillBook::readAtOnce(conn, company, to, {}, false));
-    return *held->bills;
-  }
-};
 
 // The books to the day, off the shelf when they are still what the rows hold; without a shelf, read afresh.
 BooksLease booksOf(BooksShelf* shelf, pg_conn* conn, const std::string& company, const std::string& to) {
@@ -325,11 +127,6 @@ BooksLease booksOf(BooksShelf* shelf, pg_conn* conn, const std::string& company,
   return lease;
 }
 
-struct Owing {
-  const Ledger* ledger;
-  Paise paise;  // positive: what the customer owes
-};
-
 // Customers in debit on the day, most money first.
 std::vector<Owing> owing(const Books& b, const std::string& asOn) {
   const std::vector<const Ledger*> debtors = b.ledgersUnder("Sundry Debtors");
@@ -344,7 +141,7 @@ std::vector<Owing> owing(const Books& b, const std::string& asOn) {
 }
 
 Json debtorsGroup(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults,
-                  BooksShelf* shelf = nullptr) {
+                  BooksShelf* shelf) {
   const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
   const BooksLease lease = booksOf(shelf, conn, c, to);
   const Books& b = lease.books();
@@ -381,18 +178,9 @@ Json debtorsGroup(pg_conn* conn, const Json& request, const cloud_standin::Recei
               {"information", "Each customer's ledger closing balance on the day, including GST, from the synced books."}};
 }
 
-// One customer's movement in a period, as the details page shows it: opening, closing, debits and
-// credits, months of sales (his debit on sales vouchers, GST included) and receipts, entry groups by
-// voucher type, and a fingerprint of the rows the voucher reads must send back.
-struct Details {
-  Json reply;
-  std::set<std::string> vouchers;  // the period's vouchers of the customer
-  std::map<std::string, std::string> baseTypes;
-};
-
 const char* const kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-Details customerDetails(pg_conn* conn, const Json& request, BooksShelf* shelf = nullptr) {
+Details customerDetails(pg_conn* conn, const Json& request, BooksShelf* shelf) {
   const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date"),
                     ledgerGuid = textOf(request, "ledger_guid");
   const BooksLease lease = booksOf(shelf, conn, c, to);
@@ -495,7 +283,7 @@ Details customerDetails(pg_conn* conn, const Json& request, BooksShelf* shelf = 
 }
 
 Json customerDetailsVoucher(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults,
-                            BooksShelf* shelf = nullptr) {
+                            BooksShelf* shelf) {
   const Details d = customerDetails(conn, request, shelf);
   const std::string voucher = textOf(request, "voucher_guid");
   if (textOf(request, "data_fingerprint") != d.reply["data_fingerprint"].get<std::string>())
@@ -506,19 +294,6 @@ Json customerDetailsVoucher(pg_conn* conn, const Json& request, const cloud_stan
               {"selections", d.reply["selections"]},
               {"destination", d.baseTypes.at(voucher) == "Sales" ? "sales.bill_snapshot" : "universal"}};
 }
-
-// The town table of the stand-in: a PIN's first two digits name its state; its third digit picks one of
-// the state's districts.
-struct Town {
-  const char* prefix;
-  const char* state;
-  std::array<const char*, 3> districts;
-};
-constexpr std::array<Town, 5> kTowns = {{{"41", "Maharashtra", {"Pune", "Mumbai", "Nashik"}},
-                                         {"38", "Gujarat", {"Ahmedabad", "Surat", "Vadodara"}},
-                                         {"56", "Karnataka", {"Bengaluru", "Mysuru", "Hubballi"}},
-                                         {"60", "Tamil Nadu", {"Chennai", "Coimbatore", "Madurai"}},
-                                         {"11", "Delhi", {"New Delhi", "Dwarka", "Rohini"}}}};
 
 const Town* townOf(const std::string& pin) {
   for (const Town& t : kTowns)
@@ -533,7 +308,7 @@ const char* const kMailingSql =
     "  AND coalesce(row->>'applicable_from', '') <= $2"
     " ORDER BY row->>'ledger_guid', row->>'applicable_from' DESC, id DESC";
 
-Json receivablesByPlace(pg_conn* conn, const Json& request, BooksShelf* shelf = nullptr) {
+Json receivablesByPlace(pg_conn* conn, const Json& request, BooksShelf* shelf) {
   const std::string c = textOf(request, "companyGuid"), asOn = ymd(request, "asOnDate");
   if (c.empty()) throw IngestRefusalError(400, "invalid_request", "companyGuid is required");
   const BooksLease lease = booksOf(shelf, conn, c, asOn);
@@ -626,230 +401,12 @@ Json receivablesByPlace(pg_conn* conn, const Json& request, BooksShelf* shelf = 
               {"states", std::move(list)}};
 }
 
-// Every ledger under a root group (its subgroups walked over the groups alone, a loop ending the walk) with
-// its closing on the day, its opening on the first day and its credits and debits between, in one read of
-// their lines: the group snapshots need no whole-books model.
-const char* const kGroupClosingsSql =
-    "WITH RECURSIVE g AS (SELECT name, parent, reserved_name FROM books_groups($1)),"
-    " tree(name) AS (SELECT name FROM g WHERE name = $3 OR reserved_name = $3"
-    "  UNION SELECT g.name FROM g JOIN tree t ON g.parent = t.name),"
-    " ledgers AS (SELECT DISTINCT ON (l.row->>'name') l.row->>'name' AS name, coalesce(l.row->>'ledger_guid', l.key) AS guid,"
-    "   coalesce(l.row->>'tax_type', '') AS tax, coalesce(l.row->>'gst_duty_head', '') AS head,"
-    "   (CASE WHEN jsonb_typeof(l.row->'opening_balance') = 'number' THEN round((l.row->>'opening_balance')::numeric * 100)"
-    "    ELSE 0 END)::bigint AS opening"
-    "  FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'ledgers'"
-    "   AND (l.row->>'parent' = $3 OR l.row->>'parent' IN (SELECT name FROM tree)) ORDER BY l.row->>'name', l.id),"
-    " lines AS MATERIALIZED (SELECT e.line_ledger AS name, coalesce(e.line_paise, 0) AS paise, v.voucher_day AS day"
-    "  FROM ingest_rows e JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "   AND v.voucher_day <= $2 AND v.key = e.scope"
-    "  WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.line_ledger IN (SELECT name FROM ledgers)),"
-    // Summed by ledger first, then joined: one pass over the lines.
-    " moved AS (SELECT name, sum(paise) AS total, sum(paise) FILTER (WHERE day < $4) AS before,"
-    "  sum(paise) FILTER (WHERE day >= $4 AND paise > 0) AS credits, -sum(paise) FILTER (WHERE day >= $4 AND paise < 0) AS debits"
-    "  FROM lines GROUP BY name)"
-    " SELECT l.name, l.guid, l.tax, l.head, (l.opening + coalesce(m.total, 0))::bigint::text,"
-    "  (l.opening + coalesce(m.before, 0))::bigint::text, coalesce(m.credits, 0)::bigint::text, coalesce(m.debits, 0)::bigint::text"
-    " FROM ledgers l LEFT JOIN moved m ON m.name = l.name ORDER BY l.name";
-
-struct GroupLedger {
-  Ledger ledger;
-  Paise closing = 0, opening = 0, credits = 0, debits = 0;
-};
-
-std::vector<GroupLedger> groupLedgers(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
-                                      const char* root) {
-  std::vector<GroupLedger> out;
-  const auto paise = [](const std::optional<std::string>& v) { return std::strtoll(v.value_or("0").c_str(), nullptr, 10); };
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kGroupClosingsSql, {company, to, root, from})) {
-    GroupLedger g;
-    g.ledger.name = r[0].value_or("");
-    g.ledger.guid = r[1].value_or("");
-    g.ledger.taxType = r[2].value_or("");
-    g.ledger.dutyHead = r[3].value_or("");
-    g.closing = paise(r[4]);
-    g.opening = paise(r[5]);
-    g.credits = paise(r[6]);
-    g.debits = paise(r[7]);
-    out.push_back(std::move(g));
-  }
-  return out;
-}
-
-Json creditorsGroup(pg_conn* conn, const Json& request) {
-  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
-  const std::vector<GroupLedger> creditors = groupLedgers(conn, c, from, to, "Sundry Creditors");
-  Json sections = Json::array();
-  Paise credit = 0, debit = 0;
-  for (const char* key : {"credit", "debit", "nil"}) {
-    Json rows = Json::array();
-    for (const GroupLedger& g : creditors) {
-      const Paise p = g.closing;
-      if ((p > 0) != (std::string_view(key) == "credit") || (p < 0) != (std::string_view(key) == "debit")) continue;
-      (p > 0 ? credit : debit) += p > 0 ? p : -p;
-      rows.push_back({{"ledger_guid", g.ledger.guid}, {"company_guid", c}, {"ledger_name", g.ledger.name}, {"closing", balance(p)}});
-    }
-    const std::size_t n = rows.size();
-    const std::string_view k(key);
-    const char* label = k == "credit" ? "Credit balances" : k == "debit" ? "Debit balances" : "Nil balances";
-    sections.push_back({{"key", key}, {"label", label}, {"ledger_count", n}, {"rows", std::move(rows)}});
-  }
-  const Paise net = credit - debit;
-  return Json{{"page_id", "group.creditors.snapshot"},
-              {"state", "available"},
-              {"selections", {{"company_guid", c}, {"from_date", from}, {"to_date", to}}},
-              {"identity", {{"company_guid", c}, {"root_group", "Sundry Creditors"}}},
-              {"closing", balance(net)},
-              {"credit_balances", money(credit)},
-              {"debit_balances", money(debit)},
-              {"headline_label", net > 0 ? "To pay" : net < 0 ? "Debit balance" : "No balance"},
-              {"ledger_count", creditors.size()},
-              {"sections", std::move(sections)}};
-}
-
-// One creditor's months of the period, every month listed (a quiet one without rows), each with the
-// vouchers that touch the creditor: the net of its lines, credit up.
-const char* const kCreditorLinesSql =
-    "SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'voucher_number', ''),"
-    " sum(coalesce(e.line_paise, 0))::bigint::text FROM ingest_rows e"
-    " JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.key = e.scope"
-    "  AND v.voucher_day >= $3 AND v.voucher_day <= $4"
-    " WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.line_ledger = $2"
-    " GROUP BY v.key, v.voucher_day, 3, 4 ORDER BY v.voucher_day, v.key";
-const char* const kCreditorOthersSql =
-    "SELECT scope, line_ledger FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries'"
-    " AND scope = ANY($2::text[]) AND line_ledger IS NOT NULL AND line_ledger <> $3 ORDER BY scope, id";
-
-// One creditor's months of the period, every month listed (a quiet one without rows), each with the
-// vouchers that touch the creditor: the net of its lines, credit up.
-Json creditorMonths(pg_conn* conn, const Json& request) {
-  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date"),
-                    guid = textOf(request, "ledger_guid");
-  Json reply{{"selections", {{"company_guid", c}, {"from_date", from}, {"to_date", to}, {"ledger_guid", guid}}}};
-  const std::vector<GroupLedger> creditors = groupLedgers(conn, c, from, to, "Sundry Creditors");
-  const GroupLedger* creditor = nullptr;
-  for (const GroupLedger& g : creditors)
-    if (g.ledger.guid == guid) creditor = &g;
-  if (!creditor) {
-    reply["state"] = "unavailable";
-    reply["reason"] = "This ledger is not under Sundry Creditors.";
-    return reply;
-  }
-  const std::string name = creditor->ledger.name;
-  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  std::map<std::string, Json> months;
-  std::map<std::string, std::pair<Paise, Paise>> sums;  // credit, debit
-  for (std::string m = from.substr(0, 6); m <= to.substr(0, 6);) {
-    months[m] = Json::array();
-    sums[m] = {0, 0};
-    int y = std::stoi(m.substr(0, 4)), mo = std::stoi(m.substr(4, 2)) + 1;
-    if (mo > 12) mo = 1, ++y;
-    char next[24];
-    std::snprintf(next, sizeof next, "%04d%02d", y, mo);
-    m = next;
-  }
-  struct Row {
-    std::string key, day, type, number;
-    Paise net = 0;
-    Json others = Json::array();
-  };
-  std::vector<Row> rows;
-  std::map<std::string, std::size_t> byKey;
-  std::string keys = "{";
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kCreditorLinesSql, {c, name, from, to})) {
-    rows.push_back({r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), r[3].value_or(""),
-                    std::strtoll(r[4].value_or("0").c_str(), nullptr, 10), Json::array()});
-    byKey[rows.back().key] = rows.size() - 1;
-    if (keys.size() > 1) keys += ',';
-    keys += '"';
-    for (const char ch : rows.back().key) {
-      if (ch == '"' || ch == '\\') keys += '\\';
-      keys += ch;
-    }
-    keys += '"';
-  }
-  keys += '}';
-  if (!rows.empty())
-    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kCreditorOthersSql, {c, keys, name})) {
-      Row& row = rows[byKey.at(r[0].value_or(""))];
-      const Json other = r[1].value_or("");
-      if (std::find(row.others.begin(), row.others.end(), other) == row.others.end()) row.others.push_back(other);
-    }
-  for (Row& v : rows) {
-    const std::string m = v.day.substr(0, 6);
-    (v.net >= 0 ? sums[m].first : sums[m].second) += v.net >= 0 ? v.net : -v.net;
-    months[m].push_back(Json{{"company_guid", c}, {"ledger_guid", guid}, {"ledger_name", name}, {"voucher_guid", v.key},
-                             {"voucher_date", v.day}, {"voucher_type", v.type}, {"voucher_number", v.number},
-                             {"signed_amount", money(v.net)}, {"amount_prefix", v.net >= 0 ? "+ " : ""},
-                             {"counter_ledger_names", std::move(v.others)}, {"party_label", name},
-                             {"entry_id", v.key}, {"key", v.key}});
-  }
-  Json list = Json::array();
-  for (auto& [m, monthRows] : months)
-    list.push_back(Json{{"key", m}, {"label", std::string(kMonths[std::stoi(m.substr(4, 2)) - 1]) + " " + m.substr(0, 4)},
-                        {"credit", money(sums[m].first)}, {"debit", money(sums[m].second)}, {"rows", std::move(monthRows)}});
-  reply["state"] = "available";
-  reply["root_group"] = "Sundry Creditors";
-  reply["closing"] = balance(creditor->closing);
-  reply["months"] = std::move(list);
-  return reply;
-}
-
-std::string taxCategory(const Ledger& l) {
-  const QString type = QString::fromStdString(l.taxType).trimmed().toUpper();
-  const QString name = QString::fromStdString(l.name).toUpper();
-  if (type == QLatin1String("TDS") || (type.isEmpty() && name.contains(QLatin1String("TDS")))) return "TDS";
-  if (type == QLatin1String("TCS") || (type.isEmpty() && name.contains(QLatin1String("TCS")))) return "TCS";
-  if (type == QLatin1String("GST") || !l.dutyHead.empty()) return "GST";
-  return "Others";
-}
-
-Json dutiesTaxGroup(pg_conn* conn, const Json& request) {
-  const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
-  const std::vector<GroupLedger> duties = groupLedgers(conn, c, from, to, "Duties & Taxes");
-  Paise credits = 0, debits = 0;
-  for (const GroupLedger& g : duties) {
-    credits += g.credits;
-    debits += g.debits;
-  }
-  Json categories = Json::array();
-  Paise grossDebit = 0, grossCredit = 0, open = 0, close = 0;
-  for (const char* name : {"GST", "TDS", "TCS", "Others"}) {
-    Json ledgers = Json::array();
-    Paise dr = 0, cr = 0;
-    for (const GroupLedger& g : duties) {
-      if (taxCategory(g.ledger) != name) continue;
-      const Paise p = g.closing;
-      (p < 0 ? dr : cr) += p < 0 ? -p : p;
-      open += g.opening;
-      close += p;
-      ledgers.push_back({{"ledger_guid", g.ledger.guid}, {"company_guid", c}, {"ledger_name", g.ledger.name}, {"category", name},
-                         {"opening", balance(g.opening)}, {"closing", balance(p)}, {"is_nil_closing", p == 0}});
-    }
-    grossDebit += dr;
-    grossCredit += cr;
-    const std::size_t n = ledgers.size();
-    categories.push_back({{"name", name}, {"gross_debit_balances", money(dr)}, {"gross_credit_balances", money(cr)},
-                          {"ledger_count", n}, {"ledgers", std::move(ledgers)}});
-  }
-  return Json{{"page_id", "group.duties_tax.snapshot"},
-              {"state", "available"},
-              {"selections", {{"company_guid", c}, {"from_date", from}, {"to_date", to}}},
-              {"identity", {{"company_guid", c}, {"kind", "duties_tax_group"}, {"root_group", "Duties & Taxes"}}},
-              {"data_fingerprint", cloud_standin::booksVersion(conn, c)},
-              {"balances", {{"opening", balance(open)}, {"closing", balance(close)}}},
-              {"gross_debit_balances", money(grossDebit)},
-              {"gross_credit_balances", money(grossCredit)},
-              {"movement", {{"credits", money(credits)}, {"debits", money(debits)}}},
-              {"ledger_count", duties.size()},
-              {"categories", std::move(categories)}};
-}
-
 const char* const kCashMeaning =
     "Money received from customers into cash or bank during the period. Credit notes, discounts, TDS and other "
     "non-cash adjustments are excluded.";
 
 Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin::ReceivablesQuestionSwitches& faults,
-                         BooksShelf* shelf = nullptr) {
+                         BooksShelf* shelf) {
   const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
   const BooksLease lease = booksOf(shelf, conn, c, to);
   const Books& b = lease.books();
@@ -920,7 +477,7 @@ Json customerCollections(pg_conn* conn, const Json& request, const cloud_standin
 // bills fully paid in the period, oldest payment first; the last `sample_size` bills are the recent group
 // and the `sample_size` before them the earlier one. Fewer than twice that many paid bills: unknown.
 Json payingSpeed(pg_conn* conn, const Json& request, bool faster, const cloud_standin::ReceivablesQuestionSwitches& faults,
-                 BooksShelf* shelf = nullptr) {
+                 BooksShelf* shelf) {
   const std::string c = company(request), from = ymd(request, "from_date"), to = ymd(request, "to_date");
   if (from > to) throw IngestRefusalError(400, "invalid_request", "from_date must not be after to_date");
   const std::int64_t sample = json::integer(request, "sample_size").value_or(2);
