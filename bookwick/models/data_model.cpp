@@ -1,4 +1,5 @@
 #include "models/data_model.h"
+#include "models/data_model_parts.h"
 
 #include "core/clock.h"
 #include "models/field_table.h"
@@ -6,22 +7,6 @@
 #include <nlohmann/json.hpp>
 
 namespace {
-
-Json dmText(const QString& s) { return json::fromQString(s); }
-Json dmOpt(const OptText& s) { return s ? json::fromQString(*s) : Json(nullptr); }
-Json dmOptReal(const OptReal& v) { return v ? Json(*v) : Json(nullptr); }
-Json dmList(const QStringList& list) {
-  Json a = Json::array();
-  for (const QString& s : list) a.push_back(json::fromQString(s));
-  return a;
-}
-template <class T>
-Json dmParts(const QList<T>& list) {
-  Json a = Json::array();
-  for (const T& p : list) a.push_back(p.toJson());
-  return a;
-}
-int dmFlag(bool b) { return b ? 1 : 0; }
 
 // The extras of the upload rows that take them; a row built without one reads as an item with no
 // history and an entry with nothing set.
@@ -152,13 +137,13 @@ Json BillAllocation::toJson() const { return fields::toMap(*this, columns()); }
 const fields::Table<Group>& Group::columns() {
   using Rec = Group;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("group_guid", Json(dmText(r.groupGuid))),
-      VELMORA_FIELD("company_guid", Json(dmText(r.companyGuid))),
-      VELMORA_FIELD("name", Json(dmText(r.name))),
-      VELMORA_FIELD("reserved_name", Json(dmText(r.reservedName))),
+      VELMORA_FIELD("group_guid", Json(dm_parts::dmText(r.groupGuid))),
+      VELMORA_FIELD("company_guid", Json(dm_parts::dmText(r.companyGuid))),
+      VELMORA_FIELD("name", Json(dm_parts::dmText(r.name))),
+      VELMORA_FIELD("reserved_name", Json(dm_parts::dmText(r.reservedName))),
       VELMORA_FIELD("alter_id", Json(r.alterId)),
-      VELMORA_FIELD_AS("parent_guid", Json(dmOpt(r.parentGuid)), "parent_guid", nullptr),
-      VELMORA_FIELD("narration", Json(dmOpt(r.narration))),
+      VELMORA_FIELD_AS("parent_guid", Json(dm_parts::dmOpt(r.parentGuid)), "parent_guid", nullptr),
+      VELMORA_FIELD("narration", Json(dm_parts::dmOpt(r.narration))),
       VELMORA_FIELD("is_billwise_on", Json(r.isBillwiseOn)),
       VELMORA_FIELD("is_addable", Json(r.isAddable)),
       VELMORA_FIELD("is_deleted", Json(r.isDeleted)),
@@ -168,14 +153,14 @@ const fields::Table<Group>& Group::columns() {
       VELMORA_FIELD("is_deemed_positive", Json(r.isDeemedPositive)),
       VELMORA_FIELD("track_negative_balances", Json(r.trackNegativeBalances)),
       VELMORA_FIELD("is_condensed", Json(r.isCondensed)),
-      VELMORA_FIELD("addl_alloc_type", Json(dmText(r.addlAllocType))),
-      VELMORA_FIELD("gst_applicable", Json(dmOpt(r.gstApplicable))),
-      VELMORA_FIELD("tds_applicable", Json(dmOpt(r.tdsApplicable))),
-      VELMORA_FIELD("tcs_applicable", Json(dmOpt(r.tcsApplicable))),
+      VELMORA_FIELD("addl_alloc_type", Json(dm_parts::dmText(r.addlAllocType))),
+      VELMORA_FIELD("gst_applicable", Json(dm_parts::dmOpt(r.gstApplicable))),
+      VELMORA_FIELD("tds_applicable", Json(dm_parts::dmOpt(r.tdsApplicable))),
+      VELMORA_FIELD("tcs_applicable", Json(dm_parts::dmOpt(r.tcsApplicable))),
       VELMORA_FIELD("sort_position", Json(r.sortPosition)),
-      VELMORA_FIELD("language_names", Json(dmList(r.languageNames).dump())),
-      VELMORA_FIELD("created_at", Json(dmOpt(r.createdAt))),
-      VELMORA_FIELD("updated_at", Json(dmOpt(r.updatedAt))),
+      VELMORA_FIELD("language_names", Json(dm_parts::dmList(r.languageNames).dump())),
+      VELMORA_FIELD("created_at", Json(dm_parts::dmOpt(r.createdAt))),
+      VELMORA_FIELD("updated_at", Json(dm_parts::dmOpt(r.updatedAt))),
       VELMORA_CLOUD_FIELD("parent", fields::cleaned(r.parentName)),
   };
   return t;
@@ -257,15 +242,15 @@ Json Ledger::toJson() const { return fields::toMap(*this, columns()); }
 const fields::Table<StockGroup>& StockGroup::columns() {
   using Rec = StockGroup;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("stock_group_guid", Json(dmText(r.stockGroupGuid))),
-      VELMORA_FIELD("company_guid", Json(dmText(r.companyGuid))),
-      VELMORA_FIELD("name", Json(dmText(r.name))),
-      VELMORA_FIELD_AS("parent", Json(dmText(r.parent)), "parent", fields::cleaned(r.parent)),
-      VELMORA_FIELD_AS("parent_guid", Json(dmOpt(r.parentGuid)), "parent_guid", nullptr),
-      VELMORA_FIELD("costing_method", Json(dmText(r.costingMethod))),
-      VELMORA_FIELD("valuation_method", Json(dmText(r.valuationMethod))),
-      VELMORA_FIELD("base_units", Json(dmText(r.baseUnits))),
-      VELMORA_FIELD("additional_units", Json(dmText(r.additionalUnits))),
+      VELMORA_FIELD("stock_group_guid", Json(dm_parts::dmText(r.stockGroupGuid))),
+      VELMORA_FIELD("company_guid", Json(dm_parts::dmText(r.companyGuid))),
+      VELMORA_FIELD("name", Json(dm_parts::dmText(r.name))),
+      VELMORA_FIELD_AS("parent", Json(dm_parts::dmText(r.parent)), "parent", fields::cleaned(r.parent)),
+      VELMORA_FIELD_AS("parent_guid", Json(dm_parts::dmOpt(r.parentGuid)), "parent_guid", nullptr),
+      VELMORA_FIELD("costing_method", Json(dm_parts::dmText(r.costingMethod))),
+      VELMORA_FIELD("valuation_method", Json(dm_parts::dmText(r.valuationMethod))),
+      VELMORA_FIELD("base_units", Json(dm_parts::dmText(r.baseUnits))),
+      VELMORA_FIELD("additional_units", Json(dm_parts::dmText(r.additionalUnits))),
       VELMORA_FIELD("is_batch_wise_on", Json(r.isBatchWiseOn)),
       VELMORA_FIELD("is_perishable_on", Json(r.isPerishableOn)),
       VELMORA_FIELD("is_addable", Json(r.isAddable)),
@@ -298,7 +283,7 @@ Json StockBatchAllocation::toJson() const { return fields::toMap(*this, columns(
 const fields::Table<MRPRateDetail>& MRPRateDetail::columns() {
   using Rec = MRPRateDetail;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("state_name", Json(dmText(r.stateName))),
+      VELMORA_FIELD("state_name", Json(dm_parts::dmText(r.stateName))),
       VELMORA_FIELD("mrp_rate", Json(r.mrpRate)),
   };
   return t;
@@ -309,8 +294,8 @@ Json MRPRateDetail::toJson() const { return fields::toMap(*this, columns()); }
 const fields::Table<MRPDetail>& MRPDetail::columns() {
   using Rec = MRPDetail;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("from_date", Json(dmOpt(r.fromDate))),
-      VELMORA_FIELD("mrp_rates", Json(dmParts(r.mrpRates))),
+      VELMORA_FIELD("from_date", Json(dm_parts::dmOpt(r.fromDate))),
+      VELMORA_FIELD("mrp_rates", Json(dm_parts::dmParts(r.mrpRates))),
   };
   return t;
 }
@@ -320,8 +305,8 @@ Json MRPDetail::toJson() const { return fields::toMap(*this, columns()); }
 const fields::Table<GSTRateDetail>& GSTRateDetail::columns() {
   using Rec = GSTRateDetail;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("duty_head", Json(dmText(r.dutyHead))),
-      VELMORA_FIELD("valuation_type", Json(dmText(r.valuationType))),
+      VELMORA_FIELD("duty_head", Json(dm_parts::dmText(r.dutyHead))),
+      VELMORA_FIELD("valuation_type", Json(dm_parts::dmText(r.valuationType))),
       VELMORA_FIELD("rate", Json(r.rate)),
       VELMORA_FIELD("rate_per_unit", Json(r.ratePerUnit)),
   };
@@ -367,12 +352,12 @@ Json StatewiseGSTDetail::toJson() const { return fields::toMap(*this, columns())
 const fields::Table<GSTDetail>& GSTDetail::columns() {
   using Rec = GSTDetail;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("applicable_from", Json(dmOpt(r.applicableFrom))),
-      VELMORA_FIELD("taxability", Json(dmText(r.taxability))),
+      VELMORA_FIELD("applicable_from", Json(dm_parts::dmOpt(r.applicableFrom))),
+      VELMORA_FIELD("taxability", Json(dm_parts::dmText(r.taxability))),
       VELMORA_FIELD("is_reverse_charge_applicable", Json(r.isReverseChargeApplicable)),
       VELMORA_FIELD("is_non_gst_goods", Json(r.isNonGstGoods)),
       VELMORA_FIELD("gst_ineligible_itc", Json(r.gstIneligibleItc)),
-      VELMORA_FIELD("statewise_details", Json(dmParts(r.statewiseDetails))),
+      VELMORA_FIELD("statewise_details", Json(dm_parts::dmParts(r.statewiseDetails))),
   };
   return t;
 }
@@ -456,24 +441,24 @@ Json StockItem::toJson() const { return fields::toMap(*this, columns()); }
 const fields::Table<Unit>& Unit::columns() {
   using Rec = Unit;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("unit_guid", Json(dmText(r.unitGuid))),
-      VELMORA_FIELD("company_guid", Json(dmText(r.companyGuid))),
-      VELMORA_FIELD("name", Json(dmText(r.name))),
-      VELMORA_FIELD("formal_name", Json(dmText(r.formalName))),
-      VELMORA_FIELD("reserved_name", Json(dmText(r.reservedName))),
+      VELMORA_FIELD("unit_guid", Json(dm_parts::dmText(r.unitGuid))),
+      VELMORA_FIELD("company_guid", Json(dm_parts::dmText(r.companyGuid))),
+      VELMORA_FIELD("name", Json(dm_parts::dmText(r.name))),
+      VELMORA_FIELD("formal_name", Json(dm_parts::dmText(r.formalName))),
+      VELMORA_FIELD("reserved_name", Json(dm_parts::dmText(r.reservedName))),
       VELMORA_FIELD("alter_id", Json(r.alterId)),
-      VELMORA_FIELD("is_simple_unit", Json(dmFlag(r.isSimpleUnit))),
+      VELMORA_FIELD("is_simple_unit", Json(dm_parts::dmFlag(r.isSimpleUnit))),
       VELMORA_FIELD("decimal_places", Json(r.decimalPlaces)),
-      VELMORA_FIELD("base_units", Json(dmText(r.baseUnits))),
-      VELMORA_FIELD_AS("base_units_guid", Json(dmOpt(r.baseUnitsGuid)), "base_units_guid", nullptr),
-      VELMORA_FIELD("additional_units", Json(dmText(r.additionalUnits))),
-      VELMORA_FIELD_AS("additional_units_guid", Json(dmOpt(r.additionalUnitsGuid)), "additional_units_guid", nullptr),
+      VELMORA_FIELD("base_units", Json(dm_parts::dmText(r.baseUnits))),
+      VELMORA_FIELD_AS("base_units_guid", Json(dm_parts::dmOpt(r.baseUnitsGuid)), "base_units_guid", nullptr),
+      VELMORA_FIELD("additional_units", Json(dm_parts::dmText(r.additionalUnits))),
+      VELMORA_FIELD_AS("additional_units_guid", Json(dm_parts::dmOpt(r.additionalUnitsGuid)), "additional_units_guid", nullptr),
       VELMORA_FIELD("conversion", Json(r.conversion)),
-      VELMORA_FIELD("gst_rep_uom", Json(dmText(r.gstRepUom))),
-      VELMORA_FIELD("is_gst_excluded", Json(dmFlag(r.isGstExcluded))),
-      VELMORA_FIELD("is_deleted", Json(dmFlag(r.isDeleted))),
-      VELMORA_FIELD("entered_by", Json(dmText(r.enteredBy))),
-      VELMORA_FIELD("altered_by", Json(dmText(r.alteredBy))),
+      VELMORA_FIELD("gst_rep_uom", Json(dm_parts::dmText(r.gstRepUom))),
+      VELMORA_FIELD("is_gst_excluded", Json(dm_parts::dmFlag(r.isGstExcluded))),
+      VELMORA_FIELD("is_deleted", Json(dm_parts::dmFlag(r.isDeleted))),
+      VELMORA_FIELD("entered_by", Json(dm_parts::dmText(r.enteredBy))),
+      VELMORA_FIELD("altered_by", Json(dm_parts::dmText(r.alteredBy))),
       VELMORA_FIELD("synced_at", c.time()),
   };
   return t;
@@ -487,16 +472,16 @@ Json Unit::toMap() const {
 const fields::Table<Godown>& Godown::columns() {
   using Rec = Godown;
   static const fields::Table<Rec> t = {
-      VELMORA_FIELD("godown_guid", Json(dmText(r.godownGuid))),
-      VELMORA_FIELD("company_guid", Json(dmText(r.companyGuid))),
-      VELMORA_FIELD("name", Json(dmText(r.name))),
-      VELMORA_FIELD_AS("parent", Json(dmText(r.parent)), "parent", fields::cleaned(r.parent)),
-      VELMORA_FIELD_AS("parent_guid", Json(dmOpt(r.parentGuid)), "parent_guid", nullptr),
-      VELMORA_FIELD("is_deleted", Json(dmFlag(r.isDeleted))),
-      VELMORA_FIELD("has_no_space", Json(dmFlag(r.hasNoSpace))),
-      VELMORA_FIELD("has_no_stock", Json(dmFlag(r.hasNoStock))),
-      VELMORA_FIELD("is_external", Json(dmFlag(r.isExternal))),
-      VELMORA_FIELD("is_internal", Json(dmFlag(r.isInternal))),
+      VELMORA_FIELD("godown_guid", Json(dm_parts::dmText(r.godownGuid))),
+      VELMORA_FIELD("company_guid", Json(dm_parts::dmText(r.companyGuid))),
+      VELMORA_FIELD("name", Json(dm_parts::dmText(r.name))),
+      VELMORA_FIELD_AS("parent", Json(dm_parts::dmText(r.parent)), "parent", fields::cleaned(r.parent)),
+      VELMORA_FIELD_AS("parent_guid", Json(dm_parts::dmOpt(r.parentGuid)), "parent_guid", nullptr),
+      VELMORA_FIELD("is_deleted", Json(dm_parts::dmFlag(r.isDeleted))),
+      VELMORA_FIELD("has_no_space", Json(dm_parts::dmFlag(r.hasNoSpace))),
+      VELMORA_FIELD("has_no_stock", Json(dm_parts::dmFlag(r.hasNoStock))),
+      VELMORA_FIELD("is_external", Json(dm_parts::dmFlag(r.isExternal))),
+      VELMORA_FIELD("is_internal", Json(dm_parts::dmFlag(r.isInternal))),
       VELMORA_FIELD("alter_id", Json(r.alterId)),
       VELMORA_FIELD("synced_at", c.time()),
   };
@@ -512,24 +497,24 @@ const fields::Table<VoucherType>& VoucherType::columns() {
   using Rec = VoucherType;
   static const fields::Table<Rec> t = {
       VELMORA_FIELD("company_guid", c.company()),
-      VELMORA_FIELD("name", Json(dmText(r.name))),
-      VELMORA_FIELD("reserved_name", Json(dmText(r.reservedName))),
-      VELMORA_FIELD("voucher_type_guid", Json(dmText(r.voucherTypeGuid))),
-      VELMORA_FIELD_AS("parent_guid", Json(dmOpt(r.parentGuid)), "parent_guid", nullptr),
+      VELMORA_FIELD("name", Json(dm_parts::dmText(r.name))),
+      VELMORA_FIELD("reserved_name", Json(dm_parts::dmText(r.reservedName))),
+      VELMORA_FIELD("voucher_type_guid", Json(dm_parts::dmText(r.voucherTypeGuid))),
+      VELMORA_FIELD_AS("parent_guid", Json(dm_parts::dmOpt(r.parentGuid)), "parent_guid", nullptr),
       VELMORA_FIELD("alter_id", Json(r.alterId)),
       VELMORA_FIELD("master_id", Json(r.masterId)),
-      VELMORA_FIELD("is_deemed_positive", Json(dmFlag(r.isDeemedPositive))),
-      VELMORA_FIELD("affects_stock", Json(dmFlag(r.affectsStock))),
-      VELMORA_FIELD("is_optional", Json(dmFlag(r.isOptional))),
-      VELMORA_FIELD("is_active", Json(dmFlag(r.isActive))),
-      VELMORA_FIELD("is_deleted", Json(dmFlag(r.isDeleted))),
-      VELMORA_FIELD("numbering_method", Json(dmText(r.numberingMethod))),
-      VELMORA_FIELD("prevent_duplicates", Json(dmFlag(r.preventDuplicates))),
-      VELMORA_FIELD("current_prefix", Json(dmOpt(r.currentPrefix))),
-      VELMORA_FIELD("current_suffix", Json(dmOpt(r.currentSuffix))),
-      VELMORA_FIELD("restart_period", Json(dmOpt(r.restartPeriod))),
-      VELMORA_FIELD("is_tax_invoice", Json(dmFlag(r.isTaxInvoice))),
-      VELMORA_FIELD("print_after_save", Json(dmFlag(r.printAfterSave))),
+      VELMORA_FIELD("is_deemed_positive", Json(dm_parts::dmFlag(r.isDeemedPositive))),
+      VELMORA_FIELD("affects_stock", Json(dm_parts::dmFlag(r.affectsStock))),
+      VELMORA_FIELD("is_optional", Json(dm_parts::dmFlag(r.isOptional))),
+      VELMORA_FIELD("is_active", Json(dm_parts::dmFlag(r.isActive))),
+      VELMORA_FIELD("is_deleted", Json(dm_parts::dmFlag(r.isDeleted))),
+      VELMORA_FIELD("numbering_method", Json(dm_parts::dmText(r.numberingMethod))),
+      VELMORA_FIELD("prevent_duplicates", Json(dm_parts::dmFlag(r.preventDuplicates))),
+      VELMORA_FIELD("current_prefix", Json(dm_parts::dmOpt(r.currentPrefix))),
+      VELMORA_FIELD("current_suffix", Json(dm_parts::dmOpt(r.currentSuffix))),
+      VELMORA_FIELD("restart_period", Json(dm_parts::dmOpt(r.restartPeriod))),
+      VELMORA_FIELD("is_tax_invoice", Json(dm_parts::dmFlag(r.isTaxInvoice))),
+      VELMORA_FIELD("print_after_save", Json(dm_parts::dmFlag(r.printAfterSave))),
       VELMORA_FIELD("updated_at", c.time()),
       VELMORA_CLOUD_FIELD("parent", fields::cleaned(r.parentName)),
   };
@@ -551,268 +536,13 @@ QString VoucherType::toString() const {
          getCurrentFormat() + QLatin1Char(')');
 }
 
-const fields::Table<Company>& Company::columns() {
-  using Rec = Company;
-  static const fields::Table<Rec> t = {
-      VELMORA_FIELD("company_guid", Json(dmText(r.companyGuid))),
-      VELMORA_FIELD("master_id", Json(r.masterId)),
-      VELMORA_FIELD("alter_id", Json(r.alterId)),
-      VELMORA_FIELD("company_name", Json(dmText(r.companyName))),
-      VELMORA_FIELD("reserved_name", Json(dmOpt(r.reservedName))),
-      VELMORA_FIELD("starting_from", Json(dmText(r.startingFrom))),
-      VELMORA_FIELD("ending_at", Json(dmText(r.endingAt))),
-      VELMORA_FIELD("books_from", Json(dmOpt(r.booksFrom))),
-      VELMORA_FIELD("books_beginning_from", Json(dmOpt(r.booksBeginningFrom))),
-      VELMORA_FIELD("gst_applicable_date", Json(dmOpt(r.gstApplicableDate))),
-      VELMORA_FIELD("email", Json(dmOpt(r.email))),
-      VELMORA_FIELD("phone_number", Json(dmOpt(r.phoneNumber))),
-      VELMORA_FIELD("fax_number", Json(dmOpt(r.faxNumber))),
-      VELMORA_FIELD("website", Json(dmOpt(r.website))),
-      VELMORA_FIELD("address", Json(dmText(r.address))),
-      VELMORA_FIELD("city", Json(dmOpt(r.city))),
-      VELMORA_FIELD("pincode", Json(dmOpt(r.pincode))),
-      VELMORA_FIELD("state", Json(dmOpt(r.state))),
-      VELMORA_FIELD("country", Json(dmOpt(r.country))),
-      VELMORA_FIELD("income_tax_number", Json(dmOpt(r.incomeTaxNumber))),
-      VELMORA_FIELD("pan", Json(dmOpt(r.pan))),
-      VELMORA_FIELD("gsttin", Json(dmOpt(r.gsttin))),
-      VELMORA_FIELD("currency_name", Json(dmOpt(r.currencyName))),
-      VELMORA_FIELD("base_currency_name", Json(dmOpt(r.baseCurrencyName))),
-      VELMORA_FIELD("legal_name", Json(dmOpt(r.legalName))),
-      VELMORA_FIELD("cin", Json(dmOpt(r.cin))),
-      VELMORA_FIELD("tan", Json(dmOpt(r.tan))),
-      VELMORA_FIELD("audited_upto", Json(dmOpt(r.auditedUpto))),
-      VELMORA_FIELD("admin_email", Json(dmOpt(r.adminEmail))),
-      VELMORA_FIELD("eway_bill_applicable_type", Json(dmOpt(r.ewayBillApplicableType))),
-      VELMORA_FIELD("eway_bill_interstate_threshold", Json(dmOptReal(r.ewayBillInterstateThreshold))),
-      VELMORA_FIELD("maintain_accounts", Json(dmFlag(r.maintainAccounts))),
-      VELMORA_FIELD("maintain_bill_wise", Json(dmFlag(r.maintainBillWise))),
-      VELMORA_FIELD("enable_cost_centres", Json(dmFlag(r.enableCostCentres))),
-      VELMORA_FIELD("enable_interest_calc", Json(dmFlag(r.enableInterestCalc))),
-      VELMORA_FIELD("maintain_inventory", Json(dmFlag(r.maintainInventory))),
-      VELMORA_FIELD("integrate_inventory", Json(dmFlag(r.integrateInventory))),
-      VELMORA_FIELD("multi_price_level", Json(dmFlag(r.multiPriceLevel))),
-      VELMORA_FIELD("enable_batches", Json(dmFlag(r.enableBatches))),
-      VELMORA_FIELD("maintain_expiry_date", Json(dmFlag(r.maintainExpiryDate))),
-      VELMORA_FIELD("enable_job_order_processing", Json(dmFlag(r.enableJobOrderProcessing))),
-      VELMORA_FIELD("enable_cost_tracking", Json(dmFlag(r.enableCostTracking))),
-      VELMORA_FIELD("enable_job_costing", Json(dmFlag(r.enableJobCosting))),
-      VELMORA_FIELD("use_discount_column", Json(dmFlag(r.useDiscountColumn))),
-      VELMORA_FIELD("use_separate_actual_billed_qty", Json(dmFlag(r.useSeparateActualBilledQty))),
-      VELMORA_FIELD("is_gst_applicable", Json(dmFlag(r.isGstApplicable))),
-      VELMORA_FIELD("set_alter_company_gst_rate", Json(dmFlag(r.setAlterCompanyGstRate))),
-      VELMORA_FIELD("is_tds_applicable", Json(dmFlag(r.isTdsApplicable))),
-      VELMORA_FIELD("is_tcs_applicable", Json(dmFlag(r.isTcsApplicable))),
-      VELMORA_FIELD("is_vat_applicable", Json(dmFlag(r.isVatApplicable))),
-      VELMORA_FIELD("is_excise_applicable", Json(dmFlag(r.isExciseApplicable))),
-      VELMORA_FIELD("is_service_tax_applicable", Json(dmFlag(r.isServiceTaxApplicable))),
-      VELMORA_FIELD("enable_browser_reports", Json(dmFlag(r.enableBrowserReports))),
-      VELMORA_FIELD("enable_tally_net", Json(dmFlag(r.enableTallyNet))),
-      VELMORA_FIELD("is_payroll_enabled", Json(dmFlag(r.isPayrollEnabled))),
-      VELMORA_FIELD("enable_payroll_statutory", Json(dmFlag(r.enablePayrollStatutory))),
-      VELMORA_FIELD("enable_payment_link_qr", Json(dmFlag(r.enablePaymentLinkQr))),
-      VELMORA_FIELD("enable_multi_address", Json(dmFlag(r.enableMultiAddress))),
-      VELMORA_FIELD("mark_modified_vouchers", Json(dmFlag(r.markModifiedVouchers))),
-      VELMORA_FIELD("is_deleted", Json(dmFlag(r.isDeleted))),
-      VELMORA_FIELD("is_audited", Json(dmFlag(r.isAudited))),
-      VELMORA_FIELD("is_security_enabled", Json(dmFlag(r.isSecurityEnabled))),
-      VELMORA_FIELD("is_book_in_use", Json(dmFlag(r.isBookInUse))),
-      VELMORA_FIELD("is_selected", Json(dmFlag(r.isSelected))),
-      VELMORA_FIELD("created_at", Json(dmText(r.createdAt))),
-      VELMORA_FIELD("updated_at", Json(dmText(r.updatedAt))),
-  };
-  return t;
-}
-
 Json Company::toMap() const { return fields::toMap(*this, columns()); }
 
-const fields::Table<CompanyAddress>& CompanyAddress::columns() {
-  using Rec = CompanyAddress;
-  static const fields::Table<Rec> t = {
-      VELMORA_FIELD("company_guid", Json(dmText(r.companyGuid))),
-      VELMORA_FIELD("address_name", Json(dmOpt(r.addressName))),
-      VELMORA_FIELD("mailing_name", Json(dmOpt(r.mailingName))),
-      VELMORA_FIELD("address", Json(dmOpt(r.address))),
-      VELMORA_FIELD("pincode", Json(dmOpt(r.pincode))),
-      VELMORA_FIELD("email", Json(dmOpt(r.email))),
-      VELMORA_FIELD("phone_number", Json(dmOpt(r.phoneNumber))),
-      VELMORA_FIELD("mobile_number", Json(dmOpt(r.mobileNumber))),
-      VELMORA_FIELD("website", Json(dmOpt(r.website))),
-      VELMORA_FIELD("country_isd_code", Json(dmOpt(r.countryIsdCode))),
-      VELMORA_FIELD("sort_order", Json(r.sortOrder)),
-  };
-  return t;
-}
-
 Json CompanyAddress::toMap() const { return fields::toMap(*this, columns()); }
-
-const fields::Table<CompanyRegistration>& CompanyRegistration::columns() {
-  using Rec = CompanyRegistration;
-  static const fields::Table<Rec> t = {
-      VELMORA_FIELD("company_guid", Json(dmText(r.companyGuid))),
-      VELMORA_FIELD("kind", Json(dmText(r.kind))),
-      VELMORA_FIELD("applicable_from", Json(dmText(r.applicableFrom))),
-      VELMORA_FIELD("registration_number", Json(dmOpt(r.registrationNumber))),
-      VELMORA_FIELD("category", Json(dmOpt(r.category))),
-      VELMORA_FIELD("sub_category", Json(dmOpt(r.subCategory))),
-      VELMORA_FIELD("amount", Json(dmOptReal(r.amount))),
-  };
-  return t;
-}
 
 Json CompanyRegistration::toMap() const { return fields::toMap(*this, columns()); }
 
 // ---- voucher records: upload rows only ----
-
-const fields::Table<Voucher>& Voucher::columns() {
-  using Rec = Voucher;
-  static const fields::Table<Rec> t = {
-      VELMORA_CLOUD_FIELD("company_guid", c.company()),
-      VELMORA_CLOUD_FIELD("voucher_guid", r.voucherGuid),
-      VELMORA_CLOUD_FIELD("master_id", r.masterId),
-      VELMORA_CLOUD_FIELD("alter_id", r.alterId),
-      VELMORA_CLOUD_FIELD("voucher_key", r.voucherKey),
-      VELMORA_CLOUD_FIELD("voucher_retain_key", r.voucherRetainKey),
-      VELMORA_CLOUD_FIELD("date", r.date),
-      VELMORA_CLOUD_FIELD("effective_date", r.effectiveDate),
-      VELMORA_CLOUD_FIELD("voucher_type", r.voucherType),
-      VELMORA_CLOUD_FIELD("voucher_type_guid", nullptr),
-      VELMORA_CLOUD_FIELD("voucher_number", r.voucherNumber),
-      VELMORA_CLOUD_FIELD("voucher_number_series", r.voucherNumberSeries),
-      VELMORA_CLOUD_FIELD("persisted_view", r.persistedView),
-      VELMORA_CLOUD_FIELD("party_ledger_name", r.partyLedgerName),
-      VELMORA_CLOUD_FIELD("party_ledger_guid", nullptr),
-      VELMORA_CLOUD_FIELD("party_gstin", r.partyGstin),
-      VELMORA_CLOUD_FIELD("party_pincode", r.partyPincode),
-      VELMORA_CLOUD_FIELD("consignee_ledger_name", r.consigneeLedgerName),
-      VELMORA_CLOUD_FIELD("consignee_pincode", r.consigneePincode),
-      VELMORA_CLOUD_FIELD("consignee_gstin", r.consigneeGstin),
-      VELMORA_CLOUD_FIELD("consignee_state_name", r.consigneeStateName),
-      VELMORA_CLOUD_FIELD("consignee_place", r.consigneePlace),
-      VELMORA_CLOUD_FIELD("dispatch_from_name", r.dispatchFromName),
-      VELMORA_CLOUD_FIELD("dispatch_from_pincode", r.dispatchFromPincode),
-      VELMORA_CLOUD_FIELD("dispatch_from_place", r.dispatchFromPlace),
-      VELMORA_CLOUD_FIELD("dispatch_from_state_name", r.dispatchFromStateName),
-      VELMORA_CLOUD_FIELD("consignor_gstin", r.consignorGstin),
-      VELMORA_CLOUD_FIELD("is_delivery_same_consignee", r.isDeliverySameConsignee),
-      VELMORA_CLOUD_FIELD("is_dispatch_same_consignor", r.isDispatchSameConsignor),
-      VELMORA_CLOUD_FIELD("is_eway_bill_applicable", r.isEwayBillApplicable),
-      VELMORA_CLOUD_FIELD("capture_version", qint64(3)),
-      VELMORA_CLOUD_FIELD("amount", r.amount),
-      VELMORA_CLOUD_FIELD("total_amount", r.totalAmount),
-      VELMORA_CLOUD_FIELD("discount", r.discount),
-      VELMORA_CLOUD_FIELD("gst_registration_type", r.gstRegistrationType),
-      VELMORA_CLOUD_FIELD("place_of_supply", r.placeOfSupply),
-      VELMORA_CLOUD_FIELD("state_name", r.stateName),
-      VELMORA_CLOUD_FIELD("country_of_residence", r.countryOfResidence),
-      VELMORA_CLOUD_FIELD("e_way_bill_no", r.eWayBillNo),
-      VELMORA_CLOUD_FIELD("e_way_bill_date", r.eWayBillDate),
-      VELMORA_CLOUD_FIELD("narration", r.narration),
-      VELMORA_CLOUD_FIELD("reference", r.reference),
-      VELMORA_CLOUD_FIELD("is_deleted", r.isDeleted),
-      VELMORA_CLOUD_FIELD("is_cancelled", r.isCancelled),
-      VELMORA_CLOUD_FIELD("is_invoice", r.isInvoice),
-      VELMORA_CLOUD_FIELD("is_optional", r.isOptional),
-      VELMORA_CLOUD_FIELD("has_discounts", r.hasDiscounts),
-      VELMORA_CLOUD_FIELD("is_deemed_positive", r.isDeemedPositive),
-      VELMORA_CLOUD_FIELD("updated_at", c.time()),
-  };
-  return t;
-}
-
-const fields::Table<LedgerEntry>& LedgerEntry::columns() {
-  using Rec = LedgerEntry;
-  static const fields::Table<Rec> t = {
-      VELMORA_CLOUD_FIELD("voucher_guid", c.parent()),
-      VELMORA_CLOUD_FIELD("company_guid", c.company()),
-      VELMORA_CLOUD_FIELD("ledger_name", r.ledgerName),
-      VELMORA_CLOUD_FIELD("ledger_guid", nullptr),
-      VELMORA_CLOUD_FIELD("amount", r.amount),
-      VELMORA_CLOUD_FIELD("is_party_ledger", r.isPartyLedger),
-      VELMORA_CLOUD_FIELD("is_deemed_positive", r.isDeemedPositive),
-      VELMORA_CLOUD_FIELD("bill_name", r.billName),
-      VELMORA_CLOUD_FIELD("bill_amount", r.billAmount),
-      VELMORA_CLOUD_FIELD("bill_date", r.billDate),
-      VELMORA_CLOUD_FIELD("bill_type", r.billType),
-      VELMORA_CLOUD_FIELD("instrument_number", r.instrumentNumber),
-      VELMORA_CLOUD_FIELD("instrument_date", r.instrumentDate),
-      VELMORA_CLOUD_FIELD("transaction_type", r.transactionType),
-      VELMORA_CLOUD_FIELD("cost_center_name", r.costCenterName),
-      VELMORA_CLOUD_FIELD("cost_center_amount", r.costCenterAmount),
-  };
-  return t;
-}
-
-const fields::Table<InventoryEntry>& InventoryEntry::columns() {
-  using Rec = InventoryEntry;
-  static const fields::Table<Rec> t = {
-      VELMORA_CLOUD_FIELD("voucher_guid", c.parent()),
-      VELMORA_CLOUD_FIELD("company_guid", c.company()),
-      VELMORA_CLOUD_FIELD("stock_item_name", r.stockItemName),
-      VELMORA_CLOUD_FIELD("stock_item_guid", nullptr),
-      VELMORA_CLOUD_FIELD("rate", r.rate),
-      VELMORA_CLOUD_FIELD("amount", r.amount),
-      VELMORA_CLOUD_FIELD("actual_qty", r.actualQty),
-      VELMORA_CLOUD_FIELD("billed_qty", r.billedQty),
-      VELMORA_CLOUD_FIELD("discount", r.discount),
-      VELMORA_CLOUD_FIELD("discount_percent", r.discountPercent),
-      VELMORA_CLOUD_FIELD("gst_rate", r.gstRate),
-      VELMORA_CLOUD_FIELD("cgst_amount", r.cgstAmount),
-      VELMORA_CLOUD_FIELD("sgst_amount", r.sgstAmount),
-      VELMORA_CLOUD_FIELD("igst_amount", r.igstAmount),
-      VELMORA_CLOUD_FIELD("cess_amount", r.cessAmount),
-      VELMORA_CLOUD_FIELD("hsn_code", r.hsnCode),
-      VELMORA_CLOUD_FIELD("hsn_description", r.hsnDescription),
-      VELMORA_CLOUD_FIELD("unit", r.unit),
-      VELMORA_CLOUD_FIELD("alternate_unit", r.alternateUnit),
-      VELMORA_CLOUD_FIELD("tracking_number", r.trackingNumber),
-      VELMORA_CLOUD_FIELD("order_number", r.orderNumber),
-      VELMORA_CLOUD_FIELD("indent_number", r.indentNumber),
-      VELMORA_CLOUD_FIELD("is_deemed_positive", r.isDeemedPositive),
-  };
-  return t;
-}
-
-const fields::Table<BatchAllocation>& BatchAllocation::columns() {
-  using Rec = BatchAllocation;
-  static const fields::Table<Rec> t = {
-      VELMORA_CLOUD_FIELD("voucher_guid", c.parent()),
-      VELMORA_CLOUD_FIELD("company_guid", c.company()),
-      VELMORA_CLOUD_FIELD("godown_name", r.godownName),
-      VELMORA_CLOUD_FIELD("godown_guid", nullptr),
-      VELMORA_CLOUD_FIELD("stock_item_name", c.name()),
-      VELMORA_CLOUD_FIELD("stock_item_guid", nullptr),
-      VELMORA_CLOUD_FIELD("batch_name", r.batchName),
-      VELMORA_CLOUD_FIELD("amount", r.amount),
-      VELMORA_CLOUD_FIELD("actual_qty", r.actualQty),
-      VELMORA_CLOUD_FIELD("billed_qty", r.billedQty),
-      VELMORA_CLOUD_FIELD("batch_id", r.batchId),
-      VELMORA_CLOUD_FIELD("tracking_number", r.trackingNumber),
-      VELMORA_CLOUD_FIELD("mfg_date", r.mfgDate),
-      VELMORA_CLOUD_FIELD("expiry_date", r.expiryDate),
-      VELMORA_CLOUD_FIELD("batch_rate", r.batchRate),
-      VELMORA_CLOUD_FIELD("destination_godown_name", r.destinationGodownName),
-      VELMORA_CLOUD_FIELD("destination_godown_guid", nullptr),
-      VELMORA_CLOUD_FIELD("order_number", r.orderNumber),
-      VELMORA_CLOUD_FIELD("order_due_date", r.orderDueDate),
-      VELMORA_CLOUD_FIELD("is_deemed_positive", r.isDeemedPositive),
-  };
-  return t;
-}
-
-const fields::Table<UdfValue>& UdfValue::columns() {
-  using Rec = UdfValue;
-  static const fields::Table<Rec> t = {
-      VELMORA_CLOUD_FIELD("company_guid", c.company()),
-      VELMORA_CLOUD_FIELD("parent_table", r.parentTable),
-      VELMORA_CLOUD_FIELD("parent_guid", c.parent()),
-      VELMORA_CLOUD_FIELD("udf_name", r.udfName),
-      VELMORA_CLOUD_FIELD("udf_value", r.udfValue),
-      VELMORA_CLOUD_FIELD("udf_index", r.udfIndex),
-      VELMORA_CLOUD_FIELD("value_seq", r.valueSeq),
-  };
-  return t;
-}
 
 // Records are equal when every column of their table is equal (as the app's values compare).
 bool ClosingBalance::operator==(const ClosingBalance& o) const { return fields::equal(*this, o, columns()); }

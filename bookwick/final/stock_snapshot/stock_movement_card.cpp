@@ -76,6 +76,111 @@ QString monthYear(const QString& month) {
   return OnbFmt::monthAbbrev(m.mid(4, 2).toInt()) + u' ' + m.left(4);
 }
 
+namespace {
+
+// The selected month's strip of figures and its flow from opening to closing, else the hint to tap one.
+void selectedMonth(QVariantMap& out, const Rows& rows, const std::vector<Series>& graph, bool finished, bool consumed,
+                   const QString& unit, bool dark) {
+  if (rows.selected >= 0) {
+    const Json& row = rows.months[std::size_t(rows.selected)];
+    const std::optional<QString> m = textOrNone(json::member(row, "month"));
+    QVariantList strip;
+    for (const Series& s : graph)
+      strip.append(QVariantMap{{u("color"), argb(s.color)}, {u("text"), s.shortLabel + QLatin1Char(' ') + QbQty::format(snapshotFigure(row, s.key))}});
+    out[u("stripMonth")] = monthYear(json::valueText(json::member(row, "month")));
+    out[u("strip")] = strip;
+
+    std::vector<Series> flowSeries;
+    for (const Series& s : allSeries(finished)) {
+      if (std::string_view(s.key) == "consumed_quantity" && !consumed) continue;
+      if (std::string_view(s.key) == "other_outward_quantity") {
+        const auto v = snapshotFigure(row, s.key);
+        if (v && *v == 0) continue;
+      }
+      flowSeries.push_back(s);
+    }
+    double monthLargest = 0;
+    for (const Series& s : flowSeries) monthLargest = std::max(monthLargest, std::fabs(snapshotFigure(row, s.key).value_or(0)));
+    QVariantList lines;
+    for (const Series& s : flowSeries) {
+      const std::optional<double> v = snapshotFigure(row, s.key);
+      const std::string_view key(s.key);
+      const bool inward = key == "inward_quantity";
+      // Figures and badge glyphs are text: the deeper shade of each hue, so they read at 4.5:1 on their ground.
+      quint32 ink = kGreyText;
+      if (v && *v != 0) ink = inward ? kStockDeepViolet : key == "sold_quantity" ? kTealText : 0xFFB45309u;
+      const quint32 glyph = inward ? kStockDeepViolet : key == "sold_quantity" ? kTealText : key == "consumed_quantity" ? 0xFFB45309u : kGreyText;
+      lines.append(QVariantMap{
+          {u("key"), u("flow-") + u(s.key)},
+          {u("name"), s.name},
+          {u("icon"), inward ? u("download") : key == "consumed_quantity" ? u("factory") : key == "sold_quantity" ? u("cart") : u("outbox")},
+          {u("color"), argb(s.color)},
+          {u("glyph"), argb(glyph)},
+          {u("ground"), argb(stockTint(dark, s.color, (s.color & 0x00FFFFFFu) | 0x1F000000u))},
+          {u("fill"), v && monthLargest > 0 ? std::min(1.0, std::fabs(*v) / monthLargest) : 0.0},
+          {u("figure"), (inward ? u("+ ") : u("\u2212 ")) + QbQty::format(v)},
+          {u("figureColor"), argb(ink)}});
+    }
+    const bool partial = json::member(row, "partial") == Json(true);
+    out[u("flow")] = QVariantMap{
+        {u("title"), OnbFmt::month(m)},
+        {u("chip"), partial ? u("Partial month") : u("Full month")},
+        {u("partialNote"), partial ? u("Partial month through ") + OnbFmt::date(textOrNone(json::member(row, "to_date"))) : QString()},
+        {u("opening"), QbQty::withUnit(snapshotFigure(row, "opening_quantity"), unit)},
+        {u("closing"), QbQty::withUnit(snapshotFigure(row, "closing_quantity"), unit)},
+        {u("lines"), lines}};
+    out[u("selectedMonth")] = monthKey(row);
+  } else {
+    out[u("note")] = u("Tap a month to see its opening and closing stock.");
+  }
+}
+
+// The table of every month with the selected one's opening and closing.
+void monthTable(QVariantMap& out, const Rows& rows, bool consumed) {
+  const int n = int(rows.months.size());
+  QVariantList header{QVariantMap{{u("text"), u("MONTH")}, {u("share"), 3}}, QVariantMap{{u("text"), u("IN")}, {u("share"), 3}}};
+  std::vector<const char*> keys{"inward_quantity"};
+  if (consumed) {
+    header.append(QVariantMap{{u("text"), u("USED")}, {u("share"), 3}});
+    keys.push_back("consumed_quantity");
+  }
+  header.append(QVariantMap{{u("text"), u("SOLD")}, {u("share"), 2}});
+  header.append(QVariantMap{{u("text"), u("CLOSING")}, {u("share"), 4}});
+  keys.push_back("sold_quantity");
+  keys.push_back("closing_quantity");
+  QVariantList table;
+  std::optional<QString> lastPartialTo;
+  bool anyPartial = false;
+  for (int i = 0; i < n; ++i) {
+    const Json& row = rows.months[std::size_t(i)];
+    QString m = monthKey(row);
+    const bool partial = json::member(row, "partial") == Json(true);
+    if (partial) {
+      anyPartial = true;
+      lastPartialTo = textOrNone(json::member(row, "to_date"));
+    }
+    QString plain = m;
+    plain.remove(u'-');
+    QStringList figures;
+    for (const char* key : keys) figures.append(QbQty::format(snapshotFigure(row, key)));
+    QVariantMap line{{u("key"), u("month-row-") + m},
+                     {u("month"), m},
+                     {u("label"), OnbFmt::monthShort(plain) + (partial ? u("*") : QString())},
+                     {u("figures"), figures},
+                     {u("selected"), i == rows.selected}};
+    if (i == rows.selected)
+      line[u("openedClosed")] = u("Opened at ") + QbQty::format(snapshotFigure(row, "opening_quantity")) + u(" · closed at ") +
+                                QbQty::format(snapshotFigure(row, "closing_quantity"));
+    table.append(line);
+  }
+  out[u("tableHeader")] = header;
+  out[u("tableRows")] = table;
+  out[u("tableFooter")] = u("Tap a month for its opening and closing, materials and entries.") +
+                          (anyPartial ? u(" * Partial month through ") + OnbFmt::date(lastPartialTo) + u(".") : QString());
+}
+
+}  // namespace
+
 QVariantMap card(const Json& snapshot, bool busy, bool materialsOpen, bool usageOpen, bool dark) {
   const QString unit = stock_kit::unit(snapshot);
   const bool finished = stock_kit::finished(snapshot), raw = stock_kit::raw(snapshot);
@@ -169,99 +274,9 @@ QVariantMap card(const Json& snapshot, bool busy, bool materialsOpen, bool usage
                                   {u("open"), usageOpen},
                                   {u("usage"), true}});
   out[u("toggles")] = production;
-  if (rows.selected >= 0) {
-    const Json& row = rows.months[std::size_t(rows.selected)];
-    const std::optional<QString> m = textOrNone(json::member(row, "month"));
-    QVariantList strip;
-    for (const Series& s : graph)
-      strip.append(QVariantMap{{u("color"), argb(s.color)}, {u("text"), s.shortLabel + QLatin1Char(' ') + QbQty::format(snapshotFigure(row, s.key))}});
-    out[u("stripMonth")] = monthYear(json::valueText(json::member(row, "month")));
-    out[u("strip")] = strip;
+  selectedMonth(out, rows, graph, finished, consumed, unit, dark);
 
-    std::vector<Series> flowSeries;
-    for (const Series& s : allSeries(finished)) {
-      if (std::string_view(s.key) == "consumed_quantity" && !consumed) continue;
-      if (std::string_view(s.key) == "other_outward_quantity") {
-        const auto v = snapshotFigure(row, s.key);
-        if (v && *v == 0) continue;
-      }
-      flowSeries.push_back(s);
-    }
-    double monthLargest = 0;
-    for (const Series& s : flowSeries) monthLargest = std::max(monthLargest, std::fabs(snapshotFigure(row, s.key).value_or(0)));
-    QVariantList lines;
-    for (const Series& s : flowSeries) {
-      const std::optional<double> v = snapshotFigure(row, s.key);
-      const std::string_view key(s.key);
-      const bool inward = key == "inward_quantity";
-      // Figures and badge glyphs are text: the deeper shade of each hue, so they read at 4.5:1 on their ground.
-      quint32 ink = kGreyText;
-      if (v && *v != 0) ink = inward ? kStockDeepViolet : key == "sold_quantity" ? kTealText : 0xFFB45309u;
-      const quint32 glyph = inward ? kStockDeepViolet : key == "sold_quantity" ? kTealText : key == "consumed_quantity" ? 0xFFB45309u : kGreyText;
-      lines.append(QVariantMap{
-          {u("key"), u("flow-") + u(s.key)},
-          {u("name"), s.name},
-          {u("icon"), inward ? u("download") : key == "consumed_quantity" ? u("factory") : key == "sold_quantity" ? u("cart") : u("outbox")},
-          {u("color"), argb(s.color)},
-          {u("glyph"), argb(glyph)},
-          {u("ground"), argb(stockTint(dark, s.color, (s.color & 0x00FFFFFFu) | 0x1F000000u))},
-          {u("fill"), v && monthLargest > 0 ? std::min(1.0, std::fabs(*v) / monthLargest) : 0.0},
-          {u("figure"), (inward ? u("+ ") : u("\u2212 ")) + QbQty::format(v)},
-          {u("figureColor"), argb(ink)}});
-    }
-    const bool partial = json::member(row, "partial") == Json(true);
-    out[u("flow")] = QVariantMap{
-        {u("title"), OnbFmt::month(m)},
-        {u("chip"), partial ? u("Partial month") : u("Full month")},
-        {u("partialNote"), partial ? u("Partial month through ") + OnbFmt::date(textOrNone(json::member(row, "to_date"))) : QString()},
-        {u("opening"), QbQty::withUnit(snapshotFigure(row, "opening_quantity"), unit)},
-        {u("closing"), QbQty::withUnit(snapshotFigure(row, "closing_quantity"), unit)},
-        {u("lines"), lines}};
-    out[u("selectedMonth")] = monthKey(row);
-  } else {
-    out[u("note")] = u("Tap a month to see its opening and closing stock.");
-  }
-
-  // The table of every month.
-  QVariantList header{QVariantMap{{u("text"), u("MONTH")}, {u("share"), 3}}, QVariantMap{{u("text"), u("IN")}, {u("share"), 3}}};
-  std::vector<const char*> keys{"inward_quantity"};
-  if (consumed) {
-    header.append(QVariantMap{{u("text"), u("USED")}, {u("share"), 3}});
-    keys.push_back("consumed_quantity");
-  }
-  header.append(QVariantMap{{u("text"), u("SOLD")}, {u("share"), 2}});
-  header.append(QVariantMap{{u("text"), u("CLOSING")}, {u("share"), 4}});
-  keys.push_back("sold_quantity");
-  keys.push_back("closing_quantity");
-  QVariantList table;
-  std::optional<QString> lastPartialTo;
-  bool anyPartial = false;
-  for (int i = 0; i < n; ++i) {
-    const Json& row = rows.months[std::size_t(i)];
-    QString m = monthKey(row);
-    const bool partial = json::member(row, "partial") == Json(true);
-    if (partial) {
-      anyPartial = true;
-      lastPartialTo = textOrNone(json::member(row, "to_date"));
-    }
-    QString plain = m;
-    plain.remove(u'-');
-    QStringList figures;
-    for (const char* key : keys) figures.append(QbQty::format(snapshotFigure(row, key)));
-    QVariantMap line{{u("key"), u("month-row-") + m},
-                     {u("month"), m},
-                     {u("label"), OnbFmt::monthShort(plain) + (partial ? u("*") : QString())},
-                     {u("figures"), figures},
-                     {u("selected"), i == rows.selected}};
-    if (i == rows.selected)
-      line[u("openedClosed")] = u("Opened at ") + QbQty::format(snapshotFigure(row, "opening_quantity")) + u(" · closed at ") +
-                                QbQty::format(snapshotFigure(row, "closing_quantity"));
-    table.append(line);
-  }
-  out[u("tableHeader")] = header;
-  out[u("tableRows")] = table;
-  out[u("tableFooter")] = u("Tap a month for its opening and closing, materials and entries.") +
-                          (anyPartial ? u(" * Partial month through ") + OnbFmt::date(lastPartialTo) + u(".") : QString());
+  monthTable(out, rows, consumed);
   return out;
 }
 

@@ -251,6 +251,8 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
                                                                    QString guidAtOpen,
                                                                    std::vector<VoucherUnderstanding> readings);
   void continuePromptManually(const VoucherUnderstanding& reading, const QString& text);
+  void promptItemLines(const VoucherUnderstanding& reading);
+  void promptLedgerLines(const VoucherUnderstanding& reading);
   bool continuedFromPrompt() const { return continuedFromPrompt_; }
   bool canSayIt() const { return companyGuid_ && !companyGuid_->isEmpty(); }
 

@@ -209,7 +209,36 @@ void MobileAddVoucherWizardScreenState::continuePromptManually(const VoucherUnde
   d.sgstLedger = ledgerOf(u.manualTaxLedger(QStringLiteral("SGST")));
   d.igstLedger = ledgerOf(u.manualTaxLedger(QStringLiteral("IGST")));
 
-  // Lines.
+  promptItemLines(u);
+
+  promptLedgerLines(u);
+  entryIds_.clear();
+  for (qsizetype i = 0; i < d.entries.size(); ++i) entryIds_.append(nextEntryId_++);
+
+  refresh();
+  if (vd::isInventoryMode(d)) {
+    const vd::DraftFigures& f = figures_;
+    const auto two = [](double v) { return QString::number(v, 'f', 2); };
+    const std::map<QString, QString> typed{{QStringLiteral("taxable"), two(f.taxableTotal)},
+                                           {QStringLiteral("cgst"), two(f.cgstTotal)},
+                                           {QStringLiteral("sgst"), two(f.sgstTotal)},
+                                           {QStringLiteral("igst"), two(f.igstTotal)},
+                                           {QStringLiteral("gross"), two(f.roundedTotal)}};
+    if (!u.manualInvoiceAmountsMatch(typed) && !d.promptIssue)
+      d.promptIssue = QStringLiteral("The full form would change the checked GST or bill total. Return to prompt "
+                                     "entry to keep the checked figures.");
+  }
+  refresh();
+  if (!d.promptIssue)
+    MessageHelper::showInfo(this, QStringLiteral(
+                                      "Your line and the details Velmora read are here. Complete the remaining fields."));
+  else
+    MessageHelper::showError(this, *d.promptIssue);
+}
+
+// The draft's stock and value-only lines from the reading (a single value-only line is the amount alone).
+void MobileAddVoucherWizardScreenState::promptItemLines(const VoucherUnderstanding& u) {
+  vd::VoucherDraft& d = draft_;
   d.items.clear();
   d.charges.clear();
   d.amountOnly = false;
@@ -273,8 +302,11 @@ void MobileAddVoucherWizardScreenState::continuePromptManually(const VoucherUnde
   } else if (valueOnly > 0) {
     d.promptIssue = QStringLiteral("This entry mixes stock and value-only lines. Return to the prompt to keep every line.");
   }
+}
 
-  // Ledger lines.
+// The draft's ledger lines from the reading's review lines (else its ledger lines), each with its one bill.
+void MobileAddVoucherWizardScreenState::promptLedgerLines(const VoucherUnderstanding& u) {
+  vd::VoucherDraft& d = draft_;
   d.entries.clear();
   std::vector<Json> sources = u.reviewLines();
   if (sources.empty())
@@ -302,26 +334,4 @@ void MobileAddVoucherWizardScreenState::continuePromptManually(const VoucherUnde
     d.entries.append(e);
   }
   if (d.entries.isEmpty()) d.entries = {vd::EntryModel::onSide(true), vd::EntryModel::onSide(false)};
-  entryIds_.clear();
-  for (qsizetype i = 0; i < d.entries.size(); ++i) entryIds_.append(nextEntryId_++);
-
-  refresh();
-  if (vd::isInventoryMode(d)) {
-    const vd::DraftFigures& f = figures_;
-    const auto two = [](double v) { return QString::number(v, 'f', 2); };
-    const std::map<QString, QString> typed{{QStringLiteral("taxable"), two(f.taxableTotal)},
-                                           {QStringLiteral("cgst"), two(f.cgstTotal)},
-                                           {QStringLiteral("sgst"), two(f.sgstTotal)},
-                                           {QStringLiteral("igst"), two(f.igstTotal)},
-                                           {QStringLiteral("gross"), two(f.roundedTotal)}};
-    if (!u.manualInvoiceAmountsMatch(typed) && !d.promptIssue)
-      d.promptIssue = QStringLiteral("The full form would change the checked GST or bill total. Return to prompt "
-                                     "entry to keep the checked figures.");
-  }
-  refresh();
-  if (!d.promptIssue)
-    MessageHelper::showInfo(this, QStringLiteral(
-                                      "Your line and the details Velmora read are here. Complete the remaining fields."));
-  else
-    MessageHelper::showError(this, *d.promptIssue);
 }

@@ -93,6 +93,95 @@ QString gstNoPurchaseSentence(const std::vector<GstBookRow>& universe) {
                         "again — Voucher Types, then Vouchers — and reload.");
 }
 
+namespace {
+
+// 29. The months of books and portal, with those whose books look unsynced.
+void booksMatchMonths(GstBooksMatchOutcome& out, const GstBooksMatchInputs& in, const std::vector<GstBookRow>& universe,
+                      const GstPortalSide& portal) {
+  QHash<QString, qint64> booksDocs, portalDocs;
+  QHash<QString, double> booksTax, portalTax;
+  QMap<QString, int> booksByMonth, portalByMonth;
+  for (const auto& b : universe) {
+    const auto key = gstYyyymm(b.date);
+    if (!key) continue;
+    ++booksDocs[*key];
+    ++booksByMonth[*key];
+    if (b.primary() && b.gst > 0) booksTax[*key] += b.gst;
+  }
+  for (int i = 0; i < portal.count; ++i) {
+    const auto& d = portal.docs[size_t(i)];
+    const auto key = gstYyyymm(d->docDate());
+    if (!key) continue;
+    ++portalDocs[*key];
+    ++portalByMonth[*key];
+    portalTax[*key] += d->totalTax();
+  }
+  const QStringList unsynced = monthsBooksLookUnsynced(booksByMonth, portalByMonth);
+  bool yearOk = false;
+  const int firstYear = in.fy.section(u'-', 0, 0).toInt(&yearOk);
+  out.months = gstMonthSummaries(booksDocs, booksTax, yearOk ? firstYear : 0, portalDocs, portalTax,
+                                 QSet<QString>(unsynced.begin(), unsynced.end()));
+  out.unsyncedMonths = unsynced;
+  std::sort(out.unsyncedMonths.begin(), out.unsyncedMonths.end());
+  for (const auto& r : out.rows) {
+    if (r.published() != GstBucket::missingInBooks) continue;
+    const auto key = gstYyyymm(r.date.isEmpty() ? r.portalDate : r.date);
+    if (key && unsynced.contains(*key)) ++out.staleNotInBooks;
+  }
+}
+
+// 30. The statement, withheld when the books tax of a head or of some vouchers could not be read.
+void booksMatchStatement(GstBooksMatchOutcome& out, const GstBooksMatchInputs& in, const std::vector<GstBookRow>& universe,
+                         const GstPortalSide& portal, const std::vector<GstStmtRow>& stmtRows) {
+  const bool portalRead = out.portalNoDocumentsWhy.isEmpty() && in.registerRead;
+  const bool fallback = in.booksFallback;
+  if (!out.booksTaxHeadsWhy.isEmpty()) {
+    out.statement = GstReconciliationStatement::withheld(
+        QStringLiteral("the books tax could not be read for one head this year, so the credit in your books is short "
+                       "by an unknown amount and no line of this bridge can be proved"),
+        !portalRead);
+  } else if (fallback) {
+    out.statement = GstReconciliationStatement::withheld(
+        QStringLiteral("the books read could not state input tax on every voucher (purchases-only fallback), so the "
+                       "books endpoint is unknown"),
+        !portalRead);
+  } else {
+    std::vector<GstStmtBook> stmtBooks;
+    for (const auto& b : universe) {
+      std::optional<GstHeads> heads;
+      if (b.heads) heads = GstHeads{b.heads->cgst, b.heads->igst, b.heads->sgst};
+      stmtBooks.push_back({b.voucherGuid, b.voucherType, b.primary(), b.gst, heads});
+    }
+    std::vector<GstStmtDoc> own, others;
+    for (int i = 0; i < portal.count; ++i) own.push_back(stmtDoc(*portal.docs[size_t(i)]));
+    for (const auto& d : in.yearOthers) others.push_back(stmtDoc(*d));
+    out.statement = gstReconciliationStatement(stmtBooks, portalRead, own, stmtRows, others);
+  }
+}
+
+// 32's counts and the data-quality findings.
+void booksMatchCounts(GstBooksMatchOutcome& out, const GstBooksMatchInputs& in, const std::vector<GstBookRow>& universe,
+                      const GstPortalSide& portal, const GstBooksSide& side, const GstJoinResult& join) {
+  out.booksCount = qint64(universe.size());
+  out.portalCount = portal.count;
+  out.skippedNoKey = side.noKey - qint64(join.noGstinPairs.size());
+  std::vector<GstPartyRow> parties;
+  std::vector<GstPairedNumbers> pairs;
+  for (const auto& r : out.rows) {
+    if (r.bucket() == GstBucket::matched || r.bucket() == GstBucket::missingInPortal)
+      parties.push_back({r.gstin, r.supplier, r.invoiceNo, r.voucherType, r.voucherNumber, r.date, r.booksValue,
+                         r.bucket() == GstBucket::missingInPortal});
+    if (r.bucket() == GstBucket::matched)
+      pairs.push_back({r.supplier, r.invoiceNo, r.portalInvoiceNo, r.portalTax, gstTierLabel(r), r.gstin, r.portalDate,
+                       r.voucherNumber, gstIsoDate(r.date), r.booksGst});
+  }
+  std::vector<GstPortalDoc> portalDocsAll;
+  for (const auto& d : in.yearInvoices) portalDocsAll.push_back(GstPortalDoc::from(*d));
+  out.dataQuality = gstDataQuality(parties, pairs, portalDocsAll);
+}
+
+}  // namespace
+
 GstBooksMatchOutcome GstBooksMatchStages::run(const GstBooksMatchInputs& in) const {
   GstBooksMatchOutcome out;
   // 12. Universe rows and note vouchers.
@@ -188,80 +277,8 @@ GstBooksMatchOutcome GstBooksMatchStages::run(const GstBooksMatchInputs& in) con
                    [](const GstBvpRow& a, const GstBvpRow& b) { return a.portalTax > b.portalTax; });
   out.rows = std::move(join.rows);
 
-  // 29. Months.
-  QHash<QString, qint64> booksDocs, portalDocs;
-  QHash<QString, double> booksTax, portalTax;
-  QMap<QString, int> booksByMonth, portalByMonth;
-  for (const auto& b : universe) {
-    const auto key = gstYyyymm(b.date);
-    if (!key) continue;
-    ++booksDocs[*key];
-    ++booksByMonth[*key];
-    if (b.primary() && b.gst > 0) booksTax[*key] += b.gst;
-  }
-  for (int i = 0; i < portal.count; ++i) {
-    const auto& d = portal.docs[size_t(i)];
-    const auto key = gstYyyymm(d->docDate());
-    if (!key) continue;
-    ++portalDocs[*key];
-    ++portalByMonth[*key];
-    portalTax[*key] += d->totalTax();
-  }
-  const QStringList unsynced = monthsBooksLookUnsynced(booksByMonth, portalByMonth);
-  bool yearOk = false;
-  const int firstYear = in.fy.section(u'-', 0, 0).toInt(&yearOk);
-  out.months = gstMonthSummaries(booksDocs, booksTax, yearOk ? firstYear : 0, portalDocs, portalTax,
-                                 QSet<QString>(unsynced.begin(), unsynced.end()));
-  out.unsyncedMonths = unsynced;
-  std::sort(out.unsyncedMonths.begin(), out.unsyncedMonths.end());
-  for (const auto& r : out.rows) {
-    if (r.published() != GstBucket::missingInBooks) continue;
-    const auto key = gstYyyymm(r.date.isEmpty() ? r.portalDate : r.date);
-    if (key && unsynced.contains(*key)) ++out.staleNotInBooks;
-  }
-
-  // 30. The statement.
-  const bool portalRead = out.portalNoDocumentsWhy.isEmpty() && in.registerRead;
-  const bool fallback = in.booksFallback;
-  if (!out.booksTaxHeadsWhy.isEmpty()) {
-    out.statement = GstReconciliationStatement::withheld(
-        QStringLiteral("the books tax could not be read for one head this year, so the credit in your books is short "
-                       "by an unknown amount and no line of this bridge can be proved"),
-        !portalRead);
-  } else if (fallback) {
-    out.statement = GstReconciliationStatement::withheld(
-        QStringLiteral("the books read could not state input tax on every voucher (purchases-only fallback), so the "
-                       "books endpoint is unknown"),
-        !portalRead);
-  } else {
-    std::vector<GstStmtBook> stmtBooks;
-    for (const auto& b : universe) {
-      std::optional<GstHeads> heads;
-      if (b.heads) heads = GstHeads{b.heads->cgst, b.heads->igst, b.heads->sgst};
-      stmtBooks.push_back({b.voucherGuid, b.voucherType, b.primary(), b.gst, heads});
-    }
-    std::vector<GstStmtDoc> own, others;
-    for (int i = 0; i < portal.count; ++i) own.push_back(stmtDoc(*portal.docs[size_t(i)]));
-    for (const auto& d : in.yearOthers) others.push_back(stmtDoc(*d));
-    out.statement = gstReconciliationStatement(stmtBooks, portalRead, own, stmtRows, others);
-  }
-
-  // 32's counts and the data-quality findings.
-  out.booksCount = qint64(universe.size());
-  out.portalCount = portal.count;
-  out.skippedNoKey = side.noKey - qint64(join.noGstinPairs.size());
-  std::vector<GstPartyRow> parties;
-  std::vector<GstPairedNumbers> pairs;
-  for (const auto& r : out.rows) {
-    if (r.bucket() == GstBucket::matched || r.bucket() == GstBucket::missingInPortal)
-      parties.push_back({r.gstin, r.supplier, r.invoiceNo, r.voucherType, r.voucherNumber, r.date, r.booksValue,
-                         r.bucket() == GstBucket::missingInPortal});
-    if (r.bucket() == GstBucket::matched)
-      pairs.push_back({r.supplier, r.invoiceNo, r.portalInvoiceNo, r.portalTax, gstTierLabel(r), r.gstin, r.portalDate,
-                       r.voucherNumber, gstIsoDate(r.date), r.booksGst});
-  }
-  std::vector<GstPortalDoc> portalDocsAll;
-  for (const auto& d : in.yearInvoices) portalDocsAll.push_back(GstPortalDoc::from(*d));
-  out.dataQuality = gstDataQuality(parties, pairs, portalDocsAll);
+  booksMatchMonths(out, in, universe, portal);
+  booksMatchStatement(out, in, universe, portal, stmtRows);
+  booksMatchCounts(out, in, universe, portal, side, join);
   return out;
 }

@@ -227,12 +227,15 @@ void pgResultToSqlite(sqlite3_context* ctx, const PgValue& v) {
       v);
 }
 
-void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
-  void* sem = &semantics;
-  const auto scalar = [&](const char* name, int nArg, RegScalar fn) {
-    regCheck(db, sqlite3_create_function_v2(db, name, nArg, kRegFlags, sem, fn, nullptr, nullptr, nullptr), name);
-  };
+namespace {
 
+// One scalar function of the semantics, registered or failed with its name.
+void pgScalar(sqlite3* db, void* sem, const char* name, int nArg, RegScalar fn) {
+  regCheck(db, sqlite3_create_function_v2(db, name, nArg, kRegFlags, sem, fn, nullptr, nullptr, nullptr), name);
+}
+
+// The collation that orders text as the server does.
+void registerPgCollation(sqlite3* db, void* sem) {
   regCheck(db,
            sqlite3_create_collation_v2(
                db, "PG_EN", SQLITE_UTF8, sem,
@@ -248,21 +251,22 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                },
                nullptr),
            "PG_EN");
+}
 
-  regCheck(db, registerGroupingKey(db), "pg_group_key");
-  regCheck(db, registerHashGrouping(db, semantics, anyGuard), "pg_hash_groups");
-  scalar("instr", 2, regInstr);
-  scalar("replace", 3, regReplace);
-  scalar("like", 2, regLike<false>);
-  scalar("like", 3, regLike<false>);
-  scalar("glob", 2, regLike<true>);
-  scalar("regexp", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+// The scalar functions over text and numbers whose results must read as the server's.
+void registerPgScalars(sqlite3* db, void* sem) {
+  pgScalar(db, sem, "instr", 2, regInstr);
+  pgScalar(db, sem, "replace", 3, regReplace);
+  pgScalar(db, sem, "like", 2, regLike<false>);
+  pgScalar(db, sem, "like", 3, regLike<false>);
+  pgScalar(db, sem, "glob", 2, regLike<true>);
+  pgScalar(db, sem, "regexp", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
     regGuarded(ctx, [&] { pgResultToSqlite(ctx, PgSemantics::regex(regArg(argv, 0), regArg(argv, 1), false)); });
   });
-  scalar("match", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+  pgScalar(db, sem, "match", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
     regGuarded(ctx, [&] { pgResultToSqlite(ctx, PgSemantics::regex(regArg(argv, 0), regArg(argv, 1), true)); });
   });
-  scalar("greatest", -1, [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  pgScalar(db, sem, "greatest", -1, [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     regGuarded(ctx, [&] {
       std::vector<PgValue> values;
       for (int i = 0; i < argc; ++i) values.push_back(regArg(argv, i));
@@ -273,7 +277,7 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
         sqlite3_result_null(ctx);
     });
   });
-  scalar("least", -1, [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+  pgScalar(db, sem, "least", -1, [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     regGuarded(ctx, [&] {
       std::vector<PgValue> values;
       for (int i = 0; i < argc; ++i) values.push_back(regArg(argv, i));
@@ -284,10 +288,10 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
         sqlite3_result_null(ctx);
     });
   });
-  scalar("pg_float8", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+  pgScalar(db, sem, "pg_float8", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
     regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).float8(regArg(argv, 0))); });
   });
-  scalar("pg_int", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+  pgScalar(db, sem, "pg_int", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
     regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).int8(regArg(argv, 0))); });
   });
   const RegScalar substrFn = [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -316,21 +320,24 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
       pgResultToSqlite(ctx, regSem(ctx).substr(regArg(argv, 0), regArg(argv, 1), k));
     });
   };
-  scalar("substr", 2, substrFn);
-  scalar("substr", 3, substrFn);
-  scalar("upper", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+  pgScalar(db, sem, "substr", 2, substrFn);
+  pgScalar(db, sem, "substr", 3, substrFn);
+  pgScalar(db, sem, "upper", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
     regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).fold(regArg(argv, 0), true)); });
   });
-  scalar("lower", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+  pgScalar(db, sem, "lower", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
     regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).fold(regArg(argv, 0), false)); });
   });
-  scalar("round", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+  pgScalar(db, sem, "round", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
     regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).round(regArg(argv, 0))); });
   });
-  scalar("round", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+  pgScalar(db, sem, "round", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
     regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).round(regArg(argv, 0), regArg(argv, 1))); });
   });
+}
 
+// The exact sum (in place of the built-in one where any column may be guarded) and BOOL_OR.
+void registerPgAggregates(sqlite3* db, void* sem, bool anyGuard) {
   if (anyGuard) {
     regCheck(db,
              sqlite3_create_window_function(
@@ -402,28 +409,34 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                },
                nullptr),
            "bool_or");
+}
 
+// The regular-expression and text conversions.
+void registerPgTextFunctions(sqlite3* db, void* sem) {
   const RegScalar replaceFn = [](sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     regGuarded(ctx, [&] {
       pgResultToSqlite(ctx, PgSemantics::regexpReplace(regArg(argv, 0), regArg(argv, 1), regArg(argv, 2),
                                                        argc > 3 ? regArg(argv, 3) : PgValue(QString()), &regSem(ctx)));
     });
   };
-  scalar("regexp_replace", 3, replaceFn);
-  scalar("regexp_replace", 4, replaceFn);
-  scalar("pg_regex_substr", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+  pgScalar(db, sem, "regexp_replace", 3, replaceFn);
+  pgScalar(db, sem, "regexp_replace", 4, replaceFn);
+  pgScalar(db, sem, "pg_regex_substr", 2, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
     regGuarded(ctx, [&] { pgResultToSqlite(ctx, PgSemantics::regexSubstr(regArg(argv, 0), regArg(argv, 1))); });
   });
-  scalar("length", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+  pgScalar(db, sem, "length", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
     regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).length(regArg(argv, 0))); });
   });
-  scalar("pg_text", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+  pgScalar(db, sem, "pg_text", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
     regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).text(regArg(argv, 0))); });
   });
-  scalar("pg_one", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
+  pgScalar(db, sem, "pg_one", 1, [](sqlite3_context* ctx, int, sqlite3_value** argv) {
     regGuarded(ctx, [&] { pgResultToSqlite(ctx, regSem(ctx).one(regArg(argv, 0))); });
   });
+}
 
+// STRING_AGG(DISTINCT ...) in the server's order, its group bounded.
+void registerPgStringAgg(sqlite3* db, void* sem) {
   regCheck(db,
            sqlite3_create_function_v2(
                db, "pg_string_agg_distinct", 2, kRegFlags, sem, nullptr,
@@ -468,4 +481,17 @@ void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
                },
                nullptr),
            "pg_string_agg_distinct");
+}
+
+}  // namespace
+
+void registerPgSemantics(sqlite3* db, PgSemantics& semantics, bool anyGuard) {
+  void* sem = &semantics;
+  registerPgCollation(db, sem);
+  regCheck(db, registerGroupingKey(db), "pg_group_key");
+  regCheck(db, registerHashGrouping(db, semantics, anyGuard), "pg_hash_groups");
+  registerPgScalars(db, sem);
+  registerPgAggregates(db, sem, anyGuard);
+  registerPgTextFunctions(db, sem);
+  registerPgStringAgg(db, sem);
 }

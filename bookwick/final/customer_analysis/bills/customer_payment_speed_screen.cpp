@@ -1,4 +1,5 @@
 #include "final/customer_analysis/bills/customer_payment_speed_screen.h"
+#include "final/customer_analysis/bills/customer_payment_speed_parts.h"
 
 #include "core/errors.h"
 #include "core/log.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-const QString kPaymentSpeedLog = QStringLiteral("[PAYMENT SPEED] ");
 const QString kPaymentSpeedOpenFailed = QStringLiteral("Could not open this voucher. Try again.");
 const QString kDash = QStringLiteral("—");
 
@@ -40,24 +40,7 @@ bool sameText(const Json* a, const QString& text) {
 }
 [[noreturn]] void paymentSpeedRefuse(const QString& text) { throw FormatError(text); }
 
-std::optional<CustomerSnapshotScope> validScope(QString company, QString ledger, QString from, QString to) {
-  CustomerSnapshotScope s{std::move(company), std::move(ledger), std::move(from), std::move(to), std::nullopt, std::nullopt};
-  try {
-    s.validate();
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
-  return s;
-}
-
 Json scopeMap(const CustomerSnapshotScope& s) { return s.selections(); }
-
-std::optional<CustomerSnapshotScope> scopeFromMap(const Json& m) {
-  for (const char* k : {"company_guid", "ledger_guid", "from_date", "to_date"})
-    if (!payment_speed::clean(json::find(m, k))) return std::nullopt;
-  return validScope(json::valueText(json::member(m, "company_guid")), json::valueText(json::member(m, "ledger_guid")), json::valueText(json::member(m, "from_date")),
-                    json::valueText(json::member(m, "to_date")));
-}
 
 class VoucherRoute final : public CallRoute {
  public:
@@ -230,7 +213,7 @@ std::optional<CustomerSnapshotScope> historyScope(const Json& reply, const QStri
   if (!from || !to || !sameText(json::find(sel, "company_guid"), companyGuid) || !sameText(json::find(sel, "ledger_guid"), ledgerGuid) ||
       !sameText(json::find(sel, "to_date"), *to))
     return std::nullopt;
-  return validScope(companyGuid, ledgerGuid, *from, *to);
+  return payment_speed_parts::validScope(companyGuid, ledgerGuid, *from, *to);
 }
 
 bool journeyFits(const Json& row, const std::optional<CustomerSnapshotScope>& scope) {
@@ -309,7 +292,7 @@ PaymentSpeedServices PaymentSpeedServices::defaults() {
   };
   s.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
   s.information = [](DialogHost* host, QString title, QString basis, Json fields, QString footer) {
-    launchAndLog(showQbInformation(host, basis, Json::object(), fields, footer, title), kPaymentSpeedLog);
+    launchAndLog(showQbInformation(host, basis, Json::object(), fields, footer, title), payment_speed_parts::kPaymentSpeedLog);
   };
   s.openVoucher = [](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString guid,
                      Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
@@ -330,11 +313,11 @@ QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, 
   Json vs = ps::map(json::find(row, "voucher_scope"));
   if (vs.empty()) vs = ps::map(json::find(row, "voucher_request"));
   if (!guid || vs.empty() || !rpc) co_return;
-  const std::optional<CustomerSnapshotScope> scope = scopeFromMap(vs);
+  const std::optional<CustomerSnapshotScope> scope = payment_speed_parts::scopeFromMap(vs);
   if (!scope) co_return;
   // The row alone cannot say whose voucher it is: another customer's row opens nothing here.
   if (scope->companyGuid != companyGuid || scope->ledgerGuid != ledgerGuid) {
-    vlog::print(kPaymentSpeedLog + QStringLiteral("voucher not opened: the row names another customer"));
+    vlog::print(payment_speed_parts::kPaymentSpeedLog + QStringLiteral("voucher not opened: the row names another customer"));
     co_return;
   }
   try {
@@ -361,33 +344,10 @@ QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, 
                                      [view] { return ScreenState::stillShown(view); });
     co_await std::move(open);
   } catch (const std::exception& e) {
-    vlog::print(kPaymentSpeedLog + QStringLiteral("voucher not opened: ") + QString::fromUtf8(e.what()));
+    vlog::print(payment_speed_parts::kPaymentSpeedLog + QStringLiteral("voucher not opened: ") + QString::fromUtf8(e.what()));
     if (ScreenState::stillShown(view) && services.notice) services.notice(view.data(), kPaymentSpeedOpenFailed);
   }
 }
-
-namespace {
-BillVoucherOpener openerFor(QPointer<ScreenState> view, QString companyName, QString companyGuid, QString ledgerGuid,
-                             CallRoutePtr rpc, PaymentSpeedServices services) {
-  BillVoucherOpener o;
-  o.open = [view, companyName, companyGuid, ledgerGuid, rpc, services](Json record) -> QCoro::Task<void> {
-    auto job = openPaymentSpeedVoucher(view, std::move(record), companyName, companyGuid, ledgerGuid, rpc, services);
-    co_await std::move(job);
-  };
-  return o;
-}
-
-QVariantMap journeyProperties(const Json& bill, std::optional<Json> reference, const QString& companyName,
-                              const QString& asOn, BillVoucherOpener onVoucher) {
-  QVariantMap p{{u"bill"_qs, json::toQString(bill.dump())},
-                {u"companyName"_qs, companyName},
-                {u"asOn"_qs, asOn},
-                {u"dueJourneyOnly"_qs, false},
-                {u"onVoucher"_qs, QVariant::fromValue(onVoucher)}};
-  if (reference) p.insert(u"selectedReference"_qs, json::toQString(reference->dump()));
-  return p;
-}
-}  // namespace
 
 // ---- the screen ------------------------------------------------------------------------------------------
 
@@ -399,7 +359,7 @@ CustomerPaymentSpeedState::CustomerPaymentSpeedState(QObject* parent)
                                                        {"dateText", &PaymentSpeedBillTile::dateText},
                                                        {"amount", &PaymentSpeedBillTile::amount}},
                                                       [](const PaymentSpeedBillTile& t) { return t.key; }, this)) {
-  setLogPrefix(kPaymentSpeedLog);
+  setLogPrefix(payment_speed_parts::kPaymentSpeedLog);
 }
 
 void CustomerPaymentSpeedState::open(const QVariantMap& p) {
@@ -438,7 +398,7 @@ void CustomerPaymentSpeedState::setInputs(Inputs in) {
   reply_.reset();
   setShown(true);
   notify_.tell(this);
-  if (!ledgerGuid_.isEmpty()) launchAndLog(reload(), kPaymentSpeedLog);
+  if (!ledgerGuid_.isEmpty()) launchAndLog(reload(), payment_speed_parts::kPaymentSpeedLog);
 }
 
 void CustomerPaymentSpeedState::close() {
@@ -577,14 +537,14 @@ PaymentSpeedSampleSheet CustomerPaymentSpeedState::sampleSheet() const {
 void CustomerPaymentSpeedState::applySample(int value) {
   if (!isShown() || !reply_ || (sampleSize_ && *sampleSize_ == value)) return;
   sampleSize_ = value;
-  launchAndLog(reload(), kPaymentSpeedLog);
+  launchAndLog(reload(), payment_speed_parts::kPaymentSpeedLog);
 }
 
 void CustomerPaymentSpeedState::startPicking() {
   if (ledgerGuid_.isEmpty() && !picking_) chooseCustomer();
 }
 
-void CustomerPaymentSpeedState::chooseCustomer() { launchAndLog(chooseCustomerFlow(), kPaymentSpeedLog); }
+void CustomerPaymentSpeedState::chooseCustomer() { launchAndLog(chooseCustomerFlow(), payment_speed_parts::kPaymentSpeedLog); }
 
 QCoro::Task<void> CustomerPaymentSpeedState::chooseCustomerFlow() {
   if (!services_.pickCustomer || picking_) co_return;
@@ -606,7 +566,7 @@ QCoro::Task<void> CustomerPaymentSpeedState::chooseCustomerFlow() {
   co_await std::move(read);
 }
 
-void CustomerPaymentSpeedState::chooseDate() { launchAndLog(chooseDateFlow(), kPaymentSpeedLog); }
+void CustomerPaymentSpeedState::chooseDate() { launchAndLog(chooseDateFlow(), payment_speed_parts::kPaymentSpeedLog); }
 
 QCoro::Task<void> CustomerPaymentSpeedState::chooseDateFlow() {
   if (!services_.chooseDate) co_return;
@@ -650,8 +610,8 @@ void CustomerPaymentSpeedState::openBill(const QString& key) {
       return;
     }
     const QString asOn = json::valueText(json::member(ps::map(json::find(row, "voucher_scope")), "to_date"));
-    QVariantMap p = journeyProperties(j, std::nullopt, in_.companyName, asOn,
-                                      openerFor(QPointer<ScreenState>(this), in_.companyName, in_.companyGuid, ledgerGuid_,
+    QVariantMap p = payment_speed_parts::journeyProperties(j, std::nullopt, in_.companyName, asOn,
+                                      payment_speed_parts::openerFor(QPointer<ScreenState>(this), in_.companyName, in_.companyGuid, ledgerGuid_,
                                                 in_.rpc, services_));
     services_.open(ScreenIds::billJourney, p);
     return;
@@ -737,171 +697,5 @@ void CustomerPaymentSpeedState::openConcernInformation() {
 
 // ---- the bill detail -------------------------------------------------------------------------------------
 
-void PaymentSpeedBillDetailState::open(const QVariantMap& p) {
-  setShown(true);
-  setRow(bill_journey::billRecordOf(p.value(u"row"_qs)).value_or(Json::object()));
-}
-
-void PaymentSpeedBillDetailState::setRow(Json row) {
-  row_ = std::move(row);
-  Q_EMIT changed();
-}
-
-QString PaymentSpeedBillDetailState::daysLine() const {
-  return ps::paymentDays(json::find(row_, "weighted_days")) + QStringLiteral(" days to pay");
-}
-
-QString PaymentSpeedBillDetailState::asOnLine() const {
-  return QStringLiteral("As on ") + ps::date(json::find(ps::map(json::find(row_, "voucher_scope")), "to_date"));
-}
-
 // ---- the overdue bills -----------------------------------------------------------------------------------
 
-PaymentSpeedVoucherListState::PaymentSpeedVoucherListState(QObject* parent)
-    : ScreenState(parent),
-      entries_(new KeyedListModel<PaymentSpeedOverdueEntry>({{"key", &PaymentSpeedOverdueEntry::key},
-                                                             {"title", &PaymentSpeedOverdueEntry::title},
-                                                             {"caption", &PaymentSpeedOverdueEntry::caption},
-                                                             {"amount", &PaymentSpeedOverdueEntry::amount},
-                                                             {"basis", &PaymentSpeedOverdueEntry::basis},
-                                                             {"dueLine", &PaymentSpeedOverdueEntry::dueLine},
-                                                             {"overdueLine", &PaymentSpeedOverdueEntry::overdueLine},
-                                                             {"unavailable", &PaymentSpeedOverdueEntry::unavailable},
-                                                             {"journey", &PaymentSpeedOverdueEntry::journey},
-                                                             {"tappable", &PaymentSpeedOverdueEntry::tappable},
-                                                             {"dueJourney", &PaymentSpeedOverdueEntry::dueJourney}},
-                                                            [](const PaymentSpeedOverdueEntry& e) { return e.key; }, this)) {
-  setLogPrefix(kPaymentSpeedLog);
-}
-
-void PaymentSpeedVoucherListState::open(const QVariantMap& p) {
-  std::vector<Json> rows;
-  if (const std::optional<Json> list = bill_journey::billRecordOf(p.value(u"rows"_qs)); list) rows = ps::maps(&*list);
-  else if (p.value(u"rows"_qs).typeId() == QMetaType::QString)
-  {
-    const Json parsed = Json::parse(p.value(u"rows"_qs).toString().toStdString(), nullptr, false);
-    rows = ps::maps(&parsed);
-  }
-  std::optional<CustomerSnapshotScope> scope;
-  if (const std::optional<Json> s = bill_journey::billRecordOf(p.value(u"scope"_qs))) scope = scopeFromMap(*s);
-  setInputs(p.value(u"title"_qs).toString(), p.value(u"companyName"_qs).toString(), p.value(u"companyGuid"_qs).toString(),
-            p.value(u"ledgerGuid"_qs).toString(), p.value(u"emptyText"_qs).toString(), std::move(rows), std::move(scope),
-            customerChainRoute(p));
-}
-
-void PaymentSpeedVoucherListState::setInputs(QString title, QString companyName, QString companyGuid, QString ledgerGuid,
-                                             QString emptyText, std::vector<Json> rows,
-                                             std::optional<CustomerSnapshotScope> scope, CallRoutePtr rpc) {
-  title_ = std::move(title);
-  companyName_ = std::move(companyName);
-  companyGuid_ = std::move(companyGuid);
-  ledgerGuid_ = std::move(ledgerGuid);
-  emptyText_ = std::move(emptyText);
-  rows_ = std::move(rows);
-  scope_ = std::move(scope);
-  rpc_ = rpc ? rpc : cloudRoute();
-  setShown(true);
-  rebuild();
-}
-
-void PaymentSpeedVoucherListState::setLayoutWidth(double w) {
-  if (w == layoutWidth_) return;
-  const bool was = narrow();
-  layoutWidth_ = w;
-  if (was != narrow()) Q_EMIT layoutChanged();
-}
-
-bool PaymentSpeedVoucherListState::narrow() const { return layoutWidth_ < 360 || textScale_ > 1.3 + 1e-9; }
-
-void PaymentSpeedVoucherListState::setTextScale(double s) {
-  if (s == textScale_) return;
-  const bool was = narrow();
-  textScale_ = s;
-  if (was != narrow()) Q_EMIT layoutChanged();
-}
-
-BillVoucherOpener PaymentSpeedVoucherListState::opener() const {
-  return openerFor(QPointer<ScreenState>(const_cast<PaymentSpeedVoucherListState*>(this)), companyName_, companyGuid_,
-                   ledgerGuid_, rpc_, services_);
-}
-
-void PaymentSpeedVoucherListState::rebuild() {
-  std::vector<PaymentSpeedOverdueEntry> out;
-  for (const Json& row : rows_) {
-    PaymentSpeedOverdueEntry e;
-    e.key = QStringLiteral("payment-speed-overdue-") + ps::rowKey(row);
-    const Json* kind = json::find(row, "kind");
-    QString title = kind && !kind->is_null() ? json::valueText(*kind) : QStringLiteral("Voucher");
-    if (ps::clean(json::find(row, "source_kind"))) title += QStringLiteral(" · ") + json::valueText(json::member(row, "source_kind"));
-    e.title = (title + u' ' + ps::voucherNumber(row)).trimmed();
-    QStringList caption{ps::date(json::find(row, "date"))};
-    if (const Json* named = json::find(row, "named_the_bill"); named && named->is_boolean() && !named->get<bool>())
-      caption << QStringLiteral("Applied to oldest unpaid bill");
-    const bool hasGuid = ps::clean(json::find(row, "voucher_guid")).has_value();
-    if (!hasGuid) caption << QStringLiteral("Original voucher unavailable");
-    e.caption = caption.join(QStringLiteral(" · "));
-    e.amount = QbMoney::exact(ps::number(json::find(row, "amount")));
-    if (ps::clean(json::find(row, "basis_label"))) e.basis = json::valueText(json::member(row, "basis_label"));
-    if (ps::clean(json::find(row, "effective_due_date"))) {
-      const QString basis = json::valueText(json::member(row, "basis"));
-      e.dueLine = (basis == u"billTerms" || basis == u"customerTerms" ? QStringLiteral("Recorded due date")
-                                                                       : QStringLiteral("Expected payment date")) +
-                  QStringLiteral(": ") + ps::date(json::find(row, "effective_due_date"));
-    }
-    if (ps::clean(json::find(row, "overdue_from_date"))) {
-      e.overdueLine = QStringLiteral("Overdue from ") + ps::date(json::find(row, "overdue_from_date"));
-      if (const std::optional<double> allow = ps::number(json::find(row, "due_now_allowance_days")); allow && *allow > 0)
-        e.overdueLine += QStringLiteral(" · ") + QbQty::format(allow) + QStringLiteral(" days allowance");
-    }
-    e.journey = ps::journeyFits(row, scope_);
-    if (!e.journey)
-      e.unavailable = QStringLiteral("Bill journey unavailable. ") +
-                      (hasGuid ? QStringLiteral("Tap to open the original voucher.") : QStringLiteral("Original voucher unavailable."));
-    e.tappable = e.journey || hasGuid;
-    const Json dj = ps::map(json::find(row, "due_date_journey"));
-    QString asOn = json::valueText(json::member(dj, "as_on"));
-    if (asOn.isEmpty()) asOn = json::valueText(json::member(ps::map(json::find(row, "voucher_scope")), "to_date"));
-    const Json* amount = json::find(row, "amount");
-    e.dueJourney = {{u"journey"_qs, json::toQString(dj.dump())},
-                    {u"party"_qs, json::valueText(json::member(row, "customer_name"))},
-                    {u"reference"_qs, ps::voucherNumber(row)},
-                    {u"asOn"_qs, asOn},
-                    {u"amount"_qs, amount ? json::valueText(*amount) : QString()},
-                    {u"hasVoucher"_qs, hasGuid}};
-    out.push_back(std::move(e));
-  }
-  entries_->setRows(std::move(out));
-  Q_EMIT changed();
-}
-
-const Json* PaymentSpeedVoucherListState::rowOf(const QString& key) const {
-  for (const Json& row : rows_)
-    if (QStringLiteral("payment-speed-overdue-") + ps::rowKey(row) == key) return &row;
-  return nullptr;
-}
-
-void PaymentSpeedVoucherListState::tap(const QString& key) {
-  const Json* row = rowOf(key);
-  if (!row) return;
-  if (ps::journeyFits(*row, scope_)) {
-    openJourney(key);
-    return;
-  }
-  if (ps::clean(json::find(*row, "voucher_guid"))) launchAndLog(openVoucher(*row), kPaymentSpeedLog);
-}
-
-void PaymentSpeedVoucherListState::openJourney(const QString& key) {
-  const Json* row = rowOf(key);
-  if (!row || !ps::journeyFits(*row, scope_) || !services_.open) return;
-  const Json* ref = json::find(*row, "journey_reference");
-  std::optional<Json> reference;
-  if (ref && ref->is_object()) reference = *ref;
-  services_.open(ScreenIds::billJourney,
-                 journeyProperties(ps::map(json::find(*row, "journey")), reference, companyName_, scope_->toDate, opener()));
-}
-
-QCoro::Task<void> PaymentSpeedVoucherListState::openVoucher(Json row) {
-  auto job = openPaymentSpeedVoucher(QPointer<ScreenState>(this), std::move(row), companyName_, companyGuid_, ledgerGuid_,
-                                     rpc_, services_);
-  co_await std::move(job);
-}

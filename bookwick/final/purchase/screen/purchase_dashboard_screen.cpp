@@ -350,6 +350,15 @@ PurchaseReadState FinalPurchaseScreenState::readCard() const {
 
 void FinalPurchaseScreenState::compose() {
   const Json& overview = part("overview");
+  composeHeadline(overview);
+  composeEvidence(overview);
+  composeBreakup(overview);
+  composeTop();
+  composeBridge();
+  composeQuestions();
+}
+
+void FinalPurchaseScreenState::composeHeadline(const Json& overview) {
   // The headline.
   const Json& heroFigure = at(overview, "hero");
   const std::optional<double> heroValue = QbFields::number(at(heroFigure, "value"));
@@ -391,7 +400,9 @@ void FinalPurchaseScreenState::compose() {
       }
     trendPoints_[i]->setRows(std::move(points));
   }
+}
 
+void FinalPurchaseScreenState::composeEvidence(const Json& overview) {
   // The accounting evidence: the bridge under its door, the overview's and the tab's without it; a month page
   // shows the whole overview's.
   const bool shown = shownReply();
@@ -400,7 +411,9 @@ void FinalPurchaseScreenState::compose() {
                               : std::vector<PurchaseEvidenceCardRow>());
   overviewEvidence_->setRows(shown ? evidenceCardsOf(overview, !monthPage()) : std::vector<PurchaseEvidenceCardRow>());
   tabEvidence_->setRows(shown && !monthPage() ? evidenceCardsOf(part(tab_.toUtf8().constData()), true) : std::vector<PurchaseEvidenceCardRow>());
+}
 
+void FinalPurchaseScreenState::composeBreakup(const Json& overview) {
   // The ledger breakup.
   const Json& rows = at(overview, "rows");
   const int rowCount = rows.is_array() ? int(rows.size()) : 0;
@@ -445,7 +458,9 @@ void FinalPurchaseScreenState::compose() {
                                            : u"View all "_s + plainText(at(overview, "row_count")) + u" Purchase ledgers"_s,
               .viewAll = (ledgersExpanded_ || rowCount <= 3) && hasMore,
               .caveats = purchase_views::caveats(overview)};
+}
 
+void FinalPurchaseScreenState::composeTop() {
   // The top card.
   const Json& tabPart = part(tab_.toUtf8().constData());
   std::vector<PurchaseDashTab> tabs;
@@ -502,13 +517,17 @@ void FinalPurchaseScreenState::compose() {
           .fullExact = full.exact,
           .more = tabAvailable && purchase_dashboard::canLoadMore(tabPart, limit_),
           .viewAll = u"View all "_s + noun};
+}
 
+void FinalPurchaseScreenState::composeBridge() {
   // The reconciliation door.
   const Json& bridge = at(part("items"), "item_bridge");
   bridge_ = {.shown = shownReply() && bridge.is_object() && !bridge.empty(),
              .line = purchase_dashboard::bridgeLine(bridge),
              .open = bridgeOpen_};
+}
 
+void FinalPurchaseScreenState::composeQuestions() {
   // The questions.
   std::vector<PurchaseDashRow> questions;
   const Json& dir = reply_ ? at(*reply_, "questions") : nullJson();

@@ -314,6 +314,12 @@ class FinalPurchaseScreenState : public ScreenState {
   }
   void reset();
   void compose();
+  void composeHeadline(const Json& overview);
+  void composeEvidence(const Json& overview);
+  void composeBreakup(const Json& overview);
+  void composeTop();
+  void composeBridge();
+  void composeQuestions();
   const Json& part(const char* key) const;
   QVariantMap questionProperties(const Json& part, const Json* question, const Json* row) const;
   void push(QString id, QVariantMap properties);

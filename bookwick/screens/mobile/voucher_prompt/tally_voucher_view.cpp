@@ -210,153 +210,9 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
   }
 
   const Json totals = r.totals();
-  if (layout == TallyLayout::Particulars) {
-    const QString figure = amount(r.amount().value_or(QString()));
-    rows.push_back(row(TallyRowKind::Head, QStringLiteral("head"), QStringLiteral("Particulars"), {}, {}, QStringLiteral("Amount")));
-    TallyRow party = row(TallyRowKind::Party, QStringLiteral("partyLine"), r.name("party").value_or(QString()), {}, {}, figure);
-    party.strong = true;
-    if (balanceBefore) party.b = QStringLiteral("Cur Bal: ") + *balanceBefore;
-    rows.push_back(std::move(party));
-    const auto bills = r.billAllocations();
-    const QString side = kind == QLatin1String("Payment") ? QStringLiteral(" Dr") : QStringLiteral(" Cr");
-    int i = 0;
-    for (const Json& b : bills) {
-      const QString type = textOf(b, "bill_type");
-      TallyRow alloc = row(TallyRowKind::Alloc, QStringLiteral("alloc.%1").arg(i++),
-                           type == QLatin1String("Agst Ref") ? QStringLiteral("Agst Ref  ") + textOf(b, "name") : type, {}, {},
-                           amount(textOf(b, "amount")) + side);
-      alloc.indent = true;
-      rows.push_back(std::move(alloc));
-    }
-    if (bills.empty())
-      if (const QString type = textOf(data, "billType"); !type.isEmpty()) {
-        const QString name = textOf(data, "billName");
-        TallyRow alloc = row(TallyRowKind::Alloc, QStringLiteral("alloc.0"), name.isEmpty() ? type : type + QStringLiteral("  ") + name);
-        alloc.indent = true;
-        rows.push_back(std::move(alloc));
-      }
-    i = 0;
-    for (const auto& line : r.ledgerLines())
-      rows.push_back(row(TallyRowKind::Line, QStringLiteral("line.%1").arg(i++), nameIn(line.line, "ledger"), {}, {},
-                         amount(textOf(line.line, "amount"))));
-    TallyRow total = row(TallyRowKind::Total, QStringLiteral("total"), QStringLiteral("Total"), {}, {}, figure);
-    total.id = QStringLiteral("tally.total");
-    rows.push_back(std::move(total));
-  } else if (layout == TallyLayout::Invoice) {
-    const auto quote = r.quoteLines();
-    rows.push_back(row(TallyRowKind::Head, QStringLiteral("head"), QStringLiteral("Name of Item")));
-    rows.push_back(row(TallyRowKind::Columns, QStringLiteral("columns"), QStringLiteral("Quantity"), QStringLiteral("Rate"),
-                       QStringLiteral("per"), QStringLiteral("Amount")));
-    std::vector<Json> plans;
-    if (data.contains("batchPlans") && data["batchPlans"].is_array())
-      for (const Json& p : data["batchPlans"])
-        if (p.is_object()) plans.push_back(p);
-    int stock = 0;
-    QString onlyQuantity;
-    for (size_t i = 0; i < items.size(); ++i) {
-      const Json& it = items[i];
-      if (!stockLine(it)) continue;
-      ++stock;
-      const Json q = i < quote.size() ? quote[i] : Json::object();
-      const QString unit = textOf(it, "unit");
-      const QString quantity = (textOf(it, "quantity") + QLatin1Char(' ') + unit).trimmed();
-      onlyQuantity = quantity;
-      TallyRow name = row(TallyRowKind::Item, QStringLiteral("item.%1").arg(i), nameIn(it, "item"));
-      name.strong = true;
-      rows.push_back(std::move(name));
-      rows.push_back(row(TallyRowKind::Figures, QStringLiteral("item.%1.figures").arg(i), quantity,
-                         amount(textOf(q, "netRate")), unit, amount(textOf(q, "taxable"))));
-      if (const QString godown = nameIn(it, "godown"); !godown.isEmpty())
-        rows.push_back(row(TallyRowKind::Godown, QStringLiteral("item.%1.godown").arg(i), QStringLiteral("Godown : ") + godown));
-      if (it.contains("batchAllocations") && it["batchAllocations"].is_array()) {
-        int b = 0;
-        for (const Json& batch : it["batchAllocations"]) {
-          if (!batch.is_object()) continue;
-          const QString k = QStringLiteral("item.%1.batch.%2").arg(i).arg(b++);
-          TallyRow head = row(TallyRowKind::Batch, k, QStringLiteral("Batch : ") + textOf(batch, "batch_name"));
-          head.indent = true;
-          rows.push_back(std::move(head));
-          TallyRow figures = row(TallyRowKind::Figures, k + QStringLiteral(".figures"),
-                                 (textOf(batch, "qty") + QLatin1Char(' ') + unit).trimmed(), {}, {},
-                                 amount(textOf(batch, "amount")));
-          figures.indent = true;
-          rows.push_back(std::move(figures));
-          const QString godownGuid = textOf(batch, "godown_guid");
-          for (const Json& p : plans) {
-            if (!p.contains("itemIndex") || !p["itemIndex"].is_number() || p["itemIndex"].get<double>() != double(i)) continue;
-            if (!p.contains("godownOptions") || !p["godownOptions"].is_array()) continue;
-            for (const Json& o : p["godownOptions"])
-              if (o.is_object() && !godownGuid.isEmpty() && textOf(o, "value") == godownGuid) {
-                TallyRow g = row(TallyRowKind::Godown, k + QStringLiteral(".godown"), QStringLiteral("Godown : ") + textOf(o, "label"));
-                g.indent = true;
-                rows.push_back(std::move(g));
-              }
-          }
-          if (batch.contains("alternate_qty") && !batch["alternate_qty"].is_null()) {
-            const QString extra = it.contains("item") && it["item"].is_object() ? textOf(it["item"], "additionalUnit") : QString();
-            TallyRow alt = row(TallyRowKind::Godown, k + QStringLiteral(".alternate"),
-                               QStringLiteral("Alternate quantity : ") + textOf(batch, "alternate_qty") + QLatin1Char(' ') + extra);
-            alt.indent = true;
-            rows.push_back(std::move(alt));
-          }
-        }
-      }
-    }
-    rows.push_back(row(TallyRowKind::Gap, QStringLiteral("gap.items")));
-    Rows ledgerRows;
-    const QString goods = r.name("goodsLedger").value_or(QString());
-    for (size_t j = 0; j < items.size(); ++j) {
-      const Json& it = items[j];
-      if (stockLine(it)) continue;
-      QString name = nameIn(it, "ledger");
-      if (name.isEmpty()) name = goods;
-      QString figure = j < quote.size() ? textOf(quote[j], "taxable") : QString();
-      if (figure.isEmpty()) figure = textOf(it, "rate");
-      ledgerRows.push_back(row(TallyRowKind::Ledger, QStringLiteral("ledger.%1").arg(j), name, {}, {}, amount(figure)));
-    }
-    for (auto& t : taxRows(r)) ledgerRows.push_back(std::move(t));
-    QString adjustment = textOf(totals, "adjustment");
-    if (adjustment.isEmpty()) adjustment = QStringLiteral("0");
-    bool ok = false;
-    const double adj = adjustment.toDouble(&ok);
-    if (ok && adj != 0)
-      if (const auto roundOff = r.name("roundOffLedger"))
-        ledgerRows.push_back(row(TallyRowKind::Ledger, QStringLiteral("roundOff"), *roundOff, {}, {},
-                                 adjustment.startsWith(QLatin1Char('-')) ? QStringLiteral("(-)") + amount(adjustment.mid(1))
-                                                                         : amount(adjustment)));
-    if (ledgerRows.empty()) rows.push_back(row(TallyRowKind::Gap, QStringLiteral("gap.ledgers")));
-    for (auto& l : ledgerRows) rows.push_back(std::move(l));
-    TallyRow total = row(TallyRowKind::Total, QStringLiteral("total"), QStringLiteral("Total"),
-                         stock == 1 ? onlyQuantity : QString(), {}, amount(textOf(totals, "gross")));
-    total.id = QStringLiteral("tally.total");
-    total.strong = true;
-    rows.push_back(std::move(total));
-  } else {
-    rows.push_back(row(TallyRowKind::Head, QStringLiteral("head"), QStringLiteral("Particulars · Debit / Credit")));
-    int i = 0;
-    for (const Json& l : r.reviewLines()) {
-      const QString side = textOf(l, "side") == QLatin1String("debit") ? QStringLiteral("Dr") : QStringLiteral("Cr");
-      const int n = i++;
-      rows.push_back(row(TallyRowKind::Line, QStringLiteral("entry.%1").arg(n), side + QStringLiteral("  ") + textOf(l, "name"), {}, {},
-                         amount(textOf(l, "amount"))));
-      if (l.contains("billAllocations") && l["billAllocations"].is_array()) {
-        int b = 0;
-        for (const Json& a : l["billAllocations"]) {
-          if (!a.is_object()) continue;
-          const QString type = textOf(a, "bill_type");
-          TallyRow alloc = row(TallyRowKind::Alloc, QStringLiteral("entry.%1.bill.%2").arg(n).arg(b++),
-                               type == QLatin1String("On Account") ? type : type + QStringLiteral("  ") + textOf(a, "name"), {}, {},
-                               amount(textOf(a, "amount")));
-          alloc.indent = true;
-          rows.push_back(std::move(alloc));
-        }
-      }
-    }
-    TallyRow sums = row(TallyRowKind::Totals, QStringLiteral("totals"),
-                        QStringLiteral("Debit  ") + amount(r.debitTotal().value_or(QString())),
-                        QStringLiteral("Credit  ") + amount(r.creditTotal().value_or(QString())));
-    rows.push_back(std::move(sums));
-  }
+  if (layout == TallyLayout::Particulars) particularsRows(rows, r, kind, balanceBefore);
+  else if (layout == TallyLayout::Invoice) invoiceRows(rows, r, items, totals);
+  else entryRows(rows, r);
 
   // The amount in words: the quote's gross, else the amount.
   const bool quoted = r.quote().has_value();
@@ -379,6 +235,165 @@ std::vector<TallyRow> TallyVoucherView::voucher(const VoucherUnderstanding& r, c
     rows.back().panelLast = true;
   }
   return rows;
+}
+
+// A receipt's or payment's particulars: the party with its bills, the other lines, the total.
+void TallyVoucherView::particularsRows(std::vector<TallyRow>& rows, const VoucherUnderstanding& r, const QString& kind,
+                                       const std::optional<QString>& balanceBefore) {
+  const Json& data = r.data();
+  const QString figure = amount(r.amount().value_or(QString()));
+  rows.push_back(row(TallyRowKind::Head, QStringLiteral("head"), QStringLiteral("Particulars"), {}, {}, QStringLiteral("Amount")));
+  TallyRow party = row(TallyRowKind::Party, QStringLiteral("partyLine"), r.name("party").value_or(QString()), {}, {}, figure);
+  party.strong = true;
+  if (balanceBefore) party.b = QStringLiteral("Cur Bal: ") + *balanceBefore;
+  rows.push_back(std::move(party));
+  const auto bills = r.billAllocations();
+  const QString side = kind == QLatin1String("Payment") ? QStringLiteral(" Dr") : QStringLiteral(" Cr");
+  int i = 0;
+  for (const Json& b : bills) {
+    const QString type = textOf(b, "bill_type");
+    TallyRow alloc = row(TallyRowKind::Alloc, QStringLiteral("alloc.%1").arg(i++),
+                         type == QLatin1String("Agst Ref") ? QStringLiteral("Agst Ref  ") + textOf(b, "name") : type, {}, {},
+                         amount(textOf(b, "amount")) + side);
+    alloc.indent = true;
+    rows.push_back(std::move(alloc));
+  }
+  if (bills.empty())
+    if (const QString type = textOf(data, "billType"); !type.isEmpty()) {
+      const QString name = textOf(data, "billName");
+      TallyRow alloc = row(TallyRowKind::Alloc, QStringLiteral("alloc.0"), name.isEmpty() ? type : type + QStringLiteral("  ") + name);
+      alloc.indent = true;
+      rows.push_back(std::move(alloc));
+    }
+  i = 0;
+  for (const auto& line : r.ledgerLines())
+    rows.push_back(row(TallyRowKind::Line, QStringLiteral("line.%1").arg(i++), nameIn(line.line, "ledger"), {}, {},
+                       amount(textOf(line.line, "amount"))));
+  TallyRow total = row(TallyRowKind::Total, QStringLiteral("total"), QStringLiteral("Total"), {}, {}, figure);
+  total.id = QStringLiteral("tally.total");
+  rows.push_back(std::move(total));
+}
+
+// An invoice's items with their figures, godowns and batches, then its ledgers, taxes and round-off.
+void TallyVoucherView::invoiceRows(std::vector<TallyRow>& rows, const VoucherUnderstanding& r, const std::vector<Json>& items,
+                                   const Json& totals) {
+  const Json& data = r.data();
+  const auto quote = r.quoteLines();
+  rows.push_back(row(TallyRowKind::Head, QStringLiteral("head"), QStringLiteral("Name of Item")));
+  rows.push_back(row(TallyRowKind::Columns, QStringLiteral("columns"), QStringLiteral("Quantity"), QStringLiteral("Rate"),
+                     QStringLiteral("per"), QStringLiteral("Amount")));
+  std::vector<Json> plans;
+  if (data.contains("batchPlans") && data["batchPlans"].is_array())
+    for (const Json& p : data["batchPlans"])
+      if (p.is_object()) plans.push_back(p);
+  int stock = 0;
+  QString onlyQuantity;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Json& it = items[i];
+    if (!stockLine(it)) continue;
+    ++stock;
+    const Json q = i < quote.size() ? quote[i] : Json::object();
+    const QString unit = textOf(it, "unit");
+    const QString quantity = (textOf(it, "quantity") + QLatin1Char(' ') + unit).trimmed();
+    onlyQuantity = quantity;
+    TallyRow name = row(TallyRowKind::Item, QStringLiteral("item.%1").arg(i), nameIn(it, "item"));
+    name.strong = true;
+    rows.push_back(std::move(name));
+    rows.push_back(row(TallyRowKind::Figures, QStringLiteral("item.%1.figures").arg(i), quantity,
+                       amount(textOf(q, "netRate")), unit, amount(textOf(q, "taxable"))));
+    if (const QString godown = nameIn(it, "godown"); !godown.isEmpty())
+      rows.push_back(row(TallyRowKind::Godown, QStringLiteral("item.%1.godown").arg(i), QStringLiteral("Godown : ") + godown));
+    if (it.contains("batchAllocations") && it["batchAllocations"].is_array()) {
+      int b = 0;
+      for (const Json& batch : it["batchAllocations"]) {
+        if (!batch.is_object()) continue;
+        const QString k = QStringLiteral("item.%1.batch.%2").arg(i).arg(b++);
+        TallyRow head = row(TallyRowKind::Batch, k, QStringLiteral("Batch : ") + textOf(batch, "batch_name"));
+        head.indent = true;
+        rows.push_back(std::move(head));
+        TallyRow figures = row(TallyRowKind::Figures, k + QStringLiteral(".figures"),
+                               (textOf(batch, "qty") + QLatin1Char(' ') + unit).trimmed(), {}, {},
+                               amount(textOf(batch, "amount")));
+        figures.indent = true;
+        rows.push_back(std::move(figures));
+        const QString godownGuid = textOf(batch, "godown_guid");
+        for (const Json& p : plans) {
+          if (!p.contains("itemIndex") || !p["itemIndex"].is_number() || p["itemIndex"].get<double>() != double(i)) continue;
+          if (!p.contains("godownOptions") || !p["godownOptions"].is_array()) continue;
+          for (const Json& o : p["godownOptions"])
+            if (o.is_object() && !godownGuid.isEmpty() && textOf(o, "value") == godownGuid) {
+              TallyRow g = row(TallyRowKind::Godown, k + QStringLiteral(".godown"), QStringLiteral("Godown : ") + textOf(o, "label"));
+              g.indent = true;
+              rows.push_back(std::move(g));
+            }
+        }
+        if (batch.contains("alternate_qty") && !batch["alternate_qty"].is_null()) {
+          const QString extra = it.contains("item") && it["item"].is_object() ? textOf(it["item"], "additionalUnit") : QString();
+          TallyRow alt = row(TallyRowKind::Godown, k + QStringLiteral(".alternate"),
+                             QStringLiteral("Alternate quantity : ") + textOf(batch, "alternate_qty") + QLatin1Char(' ') + extra);
+          alt.indent = true;
+          rows.push_back(std::move(alt));
+        }
+      }
+    }
+  }
+  rows.push_back(row(TallyRowKind::Gap, QStringLiteral("gap.items")));
+  Rows ledgerRows;
+  const QString goods = r.name("goodsLedger").value_or(QString());
+  for (size_t j = 0; j < items.size(); ++j) {
+    const Json& it = items[j];
+    if (stockLine(it)) continue;
+    QString name = nameIn(it, "ledger");
+    if (name.isEmpty()) name = goods;
+    QString figure = j < quote.size() ? textOf(quote[j], "taxable") : QString();
+    if (figure.isEmpty()) figure = textOf(it, "rate");
+    ledgerRows.push_back(row(TallyRowKind::Ledger, QStringLiteral("ledger.%1").arg(j), name, {}, {}, amount(figure)));
+  }
+  for (auto& t : taxRows(r)) ledgerRows.push_back(std::move(t));
+  QString adjustment = textOf(totals, "adjustment");
+  if (adjustment.isEmpty()) adjustment = QStringLiteral("0");
+  bool ok = false;
+  const double adj = adjustment.toDouble(&ok);
+  if (ok && adj != 0)
+    if (const auto roundOff = r.name("roundOffLedger"))
+      ledgerRows.push_back(row(TallyRowKind::Ledger, QStringLiteral("roundOff"), *roundOff, {}, {},
+                               adjustment.startsWith(QLatin1Char('-')) ? QStringLiteral("(-)") + amount(adjustment.mid(1))
+                                                                       : amount(adjustment)));
+  if (ledgerRows.empty()) rows.push_back(row(TallyRowKind::Gap, QStringLiteral("gap.ledgers")));
+  for (auto& l : ledgerRows) rows.push_back(std::move(l));
+  TallyRow total = row(TallyRowKind::Total, QStringLiteral("total"), QStringLiteral("Total"),
+                       stock == 1 ? onlyQuantity : QString(), {}, amount(textOf(totals, "gross")));
+  total.id = QStringLiteral("tally.total");
+  total.strong = true;
+  rows.push_back(std::move(total));
+}
+
+// A journal's or contra's entries with their bills and the debit and credit totals.
+void TallyVoucherView::entryRows(std::vector<TallyRow>& rows, const VoucherUnderstanding& r) {
+  rows.push_back(row(TallyRowKind::Head, QStringLiteral("head"), QStringLiteral("Particulars · Debit / Credit")));
+  int i = 0;
+  for (const Json& l : r.reviewLines()) {
+    const QString side = textOf(l, "side") == QLatin1String("debit") ? QStringLiteral("Dr") : QStringLiteral("Cr");
+    const int n = i++;
+    rows.push_back(row(TallyRowKind::Line, QStringLiteral("entry.%1").arg(n), side + QStringLiteral("  ") + textOf(l, "name"), {}, {},
+                       amount(textOf(l, "amount"))));
+    if (l.contains("billAllocations") && l["billAllocations"].is_array()) {
+      int b = 0;
+      for (const Json& a : l["billAllocations"]) {
+        if (!a.is_object()) continue;
+        const QString type = textOf(a, "bill_type");
+        TallyRow alloc = row(TallyRowKind::Alloc, QStringLiteral("entry.%1.bill.%2").arg(n).arg(b++),
+                             type == QLatin1String("On Account") ? type : type + QStringLiteral("  ") + textOf(a, "name"), {}, {},
+                             amount(textOf(a, "amount")));
+        alloc.indent = true;
+        rows.push_back(std::move(alloc));
+      }
+    }
+  }
+  TallyRow sums = row(TallyRowKind::Totals, QStringLiteral("totals"),
+                      QStringLiteral("Debit  ") + amount(r.debitTotal().value_or(QString())),
+                      QStringLiteral("Credit  ") + amount(r.creditTotal().value_or(QString())));
+  rows.push_back(std::move(sums));
 }
 
 std::vector<TallyBlock> TallyVoucherView::blocks(const VoucherUnderstanding& r) {

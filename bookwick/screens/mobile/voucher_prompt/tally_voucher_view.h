@@ -4,6 +4,7 @@
 // (items, particulars or Dr/Cr lines), the detail panels, the bill-date note and the details kept only here.
 // Everything is plain rows built from the reading; the page that zooms and pans them takes its transform and
 // its "bring" offsets from TallyZoom.
+#include "core/json.h"
 #include "kits/base/keyed_list_model.h"
 
 #include <QObject>
@@ -89,6 +90,14 @@ class TallyVoucherView {
   // Every row of the page: the voucher panel, the detail panels, the note and the kept panel.
   static std::vector<TallyRow> page(const VoucherUnderstanding& r, const QString& companyName,
                                     const std::optional<QString>& balanceBefore);
+
+ private:
+  // The voucher panel's body by its layout.
+  static void particularsRows(std::vector<TallyRow>& rows, const VoucherUnderstanding& r, const QString& kind,
+                              const std::optional<QString>& balanceBefore);
+  static void invoiceRows(std::vector<TallyRow>& rows, const VoucherUnderstanding& r, const std::vector<Json>& items,
+                          const Json& totals);
+  static void entryRows(std::vector<TallyRow>& rows, const VoucherUnderstanding& r);
 };
 
 // The page's transform: a page point p shows at scale × p + (x, y).
