@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -29,6 +30,7 @@ Column {
         Repeater {
             model: rowsView.rows
             delegate: Item {
+                id: rowDelegate
                 required property var modelData
                 objectName: modelData.key
                 width: rowsView.width
@@ -45,7 +47,7 @@ Column {
                             width: parent.width - rowValue.width - 12
                             role: "reportBody"
                             wrapMode: Text.Wrap
-                            text: modelData.label
+                            text: rowDelegate.modelData.label
                         }
                         StyledText {
                             id: rowValue
@@ -54,33 +56,33 @@ Column {
                             horizontalAlignment: Text.AlignRight
                             role: "reportMetric"; size: 15
                             wrapMode: Text.Wrap
-                            text: modelData.valueText
+                            text: rowDelegate.modelData.valueText
                         }
                         StyledText {
                             id: rowExact
                             anchors.right: parent.right
                             anchors.top: rowValue.bottom
-                            visible: modelData.exactText !== ""
+                            visible: rowDelegate.modelData.exactText !== ""
                             height: visible ? implicitHeight : 0
                             role: "reportBody"
-                            text: modelData.exactText
+                            text: rowDelegate.modelData.exactText
                         }
                     }
                     AnalysisBarItem {
                         width: parent.width
-                        height: modelData.barHeight
-                        start: modelData.start
-                        end: modelData.end
-                        zero: modelData.zero
-                        negative: modelData.negative
+                        height: rowDelegate.modelData.barHeight
+                        start: rowDelegate.modelData.start
+                        end: rowDelegate.modelData.end
+                        zero: rowDelegate.modelData.zero
+                        negative: rowDelegate.modelData.negative
                         keepIncomeColour: root.chart ? root.chart.keepIncomeColour : false
                         dark: root.dark
                     }
                 }
                 VTapArea {
-                    enabled: modelData.drill !== ""
-                    Accessible.name: modelData.label + ", " + modelData.valueText
-                    onTapped: root.chart.open(modelData.drill)
+                    enabled: rowDelegate.modelData.drill !== ""
+                    Accessible.name: rowDelegate.modelData.label + ", " + rowDelegate.modelData.valueText
+                    onTapped: root.chart.open(rowDelegate.modelData.drill)
                 }
             }
         }
@@ -102,13 +104,14 @@ Column {
     Repeater {
         model: root.layoutKind === AnalysisChartState.Groups ? root.chart.groups : []
         delegate: Column {
+            id: groupDelegate
             required property var modelData
             required property int index
             width: root.width
             spacing: 8
-            Rectangle { visible: index > 0; width: parent.width; height: 1; color: OnbPalette.border }
-            StyledText { role: "reportName"; width: parent.width; wrapMode: Text.Wrap; text: modelData.label }
-            ComparisonRows { rows: modelData.rows }
+            Rectangle { visible: groupDelegate.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+            StyledText { role: "reportName"; width: parent.width; wrapMode: Text.Wrap; text: groupDelegate.modelData.label }
+            ComparisonRows { rows: groupDelegate.modelData.rows }
         }
     }
 
@@ -116,12 +119,13 @@ Column {
     Repeater {
         model: root.layoutKind === AnalysisChartState.Records ? root.chart.records : []
         delegate: Column {
+            id: recordDelegate
             required property var modelData
             required property int index
             width: root.width
-            Rectangle { visible: index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+            Rectangle { visible: recordDelegate.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
             Item {
-                objectName: modelData.key
+                objectName: recordDelegate.modelData.key
                 width: parent.width
                 height: Math.max(44, recordText.implicitHeight) + 12
                 Rectangle { y: 6; width: 4; height: 44; color: OnbPalette.base(OnbKit.Income) }
@@ -129,14 +133,14 @@ Column {
                     id: recordText
                     x: 14; y: 6
                     width: parent.width - 14
-                    StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: modelData.label }
-                    StyledText { role: "reportMetric"; size: 17; width: parent.width; wrapMode: Text.Wrap; text: modelData.valueText }
-                    StyledText { visible: text !== ""; role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: modelData.detail }
+                    StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: recordDelegate.modelData.label }
+                    StyledText { role: "reportMetric"; size: 17; width: parent.width; wrapMode: Text.Wrap; text: recordDelegate.modelData.valueText }
+                    StyledText { visible: text !== ""; role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: recordDelegate.modelData.detail }
                 }
                 VTapArea {
-                    enabled: modelData.drill !== ""
-                    Accessible.name: modelData.label + ", " + modelData.valueText
-                    onTapped: root.chart.open(modelData.drill)
+                    enabled: recordDelegate.modelData.drill !== ""
+                    Accessible.name: recordDelegate.modelData.label + ", " + recordDelegate.modelData.valueText
+                    onTapped: root.chart.open(recordDelegate.modelData.drill)
                 }
             }
         }
@@ -172,6 +176,7 @@ Column {
             Repeater {
                 model: strip.months
                 delegate: Item {
+                    id: monthDelegate
                     required property var modelData
                     objectName: modelData.key
                     width: strip.column
@@ -186,29 +191,29 @@ Column {
                             horizontalAlignment: Text.AlignHCenter
                             role: "reportChart"
                             elide: Text.ElideRight
-                            text: modelData.valueText
+                            text: monthDelegate.modelData.valueText
                         }
                         AnalysisBarItem {
                             month: true
                             width: parent.width
                             height: 112
-                            start: modelData.start
-                            end: modelData.end
-                            zero: modelData.zero
-                            negative: modelData.negative
+                            start: monthDelegate.modelData.start
+                            end: monthDelegate.modelData.end
+                            zero: monthDelegate.modelData.zero
+                            negative: monthDelegate.modelData.negative
                             dark: root.dark
                         }
                         StyledText {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             role: "reportChart"
-                            text: modelData.label
+                            text: monthDelegate.modelData.label
                         }
                     }
                     VTapArea {
-                        enabled: modelData.drill !== ""
-                        Accessible.name: modelData.label + ", " + modelData.valueText
-                        onTapped: root.chart.open(modelData.drill)
+                        enabled: monthDelegate.modelData.drill !== ""
+                        Accessible.name: monthDelegate.modelData.label + ", " + monthDelegate.modelData.valueText
+                        onTapped: root.chart.open(monthDelegate.modelData.drill)
                     }
                 }
             }
@@ -223,11 +228,12 @@ Column {
         Repeater {
             model: root.layoutKind === AnalysisChartState.Plot ? root.chart.legend : []
             delegate: Row {
+                id: legendDelegate
                 required property string modelData
                 required property int index
                 spacing: 6
-                Rectangle { width: 10; height: 10; anchors.verticalCenter: parent.verticalCenter; color: OnbPalette.base(OnbKit.Income); opacity: index === 0 ? 1 : 0.45 }
-                StyledText { role: "reportChart"; text: modelData }
+                Rectangle { width: 10; height: 10; anchors.verticalCenter: parent.verticalCenter; color: OnbPalette.base(OnbKit.Income); opacity: legendDelegate.index === 0 ? 1 : 0.45 }
+                StyledText { role: "reportChart"; text: legendDelegate.modelData }
             }
         }
     }
@@ -252,6 +258,7 @@ Column {
         Repeater {
             model: parent.cells
             delegate: Item {
+                id: cellDelegate
                 required property var modelData
                 required property int index
                 readonly property int count: parent.cells ? parent.cells.count : 0
@@ -266,7 +273,7 @@ Column {
                                              : (index === 0 ? Text.AlignLeft : Text.AlignRight)
                         role: "reportChart"
                         elide: Text.ElideRight
-                        text: modelData.label
+                        text: cellDelegate.modelData.label
                     }
                     StyledText {
                         visible: root.chart.valuesOnAxis
@@ -275,13 +282,13 @@ Column {
                         role: "reportChart"; selected: true
                         fontSizeMode: Text.HorizontalFit
                         minimumPixelSize: 8
-                        text: modelData.valueText
+                        text: cellDelegate.modelData.valueText
                     }
                 }
                 VTapArea {
-                    enabled: modelData.drill !== ""
-                    Accessible.name: modelData.label
-                    onTapped: root.chart.open(modelData.drill)
+                    enabled: cellDelegate.modelData.drill !== ""
+                    Accessible.name: cellDelegate.modelData.label
+                    onTapped: root.chart.open(cellDelegate.modelData.drill)
                 }
             }
         }

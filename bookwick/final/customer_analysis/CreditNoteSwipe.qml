@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -164,11 +165,12 @@ Column {
                     Repeater {
                         model: root.explanation.rows || []
                         delegate: Item {
+                            id: rowDelegate
                             required property var modelData
                             width: sum.width
                             height: Math.max(sumLabel.implicitHeight, sumAmount.implicitHeight)
-                            StyledText { id: sumLabel; width: parent.width - sumAmount.width - 12; role: modelData.strong ? "reportSection" : "reportBody"; wrapMode: Text.Wrap; text: modelData.label }
-                            QbExactAmount { id: sumAmount; anchors.right: parent.right; width: implicitWidth; prominent: modelData.strong; text: modelData.amount }
+                            StyledText { id: sumLabel; width: parent.width - sumAmount.width - 12; role: rowDelegate.modelData.strong ? "reportSection" : "reportBody"; wrapMode: Text.Wrap; text: rowDelegate.modelData.label }
+                            QbExactAmount { id: sumAmount; anchors.right: parent.right; width: implicitWidth; prominent: rowDelegate.modelData.strong; text: rowDelegate.modelData.amount }
                         }
                     }
                 }
@@ -185,6 +187,7 @@ Column {
     }
 
     component ShareLine: Column {
+        id: columnDelegate
         property var line: ({})
         property color lineColor
         width: card.width
@@ -195,16 +198,16 @@ Column {
             Column {
                 id: words
                 width: parent.width - rate.width - 12
-                StyledText { role: "reportName"; text: line.word || "" }
-                StyledText { width: parent.width; role: "reportChart"; wrapMode: Text.Wrap; text: line.caption || "" }
+                StyledText { role: "reportName"; text: columnDelegate.line.word || "" }
+                StyledText { width: parent.width; role: "reportChart"; wrapMode: Text.Wrap; text: columnDelegate.line.caption || "" }
             }
-            StyledText { id: rate; anchors.right: parent.right; role: "reportName"; text: line.rateText || "" }
+            StyledText { id: rate; anchors.right: parent.right; role: "reportName"; text: columnDelegate.line.rateText || "" }
         }
         CreditShareTrackItem {
             width: parent.width
             height: 18
-            position: line.position || 0
-            zero: line.zero || 0
+            position: columnDelegate.line.position || 0
+            zero: columnDelegate.line.zero || 0
             lineColor: parent.lineColor
             trackColor: OnbPalette.track
             zeroColor: OnbPalette.border

@@ -95,34 +95,9 @@ Rectangle {
     }
     Component { id: monthFocusComponent; CustomerMonthFocus {} }
 
-    QbPageBar {
-        id: bar
-        title: page.appTitle
-        titleName: "customer-analysis-title"
-        titleLines: 2
-        titleStyle: page.appTitleIsAction ? OnbPalette.reportAction(screen.ctx, OnbPalette.accent)
-                                          : OnbPalette.reportTitle(screen.ctx)
-        actions: page.allAnalysisShown ? allAnalysisAction : null
-        onTriggered: page.openAllAnalysis()
-    }
     ListModel {
         id: allAnalysisAction
         ListElement { name: "customer-all-analysis"; label: "All analysis"; kind: "open" }
-    }
-
-    BusyIndicator {
-        objectName: "customer-analysis-loading"
-        anchors.centerIn: parent
-        running: page.body === CustomerAnalysisPageState.Loading
-        visible: running
-    }
-
-    ReadState {
-        objectName: "customer-analysis-read-state"
-        anchors.centerIn: parent
-        width: screen.bodyWidth
-        visible: page.body === CustomerAnalysisPageState.Failed || page.body === CustomerAnalysisPageState.NoReply
-        message: page.readStateText
     }
 
     Connections {
@@ -141,216 +116,250 @@ Rectangle {
             report: host.rankings.report
         }
     }
-    // The findings hub: the page without a report id.
-    Loader {
-        objectName: "customer-analysis-hub"
+    // The page in the report frame: the loading and read-state blocks centre on the whole page.
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        active: page.body === CustomerAnalysisPageState.Hub
-        sourceComponent: CustomerAnalysisHub { hub: screen.page.hub; page: screen.page; bodyWidth: screen.bodyWidth; detail: screen.reportId === "" ? screen.partyAgeingDetail : null }
-    }
-
-    // "All reports": every report and routine of the page without a report id.
-    Item {
-        anchors.fill: parent
-        anchors.topMargin: bar.height
-        visible: page.body === CustomerAnalysisPageState.AllReports
-        StyledText {
-            id: allTitle
-            x: screen.bodyX; y: 16
-            role: "reportTitle"
-            text: "All reports"
+        reportState: host
+        topBar: Component {
+            QbPageBar {
+                title: page.appTitle
+                titleName: "customer-analysis-title"
+                titleLines: 2
+                titleStyle: page.appTitleIsAction ? OnbPalette.reportAction(screen.ctx, OnbPalette.accent)
+                                                  : OnbPalette.reportTitle(screen.ctx)
+                actions: page.allAnalysisShown ? allAnalysisAction : null
+                onTriggered: page.openAllAnalysis()
+            }
         }
-        TextField {
-            id: searchField
-            objectName: "customer-report-search"
-            x: screen.bodyX
-            anchors.top: allTitle.bottom; anchors.topMargin: 12
+        statesOverBar: true
+        defaultFailed: false
+        loadingShown: page.body === CustomerAnalysisPageState.Loading
+        failedShown: page.body === CustomerAnalysisPageState.Failed || page.body === CustomerAnalysisPageState.NoReply
+        emptyShown: false
+        loadedShown: true
+        loadingContent: BusyIndicator {
+            objectName: "customer-analysis-loading"
+            anchors.centerIn: parent
+            running: page.body === CustomerAnalysisPageState.Loading
+            visible: running
+        }
+        failedContent: ReadState {
+            objectName: "customer-analysis-read-state"
+            anchors.centerIn: parent
             width: screen.bodyWidth
-            height: Math.max(44, contentHeight + 20)
-            placeholderText: "Search reports"
-            placeholderTextColor: OnbPalette.muted
-            color: OnbPalette.ink
-            inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-            leftPadding: 36
-            background: Rectangle {
-                radius: 10
-                color: OnbPalette.card
-                border.width: searchField.activeFocus ? 2 : 1
-                border.color: searchField.activeFocus ? OnbPalette.accent : OnbPalette.border
-            }
-            onTextChanged: page.search = text
-            QbGlyph { kind: "search"; color: OnbPalette.muted; width: 18; height: 18; x: 10; anchors.verticalCenter: parent.verticalCenter }
+            visible: page.body === CustomerAnalysisPageState.Failed || page.body === CustomerAnalysisPageState.NoReply
+            message: page.readStateText
         }
-        ListView {
-            objectName: "customer-all-reports"
-            anchors.top: searchField.bottom; anchors.topMargin: 8
-            anchors.bottom: parent.bottom
-            width: parent.width
-            clip: true
-            // Its rows are made only once the list is shown, not with the hub behind it.
-            model: page.body === CustomerAnalysisPageState.AllReports ? page.allReports : null
-            header: Item {
-                width: ListView.view ? ListView.view.width : 0
-                height: page.allReports.count === 0 ? none.implicitHeight + 32 : 0
-                visible: page.allReports.count === 0
-                StyledText {
-                    id: none
-                    objectName: "customer-no-matching-reports"
-                    x: screen.bodyX; y: 16
-                    width: screen.bodyWidth
-                    role: "reportBody"
-                    text: "No matching reports"
-                }
+
+        // The findings hub: the page without a report id.
+        Loader {
+            objectName: "customer-analysis-hub"
+            anchors.fill: parent
+            active: page.body === CustomerAnalysisPageState.Hub
+            sourceComponent: CustomerAnalysisHub { hub: screen.page.hub; page: screen.page; bodyWidth: screen.bodyWidth; detail: screen.reportId === "" ? screen.partyAgeingDetail : null }
+        }
+
+        // "All reports": every report and routine of the page without a report id.
+        Item {
+            anchors.fill: parent
+            visible: page.body === CustomerAnalysisPageState.AllReports
+            StyledText {
+                id: allTitle
+                x: screen.bodyX; y: 16
+                role: "reportTitle"
+                text: "All reports"
             }
-            delegate: Item {
-                required property var modelData
-                objectName: modelData.key
+            TextField {
+                id: searchField
+                objectName: "customer-report-search"
                 x: screen.bodyX
+                anchors.top: allTitle.bottom; anchors.topMargin: 12
                 width: screen.bodyWidth
-                height: Math.max(52, rowText.implicitHeight + 24)
-                StyledText {
-                    id: rowText
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 32
-                    role: "reportName"; size: 15
-                    wrapMode: Text.Wrap
-                    text: modelData.text
+                height: Math.max(44, contentHeight + 20)
+                placeholderText: "Search reports"
+                placeholderTextColor: OnbPalette.muted
+                color: OnbPalette.ink
+                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                leftPadding: 36
+                background: Rectangle {
+                    radius: 10
+                    color: OnbPalette.card
+                    border.width: searchField.activeFocus ? 2 : 1
+                    border.color: searchField.activeFocus ? OnbPalette.accent : OnbPalette.border
                 }
-                StyledText {
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    role: "reportName"; color: OnbPalette.accent
-                    text: "›"
+                onTextChanged: page.search = text
+                QbGlyph { kind: "search"; color: OnbPalette.muted; width: 18; height: 18; x: 10; anchors.verticalCenter: parent.verticalCenter }
+            }
+            ListView {
+                objectName: "customer-all-reports"
+                anchors.top: searchField.bottom; anchors.topMargin: 8
+                anchors.bottom: parent.bottom
+                width: parent.width
+                clip: true
+                // Its rows are made only once the list is shown, not with the hub behind it.
+                model: page.body === CustomerAnalysisPageState.AllReports ? page.allReports : null
+                header: Item {
+                    width: ListView.view ? ListView.view.width : 0
+                    height: page.allReports.count === 0 ? none.implicitHeight + 32 : 0
+                    visible: page.allReports.count === 0
+                    StyledText {
+                        id: none
+                        objectName: "customer-no-matching-reports"
+                        x: screen.bodyX; y: 16
+                        width: screen.bodyWidth
+                        role: "reportBody"
+                        text: "No matching reports"
+                    }
                 }
-                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-                VTapArea { Accessible.name: modelData.text; onTapped: page.openListed(modelData.key) }
+                delegate: Item {
+                    required property var modelData
+                    objectName: modelData.key
+                    x: screen.bodyX
+                    width: screen.bodyWidth
+                    height: Math.max(52, rowText.implicitHeight + 24)
+                    StyledText {
+                        id: rowText
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 32
+                        role: "reportName"; size: 15
+                        wrapMode: Text.Wrap
+                        text: modelData.text
+                    }
+                    StyledText {
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        role: "reportName"; color: OnbPalette.accent
+                        text: "›"
+                    }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                    VTapArea { Accessible.name: modelData.text; onTapped: page.openListed(modelData.key) }
+                }
             }
         }
-    }
 
-    // One report.
-    Flickable {
-        objectName: page.listKey
-        anchors.fill: parent
-        anchors.topMargin: bar.height
-        clip: true
-        visible: page.body === CustomerAnalysisPageState.Report || page.body === CustomerAnalysisPageState.Missing
-        contentHeight: report.height + 40
-        Column {
-            id: report
-            x: screen.bodyX
-            y: 16
-            width: screen.bodyWidth
-            spacing: 0
-            Row {
-                width: parent.width
-                spacing: 8
+        // One report.
+        Flickable {
+            objectName: page.listKey
+            anchors.fill: parent
+            clip: true
+            visible: page.body === CustomerAnalysisPageState.Report || page.body === CustomerAnalysisPageState.Missing
+            contentHeight: report.height + 40
+            Column {
+                id: report
+                x: screen.bodyX
+                y: 16
+                width: screen.bodyWidth
+                spacing: 0
+                Row {
+                    width: parent.width
+                    spacing: 8
+                    StyledText {
+                        objectName: "customer-analysis-customer"
+                        width: parent.width - (page.header.headerIsRow && scopeIcon.visible ? scopeIcon.width + 8 : 0)
+                        role: page.header.headerIsRow ? "reportName" : "reportTitle"
+                        wrapMode: Text.Wrap
+                        text: page.header.customerName
+                    }
+                    PartyScope { id: scopeIcon; iconOnly: true; visible: page.header.headerIsRow && page.header.partyScopeLabel !== "" }
+                }
+                Item { width: 1; height: 12; visible: scopeLabel.visible }
+                PartyScope { id: scopeLabel; visible: !page.header.headerIsRow && page.header.partyScopeLabel !== "" }
                 StyledText {
-                    objectName: "customer-analysis-customer"
-                    width: parent.width - (page.header.headerIsRow && scopeIcon.visible ? scopeIcon.width + 8 : 0)
-                    role: page.header.headerIsRow ? "reportName" : "reportTitle"
+                    visible: text !== ""
+                    width: parent.width
+                    role: "reportBody"
                     wrapMode: Text.Wrap
-                    text: page.header.customerName
+                    text: page.header.identityBasis
                 }
-                PartyScope { id: scopeIcon; iconOnly: true; visible: page.header.headerIsRow && page.header.partyScopeLabel !== "" }
-            }
-            Item { width: 1; height: 12; visible: scopeLabel.visible }
-            PartyScope { id: scopeLabel; visible: !page.header.headerIsRow && page.header.partyScopeLabel !== "" }
-            StyledText {
-                visible: text !== ""
-                width: parent.width
-                role: "reportBody"
-                wrapMode: Text.Wrap
-                text: page.header.identityBasis
-            }
-            Item { width: 1; height: 12 }
-            PositionButton {
-                objectName: "customer-analysis-period"
-                visible: page.periodKind === CustomerAnalysisPageState.PeriodButton
-                active: page.periodEnabled
-                glyph: "calendar"
-                text: page.periodLabel
-                onClicked: page.choosePeriod()
-            }
-            CustomerReportDates {
-                visible: page.periodKind === CustomerAnalysisPageState.ReportDates && shown
-                width: parent.width
-                reportId: screen.reportId
-                selection: page.reportDatesMain
-                comparison: page.reportDatesComparison
-                onMainChosen: (period) => page.applyReportMain(period)
-                onComparisonChosen: (period) => page.applyReportComparison(period)
-            }
-            ProgressBar {
-                objectName: "customer-report-dates-loading"
-                visible: page.periodKind === CustomerAnalysisPageState.ReportDates && page.reportLoading
-                width: parent.width
-                indeterminate: true
-            }
-            PositionButton {
-                objectName: "customer-analysis-period-error"
-                visible: page.reportError !== ""
-                text: page.reportError
-                onClicked: page.retryPeriod()
-            }
-            StyledText {
-                objectName: "customer-analysis-basis"
-                visible: text !== ""
-                width: parent.width
-                role: "reportBody"
-                wrapMode: Text.Wrap
-                text: page.basisLine
-            }
-            Item { width: 1; height: 18 }
-            ReadState {
-                objectName: "customer-analysis-missing"
-                width: parent.width
-                visible: page.body === CustomerAnalysisPageState.Missing
-                message: page.readStateText
-            }
-            Row {
-                width: parent.width
-                visible: page.reportView === CustomerAnalysisPageState.Card
-                spacing: 8
+                Item { width: 1; height: 12 }
+                PositionButton {
+                    objectName: "customer-analysis-period"
+                    visible: page.periodKind === CustomerAnalysisPageState.PeriodButton
+                    active: page.periodEnabled
+                    glyph: "calendar"
+                    text: page.periodLabel
+                    onClicked: page.choosePeriod()
+                }
+                CustomerReportDates {
+                    visible: page.periodKind === CustomerAnalysisPageState.ReportDates && shown
+                    width: parent.width
+                    reportId: screen.reportId
+                    selection: page.reportDatesMain
+                    comparison: page.reportDatesComparison
+                    onMainChosen: (period) => page.applyReportMain(period)
+                    onComparisonChosen: (period) => page.applyReportComparison(period)
+                }
+                ProgressBar {
+                    objectName: "customer-report-dates-loading"
+                    visible: page.periodKind === CustomerAnalysisPageState.ReportDates && page.reportLoading
+                    width: parent.width
+                    indeterminate: true
+                }
+                PositionButton {
+                    objectName: "customer-analysis-period-error"
+                    visible: page.reportError !== ""
+                    text: page.reportError
+                    onClicked: page.retryPeriod()
+                }
                 StyledText {
-                    objectName: "customer-analysis-report-title"
-                    width: parent.width - about.width - 8
-                    role: "reportName"
+                    objectName: "customer-analysis-basis"
+                    visible: text !== ""
+                    width: parent.width
+                    role: "reportBody"
                     wrapMode: Text.Wrap
-                    text: page.reportTitleShown ? page.reportTitle : ""
+                    text: page.basisLine
                 }
-                Item {
-                    id: about
-                    objectName: "customer-analysis-about"
-                    width: 44; height: 44
-                    Accessible.role: Accessible.Button
-                    Accessible.name: page.aboutTooltip
-                    QbGlyph { kind: "info"; color: OnbPalette.accent; width: 18; height: 18; anchors.centerIn: parent }
-                    VTapArea { Accessible.name: page.aboutTooltip; onTapped: aboutSheet.open() }
-                    VToolTip { text: page.aboutTooltip }
+                Item { width: 1; height: 18 }
+                ReadState {
+                    objectName: "customer-analysis-missing"
+                    width: parent.width
+                    visible: page.body === CustomerAnalysisPageState.Missing
+                    message: page.readStateText
                 }
-            }
-            Item { width: 1; height: 12 }
-            ReportCardView {
-                visible: page.reportView === CustomerAnalysisPageState.Card
-                width: parent.width
-                card: page.card
-                itemReport: itemReport
-                onAbout: aboutSheet.open()
-            }
-            SalesPerformanceView {
-                visible: page.reportView === CustomerAnalysisPageState.SalesPerformance
-                width: parent.width
-                page: screen.page
-            }
-            // The report's own views.
-            Loader {
-                objectName: "customer-report-view"
-                width: parent.width
-                active: page.body === CustomerAnalysisPageState.Report && screen.ownView
-                sourceComponent: page.reportView === CustomerAnalysisPageState.Movement ? movementView
-                                 : page.reportView === CustomerAnalysisPageState.ShareDrill ? shareDrillView : shareView
+                Row {
+                    width: parent.width
+                    visible: page.reportView === CustomerAnalysisPageState.Card
+                    spacing: 8
+                    StyledText {
+                        objectName: "customer-analysis-report-title"
+                        width: parent.width - about.width - 8
+                        role: "reportName"
+                        wrapMode: Text.Wrap
+                        text: page.reportTitleShown ? page.reportTitle : ""
+                    }
+                    Item {
+                        id: about
+                        objectName: "customer-analysis-about"
+                        width: 44; height: 44
+                        Accessible.role: Accessible.Button
+                        Accessible.name: page.aboutTooltip
+                        QbGlyph { kind: "info"; color: OnbPalette.accent; width: 18; height: 18; anchors.centerIn: parent }
+                        VTapArea { Accessible.name: page.aboutTooltip; onTapped: aboutSheet.open() }
+                        VToolTip { text: page.aboutTooltip }
+                    }
+                }
+                Item { width: 1; height: 12 }
+                ReportCardView {
+                    visible: page.reportView === CustomerAnalysisPageState.Card
+                    width: parent.width
+                    card: page.card
+                    itemReport: itemReport
+                    onAbout: aboutSheet.open()
+                }
+                SalesPerformanceView {
+                    visible: page.reportView === CustomerAnalysisPageState.SalesPerformance
+                    width: parent.width
+                    page: screen.page
+                }
+                // The report's own views.
+                Loader {
+                    objectName: "customer-report-view"
+                    width: parent.width
+                    active: page.body === CustomerAnalysisPageState.Report && screen.ownView
+                    sourceComponent: page.reportView === CustomerAnalysisPageState.Movement ? movementView
+                                     : page.reportView === CustomerAnalysisPageState.ShareDrill ? shareDrillView : shareView
+                }
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -54,10 +55,11 @@ Column {
                     Repeater {
                         model: row.modelData.details
                         delegate: Row {
+                            id: detailDelegate
                             required property var modelData
                             spacing: 4
-                            StyledText { role: "caption"; text: modelData.label }
-                            StyledText { role: modelData.unavailable ? "caption" : "metric"; size: modelData.unavailable ? undefined : 12.5; text: modelData.text }
+                            StyledText { role: "caption"; text: detailDelegate.modelData.label }
+                            StyledText { role: detailDelegate.modelData.unavailable ? "caption" : "metric"; size: detailDelegate.modelData.unavailable ? undefined : 12.5; text: detailDelegate.modelData.text }
                         }
                     }
                 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -233,6 +234,7 @@ Item {
                 Repeater {
                     model: root.rhythm && root.rhythm.selectedIndex >= 0 ? root.rhythm.bills : []
                     delegate: Item {
+                        id: billDelegate
                         required property var row
                         objectName: row.key
                         width: body.width
@@ -241,14 +243,14 @@ Item {
                             id: billColumn
                             y: 6
                             width: parent.width
-                            StyledText { width: parent.width; role: "rowName"; color: OnbPalette.accent; wrapMode: Text.Wrap; text: row.title }
-                            StyledText { visible: row.amount !== ""; role: "metric"; text: row.amount }
-                            StyledText { role: "labelStrong"; color: OnbPalette.accent; text: row.action }
+                            StyledText { width: parent.width; role: "rowName"; color: OnbPalette.accent; wrapMode: Text.Wrap; text: billDelegate.row.title }
+                            StyledText { visible: billDelegate.row.amount !== ""; role: "metric"; text: billDelegate.row.amount }
+                            StyledText { role: "labelStrong"; color: OnbPalette.accent; text: billDelegate.row.action }
                         }
                         VTapArea {
-                            enabled: row.enabled
-                            Accessible.name: row.title + ", " + row.action
-                            onTapped: root.rhythm.openBill(row.index)
+                            enabled: billDelegate.row.enabled
+                            Accessible.name: billDelegate.row.title + ", " + billDelegate.row.action
+                            onTapped: root.rhythm.openBill(billDelegate.row.index)
                         }
                     }
                 }
@@ -271,6 +273,7 @@ Item {
                 Repeater {
                     model: root.rhythm ? root.rhythm.items : []
                     delegate: Item {
+                        id: itemDelegate
                         required property var row
                         required property int index
                         objectName: row.key
@@ -283,21 +286,21 @@ Item {
                             StyledText {
                                 width: parent.width
                                 role: "rowName"
-                                color: row.drillable ? OnbPalette.accent : OnbPalette.ink
+                                color: itemDelegate.row.drillable ? OnbPalette.accent : OnbPalette.ink
                                 wrapMode: Text.Wrap
-                                text: row.name
+                                text: itemDelegate.row.name
                             }
                             Flow {
                                 width: parent.width
                                 spacing: 8
-                                StyledText { role: "caption"; text: row.quantities }
-                                StyledText { role: "metric"; text: row.amount }
+                                StyledText { role: "caption"; text: itemDelegate.row.quantities }
+                                StyledText { role: "metric"; text: itemDelegate.row.amount }
                             }
                         }
                         VTapArea {
-                            enabled: row.drillable
-                            Accessible.name: row.name
-                            onTapped: root.rhythm.openItem(index)
+                            enabled: itemDelegate.row.drillable
+                            Accessible.name: itemDelegate.row.name
+                            onTapped: root.rhythm.openItem(itemDelegate.index)
                         }
                     }
                 }

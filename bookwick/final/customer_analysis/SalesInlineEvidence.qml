@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -61,10 +62,11 @@ Column {
             Repeater {
                 model: root.evidence ? root.evidence.metrics : []
                 delegate: Column {
+                    id: metricDelegate
                     required property var row
                     Accessible.name: row.label + ", " + row.valueText
-                    StyledText { role: "reportBody"; text: row.label }
-                    StyledText { role: "reportMetric"; text: row.valueText }
+                    StyledText { role: "reportBody"; text: metricDelegate.row.label }
+                    StyledText { role: "reportMetric"; text: metricDelegate.row.valueText }
                 }
             }
         }
@@ -78,22 +80,23 @@ Column {
         Repeater {
             model: root.evidence ? root.evidence.bills : []
             delegate: Column {
+                id: billDelegate
                 required property var row
                 objectName: "sales-inline-bill-" + row.index
                 width: root.width
                 spacing: 2
                 Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                StyledText { role: "reportBody"; text: row.date }
-                StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: row.title }
-                StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: row.reference }
-                StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: row.narration }
-                CustomerLedgerMoney { amount: row.amountValue; signedAmount: true }
+                StyledText { role: "reportBody"; text: billDelegate.row.date }
+                StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: billDelegate.row.title }
+                StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: billDelegate.row.reference }
+                StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: billDelegate.row.narration }
+                CustomerLedgerMoney { amount: billDelegate.row.amountValue; signedAmount: true }
                 StyledText { role: "reportBody"; text: "Net Sales · excluding GST" }
                 AnalysisLink {
-                    objectName: row.key
-                    active: row.enabled
+                    objectName: billDelegate.row.key
+                    active: billDelegate.row.enabled
                     text: "Open original bill"
-                    onClicked: root.evidence.openBill(row.index)
+                    onClicked: root.evidence.openBill(billDelegate.row.index)
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -207,31 +208,33 @@ Column {
         Repeater {
             model: cause.modelData.bars
             delegate: Grid {
+                id: barDelegate
                 required property var modelData
                 width: cause.width
                 columns: cause.rowForm ? 3 : 1
                 columnSpacing: 12
-                StyledText { width: cause.rowForm ? 62 : cause.width; role: "reportBody"; text: modelData.label + (cause.rowForm ? "" : "   " + modelData.amount) }
+                StyledText { width: cause.rowForm ? 62 : cause.width; role: "reportBody"; text: barDelegate.modelData.label + (cause.rowForm ? "" : "   " + barDelegate.modelData.amount) }
                 Rectangle {
                     id: track
                     width: cause.rowForm ? cause.width - 62 - amountText.implicitWidth - 24 : cause.width
                     height: cause.large ? 14 : 10
                     radius: 4
                     color: OnbPalette.track
-                    Rectangle { x: modelData.start * track.width; width: modelData.width * track.width; height: parent.height; radius: 4; color: OnbPalette.base(OnbKit.Income) }
+                    Rectangle { x: barDelegate.modelData.start * track.width; width: barDelegate.modelData.width * track.width; height: parent.height; radius: 4; color: OnbPalette.base(OnbKit.Income) }
                     Rectangle { visible: cause.modelData.zero > 0; x: cause.modelData.zero * track.width; width: 1; height: parent.height; color: OnbPalette.ink }
                 }
-                StyledText { id: amountText; visible: cause.rowForm; role: "reportMetric"; size: 14; text: modelData.amount }
+                StyledText { id: amountText; visible: cause.rowForm; role: "reportMetric"; size: 14; text: barDelegate.modelData.amount }
             }
         }
         Repeater {
             model: cause.modelData.notes
             delegate: Item {
+                id: noteDelegate
                 required property var modelData
                 width: cause.width
                 height: Math.max(noteLabel.implicitHeight, noteValue.implicitHeight)
-                StyledText { id: noteLabel; width: parent.width - noteValue.width - 12; role: "reportBody"; wrapMode: Text.Wrap; text: modelData.label }
-                StyledText { id: noteValue; anchors.right: parent.right; role: "reportExact"; text: modelData.text }
+                StyledText { id: noteLabel; width: parent.width - noteValue.width - 12; role: "reportBody"; wrapMode: Text.Wrap; text: noteDelegate.modelData.label }
+                StyledText { id: noteValue; anchors.right: parent.right; role: "reportExact"; text: noteDelegate.modelData.text }
             }
         }
         StyledText { visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: cause.modelData.explanation }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -93,12 +94,13 @@ Column {
         Repeater {
             model: root.view.workings || []
             delegate: Column {
+                id: workingDelegate
                 required property var modelData
                 width: root.width
                 spacing: 4
-                StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: modelData.label }
-                StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: modelData.line }
-                StyledText { width: parent.width; role: "reportMetric"; wrapMode: Text.Wrap; text: modelData.share }
+                StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: workingDelegate.modelData.label }
+                StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: workingDelegate.modelData.line }
+                StyledText { width: parent.width; role: "reportMetric"; wrapMode: Text.Wrap; text: workingDelegate.modelData.share }
             }
         }
         StyledText { visible: text !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: root.view.calculationInfo || "" }

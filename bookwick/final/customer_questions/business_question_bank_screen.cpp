@@ -160,48 +160,49 @@ void BusinessQuestionBankScreenState::load() { launchAndLog(loadFlow(), QStringL
 QCoro::Task<void> BusinessQuestionBankScreenState::loadFlow() {
   const std::optional<FinalDateSelection> cmp = comparisonPeriod();
   if (movement() && (!cmp || !finalDateRangesHaveSameLength(mainPeriod(), *cmp))) {
-    ++number_;  // a reply under way is dropped
     answer_.reset();
     confirmedAll_.clear();
     unassessedAll_.clear();
-    busy_ = failed_ = false;
+    settleWithoutRead(false);  // a reply under way is dropped
     rebuild();
     co_return;
   }
-  const quint64 mine = ++number_;
+  co_await reload();
+}
+
+QCoro::Task<Json> BusinessQuestionBankScreenState::fetch() {
   const Ask ask{reportId_, companyGuid_, fromYmd_, toYmd_, compareFrom_, compareTo_};
   sent_ = ask;
-  busy_ = true;
-  failed_ = false;
-  announceAnswer();
-  QPointer<BusinessQuestionBankScreenState> self(this);
-  try {
-    ++calls_;
-    const CallRoutePtr route = route_ ? route_ : questionRouteOf({});
-    auto job = route->call(movement() ? QStringLiteral("getFinalBusinessQuestion") : QStringLiteral("getFinalBusinessQuestionExport"),
-                           request(ask));
-    const Json reply = co_await std::move(job);
-    if (!self || !self->isShown() || self->number_ != mine) co_return;
-    const auto adopted = check(ask, reply);
-    if (adopted.first && !self->compareFrom_) {
-      self->compareFrom_ = adopted.first;
-      self->compareTo_ = adopted.second;
-      emit self->periodChanged();
-    }
-    self->answer_ = reply;
-    const Json& review = member(reply, "unassessed_review");
-    self->confirmedAll_ = rowsOf(json::find(reply, "export_rows") ? member(reply, "export_rows") : member(reply, "rows"));
-    self->unassessedAll_ = rowsOf(json::find(review, "export_rows") ? member(review, "export_rows") : member(review, "rows"));
-    self->confirmedShown_ = self->unassessedShown_ = 25;
-    self->busy_ = false;
-    self->rebuild();
-  } catch (const std::exception& e) {
-    if (!self || !self->isShown() || self->number_ != mine) co_return;
-    vlog::print(QStringLiteral("[BUSINESS QUESTION] ") + QString::fromUtf8(e.what()));
-    self->busy_ = false;
-    self->failed_ = true;
-    self->announceAnswer();
+  ++calls_;
+  const CallRoutePtr route = route_ ? route_ : questionRouteOf({});
+  auto job = route->call(movement() ? QStringLiteral("getFinalBusinessQuestion") : QStringLiteral("getFinalBusinessQuestionExport"),
+                         request(ask));
+  co_return co_await std::move(job);
+}
+
+bool BusinessQuestionBankScreenState::acceptReply(const Json& reply) {
+  const auto adopted = check(sent_, reply);
+  if (adopted.first && !compareFrom_) {
+    compareFrom_ = adopted.first;
+    compareTo_ = adopted.second;
+    emit periodChanged();
   }
+  answer_ = reply;
+  const Json& review = member(reply, "unassessed_review");
+  confirmedAll_ = rowsOf(json::find(reply, "export_rows") ? member(reply, "export_rows") : member(reply, "rows"));
+  unassessedAll_ = rowsOf(json::find(review, "export_rows") ? member(review, "export_rows") : member(review, "rows"));
+  confirmedShown_ = unassessedShown_ = 25;
+  return true;
+}
+
+QString BusinessQuestionBankScreenState::failureText(const std::exception& error) {
+  vlog::print(QStringLiteral("[BUSINESS QUESTION] ") + QString::fromUtf8(error.what()));
+  return ScreenState::failureText(error);
+}
+
+void BusinessQuestionBankScreenState::statusSettled() {
+  if (status() == Status::Loaded) rebuild();
+  else announceAnswer();
 }
 
 void BusinessQuestionBankScreenState::applyPeriod(const QVariantMap& map) {
@@ -299,8 +300,8 @@ FinalDateSelection BusinessQuestionBankScreenState::comparison() const {
 }
 
 BusinessQuestionBankScreenState::Mode BusinessQuestionBankScreenState::mode() const {
-  if (busy_) return Mode::Loading;
-  if (failed_) return Mode::Failed;
+  if (status() == Status::Loading) return Mode::Loading;
+  if (status() == Status::Failed) return Mode::Failed;
   if (!answer_) {
     if (!movement()) return Mode::Loading;
     return comparisonPeriod() ? Mode::AskSameLength : Mode::AskComparison;

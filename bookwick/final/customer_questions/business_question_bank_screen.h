@@ -130,6 +130,13 @@ class BusinessQuestionBankScreenState : public ScreenState {
   void heroChanged();
   void figuresChanged();
 
+ protected:
+  // The question's one read; a sales change waits for a comparison of the same length, without a read.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
+
  private:
   std::optional<FinalDateSelection> comparisonPeriod() const;
   const std::vector<Json>& confirmedRows() const { return confirmedAll_; }
@@ -151,9 +158,8 @@ class BusinessQuestionBankScreenState : public ScreenState {
   std::optional<Json> answer_;
   std::vector<Json> confirmedAll_, unassessedAll_;  // the export's rows, read once a reply
   business_question::Ask sent_;
-  bool busy_ = false, failed_ = false, opened_ = false;
+  bool opened_ = false;
   int confirmedShown_ = 25, unassessedShown_ = 25, calls_ = 0;
-  quint64 number_ = 0;
   KeyedListModel<BusinessDriverRow>* drivers_;
   KeyedListModel<BusinessWarningRow>* confirmed_;
   KeyedListModel<BusinessUnassessedRow>* unassessed_;

@@ -205,67 +205,73 @@ void CustomerSalesQuestionScreenState::load(bool more) { launchAndLog(loadFlow(m
 
 QCoro::Task<void> CustomerSalesQuestionScreenState::loadFlow(bool more) {
   if (more && (!reply_ || !member(*reply_, "next_offset").is_number_integer())) co_return;
-  if (!more) ++searchWave_;  // a pending search gives way
-  const quint64 token = ++token_;
+  if (more) {
+    co_await readSection(morePart_);
+    co_return;
+  }
+  ++searchWave_;  // a pending search gives way
+  co_await reload();
+}
+
+QCoro::Task<Json> CustomerSalesQuestionScreenState::fetch() { return readPage(false); }
+QCoro::Task<Json> CustomerSalesQuestionScreenState::fetchSection(ScreenSection*) { return readPage(true); }
+
+QCoro::Task<Json> CustomerSalesQuestionScreenState::readPage(bool more) {
   const CustomerSalesAsk ask = askFor(more);
   ask_ = ask;
-  fresh_ = !more;
-  more_ = more;
-  failed_ = false;
   if (!more) {
     rows_->setRows({});
     emit scrollToTop();
   }
+  const CallRoutePtr route = route_ ? route_ : questionRouteOf({});
+  auto job = route->call(QStringLiteral("getFinalCustomerSalesDirectory"), request(ask));
+  co_return co_await std::move(job);
+}
+
+bool CustomerSalesQuestionScreenState::acceptReply(const Json& reply) {
+  const CustomerSalesAsk& ask = ask_;
+  checkEcho(ask, reply);
+  checkBody(ask, reply);
+  const Json& sel = member(reply, "selections");
+  if (member(sel, "compare_from_date").is_string() && member(sel, "compare_to_date").is_string()) {
+    const FinalDateSelection c = customRange(json::textOf(sel, "compare_from_date"), json::textOf(sel, "compare_to_date"));
+    // A server's choice is adopted only when it is two real days that keep clear of the main period.
+    if (c.fromDate().isValid() && c.toDate().isValid() && c.fromYmd <= c.toYmd &&
+        !finalDatesOverlap(c.fromYmd, c.toYmd, fromYmd_, toYmd_) && (!comparison_ || *comparison_ != c)) {
+      comparison_ = c;
+      emit periodChanged();
+    }
+  }
+  measure_ = member(reply, "measure").is_string() ? std::optional<QString>(json::textOf(reply, "measure")) : std::nullopt;
+  direction_ = member(reply, "direction").is_string() ? std::optional<QString>(json::textOf(reply, "direction")) : std::nullopt;
+  partyScope_ = usesPartyScope(reportId_) ? std::optional<QString>(text(reply, "party_scope")) : std::nullopt;
+  reply_ = reply;
+  // A customer already shown is not listed twice, should a later page repeat one.
+  std::vector<CustomerSalesRow> rows;
+  QSet<QString> seen;
+  for (const CustomerSalesRow& r : rows_->rows()) seen.insert(r.key);
+  const Json& list = member(reply, "rows");
+  if (list.is_array())
+    for (const Json& r : list) {
+      CustomerSalesRow row = rowOf(r.is_object() ? r : Json::object());
+      if (seen.contains(row.key)) continue;
+      seen.insert(row.key);
+      rows.push_back(std::move(row));
+    }
+  rows_->appendRows(std::move(rows));
+  rebuildScopes();
+  // A page held, even of no rows, lets the next one be asked.
+  return true;
+}
+
+QString CustomerSalesQuestionScreenState::failureText(const std::exception& error) {
+  vlog::print(QStringLiteral("[CUSTOMER SALES] ") + QString::fromUtf8(error.what()));
+  return ScreenState::failureText(error);
+}
+
+void CustomerSalesQuestionScreenState::statusSettled() {
   emit loadChanged();
   emit replyChanged();
-  QPointer<CustomerSalesQuestionScreenState> self(this);
-  try {
-    const CallRoutePtr route = route_ ? route_ : questionRouteOf({});
-    auto job = route->call(QStringLiteral("getFinalCustomerSalesDirectory"), request(ask));
-    const Json reply = co_await std::move(job);
-    checkEcho(ask, reply);
-    if (!self || !self->isShown() || self->token_ != token) co_return;
-    checkBody(ask, reply);
-    auto* me = self.data();
-    const Json& sel = member(reply, "selections");
-    if (member(sel, "compare_from_date").is_string() && member(sel, "compare_to_date").is_string()) {
-      const FinalDateSelection c = customRange(json::textOf(sel, "compare_from_date"), json::textOf(sel, "compare_to_date"));
-      // A server's choice is adopted only when it is two real days that keep clear of the main period.
-      if (c.fromDate().isValid() && c.toDate().isValid() && c.fromYmd <= c.toYmd &&
-          !finalDatesOverlap(c.fromYmd, c.toYmd, me->fromYmd_, me->toYmd_) && (!me->comparison_ || *me->comparison_ != c)) {
-        me->comparison_ = c;
-        emit me->periodChanged();
-      }
-    }
-    me->measure_ = member(reply, "measure").is_string() ? std::optional<QString>(json::textOf(reply, "measure")) : std::nullopt;
-    me->direction_ = member(reply, "direction").is_string() ? std::optional<QString>(json::textOf(reply, "direction")) : std::nullopt;
-    me->partyScope_ = usesPartyScope(me->reportId_) ? std::optional<QString>(text(reply, "party_scope")) : std::nullopt;
-    me->reply_ = reply;
-    // A customer already shown is not listed twice, should a later page repeat one.
-    std::vector<CustomerSalesRow> rows;
-    QSet<QString> seen;
-    for (const CustomerSalesRow& r : me->rows_->rows()) seen.insert(r.key);
-    const Json& list = member(reply, "rows");
-    if (list.is_array())
-      for (const Json& r : list) {
-        CustomerSalesRow row = me->rowOf(r.is_object() ? r : Json::object());
-        if (seen.contains(row.key)) continue;
-        seen.insert(row.key);
-        rows.push_back(std::move(row));
-      }
-    me->rows_->appendRows(std::move(rows));
-    me->fresh_ = me->more_ = false;
-    me->rebuildScopes();
-    emit me->loadChanged();
-    emit me->replyChanged();
-  } catch (const std::exception& e) {
-    if (!self || !self->isShown() || self->token_ != token) co_return;
-    vlog::print(QStringLiteral("[CUSTOMER SALES] ") + QString::fromUtf8(e.what()));
-    self->fresh_ = self->more_ = false;
-    self->failed_ = true;
-    emit self->loadChanged();
-    emit self->replyChanged();
-  }
 }
 
 CustomerSalesRow CustomerSalesQuestionScreenState::rowOf(const Json& r) const {
@@ -320,13 +326,8 @@ void CustomerSalesQuestionScreenState::searchChanged(const QString& value) {
   search_ = typed;
   emit searchTextChanged();
   // The rows go at once and a reply under way is dropped; the read waits for the typing to stop.
-  ++token_;
-  fresh_ = true;
-  more_ = false;
-  failed_ = false;
   rows_->setRows({});
-  emit loadChanged();
-  emit replyChanged();
+  awaitRead();
   launchAndLog(searchFlow(++searchWave_), QStringLiteral("[CUSTOMER SALES] "));
 }
 
@@ -372,8 +373,8 @@ void CustomerSalesQuestionScreenState::chooseScope(const QString& key) {
 }
 
 void CustomerSalesQuestionScreenState::applyOrdering(const QString& measure, const QString& direction) {
-  const std::optional<quint64> noted = std::exchange(orderingNoted_, std::nullopt);
-  if (!isShown() || (noted && *noted != token_)) return;
+  const auto noted = std::exchange(orderingNoted_, std::nullopt);
+  if (!isShown() || (noted && *noted != std::pair(currentRequest(), morePart_->currentRequest()))) return;
   const std::optional<QString> m = measure.isEmpty() ? std::nullopt : std::optional<QString>(measure);
   const std::optional<QString> d = direction.isEmpty() ? std::nullopt : std::optional<QString>(direction);
   if (m == measure_ && d == direction_) return;
@@ -447,7 +448,7 @@ QString CustomerSalesQuestionScreenState::noun() const {
 }
 
 QString CustomerSalesQuestionScreenState::countLine() const {
-  if (!reply_ || fresh_) return {};
+  if (!reply_ || freshLoading()) return {};
   const auto count = [&](const char* key) { return QbQty::format(json::asNumber(member(*reply_, key))); };
   if (!search_.isEmpty()) return count("match_count") + QStringLiteral(" matching ") + noun() + QStringLiteral(" · positions remain company-wide");
   return count("population_count") + QStringLiteral(" ") + noun();
@@ -458,7 +459,7 @@ QString CustomerSalesQuestionScreenState::searchHint() const {
 }
 
 bool CustomerSalesQuestionScreenState::canLoadMore() const {
-  return !failed_ && !more_ && !fresh_ && reply_ && member(*reply_, "next_offset").is_number_integer();
+  return !failed() && !loadingMore() && !freshLoading() && reply_ && member(*reply_, "next_offset").is_number_integer();
 }
 
 QStringList CustomerSalesQuestionScreenState::infoParagraphs() const {

@@ -91,7 +91,7 @@ class CustomerSalesQuestionScreenState : public ScreenState {
   Q_INVOKABLE void chooseScope(const QString& key);
   // The ordering sheet notes the newest load as it opens; its result is dropped when another load started
   // while it was open, and the same measure and direction read nothing.
-  Q_INVOKABLE void orderingOpened() { orderingNoted_ = token_; }
+  Q_INVOKABLE void orderingOpened() { orderingNoted_ = std::pair(currentRequest(), morePart_->currentRequest()); }
   Q_INVOKABLE void applyOrdering(const QString& measure, const QString& direction);
   Q_INVOKABLE void tryAgain();
   Q_INVOKABLE void openRow(int index);
@@ -113,9 +113,9 @@ class CustomerSalesQuestionScreenState : public ScreenState {
   QString countLine() const;
   QString searchHint() const;
   QString searchText() const { return search_; }
-  bool freshLoading() const { return fresh_; }
-  bool loadingMore() const { return more_; }
-  bool failed() const { return failed_; }
+  bool freshLoading() const { return status() == Status::Idle || status() == Status::Loading; }
+  bool loadingMore() const { return morePart_->loading(); }
+  bool failed() const { return status() == Status::Failed || morePart_->failed(); }
   bool canLoadMore() const;
   QAbstractItemModel* rowsModel() { return rows_; }
   QAbstractItemModel* scopesModel() { return scopes_; }
@@ -135,8 +135,20 @@ class CustomerSalesQuestionScreenState : public ScreenState {
   void loadChanged();
   void scrollToTop();
 
+ protected:
+  // The first page is the page's read (a search shows it loading while the typing pauses); the next page
+  // is its More section. Both replies are taken the same way.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
+  QCoro::Task<Json> fetchSection(ScreenSection*) override;
+  bool acceptSectionReply(ScreenSection*, Json& reply) override { return acceptReply(reply); }
+  void sectionSettled(ScreenSection*) override { statusSettled(); }
+
  private:
   CustomerSalesAsk askFor(bool more) const;
+  QCoro::Task<Json> readPage(bool more);
   void startFresh();
   CustomerSalesRow rowOf(const Json& row) const;
   void rebuildScopes();
@@ -151,9 +163,11 @@ class CustomerSalesQuestionScreenState : public ScreenState {
   QString search_;
   std::optional<Json> reply_;
   CustomerSalesAsk ask_;
-  quint64 token_ = 0, searchWave_ = 0;
-  std::optional<quint64> orderingNoted_;
-  bool opened_ = false, fresh_ = true, more_ = false, failed_ = false;
+  quint64 searchWave_ = 0;
+  // The page's and the next page's reads when the ordering sheet opened.
+  std::optional<std::pair<quint64, quint64>> orderingNoted_;
+  bool opened_ = false;
+  ScreenSection* morePart_ = addSection(SectionKind::More);
   KeyedListModel<CustomerSalesRow>* rows_;
   KeyedListModel<CustomerScopeChip>* scopes_;
   KeyedListModel<CustomerScopeChip>* measures_;

@@ -164,87 +164,86 @@ void SalesDashboardQuestionScreenState::clearAnswer() {
 
 void SalesDashboardQuestionScreenState::read() { launchAndLog(readFlow(), QStringLiteral("[SALES QUESTION] ")); }
 
-QCoro::Task<void> SalesDashboardQuestionScreenState::readFlow() {
+QCoro::Task<void> SalesDashboardQuestionScreenState::readFlow() { co_await reload(); }
+
+QCoro::Task<Json> SalesDashboardQuestionScreenState::fetch() {
   // The stamp just before the request: the reply's prepared messages belong to this session.
-  const LoadingSessionStamp session = PreparedLoadingMessages::currentSession();
+  askedSession_ = PreparedLoadingMessages::currentSession();
+  askedQuery_ = search_.trimmed();
   const Json sel = selection();
-  const QString salesDashboardText = search_.trimmed();
-  const int limit = limit_;
-  const quint64 token = ++token_;
-  busy_ = true;
-  failed_ = comparisonFailed_ = false;
-  emit answerChanged();
-  QPointer<SalesDashboardQuestionScreenState> self(this);
   const FinalSalesDashboardApi api(route_);
-  try {
-    ++calls_;
-    if (summaryFocus()) {
-      auto job = api.summary(sel);
-      const Json reply = co_await std::move(job);
-      if (!self || !self->current(token)) co_return;
-      const Json& s = member(reply, "summary");
-      if (!s.is_object()) throw SalesTypeError(QStringLiteral("Sales summary is not a map"));
-      self->summary_ = s;
-      self->busy_ = false;
-      emit self->answerChanged();
-      const Json& pending = member(s, "comparison_pending");
-      if (pending.is_boolean() && pending.get<bool>()) co_await self->readComparison(token, sel, salesDashboardText, limit, session);
-      co_return;
-    }
-    auto job = api.contribution(sel, limit, salesDashboardText);
-    const Json reply = co_await std::move(job);
-    if (!self || !self->current(token)) co_return;
-    self->list_ = onlyAskedTab(reply, self->focus_);
-    self->preparedLoading_ = PreparedLoadingMessages::fromJson(member(reply, "prepared_loading"), session);
-    self->shownQuery_ = salesDashboardText;
-    self->busy_ = false;
-    self->rebuildRows();
-    if (self->compare_) co_await self->readComparison(token, sel, salesDashboardText, limit, session);
-  } catch (const std::exception& e) {
-    if (!self || !self->current(token)) co_return;
-    vlog::print(QStringLiteral("[SALES QUESTION] ") + QString::fromUtf8(e.what()));
-    self->busy_ = false;
-    self->failed_ = true;
-    emit self->answerChanged();
+  ++calls_;
+  if (summaryFocus()) {
+    auto job = api.summary(sel);
+    co_return co_await std::move(job);
   }
+  auto job = api.contribution(sel, limit_, askedQuery_);
+  co_return co_await std::move(job);
 }
 
-QCoro::Task<void> SalesDashboardQuestionScreenState::readComparison(quint64 token, Json sel, QString salesDashboardText, int limit,
-                                                                    LoadingSessionStamp session) {
-  QPointer<SalesDashboardQuestionScreenState> self(this);
-  const FinalSalesDashboardApi api(route_);
-  try {
-    ++calls_;
-    auto job = api.dashboard(sel, limit, salesDashboardText);
-    const Json reply = co_await std::move(job);
-    if (!self || !self->current(token)) co_return;
-    if (self->summaryFocus()) {
-      const Json& s = member(reply, "summary");
-      if (!s.is_object()) throw SalesTypeError(QStringLiteral("Sales summary is not a map"));
-      self->summary_ = s;
-    } else {
-      self->list_ = onlyAskedTab(reply, self->focus_);
-      self->preparedLoading_ = PreparedLoadingMessages::fromJson(member(reply, "prepared_loading"), session);
-    }
-    self->rebuildRows();
-  } catch (const std::exception& e) {
-    if (!self || !self->current(token)) co_return;
-    vlog::print(QStringLiteral("[SALES QUESTION] comparison: ") + QString::fromUtf8(e.what()));
-    self->comparisonFailed_ = true;
-    self->rebuildRows();
+bool SalesDashboardQuestionScreenState::acceptReply(const Json& reply) {
+  if (summaryFocus()) {
+    const Json& s = member(reply, "summary");
+    if (!s.is_object()) throw SalesTypeError(QStringLiteral("Sales summary is not a map"));
+    summary_ = s;
+    return true;
   }
+  list_ = onlyAskedTab(reply, focus_);
+  preparedLoading_ = PreparedLoadingMessages::fromJson(member(reply, "prepared_loading"), askedSession_);
+  shownQuery_ = askedQuery_;
+  return true;
+}
+
+QString SalesDashboardQuestionScreenState::failureText(const std::exception& error) {
+  vlog::print(QStringLiteral("[SALES QUESTION] ") + QString::fromUtf8(error.what()));
+  return ScreenState::failureText(error);
+}
+
+void SalesDashboardQuestionScreenState::statusSettled() {
+  if (status() != Status::Loaded) {
+    emit answerChanged();
+    return;
+  }
+  if (summaryFocus()) {
+    emit answerChanged();
+    const Json& pending = member(*summary_, "comparison_pending");
+    if (pending.is_boolean() && pending.get<bool>()) launchAndLog(readSection(comparisonPart_), QStringLiteral("[SALES QUESTION] "));
+    return;
+  }
+  rebuildRows();
+  if (compare_) launchAndLog(readSection(comparisonPart_), QStringLiteral("[SALES QUESTION] "));
+}
+
+QCoro::Task<Json> SalesDashboardQuestionScreenState::fetchSection(ScreenSection*) {
+  const FinalSalesDashboardApi api(route_);
+  ++calls_;
+  auto job = api.dashboard(selection(), limit_, search_.trimmed());
+  co_return co_await std::move(job);
+}
+
+bool SalesDashboardQuestionScreenState::acceptSectionReply(ScreenSection*, Json& reply) {
+  if (summaryFocus()) {
+    const Json& s = member(reply, "summary");
+    if (!s.is_object()) throw SalesTypeError(QStringLiteral("Sales summary is not a map"));
+    summary_ = s;
+  } else {
+    list_ = onlyAskedTab(reply, focus_);
+    preparedLoading_ = PreparedLoadingMessages::fromJson(member(reply, "prepared_loading"), askedSession_);
+  }
+  return true;
+}
+
+void SalesDashboardQuestionScreenState::sectionSettled(ScreenSection* section) {
+  if (section->settled() || section->failed()) rebuildRows();
 }
 
 void SalesDashboardQuestionScreenState::toggleCompare() {
   compare_ = !compare_;
   emit answerChanged();
-  if (summaryFocus() || !compare_ || !list_ || busy_) return;
+  if (summaryFocus() || !compare_ || !list_ || busy()) return;
   const Json& pending = member(*list_, "comparison_pending");
   if (!pending.is_boolean() || !pending.get<bool>()) return;
-  const quint64 token = ++token_;
-  comparisonFailed_ = false;
-  launchAndLog(readComparison(token, selection(), search_.trimmed(), limit_, PreparedLoadingMessages::currentSession()),
-               QStringLiteral("[SALES QUESTION] "));
+  launchAndLog(readSection(comparisonPart_), QStringLiteral("[SALES QUESTION] "));
 }
 
 void SalesDashboardQuestionScreenState::applyDates(const QVariantMap& map) {
@@ -275,10 +274,8 @@ void SalesDashboardQuestionScreenState::applyComparison(const QVariantMap& map) 
 void SalesDashboardQuestionScreenState::searchChanged(const QString& value) {
   search_ = value;
   emit searchTextChanged();
-  ++token_;  // a read under way can no longer store
   limit_ = 3;
-  busy_ = true;
-  failed_ = false;
+  awaitRead();  // a read under way can no longer store
   rebuildRows();
   launchAndLog(searchWait(++searchWave_), QStringLiteral("[SALES QUESTION] "));
 }
@@ -301,7 +298,7 @@ void SalesDashboardQuestionScreenState::openFigure(const QString& key) {
 }
 
 void SalesDashboardQuestionScreenState::openRow(int index) {
-  if (index < 0 || index >= rows_->rowCount() || busy_) return;
+  if (index < 0 || index >= rows_->rowCount() || busy()) return;
   const SalesQuestionRow& r = rows_->at(index);
   if (r.header) return;
   if (r.kind == u"customer") {
@@ -336,7 +333,7 @@ void SalesDashboardQuestionScreenState::attachPeriodControl(QObject* control) {
 void SalesDashboardQuestionScreenState::rebuildRows() {
   std::vector<SalesQuestionRow> rows;
   if (list_ && rowsShown()) {
-    const Json shown = forDisplay(*list_, comparisonFailed_, compare_);
+    const Json shown = forDisplay(*list_, comparisonFailed(), compare_);
     for (const Json& tab : member(shown, "tabs"))
       for (const Json& section : member(tab, "sections")) {
         if (!section.is_object()) continue;
@@ -363,7 +360,7 @@ FinalDateSelection SalesDashboardQuestionScreenState::mainPeriod() const { retur
 FinalDateSelection SalesDashboardQuestionScreenState::comparison() const { return comparison_; }
 
 SalesDashboardQuestionScreenState::Mode SalesDashboardQuestionScreenState::mode() const {
-  if (failed_) return Mode::Failed;
+  if (status() == Status::Failed) return Mode::Failed;
   if (summaryFocus()) return summary_ ? Mode::Summary : Mode::Preparing;
   return list_ ? Mode::List : Mode::Preparing;
 }
@@ -397,7 +394,7 @@ QStringList SalesDashboardQuestionScreenState::summaryLines() const {
 
 QString SalesDashboardQuestionScreenState::comparisonLine() const {
   if (!summary_) return {};
-  if (comparisonFailed_) return kComparisonFailed;
+  if (comparisonFailed()) return kComparisonFailed;
   const Json& available = member(*summary_, "comparison_available");
   if (compare_ && available.is_boolean() && available.get<bool>())
     return QStringLiteral("Compared with ") + salesDashboardText(*summary_, "comparison_label");
@@ -407,7 +404,7 @@ QString SalesDashboardQuestionScreenState::comparisonLine() const {
 
 QString SalesDashboardQuestionScreenState::listNote() const {
   if (!list_) return {};
-  const Json shown = forDisplay(*list_, comparisonFailed_, compare_);
+  const Json shown = forDisplay(*list_, comparisonFailed(), compare_);
   return salesDashboardText(shown, "comparison_unavailable_reason");
 }
 

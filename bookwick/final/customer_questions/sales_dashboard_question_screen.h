@@ -85,7 +85,7 @@ class SalesDashboardQuestionScreenState : public ScreenState {
   FinalDateSelection comparison() const;
   bool compare() const { return compare_; }
   Mode mode() const;
-  bool busy() const { return busy_; }
+  bool busy() const { return status() == Status::Idle || status() == Status::Loading; }
   QString failureLine() const;
   QString preparingTitle() const;
   QString netCompact() const;
@@ -100,7 +100,7 @@ class SalesDashboardQuestionScreenState : public ScreenState {
   QString searchText() const { return search_; }
   const std::optional<Json>& summary() const { return summary_; }
   const std::optional<Json>& list() const { return list_; }
-  bool comparisonFailed() const { return comparisonFailed_; }
+  bool comparisonFailed() const { return comparisonPart_->failed(); }
   // The messages the server prepared for the voucher drill, bound to the session of the read that brought them.
   const PreparedLoadingHandle& preparedLoading() const { return preparedLoading_; }
 
@@ -110,13 +110,22 @@ class SalesDashboardQuestionScreenState : public ScreenState {
   void answerChanged();
   void searchTextChanged();
 
+ protected:
+  // The figures are the page's read (a search shows it reading while the typing pauses); the comparison,
+  // read after them when asked or pending, is its More section, so a fresh read drops it.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
+  QCoro::Task<Json> fetchSection(ScreenSection*) override;
+  bool acceptSectionReply(ScreenSection*, Json& reply) override;
+  void sectionSettled(ScreenSection* section) override;
+
  private:
-  QCoro::Task<void> readComparison(quint64 token, Json selection, QString text, int limit, LoadingSessionStamp session);
   QCoro::Task<void> searchWait(quint64 wave);
   QCoro::Task<void> push(QString id, QVariantMap properties);
   void rebuildRows();
   void clearAnswer();
-  bool current(quint64 token) const { return isShown() && token == token_; }
 
   CustomerQuestionServices services_ = CustomerQuestionServices::defaults();
   QString focus_ = QStringLiteral("summary"), wording_, companyGuid_, companyName_, openedFrom_, openedTo_;
@@ -125,9 +134,13 @@ class SalesDashboardQuestionScreenState : public ScreenState {
   FinalDateSelection main_, comparison_;
   std::optional<Json> summary_, list_;
   PreparedLoadingHandle preparedLoading_;
-  bool busy_ = true, failed_ = false, compare_ = false, comparisonFailed_ = false, opened_ = false;
+  bool compare_ = false, opened_ = false;
   QString shownQuery_, search_;
+  // What the page's read asked: its prepared messages' session and its search.
+  LoadingSessionStamp askedSession_{};
+  QString askedQuery_;
   int limit_ = 3, calls_ = 0;
-  quint64 token_ = 0, searchWave_ = 0;
+  quint64 searchWave_ = 0;
+  ScreenSection* comparisonPart_ = addSection(SectionKind::More);
   KeyedListModel<SalesQuestionRow>* rows_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // The router from a built question's destination key to its screen: a table of handlers, one per key,
-// filled with the question bank's own keys and by areas that add theirs (registerBuiltQuestionDestination).
+// filled with the question bank's own areas' keys (each area's file in destinations/) and by areas outside it
+// that add theirs (registerBuiltQuestionDestination).
 // It refuses a key it does not know; a handler asks for the ledger, group, item, godown, voucher, customer or
 // supplier the question is about when the caller chose none, checks the pick, and pushes the target with what
 // it needs. Every target is a screen id; those of later areas open the "not built yet" page, which records
@@ -53,6 +54,10 @@ struct BuiltQuestionOpen {
   BuiltQuestionPush push;
   QString key;
   QString focus;
+
+  // The sentences of a pick that does not fit, shared by the areas that check one.
+  static const QString kindChanged;      // a row of another company or kind
+  static const QString customerChanged;  // a customer of another company
 
   // The calling screen is still there.
   bool mounted() const;

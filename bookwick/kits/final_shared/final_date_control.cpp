@@ -70,7 +70,7 @@ void FinalDateControlState::setSelection(const FinalDateSelection& selection) {
   const bool sameIdentity = selection.fromYmd == selection_.fromYmd && selection.toYmd == selection_.toYmd &&
                             selection.key == selection_.key;
   selection_ = selection;
-  // The highlight follows the screen's period again; busy, token and message stay as they are.
+  // The highlight follows the screen's period again; busy and the message stay as they are.
   if (!sameIdentity) pickedKey_.reset();
   if (!presetsAsked_ && selection_.key != kThisFy && selection_.key != kLastFy) {
     presetsAsked_ = true;
@@ -144,22 +144,17 @@ bool FinalDateControlState::moreSelected() const {
   return key != QLatin1String("custom");
 }
 
-void FinalDateControlState::setBusyAndMessage(bool busy, const QString& message) {
-  if (busy == busy_ && message == message_) return;
-  busy_ = busy;
-  message_ = message;
-  Q_EMIT changed();
-}
-
 void FinalDateControlState::change() { launchAndLog(pickFlow(false), QStringLiteral("[PERIOD] ")); }
 void FinalDateControlState::morePeriods() { launchAndLog(pickFlow(true), QStringLiteral("[PERIOD] ")); }
 void FinalDateControlState::shortcut(const QString& key) { launchAndLog(shortcutFlow(key), QStringLiteral("[PERIOD] ")); }
 
+// Change drops a running shortcut read and its message: the button is the picker's from then on.
 QCoro::Task<void> FinalDateControlState::pickFlow(bool openMorePeriods) {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  ++token_;
-  setBusyAndMessage(false, {});
+  shortcutKey_.clear();
+  shortcutFound_.reset();
+  settleWithoutRead(true);
   FinalDatePickerInputs inputs;
   inputs.initial = selection_;
   inputs.api = &api();
@@ -173,42 +168,58 @@ QCoro::Task<void> FinalDateControlState::pickFlow(bool openMorePeriods) {
   me->apply(*picked);
 }
 
+namespace {
+// A shortcut refused for the control's limits: its sentence is the message, where a failed read says kLoadFailed.
+struct FinalShortcutRefused : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+}  // namespace
+
 QCoro::Task<void> FinalDateControlState::shortcutFlow(QString key) {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = ++token_;
-  setBusyAndMessage(true, {});
-  const auto current = [&] { return ScreenState::stillShown(self) && me->token_ == token; };
-  std::optional<QString> failure;
-  try {
-    auto loading = api().load();
-    const FinalDatePeriods periods = co_await std::move(loading);
-    // A newer action owns busy and the message.
-    if (!current()) co_return;
-    const FinalDateSelection* found = nullptr;
-    for (const FinalDateSelection& p : periods.quickPeriods)
-      if (p.key == key) {
-        found = &p;
-        break;
-      }
-    if (!found) {
-      failure = kLoadFailed;
-    } else if (!me->earliestYmd_.isEmpty() && found->fromYmd < me->earliestYmd_) {
-      failure = QStringLiteral("That period starts before %1. Use Change to choose dates.")
-                    .arg(OnbFmt::date(me->earliestYmd_));
-    } else if (!me->latestYmd_.isEmpty() && found->toYmd > me->latestYmd_) {
-      failure = QStringLiteral("That period runs past %1. Use Change to choose dates.").arg(OnbFmt::date(me->latestYmd_));
-    } else {
-      const FinalDateSelection period = *found;
-      me->setBusyAndMessage(false, {});
-      me->apply(period);
-      co_return;
+  shortcutKey_ = std::move(key);
+  shortcutFound_.reset();
+  co_await reload();
+}
+
+QCoro::Task<Json> FinalDateControlState::fetch() {
+  QPointer<FinalDateControlState> self(this);
+  auto loading = api().load();
+  FinalDatePeriods periods = co_await std::move(loading);
+  if (self) self->shortcutPeriods_ = std::move(periods.quickPeriods);
+  co_return Json();
+}
+
+bool FinalDateControlState::acceptReply(const Json&) {
+  const FinalDateSelection* found = nullptr;
+  for (const FinalDateSelection& p : shortcutPeriods_)
+    if (p.key == shortcutKey_) {
+      found = &p;
+      break;
     }
-  } catch (const std::exception&) {
-    failure = kLoadFailed;
-  }
-  if (!current()) co_return;
-  me->setBusyAndMessage(false, failure.value_or(QString()));
+  if (!found) throw FinalShortcutRefused(kLoadFailed.toStdString());
+  if (!earliestYmd_.isEmpty() && found->fromYmd < earliestYmd_)
+    throw FinalShortcutRefused(QStringLiteral("That period starts before %1. Use Change to choose dates.")
+                                   .arg(OnbFmt::date(earliestYmd_))
+                                   .toStdString());
+  if (!latestYmd_.isEmpty() && found->toYmd > latestYmd_)
+    throw FinalShortcutRefused(
+        QStringLiteral("That period runs past %1. Use Change to choose dates.").arg(OnbFmt::date(latestYmd_)).toStdString());
+  shortcutFound_ = *found;
+  return true;
+}
+
+QString FinalDateControlState::failureText(const std::exception& error) {
+  if (dynamic_cast<const FinalShortcutRefused*>(&error)) return QString::fromStdString(error.what());
+  return kLoadFailed;
+}
+
+// Busy and the message follow the read; a found period is applied once the button is no longer busy.
+void FinalDateControlState::statusSettled() {
+  Q_EMIT changed();
+  if (status() != Status::Loaded || !shortcutFound_) return;
+  const FinalDateSelection period = *shortcutFound_;
+  shortcutFound_.reset();
+  apply(period);
 }
 
 void FinalDateControlState::apply(const FinalDateSelection& period) {

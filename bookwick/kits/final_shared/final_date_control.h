@@ -104,15 +104,16 @@ class FinalDateControlState : public ScreenState {
   QString fromText() const;
   QString toText() const;
   QString rangeText() const;
-  bool busy() const { return busy_; }
-  QString message() const { return message_; }
+  // A shortcut's read of the quick periods is the base's read: busy while it runs, its refusal the failure's
+  // sentence.
+  bool busy() const { return status() == Status::Loading; }
+  QString message() const { return errorText(); }
   QString currentKey() const { return pickedKey_ ? *pickedKey_ : selection_.key; }
   // A shortcut reads as selected for its own key, and for a period that came from elsewhere (the screen's
   // default, the sheet) under a key of no quick period when the dates are the shortcut's.
   bool thisFySelected() const { return showsPreset(QStringLiteral("fy")); }
   bool lastFySelected() const { return showsPreset(QStringLiteral("lastfy")); }
   bool moreSelected() const;
-  quint64 token() const { return token_; }
 
   // "Change" and the "More periods" shortcut: the picker with the current period.
   Q_INVOKABLE void change();
@@ -129,9 +130,14 @@ class FinalDateControlState : public ScreenState {
   void selectionChanged();
   void periodChosen(const QVariantMap& period);
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
+
  private:
   FinalDateApi& api() const { return FinalDateApi::orShared(api_); }
-  void setBusyAndMessage(bool busy, const QString& message);
   bool showsPreset(const QString& key) const;
   // The quick periods, read once (the day's shared request), so a period of another key can be matched.
   QCoro::Task<void> loadPresets();
@@ -144,9 +150,10 @@ class FinalDateControlState : public ScreenState {
   QString latestYmd_;
   double insideWidth_ = 0;
   double textScale_ = 1;
-  bool busy_ = false;
-  quint64 token_ = 0;
-  QString message_;
+  // The shortcut being read, and the period it found (applied once the read settles).
+  QString shortcutKey_;
+  std::optional<FinalDateSelection> shortcutFound_;
+  std::vector<FinalDateSelection> shortcutPeriods_;
   std::optional<QString> pickedKey_;
   std::vector<FinalDateSelection> presets_;
   bool presetsAsked_ = false;

@@ -86,7 +86,7 @@ QCoro::Task<void> OtpVerificationScreenState::verifyFlow() {
   }
   if (!ScreenState::stillShown(self)) co_return;
   me->setVerifying(false);
-  const int failed = ++me->failed_;
+  const int failed = ++me->wrongCodes_;
   // The boxes empty and the highlight goes back to the first one.
   me->code_->setText(QString());
   if (failed < account_form_rules::kAttemptsBeforeHint) {
@@ -116,7 +116,7 @@ QCoro::Task<void> OtpVerificationScreenState::showHint() {
   const std::optional<QVariant> answer = co_await std::move(asking);
   if (!answer || answer->toString() != QLatin1String("resend") || !ScreenState::stillShown(self)) co_return;
   // A fresh code starts the count again.
-  me->failed_ = 0;
+  me->wrongCodes_ = 0;
   me->resend();
 }
 

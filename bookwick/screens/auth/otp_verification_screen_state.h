@@ -46,7 +46,7 @@ class OtpVerificationScreenState : public ScreenState {
   bool sending() const { return sending_; }
   QString resendLabel() const;
   QStringList tips() const;
-  int failedAttempts() const { return failed_; }
+  int failedAttempts() const { return wrongCodes_; }
 
  Q_SIGNALS:
   void changed();
@@ -63,5 +63,5 @@ class OtpVerificationScreenState : public ScreenState {
   bool started_ = false;
   bool verifying_ = false;
   bool sending_ = false;
-  int failed_ = 0;
+  int wrongCodes_ = 0;  // wrong codes entered since the last fresh one: a flow's count, no read's
 };

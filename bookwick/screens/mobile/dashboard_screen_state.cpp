@@ -1,4 +1,5 @@
 #include "screens/mobile/dashboard_screen_state.h"
+#include "screens/mobile/dashboard_screen_parts.h"
 #include "kits/base/notify_groups.h"
 
 #include "app_state/app_date_range.h"
@@ -51,89 +52,7 @@ using dashboard_home_boxes::SettledRead;
 
 namespace {
 
-const QString kLog = QStringLiteral("[Dashboard] ");
 const QUrl kDashboardChoiceSheet(QStringLiteral("qrc:/Velmora/Mobile/ProfileChoiceSheet.qml"));
-
-void logLine(const QString& text) { vlog::print(kLog + text); }
-
-bool shownStill(const QPointer<DashboardScreenState>& state) { return state && state->isShown(); }
-
-// The company's recorded type, read once per load; a failed read counts as no type.
-QCoro::Task<std::optional<CompanyType>> readType(
-    std::function<QCoro::Task<std::optional<CompanyType>>(QString)> resolve, QString guid) {
-  try {
-    if (resolve) {
-      auto resolving = resolve(guid);
-      co_return co_await std::move(resolving);
-    }
-  } catch (const std::exception&) {
-  }
-  co_return std::nullopt;
-}
-
-SharedOutcome<std::optional<CompanyType>> startTypeRead(
-    std::function<QCoro::Task<std::optional<CompanyType>>(QString)> resolve, QString guid) {
-  return SharedOutcome<std::optional<CompanyType>>::start(readType(std::move(resolve), std::move(guid)));
-}
-
-QString ymd(const QDate& d) { return DateUtils::dateToString(d); }
-
-// Settles a read: never fails; a failure is logged once.
-template <typename T>
-QCoro::Task<SettledRead<T>> settle(QCoro::Task<T> read) {
-  try {
-    T value = co_await std::move(read);
-    co_return SettledRead<T>::of(std::move(value));
-  } catch (const std::exception& e) {
-    logLine(QStringLiteral("Home read failed: ") + errorText(e));
-  }
-  co_return SettledRead<T>::failure();
-}
-
-// One level of a reply row as QML reads it: texts, numbers, flags; anything nested as its text form.
-QVariantMap dashboardRowMap(const Json& row) {
-  QVariantMap out;
-  for (auto it = row.begin(); it != row.end(); ++it) {
-    const QString key = QString::fromStdString(it.key());
-    const Json& v = it.value();
-    if (v.is_string())
-      out.insert(key, json::toQString(v.get<std::string>()));
-    else if (v.is_boolean())
-      out.insert(key, v.get<bool>());
-    else if (v.is_number())
-      out.insert(key, v.get<double>());
-    else if (v.is_null())
-      out.insert(key, QVariant());
-    else
-      out.insert(key, json::textForm(v));
-  }
-  return out;
-}
-
-QVariantList mapRows(const Json* list) {
-  QVariantList out;
-  if (!list || !list->is_array()) return out;
-  for (const Json& row : *list) out << (row.is_object() ? dashboardRowMap(row) : QVariantMap());
-  return out;
-}
-
-QVariantList salesRows(const SettledRead<Json>& sales) {
-  if (sales.failed || !sales.get() || !sales.get()->is_object()) return {};
-  const Json* summary = json::object(*sales.get(), "summary");
-  if (!summary) return {};
-  const auto chart = summary->find("chart");
-  return chart == summary->end() ? QVariantList() : mapRows(&*chart);
-}
-
-QVariantList purchaseRows(const SettledRead<Json>& purchase) {
-  if (purchase.failed || !purchase.get() || !purchase.get()->is_object()) return {};
-  const Json* trend = json::object(*purchase.get(), "trend");
-  if (!trend) return {};
-  if (const Json* chart = json::object(*trend, "chart"); chart && chart->contains("rows"))
-    return mapRows(&chart->at("rows"));
-  const auto rows = trend->find("rows");
-  return rows == trend->end() ? QVariantList() : mapRows(&*rows);
-}
 
 std::optional<HomeBox> homeBoxOf(const QString& id) {
   if (id == u"net_sales") return HomeBox::Sales;
@@ -384,10 +303,10 @@ FinalDateSelection DashboardScreenState::rangeSelection() const {
   return FinalDateSelection::fromDateTimes(from, to);
 }
 
-QString DashboardScreenState::rangeFromYmd() const { return ymd(dateRangeForPeriod().first); }
-QString DashboardScreenState::rangeToYmd() const { return ymd(dateRangeForPeriod().second); }
-QString DashboardScreenState::homeFromYmd() const { return ymd(newHomeWindow().first); }
-QString DashboardScreenState::homeToYmd() const { return ymd(newHomeWindow().second); }
+QString DashboardScreenState::rangeFromYmd() const { return dashboard_parts::ymd(dateRangeForPeriod().first); }
+QString DashboardScreenState::rangeToYmd() const { return dashboard_parts::ymd(dateRangeForPeriod().second); }
+QString DashboardScreenState::homeFromYmd() const { return dashboard_parts::ymd(newHomeWindow().first); }
+QString DashboardScreenState::homeToYmd() const { return dashboard_parts::ymd(newHomeWindow().second); }
 
 QString DashboardScreenState::activityRevision() const {
   const QString synced = company_ && company_->lastSyncedAt ? *company_->lastSyncedAt : QStringLiteral("null");
@@ -471,268 +390,9 @@ int DashboardScreenState::stripHeight(double textScale) { return FinalQuickPerio
 
 // ---- start and stop ----
 
-void DashboardScreenState::start() {
-  if (started_) return;
-  started_ = true;
-  launchAndLog(kpi_->loadKpiConfigs(), kLog);
-  launchAndLog(loadCompanyAndMetrics(), kLog);
-  listeners_.push_back(
-      connect(&sync(), &BackgroundSyncService::statusChanged, this, &DashboardScreenState::onSyncStatusChanged));
-  listeners_.push_back(connect(&AppState::selectedCompanyNotifier(), &AppStateNotifier::changed, this,
-                               &DashboardScreenState::onSelectedCompanyChanged));
-  listeners_.push_back(connect(&CompanyTypeResolver::revision(), &CounterNotifier::changed, this,
-                               &DashboardScreenState::onCompanyTypeChanged));
-  listeners_.push_back(connect(&AppDateRange::notifier(), &AppDateRangeNotifier::changed, this,
-                               &DashboardScreenState::onAppDateRangeChanged));
-  // The company list decides the picker's arrow.
-  listeners_.push_back(
-      connect(&AppState::companiesNotifier(), &AppStateNotifier::changed, this, &DashboardScreenState::changed));
-  launchAndLog(loadLocalSyncTime(), kLog);
-}
-
-void DashboardScreenState::stop() {
-  for (const QMetaObject::Connection& c : listeners_) disconnect(c);
-  listeners_.clear();
-}
-
 // ---- loading ----
 
-QCoro::Task<void> DashboardScreenState::loadCompanyAndMetrics() {
-  QPointer<DashboardScreenState> self(this);
-  if (const std::optional<DemoCompany> demo = services_.activeDemo ? services_.activeDemo() : std::nullopt) {
-    const auto& selected = AppState::selectedCompany();
-    if (!selected || selected->companyGuid != demo->companyGuid) {
-      auto ensuring = services_.ensureDemoRow(*demo);
-      co_await std::move(ensuring);
-      if (!self) co_return;
-    }
-  }
-  if (const auto& selected = AppState::selectedCompany()) {
-    companyGuid_ = selected->companyGuid;
-    company_ = *selected;
-  }
-  startDeckWarmup();
-  auto loading = loadMetricData();
-  co_await std::move(loading);
-}
-
-QCoro::Task<void> DashboardScreenState::loadMetricData() {
-  QPointer<DashboardScreenState> self(this);
-  auto* me = this;
-  if (!companyGuid_) co_return;
-  const QString guid = *companyGuid_;
-  if (isShown()) {
-    setLoading(true);
-    if (metricsGuid_ != guid) metrics_.clear();
-    Q_EMIT changed();
-  }
-  const std::pair<QDate, QDate> range = dateRangeForPeriod();
-  const QDate from = range.first, to = range.second;
-  launchAndLog(startSalesSummaryWarmup(guid, from, to), kLog);
-  const QDate stockAsOn = home_boxes::homeStockAsOn(to);
-  const std::optional<QString> lastSynced = company_ ? company_->lastSyncedAt : std::nullopt;
-  const int token = ++loadSeq_;
-  const DashboardScreenServices s = services_;
-
-  // The company type, the four boxes and (on demand) the profit answer start together.
-  const SharedOutcome<std::optional<CompanyType>> typeRead = startTypeRead(s.resolveType, guid);
-  auto salesRead = settle(s.reads.sales(guid, from, to, lastSynced));
-  auto purchaseRead = settle(s.reads.purchase(guid, from, to));
-  auto stockRead = settle(s.reads.stock(guid, stockAsOn));
-  auto receivablesRead = settle(s.reads.receivables(guid, to, lastSynced));
-
-  logLine(QStringLiteral("=== DASHBOARD LOAD === company=\"%1\" guid=%2 period=%3 FY: %4 -> %5 range: %6 -> %7")
-              .arg(company_ ? company_->companyName : QString(), guid, selectedPeriod_,
-                   company_ ? company_->startingFrom : QString(), company_ ? company_->endingAt : QString(),
-                   DashboardKpiTiles::logDateTime(from), DashboardKpiTiles::logDateTime(to)));
-
-  auto profitHeld = std::make_shared<std::optional<SharedOutcome<SettledRead<Json>>>>();
-  const dashboard_home_boxes::ProfitOnce profitOnce = [profitHeld, s, guid, from,
-                                                       to]() -> QCoro::Task<std::optional<Json>> {
-    if (!*profitHeld)
-      *profitHeld = SharedOutcome<SettledRead<Json>>::start(settle(s.loaders->loadProfit(guid, from, to)));
-    auto getting = (*profitHeld)->get();
-    const SettledRead<Json> r = co_await std::move(getting);
-    if (!r.get()) co_return std::nullopt;
-    co_return *r.get();
-  };
-
-  try {
-    HomeBoxReplies replies;
-    replies.sales = co_await std::move(salesRead);
-    replies.purchase = co_await std::move(purchaseRead);
-    replies.stock = co_await std::move(stockRead);
-    replies.receivables = co_await std::move(receivablesRead);
-    if (self && me->isShown() && me->companyGuid_ == guid && me->loadSeq_ == token) {
-      const dashboard_home_boxes::CompanyTypeRead typeOnce = [typeRead]() { return typeRead.get(); };
-      auto resolving = dashboard_home_boxes::resolveArchetype(profitOnce, typeOnce);
-      const CompanyArchetype archetype = co_await std::move(resolving);
-      if (self && me->isShown()) {
-        bool gone = false;
-        if (archetype == CompanyArchetype::services) {
-          auto revenueRead = settle(s.loaders->loadRevenue(guid, from, to));
-          auto expensesRead = settle(s.loaders->loadExpenses(guid, from, to));
-          auto profitRead = profitOnce();
-          replies.revenue = co_await std::move(revenueRead);
-          replies.expenses = co_await std::move(expensesRead);
-          const std::optional<Json> profit = co_await std::move(profitRead);
-          replies.profit = profit ? SettledRead<Json>::of(*profit) : SettledRead<Json>::failure();
-          gone = !self || !me->isShown();
-        }
-        if (!gone && me->loadSeq_ == token) {
-          const dashboard_home_boxes::HomeBoxInputs inputs =
-              dashboard_home_boxes::inputsFrom(archetype, replies, guid, to, stockAsOn);
-          std::vector<DashboardMetricData> boxes = dashboard_home_boxes::boxesFor(inputs);
-          me->metrics_ = std::move(boxes);
-          me->salesTrend_->setRows(SalesPurchaseTrend::salesMonths(salesRows(replies.sales)));
-          me->purchaseTrend_->setRows(SalesPurchaseTrend::purchaseMonths(purchaseRows(replies.purchase)));
-          me->hasTrendData_ = !(replies.sales.failed && replies.purchase.failed);
-          me->metricsGuid_ = guid;
-          me->updateCards();
-          Q_EMIT me->changed();
-          launchAndLog(me->startSalesBackfillWarmup(guid, from, to), kLog);
-          launchAndLog(me->kpi_->refreshKpiValues(), kLog);
-        }
-      }
-    }
-  } catch (const std::exception& e) {
-    logLine(QStringLiteral("Home boxes could not be drawn: ") + ::errorText(e));
-  }
-  if (self && me->isShown()) {
-    me->setLoading(false);
-    Q_EMIT me->changed();
-  }
-}
-
-QCoro::Task<void> DashboardScreenState::refreshAll() {
-  QPointer<DashboardScreenState> self(this);
-  OnbPreload::reset();
-  if (isShown()) {
-    ++refreshGeneration_;
-    deckWarmupStarted_ = false;
-    updateCards();
-    Q_EMIT changed();
-  }
-  auto tiles = kpi_->loadKpiConfigs();
-  co_await std::move(tiles);
-  if (!self) co_return;
-  auto loading = loadCompanyAndMetrics();
-  co_await std::move(loading);
-}
-
-void DashboardScreenState::pullToRefresh() {
-  if (refreshing_) return;
-  refreshing_ = true;
-  Q_EMIT changed();
-  [](QPointer<DashboardScreenState> self) -> QCoro::Task<void> {
-    try {
-      auto refreshing = self->refreshAll();
-      co_await std::move(refreshing);
-    } catch (const std::exception& e) {
-      logLine(::errorText(e));
-    }
-    if (!self) co_return;
-    self->refreshing_ = false;
-    Q_EMIT self->changed();
-  }(QPointer<DashboardScreenState>(this));
-}
-
-QCoro::Task<void> DashboardScreenState::loadLocalSyncTime() {
-  QPointer<DashboardScreenState> self(this);
-  try {
-    if (!services_.lastSuccessfulSync) co_return;
-    auto reading = services_.lastSuccessfulSync();
-    const std::optional<QDateTime> at = co_await std::move(reading);
-    if (!shownStill(self) || !at) co_return;
-    self->localSyncTime_ = at;
-    Q_EMIT self->changed();
-  } catch (const std::exception&) {
-  }
-}
-
-QCoro::Task<Json> DashboardScreenState::loadHomeCashPeriod() {
-  const std::pair<QDate, QDate> window = newHomeWindow();
-  auto reading = cashMemo_.read(services_.loaders, companyGuid(), window.first, window.second, refreshGeneration_);
-  co_return co_await std::move(reading);
-}
-
-void DashboardScreenState::updateCards() {
-  if (!company_) return;
-  const QString guid = companyGuid(), name = company_->companyName;
-  const QString today = ymd(DateUtils::today());
-  cashCard_->setInputs(guid, name, today, refreshGeneration_);
-  stockCard_->setInputs(guid, today, name, rangeFromYmd(), rangeToYmd(), refreshGeneration_);
-  flowCard_->setInputs(guid, rangeFromYmd(), rangeToYmd(), refreshGeneration_);
-}
-
 // ---- warm-ups ----
-
-void DashboardScreenState::ensureRepository() {
-  const QString guid = companyGuid();
-  if (repository_ && repositoryGuid_ == guid) return;
-  if (repository_) repository_->deleteLater();
-  repositoryGuid_ = guid;
-  repository_ = new OnbSalesRepository(std::make_shared<OnbRemoteDb>(guid, services_.deckRpc, services_.deckRpc), this);
-}
-
-void DashboardScreenState::startDeckWarmup() {
-  if (!company_ || company_->companyGuid.isEmpty()) return;
-  wireOnbRunway();
-  wireOnbCollections(services_.deckRpc);
-  ensureRepository();
-  if (deckWarmupStarted_) return;
-  deckWarmupStarted_ = true;
-  QPointer<DashboardScreenState> self(this);
-  QTimer::singleShot(0, this, [self] {
-    if (shownStill(self)) Q_EMIT self->changed();
-  });
-}
-
-QCoro::Task<void> DashboardScreenState::startSalesSummaryWarmup(QString guid, QDate from, QDate to) {
-  const OnbPeriod period = OnbPeriod::custom(from, to);
-  const auto db = std::make_shared<OnbRemoteDb>(guid, services_.deckRpc, services_.deckRpc);
-  OnbPreload::enterCompany(guid);
-  const QString key = OnbSalesRepository::preloadKeyForPeriod(guid, period, to);
-  OnbPreload::Loader<OnbSalesSnapshot> loader = [db, guid, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
-    OnbSalesRepository repository(db);
-    auto loading = repository.load(guid, false, period);
-    OnbSalesSnapshot s = co_await std::move(loading);
-    co_return std::optional<OnbSalesSnapshot>(std::move(s));
-  };
-  try {
-    auto reading = OnbPreload::once<OnbSalesSnapshot>(key, std::move(loader));
-    co_await std::move(reading);
-  } catch (const std::exception&) {
-    // The deck reads again when it opens.
-  }
-}
-
-QCoro::Task<void> DashboardScreenState::startSalesBackfillWarmup(QString guid, QDate from, QDate to) {
-  const OnbPeriod period = OnbPeriod::custom(from, to);
-  const auto db = std::make_shared<OnbRemoteDb>(guid, services_.deckRpc, services_.deckRpc);
-  const QString key = OnbSalesRepository::preloadKeyForPeriod(guid, period, to);
-  OnbPreload::Loader<OnbSalesSnapshot> loader = [db, guid, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
-    OnbSalesRepository repository(db);
-    auto loading = repository.load(guid, false, period);
-    OnbSalesSnapshot s = co_await std::move(loading);
-    co_return std::optional<OnbSalesSnapshot>(std::move(s));
-  };
-  try {
-    auto reading = OnbPreload::once<OnbSalesSnapshot>(key, std::move(loader));
-    const std::optional<OnbSalesSnapshot> snapshot = co_await std::move(reading);
-    if (!snapshot) co_return;
-    OnbPreload::Loader<OnbSalesContribution> contribution = [db, period]() -> QCoro::Task<std::optional<OnbSalesContribution>> {
-      OnbSalesRepository repository(db);
-      auto asking = repository.loadContribution(period);
-      OnbSalesContribution c = co_await std::move(asking);
-      co_return std::optional<OnbSalesContribution>(std::move(c));
-    };
-    const QString contributionKey = OnbSalesRepository::contributionPreloadKeyForPeriod(guid, period, to);
-    auto contributing = OnbPreload::once<OnbSalesContribution>(contributionKey, std::move(contribution));
-    co_await std::move(contributing);
-  } catch (const std::exception&) {
-  }
-}
 
 // ---- listeners ----
 
@@ -760,17 +420,17 @@ void DashboardScreenState::onAppDateRangeChanged() {
   rangeStart_ = range.start;
   rangeEnd_ = range.end;
   Q_EMIT changed();
-  launchAndLog(loadMetricData(), kLog);
+  launchAndLog(loadMetricData(), dashboard_parts::kLog);
 }
 
 void DashboardScreenState::onCompanyTypeChanged() {
-  if (isShown()) launchAndLog(loadMetricData(), kLog);
+  if (isShown()) launchAndLog(loadMetricData(), dashboard_parts::kLog);
 }
 
 void DashboardScreenState::onSelectedCompanyChanged() {
   const auto& selected = AppState::selectedCompany();
   if (!selected || companyGuid_ == selected->companyGuid || !isShown()) return;
-  launchAndLog(refreshAll(), kLog);
+  launchAndLog(refreshAll(), dashboard_parts::kLog);
 }
 
 void DashboardScreenState::onSyncStatusChanged() {
@@ -779,7 +439,7 @@ void DashboardScreenState::onSyncStatusChanged() {
   if (syncWasRunning_ && finished) {
     syncWasRunning_ = false;
     syncFinishedAt_ = now();
-    if (isShown()) launchAndLog(refreshAll(), kLog);
+    if (isShown()) launchAndLog(refreshAll(), dashboard_parts::kLog);
   } else if (status.running) {
     syncWasRunning_ = true;
   }
@@ -799,7 +459,7 @@ QCoro::Task<void> DashboardScreenState::selectCompanyByGuid(QString guid) {
 }
 
 void DashboardScreenState::selectCompanyByGuidLater(const QString& guid) {
-  launchAndLog(selectCompanyByGuid(guid), kLog);
+  launchAndLog(selectCompanyByGuid(guid), dashboard_parts::kLog);
 }
 
 QCoro::Task<void> DashboardScreenState::changeCompany(AppCompany company) {
@@ -811,7 +471,7 @@ QCoro::Task<void> DashboardScreenState::changeCompany(AppCompany company) {
   if (s.bumpCompaniesListVersion) s.bumpCompaniesListVersion();
 }
 
-void DashboardScreenState::openCompanyPicker() { launchAndLog(showCompanyPicker(), kLog); }
+void DashboardScreenState::openCompanyPicker() { launchAndLog(showCompanyPicker(), dashboard_parts::kLog); }
 
 QCoro::Task<void> DashboardScreenState::showCompanyPicker() {
   QPointer<DashboardScreenState> self(this);
@@ -846,7 +506,7 @@ QCoro::Task<void> DashboardScreenState::showCompanyPicker() {
 
 // ---- period ----
 
-void DashboardScreenState::changeRange() { launchAndLog(pickRange(), kLog); }
+void DashboardScreenState::changeRange() { launchAndLog(pickRange(), dashboard_parts::kLog); }
 
 QCoro::Task<void> DashboardScreenState::pickRange() {
   QPointer<DashboardScreenState> self(this);
@@ -855,7 +515,7 @@ QCoro::Task<void> DashboardScreenState::pickRange() {
   inputs.initial = FinalDateSelection::fromDateTimes(range.first, range.second);
   auto opening = showFinalDateSelector(dialogs(), std::move(inputs));
   const std::optional<FinalDateSelection> picked = co_await std::move(opening);
-  if (!picked || !shownStill(self)) co_return;
+  if (!picked || !dashboard_parts::shownStill(self)) co_return;
   self->pickPeriod(finalSelectionToMap(*picked));
 }
 
@@ -900,8 +560,8 @@ void DashboardScreenState::navigateToMetricById(const QString& id) {
     const auto [from, to] = newHomeWindow();
     open(ScreenIds::metricDetail, {{QStringLiteral("metric"), reportMetricId(*metric)},
                                    {QStringLiteral("filter"), QStringLiteral("custom")},
-                                   {QStringLiteral("fromYmd"), ymd(from)},
-                                   {QStringLiteral("toYmd"), ymd(to)}});
+                                   {QStringLiteral("fromYmd"), dashboard_parts::ymd(from)},
+                                   {QStringLiteral("toYmd"), dashboard_parts::ymd(to)}});
     return;
   }
   if (*metric == ReportMetric::stock && company_) {
@@ -929,15 +589,15 @@ void DashboardScreenState::navigateToReportMetric(ReportMetric metric) {
       if (!companyGuid_) return;
       open(ScreenIds::receivablesOverview, {{QStringLiteral("companyGuid"), companyGuid()},
                                             {QStringLiteral("companyName"), name},
-                                            {QStringLiteral("fromYmd"), ymd(DateUtils::getFyStartDate(to))},
-                                            {QStringLiteral("toYmd"), ymd(to)}});
+                                            {QStringLiteral("fromYmd"), dashboard_parts::ymd(DateUtils::getFyStartDate(to))},
+                                            {QStringLiteral("toYmd"), dashboard_parts::ymd(to)}});
       return;
     case ReportMetric::payable:
       open(ScreenIds::outstandingDetail, {{QStringLiteral("metric"), reportMetricId(metric)}});
       return;
     case ReportMetric::stock:
       open(ScreenIds::sqlLabStock, {{QStringLiteral("companyGuid"), companyGuid()},
-                                    {QStringLiteral("asOnYmd"), ymd(home_boxes::homeStockAsOn(to))}});
+                                    {QStringLiteral("asOnYmd"), dashboard_parts::ymd(home_boxes::homeStockAsOn(to))}});
       return;
     default:
       open(ScreenIds::metricDetail, {{QStringLiteral("metric"), reportMetricId(metric)}});
@@ -950,8 +610,8 @@ void DashboardScreenState::openExpenses() {
   const auto [from, to] = newHomeWindow();
   open(ScreenIds::expensesDashboard, {{QStringLiteral("companyGuid"), companyGuid()},
                                       {QStringLiteral("companyName"), companyName()},
-                                      {QStringLiteral("fromYmd"), ymd(from)},
-                                      {QStringLiteral("toYmd"), ymd(to)}});
+                                      {QStringLiteral("fromYmd"), dashboard_parts::ymd(from)},
+                                      {QStringLiteral("toYmd"), dashboard_parts::ymd(to)}});
 }
 
 void DashboardScreenState::openProfitDashboard() {
@@ -959,11 +619,11 @@ void DashboardScreenState::openProfitDashboard() {
   const auto [from, to] = newHomeWindow();
   open(ScreenIds::profitDashboard, {{QStringLiteral("companyGuid"), companyGuid()},
                                     {QStringLiteral("companyName"), companyName()},
-                                    {QStringLiteral("fromYmd"), ymd(from)},
-                                    {QStringLiteral("toYmd"), ymd(to)}});
+                                    {QStringLiteral("fromYmd"), dashboard_parts::ymd(from)},
+                                    {QStringLiteral("toYmd"), dashboard_parts::ymd(to)}});
 }
 
-void DashboardScreenState::openDeck() { launchAndLog(openOnboardingDeck(), kLog); }
+void DashboardScreenState::openDeck() { launchAndLog(openOnboardingDeck(), dashboard_parts::kLog); }
 
 QCoro::Task<void> DashboardScreenState::openOnboardingDeck() {
   const std::optional<AppCompany> selected = AppState::selectedCompany();

@@ -77,61 +77,44 @@ RecentSalesCardState::RecentSalesCardState(QObject* parent)
 void RecentSalesCardState::setInputs(const QString& companyGuid, const QString& companyName, const QString& fromYmd,
                                      const QString& toYmd) {
   companyName_ = companyName;
-  if (companyGuid == companyGuid_ && fromYmd == from_ && toYmd == to_ && token_ != 0) return;
+  if (companyGuid == companyGuid_ && fromYmd == from_ && toYmd == to_ && status() != Status::Idle) return;
   companyGuid_ = companyGuid;
   from_ = fromYmd;
   to_ = toYmd;
   rows_.clear();
   hasMore_ = false;
   nextLimit_ = 0;
-  launchAndLog(read(3, false), QStringLiteral("[RECENT SALES] "));
+  launchAndLog(reload(), QStringLiteral("[RECENT SALES] "));
 }
 
-void RecentSalesCardState::retry() { launchAndLog(read(3, false), QStringLiteral("[RECENT SALES] ")); }
+void RecentSalesCardState::retry() { launchAndLog(reload(), QStringLiteral("[RECENT SALES] ")); }
 
 void RecentSalesCardState::loadMore() {
-  if (loadingMore_ || !hasMore_ || nextLimit_ <= 0) return;
-  launchAndLog(read(nextLimit_, true), QStringLiteral("[RECENT SALES] "));
+  if (more_->loading() || !hasMore_ || nextLimit_ <= 0) return;
+  launchAndLog(readSection(more_), QStringLiteral("[RECENT SALES] "));
 }
 
-QCoro::Task<void> RecentSalesCardState::read(int limit, bool more) {
-  QPointer<RecentSalesCardState> self(this);
-  const quint64 token = ++token_;
-  if (more) loadingMore_ = true;
-  else {
-    reading_ = true;
-    failed_ = false;
-  }
-  refresh();
+QCoro::Task<Json> RecentSalesCardState::readBills(int limit) {
   const Json selection{{"companyGuid", json::toStd(companyGuid_)}, {"fromDate", json::toStd(from_)},
                        {"toDate", json::toStd(to_)}};
-  std::optional<Json> reply;
-  try {
-    auto job = services_.salesApi().drill(selection, QStringLiteral("all"), QStringLiteral("invoice_value"), QString(), limit);
-    reply = co_await std::move(job);
-  } catch (const std::exception&) {
-  }
-  if (!self || !self->isShown() || self->token_ != token) co_return;
-  self->reading_ = false;
-  self->loadingMore_ = false;
-  if (!reply) {
-    if (more) {
-      if (self->services_.notice) self->services_.notice(QStringLiteral("Could not load the next Sales bills."));
-    } else {
-      self->failed_ = true;
-    }
-    self->refresh();
-    co_return;
-  }
-  self->failed_ = false;
-  self->rows_.clear();
-  if (json::textOf(*reply, "state") != u"unavailable")
-    if (const Json* rows = json::array(*reply, "rows"))
+  auto job = services_.salesApi().drill(selection, QStringLiteral("all"), QStringLiteral("invoice_value"), QString(), limit);
+  co_return co_await std::move(job);
+}
+
+bool RecentSalesCardState::acceptReply(const Json& reply) {
+  rows_.clear();
+  if (json::textOf(reply, "state") != u"unavailable")
+    if (const Json* rows = json::array(reply, "rows"))
       for (const Json& r : *rows)
-        if (r.is_object()) self->rows_.push_back(r);
-  self->hasMore_ = json::boolean(*reply, "has_more") == true;
-  self->nextLimit_ = int(json::integer(*reply, "next_limit").value_or(0));
-  self->refresh();
+        if (r.is_object()) rows_.push_back(r);
+  hasMore_ = json::boolean(reply, "has_more") == true;
+  nextLimit_ = int(json::integer(reply, "next_limit").value_or(0));
+  return !rows_.empty();
+}
+
+void RecentSalesCardState::sectionSettled(ScreenSection* section) {
+  if (section->failed() && services_.notice) services_.notice(QStringLiteral("Could not load the next Sales bills."));
+  refresh();
 }
 
 void RecentSalesCardState::openRow(int index) {
@@ -147,8 +130,8 @@ void RecentSalesCardState::openRow(int index) {
 
 RecentSalesCardState::Body RecentSalesCardState::body() const {
   if (!rows_.empty()) return Body::Rows;
-  if (reading_) return Body::Reading;
-  if (failed_) return Body::Failed;
+  if (status() == Status::Idle || status() == Status::Loading) return Body::Reading;
+  if (status() == Status::Failed) return Body::Failed;
   return Body::Empty;
 }
 

@@ -58,29 +58,35 @@ class RecentSalesCardState : public ScreenState {
   QString line() const;
   QString emptyText() const;
   bool hasMore() const { return hasMore_; }
-  bool loadingMore() const { return loadingMore_; }
+  bool loadingMore() const { return more_->loading(); }
   QObject* rowsModel() const { return model_; }
   const std::vector<Json>& rows() const { return rows_; }
   int nextLimit() const { return nextLimit_; }
-  // The read under way, for a test to await.
-  QCoro::Task<void> read(int limit, bool more);
 
  Q_SIGNALS:
   void changed();
 
+ protected:
+  // The newest three bills are the card's read; "more" reads them again with the longer limit the reply
+  // offered (its More section), and a failure of that only says so.
+  QCoro::Task<Json> fetch() override { return readBills(3); }
+  bool acceptReply(const Json& reply) override;
+  void statusSettled() override { refresh(); }
+  QCoro::Task<Json> fetchSection(ScreenSection*) override { return readBills(nextLimit_); }
+  bool acceptSectionReply(ScreenSection*, Json& reply) override { return acceptReply(reply); }
+  void sectionSettled(ScreenSection* section) override;
+
  private:
+  QCoro::Task<Json> readBills(int limit);
   void refresh();
 
   SalesSearchServices services_ = SalesSearchServices::defaults();
   QString companyGuid_, companyName_, from_, to_;
-  quint64 token_ = 0;
   std::vector<Json> rows_;
-  bool failed_ = false;
-  bool reading_ = true;
-  bool loadingMore_ = false;
   bool hasMore_ = false;
   int nextLimit_ = 0;
   KeyedListModel<RecentSaleRow>* model_;
+  ScreenSection* more_ = addSection(SectionKind::More);
 };
 
 // The bill page's words, made from one checked reply.

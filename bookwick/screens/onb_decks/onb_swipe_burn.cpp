@@ -129,7 +129,7 @@ OnbBurnSwipeState::OnbBurnSwipeState(QObject* parent)
   groups_.follow(this, &OnbBurnSwipeState::changed);
 }
 
-OnbBurnSwipeState::~OnbBurnSwipeState() { *alive_ = false; }
+OnbBurnSwipeState::~OnbBurnSwipeState() = default;
 
 void OnbBurnSwipeState::setRepositoryObject(QObject* r) {
   repositoryObject_ = r;
@@ -145,16 +145,14 @@ void OnbBurnSwipeState::setCompanyGuid(const QString& g) {
 
 void OnbBurnSwipeState::start() {
   if (!repository_ && !companyGuid_.isEmpty()) repository_ = std::make_shared<OnbBurnRepository>(OnbRemoteDb::overCloud(companyGuid_));
-  launchAndLog(reload(true), kBurnLog);
-}
-
-void OnbBurnSwipeState::retry() {
-  launchAndLog(reload(false), kBurnLog);
-  ScreenState::retry();
+  openingRead_ = true;
+  // A deck read before it is in sight (the deck list's prebuild) keeps its answer for when it is.
+  setShown(true);
+  launchAndLog(reload(), kBurnLog);
 }
 
 void OnbBurnSwipeState::applied(bool reread) {
-  if (reread) launchAndLog(reload(false), kBurnLog);
+  if (reread) launchAndLog(reload(), kBurnLog);
   Q_EMIT changed();
 }
 
@@ -163,20 +161,13 @@ void OnbBurnSwipeState::toggleCompare() {
   applied(choice_.toggleCompare());
 }
 
-QCoro::Task<void> OnbBurnSwipeState::reload(bool first) {
+QCoro::Task<Json> OnbBurnSwipeState::fetch() {
+  QPointer<OnbBurnSwipeState> self(this);
   expandedSections_.clear();
   expandedUnits_.clear();
   selectedCell_.reset();
-  if (!repository_) {
-    failed_ = true;
-    Q_EMIT changed();
-    co_return;
-  }
-  const int serial = first ? 0 : ++readSerial_;
-  running_ = true;
-  failed_ = false;
-  Q_EMIT changed();
-  const auto alive = alive_;
+  const bool first = std::exchange(openingRead_, false);
+  if (!repository_) throw std::runtime_error("no books to read the burn from");
   const auto repo = repository_;
   const QString company = companyGuid_;
   const bool compare = choice_.compare();
@@ -204,25 +195,26 @@ QCoro::Task<void> OnbBurnSwipeState::reload(bool first) {
     }
   } catch (const std::exception& e) {
     qInfo().noquote() << kBurnLog << "read failed:" << e.what();
+    throw;
   }
-  if (!*alive || serial != readSerial_) co_return;
-  running_ = false;
-  if (got) {
-    shown_ = std::move(got);
-    shownSerial_ = serial;
-  } else {
-    failed_ = true;
-  }
-  Q_EMIT changed();
+  if (self) self->read_ = std::move(got);
+  co_return Json();
+}
+
+bool OnbBurnSwipeState::acceptReply(const Json&) {
+  if (!read_) throw std::runtime_error("the burn could not be read");
+  shown_ = std::exchange(read_, std::nullopt);
+  ++shownSerial_;
+  return !shown_->isEmpty();
 }
 
 OnbBurnSwipeState::Body OnbBurnSwipeState::body() const {
-  if (running_ || (!failed_ && !shown_)) return Body::Loading;
-  if (failed_) return Body::Failed;
+  if (status() == Status::Loading || (status() != Status::Failed && !shown_)) return Body::Loading;
+  if (status() == Status::Failed) return Body::Failed;
   return shown_->isEmpty() ? Body::Empty : Body::Loaded;
 }
 
-bool OnbBurnSwipeState::busy() const { return running_ && shown_ && shownSerial_ != readSerial_; }
+bool OnbBurnSwipeState::busy() const { return status() == Status::Loading && shown_; }
 
 std::optional<OnbPeriod> OnbBurnSwipeState::shownPeriod() const {
   if (choice_.period()) return choice_.period();

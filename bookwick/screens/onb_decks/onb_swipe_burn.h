@@ -148,7 +148,6 @@ class OnbBurnSwipeState : public ScreenState {
   void setRepository(std::shared_ptr<OnbBurnRepository> r) { repository_ = std::move(r); }
 
   Q_INVOKABLE void start();
-  Q_INVOKABLE void retry() override;
   Q_INVOKABLE void toggleSection(const QString& id);
   Q_INVOKABLE void toggleUnit(const QString& path);
   // The Compare button: the comparison on over the shown comparison range, or off.
@@ -219,8 +218,14 @@ class OnbBurnSwipeState : public ScreenState {
   void paceChanged();
   void daysChanged();
 
+ protected:
+  // The window's snapshot: the opening's read is the deck list's (kept under the books' last day), later
+  // ones ask afresh. A failed read keeps the last snapshot for when the deck is read again.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  void statusSettled() override { Q_EMIT changed(); }
+
  private:
-  QCoro::Task<void> reload(bool first);
   QCoro::Task<void> pickMain(OnbPeriod shown);
   QCoro::Task<void> pickCompare(OnbPeriod shown);
   std::vector<OnbBurnBarPart> makeBar() const;
@@ -233,11 +238,9 @@ class OnbBurnSwipeState : public ScreenState {
   std::shared_ptr<OnbBurnRepository> repository_;
   QString companyGuid_;
   OnbBurnPeriodChoice choice_;
-  std::optional<OnbBurnSnapshot> shown_;
-  bool running_ = false;
-  bool failed_ = false;
-  int readSerial_ = 0;
-  int shownSerial_ = -1;
+  std::optional<OnbBurnSnapshot> shown_, read_;
+  bool openingRead_ = false;  // the next read is the opening's
+  int shownSerial_ = -1;      // each snapshot shown gives the day selection a new key
   QSet<QString> expandedSections_, expandedUnits_;
   KeyedListModel<OnbBurnBarPart>* bar_;
   KeyedListModel<OnbBurnSectionRow>* sections_;
@@ -247,5 +250,4 @@ class OnbBurnSwipeState : public ScreenState {
   std::optional<int> selectedCell_;
   OnbSalesSwipeServices pickers_ = OnbSalesSwipeServices::defaults();
   NotifyGroups groups_{&OnbBurnSwipeState::periodChanged};
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

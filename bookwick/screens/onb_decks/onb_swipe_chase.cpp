@@ -151,10 +151,7 @@ OnbChaseSwipeState::OnbChaseSwipeState(QObject* parent)
                                               {"paysSpoken", &OnbChaseBox::paysSpoken}},
                                              [](const OnbChaseBox& b) { return b.key; }, this)) {}
 
-OnbChaseSwipeState::~OnbChaseSwipeState() {
-  *alive_ = false;
-  ++generation_;
-}
+OnbChaseSwipeState::~OnbChaseSwipeState() = default;
 
 void OnbChaseSwipeState::setRepositoryObject(QObject* r) {
   repository_ = r;
@@ -171,31 +168,22 @@ void OnbChaseSwipeState::start() {
   if (asOn_.isEmpty()) asOn_ = onbYmd(Clock::instance().indiaToday());
   const std::optional<QDate> day = onbParseTypedDate(asOn_);
   from_ = day ? OnbPeriod::build(OnbPeriodKind::thisFy, *day).from : asOn_;
-  launchAndLog(load(false), kChaseLog);
+  if (!db_) {
+    settleWithoutRead(false);
+    return;
+  }
+  launchAndLog(reload(), kChaseLog);
 }
 
 void OnbChaseSwipeState::retry() {
-  launchAndLog(load(true), kChaseLog);
+  if (!db_) return;
+  OnbPreload::forget(rowsKey());
+  OnbPreload::forget(agesKey());
   ScreenState::retry();
 }
 
-QCoro::Task<void> OnbChaseSwipeState::load(bool retrying) {
-  if (!db_) {
-    loading_ = false;
-    refresh();
-    co_return;
-  }
-  const int g = ++generation_;
-  const QString rowsKey = QStringLiteral("chase:") + companyGuid_ + u':' + asOn_;
-  const QString agesKey = QStringLiteral("chase-ages:") + companyGuid_ + u':' + asOn_;
-  if (retrying) {
-    OnbPreload::forget(rowsKey);
-    OnbPreload::forget(agesKey);
-    loading_ = true;
-    failed_ = false;
-    refresh();
-  }
-  const auto alive = alive_;
+QCoro::Task<Json> OnbChaseSwipeState::fetch() {
+  QPointer<OnbChaseSwipeState> self(this);
   const auto db = db_;
   const QString company = companyGuid_, asOn = asOn_;
   Json agesArgs = onbChaseAgesRequest(company, asOn);
@@ -211,41 +199,48 @@ QCoro::Task<void> OnbChaseSwipeState::load(bool retrying) {
     const Json reply = co_await std::move(call);
     co_return onbChaseRows(reply, asOn, company);
   };
-  auto agesRead = OnbPreload::once<std::map<QString, OnbChaseAges>>(agesKey, std::move(agesLoader));
-  auto rowsRead = OnbPreload::once<OnbChaseList>(rowsKey, std::move(rowsLoader));
+  auto agesRead = OnbPreload::once<std::map<QString, OnbChaseAges>>(agesKey(), std::move(agesLoader));
+  auto rowsRead = OnbPreload::once<OnbChaseList>(rowsKey(), std::move(rowsLoader));
   std::optional<OnbChaseList> rows;
-  bool failed = false;
+  std::exception_ptr broke;
   try {
     rows = co_await std::move(rowsRead);
-    failed = !rows;
   } catch (const std::exception&) {
-    failed = true;
+    broke = std::current_exception();
   }
-  // The ages never fail the deck: without them the boxes have no age tile.
   std::map<QString, OnbChaseAges> ages;
   try {
     if (auto got = co_await std::move(agesRead)) ages = std::move(*got);
   } catch (const std::exception&) {
   }
-  if (!*alive || !isShown() || g != generation_) co_return;
-  if (failed) {
+  if (broke) std::rethrow_exception(broke);
+  if (self) {
+    self->rowsRead_ = std::move(rows);
+    self->agesRead_ = std::move(ages);
+  }
+  co_return Json();
+}
+
+bool OnbChaseSwipeState::acceptReply(const Json&) {
+  if (!rowsRead_) throw std::runtime_error("the chase rows could not be read");
+  rows_ = std::exchange(rowsRead_, std::nullopt);
+  ages_ = std::exchange(agesRead_, {});
+  return !rows_->rows.empty();
+}
+
+void OnbChaseSwipeState::statusSettled() {
+  if (status() == Status::Failed) {
     rows_.reset();
     ages_.clear();
-    loading_ = false;
-    failed_ = true;
-  } else {
-    rows_ = std::move(rows);
-    ages_ = std::move(ages);
-    loading_ = false;
-    failed_ = false;
   }
   refresh();
 }
 
 OnbChaseSwipeState::Body OnbChaseSwipeState::body() const {
-  if (!db_ && !loading_) return Body::NoAnswer;
-  if (loading_ && !rows_) return Body::Loading;
-  if (failed_ || !rows_) return Body::Failed;
+  const bool reading = status() == Status::Idle || status() == Status::Loading;
+  if (!db_ && !reading) return Body::NoAnswer;
+  if (reading && !rows_) return Body::Loading;
+  if (status() == Status::Failed || !rows_) return Body::Failed;
   if (rows_->rows.empty()) return Body::Empty;
   return Body::Boxes;
 }

@@ -105,8 +105,16 @@ class OnbChaseSwipeState : public ScreenState {
   void inputsChanged();
   void changed();
 
+ protected:
+  // The rows and their ages, read once for the deck list (a retry forgets them first); the ages never fail
+  // the deck: without them the boxes have no age tile.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  void statusSettled() override;
+
  private:
-  QCoro::Task<void> load(bool retrying);
+  QString rowsKey() const { return QStringLiteral("chase:") + companyGuid_ + u':' + asOn_; }
+  QString agesKey() const { return QStringLiteral("chase-ages:") + companyGuid_ + u':' + asOn_; }
   // Remakes the boxes; with `more`, the boxes already made stand and only the newly shown are added.
   void refresh(bool more = false);
   qint64 margin(bool fromTally) const;
@@ -118,10 +126,9 @@ class OnbChaseSwipeState : public ScreenState {
   QString from_;
   std::optional<OnbChaseList> rows_;
   std::map<QString, OnbChaseAges> ages_;
-  bool loading_ = true;
-  bool failed_ = false;
+  // What the current read found, for the check.
+  std::optional<OnbChaseList> rowsRead_;
+  std::map<QString, OnbChaseAges> agesRead_;
   int shown_ = 5;
-  int generation_ = 0;
   KeyedListModel<OnbChaseBox>* boxes_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

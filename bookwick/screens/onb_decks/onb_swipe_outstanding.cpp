@@ -103,10 +103,7 @@ OnbOutstandingSwipeState::OnbOutstandingSwipeState(QObject* parent)
   groups_.follow(this, &OnbOutstandingSwipeState::changed);
 }
 
-OnbOutstandingSwipeState::~OnbOutstandingSwipeState() {
-  *alive_ = false;
-  ++generation_;
-}
+OnbOutstandingSwipeState::~OnbOutstandingSwipeState() = default;
 
 void OnbOutstandingSwipeState::setRepositoryObject(QObject* r) {
   repository_ = r;
@@ -137,77 +134,89 @@ void OnbOutstandingSwipeState::setCompanyName(const QString& n) {
 void OnbOutstandingSwipeState::start() {
   // A host that gives no repository (the home card) reads the company over the cloud.
   if (!db_ && !companyGuid_.isEmpty()) db_ = OnbRemoteDb::overCloud(companyGuid_);
-  launchAndLog(load(false), kOutstandingLog);
+  launchAndLog(reload(), kOutstandingLog);
 }
 
 void OnbOutstandingSwipeState::retry() {
-  launchAndLog(load(true), kOutstandingLog);
+  OnbPreload::forget(snapshotKey(false));
+  OnbPreload::forget(snapshotKey(true));
   ScreenState::retry();
 }
 
-QCoro::Task<void> OnbOutstandingSwipeState::load(bool afresh) {
-  const int g = ++generation_;
+QString OnbOutstandingSwipeState::snapshotKey(bool full) const { return onbOsKey(companyGuid_, side_, asOn_, full); }
+
+// The deck list's one read of the day's snapshot (quick or bill-wise), shared with whoever asked first.
+QCoro::Task<std::shared_ptr<const OnbOutstandingSnapshot>> OnbOutstandingSwipeState::readSnapshot(bool full) const {
+  const OnbOutstandingRepository repository(db_, side_);
+  const QString company = companyGuid_;
+  const std::optional<QDate> day = onbParseTypedDate(asOn_);
+  const QDateTime at(day.value_or(Clock::instance().indiaToday()), QTime(12, 0));
+  const std::optional<QString> from = fromDate_.isEmpty() ? std::nullopt : std::optional<QString>(fromDate_);
+  auto loader = OnbPreload::Loader<OnbOutstandingSnapshot>([repository, company, at, from, full]()
+                                                                -> QCoro::Task<std::optional<OnbOutstandingSnapshot>> {
+    auto read = repository.load(at, company, from, full);
+    co_return std::optional<OnbOutstandingSnapshot>(co_await std::move(read));
+  });
+  auto read = OnbPreload::onceShared<OnbOutstandingSnapshot>(snapshotKey(full), std::move(loader));
+  co_return co_await std::move(read);
+}
+
+QCoro::Task<Json> OnbOutstandingSwipeState::fetch() {
+  QPointer<OnbOutstandingSwipeState> self(this);
   const std::optional<QDate> referenceDay = reference_.size() == 8 ? onbParseTypedDate(reference_) : std::nullopt;
-  const QDate day = referenceDay ? *referenceDay : Clock::instance().indiaToday();
-  asOn_ = onbYmd(day);
-  const QString quickKey = onbOsKey(companyGuid_, side_, asOn_), fullKey = onbOsKey(companyGuid_, side_, asOn_, true);
-  if (afresh) {
-    OnbPreload::forget(quickKey);
-    OnbPreload::forget(fullKey);
-  }
+  asOn_ = onbYmd(referenceDay ? *referenceDay : Clock::instance().indiaToday());
   quick_.reset();
   full_.reset();
   clock_.reset();
   view_ = OnbOsView::afterPayments;
   band_.reset();
-  loading_ = true;
-  failed_ = false;
   redraw();
-  if (!db_) {
-    loading_ = false;
-    failed_ = true;
-    redraw();
-    co_return;
-  }
-  const auto alive = alive_;
-  const OnbOutstandingRepository repository(db_, side_);
-  const QString company = companyGuid_;
-  const QDateTime at(day, QTime(12, 0));
-  const std::optional<QString> from = fromDate_.isEmpty() ? std::nullopt : std::optional<QString>(fromDate_);
-  const auto loader = [repository, company, at, from](bool full) {
-    return OnbPreload::Loader<OnbOutstandingSnapshot>([repository, company, at, from, full]()
-                                                          -> QCoro::Task<std::optional<OnbOutstandingSnapshot>> {
-      auto read = repository.load(at, company, from, full);
-      co_return std::optional<OnbOutstandingSnapshot>(co_await std::move(read));
-    });
-  };
+  if (!db_) throw std::runtime_error("no database to read the outstanding from");
   std::shared_ptr<const OnbOutstandingSnapshot> quick;
   try {
-    auto read = OnbPreload::onceShared<OnbOutstandingSnapshot>(quickKey, loader(false));
+    auto read = readSnapshot(false);
     quick = co_await std::move(read);
   } catch (const std::exception& e) {
     qInfo().noquote() << kOutstandingLog << "read failed:" << e.what();
+    throw;
   }
-  if (!*alive || g != generation_) co_return;
-  loading_ = false;
-  if (!quick) {
-    failed_ = true;
-    redraw();
-    co_return;
-  }
-  quick_ = quick;
+  if (self) self->quickRead_ = std::move(quick);
+  co_return Json();
+}
+
+bool OnbOutstandingSwipeState::acceptReply(const Json&) {
+  if (!quickRead_) throw std::runtime_error("the outstanding could not be read");
+  quick_ = std::exchange(quickRead_, nullptr);
+  return true;
+}
+
+void OnbOutstandingSwipeState::statusSettled() {
+  if (status() == Status::Loading) return;
   redraw();
-  std::shared_ptr<const OnbOutstandingSnapshot> full;
+  if (status() == Status::Loaded) launchAndLog(readSection(fullPart_), kOutstandingLog);
+}
+
+QCoro::Task<Json> OnbOutstandingSwipeState::fetchSection(ScreenSection*) {
+  QPointer<OnbOutstandingSwipeState> self(this);
   try {
-    auto read = OnbPreload::onceShared<OnbOutstandingSnapshot>(fullKey, loader(true));
-    full = co_await std::move(read);
+    auto read = readSnapshot(true);
+    std::shared_ptr<const OnbOutstandingSnapshot> full = co_await std::move(read);
+    if (self) self->fullRead_ = std::move(full);
   } catch (const std::exception& e) {
     // The quick reading stays, without the bill-wise view.
     qInfo().noquote() << kOutstandingLog << "full read failed:" << e.what();
+    throw;
   }
-  if (!*alive || g != generation_ || !isShown() || !full) co_return;
-  full_ = full;
-  redraw(true);
+  co_return Json();
+}
+
+bool OnbOutstandingSwipeState::acceptSectionReply(ScreenSection*, Json&) {
+  full_ = std::exchange(fullRead_, nullptr);
+  return bool(full_);
+}
+
+void OnbOutstandingSwipeState::sectionSettled(ScreenSection* section) {
+  if (section->status() == Status::Loaded) redraw(true);
 }
 
 const OnbOutstandingSnapshot* OnbOutstandingSwipeState::shown() const {
@@ -217,7 +226,7 @@ const OnbOutstandingSnapshot* OnbOutstandingSwipeState::shown() const {
 
 OnbOutstandingSwipeState::Body OnbOutstandingSwipeState::body() const {
   const OnbOutstandingSnapshot* s = shown();
-  if (!s) return failed_ && !loading_ ? Body::Failed : Body::Loading;
+  if (!s) return status() == Status::Failed ? Body::Failed : Body::Loading;
   return s->isEmpty() ? Body::Empty : Body::Loaded;
 }
 

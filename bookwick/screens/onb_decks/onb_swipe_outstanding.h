@@ -154,8 +154,19 @@ class OnbOutstandingSwipeState : public ScreenState {
   // With a reference (the home card): a party or a band opens another area's screen.
   void openRequested(const QString& screenId, const QVariantMap& properties);
 
+ protected:
+  // The quick reading is the deck's read; the bill-wise one follows it as its More section (a fresh read
+  // drops it), and its failure keeps the quick reading shown.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  void statusSettled() override;
+  QCoro::Task<Json> fetchSection(ScreenSection* section) override;
+  bool acceptSectionReply(ScreenSection* section, Json& reply) override;
+  void sectionSettled(ScreenSection* section) override;
+
  private:
-  QCoro::Task<void> load(bool afresh);
+  QString snapshotKey(bool full) const;
+  QCoro::Task<std::shared_ptr<const OnbOutstandingSnapshot>> readSnapshot(bool full) const;
   void redraw(bool keepChoices = false);
   void partyOpened(const QString& ledgerGuid, const QString& name);
   bool hasActions() const { return !reference_.isEmpty(); }
@@ -169,16 +180,15 @@ class OnbOutstandingSwipeState : public ScreenState {
   OnbOsSide side_ = OnbOsSide::receivable;
   QString asOn_;
   std::shared_ptr<const OnbOutstandingSnapshot> quick_, full_;
-  bool loading_ = true;
-  bool failed_ = false;
+  // What the current reads found, for their checks.
+  std::shared_ptr<const OnbOutstandingSnapshot> quickRead_, fullRead_;
   std::optional<OnbAgeClock> clock_;
   OnbOsView view_ = OnbOsView::afterPayments;
   std::optional<int> band_;
-  int generation_ = 0;
   OnbOsParties* parties_;
   KeyedListModel<OnbAgeBucket>* bands_;
   KeyedListModel<OnbOsReconcileTile>* tiles_;
   KeyedListModel<OnbOsRestRow>* rest_;
   NotifyGroups groups_{&OnbOutstandingSwipeState::ageingChanged};
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  ScreenSection* fullPart_ = addSection(SectionKind::More);
 };

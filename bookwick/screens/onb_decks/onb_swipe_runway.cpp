@@ -157,66 +157,66 @@ OnbRunwaySwipeState::OnbRunwaySwipeState(QObject* parent)
                                                         {"spoken", &OnbRunwayBiggestRow::spoken}},
                                                        [](const OnbRunwayBiggestRow& r) { return r.key; }, this)) {}
 
-OnbRunwaySwipeState::~OnbRunwaySwipeState() {
-  *alive_ = false;
-  ++generation_;
-}
+OnbRunwaySwipeState::~OnbRunwaySwipeState() = default;
 
 void OnbRunwaySwipeState::setCompanyGuid(const QString& g) {
   companyGuid_ = g;
   Q_EMIT inputsChanged();
 }
 
-void OnbRunwaySwipeState::start() { launchAndLog(load(), kRunwayLog); }
-
-void OnbRunwaySwipeState::retry() {
-  launchAndLog(load(), kRunwayLog);
-  ScreenState::retry();
+// A deck read before it is in sight (the deck list's prebuild) keeps its answer for when it is.
+void OnbRunwaySwipeState::start() {
+  setShown(true);
+  launchAndLog(reload(), kRunwayLog);
 }
 
-QCoro::Task<void> OnbRunwaySwipeState::load() {
-  const int g = ++generation_;
-  loading_ = true;
-  failed_ = false;
-  noAnswer_ = false;
-  refresh();
-  const auto alive = alive_;
+// Kept under today, so yesterday's forecast is never shown as today's.
+QString OnbRunwaySwipeState::snapshotKey() const {
+  return QStringLiteral("runway:") + companyGuid_ + QStringLiteral(":28:") + onbYmd(Clock::instance().indiaToday());
+}
+
+QCoro::Task<Json> OnbRunwaySwipeState::fetch() {
+  QPointer<OnbRunwaySwipeState> self(this);
   const QString company = companyGuid_;
-  // Kept under today, so yesterday's forecast is never shown as today's.
-  const QString key = QStringLiteral("runway:") + company + QStringLiteral(":28:") + onbYmd(Clock::instance().indiaToday());
+  const QString key = snapshotKey();
   OnbPreload::Loader<OnbRunwaySnapshot> loader = [company]() -> QCoro::Task<std::optional<OnbRunwaySnapshot>> {
     std::optional<QCoro::Task<OnbRunwaySnapshot>> read = OnbRunwayHost::take(company);
     if (!read) co_return std::nullopt;
     co_return std::optional<OnbRunwaySnapshot>(co_await std::move(*read));
   };
   std::shared_ptr<const OnbRunwaySnapshot> got;
-  bool failed = false;
   try {
     auto read = OnbPreload::onceShared<OnbRunwaySnapshot>(key, std::move(loader));
     got = co_await std::move(read);
   } catch (const std::exception& e) {
     qInfo().noquote() << kRunwayLog << "read failed:" << e.what();
-    failed = true;
+    throw;
   }
-  if (!*alive || g != generation_) co_return;
-  loading_ = false;
   // A figure that did not read fails the reading: nothing on the deck is a guess.
   if (got && !got->readable()) {
     qInfo().noquote() << kRunwayLog << "figures that did not read:" << got->unread.join(QStringLiteral(", "));
     OnbPreload::forget(key);
-    failed = true;
-    got.reset();
+    throw std::runtime_error("the forecast's figures did not read");
   }
-  failed_ = failed;
-  noAnswer_ = !failed && !got;
-  snapshot_ = got;
+  if (self) self->snapshotRead_ = std::move(got);
+  co_return Json();
+}
+
+// No snapshot (the host has no reader for the company) is the deck's no-answer body.
+bool OnbRunwaySwipeState::acceptReply(const Json&) {
+  snapshot_ = std::exchange(snapshotRead_, nullptr);
+  return snapshot_ && !snapshot_->isEmpty();
+}
+
+void OnbRunwaySwipeState::statusSettled() {
+  if (status() == Status::Failed) snapshot_.reset();
   refresh();
 }
 
 OnbRunwaySwipeState::Body OnbRunwaySwipeState::body() const {
-  if (loading_) return Body::Loading;
-  if (failed_) return Body::Failed;
-  if (noAnswer_ || !snapshot_) return Body::NoAnswer;
+  if (status() == Status::Idle || status() == Status::Loading) return Body::Loading;
+  if (status() == Status::Failed) return Body::Failed;
+  if (!snapshot_) return Body::NoAnswer;
   return snapshot_->isEmpty() ? Body::Empty : Body::Loaded;
 }
 

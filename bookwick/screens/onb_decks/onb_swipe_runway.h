@@ -170,7 +170,6 @@ class OnbRunwaySwipeState : public ScreenState {
   void setRepository(QObject*) {}
 
   Q_INVOKABLE void start();
-  Q_INVOKABLE void retry() override;
   Q_INVOKABLE void toggleDateRules();
   Q_INVOKABLE void toggleWeek(int w);
   // A category row: its class's detail opens, or closes when it is the open one.
@@ -217,8 +216,14 @@ class OnbRunwaySwipeState : public ScreenState {
   void inputsChanged();
   void changed();
 
+ protected:
+  // The day's forecast, read once for the deck list; a figure that did not read fails the reading.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  void statusSettled() override;
+
  private:
-  QCoro::Task<void> load();
+  QString snapshotKey() const;
   // The views' lists made once per change, not on every read of a binding.
   void refresh();
   std::vector<OnbRunwayWeekRow> makeWeeks() const;
@@ -235,14 +240,9 @@ class OnbRunwaySwipeState : public ScreenState {
   KeyedListModel<OnbRunwayMissingRow>* notIncluded_;
   OnbRunwayWeekDetail weekDetail_;
   QString companyGuid_;
-  std::shared_ptr<const OnbRunwaySnapshot> snapshot_;
-  bool loading_ = true;
-  bool failed_ = false;
-  bool noAnswer_ = false;
+  std::shared_ptr<const OnbRunwaySnapshot> snapshot_, snapshotRead_;
   bool dateRulesOpen_ = false;
   std::optional<int> openWeek_;
   QHash<QString, double> ownerFigures_;
   QHash<QString, int> limits_;
-  int generation_ = 0;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -242,7 +242,7 @@ OnbStockSwipeState::OnbStockSwipeState(QObject* parent)
   refresh();
 }
 
-OnbStockSwipeState::~OnbStockSwipeState() { *alive_ = false; }
+OnbStockSwipeState::~OnbStockSwipeState() = default;
 
 void OnbStockSwipeState::setRepositoryObject(QObject* r) {
   if (started_) return;
@@ -266,7 +266,7 @@ bool OnbStockSwipeState::hasItemsAnswer() const { return a_->items.has_value(); 
 OnbStockSwipeState::Body OnbStockSwipeState::body() const {
   if (!db_) return Body::Message;
   if (hasItemsAnswer()) return Body::Shown;
-  return loading_ ? Body::Skeleton : Body::Failed;
+  return status() == Status::Failed ? Body::Failed : Body::Skeleton;
 }
 
 bool OnbStockSwipeState::hasGodownChoice() const {
@@ -284,7 +284,6 @@ void OnbStockSwipeState::start() {
   // A host that gives no repository reads the company over the cloud.
   if (!db_ && !companyGuid_.isEmpty()) db_ = OnbRemoteDb::overCloud(companyGuid_);
   if (!db_) {
-    loading_ = false;
     Q_EMIT flagsChanged();
     return;
   }
@@ -314,7 +313,7 @@ QCoro::Task<std::optional<Json>> warmAnswer(std::shared_ptr<OnbRemoteDb> db, QSt
 }  // namespace
 
 QCoro::Task<void> OnbStockSwipeState::open() {
-  const auto alive = alive_;
+  QPointer<OnbStockSwipeState> self(this);
   const auto db = db_;
   const QString guid = companyGuid_;
   const Json args{{"companyGuid", companyGuid_.toStdString()}};
@@ -331,7 +330,7 @@ QCoro::Task<void> OnbStockSwipeState::open() {
   auto fromCall = ask(QStringLiteral("getFinalStockItemPresence"), args);
   const std::optional<Json> endReply = co_await std::move(endCall);
   const std::optional<Json> fromReply = co_await std::move(fromCall);
-  if (!*alive || !isShown()) co_return;
+  if (!stillShown(QPointer<ScreenState>(self.data()))) co_return;
   selection_ = onbStockSelection(Clock::instance().indiaToday(), endReply ? textOf(*endReply, "booksEndDate") : std::nullopt,
                                  fromReply ? textOf(*fromReply, "books_from") : std::nullopt);
   reload(true, true);
@@ -357,12 +356,10 @@ Json OnbStockSwipeState::godownBody(qint64 offset) const {
 }
 
 void OnbStockSwipeState::reload(bool items, bool godowns) {
-  if (!db_ || !selection_) return;
-  const int seq = ++requestSeq_;
-  loading_ = true;
-  hasError_ = false;
-  Q_EMIT flagsChanged();
-  launchAndLog(runReload(seq, items, godowns), kStockLog);
+  if (!canFetch()) return;
+  askItems_ = items;
+  askGodowns_ = godowns;
+  launchAndLog(ScreenState::reload(), kStockLog);
 }
 
 namespace {
@@ -377,10 +374,10 @@ Json godownAnswerOf(const Json& reply) {
 }
 }  // namespace
 
-QCoro::Task<void> OnbStockSwipeState::runReload(int seq, bool items, bool godowns) {
-  const auto alive = alive_;
+QCoro::Task<Json> OnbStockSwipeState::fetch() {
   const auto db = db_;
-  const QString company = companyGuid_, to = selection_->toYmd;
+  const QString company = companyGuid_;
+  const bool items = askItems_, godowns = askGodowns_;
   const bool warm = firstRead_ && items && godowns;
   firstRead_ = false;
   const auto ask = [db, company, warm](QString name, Json a, bool asked) -> QCoro::Task<std::optional<Json>> {
@@ -394,68 +391,74 @@ QCoro::Task<void> OnbStockSwipeState::runReload(int seq, bool items, bool godown
   };
   auto itemCall = ask(QStringLiteral("getFinalStockItemPosition"), itemBody(0), items);
   auto godownCall = ask(QStringLiteral("getFinalStockMoneyGodowns"), godownBody(0), godowns);
+  // Both went out together; wait for each (a failure of the first still lets the second end).
+  std::optional<Json> itemAnswer;
+  std::exception_ptr first;
+  try {
+    itemAnswer = co_await std::move(itemCall);
+  } catch (...) {
+    first = std::current_exception();
+  }
+  std::optional<Json> godownReply = co_await std::move(godownCall);
+  if (first) std::rethrow_exception(first);
+  Json reply = Json::object();
+  if (itemAnswer) reply["items"] = std::move(*itemAnswer);
+  if (godownReply) reply["godowns"] = std::move(*godownReply);
+  co_return reply;
+}
+
+bool OnbStockSwipeState::acceptOwnedReply(Json& reply) {
+  const QString company = companyGuid_, to = selection_->toYmd;
   std::optional<Json> itemAnswer, godownAnswer;
   std::vector<Json> itemRows, godownRows;
-  bool failed = false;
-  try {
-    // Both went out together; wait for each (a failure of the first still lets the second end).
-    std::exception_ptr first;
-    try {
-      itemAnswer = co_await std::move(itemCall);
-    } catch (...) {
-      first = std::current_exception();
-    }
-    std::optional<Json> godownReply = co_await std::move(godownCall);
-    if (first) std::rethrow_exception(first);
-    if (!*alive || seq != requestSeq_) co_return;
-    if (itemAnswer) {
-      checkScope(*itemAnswer, company, to);
-      itemRows = rowsOf(*itemAnswer);
-    }
-    if (godownReply) {
-      godownAnswer = godownAnswerOf(*godownReply);
-      checkScope(*godownAnswer, company, to);
-      godownRows = rowsOf(*godownAnswer);
-    }
-  } catch (const std::exception&) {
-    failed = true;
+  if (const auto it = reply.find("items"); it != reply.end()) {
+    checkScope(*it, company, to);
+    itemRows = rowsOf(*it);
+    itemAnswer = std::move(*it);
   }
-  if (!*alive || seq != requestSeq_) co_return;
-  if (failed) {
-    if (items) {
+  if (const auto it = reply.find("godowns"); it != reply.end()) {
+    godownAnswer = godownAnswerOf(*it);
+    checkScope(*godownAnswer, company, to);
+    godownRows = rowsOf(*godownAnswer);
+  }
+  if (askItems_) {
+    const Json& reg = itemAnswer ? objectOr(*itemAnswer, "register") : Json::object();
+    if (const auto unit = textOf(reg, "selected_unit")) selectedUnit_ = *unit;
+    a_->items = std::move(itemAnswer);
+    a_->itemRows = std::move(itemRows);
+    a_->itemViews.clear();
+    a_->modelHoldsViews = false;
+  }
+  if (askGodowns_) {
+    a_->godowns = std::move(godownAnswer);
+    a_->godownRows = std::move(godownRows);
+  }
+  if (!hasGodownChoice()) view_ = View::Items;
+  // The body follows the answers; a read that ends here always lets a further page be asked.
+  return true;
+}
+
+// A failed read drops the parts it asked for.
+void OnbStockSwipeState::statusSettled() {
+  if (status() == Status::Failed) {
+    if (askItems_) {
       a_->items.reset();
       a_->itemRows.clear();
       a_->itemViews.clear();
       a_->modelHoldsViews = false;
     }
-    if (godowns) {
+    if (askGodowns_) {
       a_->godowns.reset();
       a_->godownRows.clear();
       view_ = View::Items;
     }
-    hasError_ = true;
-  } else {
-    if (items) {
-      const Json& reg = objectOr(*itemAnswer, "register");
-      if (const auto unit = textOf(reg, "selected_unit")) selectedUnit_ = *unit;
-      a_->items = std::move(itemAnswer);
-      a_->itemRows = std::move(itemRows);
-      a_->itemViews.clear();
-      a_->modelHoldsViews = false;
-    }
-    if (godowns) {
-      a_->godowns = std::move(godownAnswer);
-      a_->godownRows = std::move(godownRows);
-    }
-    if (!hasGodownChoice()) view_ = View::Items;
   }
-  loading_ = false;
-  refresh();
+  if (status() != Status::Loading) refresh();
   Q_EMIT flagsChanged();
 }
 
 void OnbStockSwipeState::loadMore() {
-  if (!db_ || loadingMore_ || !selection_) return;
+  if (!db_ || more_->loading() || !selection_) return;
   const bool godownList = view_ == View::Godowns;
   std::optional<qint64> next;
   if (godownList) {
@@ -464,48 +467,34 @@ void OnbStockSwipeState::loadMore() {
     next = json::asInteger(member(objectOr(*a_->items, "page"), "next_offset"));
   }
   if (!next) return;
-  loadingMore_ = true;
-  Q_EMIT flagsChanged();
-  launchAndLog(runLoadMore(requestSeq_, godownList, *next), kStockLog);
+  moreGodowns_ = godownList;
+  moreOffset_ = *next;
+  launchAndLog(readSection(more_), kStockLog);
 }
 
-QCoro::Task<void> OnbStockSwipeState::runLoadMore(int seq, bool godownList, qint64 offset) {
-  const auto alive = alive_;
+QCoro::Task<Json> OnbStockSwipeState::fetchSection(ScreenSection*) {
   const auto db = db_;
-  const QString company = companyGuid_, to = selection_->toYmd;
-  std::optional<Json> answer;
-  std::vector<Json> rows;
-  bool failed = false;
-  try {
-    auto call = db->finalAnswer(godownList ? QStringLiteral("getFinalStockMoneyGodowns") : QStringLiteral("getFinalStockItemPosition"),
-                                godownList ? godownBody(offset) : itemBody(offset));
-    const Json reply = co_await std::move(call);
-    if (!*alive) co_return;
-    if (seq == requestSeq_) {
-      answer = godownList ? godownAnswerOf(reply) : reply;
-      checkScope(*answer, company, to);
-      rows = rowsOf(*answer);
-    }
-  } catch (const std::exception&) {
-    failed = true;
-  }
-  if (!*alive) co_return;
-  loadingMore_ = false;
-  // A reload begun since: this page belongs to an older order.
-  if (seq != requestSeq_) {
-    Q_EMIT flagsChanged();
-    co_return;
-  }
-  if (failed) {
-    hasError_ = true;
-  } else if (godownList) {
+  auto call = db->finalAnswer(moreGodowns_ ? QStringLiteral("getFinalStockMoneyGodowns") : QStringLiteral("getFinalStockItemPosition"),
+                              moreGodowns_ ? godownBody(moreOffset_) : itemBody(moreOffset_));
+  co_return co_await std::move(call);
+}
+
+bool OnbStockSwipeState::acceptSectionReply(ScreenSection*, Json& reply) {
+  std::optional<Json> answer = moreGodowns_ ? godownAnswerOf(reply) : std::move(reply);
+  checkScope(*answer, companyGuid_, selection_->toYmd);
+  std::vector<Json> rows = rowsOf(*answer);
+  if (moreGodowns_) {
     a_->godowns = std::move(answer);
     a_->godownRows.insert(a_->godownRows.end(), rows.begin(), rows.end());
   } else {
     a_->items = std::move(answer);
     a_->itemRows.insert(a_->itemRows.end(), rows.begin(), rows.end());
   }
-  refresh();
+  return true;
+}
+
+void OnbStockSwipeState::sectionSettled(ScreenSection* section) {
+  if (section->status() != Status::Loading) refresh();
   Q_EMIT flagsChanged();
 }
 

@@ -150,16 +150,16 @@ class OnbStockSwipeState : public ScreenState {
   Q_INVOKABLE void showInformation();
 
   Body body() const;
-  bool reloading() const { return loading_ && hasItemsAnswer(); }
-  bool loadingMore() const { return loadingMore_; }
-  bool failedShown() const { return hasError_; }
+  bool reloading() const { return status() == Status::Loading && hasItemsAnswer(); }
+  bool loadingMore() const { return more_->loading(); }
+  // The last read failed, or the last further page did.
+  bool failedShown() const { return status() == Status::Failed || more_->failed(); }
   View view() const { return view_; }
   bool hasGodownChoice() const;
   QString sort() const { return sort_; }
   std::optional<QString> selectedUnit() const { return selectedUnit_; }
   QString order() const { return order_; }
   const std::optional<FinalDateSelection>& selection() const { return selection_; }
-  int requestSeq() const { return requestSeq_; }
   // The keys the deck's first reads are held under in the deck preload cache: the dating calls by company,
   // the first item and godown pages by their whole selection. A hidden deck (the prebuild's) warms them.
   static QString preloadPrefix(const QString& companyGuid);
@@ -204,12 +204,21 @@ class OnbStockSwipeState : public ScreenState {
   void itemsChanged();
   void godownsChanged();
 
+ protected:
+  // The deck's read asks the item page, the godown page or both (the parts a change touches); a further
+  // page of the list in view is the More section.
+  bool canFetch() const override { return db_ && selection_; }
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  void statusSettled() override;
+  QCoro::Task<Json> fetchSection(ScreenSection* section) override;
+  bool acceptSectionReply(ScreenSection* section, Json& reply) override;
+  void sectionSettled(ScreenSection* section) override;
+
  private:
   struct Answers;
   QCoro::Task<void> open();
   void reload(bool items, bool godowns);
-  QCoro::Task<void> runReload(int seq, bool items, bool godowns);
-  QCoro::Task<void> runLoadMore(int seq, bool godownList, qint64 offset);
   Json itemBody(qint64 offset) const;
   Json godownBody(qint64 offset) const;
   bool hasItemsAnswer() const;
@@ -226,13 +235,14 @@ class OnbStockSwipeState : public ScreenState {
   std::optional<QString> selectedUnit_;
   QString order_ = QStringLiteral("value");
   std::unique_ptr<Answers> a_;
-  bool loading_ = true;
-  bool loadingMore_ = false;
-  bool hasError_ = false;
-  int requestSeq_ = 0;
+  // What the next read asks: the item page, the godown page.
+  bool askItems_ = true, askGodowns_ = true;
   // The first items-and-godowns read goes through the preload cache; "Try again" and later reads do not.
   bool firstRead_ = true;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // What the next further page is: of the godown list or the item list, from which offset.
+  bool moreGodowns_ = false;
+  qint64 moreOffset_ = 0;
+  ScreenSection* more_ = addSection(SectionKind::More);
 
   QString heroTitle_, heroCompact_, heroExact_, basisLine_, itemsCount_, godownsCount_;
   bool heroAvailable_ = false, unitRowShown_ = false, nothingRunningOut_ = false, itemsMore_ = false;

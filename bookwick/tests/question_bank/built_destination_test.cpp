@@ -11,6 +11,7 @@
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
 #include "screens/stock_shelf/sql_lab_screen_ids.h"
+#include "standins/cloud/question_registry.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
 #include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"
@@ -476,4 +477,179 @@ TEST_F(BuiltDestination, FocusChoosesTheSalesAndCustomerScreens) {
   EXPECT_EQ(pushed.back().props.value(u"ledgerGuid"_s), u"c-9"_s);
 }
 
+
+// What a pushed page was given, as text: scalars with their values, other values by their key alone.
+QString builtDestinationPropsText(const QVariantMap& props) {
+  QStringList parts;
+  for (auto it = props.cbegin(); it != props.cend(); ++it) {
+    const QVariant& v = it.value();
+    switch (v.typeId()) {
+      case QMetaType::QString:
+      case QMetaType::Bool:
+      case QMetaType::Int:
+      case QMetaType::QDate:
+        parts.append(it.key() + u'=' + v.toString());
+        break;
+      default:
+        parts.append(it.key());
+    }
+  }
+  return parts.join(u',');
+}
+
+// Every question of the stand-in's directory, as the router opened it when its destinations were one table:
+// "id | destination | failure > each page pushed {what it was given}", "-" for a destination the router
+// does not know.
+const char* const kDirectoryRoutes = R"(R2 | built_receivables_ageing |  > receivablesAgeing {backLabel=Back to customer analysis,call,clock=bill_date,companyGuid=co-1,companyName=Acme Traders,debtorRows=false,debtorsOnly=false,endFromServer=true,fromYmd=20260401,method=fifo_adjusted,periodApi=true,toYmd=20260630}
+receivables.overdue | generic | -
+cash_bank.balances.v1 | bank_group_balances |  > bankGroupBalances {asOn=20260630,call,companyGuid=co-1,companyName=Acme Traders,periodApi=true,reportId=cash_bank.balances.v1}
+bank.balance_position.v1 | bank_balance_position |  > bankBalancePosition {asOn=20260630,call,companyGuid=co-1,companyName=Acme Traders}
+bank.monthly_movement.v1 | bank_monthly_movement |  > bankMonthlyMovement {call,cash=false,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,toYmd=20260630}
+cash.monthly_movement.v1 | cash_monthly_movement |  > bankMonthlyMovement {call,cash=true,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,toYmd=20260630}
+cash_bank.received.all.v1 | cash_bank_counterparties |  > cashBankCounterparty {basisLine=Money received, by the paying party.,call,companyGuid=co-1,companyName=Acme Traders,destination=cash_bank_counterparties,focus=,fromYmd=20260401,listingId=cash_bank.received.all.v1,showFilters=true,toYmd=20260630,wording=Who paid us?}
+cash_bank.paid.all.v1 | cash_bank_counterparties |  > cashBankCounterparty {basisLine=Money paid, by the party paid.,call,companyGuid=co-1,companyName=Acme Traders,defaults,destination=cash_bank_counterparties,focus=,fromYmd=20260401,listingId=cash_bank.paid.all.v1,showFilters=true,toYmd=20260630,wording=Whom did we pay?}
+cash_bank.internal_transfers.v1 | cash_bank_counterparties |  > cashBankCounterparty {basisLine=Money moved between the company's cash and bank accounts.,call,companyGuid=co-1,companyName=Acme Traders,defaults,destination=cash_bank_counterparties,focus=,fromYmd=20260401,listingId=cash_bank.internal_transfers.v1,showFilters=true,toYmd=20260630,wording=What moved between our own accounts?}
+cash_bank.party_received.v1 | cash_bank_party_period |  > questionEntityPicker {inputs} > cashBankCounterparty {basisLine=One party's receipts by month and voucher.,call,companyGuid=co-1,companyName=Acme Traders,destination=cash_bank_party_period,focus=,fromYmd=20260401,listingId=cash_bank.party_received.v1,partyGuid=g-1,partyName=Picked,pickParty=true,showFilters=true,toYmd=20260630,wording=What did this party pay us?}
+cash_bank.biggest_payments.v1 | biggest_payments |  > biggestPayments {basisLine=The largest payments of the period out of cash and bank, own-account transfers left out.,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,listingId=cash_bank.biggest_payments.v1,toYmd=20260630,wording=What were our biggest payments?}
+cash_bank.biggest_receipts.v1 | biggest_receipts |  > biggestPayments {basisLine=The largest receipts of the period into cash and bank, own-account transfers left out.,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,listingId=cash_bank.biggest_receipts.v1,toYmd=20260630,wording=What were our biggest receipts?}
+cash_bank.receipt_sources.v1 | receipt_sources |  > receiptSources {call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,listingId=cash_bank.receipt_sources.v1,toYmd=20260630,wording=Where did our money come from?}
+cash_bank.repeated_payments.v1 | repeated_payments |  > repeatedPayments {call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,listingId=cash_bank.repeated_payments.v1,tags,toYmd=20260630,wording=Did we pay anyone twice on one day?}
+bank.expected_receipts.v1 | expected_receipts |  > moneyComingIn {call,companyGuid=co-1,companyName=Acme Traders,endYmd=20260630,periodApi=true}
+cash_bank.payment_purpose.v1 | payment_purpose |  > paymentPurpose {call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,listingId=cash_bank.payment_purpose.v1,moneyScope=all,toYmd=20260630,wording=What did we pay for?}
+cash_bank.cash_spent.v1 | payment_purpose |  > paymentPurpose {call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,listingId=cash_bank.cash_spent.v1,moneyScope=all,toYmd=20260630,wording=Where did our cash go?}
+expenses.booked_vs_paid | expense_settlement |  > expenseSettlement {call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,listingId=expenses.booked_vs_paid,tags,toYmd=20260630,wording=Are my booked expenses paid?}
+profit.statement | built_profit_question |  > profitQuestion {apiClass=ProfitQuestionApi,call,companyGuid=co-1,companyName=Acme Traders,destination=built_profit_question,focus=,fromYmd=20260401,listingId=profit.statement,toYmd=20260630,wording=What profit did we make?}
+profit.levels | built_profit_level |  > profitQuestion {apiClass=ProfitQuestionApi,call,companyGuid=co-1,companyName=Acme Traders,defaults,destination=built_profit_level,focus=,fromYmd=20260401,listingId=profit.levels,toYmd=20260630,wording=What are my profit levels?}
+profit.before_tax | built_profit_level |  > profitQuestion {apiClass=ProfitQuestionApi,call,companyGuid=co-1,companyName=Acme Traders,defaults,destination=built_profit_level,focus=,fromYmd=20260401,listingId=profit.before_tax,toYmd=20260630,wording=What is my profit before tax?}
+profit.expenses | built_profit_expenses |  > profitExpenses {apiClass=ProfitExpensesApi,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,listingId=profit.expenses,toYmd=20260630,wording=Which expenses took my profit?}
+profit.monthly_trend | built_profit_monthly |  > monthlyProfit {apiClass=MonthlyProfitApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,toYmd=20260630}
+profit.compare | built_profit_comparison |  > profitComparison {apiClass=ProfitComparisonApi,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,listingId=profit.compare,toYmd=20260630,wording=How did my profit change?}
+profit.growth | built_profit_growth |  > profitGrowth {apiClass=ProfitGrowthApi,call,callName=getFinalProfitGrowth,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,listingId=profit.growth,toYmd=20260630,wording=How did my profit grow?}
+profit.growth_together | built_profit_growth_together |  > profitGrowthTogether {apiClass=ProfitComparisonApi,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,listingId=profit.growth_together,toYmd=20260630,wording=Did profit grow with sales?}
+profit.change_reasons | built_profit_change_reasons |  > profitChangeReasons {apiClass=ProfitGrowthApi,call,callName=getFinalProfitChangeReasons,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,listingId=profit.change_reasons,toYmd=20260630,wording=Why did my profit change?}
+profit.margin_comparison | built_profit_margin_comparison |  > profitMargin {apiClass=ProfitComparisonApi,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,listingId=profit.margin_comparison,toYmd=20260630,wording=How did my margins change?}
+profit.cash | built_profit_cash |  > profitCash {apiClass=ProfitCashApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,toYmd=20260630}
+income.where_from | built_income_question |  > incomeQuestion {allHeadsLabel=All income heads,apiClass=IncomeQuestionApi,call,callName=getFinalIncomeQuestion,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,headName=Income,listingId=income.where_from,question=built_income_question,scopeLabelKey=income_scope_label,showIncomeCreditDebit=true,showLedgerGroupRows=false,showSelectedHeads=false,toYmd=20260630,wording=Where did my income come from?}
+income.comparison | built_income_question |  > incomeQuestion {allHeadsLabel=All income heads,apiClass=IncomeQuestionApi,call,callName=getFinalIncomeQuestion,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,headName=Income,listingId=income.comparison,question=built_income_question,scopeLabelKey=income_scope_label,showIncomeCreditDebit=true,showLedgerGroupRows=false,showSelectedHeads=false,toYmd=20260630,wording=How did my income change?}
+income.change_drivers | built_income_question |  > incomeQuestion {allHeadsLabel=All income heads,apiClass=IncomeQuestionApi,call,callName=getFinalIncomeQuestion,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,headName=Income,listingId=income.change_drivers,question=built_income_question,scopeLabelKey=income_scope_label,showIncomeCreditDebit=true,showLedgerGroupRows=false,showSelectedHeads=false,toYmd=20260630,wording=What moved my income?}
+sales_income.where_from | built_sales_income_question |  > salesIncomeQuestion {apiClass=SalesIncomeQuestionApi,call,callName=getFinalSalesIncomeQuestion,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,listingId=sales_income.where_from,question=built_sales_income_question,toYmd=20260630,wording=Where did my sales and income come from?}
+ledger.closing_as_on | ledger_closing_as_on |  > questionEntityPicker {inputs} > ledgerClosingQuestion {call,companyGuid=co-1,companyName=Acme Traders,focus=,label=Picked,ledgerGuid=g-1,listingId=ledger.closing_as_on,title=Closing balance,toYmd=20270331,wording=What is this ledger's closing balance?}
+ledger.period_debit | ledger_period_answer |  > questionEntityPicker {inputs} > ledgerClosingQuestion {call,companyGuid=co-1,companyName=Acme Traders,focus=debit,fromYmd=20260401,label=Picked,ledgerGuid=g-1,listingId=ledger.period_debit,measure=debit,title=Total debit,toYmd=20270331,wording=How much was debited to this ledger?}
+ledger.last_entry | built_ledger_last_entry |  > questionEntityPicker {inputs} > latestLedgerDay {asOnYmd=20270331,call,companyGuid=co-1,companyName=Acme Traders,kind=entry,ledgerGuid=g-1,ledgerName=Picked,periodApi=true,wording=When was this ledger last used?}
+customer.last_receipt | built_customer_last_receipt |  > customerPicker {call,companyGuid=co-1,companyName=Acme Traders} > latestLedgerDay {asOnYmd=20270331,call,companyGuid=co-1,companyName=Acme Traders,kind=receipt,ledgerGuid=c-9,ledgerName=Ravi,periodApi=true,wording=When did this customer last pay us?}
+supplier.last_payment | built_supplier_last_payment |  > supplierPicker {call,companyGuid=co-1,companyName=Acme Traders} > latestLedgerDay {asOnYmd=20270331,call,companyGuid=co-1,companyName=Acme Traders,kind=payment,ledgerGuid=c-9,ledgerName=,periodApi=true,wording=When did we last pay this supplier?}
+party.biggest_balance | built_party_balance_questions | -
+creditor.debit_balances | built_party_balance_questions | -
+customer.buying_payment_activity | built_customer_buying_payment_activity |  > customerPicker {call,companyGuid=co-1,companyName=Acme Traders} > customerBuyingPayments {api,call,companyGuid=co-1,companyName=Acme Traders,customer=Ravi,ledgerGuid=c-9,periodApi=true}
+purchase.overview | built_purchase_question |  > purchaseQuestion {apiClass=PurchaseQuestionApi,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,initialSearch=,listingId=purchase.overview,toYmd=20260630,topN=3,wording=How much did we purchase?}
+purchase.ledgers | built_purchase_question |  > purchaseQuestion {apiClass=PurchaseQuestionApi,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,initialSearch=,listingId=purchase.ledgers,toYmd=20260630,topN=3,wording=Purchases by Purchase ledger}
+purchase.trend | built_purchase_question |  > purchaseQuestion {apiClass=PurchaseQuestionApi,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,initialSearch=,listingId=purchase.trend,toYmd=20260630,topN=3,wording=How did purchases move month by month?}
+purchase.items.value | built_purchase_question |  > purchaseQuestion {apiClass=PurchaseQuestionApi,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,initialSearch=,listingId=purchase.items.value,toYmd=20260630,topN=3,wording=Which items did we buy?}
+purchase.comparison | built_purchase_question |  > purchaseQuestion {apiClass=PurchaseQuestionApi,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,initialSearch=,listingId=purchase.comparison,toYmd=20260630,topN=3,wording=How did purchases change against the comparison period?}
+purchase.supplier_trend | built_purchase_question |  > purchaseQuestion {apiClass=PurchaseQuestionApi,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,initialSearch=,listingId=purchase.supplier_trend,toYmd=20260630,topN=3,wording=Purchases from this supplier by month}
+purchase.items.suppliers | built_purchase_question |  > purchaseQuestion {apiClass=PurchaseQuestionApi,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,initialSearch=,listingId=purchase.items.suppliers,toYmd=20260630,topN=3,wording=Who did we buy this item from?}
+purchase.suppliers | built_purchase_question |  > purchaseQuestion {apiClass=PurchaseQuestionApi,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,initialSearch=,listingId=purchase.suppliers,toYmd=20260630,topN=3,wording=From whom did we purchase, and what did we buy?}
+purchase.top_suppliers | built_purchase_question |  > purchaseQuestion {apiClass=PurchaseQuestionApi,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,initialSearch=,listingId=purchase.top_suppliers,toYmd=20260630,topN=3,wording=How concentrated are our purchases among suppliers?}
+purchase.tds_threshold | built_purchase_question |  > purchaseQuestion {apiClass=PurchaseQuestionApi,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,initialSearch=,listingId=purchase.tds_threshold,toYmd=20260630,topN=3,wording=Which suppliers crossed the TDS threshold?}
+purchase.recent_bills | built_purchase_question |  > purchaseQuestion {apiClass=PurchaseQuestionApi,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,initialSearch=,listingId=purchase.recent_bills,toYmd=20260630,topN=3,wording=What did we purchase most recently?}
+purchase.returns | built_purchase_question |  > purchaseQuestion {apiClass=PurchaseQuestionApi,call,companyGuid=co-1,companyName=Acme Traders,focus=,fromYmd=20260401,initialSearch=,listingId=purchase.returns,toYmd=20260630,topN=3,wording=How much did we return to suppliers?}
+stock.all_item_summary.v1 | stock_all_item_summary | -
+stock.item_movement.v1 | stock_item_movement | -
+stock.item_summary.v1 | stock_item_summary | -
+stock.fastest_moving.v1 | stock_fastest_moving | -
+stock.slowest_moving.v1 | stock_slowest_moving | -
+stock.most_returned.v1 | stock_most_returned | -
+stock.money.godowns.v1 | stock_money_godowns |  > stockMoneyGodowns {call,companyGuid=co-1,companyName=Acme Traders,grouping=godowns,toYmd=20260630}
+stock.money.groups.v1 | stock_money_groups |  > stockMoneyGroups {call,companyGuid=co-1,companyName=Acme Traders,toYmd=20260630}
+stock.money.items.v1 | stock_money_items |  > stockMoneyItems {call,companyGuid=co-1,companyName=Acme Traders,toYmd=20260630}
+stock.closing_value.v1 | stock_closing_value |  > stockClosingValue {call,companyGuid=co-1,companyName=Acme Traders,periodApi=true,toYmd=20260630}
+stock.item_closing.v1 | built_item_closing |  > questionEntityPicker {inputs} > stockItemClosing {api,apiClass=StockItemClosingApi,companyGuid=co-1,companyName=Acme Traders,itemGuid=g-1,itemLabel=Picked,periodApi=true,toYmd=20260630}
+payables.payment_priority | supplier_due_now | -
+payables.payments_due | payments_due | -
+payables.bills_older_than | payables_bills_older_than |  > payablesOlderBills {asOn=20260630,call,companyGuid=co-1,companyName=Acme Traders,days=90}
+payables.itc_unpaid_review | supplier_itc_unpaid_review | -
+purchase.supplier_terms_vs_payment | purchase_supplier_terms_payment |  > supplierTermsPayment {call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,toYmd=20260630}
+purchase.suppliers_gone_quiet | purchase_quiet_suppliers |  > quietSuppliers {call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,toYmd=20260630}
+purchase.supplier_rate_change | purchase_supplier_rate_change |  > supplierPicker {call,companyGuid=co-1,companyName=Acme Traders} > supplierRateChange {call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,supplierGuid=c-9,supplierName=,toYmd=20260630}
+parties.customer_and_supplier | parties_customer_and_supplier |  > partiesBothSides {asOn=20260630,call,companyGuid=co-1,companyName=Acme Traders}
+item.last_sale | built_item_last_sale |  > questionEntityPicker {inputs} > itemLastSale {api,asOnYmd=20260630,chooseCustomer=true,companyGuid=co-1,companyName=Acme Traders,focus=last_sale,itemGuid=g-1,itemLabel=Picked,listingId=item.last_sale,wording=What was the last sale of this item?}
+item.last_purchase | built_item_last_purchase |  > questionEntityPicker {inputs} > itemLastPurchase {api,asOnYmd=20260630,chooseSupplier=true,companyGuid=co-1,companyName=Acme Traders,focus=last_purchase,itemGuid=g-1,itemLabel=Picked,listingId=item.last_purchase,wording=What was the last purchase of this item?}
+item.rate_range | built_item_rate_range |  > questionEntityPicker {inputs} > itemRateRange {api,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,itemGuid=g-1,itemLabel=Picked,lastTwelveMonths=true,purchases=false,toYmd=20260630}
+item.sales_summary | built_item_sales_summary |  > questionEntityPicker {inputs} > itemSalesSummary {api,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,itemGuid=g-1,itemLabel=Picked,toYmd=20260630}
+stock.traded_margin | traded_item_margin | -
+stock.godown_snapshot.stock | built_godown_snapshot |  > questionEntityPicker {inputs} > godownSnapshot {api,apiClass=GodownSnapshotApi,asOnYmd=20260630,companyGuid=co-1,companyName=Acme Traders,godownGuid=g-1}
+stock.low_stock.v1 | stock_low_stock |  > lowStock {apiClass=LowStockApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,toYmd=20260630}
+stock.usage_ranking.v1 | stock_usage_ranking |  > stockUsage {apiClass=StockUsageApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,mode=fast,toYmd=20260630}
+ledger.sales.snapshot | built_sales_ledger_snapshot |  > questionEntityPicker {inputs} > salesLedgerSnapshot {apiClass=SalesLedgerApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,label=Picked,ledgerGuid=g-1,toYmd=20260630}
+ledger.purchase.snapshot | built_purchase_ledger_snapshot |  > questionEntityPicker {inputs} > purchaseLedgerSnapshot {apiClass=PurchaseLedgerApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,label=Picked,ledgerGuid=g-1,toYmd=20260630}
+group.income.snapshot | built_income_group_snapshot |  > questionEntityPicker {inputs} > incomeSnapshot {apiClass=IncomeSnapshotApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,groupGuid=g-1,label=Picked,toYmd=20260630}
+ledger.income.snapshot | built_income_ledger_snapshot |  > questionEntityPicker {inputs} > incomeSnapshot {apiClass=IncomeSnapshotApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,label=Picked,ledgerGuid=g-1,toYmd=20260630}
+ledger.expense.snapshot | built_expense_snapshot |  > questionEntityPicker {inputs} > expenseLedger {apiClass=ExpenseLedgerApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,label=Picked,ledgerGuid=g-1,toYmd=20260630}
+ledger.fixed_asset.snapshot | built_fixed_asset_snapshot |  > questionEntityPicker {inputs} > fixedAssetLedger {apiClass=FixedAssetLedgerApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,label=Picked,ledgerGuid=g-1,toYmd=20260630}
+ledger.capital.snapshot | built_capital_snapshot |  > questionEntityPicker {inputs} > fixedAssetLedger {apiClass=CapitalLedgerApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,label=Picked,ledgerGuid=g-1,toYmd=20260630}
+ledger.duties_tax.snapshot | built_duties_tax_snapshot |  > questionEntityPicker {inputs} > dutiesTaxSnapshot {apiClass=DutiesTaxSnapshotApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,label=Picked,ledgerGuid=g-1,toYmd=20260630}
+ledger.advances.snapshot | built_advances_snapshot |  > questionEntityPicker {inputs} > advancesSnapshot {apiClass=AdvancesSnapshotApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,label=Picked,ledgerGuid=g-1,toYmd=20260630}
+ledger.investment.snapshot | built_investment_snapshot |  > questionEntityPicker {inputs} > investmentSnapshot {apiClass=InvestmentSnapshotApi,balanceLabel=Book value,call,caption=Investments,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,label=Picked,ledgerGuid=g-1,title=Investments,toYmd=20260630}
+ledger.deposits.snapshot | built_deposits_snapshot |  > questionEntityPicker {inputs} > depositsSnapshot {apiClass=DepositsSnapshotApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,label=Picked,ledgerGuid=g-1,toYmd=20260630}
+ledger.loan.snapshot | built_loan_snapshot |  > questionEntityPicker {inputs} > loanLedger {apiClass=LoanLedgerApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,label=Picked,ledgerGuid=g-1,toYmd=20260630}
+group.sales.snapshot | built_sales_group_snapshot |  > salesGroupSnapshot {apiClass=SalesLedgerApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,toYmd=20260630}
+group.purchase.snapshot | built_purchase_group_snapshot |  > purchaseGroupSnapshot {apiClass=PurchaseLedgerApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,toYmd=20260630}
+group.fixed_asset.snapshot | built_fixed_asset_group_snapshot |  > fixedAssetGroupSnapshot {apiClass=FixedAssetGroupApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,toYmd=20260630}
+group.duties_tax.snapshot | built_duties_tax_group_snapshot |  > dutiesTaxGroupSnapshot {apiClass=DutiesTaxGroupApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,toYmd=20260630}
+group.creditors.snapshot | built_creditors_group_snapshot |  > creditorsGroupSnapshot {apiClass=CreditorsGroupApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,toYmd=20260630}
+group.advances.snapshot | built_advances_group_snapshot |  > advancesSnapshot {apiClass=AdvancesSnapshotApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,label=Loans & Advances (Asset),toYmd=20260630}
+group.investment.snapshot | built_investment_group_snapshot |  > investmentSnapshot {apiClass=InvestmentSnapshotApi,balanceLabel=Book value,call,caption=Investments,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,label=Investments,title=Investments,toYmd=20260630}
+group.deposits.snapshot | built_deposits_group_snapshot |  > depositsSnapshot {apiClass=DepositsSnapshotApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,label=Deposits (Asset),toYmd=20260630}
+receivables.who_owes | receivables_report | -
+receivables.credit_balances | built_receivables_credits |  > receivablesBalanceQuestion {call,companyGuid=co-1,companyName=Acme Traders,credit=true,fromYmd=20260401,toYmd=20260630}
+receivables.by_place | receivables_by_place | -
+receivables.customers_paying_slower | built_paying_slower |  > payingSpeedQuestion {api,companyGuid=co-1,companyName=Acme Traders,faster=false,fromYmd=20260401,toYmd=20260630,wording=Which customers are paying slower?}
+receivables.debtors_group | built_debtors_group_snapshot |  > debtorsGroup {apiClass=DebtorsGroupApi,call,companyGuid=co-1,companyName=Acme Traders,fromYmd=20260401,ledgerGuid=directory,toYmd=20260630}
+B7 | customer_receivables_analysis | -
+B4 | customer_receivables_analysis | -
+customer.payment_timing | built_customer_payment_timing |  > customerPicker {call,companyGuid=co-1,companyName=Acme Traders} > customerPaymentTiming {api,call,companyGuid=co-1,companyName=Acme Traders,customer=Ravi,ledgerGuid=c-9,periodApi=true}
+customer.payment_speed | customer_payment_speed | -
+customer.overdue_movement | customer_overdue_movement | -
+customer.buying_payment_trend | customer_buying_payment_trend | -
+customer.overdue_history | built_customer_metric |  > customerPicker {call,companyGuid=co-1,companyName=Acme Traders} > customerAnalysis {api,call,companyGuid=co-1,companyName=Acme Traders,customer=Ravi,fromYmd=20260401,ledgerGuid=c-9,metricFocus=overdue,toYmd=20260630}
+customer.closing | built_customer_snapshot |  > customerPicker {call,companyGuid=co-1,companyName=Acme Traders} > simpleCustomerAnswer {api,call,companyGuid=co-1,companyName=Acme Traders,customer=Ravi,focus=closing,fromYmd=20260401,ledgerGuid=c-9,listingId=customer.closing,toYmd=20260630,wording=What is this customer's closing balance?}
+customer.last_sale | built_customer_last_sale |  > customerPicker {call,companyGuid=co-1,companyName=Acme Traders} > latestSalesBill {api,asOnYmd=20260630,call,companyGuid=co-1,companyName=Acme Traders,customer=Ravi,focus=,ledgerGuid=c-9,listingId=customer.last_sale,toYmd=20260630,wording=What did we last sell to this customer?}
+customer.vouchers | built_customer_vouchers |  > customerPicker {call,companyGuid=co-1,companyName=Acme Traders} > customerVouchers {api,call,companyGuid=co-1,companyName=Acme Traders,customer=Ravi,fromYmd=20260401,ledgerGuid=c-9,toYmd=20260630}
+S1 | customer_sales_directory | -
+sales.summary | built_sales_dashboard |  > salesDashboardQuestion {apiClass=FinalSalesDashboardApi,call,companyGuid=co-1,companyName=Acme Traders,fromDate=2026-04-01,periodApi=true,tab=summary,toDate=2026-06-30,wording=How are our sales doing?}
+sales.places | built_sales_dashboard |  > salesGeography {apiClass=FinalSalesDashboardApi,call,companyGuid=co-1,companyName=Acme Traders,embedded=false,fromDate=2026-04-01,toDate=2026-06-30}
+app.add_voucher | app_add_voucher |  > appScreenDoor {companyGuid=co-1,lines,target=addVoucherWizard,title=Add a voucher}
+app.gst_books_vs_portal | app_gst_books_vs_portal |  > appScreenDoor {action=Open GST Returns,companyGuid=co-1,lines,target=gstReturns,title=Books vs Portal})";
+
+// The directory's listings in their order: shelves, sections and menus walked depth first.
+std::vector<FinalQuestionListing> directoryListings() {
+  const Json registry = cloud_standin::sampleQuestionRegistry();
+  std::vector<FinalQuestionListing> out;
+  std::vector<const Json*> todo{&registry};
+  while (!todo.empty()) {
+    const Json* j = todo.back();
+    todo.pop_back();
+    if (j->is_object() && j->contains("destination") && j->contains("id") && j->contains("wording"))
+      out.push_back(FinalQuestionListing::fromJson(*j));
+    if (j->is_structured())
+      for (auto it = j->rbegin(); it != j->rend(); ++it) todo.push_back(&*it);
+  }
+  return out;
+}
+
+TEST_F(BuiltDestination, EveryDirectoryQuestionOpensWhereItDidBefore) {
+  const QStringList want = QString::fromUtf8(kDirectoryRoutes).split(u'\n');
+  QStringList got;
+  for (const FinalQuestionListing& l : directoryListings()) {
+    pushed.clear();
+    QString what = u"-"_s;
+    if (l.destination() && isBuiltQuestionDestination(*l.destination())) {
+      what = failure(BuiltQuestionArgs{caller.get(), api, kCompany, u"Acme Traders"_s, u"20260401"_s, u"20260630"_s, l});
+      for (const auto& p : pushed) what += u" > "_s + p.id + u" {"_s + builtDestinationPropsText(p.props) + u"}"_s;
+    }
+    got.append(l.id() + u" | "_s + l.destination().value_or(QString()) + u" | "_s + what);
+  }
+  ASSERT_EQ(got.size(), want.size());
+  for (qsizetype i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], want[i]);
+}
 }  // namespace built_destination_test

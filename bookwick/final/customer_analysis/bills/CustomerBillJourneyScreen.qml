@@ -39,77 +39,86 @@ Rectangle {
     }
     Component.onDestruction: viewState.setShown(false)
 
-    Loader {
+    // The report frame: the bar while the bill is read or refused; the verified journey takes the whole page.
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        active: viewState.verified
-        sourceComponent: BillJourneyScreen {
-            readonly property var p: viewState.journey
-            bill: p.bill
-            companyName: p.companyName
-            asOn: p.asOn
-            onVoucher: p.onVoucher
-            rpc: p.rpc
-        }
-    }
+        reportState: viewState
+        barShown: !viewState.verified
+        topBar: Component { QbPageBar { title: "Bill Journey"; titleName: "customerBillJourneyTitle" } }
+        inlineStates: true
 
-    QbPageBar { id: bar; visible: !viewState.verified; title: "Bill Journey"; titleName: "customerBillJourneyTitle" }
-    Column {
-        visible: !viewState.verified
-        x: 16
-        y: bar.height + 16
-        width: Math.min(screen.width, 720) - 32
-        spacing: 10
-        VText {
-            width: parent.width
-            text: viewState.companyName
-            wrapMode: Text.Wrap
-            font: OnbPalette.reportBody(screen.ctx).font
-            color: OnbPalette.ink
+        Loader {
+            anchors.fill: parent
+            active: viewState.verified
+            sourceComponent: BillJourneyScreen {
+                readonly property var p: viewState.journey
+                bill: p.bill
+                companyName: p.companyName
+                asOn: p.asOn
+                onVoucher: p.onVoucher
+                rpc: p.rpc
+            }
         }
-        VText {
-            width: parent.width
-            text: viewState.customerName
-            wrapMode: Text.Wrap
-            font: OnbPalette.reportTitle(screen.ctx).font
-            color: OnbPalette.ink
-        }
-        VText {
-            width: parent.width
-            text: viewState.asOnLine
-            wrapMode: Text.Wrap
-            font: OnbPalette.reportBody(screen.ctx).font
-            color: OnbPalette.reportSupport
-        }
-        BusyIndicator {
-            objectName: "customer-bill-journey-loading"
-            visible: viewState.loadingBill
-            running: visible
-            anchors.horizontalCenter: parent.horizontalCenter
-        }
-        VText {
-            objectName: "customer-bill-journey-failed"
-            visible: !viewState.loadingBill
-            width: parent.width
-            text: "This bill journey could not be verified."
-            wrapMode: Text.Wrap
-            font: OnbPalette.reportBody(screen.ctx).font
-            color: OnbPalette.ink
-        }
-        RetryAction {
-            objectName: "customer-bill-journey-retry"
-            visible: viewState.canRetry
-            // A push button's looks: the system's button colours and the application font, 80 wide at least.
-            SystemPalette { id: retryButtonPalette1 }
-            font: Qt.application.font; color: retryButtonPalette1.buttonText
-            fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
-            padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
-            onRetried: viewState.retry()
-        }
-        Button {
-            objectName: "customer-bill-journey-original"
-            visible: !viewState.loadingBill && viewState.hasOriginalVoucher
-            text: "Open original voucher ↗"
-            onClicked: viewState.openOriginalVoucher()
+
+        Column {
+            visible: !viewState.verified
+            x: 16
+            y: 16
+            width: Math.min(screen.width, 720) - 32
+            spacing: 10
+            VText {
+                width: parent.width
+                text: viewState.companyName
+                wrapMode: Text.Wrap
+                font: OnbPalette.reportBody(screen.ctx).font
+                color: OnbPalette.ink
+            }
+            VText {
+                width: parent.width
+                text: viewState.customerName
+                wrapMode: Text.Wrap
+                font: OnbPalette.reportTitle(screen.ctx).font
+                color: OnbPalette.ink
+            }
+            VText {
+                width: parent.width
+                text: viewState.asOnLine
+                wrapMode: Text.Wrap
+                font: OnbPalette.reportBody(screen.ctx).font
+                color: OnbPalette.reportSupport
+            }
+            BusyIndicator {
+                objectName: "customer-bill-journey-loading"
+                visible: viewState.loadingBill
+                running: visible
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+            VText {
+                objectName: "customer-bill-journey-failed"
+                visible: !viewState.loadingBill
+                width: parent.width
+                text: "This bill journey could not be verified."
+                wrapMode: Text.Wrap
+                font: OnbPalette.reportBody(screen.ctx).font
+                color: OnbPalette.ink
+            }
+            RetryAction {
+                objectName: "customer-bill-journey-retry"
+                visible: viewState.canRetry
+                // A push button's looks: the system's button colours and the application font, 80 wide at least.
+                SystemPalette { id: retryButtonPalette1 }
+                font: Qt.application.font; color: retryButtonPalette1.buttonText
+                fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
+                padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+                onRetried: viewState.retry()
+            }
+            Button {
+                objectName: "customer-bill-journey-original"
+                visible: !viewState.loadingBill && viewState.hasOriginalVoucher
+                text: "Open original voucher ↗"
+                onClicked: viewState.openOriginalVoucher()
+            }
         }
     }
 }

@@ -131,31 +131,29 @@ void CustomerBillJourneyScreenState::verify(const Json& reply) const {
 }
 
 QCoro::Task<void> CustomerBillJourneyScreenState::load() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  loading_ = true;
   verified_.reset();
-  Q_EMIT changed();
   if (!in_.invoiceKey || in_.invoiceKey->trimmed().isEmpty()) {
-    loading_ = false;
-    Q_EMIT changed();
+    settleWithoutRead(false);
     co_return;
   }
-  std::optional<Json> bill;
-  try {
-    const CallRoutePtr route = route_;
-    auto job = route->call(QStringLiteral("getFinalReceivablesReport"), request());
-    const Json reply = co_await std::move(job);
-    if (!ScreenState::stillShown(self)) co_return;
-    me->verify(reply);
-    bill = customer_readers::maps(billJourneyAt(reply, "rows")).front();
-  } catch (const std::exception& e) {
-    vlog::print(kBillJourneyLog + QStringLiteral("not verified: ") + QString::fromUtf8(e.what()));
-  }
-  if (!ScreenState::stillShown(self)) co_return;
-  me->verified_ = std::move(bill);
-  me->loading_ = false;
-  Q_EMIT me->changed();
+  co_await reload();
+}
+
+QCoro::Task<Json> CustomerBillJourneyScreenState::fetch() {
+  const CallRoutePtr route = route_;
+  auto job = route->call(QStringLiteral("getFinalReceivablesReport"), request());
+  co_return co_await std::move(job);
+}
+
+bool CustomerBillJourneyScreenState::acceptReply(const Json& reply) {
+  verify(reply);
+  verified_ = customer_readers::maps(billJourneyAt(reply, "rows")).front();
+  return true;
+}
+
+QString CustomerBillJourneyScreenState::failureText(const std::exception& error) {
+  vlog::print(kBillJourneyLog + QStringLiteral("not verified: ") + QString::fromUtf8(error.what()));
+  return ScreenState::failureText(error);
 }
 
 QCoro::Task<void> CustomerBillJourneyScreenState::openVoucher(Json record) {

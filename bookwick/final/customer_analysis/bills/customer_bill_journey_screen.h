@@ -73,13 +73,13 @@ class CustomerBillJourneyScreenState : public ScreenState {
   // The reply's checks; the first that fails raises its FormatError.
   void verify(const Json& reply) const;
 
-  bool loadingBill() const { return loading_; }
+  bool loadingBill() const { return status() == Status::Idle || status() == Status::Loading; }
   bool verified() const { return verified_.has_value(); }
   const std::optional<Json>& verifiedBill() const { return verified_; }
   QString companyName() const { return in_.companyName; }
   QString customerName() const { return in_.customerName; }
   QString asOnLine() const;
-  bool canRetry() const { return !loading_ && in_.invoiceKey.has_value(); }
+  bool canRetry() const { return !loadingBill() && in_.invoiceKey.has_value(); }
   bool hasOriginalVoucher() const { return bool(in_.onOriginalVoucher); }
   bool opening() const { return opening_; }
   BillJourneyPageInputs journey() const;
@@ -88,12 +88,19 @@ class CustomerBillJourneyScreenState : public ScreenState {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  // The one bill's read; a reply that fails its checks leaves the bill unverified.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT changed(); }
+
  private:
   CustomerBillJourneyServices services_ = CustomerBillJourneyServices::defaults();
   Inputs in_;
   CallRoutePtr route_;
   std::optional<Json> verified_;
-  bool loading_ = true, opening_ = false;
+  bool opening_ = false;
   QString lastNotice_;
   BillVoucherOpener opener_;
 };

@@ -204,7 +204,7 @@ void CustomerPaymentTimingState::setInputs(QString companyGuid, QString ledgerGu
 }
 
 void CustomerPaymentTimingState::close() {
-  ++token_;
+  cancel();
   searchTimer_.stop();
   setShown(false);
 }
@@ -212,30 +212,73 @@ void CustomerPaymentTimingState::close() {
 void CustomerPaymentTimingState::retry() { launchAndLog(start(), kPaymentTimingLog); }
 
 QCoro::Task<void> CustomerPaymentTimingState::start() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  loading_ = true;
-  failed_ = false;
+  searchTimer_.stop();
+  co_await reload();
+}
+
+QCoro::Task<Json> CustomerPaymentTimingState::fetch() {
+  QPointer<CustomerPaymentTimingState> self(this);
+  const quint64 read = currentRequest();
+  opening_ = false;
+  reply_.reset();
+  pageRows_.clear();
   show();
   if (date_.isEmpty()) {
-    const quint64 token = ++token_;
     try {
       auto job = services_.referenceDay(rpc_);
       const QString day = co_await std::move(job);
-      if (!ScreenState::stillShown(self) || me->token_ != token) co_return;
+      if (!self || !self->isCurrent(read)) co_return Json();
       if (day.isEmpty()) throw FormatError(QString());
-      me->date_ = day;
+      self->date_ = day;
     } catch (const std::exception& e) {
-      if (!ScreenState::stillShown(self) || me->token_ != token) co_return;
       vlog::print(kPaymentTimingLog + QStringLiteral("no as-on date: ") + QString::fromUtf8(e.what()));
-      me->failed_ = true;
-      me->loading_ = false;
-      me->show();
-      co_return;
+      throw;
     }
   }
-  auto job = me->load(false);
-  co_await std::move(job);
+  const Json q = self->request(false);
+  self->asked_ = q;
+  const CallRoutePtr route = self->rpc_;
+  auto job = route->call(QStringLiteral("getFinalReceivablesReport"), q);
+  co_return co_await std::move(job);
+}
+
+bool CustomerPaymentTimingState::acceptOwnedReply(Json& reply) {
+  validate(reply, asked_, false);
+  takePage(reply);
+  return true;
+}
+
+void CustomerPaymentTimingState::takePage(Json& reply) {
+  for (Json& row : paymentTimingMapsAt(reply, "rows")) pageRows_.push_back(std::move(row));
+  reply_ = std::move(reply);
+}
+
+QString CustomerPaymentTimingState::failureText(const std::exception& error) {
+  vlog::print(kPaymentTimingLog + QStringLiteral("not read: ") + QString::fromUtf8(error.what()));
+  return ScreenState::failureText(error);
+}
+
+QCoro::Task<Json> CustomerPaymentTimingState::fetchSection(ScreenSection*) {
+  const Json q = request(true);
+  asked_ = q;
+  opening_ = false;
+  const CallRoutePtr route = rpc_;
+  auto job = route->call(QStringLiteral("getFinalReceivablesReport"), q);
+  co_return co_await std::move(job);
+}
+
+bool CustomerPaymentTimingState::acceptSectionReply(ScreenSection*, Json& reply) {
+  validate(reply, asked_, true);
+  takePage(reply);
+  return true;
+}
+
+void CustomerPaymentTimingState::sectionSettled(ScreenSection* section) {
+  if (section->failed()) {
+    failWithoutRead(section->errorText());
+    return;
+  }
+  show();
 }
 
 QString CustomerPaymentTimingState::groupId() const {
@@ -302,40 +345,14 @@ void CustomerPaymentTimingState::validate(const Json& reply, const Json& q, bool
 }
 
 QCoro::Task<void> CustomerPaymentTimingState::load(bool more) {
-  if (date_.isEmpty() || (more && loadingMore_)) co_return;
+  if (date_.isEmpty() || (more && more_->loading())) co_return;
   searchTimer_.stop();
-  if (more && !(reply_ && whole(paymentTimingAt(paymentTimingMapAt(*reply_, "paging"), "next_offset")))) co_return;
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  const quint64 token = ++token_;
-  const Json q = request(more);
-  loading_ = !more;
-  loadingMore_ = more;
-  failed_ = false;
-  opening_ = false;
   if (!more) {
-    reply_.reset();
-    pageRows_.clear();
+    co_await reload();
+    co_return;
   }
-  show();
-  try {
-    const CallRoutePtr route = rpc_;
-    auto job = route->call(QStringLiteral("getFinalReceivablesReport"), q);
-    Json reply = co_await std::move(job);
-    if (!ScreenState::stillShown(self) || me->token_ != token) co_return;
-    me->validate(reply, q, more);
-    for (Json& row : paymentTimingMapsAt(reply, "rows")) me->pageRows_.push_back(std::move(row));
-    me->reply_ = std::move(reply);
-    me->loading_ = false;
-    me->loadingMore_ = false;
-  } catch (const std::exception& e) {
-    if (!ScreenState::stillShown(self) || me->token_ != token) co_return;
-    vlog::print(kPaymentTimingLog + QStringLiteral("not read: ") + QString::fromUtf8(e.what()));
-    me->failed_ = true;
-    me->loading_ = false;
-    me->loadingMore_ = false;
-  }
-  me->show();
+  if (!(reply_ && whole(paymentTimingAt(paymentTimingMapAt(*reply_, "paging"), "next_offset")))) co_return;
+  co_await readSection(more_);
 }
 
 void CustomerPaymentTimingState::loadMore() { launchAndLog(load(true), kPaymentTimingLog); }
@@ -343,11 +360,9 @@ void CustomerPaymentTimingState::loadMore() { launchAndLog(load(true), kPaymentT
 void CustomerPaymentTimingState::searchEdited(const QString& text) {
   if (!drill() || text == search_) return;
   search_ = text;
-  ++token_;
   searchTimer_.stop();
-  loading_ = true;
+  awaitRead();
   searchTimer_.start();
-  show();
 }
 
 void CustomerPaymentTimingState::changeDate() { launchAndLog(changeDateFlow(), kPaymentTimingLog); }
@@ -431,7 +446,7 @@ QCoro::Task<void> CustomerPaymentTimingState::openVoucherFlow(Json record) {
     co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const quint64 token = token_;
+  const quint64 token = currentRequest();
   opening_ = true;
   try {
     CustomerSnapshotScope scope{companyGuid_, ledgerGuid_, paymentTimingTextOfValue(paymentTimingAt(vr, "from_date")), paymentTimingTextOfValue(paymentTimingAt(vr, "to_date")),
@@ -441,7 +456,7 @@ QCoro::Task<void> CustomerPaymentTimingState::openVoucherFlow(Json record) {
     if ((json::string(vr, "report_id") == u"B4"_qs)) route = receivablesDrillRoute(route);
     QPointer<CustomerPaymentTimingState> state(this);
     auto job = services_.openVoucher(QPointer<QObject>(this), scope, companyName_, *guid, vr, route,
-                                     [state, token] { return state && state->isShown() && state->token_ == token; });
+                                     [state, token] { return state && state->isCurrent(token); });
     co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(kPaymentTimingLog + QStringLiteral("voucher not opened: ") + QString::fromUtf8(e.what()));
@@ -474,8 +489,8 @@ void CustomerPaymentTimingState::openLastPayment() {
 bool CustomerPaymentTimingState::entries() const { return reply_ && (json::string(*reply_, "mode") == u"entries"_qs); }
 
 CustomerPaymentTimingState::Phase CustomerPaymentTimingState::phase() const {
-  if (loading_) return Phase::Loading;
-  if (failed_ || !reply_) return Phase::Failed;
+  if (loading()) return Phase::Loading;
+  if (failed() || !reply_) return Phase::Failed;
   const QString state = paymentTimingCleanAt(*reply_, "state");
   if (state == u"available" || state == u"partial" || state == u"empty") return Phase::Answered;
   return Phase::Unavailable;

@@ -186,9 +186,9 @@ class CustomerPaymentTimingState : public ScreenState {
   bool ledgerShown() const;
   QString emptyLine() const;
   bool loadMoreShown() const;
-  bool loadingMore() const { return loadingMore_; }
-  bool loading() const { return loading_; }
-  bool failed() const { return failed_; }
+  bool loadingMore() const { return more_->loading(); }
+  bool loading() const { return status() == Status::Idle || status() == Status::Loading; }
+  bool failed() const { return status() == Status::Failed; }
   QString extraLines() const;
   QString explanation() const;
   QString infoText() const;
@@ -202,8 +202,20 @@ class CustomerPaymentTimingState : public ScreenState {
   void flagsChanged();
   void textsChanged();
 
+ protected:
+  // The first page is the page's read (after the books' reference day when the page came without a date);
+  // a further page is its More section, whose failure fails the page.
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { show(); }
+  QCoro::Task<Json> fetchSection(ScreenSection*) override;
+  bool acceptSectionReply(ScreenSection*, Json& reply) override;
+  void sectionSettled(ScreenSection* section) override;
+
  private:
   void validate(const Json& reply, const Json& request, bool more) const;
+  void takePage(Json& reply);
   Json summaryGroups() const;
   void show();
 
@@ -213,10 +225,11 @@ class CustomerPaymentTimingState : public ScreenState {
   TimingDateSink onDateChanged_;
   CallRoutePtr rpc_;
   QTimer searchTimer_;
-  quint64 token_ = 0;
   std::optional<Json> reply_;
   std::vector<Json> pageRows_;
-  bool loading_ = true, loadingMore_ = false, failed_ = false, opening_ = false, started_ = false;
+  Json asked_;  // the request of the read under way (page or further page), for its check
+  bool opening_ = false, started_ = false;
+  ScreenSection* more_ = addSection(SectionKind::More);
   BillVoucherOpener opener_;
   KeyedListModel<TimingGroupRow>* groups_;
   KeyedListModel<TimingBillRow>* rows_;

@@ -26,99 +26,107 @@ Rectangle {
                                             compareFromDate: compareFromDate, compareToDate: compareToDate,
                                             companyName: companyName, customerName: customerName })
 
-    QbPageBar { id: bar; title: "Customer ledger"; titleName: "customerLedgerTitle" }
-
-    BusyIndicator { visible: !viewState.hasReply && !viewState.failed; anchors.centerIn: parent }
-    RetryPrompt {
-        objectName: "customerLedgerRetry"
-        visible: !viewState.hasReply && viewState.failed
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 32, 480)
-        text: "Could not read the entries."
-        textFont: OnbPalette.reportBody(OnbPalette.context).font
-        textColor: OnbPalette.ink
-        actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-        actionColor: OnbPalette.accent
-        onRetried: viewState.retry()
-    }
-
-    Flickable {
-        id: content
-        objectName: "customerLedgerContent"
-        visible: viewState.hasReply
+    // The entries in the report frame: while the first read runs or fails its block centres on the whole page.
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: body.implicitHeight + 32
-        clip: true
-        ScrollBar.vertical: ScrollBar {}
-        Column {
-            id: body
-            x: Math.max(16, (content.width - 760) / 2 + 16)
-            y: 16
-            width: Math.min(content.width, 760) - 32
-            spacing: 10
-            StyledText { objectName: "customerLedgerName"; width: parent.width; wrapMode: Text.Wrap; role: "title"; text: viewState.summary.customer || "" }
-            StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.summary.company || "" }
-            StyledText { objectName: "customerLedgerPeriod"; width: parent.width; role: "caption"; text: viewState.summary.period || "" }
-            ProgressBar { visible: viewState.busy; indeterminate: true; width: parent.width }
-            RetryPrompt {
-                objectName: "customerLedgerRefreshFailed"
-                visible: viewState.failed
-                width: parent.width
-                text: "Refresh failed."
-                textFont: OnbPalette.reportBody(OnbPalette.context).font
-                textColor: OnbPalette.ink
-                actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                actionColor: OnbPalette.accent
-                onRetried: viewState.retry()
-            }
-            OnbCard {
-                width: parent.width
-                Column {
+        reportState: viewState
+        topBar: Component { QbPageBar { title: "Customer ledger"; titleName: "customerLedgerTitle" } }
+        statesOverBar: true
+        defaultFailed: false
+        loadingShown: !viewState.hasReply && !viewState.failed
+        failedShown: !viewState.hasReply && viewState.failed
+        emptyShown: false
+        loadedShown: viewState.hasReply
+        loadingContent: BusyIndicator { anchors.centerIn: parent }
+        failedContent: RetryPrompt {
+            objectName: "customerLedgerRetry"
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 32, 480)
+            text: "Could not read the entries."
+            textFont: OnbPalette.reportBody(OnbPalette.context).font
+            textColor: OnbPalette.ink
+            actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            actionColor: OnbPalette.accent
+            onRetried: viewState.retry()
+        }
+
+        Flickable {
+            id: content
+            objectName: "customerLedgerContent"
+            anchors.fill: parent
+            contentHeight: body.implicitHeight + 32
+            clip: true
+            ScrollBar.vertical: ScrollBar {}
+            Column {
+                id: body
+                x: Math.max(16, (content.width - 760) / 2 + 16)
+                y: 16
+                width: Math.min(content.width, 760) - 32
+                spacing: 10
+                StyledText { objectName: "customerLedgerName"; width: parent.width; wrapMode: Text.Wrap; role: "title"; text: viewState.summary.customer || "" }
+                StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.summary.company || "" }
+                StyledText { objectName: "customerLedgerPeriod"; width: parent.width; role: "caption"; text: viewState.summary.period || "" }
+                ProgressBar { visible: viewState.busy; indeterminate: true; width: parent.width }
+                RetryPrompt {
+                    objectName: "customerLedgerRefreshFailed"
+                    visible: viewState.failed
                     width: parent.width
-                    spacing: 4
-                    Repeater {
-                        model: [["Opening balance", "opening"], ["Total debits", "debits"], ["Total credits", "credits"], ["Closing balance", "closing"]]
-                        delegate: Item {
-                            required property var modelData
-                            width: parent.width
-                            height: Math.max(l.implicitHeight, v.implicitHeight)
-                            StyledText { id: l; role: "label"; text: modelData[0] }
-                            StyledText { id: v; objectName: "customerLedger-" + modelData[1]; anchors.right: parent.right; role: "labelStrong"; text: viewState.summary[modelData[1]] || "" }
-                        }
-                    }
-                    StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.summary.movementReason || "" }
+                    text: "Refresh failed."
+                    textFont: OnbPalette.reportBody(OnbPalette.context).font
+                    textColor: OnbPalette.ink
+                    actionFont: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                    actionColor: OnbPalette.accent
+                    onRetried: viewState.retry()
                 }
-            }
-            StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.summary.entriesNote || "" }
-            Repeater {
-                model: viewState.entries
-                delegate: OnbCard {
-                    required property string rowKey
-                    required property string title
-                    required property string date
-                    required property string debit
-                    required property string credit
-                    required property int index
-                    objectName: rowKey
-                    width: body.width
+                OnbCard {
+                    width: parent.width
                     Column {
                         width: parent.width
-                        spacing: 2
-                        StyledText { width: parent.width - 100; elide: Text.ElideRight; role: "rowName"; text: title }
-                        StyledText { role: "caption"; text: date }
-                        StyledText { role: "detail"; text: "Debit " + debit }
-                        StyledText { role: "detail"; text: "Credit " + credit }
+                        spacing: 4
+                        Repeater {
+                            model: [["Opening balance", "opening"], ["Total debits", "debits"], ["Total credits", "credits"], ["Closing balance", "closing"]]
+                            delegate: Item {
+                                required property var modelData
+                                width: parent.width
+                                height: Math.max(l.implicitHeight, v.implicitHeight)
+                                StyledText { id: l; role: "label"; text: modelData[0] }
+                                StyledText { id: v; objectName: "customerLedger-" + modelData[1]; anchors.right: parent.right; role: "labelStrong"; text: viewState.summary[modelData[1]] || "" }
+                            }
+                        }
+                        StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.summary.movementReason || "" }
                     }
-                    StyledText { anchors.right: parent.right; anchors.top: parent.top; role: "label"; text: "Open voucher" }
-                    MouseArea { anchors.fill: parent; onClicked: viewState.openEntry(index) }
                 }
-            }
-            QbFooterButton {
-                objectName: "customerLedgerMore"
-                visible: viewState.moreEntries
-                label: "Load more entries"
-                onPressed: viewState.busy ? null : () => viewState.loadMore()
+                StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.summary.entriesNote || "" }
+                Repeater {
+                    model: viewState.entries
+                    delegate: OnbCard {
+                        required property string rowKey
+                        required property string title
+                        required property string date
+                        required property string debit
+                        required property string credit
+                        required property int index
+                        objectName: rowKey
+                        width: body.width
+                        Column {
+                            width: parent.width
+                            spacing: 2
+                            StyledText { width: parent.width - 100; elide: Text.ElideRight; role: "rowName"; text: title }
+                            StyledText { role: "caption"; text: date }
+                            StyledText { role: "detail"; text: "Debit " + debit }
+                            StyledText { role: "detail"; text: "Credit " + credit }
+                        }
+                        StyledText { anchors.right: parent.right; anchors.top: parent.top; role: "label"; text: "Open voucher" }
+                        MouseArea { anchors.fill: parent; onClicked: viewState.openEntry(index) }
+                    }
+                }
+                QbFooterButton {
+                    objectName: "customerLedgerMore"
+                    visible: viewState.moreEntries
+                    label: "Load more entries"
+                    onPressed: viewState.busy ? null : () => viewState.loadMore()
+                }
             }
         }
     }

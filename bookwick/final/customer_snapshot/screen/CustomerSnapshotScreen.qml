@@ -62,439 +62,449 @@ Rectangle {
     onToDateChanged: if (completed) reopen()
     onFocusKeyChanged: if (completed) reopen()
 
-    QbPageBar {
-        id: bar
-        title: viewState.title
-        titleName: "customerSnapshotTitle"
-        closeForm: true
-    }
-
     readonly property int bodyKind: viewState.body
 
-    // No reply yet, failed: the sentence and the retry.
-    Column {
-        visible: screen.bodyKind === CustomerSnapshotScreenState.Failed || screen.bodyKind === CustomerSnapshotScreenState.ReadFailed
-                 || screen.bodyKind === CustomerSnapshotScreenState.Unavailable
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 32, 480)
-        spacing: 8
-        StyledText {
-            objectName: "customerSnapshotMessage"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            role: "rowName"
-            text: viewState.unavailableText
-        }
-        // The footer button's looks: as wide as the column, at least 48 high.
-        RetryAction {
-            objectName: "customerSnapshotRetry"
-            visible: screen.bodyKind !== CustomerSnapshotScreenState.Unavailable
-            width: parent.width
-            readonly property var look: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
-            font: look.font; color: OnbPalette.accent
-            minHeight: 0; height: Math.max(48, implicitHeight + 8)
-            onRetried: viewState.retry()
-        }
-    }
-
-    // No reply yet, loading.
-    Loader {
-        active: screen.bodyKind === CustomerSnapshotScreenState.Loading
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 32, 560)
-        sourceComponent: LoadingMessagePanel {
-            objectName: "customerSnapshotLoading"
-            width: parent ? parent.width : 300
-            label: viewState.loadingMessage
-            topic: "customer"
-            companyGuid: viewState.companyGuid
-            fromDate: viewState.fromDate
-            toDate: viewState.toDate
-            prepared: null
-            compact: false
-        }
-    }
-
-    Flickable {
-        id: content
-        objectName: "customer-snapshot-content"
-        visible: screen.bodyKind === CustomerSnapshotScreenState.Snapshot
+    // The page in the report frame; the failed and loading blocks centre on the whole page.
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: body.implicitHeight + 32
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
-
-        Column {
-            id: body
-            x: Math.max(16, (content.width - 760) / 2 + 16)
-            y: 16
-            width: Math.min(content.width, 760) - 32
-            spacing: 12
-            readonly property var blocks: viewState.blocks
-
-            ProgressBar {
-                objectName: "customerSnapshotRefreshing"
-                visible: viewState.refreshing
-                indeterminate: true
-                width: parent.width
+        reportState: viewState
+        topBar: Component {
+            QbPageBar {
+                title: viewState.title
+                titleName: "customerSnapshotTitle"
+                closeForm: true
             }
-            QbFooterButton {
-                objectName: "customerSnapshotRefreshFailed"
-                visible: viewState.refreshFailed
-                label: "Refresh failed. Tap to try again."
-                onPressed: () => viewState.retry()
-            }
+        }
+        statesOverBar: true
+        defaultFailed: false
+        loadingShown: screen.bodyKind === CustomerSnapshotScreenState.Loading
+        failedShown: screen.bodyKind === CustomerSnapshotScreenState.Failed || screen.bodyKind === CustomerSnapshotScreenState.ReadFailed
+                     || screen.bodyKind === CustomerSnapshotScreenState.Unavailable
+        emptyShown: false
+        loadedShown: true
 
-            // Header.
-            OnbCard {
-                objectName: "customerSnapshotHeader"
+        // No reply yet, failed: the sentence and the retry.
+        failedContent: Column {
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 32, 480)
+            spacing: 8
+            StyledText {
+                objectName: "customerSnapshotMessage"
                 width: parent.width
-                Column {
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                role: "rowName"
+                text: viewState.unavailableText
+            }
+            // The footer button's looks: as wide as the column, at least 48 high.
+            RetryAction {
+                objectName: "customerSnapshotRetry"
+                visible: screen.bodyKind !== CustomerSnapshotScreenState.Unavailable
+                width: parent.width
+                readonly property var look: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                font: look.font; color: OnbPalette.accent
+                minHeight: 0; height: Math.max(48, implicitHeight + 8)
+                onRetried: viewState.retry()
+            }
+        }
+
+        // No reply yet, loading.
+        loadingContent: Loader {
+            active: screen.bodyKind === CustomerSnapshotScreenState.Loading
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 32, 560)
+            sourceComponent: LoadingMessagePanel {
+                objectName: "customerSnapshotLoading"
+                width: parent ? parent.width : 300
+                label: viewState.loadingMessage
+                topic: "customer"
+                companyGuid: viewState.companyGuid
+                fromDate: viewState.fromDate
+                toDate: viewState.toDate
+                prepared: null
+                compact: false
+            }
+        }
+
+        Flickable {
+            id: content
+            objectName: "customer-snapshot-content"
+            visible: screen.bodyKind === CustomerSnapshotScreenState.Snapshot
+            anchors.fill: parent
+            contentHeight: body.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            Column {
+                id: body
+                x: Math.max(16, (content.width - 760) / 2 + 16)
+                y: 16
+                width: Math.min(content.width, 760) - 32
+                spacing: 12
+                readonly property var blocks: viewState.blocks
+
+                ProgressBar {
+                    objectName: "customerSnapshotRefreshing"
+                    visible: viewState.refreshing
+                    indeterminate: true
                     width: parent.width
-                    spacing: 4
-                    StyledText {
-                        objectName: "customerSnapshotCompany"
-                        visible: text !== ""
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        role: "caption"
-                        text: viewState.header.company || ""
-                    }
-                    StyledText {
-                        objectName: "customerSnapshotName"
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        role: "reportTitle"
-                        text: viewState.header.customer || ""
-                    }
-                    CustomerSupplierCaption {
-                        objectName: "customerSnapshotSupplier"
-                        width: parent.width
-                        activity: (viewState.header.supplierLabel || "") !== ""
-                                  ? ({ label: viewState.header.supplierLabel, info: viewState.header.supplierInformation || "" }) : null
-                    }
-                    StyledText {
-                        objectName: "customerSnapshotPlace"
-                        visible: text !== ""
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        role: "caption"
-                        text: viewState.header.place || ""
-                    }
-                    Grid {
-                        id: actionsGrid
-                        width: parent.width
-                        // Four across while they fit, else two rows of two.
-                        columns: width >= 4 * 96 ? 4 : 2
-                        readonly property real cell: width / columns
-                        QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-call"; label: "Call"; onPressed: () => viewState.contact("call") }
-                        QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-whatsapp"; label: "WhatsApp"; onPressed: () => viewState.contact("whatsapp") }
-                        QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-details"; label: "Details"; onPressed: () => viewState.showDetails() }
-                        QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-open-ledger"; label: "Ledger"; onPressed: () => viewState.openLedger() }
-                    }
-                    AnalysisDoor { width: parent.width }
                 }
-            }
+                QbFooterButton {
+                    objectName: "customerSnapshotRefreshFailed"
+                    visible: viewState.refreshFailed
+                    label: "Refresh failed. Tap to try again."
+                    onPressed: () => viewState.retry()
+                }
 
-            PeriodCard { width: parent.width }
-
-            // The payment habit alone.
-            OnbCard {
-                objectName: "customerSnapshotHabitCard"
-                visible: body.blocks.habitCard === true
-                width: parent.width
-                HabitBlock { width: parent.width }
-            }
-
-            // Figures.
-            OnbCard {
-                objectName: "customerSnapshotMetrics"
-                visible: body.blocks.metrics === true
-                width: parent.width
-                Column {
+                // Header.
+                OnbCard {
+                    objectName: "customerSnapshotHeader"
                     width: parent.width
-                    spacing: 12
-                    Grid {
-                        id: tileGrid
-                        width: parent.width
-                        columns: viewState.tilesInPairs ? 2 : 1
-                        columnSpacing: 12
-                        rowSpacing: 12
-                        Repeater {
-                            model: viewState.tiles
-                            delegate: Item {
-                                required property string tileKey
-                                required property string label
-                                required property string value
-                                required property string caption
-                                required property bool attention
-                                objectName: "customer-snapshot-tile-" + tileKey
-                                width: (tileGrid.width - (tileGrid.columns - 1) * 12) / tileGrid.columns
-                                height: tileColumn.implicitHeight
-                                Column {
-                                    id: tileColumn
-                                    width: parent.width
-                                    spacing: 2
-                                    Row {
-                                        spacing: 6
-                                        Rectangle { visible: attention; width: 8; height: 8; radius: 4; color: OnbPalette.dangerInk; anchors.verticalCenter: parent.verticalCenter }
-                                        StyledText { objectName: "tileLabel"; role: "label"; text: label + " ›" }
-                                    }
-                                    StyledText { objectName: "tileValue"; width: parent.width; role: "reportMetric"; text: value; elide: Text.ElideRight }
-                                    StyledText { objectName: "tileCaption"; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: caption }
-                                }
-                                MouseArea { anchors.fill: parent; onClicked: viewState.tileTapped(tileKey) }
-                            }
-                        }
-                    }
-                    Rectangle { visible: body.blocks.metricsExtras === true; width: parent.width; height: 1; color: OnbPalette.border }
-                    HabitBlock { visible: body.blocks.metricsExtras === true; width: parent.width }
-                    Rectangle { visible: body.blocks.metricsExtras === true; width: parent.width; height: 1; color: OnbPalette.border }
                     Column {
-                        objectName: "customerSnapshotComparison"
-                        visible: body.blocks.metricsExtras === true
                         width: parent.width
                         spacing: 4
-                        StyledText { role: "labelStrong"; text: "Sales comparison" }
                         StyledText {
-                            visible: viewState.comparison.available !== true
-                            width: parent.width
-                            wrapMode: Text.Wrap
-                            role: "caption"
-                            text: viewState.comparison.unavailable || ""
-                        }
-                        Repeater {
-                            model: viewState.comparison.lines || []
-                            delegate: StyledText {
-                                required property string modelData
-                                required property int index
-                                width: parent.width
-                                wrapMode: Text.Wrap
-                                role: index === 0 ? "labelStrong" : "detail"
-                                text: modelData
-                            }
-                        }
-                        StyledText {
+                            objectName: "customerSnapshotCompany"
                             visible: text !== ""
                             width: parent.width
                             wrapMode: Text.Wrap
                             role: "caption"
-                            text: viewState.comparison.period || ""
+                            text: viewState.header.company || ""
                         }
-                    }
-                }
-            }
-
-            // Top items sold.
-            OnbCard {
-                objectName: "customerSnapshotItems"
-                visible: body.blocks.items === true
-                width: parent.width
-                Column {
-                    width: parent.width
-                    spacing: 8
-                    StyledText { role: "rowName"; text: "Top items sold" }
-                    StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.itemsCaption }
-                    Repeater {
-                        model: viewState.items
-                        delegate: SnapshotRowView { width: parent ? parent.width : 0; onTapped: (key) => viewState.openItem(key) }
-                    }
-                    QbFooterButton {
-                        objectName: "customerSnapshotMoreItems"
-                        visible: viewState.moreItems
-                        label: "Load more items"
-                        onPressed: viewState.busy ? null : () => viewState.loadMoreItems()
-                    }
-                }
-            }
-
-            // Recent activity.
-            OnbCard {
-                objectName: "customerSnapshotActivity"
-                visible: body.blocks.activity === true
-                width: parent.width
-                Column {
-                    width: parent.width
-                    spacing: 8
-                    StyledText { role: "rowName"; text: "Recent activity" }
-                    ActivityBlock { width: parent.width }
-                }
-            }
-
-            // Folds: the last sale and how the balance moved.
-            OnbCard {
-                objectName: "customerSnapshotFolds"
-                visible: body.blocks.folds === true
-                width: parent.width
-                Column {
-                    width: parent.width
-                    spacing: 8
-                    Item {
-                        objectName: "customer-snapshot-last_sale"
-                        visible: body.blocks.lastSaleFold === true
-                        width: parent.width
-                        height: lastRow.implicitHeight
-                        Column {
-                            id: lastRow
+                        StyledText {
+                            objectName: "customerSnapshotName"
                             width: parent.width
-                            StyledText { role: "rowName"; text: "Last sale " + (viewState.folds.lastSaleOpen ? "▴" : "▾") }
-                            StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.lastSale.summary || "" }
-                            StyledText { visible: viewState.lastSale.available === true; role: "label"; text: (viewState.lastSale.amount || "") + " · Bill total" }
+                            wrapMode: Text.Wrap
+                            role: "reportTitle"
+                            text: viewState.header.customer || ""
                         }
-                        MouseArea { anchors.fill: parent; onClicked: viewState.toggleFold("last_sale") }
+                        CustomerSupplierCaption {
+                            objectName: "customerSnapshotSupplier"
+                            width: parent.width
+                            activity: (viewState.header.supplierLabel || "") !== ""
+                                      ? ({ label: viewState.header.supplierLabel, info: viewState.header.supplierInformation || "" }) : null
+                        }
+                        StyledText {
+                            objectName: "customerSnapshotPlace"
+                            visible: text !== ""
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            role: "caption"
+                            text: viewState.header.place || ""
+                        }
+                        Grid {
+                            id: actionsGrid
+                            width: parent.width
+                            // Four across while they fit, else two rows of two.
+                            columns: width >= 4 * 96 ? 4 : 2
+                            readonly property real cell: width / columns
+                            QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-call"; label: "Call"; onPressed: () => viewState.contact("call") }
+                            QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-whatsapp"; label: "WhatsApp"; onPressed: () => viewState.contact("whatsapp") }
+                            QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-details"; label: "Details"; onPressed: () => viewState.showDetails() }
+                            QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-open-ledger"; label: "Ledger"; onPressed: () => viewState.openLedger() }
+                        }
+                        AnalysisDoor { width: parent.width }
                     }
-                    LastSaleBody {
-                        visible: body.blocks.lastSaleFold === true && viewState.folds.lastSaleOpen === true
-                        width: parent.width
-                    }
-                    Rectangle { visible: body.blocks.lastSaleFold === true && body.blocks.movementFold === true; width: parent.width; height: 1; color: OnbPalette.border }
-                    MovementFold { visible: body.blocks.movementFold === true; width: parent.width }
                 }
-            }
 
-            // Share and download.
-            OnbCard {
-                objectName: "customerSnapshotShareCard"
-                visible: body.blocks.share === true
-                width: parent.width
-                Row {
+                PeriodCard { width: parent.width }
+
+                // The payment habit alone.
+                OnbCard {
+                    objectName: "customerSnapshotHabitCard"
+                    visible: body.blocks.habitCard === true
                     width: parent.width
-                    QbFooterButton {
-                        width: parent.width / 2
-                        objectName: "customerSnapshotDownload"
-                        label: "Download"
-                        onPressed: viewState.actionsEnabled ? () => viewState.downloadSummary() : null
+                    HabitBlock { width: parent.width }
+                }
+
+                // Figures.
+                OnbCard {
+                    objectName: "customerSnapshotMetrics"
+                    visible: body.blocks.metrics === true
+                    width: parent.width
+                    Column {
+                        width: parent.width
+                        spacing: 12
+                        Grid {
+                            id: tileGrid
+                            width: parent.width
+                            columns: viewState.tilesInPairs ? 2 : 1
+                            columnSpacing: 12
+                            rowSpacing: 12
+                            Repeater {
+                                model: viewState.tiles
+                                delegate: Item {
+                                    required property string tileKey
+                                    required property string label
+                                    required property string value
+                                    required property string caption
+                                    required property bool attention
+                                    objectName: "customer-snapshot-tile-" + tileKey
+                                    width: (tileGrid.width - (tileGrid.columns - 1) * 12) / tileGrid.columns
+                                    height: tileColumn.implicitHeight
+                                    Column {
+                                        id: tileColumn
+                                        width: parent.width
+                                        spacing: 2
+                                        Row {
+                                            spacing: 6
+                                            Rectangle { visible: attention; width: 8; height: 8; radius: 4; color: OnbPalette.dangerInk; anchors.verticalCenter: parent.verticalCenter }
+                                            StyledText { objectName: "tileLabel"; role: "label"; text: label + " ›" }
+                                        }
+                                        StyledText { objectName: "tileValue"; width: parent.width; role: "reportMetric"; text: value; elide: Text.ElideRight }
+                                        StyledText { objectName: "tileCaption"; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: caption }
+                                    }
+                                    MouseArea { anchors.fill: parent; onClicked: viewState.tileTapped(tileKey) }
+                                }
+                            }
+                        }
+                        Rectangle { visible: body.blocks.metricsExtras === true; width: parent.width; height: 1; color: OnbPalette.border }
+                        HabitBlock { visible: body.blocks.metricsExtras === true; width: parent.width }
+                        Rectangle { visible: body.blocks.metricsExtras === true; width: parent.width; height: 1; color: OnbPalette.border }
+                        Column {
+                            objectName: "customerSnapshotComparison"
+                            visible: body.blocks.metricsExtras === true
+                            width: parent.width
+                            spacing: 4
+                            StyledText { role: "labelStrong"; text: "Sales comparison" }
+                            StyledText {
+                                visible: viewState.comparison.available !== true
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                role: "caption"
+                                text: viewState.comparison.unavailable || ""
+                            }
+                            Repeater {
+                                model: viewState.comparison.lines || []
+                                delegate: StyledText {
+                                    required property string modelData
+                                    required property int index
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    role: index === 0 ? "labelStrong" : "detail"
+                                    text: modelData
+                                }
+                            }
+                            StyledText {
+                                visible: text !== ""
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                role: "caption"
+                                text: viewState.comparison.period || ""
+                            }
+                        }
                     }
-                    QbFooterButton {
-                        width: parent.width / 2
-                        objectName: "customerSnapshotShare"
-                        label: "Share"
-                        onPressed: viewState.actionsEnabled ? () => viewState.shareSummary() : null
+                }
+
+                // Top items sold.
+                OnbCard {
+                    objectName: "customerSnapshotItems"
+                    visible: body.blocks.items === true
+                    width: parent.width
+                    Column {
+                        width: parent.width
+                        spacing: 8
+                        StyledText { role: "rowName"; text: "Top items sold" }
+                        StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.itemsCaption }
+                        Repeater {
+                            model: viewState.items
+                            delegate: SnapshotRowView { width: parent ? parent.width : 0; onTapped: (key) => viewState.openItem(key) }
+                        }
+                        QbFooterButton {
+                            objectName: "customerSnapshotMoreItems"
+                            visible: viewState.moreItems
+                            label: "Load more items"
+                            onPressed: viewState.busy ? null : () => viewState.loadMoreItems()
+                        }
+                    }
+                }
+
+                // Recent activity.
+                OnbCard {
+                    objectName: "customerSnapshotActivity"
+                    visible: body.blocks.activity === true
+                    width: parent.width
+                    Column {
+                        width: parent.width
+                        spacing: 8
+                        StyledText { role: "rowName"; text: "Recent activity" }
+                        ActivityBlock { width: parent.width }
+                    }
+                }
+
+                // Folds: the last sale and how the balance moved.
+                OnbCard {
+                    objectName: "customerSnapshotFolds"
+                    visible: body.blocks.folds === true
+                    width: parent.width
+                    Column {
+                        width: parent.width
+                        spacing: 8
+                        Item {
+                            objectName: "customer-snapshot-last_sale"
+                            visible: body.blocks.lastSaleFold === true
+                            width: parent.width
+                            height: lastRow.implicitHeight
+                            Column {
+                                id: lastRow
+                                width: parent.width
+                                StyledText { role: "rowName"; text: "Last sale " + (viewState.folds.lastSaleOpen ? "▴" : "▾") }
+                                StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.lastSale.summary || "" }
+                                StyledText { visible: viewState.lastSale.available === true; role: "label"; text: (viewState.lastSale.amount || "") + " · Bill total" }
+                            }
+                            MouseArea { anchors.fill: parent; onClicked: viewState.toggleFold("last_sale") }
+                        }
+                        LastSaleBody {
+                            visible: body.blocks.lastSaleFold === true && viewState.folds.lastSaleOpen === true
+                            width: parent.width
+                        }
+                        Rectangle { visible: body.blocks.lastSaleFold === true && body.blocks.movementFold === true; width: parent.width; height: 1; color: OnbPalette.border }
+                        MovementFold { visible: body.blocks.movementFold === true; width: parent.width }
+                    }
+                }
+
+                // Share and download.
+                OnbCard {
+                    objectName: "customerSnapshotShareCard"
+                    visible: body.blocks.share === true
+                    width: parent.width
+                    Row {
+                        width: parent.width
+                        QbFooterButton {
+                            width: parent.width / 2
+                            objectName: "customerSnapshotDownload"
+                            label: "Download"
+                            onPressed: viewState.actionsEnabled ? () => viewState.downloadSummary() : null
+                        }
+                        QbFooterButton {
+                            width: parent.width / 2
+                            objectName: "customerSnapshotShare"
+                            label: "Share"
+                            onPressed: viewState.actionsEnabled ? () => viewState.shareSummary() : null
+                        }
                     }
                 }
             }
         }
-    }
 
-    // The focused answer: the name, the period and one card answering the question.
-    Flickable {
-        id: question
-        objectName: "customer-question-content"
-        visible: screen.bodyKind === CustomerSnapshotScreenState.Focused
-        anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: questionBody.implicitHeight + 32
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
+        // The focused answer: the name, the period and one card answering the question.
+        Flickable {
+            id: question
+            objectName: "customer-question-content"
+            visible: screen.bodyKind === CustomerSnapshotScreenState.Focused
+            anchors.fill: parent
+            contentHeight: questionBody.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
 
-        Column {
-            id: questionBody
-            x: Math.max(16, (question.width - 760) / 2 + 16)
-            y: 16
-            width: Math.min(question.width, 760) - 32
-            spacing: 12
-            readonly property var f: viewState.focused
-            readonly property int kind: viewState.answer
+            Column {
+                id: questionBody
+                x: Math.max(16, (question.width - 760) / 2 + 16)
+                y: 16
+                width: Math.min(question.width, 760) - 32
+                spacing: 12
+                readonly property var f: viewState.focused
+                readonly property int kind: viewState.answer
 
-            ProgressBar { visible: viewState.refreshing; indeterminate: true; width: parent.width }
-            QbFooterButton {
-                objectName: "customerQuestionRefreshFailed"
-                visible: viewState.refreshFailed
-                label: "Refresh failed. Tap to try again."
-                onPressed: () => viewState.retry()
-            }
-            OnbCard {
-                objectName: "customerQuestionName"
-                width: parent.width
-                Column {
-                    width: parent.width
-                    spacing: 4
-                    StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.header.company || "" }
-                    StyledText { width: parent.width; wrapMode: Text.Wrap; role: "reportTitle"; text: viewState.header.customer || "" }
+                ProgressBar { visible: viewState.refreshing; indeterminate: true; width: parent.width }
+                QbFooterButton {
+                    objectName: "customerQuestionRefreshFailed"
+                    visible: viewState.refreshFailed
+                    label: "Refresh failed. Tap to try again."
+                    onPressed: () => viewState.retry()
                 }
-            }
-            PeriodCard { width: parent.width }
-            OnbCard {
-                objectName: "customerQuestionAnswer"
-                width: parent.width
-                Column {
+                OnbCard {
+                    objectName: "customerQuestionName"
                     width: parent.width
-                    spacing: 6
-                    // The figure: money, closing or overdue.
-                    StyledText {
-                        visible: questionBody.kind === CustomerSnapshotScreenState.Money
-                        role: "rowName"
-                        text: questionBody.f.label || ""
-                    }
-                    StyledText {
-                        objectName: "customerQuestionHero"
-                        visible: text !== ""
+                    Column {
                         width: parent.width
-                        role: "reportHero"
-                        text: questionBody.f.hero || ""
+                        spacing: 4
+                        StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.header.company || "" }
+                        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "reportTitle"; text: viewState.header.customer || "" }
                     }
-                    StyledText { visible: text !== ""; width: parent.width; role: "caption"; text: questionBody.f.exact || "" }
-                    StyledText { objectName: "customerQuestionCaption"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: questionBody.f.caption || "" }
-                    StyledText { objectName: "customerQuestionUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: questionBody.f.unavailable || "" }
-                    QbFooterButton {
-                        objectName: "customerQuestionViewEntries"
-                        visible: questionBody.f.viewEntries === true
-                        label: "View entries"
-                        onPressed: () => viewState.openReceiptMonths()
-                    }
-                    StyledText { visible: notCountedList.count > 0; role: "labelStrong"; text: "Not counted" }
-                    Repeater {
-                        id: notCountedList
-                        model: viewState.notCountedRows
-                        delegate: SnapshotRowView {
-                            width: parent ? parent.width : 0
-                            onTapped: (guid) => viewState.openRow(guid)
-                            onSecondTapped: (guid) => viewState.openPayments(guid)
+                }
+                PeriodCard { width: parent.width }
+                OnbCard {
+                    objectName: "customerQuestionAnswer"
+                    width: parent.width
+                    Column {
+                        width: parent.width
+                        spacing: 6
+                        // The figure: money, closing or overdue.
+                        StyledText {
+                            visible: questionBody.kind === CustomerSnapshotScreenState.Money
+                            role: "rowName"
+                            text: questionBody.f.label || ""
                         }
-                    }
-                    QbFooterButton {
-                        objectName: "customerQuestionOpenBills"
-                        visible: questionBody.f.openBills === true
-                        label: "Open bills behind overdue"
-                        onPressed: () => viewState.tileTapped("overdue")
-                    }
-                    // The supplier answer.
-                    StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "rowName"; text: questionBody.f.stateLine || "" }
-                    StyledText {
-                        visible: questionBody.kind === CustomerSnapshotScreenState.Supplier
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        role: "caption"
-                        text: questionBody.f.information || ""
-                    }
-                    StyledText { visible: text !== ""; role: "labelStrong"; text: questionBody.f.vouchersHeading || questionBody.f.evidenceHeading || "" }
-                    Repeater {
-                        model: viewState.focusedRows
-                        delegate: SnapshotRowView { width: parent ? parent.width : 0; onTapped: (guid) => viewState.openRow(guid) }
-                    }
-                    QbFooterButton {
-                        objectName: "customerQuestionMoreVouchers"
-                        visible: questionBody.f.moreVouchers === true
-                        label: "Load next 20 vouchers"
-                        onPressed: () => viewState.loadMoreVouchers()
-                    }
-                    // The answers the snapshot's own blocks give.
-                    ActivityBlock { visible: questionBody.kind === CustomerSnapshotScreenState.Activity; width: parent.width }
-                    LastSaleBody { visible: questionBody.kind === CustomerSnapshotScreenState.LastSale; width: parent.width }
-                    MovementBody { visible: questionBody.kind === CustomerSnapshotScreenState.Movement; width: parent.width }
-                    MovementFold { visible: questionBody.kind === CustomerSnapshotScreenState.Closing; width: parent.width }
-                    HabitBlock { visible: questionBody.kind === CustomerSnapshotScreenState.Habit; width: parent.width }
-                    StyledText {
-                        objectName: "customerQuestionNotAvailable"
-                        visible: questionBody.kind === CustomerSnapshotScreenState.NotAvailable
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        role: "rowName"
-                        text: questionBody.f.notAvailable || ""
+                        StyledText {
+                            objectName: "customerQuestionHero"
+                            visible: text !== ""
+                            width: parent.width
+                            role: "reportHero"
+                            text: questionBody.f.hero || ""
+                        }
+                        StyledText { visible: text !== ""; width: parent.width; role: "caption"; text: questionBody.f.exact || "" }
+                        StyledText { objectName: "customerQuestionCaption"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: questionBody.f.caption || "" }
+                        StyledText { objectName: "customerQuestionUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: questionBody.f.unavailable || "" }
+                        QbFooterButton {
+                            objectName: "customerQuestionViewEntries"
+                            visible: questionBody.f.viewEntries === true
+                            label: "View entries"
+                            onPressed: () => viewState.openReceiptMonths()
+                        }
+                        StyledText { visible: notCountedList.count > 0; role: "labelStrong"; text: "Not counted" }
+                        Repeater {
+                            id: notCountedList
+                            model: viewState.notCountedRows
+                            delegate: SnapshotRowView {
+                                width: parent ? parent.width : 0
+                                onTapped: (guid) => viewState.openRow(guid)
+                                onSecondTapped: (guid) => viewState.openPayments(guid)
+                            }
+                        }
+                        QbFooterButton {
+                            objectName: "customerQuestionOpenBills"
+                            visible: questionBody.f.openBills === true
+                            label: "Open bills behind overdue"
+                            onPressed: () => viewState.tileTapped("overdue")
+                        }
+                        // The supplier answer.
+                        StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "rowName"; text: questionBody.f.stateLine || "" }
+                        StyledText {
+                            visible: questionBody.kind === CustomerSnapshotScreenState.Supplier
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            role: "caption"
+                            text: questionBody.f.information || ""
+                        }
+                        StyledText { visible: text !== ""; role: "labelStrong"; text: questionBody.f.vouchersHeading || questionBody.f.evidenceHeading || "" }
+                        Repeater {
+                            model: viewState.focusedRows
+                            delegate: SnapshotRowView { width: parent ? parent.width : 0; onTapped: (guid) => viewState.openRow(guid) }
+                        }
+                        QbFooterButton {
+                            objectName: "customerQuestionMoreVouchers"
+                            visible: questionBody.f.moreVouchers === true
+                            label: "Load next 20 vouchers"
+                            onPressed: () => viewState.loadMoreVouchers()
+                        }
+                        // The answers the snapshot's own blocks give.
+                        ActivityBlock { visible: questionBody.kind === CustomerSnapshotScreenState.Activity; width: parent.width }
+                        LastSaleBody { visible: questionBody.kind === CustomerSnapshotScreenState.LastSale; width: parent.width }
+                        MovementBody { visible: questionBody.kind === CustomerSnapshotScreenState.Movement; width: parent.width }
+                        MovementFold { visible: questionBody.kind === CustomerSnapshotScreenState.Closing; width: parent.width }
+                        HabitBlock { visible: questionBody.kind === CustomerSnapshotScreenState.Habit; width: parent.width }
+                        StyledText {
+                            objectName: "customerQuestionNotAvailable"
+                            visible: questionBody.kind === CustomerSnapshotScreenState.NotAvailable
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            role: "rowName"
+                            text: questionBody.f.notAvailable || ""
+                        }
                     }
                 }
             }

@@ -42,219 +42,225 @@ Rectangle {
     readonly property real bodyX: Math.max(16, (width - 760) / 2 + 16)
     readonly property bool ready: viewState.phase === ExpenseAnswerScreenState.Ready
 
-    QbPageBar {
-        id: bar
-        title: viewState.title
-        titleName: "expense-title"
-        titleLines: 2
-        z: 1
-    }
-
-    Flickable {
-        id: body
-        objectName: "expense-body"
-        y: bar.height
-        width: screen.width
-        height: Math.max(0, screen.height - y)
-        contentHeight: column.implicitHeight + 32
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
-
-        Column {
-            id: column
-            x: screen.bodyX
-            y: 16
-            width: screen.bodyWidth
-            spacing: 12
-
-            OnbLedgerName {
-                objectName: "expense-company"
-                width: parent.width
-                name: viewState.companyName
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        reportState: viewState
+        inlineStates: true
+        topBar: Component {
+            QbPageBar {
+                title: viewState.title
+                titleName: "expense-title"
+                titleLines: 2
+                z: 1
             }
-            FinalDateControl {
-                objectName: "expense-period"
-                visible: viewState.periodControl
-                width: parent.width
-                showShortcuts: true
-                selection: viewState.selection
-                onPeriodChosen: (period) => viewState.applyPeriodMap(period)
-            }
-            StyledText {
-                objectName: "expense-period-text"
-                visible: !viewState.periodControl
-                role: "reportBody"
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: viewState.periodText
-            }
+        }
 
-            // Loading.
+        Flickable {
+            id: body
+            objectName: "expense-body"
+            width: parent.width
+            height: parent.height
+            contentHeight: column.implicitHeight + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
             Column {
-                objectName: "expense-loading"
-                visible: viewState.phase === ExpenseAnswerScreenState.Loading
-                width: parent.width
+                id: column
+                x: screen.bodyX
+                y: 16
+                width: screen.bodyWidth
                 spacing: 12
-                topPadding: 24
-                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
-                StyledText {
-                    role: "reportBody"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: viewState.loadingText
-                }
-            }
-            // Failed or unavailable.
-            Column {
-                objectName: "expense-message"
-                visible: viewState.phase === ExpenseAnswerScreenState.Failed
-                         || viewState.phase === ExpenseAnswerScreenState.Unavailable
-                width: parent.width
-                spacing: 8
-                StyledText {
-                    objectName: "expense-message-text"
-                    role: "reportBody"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: viewState.messageText
-                }
-                RetryAction {
-                    objectName: "expense-retry"
-                    onRetried: viewState.retry()
-                    // The link look: the strong label, underlined, the whole padded line pressable.
-                    font: OnbPalette.style("labelStrong", OnbPalette.context).font
-                    color: OnbPalette.style("labelStrong", OnbPalette.context).color
-                    padding: 0
-                    minHeight: 0
-                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
-                }
-            }
 
-            OnbCard {
-                objectName: "expense-partial"
-                visible: screen.ready && viewState.partialText.length > 0
-                width: parent.width
+                OnbLedgerName {
+                    objectName: "expense-company"
+                    width: parent.width
+                    name: viewState.companyName
+                }
+                FinalDateControl {
+                    objectName: "expense-period"
+                    visible: viewState.periodControl
+                    width: parent.width
+                    showShortcuts: true
+                    selection: viewState.selection
+                    onPeriodChosen: (period) => viewState.applyPeriodMap(period)
+                }
                 StyledText {
+                    objectName: "expense-period-text"
+                    visible: !viewState.periodControl
                     role: "reportBody"
                     width: parent.width
                     wrapMode: Text.Wrap
-                    text: viewState.partialText
+                    text: viewState.periodText
                 }
-            }
-            OnbCard {
-                objectName: "expense-intro"
-                visible: viewState.introShown
-                width: parent.width
+
+                // Loading.
                 Column {
+                    objectName: "expense-loading"
+                    visible: viewState.phase === ExpenseAnswerScreenState.Loading
                     width: parent.width
-                    spacing: 4
-                    StyledText { role: "reportSection"; width: parent.width; wrapMode: Text.Wrap; text: "Choose an expense head" }
+                    spacing: 12
+                    topPadding: 24
+                    BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
+                    StyledText {
+                        role: "reportBody"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: viewState.loadingText
+                    }
+                }
+                // Failed or unavailable.
+                Column {
+                    objectName: "expense-message"
+                    visible: viewState.phase === ExpenseAnswerScreenState.Failed
+                             || viewState.phase === ExpenseAnswerScreenState.Unavailable
+                    width: parent.width
+                    spacing: 8
+                    StyledText {
+                        objectName: "expense-message-text"
+                        role: "reportBody"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: viewState.messageText
+                    }
+                    RetryAction {
+                        objectName: "expense-retry"
+                        onRetried: viewState.retry()
+                        // The link look: the strong label, underlined, the whole padded line pressable.
+                        font: OnbPalette.style("labelStrong", OnbPalette.context).font
+                        color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                        padding: 0
+                        minHeight: 0
+                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                    }
+                }
+
+                OnbCard {
+                    objectName: "expense-partial"
+                    visible: screen.ready && viewState.partialText.length > 0
+                    width: parent.width
                     StyledText {
                         role: "reportBody"
                         width: parent.width
                         wrapMode: Text.Wrap
-                        text: "See it month by month, and open any month's vouchers."
+                        text: viewState.partialText
                     }
-                    Item { width: 1; height: 8 }
-                    SearchField { width: parent.width; shown: true }
                 }
-            }
-            OnbCard {
-                objectName: "expense-name-card"
-                visible: screen.ready && viewState.nameCardTitle.length > 0
-                width: parent.width
+                OnbCard {
+                    objectName: "expense-intro"
+                    visible: viewState.introShown
+                    width: parent.width
+                    Column {
+                        width: parent.width
+                        spacing: 4
+                        StyledText { role: "reportSection"; width: parent.width; wrapMode: Text.Wrap; text: "Choose an expense head" }
+                        StyledText {
+                            role: "reportBody"
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: "See it month by month, and open any month's vouchers."
+                        }
+                        Item { width: 1; height: 8 }
+                        SearchField { width: parent.width; shown: true }
+                    }
+                }
+                OnbCard {
+                    objectName: "expense-name-card"
+                    visible: screen.ready && viewState.nameCardTitle.length > 0
+                    width: parent.width
+                    Column {
+                        width: parent.width
+                        spacing: 4
+                        StyledText { role: "reportTitle"; width: parent.width; wrapMode: Text.Wrap; text: viewState.nameCardTitle }
+                        StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: viewState.nameCardText }
+                    }
+                }
+                QbHero {
+                    objectName: "expense-hero"
+                    visible: screen.ready && viewState.hero.shown === true
+                    width: parent.width
+                    family: viewState.hero.family || ""
+                    wording: viewState.hero.wording || ""
+                    figure: viewState.hero.figure || ""
+                    exact: viewState.hero.shown ? viewState.hero.exact : null
+                    basisLine: viewState.hero.basisLine || ""
+                    period: viewState.hero.period || ""
+                    lines: viewState.hero.lines || []
+                    note: viewState.hero.hasNote ? viewState.hero.note : null
+                }
+                QbListCard {
+                    objectName: "expense-list"
+                    visible: screen.ready && viewState.listShown
+                    width: parent.width
+                    title: viewState.listTitle
+                    header: listSearch.shown ? listSearch : null
+                    footer: viewState.footerLabel.length > 0 ? footerButton : null
+                    Repeater {
+                        // At most the shown count of heads (25 more a tap), or a period's months.
+                        model: screen.ready ? viewState.rows : null
+                        delegate: Column {
+                            id: slot
+                            required property string key
+                            required property var rank
+                            required property string name
+                            required property string valueText
+                            required property real fraction
+                            required property string subLine
+                            required property bool expense
+                            required property bool tappable
+                            required property bool divided
+                            objectName: key
+                            width: parent ? parent.width : 0
+                            Rectangle {
+                                visible: slot.divided
+                                width: parent.width
+                                height: 1
+                                color: OnbPalette.border
+                            }
+                            QbRankedRow {
+                                width: parent.width
+                                rank: slot.rank === undefined ? null : slot.rank
+                                name: slot.name
+                                valueText: slot.valueText
+                                fraction: slot.fraction
+                                detail: slot.subLine.length > 0 ? slot.subLine : null
+                                expense: slot.expense
+                                onTap: slot.tappable ? () => viewState.tapRow(slot.key) : null
+                            }
+                        }
+                    }
+                    QbNote {
+                        objectName: "expense-list-note"
+                        visible: viewState.listNote.length > 0
+                        width: parent ? parent.width : 0
+                        text: viewState.listNote
+                    }
+                }
                 Column {
+                    objectName: "expense-caveats"
+                    visible: screen.ready
                     width: parent.width
                     spacing: 4
-                    StyledText { role: "reportTitle"; width: parent.width; wrapMode: Text.Wrap; text: viewState.nameCardTitle }
-                    StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: viewState.nameCardText }
-                }
-            }
-            QbHero {
-                objectName: "expense-hero"
-                visible: screen.ready && viewState.hero.shown === true
-                width: parent.width
-                family: viewState.hero.family || ""
-                wording: viewState.hero.wording || ""
-                figure: viewState.hero.figure || ""
-                exact: viewState.hero.shown ? viewState.hero.exact : null
-                basisLine: viewState.hero.basisLine || ""
-                period: viewState.hero.period || ""
-                lines: viewState.hero.lines || []
-                note: viewState.hero.hasNote ? viewState.hero.note : null
-            }
-            QbListCard {
-                objectName: "expense-list"
-                visible: screen.ready && viewState.listShown
-                width: parent.width
-                title: viewState.listTitle
-                header: listSearch.shown ? listSearch : null
-                footer: viewState.footerLabel.length > 0 ? footerButton : null
-                Repeater {
-                    // At most the shown count of heads (25 more a tap), or a period's months.
-                    model: screen.ready ? viewState.rows : null
-                    delegate: Column {
-                        id: slot
-                        required property string key
-                        required property var rank
-                        required property string name
-                        required property string valueText
-                        required property real fraction
-                        required property string subLine
-                        required property bool expense
-                        required property bool tappable
-                        required property bool divided
-                        objectName: key
-                        width: parent ? parent.width : 0
-                        Rectangle {
-                            visible: slot.divided
+                    Repeater {
+                        model: screen.ready ? viewState.caveats : []
+                        delegate: StyledText {
+                            required property string modelData
+                            role: "caption"
+                            tint: OnbPalette.reportSupport
                             width: parent.width
-                            height: 1
-                            color: OnbPalette.border
-                        }
-                        QbRankedRow {
-                            width: parent.width
-                            rank: slot.rank === undefined ? null : slot.rank
-                            name: slot.name
-                            valueText: slot.valueText
-                            fraction: slot.fraction
-                            detail: slot.subLine.length > 0 ? slot.subLine : null
-                            expense: slot.expense
-                            onTap: slot.tappable ? () => viewState.tapRow(slot.key) : null
+                            wrapMode: Text.Wrap
+                            text: modelData
                         }
                     }
                 }
-                QbNote {
-                    objectName: "expense-list-note"
-                    visible: viewState.listNote.length > 0
-                    width: parent ? parent.width : 0
-                    text: viewState.listNote
+                OnbTextAction {
+                    objectName: "expense-info"
+                    visible: screen.ready
+                    label: "What is counted?"
+                    onTapped: viewState.openInformation()
                 }
-            }
-            Column {
-                objectName: "expense-caveats"
-                visible: screen.ready
-                width: parent.width
-                spacing: 4
-                Repeater {
-                    model: screen.ready ? viewState.caveats : []
-                    delegate: StyledText {
-                        required property string modelData
-                        role: "caption"
-                        tint: OnbPalette.reportSupport
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: modelData
-                    }
-                }
-            }
-            OnbTextAction {
-                objectName: "expense-info"
-                visible: screen.ready
-                label: "What is counted?"
-                onTapped: viewState.openInformation()
             }
         }
     }

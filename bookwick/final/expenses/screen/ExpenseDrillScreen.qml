@@ -42,229 +42,235 @@ Rectangle {
     readonly property real bodyX: Math.max(16, (width - 760) / 2 + 16)
     readonly property bool ready: viewState.phase === ExpenseDrillScreenState.Ready
 
-    QbPageBar {
-        id: bar
-        title: viewState.title
-        titleName: "expense-drill-title"
-        titleLines: 2
-        z: 1
-    }
-
-    // One list: company, period, the state views, the partial note and the hero ride in its header, so only
-    // the ledgers in view are made (a head can be booked against every customer).
-    ListView {
-        id: body
-        objectName: "expense-drill-body"
-        y: bar.height
-        width: screen.width
-        height: Math.max(0, screen.height - y)
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        reuseItems: true
-        cacheBuffer: 400
-        ScrollBar.vertical: ScrollBar { onPressedChanged: if (pressed) body.pinTop = false }
-        // The page starts at its top and stays there while its header grows as the reply fills it, until the
-        // user scrolls.
-        property bool pinTop: true
-        onMovementStarted: pinTop = false
-        onOriginYChanged: if (pinTop) contentY = originY
-        model: screen.ready ? viewState.rows : null
-
-        header: Column {
-            id: column
-            x: screen.bodyX
-            width: screen.bodyWidth
-            spacing: 12
-            Item { width: 1; height: 4 }
-
-            OnbLedgerName { width: parent.width; name: viewState.companyName }
-            StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: viewState.periodText }
-
-            Column {
-                objectName: "expense-drill-loading"
-                visible: viewState.phase === ExpenseDrillScreenState.Loading
-                width: parent.width
-                spacing: 12
-                topPadding: 24
-                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
-                StyledText {
-                    role: "reportBody"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: viewState.loadingText
-                }
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        reportState: viewState
+        inlineStates: true
+        topBar: Component {
+            QbPageBar {
+                title: viewState.title
+                titleName: "expense-drill-title"
+                titleLines: 2
+                z: 1
             }
-            Column {
-                objectName: "expense-drill-message"
-                visible: viewState.phase === ExpenseDrillScreenState.Failed
-                         || viewState.phase === ExpenseDrillScreenState.Unavailable
-                width: parent.width
-                spacing: 8
-                StyledText {
-                    objectName: "expense-drill-message-text"
-                    role: "reportBody"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: viewState.messageText
-                }
-                RetryAction {
-                    objectName: "expense-drill-retry"
-                    onRetried: viewState.retry()
-                    // The link look: the strong label, underlined, the whole padded line pressable.
-                    font: OnbPalette.style("labelStrong", OnbPalette.context).font
-                    color: OnbPalette.style("labelStrong", OnbPalette.context).color
-                    padding: 0
-                    minHeight: 0
-                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
-                }
-            }
-            OnbCard {
-                objectName: "expense-drill-partial"
-                visible: screen.ready && viewState.partialText.length > 0
-                width: parent.width
-                StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: viewState.partialText }
-            }
-            QbHero {
-                objectName: "expense-drill-hero"
-                visible: screen.ready
-                width: parent.width
-                family: viewState.hero.family || ""
-                wording: viewState.hero.wording || ""
-                figure: viewState.hero.figure || ""
-                exact: viewState.hero.shown ? viewState.hero.exact : null
-                basisLine: viewState.hero.basisLine || ""
-                period: viewState.hero.period || ""
-                lines: viewState.hero.lines || []
-                note: viewState.hero.hasNote ? viewState.hero.note : null
-            }
-            // The ledgers' card opens here; the rows continue it and the footer closes it.
-            Rectangle {
-                objectName: "expense-drill-list"
-                visible: screen.ready
-                width: parent.width
-                height: listTitle.implicitHeight + 33
-                color: OnbPalette.card
-                radius: 16
-                border.width: 1
-                border.color: OnbPalette.border
-                Rectangle {
-                    anchors.bottom: parent.bottom
-                    width: parent.width
-                    height: 16
-                    color: OnbPalette.card
-                    Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
-                    Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-                }
-                StyledText {
-                    id: listTitle
-                    role: "reportSection"
-                    x: 16
-                    y: 16
-                    width: parent.width - 32
-                    wrapMode: Text.Wrap
-                    text: "Ledgers"
-                }
-            }
-            Item { width: 1; height: 0 }
         }
 
-        delegate: Rectangle {
-            id: slot
-            required property int index
-            required property string key
-            required property var rank
-            required property string name
-            required property string valueText
-            required property real fraction
-            required property string subLine
-            required property bool expense
-            required property bool tappable
-            required property bool divided
-            required property string section
-            required property string sectionTitle
-            required property string sectionValue
-            required property bool sectionStart
-            objectName: key
-            x: screen.bodyX
-            width: screen.bodyWidth
-            height: rowColumn.implicitHeight
-            color: OnbPalette.card
-            ListView.onPooled: visible = false
-            ListView.onReused: visible = true
-            Rectangle { z: 1; width: 1; height: parent.height; color: OnbPalette.border }
-            Rectangle { z: 1; x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
-            Column {
-                id: rowColumn
-                width: parent.width
-                // A section's head: its title and its amount.
-                Item {
-                    objectName: "expense-section-" + slot.section
-                    visible: slot.sectionStart
+        // One list: company, period, the state views, the partial note and the hero ride in its header, so only
+        // the ledgers in view are made (a head can be booked against every customer).
+        ListView {
+            id: body
+            objectName: "expense-drill-body"
+            width: parent.width
+            height: parent.height
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            reuseItems: true
+            cacheBuffer: 400
+            ScrollBar.vertical: ScrollBar { onPressedChanged: if (pressed) body.pinTop = false }
+            // The page starts at its top and stays there while its header grows as the reply fills it, until the
+            // user scrolls.
+            property bool pinTop: true
+            onMovementStarted: pinTop = false
+            onOriginYChanged: if (pinTop) contentY = originY
+            model: screen.ready ? viewState.rows : null
+
+            header: Column {
+                id: column
+                x: screen.bodyX
+                width: screen.bodyWidth
+                spacing: 12
+                Item { width: 1; height: 4 }
+
+                OnbLedgerName { width: parent.width; name: viewState.companyName }
+                StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: viewState.periodText }
+
+                Column {
+                    objectName: "expense-drill-loading"
+                    visible: viewState.phase === ExpenseDrillScreenState.Loading
                     width: parent.width
-                    height: visible ? Math.max(sectionName.implicitHeight, sectionAmount.implicitHeight) + 24 : 0
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border; visible: slot.index > 0 }
+                    spacing: 12
+                    topPadding: 24
+                    BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
                     StyledText {
-                        id: sectionName
+                        role: "reportBody"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.Wrap
+                        text: viewState.loadingText
+                    }
+                }
+                Column {
+                    objectName: "expense-drill-message"
+                    visible: viewState.phase === ExpenseDrillScreenState.Failed
+                             || viewState.phase === ExpenseDrillScreenState.Unavailable
+                    width: parent.width
+                    spacing: 8
+                    StyledText {
+                        objectName: "expense-drill-message-text"
+                        role: "reportBody"
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: viewState.messageText
+                    }
+                    RetryAction {
+                        objectName: "expense-drill-retry"
+                        onRetried: viewState.retry()
+                        // The link look: the strong label, underlined, the whole padded line pressable.
+                        font: OnbPalette.style("labelStrong", OnbPalette.context).font
+                        color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                        padding: 0
+                        minHeight: 0
+                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                    }
+                }
+                OnbCard {
+                    objectName: "expense-drill-partial"
+                    visible: screen.ready && viewState.partialText.length > 0
+                    width: parent.width
+                    StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: viewState.partialText }
+                }
+                QbHero {
+                    objectName: "expense-drill-hero"
+                    visible: screen.ready
+                    width: parent.width
+                    family: viewState.hero.family || ""
+                    wording: viewState.hero.wording || ""
+                    figure: viewState.hero.figure || ""
+                    exact: viewState.hero.shown ? viewState.hero.exact : null
+                    basisLine: viewState.hero.basisLine || ""
+                    period: viewState.hero.period || ""
+                    lines: viewState.hero.lines || []
+                    note: viewState.hero.hasNote ? viewState.hero.note : null
+                }
+                // The ledgers' card opens here; the rows continue it and the footer closes it.
+                Rectangle {
+                    objectName: "expense-drill-list"
+                    visible: screen.ready
+                    width: parent.width
+                    height: listTitle.implicitHeight + 33
+                    color: OnbPalette.card
+                    radius: 16
+                    border.width: 1
+                    border.color: OnbPalette.border
+                    Rectangle {
+                        anchors.bottom: parent.bottom
+                        width: parent.width
+                        height: 16
+                        color: OnbPalette.card
+                        Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
+                        Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                    }
+                    StyledText {
+                        id: listTitle
                         role: "reportSection"
                         x: 16
-                        y: 12
-                        width: parent.width - 32 - sectionAmount.width - 12
+                        y: 16
+                        width: parent.width - 32
                         wrapMode: Text.Wrap
-                        text: slot.sectionTitle
-                    }
-                    StyledText {
-                        id: sectionAmount
-                        role: "reportExact"
-                        x: parent.width - 16 - width
-                        y: 12
-                        text: slot.sectionValue
+                        text: "Ledgers"
                     }
                 }
-                Rectangle { visible: slot.divided; width: parent.width; height: 1; color: OnbPalette.border }
-                QbRankedRow {
-                    width: parent.width
-                    rank: slot.rank === undefined ? null : slot.rank
-                    name: slot.name
-                    valueText: slot.valueText
-                    fraction: slot.fraction
-                    detail: slot.subLine.length > 0 ? slot.subLine : null
-                    expense: slot.expense
-                    onTap: slot.tappable ? () => viewState.tapRow(slot.key) : null
-                }
+                Item { width: 1; height: 0 }
             }
-        }
 
-        footer: Column {
-            x: screen.bodyX
-            width: screen.bodyWidth
-            // The card's tail: the note, and the rounded bottom.
-            Rectangle {
-                visible: screen.ready
-                width: parent.width
-                height: (note.visible ? note.implicitHeight : 0) + 28
+            delegate: Rectangle {
+                id: slot
+                required property int index
+                required property string key
+                required property var rank
+                required property string name
+                required property string valueText
+                required property real fraction
+                required property string subLine
+                required property bool expense
+                required property bool tappable
+                required property bool divided
+                required property string section
+                required property string sectionTitle
+                required property string sectionValue
+                required property bool sectionStart
+                objectName: key
+                x: screen.bodyX
+                width: screen.bodyWidth
+                height: rowColumn.implicitHeight
                 color: OnbPalette.card
-                radius: 16
-                border.width: 1
-                border.color: OnbPalette.border
-                Rectangle {
+                ListView.onPooled: visible = false
+                ListView.onReused: visible = true
+                Rectangle { z: 1; width: 1; height: parent.height; color: OnbPalette.border }
+                Rectangle { z: 1; x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+                Column {
+                    id: rowColumn
                     width: parent.width
-                    height: 16
-                    color: OnbPalette.card
-                    Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
-                    Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
-                }
-                QbNote {
-                    id: note
-                    objectName: "expense-drill-note"
-                    visible: viewState.listNote.length > 0
-                    y: 4
-                    width: parent.width
-                    text: viewState.listNote
+                    // A section's head: its title and its amount.
+                    Item {
+                        objectName: "expense-section-" + slot.section
+                        visible: slot.sectionStart
+                        width: parent.width
+                        height: visible ? Math.max(sectionName.implicitHeight, sectionAmount.implicitHeight) + 24 : 0
+                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border; visible: slot.index > 0 }
+                        StyledText {
+                            id: sectionName
+                            role: "reportSection"
+                            x: 16
+                            y: 12
+                            width: parent.width - 32 - sectionAmount.width - 12
+                            wrapMode: Text.Wrap
+                            text: slot.sectionTitle
+                        }
+                        StyledText {
+                            id: sectionAmount
+                            role: "reportExact"
+                            x: parent.width - 16 - width
+                            y: 12
+                            text: slot.sectionValue
+                        }
+                    }
+                    Rectangle { visible: slot.divided; width: parent.width; height: 1; color: OnbPalette.border }
+                    QbRankedRow {
+                        width: parent.width
+                        rank: slot.rank === undefined ? null : slot.rank
+                        name: slot.name
+                        valueText: slot.valueText
+                        fraction: slot.fraction
+                        detail: slot.subLine.length > 0 ? slot.subLine : null
+                        expense: slot.expense
+                        onTap: slot.tappable ? () => viewState.tapRow(slot.key) : null
+                    }
                 }
             }
-            Item { width: 1; height: 32 }
+
+            footer: Column {
+                x: screen.bodyX
+                width: screen.bodyWidth
+                // The card's tail: the note, and the rounded bottom.
+                Rectangle {
+                    visible: screen.ready
+                    width: parent.width
+                    height: (note.visible ? note.implicitHeight : 0) + 28
+                    color: OnbPalette.card
+                    radius: 16
+                    border.width: 1
+                    border.color: OnbPalette.border
+                    Rectangle {
+                        width: parent.width
+                        height: 16
+                        color: OnbPalette.card
+                        Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
+                        Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+                    }
+                    QbNote {
+                        id: note
+                        objectName: "expense-drill-note"
+                        visible: viewState.listNote.length > 0
+                        y: 4
+                        width: parent.width
+                        text: viewState.listNote
+                    }
+                }
+                Item { width: 1; height: 32 }
+            }
         }
     }
 }

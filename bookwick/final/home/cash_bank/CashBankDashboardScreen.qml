@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -257,6 +258,7 @@ Rectangle {
                         Repeater {
                             model: viewState.spendCard.purposes || []
                             delegate: Item {
+                                id: purposeDelegate
                                 required property var modelData
                                 required property int index
                                 objectName: "cash-bank-purpose-" + index
@@ -267,9 +269,9 @@ Rectangle {
                                     id: purposeLabel
                                     y: 10
                                     width: parent.width - purposeAmount.implicitWidth - 12
-                                    text: modelData.label; font: parent.style.font; color: screen.ink; wrapMode: Text.Wrap
+                                    text: purposeDelegate.modelData.label; font: parent.style.font; color: screen.ink; wrapMode: Text.Wrap
                                 }
-                                VText { id: purposeAmount; y: 10; anchors.right: parent.right; text: modelData.amount; font: parent.style.font; color: screen.ink }
+                                VText { id: purposeAmount; y: 10; anchors.right: parent.right; text: purposeDelegate.modelData.amount; font: parent.style.font; color: screen.ink }
                             }
                         }
                         Link { objectName: "cash-bank-dashboard-all-payments"; label: "Open all payments"; onTapped: viewState.openQuestion("cash_bank.cash_spent.v1") }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -68,10 +69,11 @@ SalesPage {
             Repeater {
                 model: block.lines
                 delegate: Row {
+                    id: lineDelegate
                     required property var modelData
                     width: block.width - 32
-                    VText { width: parent.width * 0.5; wrapMode: Text.Wrap; text: modelData.label; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
-                    VText { width: parent.width * 0.5; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: modelData.value; color: OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
+                    VText { width: parent.width * 0.5; wrapMode: Text.Wrap; text: lineDelegate.modelData.label; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+                    VText { width: parent.width * 0.5; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: lineDelegate.modelData.value; color: OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale }
                 }
             }
             SalesNote { visible: block.note !== ""; text: block.note }
@@ -85,16 +87,17 @@ SalesPage {
             Repeater {
                 model: block.open ? block.fields : []
                 delegate: Item {
+                    id: fieldDelegate
                     required property var modelData
                     width: block.width - 32
                     height: modelData.kind === 2 ? 9 : fieldRow.implicitHeight + 4
-                    Rectangle { visible: modelData.kind === 2; y: 4; width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { visible: fieldDelegate.modelData.kind === 2; y: 4; width: parent.width; height: 1; color: OnbPalette.border }
                     Row {
                         id: fieldRow
-                        visible: modelData.kind !== 2
+                        visible: fieldDelegate.modelData.kind !== 2
                         width: parent.width
-                        VText { width: modelData.kind === 0 ? parent.width * 0.5 : parent.width; wrapMode: Text.Wrap; text: modelData.kind === 3 ? modelData.value : modelData.label; color: modelData.kind === 1 ? OnbPalette.ink : OnbPalette.muted; font.pixelSize: 12.5 * AppTypography.scale; font.weight: modelData.kind === 1 ? Font.Bold : Font.Normal }
-                        VText { visible: modelData.kind === 0; width: parent.width * 0.5; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: modelData.value; color: OnbPalette.ink; font.pixelSize: 12.5 * AppTypography.scale }
+                        VText { width: fieldDelegate.modelData.kind === 0 ? parent.width * 0.5 : parent.width; wrapMode: Text.Wrap; text: fieldDelegate.modelData.kind === 3 ? fieldDelegate.modelData.value : fieldDelegate.modelData.label; color: fieldDelegate.modelData.kind === 1 ? OnbPalette.ink : OnbPalette.muted; font.pixelSize: 12.5 * AppTypography.scale; font.weight: fieldDelegate.modelData.kind === 1 ? Font.Bold : Font.Normal }
+                        VText { visible: fieldDelegate.modelData.kind === 0; width: parent.width * 0.5; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: fieldDelegate.modelData.value; color: OnbPalette.ink; font.pixelSize: 12.5 * AppTypography.scale }
                     }
                 }
             }

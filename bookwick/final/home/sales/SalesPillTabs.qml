@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -20,6 +21,7 @@ Flickable {
         Repeater {
             id: pills
             delegate: Rectangle {
+                id: rectangleDelegate
                 required property string id
                 required property string label
                 required property string count
@@ -41,11 +43,11 @@ Flickable {
                     id: pillRow
                     anchors.centerIn: parent
                     spacing: 6
-                    VText { text: label; color: selected ? AppColors.inkOnFill : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
-                    VText { visible: count !== ""; text: count; color: selected ? OnbPalette.selectedCountInk : OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                    VText { text: rectangleDelegate.label; color: rectangleDelegate.selected ? AppColors.inkOnFill : OnbPalette.ink; font.pixelSize: 13 * AppTypography.scale; font.weight: Font.Bold }
+                    VText { visible: rectangleDelegate.count !== ""; text: rectangleDelegate.count; color: rectangleDelegate.selected ? OnbPalette.selectedCountInk : OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
                 }
                 VFocusRing {}
-                VTapArea { enabled: !selected; onTapped: strip.chosen(id) }
+                VTapArea { enabled: !rectangleDelegate.selected; onTapped: strip.chosen(rectangleDelegate.id) }
             }
         }
     }

@@ -257,10 +257,7 @@ FinalSalesGeographyState::FinalSalesGeographyState(QObject* parent)
   map_->onWorld = [this] { navigate(Json::array()); };
 }
 
-FinalSalesGeographyState::~FinalSalesGeographyState() {
-  token_ = 0;
-  ++debounce_;
-}
+FinalSalesGeographyState::~FinalSalesGeographyState() { ++debounce_; }
 
 void FinalSalesGeographyState::open(const QVariantMap& p) {
   setShown(true);
@@ -277,7 +274,7 @@ void FinalSalesGeographyState::open(const QVariantMap& p) {
   const QString revision = p.value(QStringLiteral("syncRevision")).toString();
   companyName_ = p.value(QStringLiteral("companyName")).toString();
   embedded_ = p.value(QStringLiteral("embedded")).toBool();
-  map_->setTouchable(!loading_);
+  map_->setTouchable(!reading());
   if (opened_ && guid == companyGuid_ && from == from_ && to == to_ && route == route_ && prepared == given_ && revision == syncRevision_) {
     notify();  // only the name or the design changed
     return;
@@ -323,74 +320,63 @@ const Json* FinalSalesGeographyState::preparedNode(const Json& path) const {
   return nullptr;
 }
 
-QCoro::Task<void> FinalSalesGeographyState::read() {
-  const quint64 token = token_ = ++nextToken_;
-  loading_ = true;
-  failed_ = false;
-  map_->setTouchable(false);
-  build();
-  if (const Json* node = preparedNode(path_)) {
-    show(*node);
-    co_return;
-  }
+void FinalSalesGeographyState::read() { launchAndLog(reload(), QStringLiteral("[SALES BY PLACE] ")); }
+
+QCoro::Task<Json> FinalSalesGeographyState::fetch() {
+  askedPath_ = path_;
+  askedLimit_ = limit_;
+  askedQuery_ = search_;
+  if (const Json* node = preparedNode(path_)) co_return Json(*node);
   std::optional<SalesPreparedGeography> pre = std::exchange(preparedRead_, std::nullopt);
-  const Json path = path_;
-  const int limit = limit_;
-  const QString query = search_;
-  QPointer<FinalSalesGeographyState> self(this);
-  try {
-    Json reply;
-    if (pre) {
-      reply = co_await pre->get();
-    } else {
-      const FinalSalesDashboardApi api(route_);
-      reply = co_await api.geography(selection(), limit, query);
-    }
-    if (!self || !isShown() || token != token_) co_return;
-    const Json& own = member(reply, "path");
-    if (!member(reply, "selection").is_object()) throw SalesTypeError(QStringLiteral("Prepared Sales does not match its selection"));
-    if (!matchesScope(reply) || !sales_places::samePath(own.is_null() ? Json::array() : own, path))
-      throw FormatError(QStringLiteral("Prepared Sales does not match its selection"));
-    if (query.isEmpty() && limit == 3) {
-      if (const Json& nav = member(reply, "navigation"); nav.is_array()) {
-        std::vector<Json> nodes{reply};
-        for (const Json& entry : nav) nodes.push_back(entry);
-        prepared_ = std::move(nodes);
-      }
-      if (path.empty()) {
-        int countries = 0;
-        for (const Json& place : listOf(reply, "places"))
-          if (geographyText(place, "level") == u"country" && isTrue(place, "can_open")) ++countries;
-        singleCountry_ = countries == 1;
-      }
-    }
-    show(std::move(reply));
-  } catch (const std::exception&) {
-    if (!self || !isShown() || token != token_) co_return;
-    failed_ = true;
-    loading_ = false;
-    map_->setTouchable(true);
-    build();
+  if (pre) {
+    auto handed = pre->get();
+    co_return co_await std::move(handed);
   }
+  const FinalSalesDashboardApi api(route_);
+  auto job = api.geography(selection(), limit_, search_);
+  co_return co_await std::move(job);
+}
+
+bool FinalSalesGeographyState::acceptOwnedReply(Json& reply) {
+  const Json& own = member(reply, "path");
+  if (!member(reply, "selection").is_object()) throw SalesTypeError(QStringLiteral("Prepared Sales does not match its selection"));
+  if (!matchesScope(reply) || !sales_places::samePath(own.is_null() ? Json::array() : own, askedPath_))
+    throw FormatError(QStringLiteral("Prepared Sales does not match its selection"));
+  if (askedQuery_.isEmpty() && askedLimit_ == 3) {
+    if (const Json& nav = member(reply, "navigation"); nav.is_array()) {
+      std::vector<Json> nodes{reply};
+      for (const Json& entry : nav) nodes.push_back(entry);
+      prepared_ = std::move(nodes);
+    }
+    if (askedPath_.empty()) {
+      int countries = 0;
+      for (const Json& place : listOf(reply, "places"))
+        if (geographyText(place, "level") == u"country" && isTrue(place, "can_open")) ++countries;
+      singleCountry_ = countries == 1;
+    }
+  }
+  show(std::move(reply));
+  return true;
+}
+
+// While a read runs the map takes no taps; a reply or a failure hands them back.
+void FinalSalesGeographyState::statusSettled() {
+  map_->setTouchable(!reading());
+  build();
 }
 
 void FinalSalesGeographyState::show(Json reply) {
   reply_ = std::move(reply);
   ++shownVersion_;
-  loading_ = false;
-  failed_ = false;
-  map_->setTouchable(true);
   const Json& tabs = listOf(*reply_, "tabs");
   if (std::none_of(tabs.begin(), tabs.end(), [&](const Json& t) { return geographyText(t, "id") == tab_; }))
     tab_ = tabs.empty() ? QString() : geographyText(tabs[0], "id");
-  build();
 }
 
 void FinalSalesGeographyState::navigate(const QVariantList& path) { navigate(pathOf(path)); }
 
 void FinalSalesGeographyState::navigate(const Json& path) {
   ++debounce_;
-  token_ = 0;
   path_ = path.is_array() ? path : Json::array();
   reply_.reset();
   ++shownVersion_;
@@ -420,12 +406,10 @@ void FinalSalesGeographyState::setSearch(const QString& value) {
   if (value == search_) return;
   search_ = value;
   const quint64 generation = ++debounce_;
-  token_ = 0;
   limit_ = 3;
-  loading_ = true;
-  failed_ = false;
+  awaitRead();
   buildSearching();
-  debounced(generation);
+  launchAndLog(debounced(generation), QStringLiteral("[SALES BY PLACE] "));
 }
 
 QCoro::Task<void> FinalSalesGeographyState::debounced(quint64 generation) {
@@ -442,7 +426,7 @@ void FinalSalesGeographyState::setTab(const QString& id) {
 }
 
 void FinalSalesGeographyState::openCrumb(int index) {
-  if (loading_ || !reply_) return;
+  if (reading() || !reply_) return;
   const Json& crumbs = listOf(*reply_, "breadcrumbs");
   if (index < 0 || index >= int(crumbs.size())) return;
   if (const Json& p = member(crumbs[size_t(index)], "path"); p.is_array()) navigate(p);
@@ -458,7 +442,7 @@ const Json& FinalSalesGeographyState::shownTab() const {
 
 void FinalSalesGeographyState::openLine(int index) {
   const auto& list = lines_->rows();
-  if (loading_ || failed_ || index < 0 || index >= int(list.size())) return;
+  if (reading() || failed() || index < 0 || index >= int(list.size())) return;
   const SalesPlaceLine& line = list[size_t(index)];
   if (line.type != SalesPlaceLine::Row || !line.canOpen) return;
   const Json& row = listOf(listOf(shownTab(), "sections")[size_t(line.section)], "rows")[size_t(line.row)];
@@ -477,7 +461,7 @@ void FinalSalesGeographyState::openLine(int index) {
 
 void FinalSalesGeographyState::openCustomer(int index) {
   const auto& list = lines_->rows();
-  if (loading_ || failed_ || index < 0 || index >= int(list.size())) return;
+  if (reading() || failed() || index < 0 || index >= int(list.size())) return;
   const SalesPlaceLine& line = list[size_t(index)];
   if (line.type != SalesPlaceLine::Row || !line.customerLink) return;
   services_.openCustomer(companyName_, line.label, companyGuid_, line.ledgerGuid, from_, to_);
@@ -485,7 +469,7 @@ void FinalSalesGeographyState::openCustomer(int index) {
 
 void FinalSalesGeographyState::viewAll(int section) {
   const Json& sections = listOf(shownTab(), "sections");
-  if (loading_ || section < 0 || section >= int(sections.size())) return;
+  if (reading() || section < 0 || section >= int(sections.size())) return;
   const Json& sec = sections[size_t(section)];
   const std::optional<double> n = figure(sec, "matched_count");
   limit_ = std::max(1, n ? int(std::llround(*n)) : int(listOf(sec, "rows").size()));
@@ -493,7 +477,7 @@ void FinalSalesGeographyState::viewAll(int section) {
 }
 
 void FinalSalesGeographyState::showTop() {
-  if (loading_) return;
+  if (reading()) return;
   limit_ = 3;
   read();
 }
@@ -561,19 +545,17 @@ void FinalSalesGeographyState::build() {
   crumbs_->setRows(std::move(crumbs));
   if (pills_->rows() != pillsBefore) emit tabsChanged();
   // While a search or a page of the place shown reads, its rows stay (dimmed) and the reply updates them by key.
-  if (!loading_ || !reply_) lines_->setRows(!reply_ || unavailable() ? std::vector<SalesPlaceLine>() : sales_places::lines(shownTab()));
+  if (!reading() || !reply_) lines_->setRows(!reply_ || unavailable() ? std::vector<SalesPlaceLine>() : sales_places::lines(shownTab()));
   if (const Json* shown = displayReply(); shown && !unavailable() && mapVersion_ != shownVersion_) {
     mapVersion_ = shownVersion_;
     map_->setScene(member(*shown, "node"), listOf(*shown, "places"), listOf(*shown, "breadcrumbs"), !singleCountry_);
   }
-  setLoading(loading_);
   notify();
 }
 
 // A keystroke: the place, its crumbs, tabs, map and rows stay (the rows dimmed) while the read waits.
 void FinalSalesGeographyState::buildSearching() {
   map_->setTouchable(false);
-  setLoading(true);
   emit readChanged();
 }
 

@@ -146,8 +146,8 @@ class FinalSalesGeographyState : public ScreenState {
 
   bool embedded() const { return embedded_; }
   QString companyName() const { return companyName_; }
-  bool reading() const { return loading_; }
-  bool failed() const { return failed_; }
+  bool reading() const { return status() == Status::Idle || status() == Status::Loading; }
+  bool failed() const { return status() == Status::Failed; }
   bool hasReply() const { return reply_.has_value(); }
   bool unavailable() const;
   QString unavailableText() const;
@@ -186,8 +186,14 @@ class FinalSalesGeographyState : public ScreenState {
   // The full screen's list goes back to its top.
   void scrollToTop();
 
+ protected:
+  // The place in view: a node the last reply prepared, the read handed in with the page, else the cloud's.
+  QCoro::Task<Json> fetch() override;
+  bool acceptOwnedReply(Json& reply) override;
+  void statusSettled() override;
+
  private:
-  QCoro::Task<void> read();
+  void read();
   QCoro::Task<void> debounced(quint64 generation);
   void show(Json reply);
   const Json* preparedNode(const Json& path) const;
@@ -208,10 +214,14 @@ class FinalSalesGeographyState : public ScreenState {
   std::optional<Json> reply_;
   QString tab_ = QStringLiteral("places"), search_;
   int limit_ = 3;
-  quint64 token_ = 0, nextToken_ = 0, debounce_ = 0;
+  quint64 debounce_ = 0;
+  // What the read under way asked: the place, the rows' limit and the search.
+  Json askedPath_ = Json::array();
+  int askedLimit_ = 3;
+  QString askedQuery_;
   // The map is handed a new scene only when what it shows changed (a keystroke or a page leaves it).
   quint64 shownVersion_ = 0, mapVersion_ = 0;
-  bool loading_ = true, failed_ = false, singleCountry_ = false, mapShown_ = true;
+  bool singleCountry_ = false, mapShown_ = true;
   std::vector<Json> prepared_;
   KeyedListModel<SalesTab>* pills_;
   KeyedListModel<SalesPlaceLine>* lines_;

@@ -1,4 +1,5 @@
 #include "final/home/sales/final_sales_screen.h"
+#include "final/home/sales/final_sales_parts.h"
 
 #include "kits/final_shared/final_date_control.h"
 
@@ -81,14 +82,6 @@ std::pair<QString, QString> previousPeriod(const QString& from, const QString& t
   return {end.addDays(-f.daysTo(t)).toString(kYmd), end.toString(kYmd)};
 }
 
-std::optional<double> num(const Json& map, const char* key) { return sv::number(member(map, key)); }
-bool present(const Json& map, const char* key) { return num(map, key).has_value(); }
-bool flag(const Json& map, const char* key) { return member(map, key).is_boolean() && member(map, key).get<bool>(); }
-QString text(const Json& map, const char* key) {
-  const Json& v = member(map, key);
-  return v.is_string() ? json::toQString(v.get_ref<const std::string&>()) : QString();
-}
-
 }  // namespace
 
 SalesInputs SalesInputs::read(const QVariantMap& p) {
@@ -121,252 +114,7 @@ SalesInputs SalesInputs::read(const QVariantMap& p) {
 
 // ---- the summary card ----
 
-namespace sales_summary {
-
-std::vector<SalesFigureLine> breakup(const Json& s) {
-  static const struct {
-    const char *key, *label, *sign;
-    int tone;
-  } lines[] = {{"gross_sales", "Sales before credit notes", "", 0},
-               {"returns", "Credit notes / returns", "\u2212", 1},
-               {"net_sales", "Net sales", "=", 2},
-               {"gst", "GST", "+", 0},
-               {"other_invoice_adjustments", "Other invoice adjustments", "+", 0},
-               {"invoice_value", "Invoice value", "=", 2}};
-  std::vector<SalesFigureLine> out;
-  for (const auto& l : lines) {
-    const std::optional<double> v = num(s, l.key);
-    out.push_back({QString::fromLatin1(l.key), QString::fromUtf8(l.sign), QString::fromLatin1(l.label), sv::compact(v),
-                   sv::exact(v), l.tone, v.has_value()});
-  }
-  return out;
-}
-
-std::vector<SalesAmountLineRow> plainBreakup(const Json& summary) {
-  static const std::pair<const char*, const char*> kLines[] = {
-      {"gross_sales", "Sales before credit notes"}, {"returns", "Credit notes / returns"}, {"net_sales", "Net sales"},
-      {"gst", "GST"}, {"other_invoice_adjustments", "Other invoice adjustments"}, {"invoice_value", "Invoice value"},
-      {"bills", "Vouchers"}};
-  std::vector<SalesAmountLineRow> out;
-  for (const auto& [key, label] : kLines) {
-    const std::optional<double> value = num(summary, key);
-    SalesAmountLineRow line{QString::fromLatin1(key), QString::fromUtf8(label), {}, {}, present(summary, key)};
-    if (line.key == u"bills") line.amount = line.tooltip = OnbFmt::count(value);
-    else line.amount = sv::signedCompact(value), line.tooltip = sv::signedMoney(value);
-    out.push_back(std::move(line));
-  }
-  return out;
-}
-
-bool amountLineStacked(double width, double textScale) { return width < 260 || textScale > 1.3; }
-
-std::vector<SalesTile> tiles(const Json& s) {
-  return {{QStringLiteral("invoice_value"), QStringLiteral("Invoice value"), sv::compact(num(s, "invoice_value")),
-           QStringLiteral("with GST"), present(s, "invoice_value")},
-          {QStringLiteral("gst"), QStringLiteral("GST"), sv::compact(num(s, "gst")), QStringLiteral("on these sales"),
-           present(s, "gst")},
-          {QStringLiteral("bills"), QStringLiteral("Vouchers"), OnbFmt::count(num(s, "bills")), QStringLiteral("in the period"),
-           present(s, "bills")}};
-}
-
-std::vector<SalesMonthBar> months(const Json& s, bool comparing) {
-  const Json& list = member(s, comparing ? "compare_chart" : "chart");
-  std::vector<SalesMonthBar> out;
-  if (!list.is_array()) return out;
-  double largest = 0;
-  for (const Json& e : list) largest = std::max(largest, std::fabs(num(e, "value").value_or(0)));
-  const bool opens = !comparing && text(s, "chart_bucket") == u"month";
-  int i = 0;
-  for (const Json& e : list) {
-    const double v = num(e, "value").value_or(0);
-    out.push_back({QStringLiteral("sales-month-") + text(e, "key"), text(e, "label"), sv::compact(num(e, "value")),
-                   largest > 0 ? std::clamp(std::fabs(v) / largest, 0.0, 1.0) : 0.0, flag(e, "partial"), opens, i++});
-  }
-  return out;
-}
-
-QStringList comparison(const Json& s, bool show, bool comparing) {
-  QStringList out;
-  if (show) {
-    if (flag(s, "comparison_available")) {
-      out << OnbFmt::pctSigned(num(s, "change_pct")) + QStringLiteral(" · ") + text(s, "comparison_label");
-      out << QStringLiteral("Previous sales ") + sv::exact(num(s, "previous_net_sales"));
-      out << QStringLiteral("Change ") + sv::exact(num(s, "change"));
-    } else {
-      const QString reason = text(s, "comparison_reason");
-      out << (reason.isEmpty() ? QStringLiteral("No Sales evidence in the comparison period.") : reason);
-    }
-  }
-  if (member(s, "reason").is_string()) out << text(s, "reason");
-  if (comparing && !show && flag(s, "comparison_pending")) out << QStringLiteral("Comparison is loading…");
-  return out;
-}
-
-QStringList monthLines(const Json& e, bool comparing) {
-  QStringList out;
-  QString first = text(e, "label") + QStringLiteral(": ") + sv::exact(num(e, "value"));
-  if (comparing) {
-    const QString prev = text(e, "previous_label");
-    first += QStringLiteral(" · ") + (prev.isEmpty() ? QStringLiteral("Previous") : prev) + u' ' + sv::exact(num(e, "previous_value"));
-  }
-  out << first;
-  if (present(e, "projected")) out << QStringLiteral("At the current pace: ") + sv::exact(num(e, "projected"));
-  if (flag(e, "partial"))
-    out << OnbFmt::count(num(e, "elapsed_days")) + QStringLiteral(" of ") + OnbFmt::count(num(e, "total_days")) +
-               QStringLiteral(" days elapsed");
-  return out;
-}
-
-bool tilesStacked(double textScale) { return 14.0 * textScale > 20.0; }
-
-}  // namespace sales_summary
-
 // ---- the contribution ----
-
-namespace sales_contribution {
-
-int matchCount(const Json& section) {
-  if (const std::optional<double> n = num(section, "matched_count")) return int(std::llround(*n));
-  const Json& list = member(section, "rows");
-  return list.is_array() ? int(list.size()) : 0;
-}
-
-QString countLine(const Json& section) {
-  const int n = matchCount(section);
-  const QString line = OnbFmt::count(double(n)) + (n == 1 ? QStringLiteral(" match") : QStringLiteral(" matches"));
-  const QString basis = text(section, "basis");
-  return basis.isEmpty() ? line : line + QStringLiteral(" · ") + basis;
-}
-
-QString sectionLine(const Json& section) {
-  const QString title = text(section, "title");
-  const std::optional<double> total = num(section, "total");
-  const QString totals = sv::compact(total) + QStringLiteral(" (") + sv::exact(total) + QStringLiteral(") · ");
-  return (title.isEmpty() ? QString() : title + QStringLiteral(" · ")) + totals + countLine(section);
-}
-
-QString viewAll(const Json& section) {
-  if (!flag(section, "has_more")) return {};
-  const QString title = text(section, "title");
-  return QStringLiteral("View all ") + OnbFmt::count(double(matchCount(section))) +
-         (title.isEmpty() ? QString() : u' ' + title.toLower());
-}
-
-bool showTop(const Json& section) {
-  const Json& list = member(section, "rows");
-  return list.is_array() && list.size() > 3;
-}
-
-bool rankedRowNarrow(double screenWidth, double textScale) { return screenWidth < 360 || textScale > 1.3; }
-
-QString initials(const QString& label) {
-  QStringList pieces;
-  QString piece;
-  for (const QChar c : label + u' ') {
-    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) {
-      piece += c;
-    } else if (!piece.isEmpty()) {
-      pieces << piece;
-      piece.clear();
-    }
-  }
-  if (pieces.isEmpty()) return QStringLiteral("·");
-  if (pieces.size() == 1) return pieces[0].left(2).toUpper();
-  return (pieces[0].left(1) + pieces[1].left(1)).toUpper();
-}
-
-QStringList status(const Json& c, bool comparing, bool reading) {
-  QStringList out;
-  if (comparing) {
-    if (flag(c, "comparison_pending")) out << QStringLiteral("Comparison is loading…");
-    else if (member(c, "comparison_unavailable_reason").is_string()) out << text(c, "comparison_unavailable_reason");
-    else if (member(c, "comparison_label").is_string()) out << QStringLiteral("Comparison: ") + text(c, "comparison_label");
-  }
-  if (reading) out << QStringLiteral("Reading matching sales…");
-  return out;
-}
-
-std::vector<SalesAmount> bridge(const Json& c, const QString& tabId) {
-  std::vector<SalesAmount> out;
-  if (tabId != u"items_ledgers" || !present(c, "residual_amount")) return out;
-  const auto line = [&](const QString& label, const char* key) {
-    out.push_back({QString::fromLatin1(key), label, sv::compact(num(c, key)), sv::exact(num(c, key))});
-  };
-  if (present(c, "sales_without_items_amount")) line(QStringLiteral("Sales without recorded items"), "sales_without_items_amount");
-  line(QStringLiteral("Other difference within item vouchers"), "residual_amount");
-  return out;
-}
-
-std::vector<SalesRankedRow> rows(const Json& tab, bool reading, bool comparing) {
-  std::vector<SalesRankedRow> out;
-  const Json& sections = member(tab, "sections");
-  if (!sections.is_array()) return out;
-  int index = 0;
-  for (const Json& section : sections) {
-    const Json& list = member(section, "rows");
-    const std::size_t first = out.size();
-    double largest = 0;
-    if (list.is_array())
-      for (const Json& r : list) largest = std::max(largest, std::fabs(num(r, "amount").value_or(0)));
-    int n = 0;
-    if (list.is_array())
-      for (const Json& r : list) {
-        const std::optional<double> amount = num(r, "amount");
-        const double bar = largest > 0 ? std::clamp(std::fabs(amount.value_or(0)) / largest, 0.015, 1.0) : 0.015;
-        const std::optional<double> share = num(r, "share_pct");
-        const std::optional<double> bills = num(r, "bills");
-        SalesRankedRow row;
-        row.kind = text(r, "kind");
-        const bool customer = row.kind == u"customer" && !text(r, "ledger_guid").isEmpty();
-        row.key = row.kind + u'-' + text(r, "key");
-        const QString label = text(r, "label");
-        row.label = OnbLedgerName::displayCase(label);
-        row.initials = initials(label);
-        row.amount = sv::compact(amount);
-        row.exact = sv::exact(amount);
-        row.share = share ? QString::number(*share, 'f', 2) + u'%' : OnbFmt::kMissing;
-        row.bills = OnbFmt::count(bills) + (bills && std::llround(*bills) == 1 ? QStringLiteral(" voucher") : QStringLiteral(" vouchers"));
-        if (comparing && flag(r, "comparison_available"))
-          row.previous = QStringLiteral("Previous ") + sv::compact(num(r, "previous_amount")) + QStringLiteral(" · ") +
-                         OnbFmt::pctSigned(num(r, "change_pct"));
-        row.fraction = bar;
-        row.rank = n + 1;
-        row.detail = row.share + QStringLiteral(" of total Sales · ") + row.bills;
-        // The bars fade from the family's base colour down the section; a negative row takes the expense family.
-        row.barColor = QColor::fromRgba(OnbTheme::shade(amount && *amount < 0 ? OnbFamily::expense : OnbFamily::income, n,
-                                                        int(list.size())))
-                           .name(QColor::HexArgb);
-        row.canOpen = flag(r, "can_open");
-        row.customerLink = customer && !reading;
-        row.first = n == 0;
-        row.negative = amount && *amount < 0;
-        row.section = index;
-        row.row = n++;
-        out.push_back(std::move(row));
-      }
-    if (out.size() == first) {
-      SalesRankedRow note;
-      note.key = QStringLiteral("sales-note-") + QString::number(index);
-      note.section = index;
-      const QString reason = text(section, "reason");
-      note.note = !reason.isEmpty() ? reason
-                  : text(section, "state") == u"unavailable" ? QStringLiteral("This sales breakdown is unavailable.")
-                                                             : QStringLiteral("No matching sales in this period.");
-      out.push_back(std::move(note));
-    }
-    out[first].heading = sectionLine(section);
-    out[first].infoTitle = text(section, "title").isEmpty() ? QStringLiteral("Sales") : text(section, "title");
-    out[first].info = sv::information(section);
-    out.back().caveats = sv::caveats(section);
-    out.back().more = reading ? QString() : viewAll(section);
-    out.back().moreKey = QStringLiteral("sales-more-") + text(section, "id");
-    out.back().showTop = !reading && showTop(section);
-    ++index;
-  }
-  return out;
-}
-
-}  // namespace sales_contribution
 
 // ---- the screen ----
 
@@ -658,7 +406,7 @@ void FinalSalesScreenState::viewAll(int section) {
   const Json& sections = member(shownTab(), "sections");
   if (reading() || !sections.is_array() || section < 0 || section >= int(sections.size())) return;
   const Json& s = sections[size_t(section)];
-  if (!flag(s, "has_more")) return;
+  if (!sales_parts::flag(s, "has_more")) return;
   limit_ = sales_contribution::matchCount(s);
   read();
 }
@@ -764,7 +512,7 @@ void FinalSalesScreenState::openDrill(const QString& kind, const QString& key) {
 }
 
 void FinalSalesScreenState::openFigure(const QString& key) {
-  if (!summary_ || !present(*summary_, json::toStd(key).c_str())) return;
+  if (!summary_ || !sales_parts::present(*summary_, json::toStd(key).c_str())) return;
   openDrill(QStringLiteral("all"), key);
 }
 
@@ -773,7 +521,7 @@ void FinalSalesScreenState::openRow(int index) {
   if (index < 0 || index >= int(list.size()) || !list[size_t(index)].canOpen || list[size_t(index)].row < 0) return;
   const SalesRankedRow& r = list[size_t(index)];
   const Json& row = member(member(shownTab(), "sections")[size_t(r.section)], "rows")[size_t(r.row)];
-  openDrill(text(row, "kind"), text(row, "key"));
+  openDrill(sales_parts::text(row, "kind"), sales_parts::text(row, "key"));
 }
 
 void FinalSalesScreenState::openCustomer(int index) {
@@ -781,7 +529,7 @@ void FinalSalesScreenState::openCustomer(int index) {
   if (reading() || index < 0 || index >= int(list.size()) || !list[size_t(index)].customerLink || !services_.open) return;
   const SalesRankedRow& r = list[size_t(index)];
   const Json& row = member(member(shownTab(), "sections")[size_t(r.section)], "rows")[size_t(r.row)];
-  services_.openCustomer(in_.companyName, text(row, "label"), in_.companyGuid, text(row, "ledger_guid"), in_.from, in_.to);
+  services_.openCustomer(in_.companyName, sales_parts::text(row, "label"), in_.companyGuid, sales_parts::text(row, "ledger_guid"), in_.from, in_.to);
 }
 
 void FinalSalesScreenState::toggleBreakup() {
@@ -809,7 +557,7 @@ void FinalSalesScreenState::openMonth(int index, QRectF barRect, QColor barColor
            {"toDate", point.at("period_to_date")}};
   if (!in_.syncRevision.isEmpty()) sel["syncRevision"] = json::toStd(in_.syncRevision);
   month_->setServices(services_);
-  month_->openMonth(std::move(sel), text(point, "label"), in_.companyName, in_.route);
+  month_->openMonth(std::move(sel), sales_parts::text(point, "label"), in_.companyName, in_.route);
   if (services_.overlay)
     services_.overlay(ScreenIds::salesMonth, {{QStringLiteral("sheet"), QVariant::fromValue<QObject*>(month_)},
                                               {QStringLiteral("barRect"), barRect},
@@ -822,7 +570,7 @@ const Json& FinalSalesScreenState::shownTab() const {
   const Json& tabs = member(member(*dashboard_, "contribution"), "tabs");
   if (!tabs.is_array()) return none;
   for (const Json& t : tabs)
-    if (text(t, "id") == tab_) return t;
+    if (sales_parts::text(t, "id") == tab_) return t;
   return none;
 }
 
@@ -861,14 +609,14 @@ void FinalSalesScreenState::buildContribution() {
     const Json& list = member(member(*dashboard_, "contribution"), "tabs");
     if (list.is_array()) {
       bool known = false;
-      for (const Json& t : list) known = known || text(t, "id") == tab_;
-      if (!known) tab_ = list.empty() ? QString() : text(list[0], "id");
+      for (const Json& t : list) known = known || sales_parts::text(t, "id") == tab_;
+      if (!known) tab_ = list.empty() ? QString() : sales_parts::text(list[0], "id");
       for (const Json& t : list) {
         // A pill counts its matches only when its tab has one section.
         const Json& sections = member(t, "sections");
         const bool one = sections.is_array() && sections.size() == 1;
-        const QString count = one && present(sections[0], "matched_count") ? OnbFmt::count(num(sections[0], "matched_count")) : QString();
-        tabs.push_back({text(t, "id"), text(t, "label"), count, text(t, "id") == tab_});
+        const QString count = one && sales_parts::present(sections[0], "matched_count") ? OnbFmt::count(sales_parts::num(sections[0], "matched_count")) : QString();
+        tabs.push_back({sales_parts::text(t, "id"), sales_parts::text(t, "label"), count, sales_parts::text(t, "id") == tab_});
       }
     }
   }
@@ -904,18 +652,18 @@ QString FinalSalesScreenState::comparisonNote() const {
   if (!comparing_ || !summary_ || !member(*summary_, "comparison_label").is_string()) return {};
   const QDate last = QDate::fromString(compareTo_, kYmd);
   const QString end = QString::number(last.day()) + u' ' + OnbFmt::monthAbbrev(last.month()) + u' ' + QString::number(last.year());
-  const QString label = text(*summary_, "comparison_label");
+  const QString label = sales_parts::text(*summary_, "comparison_label");
   if (label.endsWith(end)) return {};
   return QStringLiteral("Figures use ") + label + QStringLiteral(" (books end earlier).");
 }
 
-QString FinalSalesScreenState::netCompact() const { return summary_ ? sv::compact(num(*summary_, "net_sales")) : QString(); }
+QString FinalSalesScreenState::netCompact() const { return summary_ ? sv::compact(sales_parts::num(*summary_, "net_sales")) : QString(); }
 QString FinalSalesScreenState::netExactLine() const {
   if (!summary_) return {};
-  const QString basis = text(*summary_, "basis");
-  return sv::exact(num(*summary_, "net_sales")) + (basis.isEmpty() ? QString() : QStringLiteral(" · ") + basis);
+  const QString basis = sales_parts::text(*summary_, "basis");
+  return sv::exact(sales_parts::num(*summary_, "net_sales")) + (basis.isEmpty() ? QString() : QStringLiteral(" · ") + basis);
 }
-bool FinalSalesScreenState::netOpens() const { return summary_ && present(*summary_, "net_sales"); }
+bool FinalSalesScreenState::netOpens() const { return summary_ && sales_parts::present(*summary_, "net_sales"); }
 QStringList FinalSalesScreenState::comparisonLines() const {
   return summary_ ? sales_summary::comparison(*summary_, comparing_, comparing_) : QStringList();
 }
@@ -937,7 +685,7 @@ QString FinalSalesScreenState::monthPill() const {
 }
 
 QString FinalSalesScreenState::title() const {
-  return dashboard_ ? text(member(*dashboard_, "contribution"), "title") : QString();
+  return dashboard_ ? sales_parts::text(member(*dashboard_, "contribution"), "title") : QString();
 }
 QStringList FinalSalesScreenState::status() const {
   return dashboard_ ? sales_contribution::status(member(*dashboard_, "contribution"), comparing_, reading())
@@ -947,6 +695,6 @@ QStringList FinalSalesScreenState::contributionCaveats() const {
   return dashboard_ ? sv::caveats(member(*dashboard_, "contribution")) : QStringList();
 }
 QString FinalSalesScreenState::comparisonUnavailable() const {
-  return dashboard_ ? text(member(*dashboard_, "contribution"), "comparison_unavailable_reason") : QString();
+  return dashboard_ ? sales_parts::text(member(*dashboard_, "contribution"), "comparison_unavailable_reason") : QString();
 }
 QObject* FinalSalesScreenState::monthObject() const { return month_; }

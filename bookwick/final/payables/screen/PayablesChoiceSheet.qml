@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -20,6 +21,7 @@ BottomSheet {
         Repeater {
             model: sheet.options
             delegate: Item {
+                id: optionDelegate
                 required property var modelData
                 objectName: modelData.key
                 width: sheet.width - 32
@@ -27,12 +29,12 @@ BottomSheet {
                 Row {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 12
-                    StyledText { role: "reportAction"; tint: OnbPalette.accent; text: modelData.value === sheet.current ? "◉" : "○" }
-                    StyledText { id: label; role: "reportBody"; width: sheet.width - 80; wrapMode: Text.Wrap; text: modelData.label }
+                    StyledText { role: "reportAction"; tint: OnbPalette.accent; text: optionDelegate.modelData.value === sheet.current ? "◉" : "○" }
+                    StyledText { id: label; role: "reportBody"; width: sheet.width - 80; wrapMode: Text.Wrap; text: optionDelegate.modelData.label }
                 }
                 VTapArea {
-                    Accessible.name: modelData.label
-                    onTapped: { sheet.answered(modelData.value); sheet.close() }
+                    Accessible.name: optionDelegate.modelData.label
+                    onTapped: { sheet.answered(optionDelegate.modelData.value); sheet.close() }
                 }
             }
         }

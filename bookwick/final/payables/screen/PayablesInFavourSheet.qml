@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -51,6 +52,7 @@ Popup {
             Repeater {
                 model: sheet.rows
                 delegate: Item {
+                    id: rowDelegate
                     required property var modelData
                     required property int index
                     objectName: modelData.key
@@ -64,23 +66,23 @@ Popup {
                         Item {
                             width: parent.width
                             height: Math.max(name.implicitHeight, fig.implicitHeight)
-                            VText { id: name; width: Math.max(0, parent.width - fig.implicitWidth - 8); wrapMode: Text.Wrap; text: modelData.title
+                            VText { id: name; width: Math.max(0, parent.width - fig.implicitWidth - 8); wrapMode: Text.Wrap; text: rowDelegate.modelData.title
                                     font: OnbPalette.reportName(sheet.ctx).font; color: OnbPalette.ink }
-                            VText { id: fig; anchors.right: parent.right; text: modelData.figure
+                            VText { id: fig; anchors.right: parent.right; text: rowDelegate.modelData.figure
                                     font: OnbPalette.reportMetric(sheet.ctx).font; color: OnbPalette.ink }
                         }
                         Item {
                             width: parent.width
                             height: Math.max(sub.implicitHeight, ex.implicitHeight)
-                            VText { id: sub; width: Math.max(0, parent.width - ex.width - 8); wrapMode: Text.Wrap; text: modelData.subtitle
+                            VText { id: sub; width: Math.max(0, parent.width - ex.width - 8); wrapMode: Text.Wrap; text: rowDelegate.modelData.subtitle
                                     font: OnbPalette.reportBody(sheet.ctx).font; color: OnbPalette.reportBody(sheet.ctx).color }
-                            QbExactAmount { id: ex; anchors.right: parent.right; width: Math.min(implicitWidth, parent.width * 0.6); text: modelData.amount
+                            QbExactAmount { id: ex; anchors.right: parent.right; width: Math.min(implicitWidth, parent.width * 0.6); text: rowDelegate.modelData.amount
                                             align: Text.AlignRight }
                         }
                     }
                     VText { x: parent.width - 20; anchors.verticalCenter: parent.verticalCenter; text: "›"
                             font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent }
-                    VTapArea { Accessible.name: modelData.title; onTapped: { sheet.picked = index; sheet.close() } }
+                    VTapArea { Accessible.name: rowDelegate.modelData.title; onTapped: { sheet.picked = rowDelegate.index; sheet.close() } }
                 }
             }
         }

@@ -32,13 +32,6 @@ Rectangle {
                                             itemGuid: itemGuid, requireGross: requireGross, api: api, call: call })
     Component.onDestruction: viewState.setShown(false)
 
-    StockPageBar {
-        id: bar
-        title: viewState.title
-        titleName: "stockMovementTitle"
-        tones: screen.c; ctx: screen.ctx
-    }
-
     component Line: StyledText {
         role: "reportBody"
         context: screen.ctx
@@ -59,160 +52,176 @@ Rectangle {
         }
     }
 
-    BusyIndicator {
-        objectName: "stockMovementLoading"
-        visible: viewState.view === StockMovementScreenState.Spinner
-        running: visible
-        anchors.centerIn: parent
-    }
-    Failure {
-        objectName: "stockMovementFailed"
-        visible: viewState.view === StockMovementScreenState.Failed
-        width: screen.bodyWidth
-        x: (screen.width - width) / 2
-        anchors.verticalCenter: parent.verticalCenter
-        text: viewState.errorText
-    }
-
-    // The item picker.
-    Flickable {
-        objectName: "stockMovementPicker"
-        visible: viewState.view === StockMovementScreenState.Picker
+    ReportPage {
+        id: frame
         anchors.fill: parent
-        anchors.topMargin: bar.height
-        contentHeight: pickerColumn.height + 32
-        clip: true
-        Column {
-            id: pickerColumn
+        reportState: viewState
+        statesOverBar: true
+        defaultFailed: false
+        loadingShown: viewState.view === StockMovementScreenState.Spinner
+        failedShown: viewState.view === StockMovementScreenState.Failed
+        emptyShown: false
+        loadedShown: true
+        topBar: Component {
+            StockPageBar {
+                title: viewState.title
+                titleName: "stockMovementTitle"
+                tones: screen.c; ctx: screen.ctx
+            }
+        }
+        loadingContent: BusyIndicator {
+            objectName: "stockMovementLoading"
+            visible: viewState.view === StockMovementScreenState.Spinner
+            running: visible
+            anchors.centerIn: parent
+        }
+        failedContent: Failure {
+            objectName: "stockMovementFailed"
+            visible: viewState.view === StockMovementScreenState.Failed
             width: screen.bodyWidth
             x: (screen.width - width) / 2
-            y: 16
-            spacing: 12
-            Line { width: parent.width; role: "reportName"; text: viewState.companyName }
-            TextField {
-                objectName: "stockMovementSearch"
-                width: parent.width
-                height: Math.max(44, contentHeight + topPadding + bottomPadding)
-                placeholderText: "Search stock items"
-                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                color: screen.c.ink
-                placeholderTextColor: screen.c.muted
-                font: OnbPalette.reportBody(screen.ctx).font
-                background: Rectangle { radius: 10; color: screen.c.card; border.color: screen.c.border }
-                text: viewState.search
-                onTextEdited: viewState.search = text
-            }
-            Rectangle {
-                width: parent.width
-                height: pickerRows.height
-                radius: 12
-                color: screen.c.card
-                border.color: screen.c.border
-                Column {
-                    id: pickerRows
+            anchors.verticalCenter: parent.verticalCenter
+            text: viewState.errorText
+        }
+
+        // The item picker.
+        Flickable {
+            objectName: "stockMovementPicker"
+            visible: viewState.view === StockMovementScreenState.Picker
+            anchors.fill: parent
+            contentHeight: pickerColumn.height + 32
+            clip: true
+            Column {
+                id: pickerColumn
+                width: screen.bodyWidth
+                x: (screen.width - width) / 2
+                y: 16
+                spacing: 12
+                Line { width: parent.width; role: "reportName"; text: viewState.companyName }
+                TextField {
+                    objectName: "stockMovementSearch"
                     width: parent.width
-                    Repeater {
-                        // Made only while the picker shows: a report's reply carries every item of the company.
-                        model: viewState.view === StockMovementScreenState.Picker ? viewState.pickerRows : null
-                        delegate: Item {
-                            required property string guid
-                            required property string name
-                            required property string unit
-                            objectName: "stock-movement-item-" + guid
-                            width: pickerRows.width
-                            height: pickText.height + 20
-                            Column {
-                                id: pickText
-                                x: 14; y: 10
-                                width: parent.width - 48
-                                Line { width: parent.width; text: name }
-                                Line { width: parent.width; role: "caption"; tint: screen.c.muted; text: unit }
+                    height: Math.max(44, contentHeight + topPadding + bottomPadding)
+                    placeholderText: "Search stock items"
+                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    color: screen.c.ink
+                    placeholderTextColor: screen.c.muted
+                    font: OnbPalette.reportBody(screen.ctx).font
+                    background: Rectangle { radius: 10; color: screen.c.card; border.color: screen.c.border }
+                    text: viewState.search
+                    onTextEdited: viewState.search = text
+                }
+                Rectangle {
+                    width: parent.width
+                    height: pickerRows.height
+                    radius: 12
+                    color: screen.c.card
+                    border.color: screen.c.border
+                    Column {
+                        id: pickerRows
+                        width: parent.width
+                        Repeater {
+                            // Made only while the picker shows: a report's reply carries every item of the company.
+                            model: viewState.view === StockMovementScreenState.Picker ? viewState.pickerRows : null
+                            delegate: Item {
+                                required property string guid
+                                required property string name
+                                required property string unit
+                                objectName: "stock-movement-item-" + guid
+                                width: pickerRows.width
+                                height: pickText.height + 20
+                                Column {
+                                    id: pickText
+                                    x: 14; y: 10
+                                    width: parent.width - 48
+                                    Line { width: parent.width; text: name }
+                                    Line { width: parent.width; role: "caption"; tint: screen.c.muted; text: unit }
+                                }
+                                Line { x: parent.width - 26; anchors.verticalCenter: parent.verticalCenter; tint: screen.c.muted; text: "›" }
+                                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
+                                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: viewState.pick(guid) }
                             }
-                            Line { x: parent.width - 26; anchors.verticalCenter: parent.verticalCenter; tint: screen.c.muted; text: "›" }
-                            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
-                            MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: viewState.pick(guid) }
                         }
                     }
                 }
             }
         }
-    }
 
-    // The report in its frame: the period control, then the lines.
-    Item {
-        objectName: "stockMovementReport"
-        visible: viewState.view === StockMovementScreenState.Report
-        anchors.fill: parent
-        anchors.topMargin: bar.height
-        Rectangle {
-            objectName: "stockMovementProgress"
-            visible: viewState.busy
-            width: parent.width; height: 3
-            color: screen.c.accent
-        }
-        ListView {
-            id: report
+        // The report in its frame: the period control, then the lines.
+        Item {
+            objectName: "stockMovementReport"
+            visible: viewState.view === StockMovementScreenState.Report
             anchors.fill: parent
-            clip: true
-            // Only the lines in view are made: a report's reply is drawn at once, the rest made as it scrolls.
-            cacheBuffer: 0
-            model: viewState.lines
-            boundsBehavior: Flickable.StopAtBounds
-            header: Column {
-                width: report.width
-                topPadding: 12
-                bottomPadding: 8
-                spacing: 8
-                onHeightChanged: if (!report.moving && report.contentY <= 0) report.positionViewAtBeginning()
-                Line {
-                    visible: viewState.summary
-                    x: (report.width - width) / 2
-                    width: screen.bodyWidth
-                    role: "reportName"
-                    text: viewState.companyName
-                }
-                FinalDateControl {
-                    objectName: "stock-movement-common-date-control"
-                    x: (report.width - width) / 2
-                    width: screen.bodyWidth
-                    rangeKey: "final-date-applied"
-                    tones: screen.c; ctx: screen.ctx
-                    selection: viewState.selection
-                    onPeriodChosen: (period) => viewState.changePeriod(period)
-                    Component.onCompleted: viewState.attachPeriodControl(controlState)
-                }
-                Column {
-                    visible: viewState.busy || viewState.reportFailed
-                    x: (report.width - width) / 2
-                    width: screen.bodyWidth
+            Rectangle {
+                objectName: "stockMovementProgress"
+                visible: viewState.busy
+                width: parent.width; height: 3
+                color: screen.c.accent
+            }
+            ListView {
+                id: report
+                anchors.fill: parent
+                clip: true
+                // Only the lines in view are made: a report's reply is drawn at once, the rest made as it scrolls.
+                cacheBuffer: 0
+                model: viewState.lines
+                boundsBehavior: Flickable.StopAtBounds
+                header: Column {
+                    width: report.width
+                    topPadding: 12
+                    bottomPadding: 8
                     spacing: 8
-                    Line { width: parent.width; role: "reportName"; text: viewState.companyName; visible: !viewState.summary }
-                    Line { width: parent.width; text: viewState.itemName }
-                    Failure {
-                        visible: viewState.reportFailed
-                        width: parent.width
-                        retryName: "stock-movement-retry"
-                        text: viewState.errorText
+                    onHeightChanged: if (!report.moving && report.contentY <= 0) report.positionViewAtBeginning()
+                    Line {
+                        visible: viewState.summary
+                        x: (report.width - width) / 2
+                        width: screen.bodyWidth
+                        role: "reportName"
+                        text: viewState.companyName
+                    }
+                    FinalDateControl {
+                        objectName: "stock-movement-common-date-control"
+                        x: (report.width - width) / 2
+                        width: screen.bodyWidth
+                        rangeKey: "final-date-applied"
+                        tones: screen.c; ctx: screen.ctx
+                        selection: viewState.selection
+                        onPeriodChosen: (period) => viewState.changePeriod(period)
+                        Component.onCompleted: viewState.attachPeriodControl(controlState)
+                    }
+                    Column {
+                        visible: viewState.busy || viewState.reportFailed
+                        x: (report.width - width) / 2
+                        width: screen.bodyWidth
+                        spacing: 8
+                        Line { width: parent.width; role: "reportName"; text: viewState.companyName; visible: !viewState.summary }
+                        Line { width: parent.width; text: viewState.itemName }
+                        Failure {
+                            visible: viewState.reportFailed
+                            width: parent.width
+                            retryName: "stock-movement-retry"
+                            text: viewState.errorText
+                        }
                     }
                 }
-            }
-            delegate: Rectangle {
-                required property var model
-                x: (report.width - width) / 2
-                width: screen.bodyWidth
-                height: lineItem.implicitHeight
-                color: model.role === StockLineRole.Company || model.role === StockLineRole.ItemLink || model.role === StockLineRole.ItemChange || model.role === StockLineRole.Link
-                       || model.role === StockLineRole.Heading ? "transparent" : screen.c.card
-                StockLine {
-                    id: lineItem
-                    x: 12
-                    width: parent.width - 24
-                    line: model
-                    tones: screen.c; ctx: screen.ctx
-                    onActed: (action) => viewState.act(action)
+                delegate: Rectangle {
+                    required property var model
+                    x: (report.width - width) / 2
+                    width: screen.bodyWidth
+                    height: lineItem.implicitHeight
+                    color: model.role === StockLineRole.Company || model.role === StockLineRole.ItemLink || model.role === StockLineRole.ItemChange || model.role === StockLineRole.Link
+                           || model.role === StockLineRole.Heading ? "transparent" : screen.c.card
+                    StockLine {
+                        id: lineItem
+                        x: 12
+                        width: parent.width - 24
+                        line: model
+                        tones: screen.c; ctx: screen.ctx
+                        onActed: (action) => viewState.act(action)
+                    }
                 }
+                footer: Item { width: 1; height: 24 }
             }
-            footer: Item { width: 1; height: 24 }
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -41,10 +42,11 @@ Column {
             Repeater {
                 model: answer.a.legend || []
                 delegate: Row {
+                    id: legendDelegate
                     required property var modelData
                     spacing: 6
-                    Rectangle { width: 8; height: 8; anchors.verticalCenter: parent.verticalCenter; color: tones.colour(modelData.bucket, OnbPalette.isDark) }
-                    StyledText { role: "caption"; text: modelData.label + " " + modelData.amount }
+                    Rectangle { width: 8; height: 8; anchors.verticalCenter: parent.verticalCenter; color: tones.colour(legendDelegate.modelData.bucket, OnbPalette.isDark) }
+                    StyledText { role: "caption"; text: legendDelegate.modelData.label + " " + legendDelegate.modelData.amount }
                 }
             }
         }

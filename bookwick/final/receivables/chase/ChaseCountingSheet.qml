@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -44,17 +45,18 @@ BottomSheet {
             Repeater {
                 model: sheet.sheet.buckets || []
                 delegate: Item {
+                    id: bucketDelegate
                     required property var modelData
                     objectName: "chase-counting-" + modelData.bucket
                     width: countingColumn.width
                     height: bucketText.height
-                    Rectangle { y: 5; width: 10; height: 10; radius: 2; color: tones.colour(modelData.tone, OnbPalette.isDark) }
+                    Rectangle { y: 5; width: 10; height: 10; radius: 2; color: tones.colour(bucketDelegate.modelData.tone, OnbPalette.isDark) }
                     Column {
                         id: bucketText
                         x: 18
                         width: parent.width - 18
-                        StyledText { role: "rowName"; size: 15; text: modelData.label }
-                        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; size: 14; tint: OnbPalette.reportSupport; text: modelData.caption }
+                        StyledText { role: "rowName"; size: 15; text: bucketDelegate.modelData.label }
+                        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; size: 14; tint: OnbPalette.reportSupport; text: bucketDelegate.modelData.caption }
                     }
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -78,10 +79,11 @@ StockDetailCard {
         Repeater {
             model: [ { tone: "overdue", label: "Overdue" }, { tone: "dueNow", label: "Due now" }, { tone: "notDue", label: "Not due" } ]
             delegate: Row {
+                id: rowDelegate
                 required property var modelData
                 spacing: 4
-                Rectangle { width: 8; height: 8; anchors.verticalCenter: parent.verticalCenter; color: card.tone(modelData.tone) }
-                StyledText { role: "caption"; text: modelData.label }
+                Rectangle { width: 8; height: 8; anchors.verticalCenter: parent.verticalCenter; color: card.tone(rowDelegate.modelData.tone) }
+                StyledText { role: "caption"; text: rowDelegate.modelData.label }
             }
         }
     }
@@ -190,11 +192,12 @@ StockDetailCard {
                         Repeater {
                             model: pr.line.legend
                             delegate: Row {
+                                id: legendDelegate
                                 required property var modelData
                                 objectName: modelData.key
                                 spacing: 4
-                                Rectangle { width: 8; height: 8; anchors.verticalCenter: parent.verticalCenter; color: card.tone(modelData.tone) }
-                                StyledText { role: "caption"; text: modelData.label }
+                                Rectangle { width: 8; height: 8; anchors.verticalCenter: parent.verticalCenter; color: card.tone(legendDelegate.modelData.tone) }
+                                StyledText { role: "caption"; text: legendDelegate.modelData.label }
                             }
                         }
                     }

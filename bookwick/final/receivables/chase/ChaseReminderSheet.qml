@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -37,6 +38,7 @@ BottomSheet {
                 Repeater {
                     model: [ { code: "hi", label: "Hindi" }, { code: "en", label: "English" }, { code: "gu", label: "ગુજરાતી" } ]
                     delegate: Rectangle {
+                        id: rectangleDelegate
                         required property var modelData
                         readonly property bool chosen: sheet.reminders.language === modelData.code
                         objectName: "chase-remind-language-" + modelData.code
@@ -46,8 +48,8 @@ BottomSheet {
                         border.width: 1
                         border.color: chosen ? OnbPalette.accent : OnbPalette.border
                         Accessible.selected: chosen
-                        StyledText { id: segText; anchors.centerIn: parent; role: "reportBody"; tint: parent.chosen ? OnbPalette.accent : OnbPalette.ink; text: modelData.label }
-                        VTapArea { Accessible.name: modelData.label; onTapped: sheet.reminders.setLanguage(modelData.code) }
+                        StyledText { id: segText; anchors.centerIn: parent; role: "reportBody"; tint: parent.chosen ? OnbPalette.accent : OnbPalette.ink; text: rectangleDelegate.modelData.label }
+                        VTapArea { Accessible.name: rectangleDelegate.modelData.label; onTapped: sheet.reminders.setLanguage(rectangleDelegate.modelData.code) }
                     }
                 }
             }

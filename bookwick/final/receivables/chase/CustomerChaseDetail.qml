@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -130,11 +131,12 @@ Flickable {
             Repeater {
                 model: page.detail.extraLines
                 delegate: Item {
+                    id: extraLineDelegate
                     required property var line
                     width: parent ? parent.width : 0
                     height: Math.max(extraLabel.height, extraAmount.height)
-                    StyledText { id: extraLabel; x: 18; width: parent.width - 18 - extraAmount.width - 8; wrapMode: Text.Wrap; role: "caption"; tint: OnbPalette.reportSupport; text: line.label }
-                    QbExactAmount { id: extraAmount; anchors.right: parent.right; width: implicitWidth; align: Text.AlignRight; text: line.short }
+                    StyledText { id: extraLabel; x: 18; width: parent.width - 18 - extraAmount.width - 8; wrapMode: Text.Wrap; role: "caption"; tint: OnbPalette.reportSupport; text: extraLineDelegate.line.label }
+                    QbExactAmount { id: extraAmount; anchors.right: parent.right; width: implicitWidth; align: Text.AlignRight; text: extraLineDelegate.line.short }
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -20,6 +21,7 @@ BottomSheet {
         Repeater {
             model: sheet.options
             delegate: Item {
+                id: optionDelegate
                 required property var modelData
                 objectName: modelData.key
                 width: sheet.width - 32
@@ -30,22 +32,22 @@ BottomSheet {
                     spacing: 12
                     StyledText {
                         role: "reportAction"; tint: OnbPalette.accent
-                        text: modelData.value === sheet.current ? "◉" : "○"
+                        text: optionDelegate.modelData.value === sheet.current ? "◉" : "○"
                     }
                     Column {
                         id: texts
                         width: sheet.width - 80
-                        StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: modelData.label }
+                        StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: optionDelegate.modelData.label }
                         StyledText {
                             visible: text !== ""
                             role: "caption"; width: parent.width; wrapMode: Text.Wrap
-                            text: modelData.subtitle
+                            text: optionDelegate.modelData.subtitle
                         }
                     }
                 }
                 VTapArea {
-                    Accessible.name: modelData.label
-                    onTapped: { sheet.answered(modelData.value); sheet.close() }
+                    Accessible.name: optionDelegate.modelData.label
+                    onTapped: { sheet.answered(optionDelegate.modelData.value); sheet.close() }
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -25,6 +26,7 @@ Rectangle {
         Repeater {
             model: bar.segments
             Rectangle {
+                required property var modelData
                 objectName: "bill-age-segment-" + modelData.band
                 width: Math.max(0, (bar.width - bar.gaps) * modelData.share)
                 height: bar.height

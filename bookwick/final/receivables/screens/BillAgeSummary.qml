@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -95,6 +96,8 @@ Column {
         Repeater {
             model: root.mode === 4 ? root.ages.legend : []
             Item {
+                id: legendDelegate
+                required property var modelData
                 objectName: "bill-age-band-" + modelData.band
                 width: root.large ? root.width : (root.width - 10) / 2
                 height: cell.implicitHeight + 4
@@ -102,16 +105,16 @@ Column {
                     id: cell
                     width: parent.width
                     spacing: 6
-                    Rectangle { width: 10; height: 10; radius: 2; y: 4; color: ReceivablesHomeKit.bandColour(modelData.band, OnbPalette.isDark) }
-                    StyledText { width: parent.width - 16 - figures.width - 6; role: "reportBody"; wrapMode: Text.Wrap; text: modelData.label }
+                    Rectangle { width: 10; height: 10; radius: 2; y: 4; color: ReceivablesHomeKit.bandColour(legendDelegate.modelData.band, OnbPalette.isDark) }
+                    StyledText { width: parent.width - 16 - figures.width - 6; role: "reportBody"; wrapMode: Text.Wrap; text: legendDelegate.modelData.label }
                     Column {
                         id: figures
                         width: Math.min(Math.max(compactText.implicitWidth, exactText.implicitWidth), cell.width - 60)
-                        StyledText { id: compactText; width: parent.width; horizontalAlignment: Text.AlignRight; role: "reportName"; text: modelData.compact }
-                        QbExactAmount { id: exactText; width: parent.width; align: Text.AlignRight; text: modelData.exact }
+                        StyledText { id: compactText; width: parent.width; horizontalAlignment: Text.AlignRight; role: "reportName"; text: legendDelegate.modelData.compact }
+                        QbExactAmount { id: exactText; width: parent.width; align: Text.AlignRight; text: legendDelegate.modelData.exact }
                     }
                 }
-                VTapArea { anchors.fill: parent; Accessible.name: modelData.label + " " + modelData.exact; onTapped: root.openBand(modelData.band) }
+                VTapArea { anchors.fill: parent; Accessible.name: legendDelegate.modelData.label + " " + legendDelegate.modelData.exact; onTapped: root.openBand(legendDelegate.modelData.band) }
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -138,6 +139,7 @@ Rectangle {
                     Repeater {
                         model: viewState.states
                         delegate: PlaceRow {
+                        required property var model
                         lineKey: model.lineKey; label: model.label; detail: model.detail
                         value: model.value; amount: model.amount; suffix: model.suffix
                         onTapped: viewState.openState(model.lineIndex)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -244,6 +245,8 @@ Rectangle {
                         contentY: y
                         model: viewState.balances
                         delegate: BalanceRow {
+                            required property int index
+                            required property var model
                             objectName: "dashboard-customer-" + model.ledgerGuid
                             width: rowsView.width
                             name: model.name; amount: model.amount; side: model.side; fraction: model.fraction; credit: model.credit
@@ -302,37 +305,39 @@ Rectangle {
                                     { key: "dashboard-net-line", sign: "=", colour: AppColors.positiveInk, label: "Debit less credit", amount: viewState.netText, tap: 0, total: true }
                                 ]
                                 Item {
+                                    id: itemDelegate
+                                    required property var modelData
                                     objectName: modelData.key
                                     width: workings.width
                                     height: Math.max(label.implicitHeight, amount.height) + 14
-                                    Rectangle { visible: modelData.total; width: parent.width; height: 1; color: OnbPalette.border }
-                                    StyledText { id: sign; width: 16; y: 7; role: "reportBody"; weight: Font.Bold; tint: modelData.colour; text: modelData.sign }
+                                    Rectangle { visible: itemDelegate.modelData.total; width: parent.width; height: 1; color: OnbPalette.border }
+                                    StyledText { id: sign; width: 16; y: 7; role: "reportBody"; weight: Font.Bold; tint: itemDelegate.modelData.colour; text: itemDelegate.modelData.sign }
                                     StyledText {
                                         id: label
                                         x: 18; y: 7
-                                        width: parent.width - x - amount.width - (modelData.tap ? 20 : 4)
+                                        width: parent.width - x - amount.width - (itemDelegate.modelData.tap ? 20 : 4)
                                         role: "reportBody"
-                                        tint: modelData.total ? undefined : OnbPalette.muted
-                                        weight: modelData.total ? Font.Bold : Font.Normal
+                                        tint: itemDelegate.modelData.total ? undefined : OnbPalette.muted
+                                        weight: itemDelegate.modelData.total ? Font.Bold : Font.Normal
                                         wrapMode: Text.Wrap
-                                        text: modelData.label
+                                        text: itemDelegate.modelData.label
                                     }
                                     QbExactAmount {
                                         id: amount
                                         y: 7
-                                        x: parent.width - width - (modelData.tap ? 16 : 0)
+                                        x: parent.width - width - (itemDelegate.modelData.tap ? 16 : 0)
                                         width: Math.min(implicitWidth, screen.hug)
                                         align: Text.AlignRight
                                         wrap: true
-                                        prominent: modelData.total
-                                        text: modelData.amount
+                                        prominent: itemDelegate.modelData.total
+                                        text: itemDelegate.modelData.amount
                                     }
-                                    StyledText { visible: modelData.tap > 0; anchors.right: parent.right; y: 7; role: "reportBody"; tint: OnbPalette.muted; text: "›" }
+                                    StyledText { visible: itemDelegate.modelData.tap > 0; anchors.right: parent.right; y: 7; role: "reportBody"; tint: OnbPalette.muted; text: "›" }
                                     VTapArea {
                                         anchors.fill: parent
-                                        enabled: modelData.tap > 0
-                                        Accessible.name: modelData.label + " " + modelData.amount
-                                        onTapped: modelData.tap === 1 ? viewState.showBalances(false, false, true) : viewState.showBalances(true, false, true)
+                                        enabled: itemDelegate.modelData.tap > 0
+                                        Accessible.name: itemDelegate.modelData.label + " " + itemDelegate.modelData.amount
+                                        onTapped: itemDelegate.modelData.tap === 1 ? viewState.showBalances(false, false, true) : viewState.showBalances(true, false, true)
                                     }
                                 }
                             }
@@ -400,6 +405,8 @@ Rectangle {
                             model: [ { key: "dashboard-tab-debit", credits: false, label: viewState.debitTab },
                                      { key: "dashboard-tab-credit", credits: true, label: viewState.creditTab } ]
                             Rectangle {
+                                id: rectangleDelegate
+                                required property var modelData
                                 objectName: modelData.key
                                 readonly property bool selected: viewState.credits === modelData.credits
                                 width: tabText.implicitWidth + 24
@@ -407,8 +414,8 @@ Rectangle {
                                 radius: height / 2
                                 color: selected ? OnbPalette.selectedFill : "transparent"
                                 border.color: selected ? OnbPalette.selectedFill : OnbPalette.border
-                                StyledText { id: tabText; anchors.centerIn: parent; role: "reportBody"; tint: parent.selected ? OnbPalette.selectedInk : undefined; weight: parent.selected ? Font.Bold : Font.Normal; text: modelData.label }
-                                VTapArea { anchors.fill: parent; Accessible.name: modelData.label; onTapped: viewState.setCredits(modelData.credits) }
+                                StyledText { id: tabText; anchors.centerIn: parent; role: "reportBody"; tint: parent.selected ? OnbPalette.selectedInk : undefined; weight: parent.selected ? Font.Bold : Font.Normal; text: rectangleDelegate.modelData.label }
+                                VTapArea { anchors.fill: parent; Accessible.name: rectangleDelegate.modelData.label; onTapped: viewState.setCredits(rectangleDelegate.modelData.credits) }
                             }
                         }
                     }
@@ -418,6 +425,9 @@ Rectangle {
                         Repeater {
                             model: viewState.customers
                             Item {
+                                id: customerDelegate
+                                required property int index
+                                required property var model
                                 objectName: "dashboard-customer-" + model.ledgerGuid
                                 width: parent.width
                                 height: Math.max(44, Math.max(nameText.implicitHeight, amountText.height) + 12)
@@ -427,7 +437,7 @@ Rectangle {
                                     anchors.verticalCenter: parent.verticalCenter
                                     color: OnbPalette.fill
                                     border.color: OnbPalette.border
-                                    StyledText { anchors.centerIn: parent; role: "chartMeta"; weight: Font.Bold; text: model.initials }
+                                    StyledText { anchors.centerIn: parent; role: "chartMeta"; weight: Font.Bold; text: customerDelegate.model.initials }
                                 }
                                 StyledText {
                                     id: nameText
@@ -435,7 +445,7 @@ Rectangle {
                                     width: parent.width - x - amountText.width - 8
                                     anchors.verticalCenter: parent.verticalCenter
                                     role: "reportName"; weight: Font.Bold; wrapMode: Text.Wrap
-                                    text: model.name
+                                    text: customerDelegate.model.name
                                 }
                                 QbExactAmount {
                                     id: amountText
@@ -444,9 +454,9 @@ Rectangle {
                                     width: Math.min(implicitWidth, screen.hug)
                                     align: Text.AlignRight
                                     wrap: true
-                                    text: model.amount
+                                    text: customerDelegate.model.amount
                                 }
-                                VTapArea { anchors.fill: parent; Accessible.name: model.name + " " + model.amount; onTapped: viewState.openCustomerLine(index) }
+                                VTapArea { anchors.fill: parent; Accessible.name: customerDelegate.model.name + " " + customerDelegate.model.amount; onTapped: viewState.openCustomerLine(customerDelegate.index) }
                             }
                         }
                     }
@@ -491,6 +501,7 @@ Rectangle {
                         Repeater {
                             model: viewState.doors
                             Rectangle {
+                                id: doorDelegate
                                 required property int index
                                 required property string title
                                 required property string subtitle
@@ -509,12 +520,12 @@ Rectangle {
                                     Rectangle {
                                         width: 30; height: 30; radius: 8
                                         color: OnbPalette.card
-                                        QbGlyph { kind: icon === "calendar" ? "calendar" : icon === "people" ? "search" : "receipt"; color: OnbPalette.accent; width: 16; height: 16; anchors.centerIn: parent }
+                                        QbGlyph { kind: doorDelegate.icon === "calendar" ? "calendar" : doorDelegate.icon === "people" ? "search" : "receipt"; color: OnbPalette.accent; width: 16; height: 16; anchors.centerIn: parent }
                                     }
-                                    StyledText { width: parent.width; role: "reportName"; weight: Font.Bold; wrapMode: Text.Wrap; text: title }
-                                    StyledText { width: parent.width; role: "chartMeta"; wrapMode: Text.Wrap; text: subtitle }
+                                    StyledText { width: parent.width; role: "reportName"; weight: Font.Bold; wrapMode: Text.Wrap; text: doorDelegate.title }
+                                    StyledText { width: parent.width; role: "chartMeta"; wrapMode: Text.Wrap; text: doorDelegate.subtitle }
                                 }
-                                VTapArea { anchors.fill: parent; Accessible.name: title; onTapped: viewState.openDoor(index) }
+                                VTapArea { anchors.fill: parent; Accessible.name: doorDelegate.title; onTapped: viewState.openDoor(doorDelegate.index) }
                             }
                         }
                     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -63,6 +64,7 @@ Column {
             Repeater {
                 model: root.cards ? root.cards.pills : null
                 Rectangle {
+                    id: pillDelegate
                     required property string key
                     required property string label
                     required property bool selected
@@ -79,12 +81,12 @@ Column {
                         role: "reportBody"
                         tint: selected ? OnbPalette.selectedInk : undefined
                         weight: selected ? Font.Bold : Font.Normal
-                        text: label + (custom ? " ▾" : "")
+                        text: pillDelegate.label + (pillDelegate.custom ? " ▾" : "")
                     }
                     VTapArea {
                         anchors.fill: parent
-                        Accessible.name: label
-                        onTapped: custom ? customDialog.openWith(root.cards.customText) : root.cards.pickPill(key)
+                        Accessible.name: pillDelegate.label
+                        onTapped: pillDelegate.custom ? customDialog.openWith(root.cards.customText) : root.cards.pickPill(key)
                     }
                 }
             }
@@ -102,10 +104,13 @@ Column {
             Repeater {
                 model: root.cards ? root.cards.dayRows : null
                 Item {
+                    id: dayRowDelegate
+                    required property int index
+                    required property var model
                     objectName: "party-ageing-row-" + model.ledgerGuid
                     width: parent.width
                     height: dayLine.height + 16
-                    Rectangle { visible: index > 0; width: parent.width; height: 1; color: OnbPalette.border }
+                    Rectangle { visible: dayRowDelegate.index > 0; width: parent.width; height: 1; color: OnbPalette.border }
                     Column {
                         id: dayLine
                         y: 8
@@ -118,17 +123,17 @@ Column {
                                 id: dayNames
                                 width: root.large ? parent.width : parent.width - dayAmount.width - 12
                                 spacing: 2
-                                StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight; text: model.name }
+                                StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight; text: dayRowDelegate.model.name }
                                 Flow {
-                                    visible: model.showDate
+                                    visible: dayRowDelegate.model.showDate
                                     width: parent.width
                                     spacing: 6
-                                    StyledText { width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap; role: "chartMeta"; text: model.dateLine }
+                                    StyledText { width: Math.min(implicitWidth, parent.width); wrapMode: Text.Wrap; role: "chartMeta"; text: dayRowDelegate.model.dateLine }
                                     Rectangle {
-                                        visible: model.daysTag !== ""
+                                        visible: dayRowDelegate.model.daysTag !== ""
                                         width: tag.implicitWidth + 10; height: tag.implicitHeight + 4; radius: 4
                                         color: Qt.rgba(OnbPalette.muted.r, OnbPalette.muted.g, OnbPalette.muted.b, 0.1)
-                                        StyledText { id: tag; anchors.centerIn: parent; role: "chartMeta"; text: model.daysTag }
+                                        StyledText { id: tag; anchors.centerIn: parent; role: "chartMeta"; text: dayRowDelegate.model.daysTag }
                                     }
                                 }
                             }
@@ -136,18 +141,18 @@ Column {
                                 id: dayAmount
                                 x: parent.width - width
                                 y: root.large ? dayNames.height + 4 : 0
-                                shortText: model.shortText; exactText: model.exactText; chevron: true; size: 14
+                                shortText: dayRowDelegate.model.shortText; exactText: dayRowDelegate.model.exactText; chevron: true; size: 14
                             }
                         }
                         BillAgeBar {
-                            objectName: "party-ageing-bar-" + model.ledgerGuid
-                            visible: model.hasBar
+                            objectName: "party-ageing-bar-" + dayRowDelegate.model.ledgerGuid
+                            visible: dayRowDelegate.model.hasBar
                             barHeight: 7
-                            segments: model.segments
-                            spoken: model.spoken
+                            segments: dayRowDelegate.model.segments
+                            spoken: dayRowDelegate.model.spoken
                         }
                     }
-                    VTapArea { anchors.fill: parent; Accessible.name: model.name; onTapped: root.cards.openDay(index) }
+                    VTapArea { anchors.fill: parent; Accessible.name: dayRowDelegate.model.name; onTapped: root.cards.openDay(dayRowDelegate.index) }
                 }
             }
         }
@@ -179,6 +184,9 @@ Column {
             Repeater {
                 model: root.cards ? root.cards.valueRows : null
                 Item {
+                    id: valueRowDelegate
+                    required property int index
+                    required property var model
                     objectName: "party-ageing-row-" + model.ledgerGuid
                     width: parent.width
                     height: valueLine.height
@@ -189,29 +197,29 @@ Column {
                         Item {
                             width: parent.width
                             height: root.large ? valueName.height + valueAmount.height + 4 : Math.max(valueName.height, valueAmount.height)
-                            StyledText { id: rank; width: 22; role: "chartMeta"; text: model.rank }
+                            StyledText { id: rank; width: 22; role: "chartMeta"; text: valueRowDelegate.model.rank }
                             StyledText {
                                 id: valueName
                                 x: 24
                                 width: (root.large ? parent.width : parent.width - valueAmount.width - 12) - 24
                                 role: "reportName"; wrapMode: Text.Wrap; maximumLineCount: 3; elide: Text.ElideRight
-                                text: model.name
+                                text: valueRowDelegate.model.name
                             }
                             Amount {
                                 id: valueAmount
                                 x: parent.width - width
                                 y: root.large ? valueName.height + 4 : 0
-                                shortText: model.shortText; exactText: model.exactText; chevron: false; size: 13
+                                shortText: valueRowDelegate.model.shortText; exactText: valueRowDelegate.model.exactText; chevron: false; size: 13
                             }
                         }
                         Rectangle {
                             width: parent.width; height: 6; radius: 3
                             color: OnbPalette.track
                             Accessible.ignored: true
-                            Rectangle { width: parent.width * model.fraction; height: parent.height; radius: 3; color: model.firstFill ? AppColors.positiveGreen : OnbPalette.ageingRestFill }
+                            Rectangle { width: parent.width * valueRowDelegate.model.fraction; height: parent.height; radius: 3; color: valueRowDelegate.model.firstFill ? AppColors.positiveGreen : OnbPalette.ageingRestFill }
                         }
                     }
-                    VTapArea { anchors.fill: parent; Accessible.name: model.name; onTapped: root.cards.openValue(index) }
+                    VTapArea { anchors.fill: parent; Accessible.name: valueRowDelegate.model.name; onTapped: root.cards.openValue(valueRowDelegate.index) }
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -45,6 +46,7 @@ Rectangle {
                 Repeater {
                     model: viewState.rows
                     delegate: PlaceRow {
+                        required property var model
                         lineKey: model.lineKey; label: model.label; detail: model.detail
                         value: model.value; amount: model.amount; suffix: model.suffix
                         onTapped: viewState.tap(model.lineIndex)

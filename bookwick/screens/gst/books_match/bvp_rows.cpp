@@ -6,6 +6,7 @@
 #include "gst_recon/gst_explain.h"
 #include "gst_recon/gst_money.h"
 #include "screens/gst/gst_books_match_screen.h"
+#include "screens/gst/books_match/bvp_parts.h"
 #include "kits/base/dialog_host.h"
 #include "services/gst/gst_bvp_logic.h"
 #include "services/gst/gst_row_decision.h"
@@ -20,10 +21,6 @@ using namespace gst_recon;
 
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
-
-int bucketIndex(GstBucket b) { return int(b); }
-
 QString bucketName(GstBucket b) {
   switch (b) {
     case GstBucket::missingInPortal: return QStringLiteral("missingInPortal");
@@ -34,62 +31,7 @@ QString bucketName(GstBucket b) {
   return {};
 }
 
-QString rowsWord(qint64 n) { return n == 1 ? QStringLiteral("row") : QStringLiteral("rows"); }
-
-QString money(double v) { return QStringLiteral("₹ ") + gstIndianMoney(v); }
-
 }  // namespace
-
-// A tab's rows in list order fall in stretches of one run each; a stretch of a folded run shows only its divider.
-struct RunStretch {
-  int run = 0;
-  int count = 0;  // the stretch's rows
-};
-
-// Worked out once per run (the rows) and once per loaded snapshot (the statuses, lazily), so that a tab's first
-// frame builds only what it draws.
-struct GstBooksMatchScreenState::Derived {
-  // From the rows alone: a new snapshot of decisions leaves these be.
-  struct Rows {
-    const GstBvpRow* data = nullptr;
-    size_t size = 0;
-    std::array<std::vector<int>, 4> sorted;
-    std::array<std::vector<RunStretch>, 4> stretches;  // of each tab's sorted rows
-    std::array<std::array<int, 3>, 4> perRun{};        // each tab's rows in each run
-    std::array<std::vector<int>, 4> published;
-    std::array<int, 4> actionable{};
-    std::vector<int> runOf;                // by row
-    std::vector<std::int8_t> listedIn;     // by row, the tab it is listed in
-    std::vector<QString> searched;         // by row, the fields a search looks in, case-folded, one string
-    QStringList months;
-    // Each tab's header sentence, for the year it was worded for; it reads the rows alone, so it outlives a
-    // snapshot, a filter or a fold, and the view asks for it on every update.
-    mutable std::array<std::optional<QString>, 4> header;
-    mutable QString headerFy;
-  };
-  std::shared_ptr<const Rows> rows;
-  const GstReviewRecord* reviewData = nullptr;
-  size_t reviewSize = 0;
-  std::vector<std::int8_t> statusOf;  // by row, -1 until first asked
-  QString query, foldedQuery;         // the last query searched for, and it case-folded
-
-  // The tab's rows that pass the filters, for the filters they were worked out for: one pass over the tab serves
-  // the list, its filter bar and its dividers. Without filters they are the tab's sorted rows, not copied.
-  struct Shown {
-    GstBucket bucket;
-    QString query, month;
-    std::optional<GstReviewStatus> view;
-    std::vector<int> rows;
-    std::vector<RunStretch> stretches;
-    std::array<int, 3> perRun{};
-  };
-  std::optional<Shown> shown;
-  struct Visible {
-    QSet<int> closed;
-    std::vector<int> rows;
-  };
-  std::optional<Visible> visible;
-};
 
 namespace {
 
@@ -128,8 +70,8 @@ const GstBooksMatchScreenState::Derived& GstBooksMatchScreenState::derived() con
       const GstBvpRow& row = f_.rows[i];
       r->runOf.push_back(gstListRun(row));
       if (const auto p = row.published()) {
-        r->published[bucketIndex(*p)].push_back(int(i));
-        if (!gstRowExplained(row)) ++r->actionable[bucketIndex(*p)];
+        r->published[bvp_parts::bucketIndex(*p)].push_back(int(i));
+        if (!gstRowExplained(row)) ++r->actionable[bvp_parts::bucketIndex(*p)];
       }
       if (const auto m = gstYyyymm(row.date)) months.insert(*m);
       QString searched;
@@ -140,7 +82,7 @@ const GstBooksMatchScreenState::Derived& GstBooksMatchScreenState::derived() con
       r->searched.push_back(std::move(searched));
     }
     for (GstBucket b : kAllGstBuckets) {
-      const int bi = bucketIndex(b);
+      const int bi = bvp_parts::bucketIndex(b);
       for (const GstBvpRow* row : gstSortedForList(f_.rows, b)) {
         const int i = int(row - base);
         r->sorted[bi].push_back(i);
@@ -168,12 +110,12 @@ const GstBvpRow* GstBooksMatchScreenState::rowAt(int row) const {
 // ---- tallies ----
 
 const std::vector<int>& GstBooksMatchScreenState::published(GstBucket bucket) const {
-  return derived().rows->published[bucketIndex(bucket)];
+  return derived().rows->published[bvp_parts::bucketIndex(bucket)];
 }
 
 int GstBooksMatchScreenState::count(GstBucket bucket) const { return int(published(bucket).size()); }
 
-int GstBooksMatchScreenState::actionable(GstBucket bucket) const { return derived().rows->actionable[bucketIndex(bucket)]; }
+int GstBooksMatchScreenState::actionable(GstBucket bucket) const { return derived().rows->actionable[bvp_parts::bucketIndex(bucket)]; }
 
 double GstBooksMatchScreenState::unrecordedTax() const {
   double sum = 0.0;
@@ -289,7 +231,7 @@ void GstBooksMatchScreenState::selectSummary() {
 // ---- the list ----
 
 const std::vector<int>& GstBooksMatchScreenState::sorted(GstBucket bucket) const {
-  return derived().rows->sorted[bucketIndex(bucket)];
+  return derived().rows->sorted[bvp_parts::bucketIndex(bucket)];
 }
 
 bool GstBooksMatchScreenState::rowShown(int index) const {
@@ -322,7 +264,7 @@ bool GstBooksMatchScreenState::rowInOpenRun(int row) const {
 
 const std::vector<int>& GstBooksMatchScreenState::shownRows() const {
   Derived& d = const_cast<Derived&>(derived());
-  const int bi = bucketIndex(f_.bucket);
+  const int bi = bvp_parts::bucketIndex(f_.bucket);
   const bool filtered = !f_.query.isEmpty() || !f_.month.isEmpty() || f_.reviewView;
   auto& v = d.shown;
   if (v && v->bucket == f_.bucket && v->query == f_.query && v->month == f_.month && v->view == f_.reviewView)
@@ -362,7 +304,7 @@ QString GstBooksMatchScreenState::explainText(GstBucket bucket) const {
     r.header = {};
     r.headerFy = f_.fy;
   }
-  auto& header = r.header[size_t(bucketIndex(bucket))];
+  auto& header = r.header[size_t(bvp_parts::bucketIndex(bucket))];
   if (!header) header = gstListHeader(f_.rows, bucket, f_.fy);
   return *header;
 }
@@ -511,9 +453,9 @@ GstBvpListEntry GstBooksMatchScreenState::listEntry(int index) const {
         div.run = st.run;
         div.n = shown.perRun[size_t(st.run)];
         div.folded = f_.closedRuns.contains(st.run);
-        div.text = (st.run == 1 ? s("Not findings — listed with the reason on each row")
-                                : s("Settled by a rule — kept with the sentence that settled it")) +
-                   s(" · ") + QString::number(div.n) + u' ' + rowsWord(div.n);
+        div.text = (st.run == 1 ? bvp_parts::s("Not findings — listed with the reason on each row")
+                                : bvp_parts::s("Settled by a rule — kept with the sentence that settled it")) +
+                   bvp_parts::s(" · ") + QString::number(div.n) + u' ' + bvp_parts::rowsWord(div.n);
         return div;
       }
       --index;
@@ -535,378 +477,7 @@ std::vector<GstBvpListEntry> GstBooksMatchScreenState::listEntries() const {
   return out;
 }
 
-GstBvpFilterBarView GstBooksMatchScreenState::filterBar() const {
-  GstBvpFilterBarView v;
-  const int shown = int(shownRows().size());
-  const Derived& d = derived();
-  int shownOpen = 0;
-  for (int run = 0; run < 3; ++run)
-    if (!f_.closedRuns.contains(run)) shownOpen += d.shown->perRun[size_t(run)];
-  // All are ticked when as many ticked rows are shown in open runs as there are such rows.
-  int tickedOpen = 0;
-  if (shownOpen > 0 && f_.selected.size() >= shownOpen)
-    for (int i : f_.selected)
-      tickedOpen += rowAt(i) && d.rows->listedIn[size_t(i)] == bucketIndex(f_.bucket) && rowInOpenRun(i) && rowShown(i);
-  v.allSelected = shownOpen > 0 && tickedOpen == shownOpen;
-  v.selectAllEnabled = shownOpen > 0;
-  v.selectAllTooltip = v.allSelected ? s("Clear the selection")
-                                     : s("Select the ") + QString::number(shownOpen) + u' ' + rowsWord(shownOpen) + s(" shown");
-  v.reviewViewSet = f_.reviewView.has_value();
-  auto statusLabel = [](GstReviewStatus st) {
-    QString t = st == GstReviewStatus::pending    ? s("not decided")
-                : st == GstReviewStatus::accepted ? s("accepted")
-                : st == GstReviewStatus::rejected ? s("rejected")
-                                                  : s("asked the supplier");
-    t[0] = t[0].toUpper();
-    return t;
-  };
-  v.reviewViewLabel = f_.reviewView ? statusLabel(*f_.reviewView) : s("All");
-  v.reviewViewMenu.push_back({s("All"), {}});
-  for (GstReviewStatus st : {GstReviewStatus::pending, GstReviewStatus::accepted, GstReviewStatus::rejected,
-                             GstReviewStatus::chasing})
-    v.reviewViewMenu.push_back({statusLabel(st), gstReviewStatusName(st)});
-  v.showClearSearch = !f_.query.isEmpty();
-  const QStringList months = monthsPresent();
-  v.showMonths = !months.isEmpty();
-  v.monthLabel = f_.month.isEmpty() ? s("All months") : gstMonthLabel(f_.month);
-  v.monthMenu.push_back({s("All months"), {}});
-  for (const QString& m : months) v.monthMenu.push_back({gstMonthLabel(m), m});
-  if (!f_.query.isEmpty() || !f_.month.isEmpty() || f_.reviewView) {
-    const int total = int(sorted(f_.bucket).size());
-    v.showing = s("Showing ") + QString::number(shown) + s(" of ") + QString::number(total) +
-                s(" · the export still carries all ") + QString::number(total);
-  }
-  return v;
-}
-
-GstBvpBody GstBooksMatchScreenState::body() const {
-  const auto& rows = sorted(f_.bucket);
-  if (rows.empty()) return GstBvpBody::empty;
-  return shownRows().empty() ? GstBvpBody::noMatch : GstBvpBody::list;
-}
-
-GstBvpEmptyView GstBooksMatchScreenState::emptyBucketView() const {
-  const GstEmptyBucket e = gstEmptyBucket(f_.rows, f_.bucket, f_.fy);
-  return {e.alarming, e.title, e.body};
-}
-
-QString GstBooksMatchScreenState::noRowsMatchCount() const {
-  const qint64 n = qint64(sorted(f_.bucket).size());
-  return s("This tab holds ") + QString::number(n) + u' ' + rowsWord(n) + u'.';
-}
-
 // ---- cards and panels ----
-
-std::optional<QString> GstBooksMatchScreenState::provisionalMonthOf(const GstBvpRow& row) const {
-  const auto m = gstYyyymm(row.date);
-  if (!m || !f_.unsyncedMonths.contains(*m)) return std::nullopt;
-  return gstMonthLabel(*m);
-}
-
-GstBvpChipView GstBooksMatchScreenState::chipView(const GstBvpRow& row, const QString& label, int rank) {
-  GstBvpChipView c;
-  c.label = label;
-  const auto tone = [&](GstBvpTone t) { c.tone = t; };
-  switch (rank) {
-    case 0:
-      tone(GstBvpTone::danger);
-      if (const auto w = row.portalWarning()) c.tooltip = w->sentence;
-      break;
-    case 1: tone(GstBvpTone::warning); break;
-    case 2:
-      tone(GstBvpTone::danger);
-      c.tooltip = s("The supplier AMENDED this invoice after filing it — the portal value shown is the amended figure, "
-                    "which is what stands in 2A/2B now. If it dropped to near zero, the supplier has effectively walked "
-                    "the invoice back and the ITC on it is at risk.");
-      break;
-    case 3:
-      tone(GstBvpTone::danger);
-      c.tooltip = s("The same invoice number, amount and date stand on the portal under a DIFFERENT GSTIN — the GSTIN on "
-                    "this Tally ledger is wrong. Fix the ledger; until then every bill from this supplier will mismatch.");
-      break;
-    case 4:
-      tone(GstBvpTone::warning);
-      c.tooltip = s("This supplier + invoice number appears more than once in your books. The same invoice entered twice "
-                    "claims its credit twice — check the vouchers.");
-      break;
-    case 5:
-      tone(GstBvpTone::warning);
-      c.tooltip = s("The supplier filed this bill and the tax is sitting in 2A, but the voucher claimed none of it. "
-                    "Confirm whether the credit was blocked (hotel, motor vehicle, personal use) or simply missed.");
-      break;
-    case 6:
-      tone(GstBvpTone::warning);
-      if (row.noteEvidence) c.tooltip = row.noteEvidence->sentence;
-      break;
-    case 7:
-      tone(GstBvpTone::warning);
-      c.tooltip = s("Same supplier and amount as a document already matched within a week — most likely the supplier's "
-                    "own duplicate filing, not a missing entry.");
-      break;
-    case 8:
-      tone(GstBvpTone::muted);
-      c.tooltip = s("The supplier later amended this document. The amended copy ") + row.supersededBy() +
-                  s(" is already matched") +
-                  (row.supersededByVoucher().isEmpty() ? QString() : s(" to voucher ") + row.supersededByVoucher()) +
-                  s(", so this original is a portal correction — not a second purchase you failed to record.");
-      break;
-    case 9:
-      tone(GstBvpTone::warning);
-      c.tooltip = s("This supplier has exactly one unmatched bill on this date on each side and the amounts are within 2% "
-                    "— almost certainly the same invoice with a value discrepancy. Review which side is right.");
-      break;
-    case 10:
-      tone(GstBvpTone::warning);
-      c.tooltip = s("Matched through the supplier's PAN: the GSTIN in your Tally ledger differs from the one that filed — "
-                    "another state's registration or a typo. Correct the ledger GSTIN in Tally.");
-      break;
-    case 11:
-      if (row.supplierVouchersInBooks > 0) {
-        tone(GstBvpTone::warning);
-        c.tooltip = s("Your books hold ") + QString::number(row.supplierVouchersInBooks) +
-                    s(" other voucher(s) for this supplier this year, so you do business with them and this one bill "
-                      "did not land. This is where a genuinely missed entry lives — look here first.");
-      } else {
-        tone(GstBvpTone::muted);
-        c.tooltip = s("Your books hold NO voucher at all for this supplier this year — not a purchase, not even a "
-                      "payment. A bill from a supplier you never book is usually deliberate: credit blocked under "
-                      "s.17(5), a personal expense, or a supplier who billed the wrong GSTIN. Worth confirming, rarely "
-                      "a missed entry.");
-      }
-      break;
-    case 12:
-      tone(GstBvpTone::muted);
-      c.tooltip = s("Reverse charge: YOU pay the GST on this bill, not the supplier. Tally therefore records it WITHOUT "
-                    "any GST and often as several journals against one monthly bill, so no automatic check can match "
-                    "it. This is NOT a finding — it needs a person to confirm it by hand.");
-      break;
-    case 13:
-      tone(GstBvpTone::muted);
-      c.tooltip = s("The same bill is on the other list too — same supplier, same amount. It could not be paired "
-                    "automatically because the Tally reference carries an extra number the portal does not show. "
-                    "Nothing to do.");
-      break;
-    case 14:
-      tone(GstBvpTone::muted);
-      c.tooltip = s("This bill IS in the books — ") + row.foundInBooks +
-                  s(". It was entered as a payment to an expense ledger, so the supplier's name and GSTIN are not on the "
-                    "voucher and no name search could find it. Matched here on invoice value AND tax.");
-      break;
-    case 15:
-      tone(GstBvpTone::muted);
-      c.tooltip = s("A payment or journal carrying no input GST — the settlement of a bill already recorded, not a "
-                    "purchase the supplier failed to report.");
-      break;
-    case 16:
-      tone(GstBvpTone::muted);
-      c.tooltip = s("This voucher posted no GST in the books — reverse charge, composition or unregistered supplier. No "
-                    "credit rides on it; informational only.");
-      break;
-    case 17:
-      tone(GstBvpTone::muted);
-      c.tooltip = s("Recorded in Tally as a journal or payment voucher, not a purchase voucher.");
-      break;
-    case 18:
-      tone(GstBvpTone::muted);
-      c.tooltip = s("Dated in the previous financial year — the supplier merely reported it late. Review it under that year.");
-      break;
-    case 19: tone(GstBvpTone::muted); break;
-    case 20:
-      tone(GstBvpTone::muted);
-      c.tooltip = s("Your invoice number pointed at a copy the supplier has amended or cancelled; the same-value document "
-                    "standing on the portal was used instead. Usually a supplier double-filing, cleaned up by amendment.");
-      break;
-    case 21:
-      tone(GstBvpTone::muted);
-      c.tooltip = s("The invoice numbers differ in prefix but share the same serial and the same date, unique on both "
-                    "sides for this supplier.");
-      break;
-    case 22:
-      tone(GstBvpTone::muted);
-      c.tooltip = row.noGstinInBooks
-                      ? s("The Tally ledger for this party has no GSTIN, so the pair was made by amount and date — the "
-                          "only candidate on both sides. Add the GSTIN in Tally to make this a firm match.")
-                      : s("The invoice numbers differ, but this supplier has exactly one unmatched document of this "
-                          "amount around this date on both sides — the same way an accountant pairs them by hand.");
-      break;
-    default: tone(GstBvpTone::muted); break;
-  }
-  return c;
-}
-
-std::optional<GstBvpChipView> GstBooksMatchScreenState::decisionBadge(const GstBvpRow& row) const {
-  switch (rowStatus(row)) {
-    case GstReviewStatus::pending: return std::nullopt;
-    case GstReviewStatus::accepted: return GstBvpChipView{s("Accepted"), GstBvpTone::success, {}};
-    case GstReviewStatus::rejected: return GstBvpChipView{s("Rejected"), GstBvpTone::danger, {}};
-    case GstReviewStatus::chasing: return GstBvpChipView{s("Asked the supplier"), GstBvpTone::warning, {}};
-  }
-  return std::nullopt;
-}
-
-GstBvpCardView GstBooksMatchScreenState::rowCard(int index, bool compact) const {
-  GstBvpCardView c;
-  const GstBvpRow* row = rowAt(index);
-  if (!row) return c;
-  const GstBvpRow& r = *row;
-  c.row = index;
-  c.selected = f_.selected.contains(index);
-  c.expanded = f_.expandedRow == index;
-  c.title = r.supplier.trimmed().isEmpty() ? r.gstin : r.supplier;
-  c.gstin = r.gstin;
-  c.identityLine = s("  ·  ") + r.invoiceNo + s("  ·  ") + gstPrettyDate(r.date);
-  const auto month = provisionalMonthOf(r);
-  if (month)
-    c.provisional = GstBvpChipView{
-        *month + s(" not synced"), GstBvpTone::unsynced,
-        s("Your books have not synced ") + *month +
-            s(" yet.\n\nThe portal states this bill and Tally has nothing to state back — so it is most likely IN Tally "
-              "and simply not synced, not missing.\n\nThe ~ in front of the figures means the same thing: they can "
-              "still change.\n\nSync Tally and run this again before treating this row as a finding.")};
-  const auto chips = gstRowChips(r);
-  if (!chips.empty()) c.topChip = chipView(r, chips.front().label, chips.front().rank);
-  if (chips.size() >= 2) {
-    QStringList lines;
-    for (size_t i = 1; i < chips.size(); ++i) lines << s("·  ") + chips[i].label;
-    c.plusChip = GstBvpChipView{u'+' + QString::number(chips.size() - 1), GstBvpTone::muted,
-                                s("Also on this row:\n") + lines.join(u'\n')};
-  }
-  c.settledLine = gstSettledBecause(r);
-  c.narration = r.narration.trimmed();
-  auto amount = [&](const QString& label, std::optional<double> value, GstBvpTone tint) {
-    GstBvpAmountView a;
-    a.label = label.toUpper();
-    a.width = compact ? 92 : 118;
-    if (!value) {
-      a.value = QString::fromUtf8("—");
-      a.tone = GstBvpTone::muted;
-    } else {
-      a.value = (month ? s("~ ") : QString()) + money(*value);
-      a.tone = tint;
-    }
-    if (month)
-      a.tooltip = s("~ means provisional.\n\nYour books have not synced ") + *month +
-                  s(" yet, so this figure can still change. Sync Tally and run this again.");
-    c.amounts.push_back(a);
-  };
-  const GstBucket b = r.bucket();
-  amount(s("Books"), b == GstBucket::missingInBooks ? std::nullopt : std::optional<double>(r.booksValue), GstBvpTone::normal);
-  amount(s("Portal"), b == GstBucket::missingInPortal ? std::nullopt : std::optional<double>(r.portalValue),
-         GstBvpTone::normal);
-  if (b == GstBucket::amountDiffers) amount(s("Difference"), r.booksValue - r.portalValue, GstBvpTone::warning);
-  c.badge = decisionBadge(r);
-  c.menu = rowMenuButton(index);
-  return c;
-}
-
-QString GstBooksMatchScreenState::panelWhy(const GstBvpRow& row, bool hasChips) const {
-  switch (gstListRun(row)) {
-    case 2: {
-      const QString why = gstSettledBecause(row);
-      return why.isEmpty() ? s("Settled by a correction rule, so it is not a finding. It stays listed so you can see it "
-                               "was looked at.")
-                           : s("Settled by a correction rule: ") + why;
-    }
-    case 1:
-      return hasChips ? s("Listed for information, not as a finding, and not in the number on the tab. What makes it so "
-                          "is flagged below.")
-                      : s("Listed for information, not as a finding, and not in the number on the tab.");
-    default: return gstRowWhy(row);
-  }
-}
-
-GstBvpPanelView GstBooksMatchScreenState::rowPanel(int index) const {
-  GstBvpPanelView p;
-  const GstBvpRow* row = rowAt(index);
-  if (!row) return p;
-  const GstBvpRow& r = *row;
-  const auto chips = gstRowChips(r);
-  p.why = panelWhy(r, !chips.empty());
-  for (const auto& c : chips) p.flagged << s("·  ") + c.label;
-  const GstBucket b = r.bucket();
-  const bool books = b != GstBucket::missingInBooks, portal = b != GstBucket::missingInPortal;
-  if (books) {
-    p.money.push_back({s("Books value"), money(r.booksValue)});
-    if (r.booksGst >= 0) p.money.push_back({s("Books GST"), money(r.booksGst)});
-  }
-  if (portal) {
-    p.money.push_back({s("Portal taxable"), money(r.portalTaxable)});
-    p.money.push_back({s("Portal tax"), money(r.portalTax)});
-    p.money.push_back({s("Portal value"), money(r.portalValue)});
-  }
-  if (books && portal) p.money.push_back({s("Difference"), money(r.booksValue - r.portalValue)});
-  if (!r.voucherNumber.isEmpty() || !r.voucherType.isEmpty()) {
-    QStringList parts;
-    if (!r.voucherType.isEmpty()) parts << r.voucherType;
-    if (!r.voucherNumber.isEmpty()) parts << r.voucherNumber;
-    parts << gstPrettyDate(r.date);
-    p.inTally = parts.join(s("  ·  "));
-  }
-  p.openEvidence = f_.drawerRow != index;
-  return p;
-}
 
 // ---- menu and bulk bar ----
 
-GstBvpMenuButtonView GstBooksMatchScreenState::rowMenuButton(int index) const {
-  const GstBvpRow* row = rowAt(index);
-  if (!row) return {true, {}};
-  const auto key = gstRowDecisionKey(*row);
-  if (!key.key) return {true, s("No decision can be filed on this row.\n\n") + key.reason};
-  return {false, s("Decide this row")};
-}
-
-std::vector<GstBvpMenuEntry> GstBooksMatchScreenState::rowMenuItems(int index) const {
-  const GstBvpRow* row = rowAt(index);
-  const GstReviewStatus now = row ? rowStatus(*row) : GstReviewStatus::pending;
-  std::vector<GstBvpMenuEntry> items{{s("Accept"), GstReviewStatus::accepted, s("check-circle"), true, false},
-                                     {s("Reject"), GstReviewStatus::rejected, s("cancel"), true, false},
-                                     {s("Asked the supplier"), GstReviewStatus::chasing, s("forward-to-inbox"), true, false}};
-  if (now != GstReviewStatus::pending)
-    items.push_back({s("Clear the decision"), GstReviewStatus::pending, s("undo"), true, true});
-  for (auto& e : items) e.enabled = e.status != now;
-  return items;
-}
-
-QCoro::Task<void> GstBooksMatchScreenState::showRowMenuAt(int index, QPointF position) {
-  const GstBvpRow* row = rowAt(index);
-  if (!row) co_return;
-  const auto key = gstRowDecisionKey(*row);
-  if (!key.key) {
-    refuseRowDecision(key.reason);
-    co_return;
-  }
-  DialogHost* host = dialogs();
-  if (!host) co_return;
-  QVariantList entries;
-  for (const auto& e : rowMenuItems(index))
-    entries << QVariantMap{{QStringLiteral("label"), e.label},
-                           {QStringLiteral("value"), gstReviewStatusName(e.status)},
-                           {QStringLiteral("icon"), e.icon},
-                           {QStringLiteral("enabled"), e.enabled},
-                           {QStringLiteral("dividerBefore"), e.dividerBefore}};
-  ModalRequest request;
-  request.view = QUrl(QStringLiteral("qrc:/Velmora/Gst/books_match/BvpRowMenu.qml"));
-  request.properties = {{QStringLiteral("entries"), entries},
-                        {QStringLiteral("pointX"), position.x()},
-                        {QStringLiteral("pointY"), position.y()}};
-  QPointer<GstBooksMatchScreenState> self(this);
-  const auto answer = co_await host->open(std::move(request));
-  if (!self || !answer || !answer->isValid()) co_return;
-  const auto status = gstReviewStatusFromText(answer->toString());
-  if (!status) co_return;
-  co_await decideRow(index, *status);
-}
-
-GstBvpBulkBarView GstBooksMatchScreenState::bulkBar() const {
-  GstBvpBulkBarView v;
-  const qint64 n = f_.selected.size();
-  v.count = QString::number(n) + u' ' + rowsWord(n) + s(" selected");
-  v.busy = f_.bulkBusy;
-  v.buttons = {{s("bvp-bulk-accept"), s("Accept"), s("check-circle"), GstBvpTone::success, !v.busy},
-               {s("bvp-bulk-reject"), s("Reject"), s("cancel"), GstBvpTone::danger, !v.busy},
-               {s("bvp-bulk-chasing"), s("Asked the supplier"), s("forward-to-inbox"), GstBvpTone::normal, !v.busy},
-               {s("bvp-bulk-note"), QString::fromUtf8("Add note…"), s("note"), GstBvpTone::normal, !v.busy},
-               {s("bvp-bulk-clear"), s("Clear"), s("close"), GstBvpTone::normal, !v.busy}};
-  return v;
-}

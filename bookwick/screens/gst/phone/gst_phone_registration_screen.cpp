@@ -95,6 +95,7 @@ GstPhoneRegistrationScreenState::GstPhoneRegistrationScreenState(QObject* parent
   repoll_.setSingleShot(true);
   repoll_.setInterval(kRepollMs);
   connect(&repoll_, &QTimer::timeout, this, [this] { launchAndLog(refresh(), kRegistrationLog); });
+  wordRow();
 }
 
 void GstPhoneRegistrationScreenState::open(const QString& companyGuid, const QString& companyName,
@@ -106,7 +107,9 @@ void GstPhoneRegistrationScreenState::open(const QString& companyGuid, const QSt
   registration_ = gstPhoneRegistrationFromMap(registration.toMap());
   if (deps.canConvert<GstPhoneDepsPtr>())
     if (auto given = deps.value<GstPhoneDepsPtr>()) deps_ = std::move(given);
+  if (ScreenState::status() != Status::Loading) wordRow();
   Q_EMIT headerChanged();
+  Q_EMIT rowChanged();
 }
 
 QString GstPhoneRegistrationScreenState::title() const {
@@ -142,28 +145,34 @@ void GstPhoneRegistrationScreenState::stop() {
   setShown(false);
 }
 
-QCoro::Task<void> GstPhoneRegistrationScreenState::refresh() {
+QCoro::Task<void> GstPhoneRegistrationScreenState::refresh() { co_await reload(); }
+
+QCoro::Task<Json> GstPhoneRegistrationScreenState::fetch() {
   QPointer<GstPhoneRegistrationScreenState> self(this);
   if (!deps_) deps_ = GstPhoneDeps::make();
   const auto service = deps_->service;
-  const quint64 mine = ++readsStarted_;
-  std::optional<GstPhoneDownloadStatus> read;
-  try {
-    read = co_await service->status(companyGuid_, registration_.recipientGstin);
-  } catch (...) {
-  }
-  if (!(self && self->isShown())) co_return;
-  // A tap's read and a timer's may overlap: a reply older than one already shown is dropped.
-  if (mine < readsShown_) co_return;
-  readsShown_ = mine;
-  if (read) {
-    status_ = std::move(read);
-    failed_ = false;
-    repoll_.stop();
-    if (status_->job && status_->job->active()) repoll_.start();
-  } else {
-    failed_ = true;
-  }
+  auto reading = service->status(companyGuid_, registration_.recipientGstin);
+  std::optional<GstPhoneDownloadStatus> read = co_await std::move(reading);
+  if (self) self->statusRead_ = std::move(read);
+  co_return Json();
+}
+
+bool GstPhoneRegistrationScreenState::acceptReply(const Json&) {
+  if (!statusRead_) throw std::runtime_error("no download status");
+  status_ = std::exchange(statusRead_, std::nullopt);
+  repoll_.stop();
+  if (status_->job && status_->job->active()) repoll_.start();
+  return true;
+}
+
+void GstPhoneRegistrationScreenState::wordRow() {
+  shownRow_ = gstPhoneDownloadRow(ScreenState::status() == Status::Failed, status_, client());
+}
+
+// A failed read stops polling until the row is tapped.
+void GstPhoneRegistrationScreenState::statusSettled() {
+  if (ScreenState::status() == Status::Loading || ScreenState::status() == Status::Idle) return;
+  wordRow();
   const bool tapped = std::exchange(openWhenRead_, false);
   Q_EMIT rowChanged();
   // The tap made while the status was read opens what the row now offers; a failed read only says so.

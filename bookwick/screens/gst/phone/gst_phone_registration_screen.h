@@ -81,6 +81,7 @@ class GstPhoneRegistrationScreenState : public ScreenState {
   // A year the user chose on a report: the reports open on it from then on.
   Q_INVOKABLE void reportYearChosen(const QString& fy);
 
+  // The status read on the base's read; a tap's read and a timer's may overlap, the later one counts.
   QCoro::Task<void> refresh();
   QCoro::Task<void> openSheet(GstPlanPick pick, bool failures);
 
@@ -88,9 +89,17 @@ class GstPhoneRegistrationScreenState : public ScreenState {
   void headerChanged();
   void rowChanged();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  void statusSettled() override;
+
  private:
-  GstPhoneDownloadRow row() const { return gstPhoneDownloadRow(failed_, status_, client()); }
-  bool checking() const { return !failed_ && !status_; }
+  // The row shows the last read's outcome until the next one is in (a failed read keeps its "try again"
+  // while it is read again).
+  const GstPhoneDownloadRow& row() const { return shownRow_; }
+  void wordRow();
+  bool checking() const { return !status_ && row().action == GstPhoneDownloadRow::Action::None; }
   QString client() const;
   QDate today() const;
   QCoro::Task<QVariant> openPage(QString id, QVariantMap properties);
@@ -101,10 +110,9 @@ class GstPhoneRegistrationScreenState : public ScreenState {
   GstPhoneDepsPtr deps_;
   GstPhoneOpener opener_;
   std::function<QDate()> today_;
-  std::optional<GstPhoneDownloadStatus> status_;
-  bool failed_ = false;
+  std::optional<GstPhoneDownloadStatus> status_, statusRead_;
+  GstPhoneDownloadRow shownRow_;
   bool openWhenRead_ = false;
   QString chosenYear_;
-  quint64 readsStarted_ = 0, readsShown_ = 0;
   QTimer repoll_;
 };

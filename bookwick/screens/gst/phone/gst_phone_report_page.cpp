@@ -67,7 +67,7 @@ void GstPhoneReportPageState::open(const QString& companyGuid, const QString& re
 QString GstPhoneReportPageState::rangeLabel() const { return gstFyRangeLabel(fy_); }
 
 GstPhoneReportPageState::Body GstPhoneReportPageState::body() const {
-  if (loading_) return Body::Loading;
+  if (status() == Status::Idle || status() == Status::Loading) return Body::Loading;
   if (register_ && register_->notLoaded) return Body::NotDownloaded;
   if (!register_ || !register_->usable()) return Body::Refused;
   return Body::Shown;
@@ -82,28 +82,25 @@ void GstPhoneReportPageState::stop() { setShown(false); }
 
 void GstPhoneReportPageState::reloadRegister() { launchAndLog(load(), kReportLog); }
 
-QCoro::Task<void> GstPhoneReportPageState::load() {
+QCoro::Task<void> GstPhoneReportPageState::load() { co_await reload(); }
+
+QCoro::Task<Json> GstPhoneReportPageState::fetch() {
   QPointer<GstPhoneReportPageState> self(this);
-  const QString year = fy_;
-  loading_ = true;
-  Q_EMIT bodyChanged();
-  GstPhoneRegister read;
+  const quint64 read = currentRequest();
+  GstPhoneRegister taken;
   try {
-    read = co_await gstFetchPhoneRegister(companyGuid_, year, recipientGstin_, route_);
+    taken = co_await gstFetchPhoneRegister(companyGuid_, fy_, recipientGstin_, route_);
   } catch (const std::exception& e) {
     // The detail goes to the log; the page says it plainly.
     vlog::print(kReportLog + QStringLiteral("register read broke: ") + ::errorText(e));
     QString reason = UserMessages::friendly(&e);
     while (reason.endsWith(QLatin1Char('.'))) reason.chop(1);
-    read = GstPhoneRegister::failed(gstPhoneRegisterFetchFailed(reason));
+    taken = GstPhoneRegister::failed(gstPhoneRegisterFetchFailed(reason));
   }
-  // A reply for a year no longer in view, or after the page closed, is dropped.
-  if (!(self && self->isShown()) || self->fy_ != year) co_return;
-  self->register_ = std::move(read);
+  if (!self || !self->isCurrent(read)) co_return Json();
+  self->register_ = std::move(taken);
   co_await self->registerTaken();
-  if (!(self && self->isShown()) || self->fy_ != year) co_return;
-  self->loading_ = false;
-  Q_EMIT self->bodyChanged();
+  co_return Json();
 }
 
 void GstPhoneReportPageState::chooseYear(const QString& fy) {

@@ -88,13 +88,16 @@ class GstPhoneReportPageState : public ScreenState {
  protected:
   // The register taken: the page works out its own figures (a year's on a worker) before the body shows them.
   virtual QCoro::Task<void> registerTaken() { co_return; }
+  // The year's register, read and taken (a failed read is a refusal to show, not a failed page); a reply
+  // for a year no longer in view, or after the page closed, is dropped.
+  QCoro::Task<Json> fetch() override;
+  void statusSettled() override { Q_EMIT bodyChanged(); }
 
   QString companyGuid_, recipientGstin_;
 
  private:
   QString fy_;
   QStringList years_;
-  bool loading_ = true;
   std::optional<GstPhoneRegister> register_;
   CallRoutePtr route_;
   Download download_;

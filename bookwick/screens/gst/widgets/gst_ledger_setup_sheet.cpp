@@ -135,7 +135,7 @@ QString GstLedgerSetupSheetState::whereTheRestAre() const {
 }
 
 QString GstLedgerSetupSheetState::readAgainLabel() const {
-  return reading_ ? QString::fromUtf8("Reading…") : QStringLiteral("Read again from Tally");
+  return reading() ? QString::fromUtf8("Reading…") : QStringLiteral("Read again from Tally");
 }
 
 void GstLedgerSetupSheetState::showNeedYou() {
@@ -195,14 +195,24 @@ QCoro::Task<void> GstLedgerSetupSheetState::answerFlow(int question, QString key
 void GstLedgerSetupSheetState::readAgain() { launchAndLog(readAgainFlow(), QStringLiteral("[gst] ")); }
 
 QCoro::Task<void> GstLedgerSetupSheetState::readAgainFlow() {
-  if (reading_ || !onRefresh_) co_return;
-  reading_ = true;
-  Q_EMIT changed();
-  QPointer<ScreenState> self(this);
-  const Refresh refresh = *onRefresh_;
+  if (reading() || !onRefresh_) co_return;
+  co_await reload();
+}
+
+// The refresh gives the refusal to show, empty on success.
+QCoro::Task<Json> GstLedgerSetupSheetState::fetch() {
+  if (!onRefresh_) co_return Json(std::string());
+  const Refresh refresh = *onRefresh_;  // held here for the call: the sheet may go with its screen
   const QString refused = co_await refresh();
-  if (!stillShown(self)) co_return;
-  reading_ = false;
-  refusal_ = refused;
+  co_return Json(refused.toStdString());
+}
+
+bool GstLedgerSetupSheetState::acceptReply(const Json& reply) {
+  refusal_ = QString::fromStdString(reply.get<std::string>());
+  return true;
+}
+
+void GstLedgerSetupSheetState::statusSettled() {
+  if (status() == Status::Failed) refusal_ = errorText();
   Q_EMIT changed();
 }

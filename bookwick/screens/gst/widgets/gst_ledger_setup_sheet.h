@@ -62,7 +62,8 @@ class GstLedgerSetupSheetState : public ScreenState {
   const gst_recon::GstLedgerSetup& setup() const { return setup_; }
 
   bool showAll() const { return showAll_; }
-  bool reading() const { return reading_; }
+  // "Read again from Tally" is the base's read: reading while it runs.
+  bool reading() const { return status() == Status::Loading; }
   QString refusal() const { return refusal_; }
   QString query() const { return query_; }
   QString countLine() const;
@@ -96,12 +97,16 @@ class GstLedgerSetupSheetState : public ScreenState {
  Q_SIGNALS:
   void changed();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  void statusSettled() override;
+
  private:
   gst_recon::GstLedgerSetup setup_;
   Decide onDecide_;
   std::optional<Refresh> onRefresh_;
   bool showAll_ = false;
-  bool reading_ = false;
   QString refusal_;
   QString query_;
   KeyedListModel<GstSetupQuestionRow>* questionModel_;

@@ -1,6 +1,7 @@
 // The prompt's state: stages and Back, the view signature with its tap guard, the understanding rounds,
 // answers and undo, and draft keeping. The bar and the view groups live in their own files.
 #include "screens/mobile/voucher_prompt/voucher_prompt_screen.h"
+#include "screens/mobile/voucher_prompt/voucher_prompt_screen_parts.h"
 #include "screens/mobile/voucher_prompt/prompt_batch_page.h"
 #include "screens/mobile/voucher_prompt/prompt_bill_settlement.h"
 
@@ -28,39 +29,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString kPrefix = QStringLiteral("[PROMPT] ");
 const QChar kNbsp(0x00A0);
 
-std::optional<QString> textAt(const Json& map, const char* key) {
-  if (!map.is_object() || !map.contains(key) || !map[key].is_string()) return std::nullopt;
-  return json::toQString(map[key]);
-}
-
 QString nullable(const std::optional<QString>& v) { return v ? *v : QStringLiteral("null"); }
-
-Json toJson(const QMap<QString, QString>& map) {
-  Json out = Json::object();
-  for (auto it = map.begin(); it != map.end(); ++it) out[it.key().toStdString()] = json::fromQString(it.value());
-  return out;
-}
-
-QMap<QString, QString> textMap(const Json& value) {
-  QMap<QString, QString> out;
-  if (!value.is_object()) return out;
-  for (auto it = value.begin(); it != value.end(); ++it)
-    if (it->is_string()) out.insert(QString::fromStdString(it.key()), json::toQString(*it));
-  return out;
-}
-
-std::optional<QString> grossOf(const VoucherUnderstanding& r) {
-  const Json totals = r.totals();
-  if (totals.is_object() && totals.contains("gross")) {
-    const Json& g = totals["gross"];
-    if (g.is_string()) return json::toQString(g);
-    if (g.is_number()) return QString::fromStdString(g.dump());
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -369,180 +340,11 @@ void VoucherPromptScreenState::goToTally() {
 
 // ---- the line and dictation ----
 
-bool VoucherPromptScreenState::listensStatus(const QString& s) {
-  return s == QLatin1String("listening") || s == QLatin1String("preparing") || s == QLatin1String("finishing");
-}
-
-bool VoucherPromptScreenState::listening() const { return dictating_ && voice_ && listensStatus(voice_->status()); }
-
-void VoucherPromptScreenState::setWords(const QString& text) {
-  const QString capped = text.left(VoucherUnderstandClient::kMaxTextLength);
-  if (capped == words_) return;
-  words_ = capped;
-  Q_EMIT wordsChanged();
-  wordsChangedListener();
-}
-
-void VoucherPromptScreenState::clearWords() { setWords(QString()); }
-
-void VoucherPromptScreenState::setLocaleId(const QString& id) {
-  localeId_ = id.isEmpty() ? std::nullopt : std::optional<QString>(id);
-  refresh();
-}
-
-QString VoucherPromptScreenState::dictationLanguageLabel(const VoucherVoiceInput* voice,
-                                                         const std::optional<QString>& chosen) {
-  const std::optional<QString> id = chosen ? chosen : (voice ? voice->localeId() : std::nullopt);
-  if (voice && id)
-    for (const auto& l : voice->locales())
-      if (l.id == *id) return QStringLiteral("Speech language: ") + l.name;
-  return QStringLiteral("Speech language");
-}
-
-QCoro::Task<std::optional<QString>> VoucherPromptScreenState::chooseDictationLanguage() {
-  if (!voice_) co_return std::nullopt;
-  QPointer<ScreenState> self(this);
-  QPointer<VoucherVoiceInput> voice(voice_);
-  auto prepare = voice_->prepare(false);
-  const bool ready = co_await std::move(prepare);
-  if (!ready || !stillShown(self) || !voice) co_return std::nullopt;
-  if (voice->locales().empty()) {
-    showToast({QStringLiteral("No speech languages were reported here. Use your keyboard mic, or type it."), nullptr,
-               false, 4000});
-    co_return std::nullopt;
-  }
-  std::vector<PromptFoundRow> rows;
-  for (const VoucherVoiceLocale& l : voice->locales())
-    rows.push_back({QStringLiteral("voice.locale.") + l.id, l.id, l.name, QString()});
-  auto sheet = sheets_->openChoice(QStringLiteral("Speech language"), rows, QString());
-  const std::optional<QString> picked = co_await std::move(sheet);
-  if (!stillShown(self)) co_return std::nullopt;
-  co_return picked;
-}
-
-void VoucherPromptScreenState::chooseLineLanguage() {
-  if (listening()) return;
-  QPointer<ScreenState> self(this);
-  launchAndLog([](VoucherPromptScreenState* me, QPointer<ScreenState> self) -> QCoro::Task<void> {
-    auto choose = me->chooseDictationLanguage();
-    const std::optional<QString> id = co_await std::move(choose);
-    if (!stillShown(self) || !id) co_return;
-    me->setLocaleId(*id);
-  }(this, self), kPrefix);
-}
-
-void VoucherPromptScreenState::wordsChangedListener() {
-  if (dictating_) {
-    liveTimer_.cancel();
-    if (words_ != voiceText_) {
-      dictating_ = false;
-      if (voice_) launchAndLog(voice_->cancel(), kPrefix);
-      saveDraftSoon();
-    }
-    refresh();
-    return;
-  }
-  const QString t = words_.trimmed();
-  if (liveText_ && t == *liveText_) {
-    refresh();
-    return;
-  }
-  liveTimer_.cancel();
-  if (t.size() < 8 || stage_ != Stage::Compose) {
-    if (t.isEmpty()) {
-      liveReading_.reset();
-      liveText_.reset();
-      heardSpans_.clear();
-    }
-    refresh();
-    return;
-  }
-  liveTimer_.start(650ms, [this, t] { launchAndLog(readLive(t), kPrefix); });
-  saveDraftSoon();
-  refresh();
-}
-
-QCoro::Task<void> VoucherPromptScreenState::readLive(QString text) {
-  if (!opening_ || !opening_->client) co_return;
-  QPointer<ScreenState> self(this);
-  const int gen = ++liveGen_;
-  try {
-    auto job = opening_->client->understand(opening_->companyGuid, text);
-    VoucherUnderstanding reply = co_await std::move(job);
-    if (!ScreenState::stillShown(self)) co_return;
-    auto* me = static_cast<VoucherPromptScreenState*>(self.data());
-    if (me->liveGen_ != gen || me->words_.trimmed() != text) co_return;
-    me->liveReading_ = reply;
-    me->liveText_ = text;
-    me->heardSpans_.clear();
-    for (const VoucherHeardSpan& s : reply.heard())
-      if (s.end <= me->words_.size()) me->heardSpans_.append({s.start, s.end});
-    me->heardText_ = me->words_;
-    me->refresh();
-  } catch (...) {
-    // A live read that fails shows nothing; the full read says what went wrong.
-  }
-}
-
-void VoucherPromptScreenState::speak() { launchAndLog(speakFlow(), kPrefix); }
-
-QCoro::Task<void> VoucherPromptScreenState::speakFlow() {
-  if (!voice_) co_return;
-  if (listening()) {
-    auto job = voice_->stop();
-    co_await std::move(job);
-    co_return;
-  }
-  error_.reset();
-  notice_.reset();
-  liveTimer_.cancel();
-  beforeVoice_ = words_;
-  voiceText_ = words_;
-  dictating_ = true;
-  refresh();
-  auto job = voice_->listen(localeId_);
-  co_await std::move(job);
-}
-
-void VoucherPromptScreenState::voiceChanged() {
-  if (!voice_) return;
-  const QString w = voice_->finalWords() ? *voice_->finalWords() : voice_->partialWords();
-  if (sheetVoice_ || !dictating_) {
-    refresh();
-    return;
-  }
-  if (words_ != voiceText_) {
-    dictating_ = false;
-    launchAndLog(voice_->cancel(), kPrefix);
-    saveDraftSoon();
-    return;
-  }
-  if (!w.isEmpty()) {
-    const bool bare = beforeVoice_.isEmpty() || beforeVoice_.back().isSpace();
-    const QString next = beforeVoice_ + (bare ? QString() : QStringLiteral(" ")) + w;
-    voiceText_ = next;
-    if (next != words_) {
-      words_ = next.left(VoucherUnderstandClient::kMaxTextLength);
-      voiceText_ = words_;
-      Q_EMIT wordsChanged();
-    }
-  }
-  const bool now = listening();
-  if (wasListening_ && !now && w.trimmed().isEmpty() && !voice_->error())
-    notice_ = QStringLiteral("Nothing was heard. Tap Speak and say it again, or type it.");
-  wasListening_ = now;
-  if (!now) {
-    dictating_ = false;
-    saveDraftSoon();
-  }
-  refresh();
-}
-
 // ---- rounds ----
 
 QCoro::Task<VoucherUnderstanding> VoucherPromptScreenState::ask(QString text, QMap<QString, QString> answers,
                                                                  bool allowAi) const {
-  auto job = opening_->client->understand(opening_->companyGuid, text, toJson(answers), remoteId_, allowAi);
+  auto job = opening_->client->understand(opening_->companyGuid, text, prompt_screen_parts::toJson(answers), remoteId_, allowAi);
   co_return co_await std::move(job);
 }
 
@@ -550,14 +352,14 @@ void VoucherPromptScreenState::prepareEntry() { launchAndLog([](QPointer<Voucher
     if (!s) co_return;
     auto job = s->understand(true, std::nullopt, true, false);
     co_await std::move(job);
-  }(this), kPrefix); }
+  }(this), prompt_screen_parts::kPrefix); }
 
 void VoucherPromptScreenState::tryAgain() {
   launchAndLog([](QPointer<VoucherPromptScreenState> s) -> QCoro::Task<void> {
     if (!s) co_return;
     auto job = s->understand();
     co_await std::move(job);
-  }(this), kPrefix);
+  }(this), prompt_screen_parts::kPrefix);
 }
 
 QCoro::Task<bool> VoucherPromptScreenState::understand(bool allowAi, std::optional<QString> busyLabel, bool fresh,
@@ -670,7 +472,7 @@ QCoro::Task<bool> VoucherPromptScreenState::understand(bool allowAi, std::option
     me->question_->clearFound();
     me->refresh();
     me->saveDraft();
-    launchAndLog(me->fetchBalance(r), kPrefix);
+    launchAndLog(me->fetchBalance(r), prompt_screen_parts::kPrefix);
     if (!used.isEmpty())
       me->showToast({QStringLiteral("Used your usual: ") + used.join(QStringLiteral(" · ")) +
                          QStringLiteral(". You can change it on the entry."),
@@ -734,11 +536,11 @@ QString VoucherPromptScreenState::contextFor(const QString& id, const std::optio
   if (id == QLatin1String("amount") || id == QLatin1String("bill") || id.startsWith(QLatin1String("bill."))) {
     std::optional<QString> party;
     if (r) {
-      if (const auto p = r->party()) party = textAt(*p, "guid");
+      if (const auto p = r->party()) party = prompt_screen_parts::textAt(*p, "guid");
       if (!party) party = r->partyText();
     }
     std::optional<QString> amount = r ? r->amount() : std::nullopt;
-    if (!amount && r) amount = grossOf(*r);
+    if (!amount && r) amount = prompt_screen_parts::grossOf(*r);
     return nullable(r ? r->kind() : std::nullopt) + QLatin1Char('|') + nullable(party) + QLatin1Char('|') +
            nullable(amount) + QLatin1Char('|') + nullable(r ? r->reference() : std::nullopt);
   }
@@ -748,7 +550,7 @@ QString VoucherPromptScreenState::contextFor(const QString& id, const std::optio
     if (!r) return {};
     const std::vector<Json> items = r->items();
     if (n >= int(items.size())) return {};
-    return nullable(textAt(items[size_t(n)], "sourceText"));
+    return nullable(prompt_screen_parts::textAt(items[size_t(n)], "sourceText"));
   }
   const std::optional<QString> party = r ? r->partyText() : std::nullopt;
   return QStringLiteral("party:") + party.value_or(QString());
@@ -859,408 +661,5 @@ QString VoucherPromptScreenState::shortDate(const QString& iso) {
 
 // ---- answers, edits and undo ----
 
-void VoucherPromptScreenState::restoreAnswer(const QString& id, const std::optional<QString>& value,
-                                             const std::optional<QString>& context,
-                                             const std::optional<QString>& label) {
-  if (value) answers_.insert(id, *value); else answers_.remove(id);
-  if (context) contexts_.insert(id, *context); else contexts_.remove(id);
-  if (label) {
-    labels_.insert(id, *label);
-  } else {
-    labels_.remove(id);
-    labelOrder_.removeAll(id);
-  }
-}
-
-void VoucherPromptScreenState::answer(const QString& id, const QString& value, bool allowAi, const QString& label) {
-  launchAndLog(answerFlow(id, value, allowAi, label.isEmpty() ? std::nullopt : std::optional<QString>(label)), kPrefix);
-}
-
-QCoro::Task<void> VoucherPromptScreenState::answerFlow(QString id, QString value, bool allowAi,
-                                                       std::optional<QString> label) {
-  QString shown;
-  if (id == QLatin1String("date")) {
-    shown = shortDate(value);
-  } else if (label) {
-    shown = *label;
-  } else {
-    bool found = false;
-    if (understanding_)
-      if (const auto q = understanding_->question(); q && q->id == id)
-        for (const auto& o : q->options)
-          if (o.value == value) {
-            shown = o.label;
-            found = true;
-            break;
-          }
-    if (!found) shown = value.section(QLatin1Char('|'), 0, 0);
-  }
-  const auto old = [](const QMap<QString, QString>& m, const QString& k) {
-    return m.contains(k) ? std::optional<QString>(m.value(k)) : std::nullopt;
-  };
-  const std::optional<QString> oldValue = old(answers_, id), oldContext = old(contexts_, id),
-                               oldLabel = old(labels_, id);
-  const QStringList oldAsked = asked_;
-  answers_.insert(id, value);
-  contexts_.insert(id, contextFor(id, understanding_));
-  if (!labels_.contains(id)) labelOrder_ << id;
-  labels_.insert(id, shown);
-  asked_.removeOne(id);
-  asked_ << id;
-  keptNote_.reset();
-  undo_ = nullptr;
-  sending_ = value;
-  refresh();
-  QPointer<ScreenState> self(this);
-  auto round = understand(allowAi);
-  const bool ok = co_await std::move(round);
-  if (ok || !ScreenState::stillShown(self)) co_return;
-  auto* me = static_cast<VoucherPromptScreenState*>(self.data());
-  me->restoreAnswer(id, oldValue, oldContext, oldLabel);
-  me->asked_ = oldAsked;
-  me->refresh();
-}
-
-QCoro::Task<void> VoucherPromptScreenState::answerMany(QMap<QString, QString> values, QMap<QString, QString> labels) {
-  if (values.isEmpty()) co_return;
-  const auto answers = answers_;
-  const auto contexts = contexts_;
-  const auto labelsBefore = labels_;
-  const auto order = labelOrder_;
-  const auto asked = asked_;
-  const auto groups = answerGroups_;
-  const QStringList ids = values.keys();
-  for (const QString& id : ids) {
-    answers_.insert(id, values.value(id));
-    contexts_.insert(id, contextFor(id, understanding_));
-    if (!labels_.contains(id)) labelOrder_ << id;
-    labels_.insert(id, labels.value(id, values.value(id)));
-    asked_.removeOne(id);
-    asked_ << id;
-    answerGroups_.insert(id, ids);
-  }
-  keptNote_.reset();
-  undo_ = nullptr;
-  sending_ = QStringLiteral("__page");
-  refresh();
-  QPointer<ScreenState> self(this);
-  auto round = understand();
-  const bool ok = co_await std::move(round);
-  if (ok || !ScreenState::stillShown(self)) co_return;
-  auto* me = static_cast<VoucherPromptScreenState*>(self.data());
-  me->answers_ = answers;
-  me->contexts_ = contexts;
-  me->labels_ = labelsBefore;
-  me->labelOrder_ = order;
-  me->asked_ = asked;
-  me->answerGroups_ = groups;
-  me->refresh();
-}
-
-QCoro::Task<bool> VoucherPromptScreenState::edit(QString key, QString value, QString message, QString rowKey,
-                                                 ReadCheck read, VerifyCheck verify) {
-  QMap<QString, QString> values;
-  values.insert(key, value);
-  auto job = editMany(std::move(values), std::move(message), std::move(rowKey), std::move(read), std::move(verify));
-  co_return co_await std::move(job);
-}
-
-QCoro::Task<bool> VoucherPromptScreenState::editMany(QMap<QString, QString> values, QString message, QString rowKey,
-                                                     ReadCheck read, VerifyCheck verify) {
-  const std::optional<VoucherUnderstanding> before = understanding_;
-  const auto answers = answers_;
-  const auto contexts = contexts_;
-  const auto labels = labels_;
-  const auto order = labelOrder_;
-  for (auto it = values.begin(); it != values.end(); ++it) {
-    answers_.insert(it.key(), it.value());
-    contexts_.insert(it.key(), contextFor(it.key(), before));
-  }
-  static const QRegularExpression narration(QStringLiteral("^(?:then\\.)?detail\\.narration\\."));
-  static const QRegularExpression amount(QStringLiteral("^acct\\.\\d+\\.amount$"));
-  bool allNarration = true, allAmounts = true;
-  for (const QString& k : values.keys()) {
-    if (!narration.match(k).hasMatch()) allNarration = false;
-    if (k != QLatin1String("roundOff") && !amount.match(k).hasMatch()) allAmounts = false;
-  }
-  const bool allowAi = !(values.isEmpty() || allNarration || allAmounts);
-  QPointer<ScreenState> self(this);
-  auto round = understand(allowAi, QStringLiteral("Updating the entry"));
-  const bool ok = co_await std::move(round);
-  if (!ScreenState::stillShown(self)) co_return false;
-  auto* me = static_cast<VoucherPromptScreenState*>(self.data());
-  if (!ok) {
-    me->answers_ = answers;
-    me->refresh();
-    co_return false;
-  }
-  const VoucherUnderstanding after = *me->understanding_;
-  const std::optional<QString> refused = verify ? verify(after) : std::nullopt;
-  if (refused) {
-    me->answers_ = answers;
-    me->contexts_ = contexts;
-    me->understanding_ = before;
-    me->error_.reset();
-    me->refresh();
-    me->saveDraft();
-    me->showToast({*refused, nullptr, true});
-    co_return false;
-  }
-  if (read && before && read(*before) == read(after)) {
-    me->answers_ = answers;
-    me->contexts_ = contexts;
-    me->showToast({QStringLiteral("That change did not go through. Tap Change my line and change it there."), nullptr,
-                   true});
-    co_return false;
-  }
-  me->flashRow(rowKey);
-  const std::optional<QString> wasGross = before ? grossOf(*before) : std::nullopt;
-  me->wasTotal_ = wasGross && wasGross != grossOf(after) ? wasGross : std::nullopt;
-  me->changeLines_.removeAll(message);
-  me->changeLines_ << message;
-  const std::function<void()> undo = [me, message, answers, contexts, labels, order, allowAi] {
-    me->changeLines_.removeAll(message);
-    me->itemNotes_.clear();
-    me->wasTotal_.reset();
-    me->answers_ = answers;
-    me->contexts_ = contexts;
-    me->labels_ = labels;
-    me->labelOrder_ = order;
-    me->undo_ = nullptr;
-    me->hideToast();
-    launchAndLog([](QPointer<VoucherPromptScreenState> s, bool ai) -> QCoro::Task<void> {
-      if (!s) co_return;
-      auto job = s->understand(ai, QStringLiteral("Putting it back"));
-      co_await std::move(job);
-    }(me, allowAi), kPrefix);
-  };
-  if (after.question()) {
-    me->undo_ = undo;
-    me->hideToast();
-  } else {
-    me->undo_ = nullptr;
-    me->showToast({message, undo, false});
-  }
-  me->refresh();
-  co_return true;
-}
-
-void VoucherPromptScreenState::runUndo() {
-  if (!undo_) return;
-  const auto undo = undo_;
-  undo();
-}
-
-void VoucherPromptScreenState::undoLastAnswer() {
-  if (asked_.isEmpty()) {
-    stage_ = Stage::Compose;
-    refresh();
-    return;
-  }
-  const QString last = asked_.takeLast();
-  const QStringList group = answerGroups_.contains(last) ? answerGroups_.value(last) : QStringList{last};
-  for (const QString& id : group) {
-    asked_.removeAll(id);
-    answers_.remove(id);
-    contexts_.remove(id);
-    labels_.remove(id);
-    labelOrder_.removeAll(id);
-    answerGroups_.remove(id);
-    if (autoPicked_.remove(id)) noAutoPick_.insert(id);
-  }
-  launchAndLog([](QPointer<VoucherPromptScreenState> s) -> QCoro::Task<void> {
-    if (!s) co_return;
-    auto job = s->understand(true, QStringLiteral("Going back"));
-    co_await std::move(job);
-  }(this), kPrefix);
-}
-
-QCoro::Task<bool> VoucherPromptScreenState::rewrite(QString line, QString busyLabel, QString doneMessage,
-                                                    QString rowKey) {
-  const QString old = words_.trimmed();
-  words_ = line;
-  Q_EMIT wordsChanged();
-  QPointer<ScreenState> self(this);
-  auto round = understand(true, busyLabel, true, true);
-  const bool ok = co_await std::move(round);
-  if (!ScreenState::stillShown(self)) co_return false;
-  auto* me = static_cast<VoucherPromptScreenState*>(self.data());
-  if (!ok) {
-    me->words_ = old;
-    Q_EMIT me->wordsChanged();
-    me->refresh();
-    co_return false;
-  }
-  me->flashRow(rowKey);
-  me->itemNotes_.clear();
-  me->wasTotal_.reset();
-  const std::function<void()> undo = [me, old] {
-    me->words_ = old;
-    Q_EMIT me->wordsChanged();
-    me->undo_ = nullptr;
-    me->hideToast();
-    launchAndLog([](QPointer<VoucherPromptScreenState> s) -> QCoro::Task<void> {
-      if (!s) co_return;
-      auto job = s->understand(true, QStringLiteral("Putting it back"), true, true);
-      co_await std::move(job);
-    }(me), kPrefix);
-  };
-  if (me->understanding_ && me->understanding_->question()) {
-    me->undo_ = undo;
-    me->hideToast();
-  } else {
-    me->undo_ = nullptr;
-    me->showToast({doneMessage, undo, false});
-  }
-  me->refresh();
-  co_return true;
-}
-
-std::optional<std::pair<qint64, qint64>> VoucherPromptScreenState::lineSpan(int index) const {
-  if (!understanding_ || index < 0) return std::nullopt;
-  const std::vector<Json> items = understanding_->items();
-  if (index >= int(items.size())) return std::nullopt;
-  QString needle;
-  for (const QChar c : textAt(items[size_t(index)], "sourceText").value_or(QString()))
-    if (!c.isSpace()) needle += c.toLower();
-  if (needle.isEmpty()) return std::nullopt;
-  QString compact;
-  QList<qint64> at;
-  for (qint64 i = 0; i < words_.size(); ++i) {
-    if (words_[i].isSpace()) continue;
-    at << i;
-    compact += words_[i].toLower();
-  }
-  const qsizetype found = compact.indexOf(needle);
-  if (found < 0) return std::nullopt;
-  return std::pair<qint64, qint64>{at[found], at[found + needle.size() - 1] + 1};
-}
-
-QCoro::Task<void> VoucherPromptScreenState::removeLine(int index) {
-  const auto span = lineSpan(index);
-  if (!span) co_return;
-  wasNotes_.clear();
-  const QString line = words_;
-  static const QRegularExpression joiner(QStringLiteral("(\\s*(,|and|&|\\+)\\s*)$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-  const QString head = line.left(span->first);
-  const auto m = joiner.match(head);
-  const qsizetype cut = m.hasMatch() ? m.capturedStart(1) : span->first;
-  static const QRegularExpression runs(QStringLiteral("\\s{2,}"));
-  QString joined = line.left(cut) + line.mid(span->second);
-  const QString next = joined.replace(runs, QStringLiteral(" ")).trimmed();
-  QString name = QStringLiteral("The item");
-  const std::vector<Json> items = understanding_->items();
-  if (const Json& it = items[size_t(index)]; it.contains("item") && it["item"].is_object())
-    if (const auto n = textAt(it["item"], "name")) name = *n;
-  auto job = rewrite(next, QStringLiteral("Taking it out"), name + QStringLiteral(" taken out."),
-                     QStringLiteral("totals"));
-  co_await std::move(job);
-}
-
-QCoro::Task<void> VoucherPromptScreenState::addLine(QString addedWords) {
-  const QString added = addedWords.trimmed();
-  if (added.isEmpty()) co_return;
-  wasNotes_.clear();
-  const QString line = words_.trimmed();
-  const int count = understanding_ ? int(understanding_->items().size()) : 0;
-  auto job = rewrite(line + QStringLiteral(", ") + added, QStringLiteral("Adding it"),
-                     QStringLiteral("Line added."), QStringLiteral("item.%1").arg(count));
-  co_await std::move(job);
-}
-
 // ---- draft keeping ----
 
-QString VoucherPromptScreenState::draftKey() const {
-  return QStringLiteral("voucher_prompt.draft.") + (opening_ ? opening_->companyGuid : QString());
-}
-
-std::optional<QString> VoucherPromptScreenState::requestedTotal() const {
-  if (!detailDrafts_.contains(QStringLiteral("billTotal"))) return std::nullopt;
-  return detailDrafts_.value(QStringLiteral("billTotal")).value(QStringLiteral("value"));
-}
-
-void VoucherPromptScreenState::saveDraft() {
-  if (!opening_ || opening_->companyGuid.isEmpty()) return;
-  try {
-    const QString line = words_.trimmed();
-    if (line.isEmpty()) {
-      PreferencesStore::instance().remove(draftKey());
-      return;
-    }
-    Json record = Json::object();
-    record["text"] = json::fromQString(line);
-    record["answers"] = toJson(answers_);
-    record["labels"] = toJson(labels_);
-    record["context"] = toJson(contexts_);
-    Json asked = Json::array();
-    for (const QString& id : asked_) asked.push_back(json::fromQString(id));
-    record["asked"] = asked;
-    if (const auto total = requestedTotal()) record["billTotalDraft"] = json::fromQString(*total);
-    record["at"] = json::fromQString(Clock::instance().nowUtc().toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")));
-    PreferencesStore::instance().setValue(draftKey(), QString::fromStdString(record.dump()));
-  } catch (...) {
-    // A draft that cannot be written is simply not kept.
-  }
-}
-
-void VoucherPromptScreenState::saveDraftSoon() {
-  draftTimer_.start(800ms, [this] { saveDraft(); });
-}
-
-void VoucherPromptScreenState::loadDraft() {
-  if (!opening_ || opening_->companyGuid.isEmpty()) return;
-  try {
-    const std::optional<QString> stored = PreferencesStore::instance().text(draftKey());
-    if (!stored) return;
-    const Json record = Json::parse(stored->toStdString());
-    if (!record.is_object()) return;
-    const auto text = textAt(record, "text");
-    if (!text || text->trimmed().isEmpty()) return;
-    if (!words_.isEmpty()) return;
-    savedDraft_ = record;
-    refresh();
-  } catch (...) {
-    // A draft that cannot be read is not offered.
-  }
-}
-
-void VoucherPromptScreenState::resumeDraft() {
-  if (!savedDraft_) return;
-  const Json record = *savedDraft_;
-  savedDraft_.reset();
-  words_ = textAt(record, "text").value_or(QString());
-  Q_EMIT wordsChanged();
-  answers_ = textMap(record.value("answers", Json()));
-  labels_ = textMap(record.value("labels", Json()));
-  labelOrder_ = labels_.keys();
-  contexts_ = textMap(record.value("context", Json()));
-  asked_.clear();
-  if (record.contains("asked") && record["asked"].is_array())
-    for (const Json& id : record["asked"])
-      if (id.is_string()) asked_ << json::toQString(id);
-  if (const auto total = textAt(record, "billTotalDraft"))
-    detailDrafts_.insert(QStringLiteral("billTotal"), {{QStringLiteral("value"), *total}});
-  readText_ = words_.trimmed();
-  refresh();
-  launchAndLog([](QPointer<VoucherPromptScreenState> s) -> QCoro::Task<void> {
-    if (!s) co_return;
-    auto job = s->understand(true, QStringLiteral("Opening your last entry"));
-    co_await std::move(job);
-  }(this), kPrefix);
-}
-
-void VoucherPromptScreenState::discardDraft() {
-  savedDraft_.reset();
-  clearDraft();
-  refresh();
-}
-
-void VoucherPromptScreenState::clearDraft() {
-  draftTimer_.cancel();
-  if (!opening_ || opening_->companyGuid.isEmpty()) return;
-  try {
-    PreferencesStore::instance().remove(draftKey());
-  } catch (...) {
-  }
-}
