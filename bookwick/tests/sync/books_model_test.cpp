@@ -492,6 +492,29 @@ TEST_F(BooksModelAgrees, ALedgerDeletedInAnyFormIsLeftOutOfTheLedgersAndTheirFig
   EXPECT_DOUBLE_EQ(cloud_standin::homeSalesSummary(conn(), period, {})["summary"].value("net_sales", -1.0), 1000.0);
 }
 
+// The same for the ledgers the sales and purchase snapshots list and the tax ledgers a voucher reading offers:
+// a deleted flag in any form (any non-zero number too) leaves the ledger out; false, 0 and "No" keep it.
+TEST_F(BooksModelAgrees, ALedgerDeletedInAnyFormIsLeftOutOfTheSnapshotAndTaxLedgers) {
+  uploadDeepBooks();
+  const std::vector<std::pair<std::string, Json>> forms = {{"true", Json(true)}, {"Yes", Json("Yes")}, {"one", Json(1)},
+                                                           {"two", Json(2)},     {"half", Json(0.5)}, {"false", Json(false)},
+                                                           {"zero", Json(0)},    {"No", Json("No")}};
+  const std::set<std::string> kept = {"false", "zero", "No"};
+  Json ledgers = Json::array();
+  for (const auto& [tag, flag] : forms)
+    ledgers.push_back({{"ledger_guid", "L-tax-" + tag}, {"name", "CGST " + tag}, {"parent", "Duties & Taxes"},
+                       {"gst_duty_head", "CGST"}, {"is_deleted", flag}});
+  handle("ledgers", Json{{"rows", ledgers}});
+  const cloud_standin::revenue_books::Company company(conn(), kCompany);
+  std::set<std::string> offered;
+  for (const auto& t : cloud_standin::voucher_prompt_rows::taxLedgersOf(conn(), kCompany, "CGST", {})) offered.insert(t.name.toStdString());
+  for (const auto& [tag, flag] : forms) {
+    const std::string name = "CGST " + tag;
+    EXPECT_EQ(company.byName.count(name) == 1, kept.count(tag) == 1) << "snapshot ledgers, is_deleted " << flag.dump();
+    EXPECT_EQ(offered.count(name) == 1, kept.count(tag) == 1) << "tax ledgers, is_deleted " << flag.dump();
+  }
+}
+
 // The readers every route reads the stored rows through give the vouchers that count and the masters that
 // stand, and are planned as the reads written out over the table: inlined, on its indexes, the identities
 // compared in the table's own order.
@@ -600,27 +623,6 @@ TEST_F(BooksModelAgrees, ACreditorDeletedInAnyFormLeavesThePartyOnOneSide) {
   std::vector<std::string> labels;
   for (const Json& r : both["rows"]) labels.push_back(r["label"].get<std::string>());
   EXPECT_EQ(labels, std::vector<std::string>{"Twin 1 Dr"}) << both.dump();
-// The same for the ledgers the sales and purchase snapshots list and the tax ledgers a voucher reading offers:
-// a deleted flag in any form (any non-zero number too) leaves the ledger out; false, 0 and "No" keep it.
-TEST_F(BooksModelAgrees, ALedgerDeletedInAnyFormIsLeftOutOfTheSnapshotAndTaxLedgers) {
-  uploadDeepBooks();
-  const std::vector<std::pair<std::string, Json>> forms = {{"true", Json(true)}, {"Yes", Json("Yes")}, {"one", Json(1)},
-                                                           {"two", Json(2)},     {"half", Json(0.5)}, {"false", Json(false)},
-                                                           {"zero", Json(0)},    {"No", Json("No")}};
-  const std::set<std::string> kept = {"false", "zero", "No"};
-  Json ledgers = Json::array();
-  for (const auto& [tag, flag] : forms)
-    ledgers.push_back({{"ledger_guid", "L-tax-" + tag}, {"name", "CGST " + tag}, {"parent", "Duties & Taxes"},
-                       {"gst_duty_head", "CGST"}, {"is_deleted", flag}});
-  handle("ledgers", Json{{"rows", ledgers}});
-  const cloud_standin::revenue_books::Company company(conn(), kCompany);
-  std::set<std::string> offered;
-  for (const auto& t : cloud_standin::voucher_prompt_rows::taxLedgersOf(conn(), kCompany, "CGST", {})) offered.insert(t.name.toStdString());
-  for (const auto& [tag, flag] : forms) {
-    const std::string name = "CGST " + tag;
-    EXPECT_EQ(company.byName.count(name) == 1, kept.count(tag) == 1) << "snapshot ledgers, is_deleted " << flag.dump();
-    EXPECT_EQ(offered.count(name) == 1, kept.count(tag) == 1) << "tax ledgers, is_deleted " << flag.dump();
-  }
 }
 
 TEST_F(BooksModelAgrees, ALoopInTheGroupTreeIsRefusedByEveryRouteWithASentence) {
