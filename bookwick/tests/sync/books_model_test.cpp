@@ -600,6 +600,8 @@ TEST_F(BooksModelAgrees, ACreditorDeletedInAnyFormLeavesThePartyOnOneSide) {
   std::vector<std::string> labels;
   for (const Json& r : both["rows"]) labels.push_back(r["label"].get<std::string>());
   EXPECT_EQ(labels, std::vector<std::string>{"Twin 1 Dr"}) << both.dump();
+}
+
 // The same for the ledgers the sales and purchase snapshots list and the tax ledgers a voucher reading offers:
 // a deleted flag in any form (any non-zero number too) leaves the ledger out; false, 0 and "No" keep it.
 TEST_F(BooksModelAgrees, ALedgerDeletedInAnyFormIsLeftOutOfTheSnapshotAndTaxLedgers) {
