@@ -77,7 +77,7 @@ GstThemed {
                 visible: viewState.error !== ""
                 width: parent.width
                 text: viewState.error
-                onClose: function() { viewState.dismissError() }
+                onClosed: viewState.dismissError()
             }
         }
 

@@ -4,12 +4,12 @@ import Velmora.WorkspaceKit
 import Velmora.Gst
 
 // The hub's error box: the danger-tinted box with the sentence and a small close button.
-//   text; onClose (function).
+//   text; closed() on a tap on the close button.
 Rectangle {
     id: note
     objectName: "gstHubError"
     property string text
-    property var onClose: null
+    signal closed()
     readonly property real s: AppTypography.scale
     implicitHeight: Math.max(closeButton.height, message.implicitHeight) + 20
     radius: 10
@@ -44,6 +44,6 @@ Rectangle {
         width: 28
         height: 28
         WsIcon { anchors.centerIn: parent; name: "close"; size: 14; color: GstTheme.mutedText }
-        TapHandler { onTapped: if (typeof note.onClose === "function") note.onClose() }
+        TapHandler { onTapped: note.closed() }
     }
 }

@@ -348,6 +348,6 @@ GstHubPanel {
         visible: picker.hub && picker.hub.error !== ""
         width: parent.width
         text: picker.hub ? picker.hub.error : ""
-        onClose: function() { picker.hub.dismissError() }
+        onClosed: picker.hub.dismissError()
     }
 }

@@ -120,7 +120,7 @@ Popup {
                 hidden: !viewState.showing
                 withEye: true
                 enabled: !viewState.saving
-                onEyeTap: function() { viewState.toggleShowing() }
+                onEyeTapped: viewState.toggleShowing()
                 onEdited: function(t) { viewState.apiKey = t }
             }
             GstField {
@@ -131,7 +131,7 @@ Popup {
                 hidden: !viewState.showing
                 enabled: !viewState.saving
                 onEdited: function(t) { viewState.apiSecret = t }
-                onSubmitted: function() { if (!viewState.saving) viewState.save() }
+                onSubmitted: if (!viewState.saving) viewState.save()
             }
             VText {
                 width: parent.width
@@ -155,8 +155,9 @@ Popup {
                 busy: viewState.saving
                 confirmName: "gstApiKeySave"
                 cancelName: "gstApiKeyCancel"
-                onConfirm: function() { viewState.save() }
-                onCancel: function() { viewState.cancelSheet() }
+                confirmActive: true
+                onConfirmed: viewState.save()
+                onCancelled: viewState.cancelSheet()
             }
         }
     }

@@ -101,7 +101,7 @@ BottomSheet {
                         title: "Username and password"
                         line: "We sign in for you. Nothing to do at download time."
                         chosen: !viewState.otp
-                        onTap: function() { viewState.chooseMode(GstCompanySheetState.Portal) }
+                        onTapped: viewState.chooseMode(GstCompanySheetState.Portal)
                     }
                     GstModeCard {
                         id: otpCard
@@ -111,7 +111,7 @@ BottomSheet {
                         title: "One-time code"
                         line: "No password kept. You type a code each time you download."
                         chosen: viewState.otp
-                        onTap: function() { viewState.chooseMode(GstCompanySheetState.Otp) }
+                        onTapped: viewState.chooseMode(GstCompanySheetState.Otp)
                     }
                 }
                 GstField {
@@ -139,9 +139,9 @@ BottomSheet {
                     hidden: !viewState.passwordShown
                     withEye: true
                     enabled: !viewState.saving
-                    onEyeTap: function() { viewState.togglePassword() }
+                    onEyeTapped: viewState.togglePassword()
                     onEdited: function(t) { viewState.password = t }
-                    onSubmitted: function() { if (!viewState.saving) viewState.save() }
+                    onSubmitted: if (!viewState.saving) viewState.save()
                 }
                 VText {
                     objectName: "gstCompanyError"
@@ -158,8 +158,9 @@ BottomSheet {
                     busy: viewState.saving
                     confirmName: "gstCompanySave"
                     cancelName: "gstCompanyCancel"
-                    onConfirm: function() { viewState.save() }
-                    onCancel: function() { viewState.cancelSheet() }
+                    confirmActive: true
+                    onConfirmed: viewState.save()
+                    onCancelled: viewState.cancelSheet()
                 }
             }
         }

@@ -96,7 +96,7 @@ Popup {
                 fieldName: "gstDeleteConfirmField"
                 text: viewState.typed
                 onEdited: function(t) { viewState.typed = t }
-                onSubmitted: function() { viewState.confirm() }
+                onSubmitted: viewState.confirm()
             }
             GstSheetActions {
                 width: parent.width
@@ -104,8 +104,9 @@ Popup {
                 danger: true
                 confirmName: "gstDeleteConfirm"
                 cancelName: "gstDeleteCancel"
-                onConfirm: viewState.ok ? function() { viewState.confirm() } : null
-                onCancel: function() { viewState.cancelDialog() }
+                confirmActive: viewState.ok
+                onConfirmed: viewState.confirm()
+                onCancelled: viewState.cancelDialog()
             }
         }
     }

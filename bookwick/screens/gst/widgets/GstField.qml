@@ -5,10 +5,10 @@ import Velmora.WorkspaceKit
 import Velmora.Gst
 
 // A labelled one-line field of the GST sheets, with no autocorrection or suggestions.
-//   label; text (the state owns it: set it, and hear edits through onEdited); placeholder; hint (the line
-//   under it; empty: none); hidden (characters drawn as "•"); withEye (a trailing eye button that calls onEyeTap;
-//   its icon is the crossed eye while the characters show); onEdited (function(text)); onSubmitted
-//   (function(), the Enter key; null: Enter does nothing); fieldName (the text field's objectName).
+//   label; text (the state owns it: set it, and hear edits through edited(text)); placeholder; hint (the line
+//   under it; empty: none); hidden (characters drawn as "•"); withEye (a trailing eye button that sends eyeTapped();
+//   its icon is the crossed eye while the characters show); submitted()
+//   on the Enter key; fieldName (the text field's objectName).
 Column {
     id: field
     property string label
@@ -17,9 +17,9 @@ Column {
     property string hint
     property bool hidden: false
     property bool withEye: false
-    property var onEyeTap: null
-    property var onEdited: null
-    property var onSubmitted: null
+    signal eyeTapped()
+    signal edited(string text)
+    signal submitted()
     property alias fieldName: input.objectName
     readonly property alias input: input
     spacing: 6
@@ -53,9 +53,9 @@ Column {
         topPadding: 10
         bottomPadding: 10
         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase | Qt.ImhSensitiveData
-        onTextEdited: if (field.onEdited) field.onEdited(text)
-        Keys.onReturnPressed: if (field.onSubmitted) field.onSubmitted()
-        Keys.onEnterPressed: if (field.onSubmitted) field.onSubmitted()
+        onTextEdited: field.edited(text)
+        Keys.onReturnPressed: field.submitted()
+        Keys.onEnterPressed: field.submitted()
         background: Rectangle {
             radius: 10
             color: input.enabled ? AppColors.surface : AppColors.pillBg
@@ -74,7 +74,7 @@ Column {
             width: 30
             height: 30
             radius: 15
-            onClicked: if (field.onEyeTap) field.onEyeTap()
+            onClicked: field.eyeTapped()
             WsIcon {
                 anchors.centerIn: parent
                 name: field.hidden ? "visibility" : "visibility-off"

@@ -50,7 +50,7 @@ Popup {
                 hidden: true
                 text: dialog.settingsState ? dialog.settingsState.key : ""
                 onEdited: function(text) { if (dialog.settingsState) dialog.settingsState.key = text }
-                onSubmitted: function() { dialog.finish(true) }
+                onSubmitted: dialog.finish(true)
             }
             Rectangle { width: parent.width; height: 1; color: AppColors.divider }
             VText {
@@ -98,8 +98,9 @@ Popup {
                 confirmLabel: "Save"
                 confirmName: "gstSettingsSave"
                 cancelName: "gstSettingsCancel"
-                onConfirm: function() { dialog.finish(true) }
-                onCancel: function() { dialog.finish(false) }
+                confirmActive: true
+                onConfirmed: dialog.finish(true)
+                onCancelled: dialog.finish(false)
             }
         }
     }

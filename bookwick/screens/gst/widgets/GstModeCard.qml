@@ -5,13 +5,13 @@ import Velmora.Gst
 
 // One way of signing in, as a card with a radio mark: the chosen one has a filled mark, an accent border
 // and a faint accent tint.
-//   title; line; chosen; onTap (function; null: taps ignored).
+//   title; line; chosen; tapped() on a tap.
 Rectangle {
     id: card
     property string title
     property string line
     property bool chosen: false
-    property var onTap: null
+    signal tapped()
     readonly property real s: AppTypography.scale
     implicitHeight: texts.implicitHeight + 28
     radius: 12
@@ -63,7 +63,6 @@ Rectangle {
     WsInkSurface {
         anchors.fill: parent
         radius: card.radius
-        enabled: typeof card.onTap === "function"
-        onClicked: card.onTap()
+        onClicked: card.tapped()
     }
 }

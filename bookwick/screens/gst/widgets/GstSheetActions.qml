@@ -5,21 +5,22 @@ import Velmora.Gst
 
 // The GST sheets' buttons, at the right end: a text button (Cancel) and a filled one. While busy both are
 // disabled and the filled one shows a small white ring in place of its label.
-//   confirmLabel; cancelLabel ("Cancel"); onConfirm (function; null: the filled button is disabled);
-//   onCancel (function); busy; danger (the filled button in the danger colour); confirmName, cancelName.
+//   confirmLabel; cancelLabel ("Cancel"); confirmActive (false: the filled button is disabled);
+//   confirmed() and cancelled() on the taps; busy; danger (the filled button in the danger colour); confirmName, cancelName.
 Item {
     id: actions
     property string confirmLabel
     property string cancelLabel: "Cancel"
-    property var onConfirm: null
-    property var onCancel: null
+    property bool confirmActive: false
+    signal confirmed()
+    signal cancelled()
     property bool busy: false
     property bool danger: false
     property string confirmName: "gstSheetConfirm"
     property string cancelName: "gstSheetCancel"
     readonly property real s: AppTypography.scale
     readonly property color accent: AccentScope.scoped ? AccentScope.color : WsPaint.accent
-    readonly property bool confirmLive: typeof onConfirm === "function" && !busy
+    readonly property bool confirmLive: confirmActive && !busy
     implicitWidth: cancel.width + 10 + confirm.width
     implicitHeight: Math.max(cancel.height, confirm.height)
 
@@ -33,7 +34,7 @@ Item {
         x: confirm.x - 10 - width
         anchors.verticalCenter: parent.verticalCenter
         opacity: enabled ? 1 : 0.5
-        onClicked: if (actions.onCancel) actions.onCancel()
+        onClicked: actions.cancelled()
         VText {
             id: cancelText
             anchors.centerIn: parent
@@ -78,7 +79,7 @@ Item {
             anchors.fill: parent
             radius: parent.radius
             enabled: confirm.live
-            onClicked: actions.onConfirm()
+            onClicked: actions.confirmed()
         }
     }
 }
