@@ -4,13 +4,14 @@ import Velmora.OnboardingKit
 
 // A centred line of faint lead text followed by a brand-blue link ("Already have an account? Sign in");
 // when the line is too narrow the link goes under the lead text, still centred.
-//   lead; linkText; onLink (function, may be null: the link shows and does nothing); size; leadColor and
+//   lead; linkText; linkActive (false: the link shows and does nothing; a tap sends linkTapped()); size; leadColor and
 //   linkColor (the set-up palette's faint grey and brand blue by default).
 Item {
     id: line
     property string lead: ""
     property string linkText: ""
-    property var onLink: null
+    property bool linkActive: false
+    signal linkTapped()
     property real size: 13.5
     property color leadColor: Onb.faint
     property color linkColor: Onb.brandInk
@@ -38,7 +39,8 @@ Item {
         x: line.oneLine ? leadText.x + leadText.width : (line.width - width) / 2
         y: line.oneLine ? (line.height - height) / 2 : leadText.height
         label: line.linkText
-        onTap: line.onLink
+        tapActive: line.linkActive
+        onTapped: line.linkTapped()
         color: line.linkColor
         size: line.size
     }

@@ -5,15 +5,16 @@ import Velmora.WorkspaceKit
 
 // The top bar of a phone step: padded 20 left and right and 2 at the top; a round back button (only with
 // a back action), the title in the remaining width, and trailing items at the end.
-//   title; onBack (function, may be null: no button and no gap); trailing (items, optional); ink, chipFill
+//   title; backActive (false: no button and no gap; a tap on the button sends backTapped()); trailing (items, optional); ink, chipFill
 //   and chipEdge (the title and arrow, the back button's fill and edge: the set-up palette's by default);
 //   backIcon, backName and backKey (the button's icon, spoken name and objectName: a back arrow by default).
 Item {
     id: bar
     property string title: ""
-    property var onBack: null
+    property bool backActive: false
+    signal backTapped()
     property alias trailing: trailingSlot.data
-    readonly property bool hasBack: typeof onBack === "function"
+    readonly property bool hasBack: backActive
     property color ink: Onb.ink
     property color chipFill: Onb.surface
     property color chipEdge: Onb.border
@@ -50,7 +51,7 @@ Item {
             ink: bar.ink
             enabled: bar.hasBack
             Accessible.name: bar.backName
-            onClicked: if (bar.hasBack) bar.onBack()
+            onClicked: if (bar.hasBack) bar.backTapped()
         }
     }
     OnbText {

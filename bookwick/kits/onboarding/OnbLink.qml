@@ -5,14 +5,15 @@ import Velmora.WorkspaceKit
 
 // A text link of the set-up kit: the label at `size`, weight 600, in `color`, with 6 of padding on every
 // side and a tap highlight rounded 6.
-//   label; onTap (function, may be null: the link still shows and does nothing); color; size.
+//   label; tapActive (false: the link still shows and does nothing; a tap sends tapped()); color; size.
 Item {
     id: link
     property string label: ""
-    property var onTap: null
+    property bool tapActive: false
+    signal tapped()
     property color color: Onb.brandInk
     property real size: 13
-    readonly property bool active: typeof onTap === "function"
+    readonly property bool active: tapActive
     implicitWidth: labelText.implicitWidth + 12
     implicitHeight: labelText.implicitHeight + 12
 
@@ -22,7 +23,7 @@ Item {
         radius: 6
         ink: link.color
         enabled: link.active
-        onClicked: if (link.active) link.onTap()
+        onClicked: if (link.active) link.tapped()
     }
     OnbText {
         id: labelText

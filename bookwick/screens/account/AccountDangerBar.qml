@@ -4,12 +4,13 @@ import Velmora.Account
 
 // The bar pinned at the foot of an account page with one full-width red button (at most `maxWidth`
 // wide, centred); while busy a small white spinner stands in place of its label.
-//   label (text); onTap (function, optional: absent draws the button disabled); busy (bool);
+//   label (text); tapActive (false draws the button disabled); tapped() on a tap; busy (bool);
 //   buttonName (the button's objectName); maxWidth (number, 640).
 Rectangle {
     id: bar
     property string label: ""
-    property var onTap: null
+    property bool tapActive: false
+    signal tapped()
     property bool busy: false
     property string buttonName: "accountDangerButton"
     property real maxWidth: 640
@@ -32,7 +33,7 @@ Rectangle {
         color: AppColors.dangerFg
         label: bar.busy ? "" : bar.label
         // Busy keeps the red face (the spinner reads on it); taps do nothing meanwhile.
-        onTap: bar.busy ? function() {} : bar.onTap
+        onTap: bar.busy ? function() {} : bar.tapActive ? function() { bar.tapped() } : null
         WsSpinner {
             objectName: "accountDangerSpinner"
             visible: bar.busy

@@ -266,7 +266,8 @@ Item {
         label: viewState.buttonLabel
         buttonName: "delete-account-confirm"
         busy: viewState.deleting
-        onTap: viewState.canDelete ? function() { viewState.confirm() } : null
+        tapActive: viewState.canDelete
+        onTapped: viewState.confirm()
     }
 
     Component.onCompleted: viewState.start()

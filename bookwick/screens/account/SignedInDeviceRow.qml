@@ -6,7 +6,7 @@ import Velmora.Account
 // device, a "Sign out" text button (a spinner while it is being signed out).
 // A delegate of the state's device rows, which give it deviceId, title, detail, icon (texts) and busy (this
 // device is being signed out).
-//   signOutControl (bool); onSignOut (function, optional: absent disables the button).
+//   signOutControl (bool); signOutActive (false disables the button); signOutTapped() on a tap.
 Item {
     id: row
     required property string deviceId
@@ -15,7 +15,8 @@ Item {
     required property string icon
     required property bool busy
     property bool signOutControl: false
-    property var onSignOut: null
+    property bool signOutActive: false
+    signal signOutTapped()
     objectName: "signed-in-device-" + deviceId
     readonly property real s: AppTypography.scale
     readonly property bool wide: !WsPaint.isNarrow(width)
@@ -83,7 +84,7 @@ Item {
             objectName: "sign-out-" + row.deviceId
             visible: !row.busy
             anchors.fill: parent
-            readonly property bool active: typeof row.onSignOut === "function"
+            readonly property bool active: row.signOutActive
             opacity: active ? 1 : 0.45
             VText {
                 id: signOutLabel
@@ -98,7 +99,7 @@ Item {
                 radius: 9
                 ink: AppColors.dangerFg
                 enabled: parent.active
-                onClicked: row.onSignOut()
+                onClicked: row.signOutTapped()
             }
         }
     }

@@ -135,7 +135,8 @@ Item {
                     delegate: SignedInDeviceRow {
                         id: other
                         signOutControl: true
-                        onSignOut: viewState.busy ? null : () => viewState.signOut(other.deviceId)
+                        signOutActive: !viewState.busy
+                        onSignOutTapped: viewState.signOut(other.deviceId)
                     }
                 }
             }
@@ -155,7 +156,8 @@ Item {
         label: "Sign out all other devices"
         buttonName: "signed-in-devices-sign-out-all"
         busy: viewState.allBusy
-        onTap: viewState.busy ? null : function() { viewState.signOutOthers() }
+        tapActive: !viewState.busy
+        onTapped: viewState.signOutOthers()
     }
 
     Component.onCompleted: viewState.start()

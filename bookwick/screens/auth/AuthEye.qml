@@ -4,12 +4,12 @@ import Velmora.WorkspaceKit
 import Velmora.SignIn
 
 // Shows or hides a password: an open eye while the text is hidden, a struck-out eye while it shows.
-//   hidden (the screen's flag); onToggle (function; the screen flips its flag).
+//   hidden (the screen's flag); toggled() on a tap (the screen flips its flag).
 Item {
     id: eye
     objectName: "authEye"
     property bool hidden: true
-    property var onToggle: null
+    signal toggled()
     implicitWidth: 42
     implicitHeight: 42
     activeFocusOnTab: true
@@ -23,6 +23,6 @@ Item {
         color: AuthUi.muted
     }
     VFocusRing {}
-    TapHandler { onTapped: if (typeof eye.onToggle === "function") eye.onToggle() }
-    Keys.onSpacePressed: if (typeof eye.onToggle === "function") eye.onToggle()
+    TapHandler { onTapped: eye.toggled() }
+    Keys.onSpacePressed: eye.toggled()
 }

@@ -8,8 +8,8 @@ import Velmora.SignIn
 // leading icon and a hint; the outline is grey, blue while focused, red with an error, which shows under
 // the field. No autocorrection or suggestions; it never takes the focus by itself.
 //   label; text (the screen's text; `input.text` is what is typed); icon (WsIcon name); hint; hidden (the text is hidden); trailing
-//   (items at the end, an AuthEye in practice); keyboardType (input method hints); onSubmit (function, the
-//   keyboard's submit key); onChanged (function(text), every edit); errorText (the screen's validation
+//   (items at the end, an AuthEye in practice); keyboardType (input method hints); submitted() on the
+//   keyboard's submit key; edited(text) on every edit; errorText (the screen's validation
 //   message); enabled; fieldName (the text input's objectName).
 Column {
     id: field
@@ -21,8 +21,8 @@ Column {
     property bool hidden: false
     property alias trailing: trailingSlot.data
     property int keyboardType: Qt.ImhNone
-    property var onSubmit: null
-    property var onChanged: null
+    signal submitted()
+    signal edited(string text)
     property string errorText
     property alias fieldName: input.objectName
     readonly property alias input: input
@@ -81,9 +81,9 @@ Column {
             inputMethodHints: field.keyboardType | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                               | (field.hidden ? Qt.ImhSensitiveData | Qt.ImhHiddenText : 0)
             activeFocusOnTab: true
-            // The screen owns the text: an edit goes to it through onChanged and comes back through `text`.
-            onTextEdited: if (typeof field.onChanged === "function") field.onChanged(text)
-            onAccepted: if (typeof field.onSubmit === "function") field.onSubmit()
+            // The screen owns the text: an edit goes to it through edited() and comes back through `text`.
+            onTextEdited: field.edited(text)
+            onAccepted: field.submitted()
             VText {
                 objectName: "authFieldHint"
                 visible: input.text === "" && input.preeditText === ""

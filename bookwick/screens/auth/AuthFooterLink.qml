@@ -4,7 +4,7 @@ import Velmora.SignIn
 import Velmora.OnboardingKit
 
 // A footer line: a grey question followed by a blue link, centred, wrapping on narrow screens.
-//   question; linkText; onLink (function, may be null: the link does nothing).
+//   question; linkText; linkActive (false: the link does nothing); linkTapped() on a tap.
 MobLinkLine {
     id: line
     objectName: "authFooterLink"

@@ -6,13 +6,14 @@ import Velmora.OnboardingKit
 // The page frame of a sign-in screen: the app background, and centred on it a box as wide as the content
 // plus 48 (never wider than the window) and at most 880 high, holding the phone step frame: the top bar
 // with the title (and a back arrow only with a back action), the body scrolling, the footer pinned below.
-//   contentWidth (440, 460 or 480); title; onBack (function, may be null); body children; footer (items).
+//   contentWidth (440, 460 or 480); title; backActive (the back button shows; a tap on it sends backTapped()); body children; footer (items).
 Rectangle {
     id: shell
     objectName: "authShell"
     property real contentWidth: 440
     property string title
-    property var onBack: null
+    property bool backActive: false
+    signal backTapped()
     default property alias body: scaffold.body
     property alias footer: scaffold.footer
     readonly property rect box: AuthUi.shellBox(width, height, contentWidth)
@@ -39,7 +40,8 @@ Rectangle {
             header: MobTopBar {
                 objectName: "authTopBar"
                 title: shell.title
-                onBack: shell.onBack
+                backActive: shell.backActive
+                onBackTapped: shell.backTapped()
                 ink: AppColors.textPrimary
                 chipFill: AppColors.surface
                 chipEdge: AppColors.divider

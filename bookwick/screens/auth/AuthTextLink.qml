@@ -3,13 +3,14 @@ import Velmora
 import Velmora.SignIn
 
 // A small bold tappable label: blue with an action, grey and inert without one.
-//   label; onTap (function, may be null).
+//   label; tapActive (false: grey and inert); tapped() on a tap.
 Text {
     id: link
     objectName: "authTextLink"
     property string label
-    property var onTap: null
-    readonly property bool active: typeof onTap === "function"
+    property bool tapActive: false
+    signal tapped()
+    readonly property bool active: tapActive
     textFormat: Text.PlainText
     text: label
     font.family: "Inter"
@@ -33,8 +34,8 @@ Text {
     TapHandler {
         id: tap
         enabled: link.active
-        onTapped: link.onTap()
+        onTapped: link.tapped()
     }
-    Keys.onSpacePressed: if (link.active) link.onTap()
-    Keys.onReturnPressed: if (link.active) link.onTap()
+    Keys.onSpacePressed: if (link.active) link.tapped()
+    Keys.onReturnPressed: if (link.active) link.tapped()
 }

@@ -24,7 +24,8 @@ Item {
         anchors.fill: parent
         contentWidth: 480
         title: "Your details"
-        onBack: viewState.saving ? null : () => viewState.cancel()
+        backActive: !viewState.saving
+        onBackTapped: viewState.cancel()
 
         AuthHeader {
             title: "A few details first"
@@ -48,7 +49,7 @@ Item {
             enabled: !viewState.saving
             text: viewState.name
             errorText: viewState.nameError
-            onChanged: (t) => viewState.name = t
+            onEdited: function(t) { viewState.name = t }
         }
         Item { height: viewState.askName ? 14 : 0 }
         AuthField {
@@ -61,7 +62,7 @@ Item {
             enabled: !viewState.saving
             text: viewState.company
             errorText: viewState.companyError
-            onChanged: (t) => viewState.company = t
+            onEdited: function(t) { viewState.company = t }
         }
         Item { height: viewState.askCompany ? 14 : 0 }
         AuthField {
@@ -75,8 +76,8 @@ Item {
             enabled: !viewState.saving
             text: viewState.phone
             errorText: viewState.phoneError
-            onChanged: (t) => viewState.phone = t
-            onSubmit: viewState.saving ? null : () => viewState.submit()
+            onEdited: function(t) { viewState.phone = t }
+            onSubmitted: if (!viewState.saving) viewState.submit()
         }
         Item { height: viewState.askPhone ? 14 : 0 }
         AuthBand {
@@ -100,7 +101,8 @@ Item {
                 objectName: "notYouLink"
                 question: "Not you?"
                 linkText: "Use another account"
-                onLink: viewState.saving ? null : () => viewState.cancel()
+                linkActive: !viewState.saving
+                onLinkTapped: viewState.cancel()
             }
         ]
     }

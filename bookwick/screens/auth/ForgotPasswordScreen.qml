@@ -16,7 +16,8 @@ Item {
         anchors.fill: parent
         contentWidth: 440
         title: "Reset password"
-        onBack: Navigator.depth > 1 ? function() { Navigator.pop() } : null
+        backActive: Navigator.depth > 1
+        onBackTapped: Navigator.pop()
 
         AuthHeader {
             title: "Reset your password"
@@ -31,8 +32,8 @@ Item {
             keyboardType: Qt.ImhEmailCharactersOnly
             text: viewState.email
             errorText: viewState.emailError
-            onChanged: (t) => viewState.email = t
-            onSubmit: () => viewState.submit()
+            onEdited: function(t) { viewState.email = t }
+            onSubmitted: viewState.submit()
         }
         Item { height: 16 }
         AuthBand {
@@ -54,7 +55,8 @@ Item {
                 objectName: "rememberedItLink"
                 question: "Remembered it?"
                 linkText: "Sign in"
-                onLink: Navigator.depth > 1 ? function() { Navigator.pop() } : null
+                linkActive: Navigator.depth > 1
+                onLinkTapped: Navigator.pop()
             }
         ]
     }

@@ -104,7 +104,8 @@ Item {
                 x: card.width - width - 8
                 anchors.verticalCenter: parent.verticalCenter
                 label: "Switch"
-                onTap: () => viewState.switchAccount()
+                tapActive: true
+                onTapped: viewState.switchAccount()
             }
         }
         AuthField {
@@ -118,8 +119,8 @@ Item {
             keyboardType: Qt.ImhEmailCharactersOnly
             text: viewState.email
             errorText: viewState.emailError
-            onChanged: (t) => viewState.email = t
-            onSubmit: () => passwordField.input.forceActiveFocus()
+            onEdited: function(t) { viewState.email = t }
+            onSubmitted: passwordField.input.forceActiveFocus()
         }
         Item { height: 14 }
         AuthField {
@@ -131,12 +132,12 @@ Item {
             hidden: viewState.passwordHidden
             text: viewState.password
             errorText: viewState.passwordError
-            onChanged: (t) => viewState.password = t
-            onSubmit: () => viewState.signIn()
+            onEdited: function(t) { viewState.password = t }
+            onSubmitted: viewState.signIn()
             trailing: AuthEye {
                 objectName: "passwordEye"
                 hidden: viewState.passwordHidden
-                onToggle: () => viewState.togglePasswordHidden()
+                onToggled: viewState.togglePasswordHidden()
             }
         }
         Item {
@@ -146,7 +147,8 @@ Item {
                 objectName: "forgotPassword"
                 anchors.right: parent.right
                 label: "Forgot password?"
-                onTap: () => viewState.forgotPassword()
+                tapActive: true
+                onTapped: viewState.forgotPassword()
             }
         }
         Item { height: 10 }
@@ -184,7 +186,8 @@ Item {
                 objectName: "signupLink"
                 question: "New to Velmora?"
                 linkText: "Create an account"
-                onLink: viewState.busy ? null : () => viewState.openSignup()
+                linkActive: !viewState.busy
+                onLinkTapped: viewState.openSignup()
             }
         ]
     }

@@ -20,7 +20,8 @@ Item {
         anchors.fill: parent
         contentWidth: 460
         title: "Verify email"
-        onBack: Navigator.depth > 1 ? function() { Navigator.pop() } : null
+        backActive: Navigator.depth > 1
+        onBackTapped: Navigator.pop()
 
         AuthHeader {
             title: "Enter your verification code"
@@ -48,7 +49,8 @@ Item {
                     objectName: "resendCode"
                     anchors.verticalCenter: parent.verticalCenter
                     label: viewState.resendLabel
-                    onTap: viewState.sending ? null : () => viewState.resend()
+                    tapActive: !viewState.sending
+                    onTapped: viewState.resend()
                 }
             }
         }

@@ -18,7 +18,8 @@ Item {
         anchors.fill: parent
         contentWidth: 460
         title: "New password"
-        onBack: Navigator.depth > 1 ? function() { Navigator.pop() } : null
+        backActive: Navigator.depth > 1
+        onBackTapped: Navigator.pop()
 
         AuthHeader {
             title: "Set a new password"
@@ -54,7 +55,8 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 label: viewState.resendLabel
-                onTap: viewState.sending ? null : () => viewState.resend()
+                tapActive: !viewState.sending
+                onTapped: viewState.resend()
             }
         }
         Item { height: 16 }
@@ -71,11 +73,11 @@ Item {
                 hidden: viewState.newPasswordHidden
                 text: viewState.newPassword
                 errorText: viewState.newPasswordError
-                onChanged: (t) => viewState.newPassword = t
+                onEdited: function(t) { viewState.newPassword = t }
                 trailing: AuthEye {
                     objectName: "newPasswordEye"
                     hidden: viewState.newPasswordHidden
-                    onToggle: () => viewState.toggleNewPasswordHidden()
+                    onToggled: viewState.toggleNewPasswordHidden()
                 }
             }
             AuthField {
@@ -88,11 +90,11 @@ Item {
                 hidden: viewState.confirmHidden
                 text: viewState.confirm
                 errorText: viewState.confirmError
-                onChanged: (t) => viewState.confirm = t
+                onEdited: function(t) { viewState.confirm = t }
                 trailing: AuthEye {
                     objectName: "confirmEye"
                     hidden: viewState.confirmHidden
-                    onToggle: () => viewState.toggleConfirmHidden()
+                    onToggled: viewState.toggleConfirmHidden()
                 }
             }
         }

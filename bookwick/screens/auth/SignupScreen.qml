@@ -17,7 +17,8 @@ Item {
         anchors.fill: parent
         contentWidth: 480
         title: "Create account"
-        onBack: () => viewState.back()
+        backActive: true
+        onBackTapped: viewState.back()
 
         AuthHeader {
             title: "Start your workspace"
@@ -31,7 +32,7 @@ Item {
             fieldName: "fullNameField"
             text: viewState.fullName
             errorText: viewState.fullNameError
-            onChanged: (t) => viewState.fullName = t
+            onEdited: function(t) { viewState.fullName = t }
         }
         Item { height: 14 }
         AuthField {
@@ -41,7 +42,7 @@ Item {
             fieldName: "companyField"
             text: viewState.company
             errorText: viewState.companyError
-            onChanged: (t) => viewState.company = t
+            onEdited: function(t) { viewState.company = t }
         }
         Item { height: 14 }
         AuthField {
@@ -52,7 +53,7 @@ Item {
             keyboardType: Qt.ImhDialableCharactersOnly
             text: viewState.mobile
             errorText: viewState.mobileError
-            onChanged: (t) => viewState.mobile = t
+            onEdited: function(t) { viewState.mobile = t }
         }
         Item { height: 14 }
         AuthField {
@@ -63,7 +64,7 @@ Item {
             keyboardType: Qt.ImhEmailCharactersOnly
             text: viewState.email
             errorText: viewState.emailError
-            onChanged: (t) => viewState.email = t
+            onEdited: function(t) { viewState.email = t }
         }
         Item { height: 14 }
         AuthField {
@@ -73,11 +74,11 @@ Item {
             hidden: viewState.passwordHidden
             text: viewState.password
             errorText: viewState.passwordError
-            onChanged: (t) => viewState.password = t
+            onEdited: function(t) { viewState.password = t }
             trailing: AuthEye {
                 objectName: "passwordEye"
                 hidden: viewState.passwordHidden
-                onToggle: () => viewState.togglePasswordHidden()
+                onToggled: viewState.togglePasswordHidden()
             }
         }
         Item { height: 14 }
@@ -88,11 +89,11 @@ Item {
             hidden: viewState.confirmHidden
             text: viewState.confirm
             errorText: viewState.confirmError
-            onChanged: (t) => viewState.confirm = t
+            onEdited: function(t) { viewState.confirm = t }
             trailing: AuthEye {
                 objectName: "confirmEye"
                 hidden: viewState.confirmHidden
-                onToggle: () => viewState.toggleConfirmHidden()
+                onToggled: viewState.toggleConfirmHidden()
             }
         }
         Item { height: 16 }
@@ -137,7 +138,8 @@ Item {
                 objectName: "signInLink"
                 question: "Already have an account?"
                 linkText: "Sign in"
-                onLink: () => viewState.goToLogin()
+                linkActive: true
+                onLinkTapped: viewState.goToLogin()
             }
         ]
     }

@@ -21,7 +21,8 @@ Item {
         anchors.fill: parent
         contentWidth: 460
         title: "Sign-in kit"
-        onBack: () => gallery.record("back")
+        backActive: true
+        onBackTapped: gallery.record("back")
 
         AuthHeader { title: "Create your account"; subtitle: "It takes a minute. We will email you a 6-digit code." }
         Item { height: 16 }
@@ -33,7 +34,7 @@ Item {
         AuthField {
             objectName: "field-error"
             label: "Password"; icon: "lock"; hidden: true; text: "abc"; errorText: "Password too short"
-            trailing: AuthEye { objectName: "eye"; hidden: true; onToggle: () => gallery.record("eye") }
+            trailing: AuthEye { objectName: "eye"; hidden: true; onToggled: gallery.record("eye") }
         }
         Item { height: 12 }
         AuthField { objectName: "field-disabled"; label: "Company name"; icon: "building"; text: "Rao Traders"; enabled: false }
@@ -48,7 +49,7 @@ Item {
         Item { height: 16 }
         Item {
             height: linkLive.height
-            AuthTextLink { id: linkLive; objectName: "link-live"; label: "Forgot password?"; onTap: () => gallery.record("link-live") }
+            AuthTextLink { id: linkLive; objectName: "link-live"; label: "Forgot password?"; tapActive: true; onTapped: gallery.record("link-live") }
             AuthTextLink { objectName: "link-none"; x: linkLive.width + 24; label: "Resend code" }
         }
         Item { height: 8 }
@@ -65,7 +66,7 @@ Item {
             Item { height: 8 },
             AuthPrimaryButton { objectName: "primary-loading"; label: "Signing in"; loading: true; action: () => gallery.record("primary-loading") },
             Item { height: 8 },
-            AuthFooterLink { objectName: "footer-link"; question: "New to Velmora?"; linkText: "Create an account"; onLink: () => gallery.record("footer-link") }
+            AuthFooterLink { objectName: "footer-link"; question: "New to Velmora?"; linkText: "Create an account"; linkActive: true; onLinkTapped: gallery.record("footer-link") }
         ]
     }
 }

@@ -20,11 +20,11 @@ Rectangle {
             width: gallery.width - 40
             spacing: 14
 
-            MobTopBar { objectName: "bar-back"; title: "Create account"; onBack: () => gallery.record("back") }
+            MobTopBar { objectName: "bar-back"; title: "Create account"; backActive: true; onBackTapped: gallery.record("back") }
             MobTopBar {
                 objectName: "bar-plain"
                 title: "Sign in"
-                trailing: OnbLink { label: "Help"; onTap: () => gallery.record("help") }
+                trailing: OnbLink { label: "Help"; tapActive: true; onTapped: gallery.record("help") }
             }
             MobButton { objectName: "button-live"; label: "Continue"; icon: "arrow-forward"; onTap: () => gallery.record("button-live") }
             MobButton { objectName: "button-busy"; label: "Signing in"; icon: "arrow-forward"; busy: true; onTap: () => gallery.record("button-busy") }
@@ -67,7 +67,7 @@ Rectangle {
                 trailing: OnbLink { label: "Show"; size: 12 }
             }
             MobField { objectName: "field-off"; label: "Company"; icon: "building"; enabled: false; text: "Asha Traders" }
-            MobLinkLine { objectName: "line-live"; lead: "Already have an account?"; linkText: "Sign in"; onLink: () => gallery.record("link") }
+            MobLinkLine { objectName: "line-live"; lead: "Already have an account?"; linkText: "Sign in"; linkActive: true; onLinkTapped: gallery.record("link") }
             MobLinkLine { objectName: "line-dead"; lead: "Didn't get the code?"; linkText: "Resend" }
             Item {
                 width: parent.width
@@ -79,7 +79,8 @@ Rectangle {
                     anchors.horizontalCenter: parent.horizontalCenter
                     lead: "Already have an account?"
                     linkText: "Sign in"
-                    onLink: () => gallery.record("narrow link")
+                    linkActive: true
+                    onLinkTapped: gallery.record("narrow link")
                 }
             }
             MobCard {

@@ -19,7 +19,7 @@ Rectangle {
         padRight: 24
         padTop: 16
         padBottom: 18
-        header: MobTopBar { title: "Workspace"; onBack: () => {} }
+        header: MobTopBar { title: "Workspace"; backActive: true; onBackTapped: {} }
         footer: [
             MobButton { label: "Continue"; onTap: () => {} },
             MobLinkLine { lead: "Already have an account?"; linkText: "Sign in" }

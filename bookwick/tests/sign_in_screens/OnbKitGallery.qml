@@ -41,7 +41,7 @@ Rectangle {
                 OnbGhostButton { objectName: "ghost-icon"; label: "Back"; icon: "arrow-back"; onTap: () => gallery.record("ghost-icon") }
                 OnbGhostButton { objectName: "ghost-plain"; label: "Skip for now"; onTap: () => gallery.record("ghost-plain") }
                 OnbGhostButton { objectName: "ghost-none"; label: "Skip for now" }
-                OnbLink { objectName: "link-live"; label: "Create one"; onTap: () => gallery.record("link") }
+                OnbLink { objectName: "link-live"; label: "Create one"; tapActive: true; onTapped: gallery.record("link") }
                 OnbLink { objectName: "link-dead"; label: "Forgot password?"; color: Onb.muted; size: 12.5 }
                 OnbIconChip { objectName: "chip"; icon: "building"; boxSize: 44; radius: 12; iconSize: 22 }
             }
@@ -57,14 +57,14 @@ Rectangle {
                 objectName: "notice-warning"
                 tone: OnbTone.Warning
                 text: "Tally is not answering on port 9000. Open Tally and load your company, then check again."
-                link: OnbLink { label: "Check again"; size: 12.5; color: "#92400E"; onTap: () => gallery.record("notice link") }
+                link: OnbLink { label: "Check again"; size: 12.5; color: "#92400E"; tapActive: true; onTapped: gallery.record("notice link") }
             }
             OnbNotice { objectName: "notice-success"; tone: OnbTone.Success; text: "Email verified. Sign in to carry on." }
             OnbActions {
                 objectName: "actions"
                 back: OnbGhostButton { label: "Back"; icon: "arrow-back"; onTap: () => gallery.record("back") }
                 actions: [
-                    OnbLink { label: "Skip"; onTap: () => gallery.record("skip") },
+                    OnbLink { label: "Skip"; tapActive: true; onTapped: gallery.record("skip") },
                     OnbButton { label: "Continue"; icon: "arrow-forward"; onTap: () => gallery.record("continue") }
                 ]
             }

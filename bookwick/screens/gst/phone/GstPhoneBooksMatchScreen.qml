@@ -44,7 +44,8 @@ Item {
         objectName: "bvp-phone-bar"
         width: parent.width
         title: viewState.title
-        onBack: function () {
+        backActive: true
+        onBackTapped: {
             if (screen.selecting) viewState.stopSelecting()
             else if (!screen.takeBack() && Navigator.depth > 1) Navigator.pop()
         }

@@ -30,7 +30,8 @@ Rectangle {
         objectName: "gstPhoneTopBar"
         y: 12
         title: "GST ledgers"
-        onBack: function () { screen.leave() }
+        backActive: true
+        onBackTapped: screen.leave()
         ink: AppColors.textPrimary
         chipFill: AppColors.surface
         chipEdge: AppColors.divider

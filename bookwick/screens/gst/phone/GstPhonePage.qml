@@ -25,7 +25,8 @@ Rectangle {
         header: MobTopBar {
             objectName: "gstPhoneTopBar"
             title: page.title
-            onBack: function () { if (Navigator.depth > 1) Navigator.pop() }
+            backActive: true
+            onBackTapped: if (Navigator.depth > 1) Navigator.pop()
             ink: AppColors.textPrimary
             chipFill: AppColors.surface
             chipEdge: AppColors.divider

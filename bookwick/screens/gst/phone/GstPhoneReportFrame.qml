@@ -21,7 +21,8 @@ Rectangle {
         objectName: "gstPhoneTopBar"
         width: parent.width
         title: frame.title
-        onBack: function () { if (Navigator.depth > 1) Navigator.pop() }
+        backActive: true
+        onBackTapped: if (Navigator.depth > 1) Navigator.pop()
         ink: AppColors.textPrimary
         chipFill: AppColors.surface
         chipEdge: AppColors.divider

@@ -4,11 +4,12 @@ import Velmora.Onboarding
 import Velmora.OnboardingKit
 
 // The small back link above an account page's header: an arrow (15) and the label (13, semibold, faint).
-//   label; onTap (null: shown, does nothing).
+//   label; tapActive (false: shown, does nothing; a tap sends tapped()).
 Item {
     id: link
     property string label: ""
-    property var onTap: null
+    property bool tapActive: false
+    signal tapped()
     implicitWidth: row.implicitWidth + 12
     implicitHeight: Math.max(28, row.implicitHeight + 8)
 
@@ -16,8 +17,8 @@ Item {
         anchors.fill: parent
         radius: 6
         ink: Onb.ink
-        enabled: typeof link.onTap === "function"
-        onClicked: link.onTap()
+        enabled: link.tapActive
+        onClicked: link.tapped()
     }
     Row {
         id: row

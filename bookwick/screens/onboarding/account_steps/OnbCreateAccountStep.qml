@@ -20,7 +20,8 @@ OnbPage {
         objectName: "onbCreateAccountBack"
         x: -6
         label: "Back to sign in"
-        onTap: viewState.busy ? null : () => viewState.backToSignIn()
+        tapActive: !viewState.busy
+        onTapped: viewState.backToSignIn()
     }
     Item { width: 1; height: 14 }
     OnbHeader {
@@ -95,7 +96,7 @@ OnbPage {
                     trailing: OnbEye {
                         objectName: "onbSignupPasswordEye"
                         icon: viewState.passwordEye
-                        onTap: () => viewState.togglePasswordHidden()
+                        onTapped: viewState.togglePasswordHidden()
                     }
                 }
                 OnbField {
@@ -111,7 +112,7 @@ OnbPage {
                     trailing: OnbEye {
                         objectName: "onbSignupConfirmEye"
                         icon: viewState.confirmEye
-                        onTap: () => viewState.toggleConfirmHidden()
+                        onTapped: viewState.toggleConfirmHidden()
                     }
                 }
                 OnbNotice {
@@ -141,7 +142,8 @@ OnbPage {
                         anchors.verticalCenter: parent.verticalCenter
                         label: "Sign in"
                         size: 12.5
-                        onTap: viewState.busy ? null : () => viewState.backToSignIn()
+                        tapActive: !viewState.busy
+                        onTapped: viewState.backToSignIn()
                     }
                 }
             }

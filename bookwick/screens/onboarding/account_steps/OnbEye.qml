@@ -4,19 +4,18 @@ import Velmora.Onboarding
 import Velmora.OnboardingKit
 
 // The show/hide button at the end of a password field.
-//   icon (from the step's state); onTap.
+//   icon (from the step's state); tapped() on a tap.
 Item {
     id: eye
     property string icon: "eye"
-    property var onTap: null
+    signal tapped()
     width: 30
     height: 30
     WsInkSurface {
         anchors.fill: parent
         radius: 15
         ink: Onb.ink
-        enabled: typeof eye.onTap === "function"
-        onClicked: eye.onTap()
+        onClicked: eye.tapped()
     }
     WsIcon {
         anchors.centerIn: parent

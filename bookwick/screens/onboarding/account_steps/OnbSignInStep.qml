@@ -62,7 +62,7 @@ OnbPage {
                     trailing: OnbEye {
                         objectName: "onbSignInEye"
                         icon: viewState.eyeIcon
-                        onTap: () => viewState.togglePasswordHidden()
+                        onTapped: viewState.togglePasswordHidden()
                     }
                 }
                 Item {
@@ -122,7 +122,8 @@ OnbPage {
                         y: keepLine.split ? keep.height : (keepLine.height - height) / 2
                         label: "Forgot password?"
                         size: 12.5
-                        onTap: viewState.busy ? null : () => viewState.forgotPassword()
+                        tapActive: !viewState.busy
+                        onTapped: viewState.forgotPassword()
                     }
                 }
                 Rectangle {
@@ -154,7 +155,8 @@ OnbPage {
                             label: "Verify this email now"
                             size: 12.5
                             color: Onb.tone(OnbTone.Error).ink
-                            onTap: () => viewState.openVerification()
+                            tapActive: true
+                            onTapped: viewState.openVerification()
                         }
                     }
                 }
@@ -185,7 +187,8 @@ OnbPage {
                         anchors.verticalCenter: parent.verticalCenter
                         label: "Create one"
                         size: 12.5
-                        onTap: viewState.busy ? null : () => viewState.openSignup()
+                        tapActive: !viewState.busy
+                        onTapped: viewState.openSignup()
                     }
                 }
             }

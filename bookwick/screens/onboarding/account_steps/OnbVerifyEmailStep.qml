@@ -26,7 +26,8 @@ OnbPage {
         objectName: "onbVerifyBack"
         x: -6
         label: "Back to create account"
-        onTap: viewState.busy ? null : () => viewState.backToCreateAccount()
+        tapActive: !viewState.busy
+        onTapped: viewState.backToCreateAccount()
     }
     Item { width: 1; height: 14 }
     Column {
@@ -196,7 +197,8 @@ OnbPage {
                         objectName: "onbVerifyResend"
                         label: viewState.resendLabel
                         size: 12.5
-                        onTap: viewState.canResend ? () => viewState.resend() : null
+                        tapActive: viewState.canResend
+                        onTapped: viewState.resend()
                     }
                 }
             }
@@ -288,7 +290,8 @@ OnbPage {
                             anchors.verticalCenter: parent.verticalCenter
                             label: "Change email"
                             size: 12.5
-                            onTap: viewState.busy ? null : () => viewState.backToCreateAccount()
+                            tapActive: !viewState.busy
+                            onTapped: viewState.backToCreateAccount()
                         }
                         WsIcon {
                             anchors.verticalCenter: parent.verticalCenter

@@ -17,7 +17,8 @@ Item {
     required property color nameInk
     required property color pillFill
     required property color pillInk
-    property var onTap: null
+    property bool tapActive: false
+    signal tapped()
     property bool divider: true
     implicitHeight: Math.max(64, texts.height + 28)
 
@@ -98,7 +99,7 @@ Item {
     WsInkSurface {
         anchors.fill: parent
         ink: Onb.ink
-        enabled: typeof row.onTap === "function"
-        onClicked: row.onTap()
+        enabled: row.tapActive
+        onClicked: row.tapped()
     }
 }

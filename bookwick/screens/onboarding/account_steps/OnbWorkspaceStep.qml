@@ -113,7 +113,8 @@ OnbPage {
                     model: viewState.rows
                     delegate: OnbWorkspaceRowView {
                         width: list.width
-                        onTap: viewState.busy ? null : () => viewState.tick(accountId)
+                        tapActive: !viewState.busy
+                        onTapped: viewState.tick(accountId)
                     }
                 }
                 Column {
@@ -182,7 +183,8 @@ OnbPage {
                         label: "Sign in again"
                         size: 12.5
                         color: Onb.tone(OnbTone.Error).ink
-                        onTap: viewState.busy ? null : () => viewState.signInAgain()
+                        tapActive: !viewState.busy
+                        onTapped: viewState.signInAgain()
                     }
                 }
             }

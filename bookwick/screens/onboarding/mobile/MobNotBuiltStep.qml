@@ -15,7 +15,8 @@ MobStepScaffold {
     padBottom: 18
     header: MobTopBar {
         title: step.flow ? step.flow.screenViewName : ""
-        onBack: step.flow && step.flow.canGoBack ? () => step.flow.back() : null
+        backActive: step.flow && step.flow.canGoBack
+        onBackTapped: step.flow.back()
     }
     OnbText {
         objectName: "mobStepTitle"

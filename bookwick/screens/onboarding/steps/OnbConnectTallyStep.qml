@@ -491,7 +491,8 @@ OnbPage {
                     width: Math.min(implicitWidth, links.width)
                     label: "No Tally on this PC? Carry on without it"
                     color: Onb.muted
-                    onTap: () => viewState.skipTally()
+                    tapActive: true
+                    onTapped: viewState.skipTally()
                 }
                 OnbLink {
                     id: recheckLink
@@ -499,7 +500,8 @@ OnbPage {
                     anchors.right: parent.right
                     width: Math.min(implicitWidth, links.width)
                     label: "Run the checks again"
-                    onTap: () => viewState.runChecksAgain()
+                    tapActive: true
+                    onTapped: viewState.runChecksAgain()
                 }
             }
             OnbButton {

@@ -21,7 +21,8 @@ MobStepScaffold {
 
     header: MobTopBar {
         title: "Create account"
-        onBack: viewState.blocked || !step.flow || !step.flow.canGoBack ? null : () => viewState.back()
+        backActive: !(viewState.blocked || !step.flow || !step.flow.canGoBack)
+        onBackTapped: viewState.back()
     }
 
     MobStepHeading {
@@ -61,7 +62,7 @@ MobStepScaffold {
         label: "Password"; icon: "lock"; fieldName: "createPassword"; obscure: viewState.passwordHidden
         enabled: !viewState.blocked; text: viewState.password; errorText: viewState.fieldErrors.password || ""
         onChanged: (text) => { viewState.password = text }
-        trailing: MobEye { hidden: viewState.passwordHidden; onToggle: () => viewState.togglePasswordHidden() }
+        trailing: MobEye { hidden: viewState.passwordHidden; onToggled: viewState.togglePasswordHidden() }
     }
     Item { width: 1; height: 13 }
     MobField {
@@ -69,7 +70,7 @@ MobStepScaffold {
         enabled: !viewState.blocked; text: viewState.confirm; errorText: viewState.fieldErrors.confirm || ""
         onChanged: (text) => { viewState.confirm = text }
         onSubmit: (text) => viewState.submit()
-        trailing: MobEye { hidden: viewState.confirmHidden; onToggle: () => viewState.toggleConfirmHidden() }
+        trailing: MobEye { hidden: viewState.confirmHidden; onToggled: viewState.toggleConfirmHidden() }
     }
     Item { width: 1; height: 12 }
     Flow {
@@ -124,7 +125,8 @@ MobStepScaffold {
             lead: "Already have an account?"
             linkText: "Sign in"
             size: 13
-            onLink: viewState.blocked ? null : () => viewState.signInInstead()
+            linkActive: !viewState.blocked
+            onLinkTapped: viewState.signInInstead()
         }
     ]
 

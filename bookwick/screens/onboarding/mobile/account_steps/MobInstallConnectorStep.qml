@@ -23,7 +23,8 @@ MobStepScaffold {
 
     header: MobTopBar {
         title: "Windows connector"
-        onBack: () => viewState.back()
+        backActive: true
+        onBackTapped: viewState.back()
     }
 
     MobGradientTile { icon: "desktop"; tileSize: 58; iconSize: 26; radius: 18 }

@@ -23,7 +23,8 @@ MobStepScaffold {
 
     header: MobTopBar {
         title: "Invite team / accountant"
-        onBack: viewState.busy ? null : () => viewState.back()
+        backActive: !viewState.busy
+        onBackTapped: viewState.back()
     }
 
     MobStepHeading {
@@ -132,7 +133,8 @@ MobStepScaffold {
                 objectName: "inviteCancel"
                 anchors.horizontalCenter: parent.horizontalCenter
                 label: "Cancel"
-                onTap: viewState.busy ? null : () => viewState.cancelAdding()
+                tapActive: !viewState.busy
+                onTapped: viewState.cancelAdding()
             }
         }
         Item { width: 1; height: 14 }
@@ -260,7 +262,8 @@ MobStepScaffold {
                 objectName: "inviteUploadMyself"
                 anchors.horizontalCenter: parent.horizontalCenter
                 label: "I'll upload the data myself instead"
-                onTap: viewState.busy ? null : () => viewState.uploadMyself()
+                tapActive: !viewState.busy
+                onTapped: viewState.uploadMyself()
             }
         }
     ]

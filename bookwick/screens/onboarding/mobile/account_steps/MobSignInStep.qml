@@ -22,7 +22,8 @@ MobStepScaffold {
 
     header: MobTopBar {
         title: "Sign in"
-        onBack: viewState.blocked || !step.flow || !step.flow.canGoBack ? null : () => viewState.back()
+        backActive: !(viewState.blocked || !step.flow || !step.flow.canGoBack)
+        onBackTapped: viewState.back()
     }
 
     MobStepHeading {
@@ -57,7 +58,7 @@ MobStepScaffold {
         errorText: viewState.passwordError
         onChanged: (text) => { viewState.password = text }
         onSubmit: (text) => viewState.signIn()
-        trailing: MobEye { hidden: viewState.obscure; onToggle: () => viewState.toggleObscure() }
+        trailing: MobEye { hidden: viewState.obscure; onToggled: viewState.toggleObscure() }
     }
     Item { width: 1; height: 4 }
     Item {
@@ -69,7 +70,8 @@ MobStepScaffold {
             anchors.rightMargin: -6
             label: "Forgot password?"
             size: 12.5
-            onTap: viewState.blocked ? null : () => viewState.forgotPassword()
+            tapActive: !viewState.blocked
+            onTapped: viewState.forgotPassword()
         }
     }
     Item { width: 1; height: 12 }
@@ -87,7 +89,8 @@ MobStepScaffold {
                 label: "Verify"
                 size: 12.5
                 color: MobStepLook.darkRed
-                onTap: viewState.canVerify ? () => viewState.verifyNow() : null
+                tapActive: viewState.canVerify
+                onTapped: viewState.verifyNow()
             }
         }
     }
@@ -106,7 +109,8 @@ MobStepScaffold {
             lead: "No account yet?"
             linkText: "Create one"
             size: 13.5
-            onLink: viewState.blocked ? null : () => viewState.createOne()
+            linkActive: !viewState.blocked
+            onLinkTapped: viewState.createOne()
         }
     ]
 

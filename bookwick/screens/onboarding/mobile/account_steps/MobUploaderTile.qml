@@ -6,11 +6,12 @@ import Velmora.Onboarding.mobile.account_steps
 import Velmora.OnboardingKit
 
 // One answer to "who uploads": an icon tile, a radio mark, the title and the hint; blue when chosen.
-//   option: {value, icon, title, hint, chosen, label}; onTap (function, may be null).
+//   option: {value, icon, title, hint, chosen, label}; tapActive (false: inert); tapped() on a tap.
 Rectangle {
     id: tile
     property var option: ({})
-    property var onTap: null
+    property bool tapActive: false
+    signal tapped()
     readonly property bool chosen: option.chosen === true
     implicitHeight: body.implicitHeight + 28
     radius: 14
@@ -26,8 +27,8 @@ Rectangle {
         anchors.fill: parent
         radius: tile.radius
         ink: Onb.brandInk
-        enabled: typeof tile.onTap === "function"
-        onClicked: if (typeof tile.onTap === "function") tile.onTap()
+        enabled: tile.tapActive
+        onClicked: if (tile.tapActive) tile.tapped()
     }
     Column {
         id: body

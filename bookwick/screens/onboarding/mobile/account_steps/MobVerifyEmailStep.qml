@@ -26,7 +26,8 @@ MobStepScaffold {
 
     header: MobTopBar {
         title: "Verify email"
-        onBack: viewState.verifying || !step.flow || !step.flow.canGoBack ? null : () => viewState.back()
+        backActive: !(viewState.verifying || !step.flow || !step.flow.canGoBack)
+        onBackTapped: viewState.back()
     }
 
     MobGradientTile { icon: "mail"; centred: true }
@@ -180,7 +181,8 @@ MobStepScaffold {
             lead: "Didn't receive the code?"
             linkText: viewState.resendLabel
             size: 13
-            onLink: viewState.resending || viewState.verifying ? null : () => viewState.resend()
+            linkActive: !(viewState.resending || viewState.verifying)
+            onLinkTapped: viewState.resend()
         }
     ]
 

@@ -28,7 +28,8 @@ MobStepScaffold {
 
     header: MobTopBar {
         title: "Workspace"
-        onBack: viewState.busy ? null : () => viewState.back()
+        backActive: !viewState.busy
+        onBackTapped: viewState.back()
     }
 
     MobStepHeading {
@@ -236,7 +237,8 @@ MobStepScaffold {
                 objectName: "sign-in-again"
                 x: -6
                 label: "Sign in again"
-                onTap: viewState.busy ? null : () => viewState.signInAgain()
+                tapActive: !viewState.busy
+                onTapped: viewState.signInAgain()
             }
         }
     }
@@ -338,7 +340,8 @@ MobStepScaffold {
                     width: (sideRow.width - 8) / 2
                     height: sideRow.height
                     option: model
-                    onTap: viewState.busy ? null : () => viewState.setUploader(model.value)
+                    tapActive: !viewState.busy
+                    onTapped: viewState.setUploader(model.value)
                 }
             }
             // What the row's height is measured from.
@@ -378,7 +381,8 @@ MobStepScaffold {
                         objectName: "uploaderStacked" + parent.index
                         width: parent.width
                         option: parent.model
-                        onTap: viewState.busy ? null : () => viewState.setUploader(parent.model.value)
+                        tapActive: !viewState.busy
+                        onTapped: viewState.setUploader(parent.model.value)
                     }
                     MobUploaderDetail {
                         visible: viewState.uploader === parent.model.value

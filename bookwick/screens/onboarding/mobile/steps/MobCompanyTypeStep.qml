@@ -21,7 +21,8 @@ MobStepScaffold {
 
     header: MobTopBar {
         title: "Company type"
-        onBack: viewState.canGoBack ? () => viewState.back() : null
+        backActive: viewState.canGoBack
+        onBackTapped: viewState.back()
     }
 
     OnbText {

@@ -71,7 +71,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             label: "Skip"
             size: 14
-            onTap: () => viewState.skip()
+            tapActive: true
+            onTapped: viewState.skip()
         }
     }
 
@@ -129,7 +130,8 @@ Item {
         lead: "Already have an account?"
         linkText: "Sign in"
         size: 14
-        onLink: () => viewState.signIn()
+        linkActive: true
+        onLinkTapped: viewState.signIn()
     }
 
     Component {

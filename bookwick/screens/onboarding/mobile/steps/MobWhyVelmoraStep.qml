@@ -21,13 +21,15 @@ MobStepScaffold {
 
     header: MobTopBar {
         title: ""
-        onBack: viewState.canGoBack ? () => viewState.back() : null
+        backActive: viewState.canGoBack
+        onBackTapped: viewState.back()
         trailing: OnbLink {
             objectName: "why-velmora-skip"
             label: "Skip"
             size: 14
             color: Onb.faint
-            onTap: viewState.saving ? null : () => viewState.skip()
+            tapActive: !viewState.saving
+            onTapped: viewState.skip()
         }
     }
 
