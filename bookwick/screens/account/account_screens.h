@@ -11,7 +11,7 @@ struct AccountScreenServices {
   AccountSelectionServices picker;
   AccountSettingsServices team;
   SignedInDevicesServices devices = SignedInDevicesServices::defaults();
-  DeleteAccountServices deletion = DeleteAccountServices::defaults();
+  DeleteAccountServicesPtr deletion = std::make_shared<DeleteAccountServices>();
 
   static AccountScreenServices over(AccountService& service) {
     return {AccountSelectionServices::over(service), AccountSettingsServices::over(service)};
