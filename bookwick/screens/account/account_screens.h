@@ -10,7 +10,7 @@
 struct AccountScreenServices {
   AccountSelectionServices picker;
   AccountSettingsServices team;
-  SignedInDevicesServices devices = SignedInDevicesServices::defaults();
+  SignedInDevicesServicesPtr devices = std::make_shared<SignedInDevicesServices>();
   DeleteAccountServicesPtr deletion = std::make_shared<DeleteAccountServices>();
 
   static AccountScreenServices over(AccountService& service) {

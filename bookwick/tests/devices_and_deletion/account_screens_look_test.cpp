@@ -117,14 +117,22 @@ class AccountScreensLookTest : public ::testing::Test {
 TEST_F(AccountScreensLookTest, EachPageFitsPhoneAndDesktopAtBothTextScalesInBothThemes) {
   dialogs.answerQuestion = [](const DialogQuestion&) { return true; };
   gate.setSingleShot(true);
-  SignedInDevicesServices devices;
-  devices.list = []() -> QCoro::Task<QList<SignedInDevice>> {
-    co_return QList<SignedInDevice>{device("a", true, "Front Desk PC", "computer", 0),
-                                    device("b", false, "Accounts Laptop (Windows 11, second floor)", "computer", 59),
-                                    device("c", false, "Asha’s Phone", "phone", 60 * 25)};
+  // Three devices, this one first; a sign-out waits on the gate.
+  class ScriptedDevices : public SignedInDevicesServices {
+   public:
+    explicit ScriptedDevices(QTimer& gate) : gate_(gate) {}
+    QCoro::Task<QList<SignedInDevice>> list() override {
+      co_return QList<SignedInDevice>{device("a", true, "Front Desk PC", "computer", 0),
+                                      device("b", false, "Accounts Laptop (Windows 11, second floor)", "computer", 59),
+                                      device("c", false, "Asha’s Phone", "phone", 60 * 25)};
+    }
+    QCoro::Task<void> signOut(QString) override { co_await qCoro(&gate_, &QTimer::timeout); }
+    QCoro::Task<void> signOutOthers() override { co_return; }
+
+   private:
+    QTimer& gate_;
   };
-  devices.signOut = [this](QString) -> QCoro::Task<void> { co_await qCoro(&gate, &QTimer::timeout); };
-  devices.signOutOthers = []() -> QCoro::Task<void> { co_return; };
+  const SignedInDevicesServicesPtr devices = std::make_shared<ScriptedDevices>(gate);
 
   const std::vector<Page> pages = {
       {"signed_in_devices", ScreenIds::signedInDevices,
