@@ -44,7 +44,8 @@ class ScriptedDeletion : public DeleteAccountServices {
   ScriptedDeletion(std::optional<QString> provider, bool loginFails)
       : provider_(std::move(provider)), loginFails_(loginFails) {}
   QCoro::Task<AccountDeletionPreview> preview() override { co_return ownerPreview(); }
-  QCoro::Task<std::optional<QString>> federatedProvider() override { co_return provider_; }
+  // A copy: a member given to co_return is moved from.
+  QCoro::Task<std::optional<QString>> federatedProvider() override { co_return std::optional<QString>(provider_); }
   QCoro::Task<QString> reauthenticate(QString) override { co_return QStringLiteral("pool-token"); }
   QCoro::Task<void> deleteServerData() override { co_return; }
   QCoro::Task<void> deleteLogin(QString) override {

@@ -115,7 +115,8 @@ class SyncProcessStateTest : public ::testing::Test {
    public:
     explicit ScriptedSyncProcess(SyncProcessStateTest& t) : t_(t) {}
     QCoro::Task<QList<Json>> companyRows() override { co_return QList<Json>(t_.rows); }
-    QCoro::Task<std::optional<QString>> selectedGuid() override { co_return t_.selected; }
+    // A copy: a member given to co_return is moved from.
+    QCoro::Task<std::optional<QString>> selectedGuid() override { co_return std::optional<QString>(t_.selected); }
     QCoro::Task<void> selectEverywhere(QString g) override {
       t_.selected = g;
       co_return;
