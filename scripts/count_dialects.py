@@ -70,9 +70,10 @@ SINGLETON_FALLBACK = re.compile(r"\?\s*\*\s*[\w.>-]+\s*:\s*" + TYPED_SINGLETON)
 SINGLETON_CALL = re.compile(TYPED_SINGLETON)
 # Its definition, `X& X::instance() {`, is no call.
 SINGLETON_DEFINITION = re.compile(r"^\w+\s*&\s*\w+::instance\(\)\s*\{", re.M)
-# A services struct's defaults() (or its over(...), which defaults() hands the program's services to) is where
-# the program's singletons are composed for a state.
-DEFAULTS_BODY = re.compile(r"::(?:defaults|over)\([^()]*\)\s*(?:const\s*)?\{")
+# A services struct's defaults() (or its over(...), which defaults() hands the program's services to), or the
+# base body of a services class's member (the program's own, which a test overrides), is where the program's
+# singletons are composed for a state.
+DEFAULTS_BODY = re.compile(r"(?:::(?:defaults|over)|\b\w+Services::\w+)\([^()]*\)\s*(?:const\s*)?\{")
 
 
 def composed_lines(code):
