@@ -668,15 +668,19 @@ TEST_F(BooksModelAgrees, ALoopInTheVoucherTypesIsRefusedWithASentence) {
 }
 
 // A debtor stored twice under one name, one row deleted in Tally (the earlier or the later, the flag in any
-// form), is read by its standing row: its opening is that row's in the receivables and in a ledger's opening;
-// a debtor whose only row is deleted adds nothing. The figures expected are worked out from the rows sent.
+// form), is read by its standing row: its opening is that row's in the receivables (the home's and the
+// dashboard's closings) and in a ledger's opening; a debtor whose only row is deleted adds nothing. The figures expected are worked out from the rows sent.
 TEST_F(BooksModelAgrees, ADebtorStoredTwiceIsReadByItsStandingRowInTheOpenings) {
   uploadDeepBooks();
   const auto receivable = [&] {
     const Json r = cloud_standin::finalHomeReceivables(conn(), Json{{"companyGuid", kCompany}, {"asOnDate", "20250331"}});
     return std::llround(std::stod(r["net_receivable"].get<std::string>()) * 100);
   };
-  const std::int64_t before = receivable();
+  const auto dashboard = [&] {
+    const Json r = cloud_standin::receivablesDashboard(conn(), Json{{"companyGuid", kCompany}, {"asOnDate", "20250331"}});
+    return std::llround(r["answer"]["company_totals"]["net_receivable"].get<double>() * 100);
+  };
+  const std::int64_t before = receivable(), dashboardBefore = dashboard();
   const std::vector<Json> forms = {Json(true), Json("Yes"), Json(1), Json(2), Json(0.5), Json("1")};
   Json first = Json::array(), second = Json::array();
   std::map<std::string, std::int64_t> standing;  // name: opening in paise of the row that stands
@@ -706,6 +710,7 @@ TEST_F(BooksModelAgrees, ADebtorStoredTwiceIsReadByItsStandingRowInTheOpenings) 
   handle("ledgers", Json{{"rows", first}});
   handle("ledgers", Json{{"rows", second}});
   EXPECT_EQ(receivable() - before, added);
+  EXPECT_EQ(dashboard() - dashboardBefore, added) << "the receivables dashboard's closings";
   std::vector<std::string> names;
   for (const auto& [name, paise] : standing) {
     names.push_back(name);
