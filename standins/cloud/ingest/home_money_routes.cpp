@@ -47,15 +47,16 @@ std::string company(const Json& request, const char* key) {
   "(CASE WHEN jsonb_typeof(" r ".row->'" key "') = 'number' THEN round((" r ".row->>'" key "')::numeric * 100)" \
   " ELSE 0 END)"
 
-// Every ledger under the group $3 (by name or reserved name, and the groups below it, from the books model) with
-// its GUID and its closing on the day $2: opening plus every counting line to the day, debits negative. The
-// lines come off the index by ledger and their vouchers by their counting day (kept only for a voucher neither
-// cancelled, deleted nor optional), so no voucher's jsonb is taken apart. With a GUID in $4, that ledger alone.
+// Every ledger under the group $3 (by name or reserved name, and the groups below it, from the books model) Tally
+// has not deleted, with its GUID and its closing on the day $2: opening plus every counting line to the day,
+// debits negative. The lines come off the index by ledger and their vouchers by their counting day (kept only
+// for a voucher neither cancelled, deleted nor optional), so no voucher's jsonb is taken apart. With a GUID in
+// $4, that ledger alone.
 const char* const kClosingsSql =
     "WITH tree(name) AS (SELECT DISTINCT start FROM books_group_chains($1) WHERE name = $3 OR reserved_name = $3),"
     " ledgers AS (SELECT DISTINCT ON (l.row->>'name') l.row->>'name' AS name, coalesce(l.row->>'ledger_guid', l.key) AS guid, "
     VELMORA_MONEY_PAISE("l", "opening_balance") " AS opening FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'ledgers'"
-    "   AND (l.row->>'parent' = $3 OR l.row->>'parent' IN (SELECT name FROM tree))"
+    "   AND NOT books_flag(l.row, 'is_deleted') AND (l.row->>'parent' = $3 OR l.row->>'parent' IN (SELECT name FROM tree))"
     "   AND ($4 = '' OR coalesce(l.row->>'ledger_guid', l.key) = $4) ORDER BY l.row->>'name', l.id),"
     " moved AS (SELECT e.line_ledger AS name, sum(coalesce(e.line_paise, 0)) AS paise"
     "   FROM ingest_rows e JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day <= $2 AND v.key = e.scope"
