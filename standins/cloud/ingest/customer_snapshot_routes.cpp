@@ -61,8 +61,8 @@ const char* const kLinesSql =
     "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
     " v.base_type, coalesce(v.row->>'narration', ''), coalesce(v.row->>'party_ledger_name', ''), l.line_ledger,"
     " coalesce(l.line_paise, 0)::bigint::text"
-    " FROM books_vouchers($1, '00000000', $3) v JOIN ingest_rows l ON l.company_guid = $1"
-    "  AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key AND l.line_ledger IS NOT NULL"
+    " FROM books_vouchers($1, '00000000', $3) v JOIN books_stored($1, 'voucher_ledger_entries') l"
+    "  ON l.scope = v.key AND l.line_ledger IS NOT NULL"
     " WHERE v.counts AND v.key IN (SELECT m.scope FROM books_stored($1, 'voucher_ledger_entries') m"
     "  WHERE m.line_ledger = $2)"
     " ORDER BY v.row->>'date', v.id, l.id";

@@ -81,7 +81,7 @@ const char* const kSettlementLinesSql =
 const char* const kPartyBillsSql =
     "SELECT b.scope, b.line_ledger, coalesce(x.t[1], ''), replace(lower(coalesce(x.t[2], '')), ' ', ''), coalesce(x.t[3], '0')"
     " FROM ingest_rows b CROSS JOIN LATERAL (SELECT coalesce(b.bill_texts, (SELECT ARRAY[r.row->>'bill_name',"
-    "   r.row->>'bill_type', r.row->>'amount'] FROM ingest_rows r WHERE r.id = b.id)) AS t) x"
+    "   r.row->>'bill_type', r.row->>'amount'] FROM books_row_by_id(b.id) r)) AS t) x"
     " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND b.line_ledger = ANY($2::text[]) ORDER BY b.id";
 
 struct SettlementVoucher {

@@ -119,7 +119,7 @@ Json finalSalesVoucherReply(pg_conn* conn, const Json& request, const FinalSales
                 {"state", "unavailable"}, {"reason", "This voucher is not in the synced books."}};
   const Json& v = found.front();
   const auto under = [&](const char* table) {
-    return jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope = $3 ORDER BY id",
+    return jsonRows(conn, "SELECT row FROM books_stored($1, $2) WHERE scope = $3 ORDER BY id",
                     {company, table, guid});
   };
   const std::vector<Json> ledgerRows = under("voucher_ledger_entries"), itemRows = under("voucher_inventory_entries");

@@ -95,8 +95,8 @@ Paise paiseOf(const std::optional<std::string>& t) { return t ? std::strtoll(t->
 // The latest month-end closing on or before the day's month end, or empty.
 std::string closingDay(pg_conn* conn, const char* table, const char* dateField, const std::string& company, const std::string& asOn) {
   const std::string monthEnd = cloud_standin::StockShelf::monthEndOnOrBefore(asOn);
-  const std::string sql = std::string("SELECT max(row->>'") + dateField + "') FROM ingest_rows WHERE company_guid = $1 AND tbl = '" +
-                          table + "' AND row->>'" + dateField + "' <= $2";
+  const std::string sql = std::string("SELECT max(row->>'") + dateField + "') FROM books_stored($1, '" +
+                          table + "') WHERE row->>'" + dateField + "' <= $2";
   const std::vector<TextRow> r = textRows(conn, sql.c_str(), {company, monthEnd});
   return r.empty() ? std::string() : r[0][0].value_or("");
 }
@@ -126,8 +126,8 @@ const char* const kGodownItemsSql =
     " b AS (SELECT b.row->>'stock_item_name' AS item, max(b.row->>'stock_item_guid') AS guid,"
     "  CASE WHEN bool_and(jsonb_typeof(b.row->'amount') = 'number')"
     "   THEN round(sum((b.row->>'amount')::numeric) * 100)::bigint END AS v"
-    "  FROM ingest_rows b JOIN g ON g.name = b.row->>'godown_name' WHERE b.company_guid = $1"
-    "  AND b.tbl = 'godown_stock_closing' AND b.row->>'as_on_date' = $2 GROUP BY 1)"
+    "  FROM books_stored($1, 'godown_stock_closing') b JOIN g ON g.name = b.row->>'godown_name'"
+    "  WHERE b.row->>'as_on_date' = $2 GROUP BY 1)"
     " SELECT coalesce(b.guid, s.key, b.item), b.item, b.v::text FROM b LEFT JOIN LATERAL (SELECT key FROM books_stored($1, 'stock_items') s"
     "  WHERE s.row->>'name' = b.item ORDER BY key LIMIT 1) s ON true"
     " ORDER BY b.v DESC NULLS LAST, b.item";
@@ -204,7 +204,7 @@ const char* const kMarginLinesSql =
     "  CASE WHEN v.voucher_type = ANY(s.known) THEN v.voucher_type = ANY(s.credit)"
     "   ELSE coalesce(v.voucher_type, '') = 'Credit Note' END AS credit,"
     "  coalesce(v.voucher_sale_texts, (SELECT ARRAY[r.row->>'voucher_guid', r.row->>'voucher_number',"
-    "   coalesce(r.row->>'party_ledger_name', ''), r.row->>'party_ledger_guid'] FROM ingest_rows r WHERE r.id = v.id)) AS texts"
+    "   coalesce(r.row->>'party_ledger_name', ''), r.row->>'party_ledger_guid'] FROM books_row_by_id(v.id) r)) AS texts"
     "  FROM s, ingest_rows v"
     "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3"
     "   AND CASE WHEN v.voucher_type = ANY(s.known) THEN v.voucher_type = ANY(s.sale)"
@@ -213,7 +213,7 @@ const char* const kMarginLinesSql =
     "  x.paise::bigint::text, x.qty, coalesce(v.texts[1], v.key), v.texts[2]"
     " FROM v CROSS JOIN LATERAL (SELECT i.id, i.item_sale_texts FROM books_stored($1, 'voucher_inventory_entries') i"
     "  WHERE i.scope = v.key ORDER BY i.id) i"
-    " CROSS JOIN LATERAL (SELECT CASE WHEN i.item_sale_texts IS NULL THEN (SELECT r.row FROM ingest_rows r WHERE r.id = i.id) END AS row) r"
+    " CROSS JOIN LATERAL (SELECT CASE WHEN i.item_sale_texts IS NULL THEN (SELECT r.row FROM books_row_by_id(i.id) r) END AS row) r"
     " CROSS JOIN LATERAL (SELECT coalesce(i.item_sale_texts[1], r.row->>'stock_item_guid') AS stock_item_guid,"
     "  coalesce(i.item_sale_texts[2], r.row->>'stock_item_name') AS stock_item_name,"
     "  coalesce(i.item_sale_texts[3], round(abs(CASE WHEN jsonb_typeof(r.row->'amount') = 'number'"
