@@ -376,6 +376,74 @@ pc::Inputs columnInputs(const Json& reply) {
   return in;
 }
 
+namespace {
+
+// 15. The ageing bands' card: each band's amount and bills, the bands with none, the net after what is in our
+// favour.
+void bandsCard(Rows& r, const Json& totals, const std::vector<pb::BandChoice>& choices, const QStringList& bandKeys,
+               const QHash<QString, QString>& words, bool one, bool dueDate, double unapplied, const pv::Layout& layout) {
+  r.add(pv::headingRow(QStringLiteral("payables-ageing-bands-heading"), dueDate ? QStringLiteral("Days past due") : QStringLiteral("Days since bill date"), {}));
+  if (dueDate)
+    if (const QString t = txt(totals, "credit_days_line"); !t.isEmpty()) r.note(QStringLiteral("payables-ageing-credit-days"), t);
+  const Json &amounts = mapAt(totals, "band_amounts"), &counts = mapAt(totals, "band_counts");
+  const Json &creditLines = mapAt(totals, "band_credit_days_lines"), &creditCounts = mapAt(totals, "band_credit_days_counts");
+  const Json& settledLines = mapAt(totals, "band_settled_lines");
+  std::vector<std::optional<double>> all;
+  for (const pb::BandChoice& c : choices) all.push_back(num(at(amounts, json::toStd(c.band).c_str())));
+  r.openCard();
+  for (size_t i = 0; i < choices.size(); ++i) {
+    const pb::BandChoice& c = choices[i];
+    const std::string k = json::toStd(c.band);
+    QStringList notes;
+    if (dueDate && !at(creditLines, k.c_str()).is_null()) notes << textForm(at(creditLines, k.c_str()));
+    if (!one && at(settledLines, k.c_str()).is_string()) notes << textForm(at(settledLines, k.c_str()));
+    const Json& creditCount = at(creditCounts, k.c_str());
+    const bool alert = dueDate && c.band != u"Date not recorded" && c.band != u"Not due" && creditCount.is_number() &&
+                       creditCount.get<double>() != 0;
+    const bool noDate = c.band == u"Date not recorded";
+    const QString key = QStringLiteral("payables-ageing-band-") + c.band;
+    if (i > 0) r.divider(key + QStringLiteral("-rule"));
+    r.add(pv::ageingAmountRow(key, c.words,
+                              pb::countWords(at(counts, k.c_str()), noDate ? QStringLiteral("entry") : QStringLiteral("bill"),
+                                             noDate ? QStringLiteral("entries") : QStringLiteral("bills")),
+                              at(amounts, k.c_str()), QbRankedRow::fraction(all[i], all), !alert, notes.join(u'\n'), false, layout));
+    r.tap(key, action(QStringLiteral("band"), c.band));
+  }
+  QStringList empty;
+  for (const QString& band : bandKeys)
+    if (pb::countOf(at(counts, json::toStd(band).c_str())) <= 0) empty << words.value(band, band);
+  if (!empty.isEmpty()) r.text(QStringLiteral("payables-ageing-empty-bands"), QStringLiteral("No bills: ") + empty.join(QStringLiteral(", ")), QStringLiteral("reportChart"));
+  if (unapplied != 0) {
+    r.divider(QStringLiteral("payables-ageing-net-rule"));
+    r.exactRow(QStringLiteral("payables-ageing-less-unapplied"), QStringLiteral("Less: in our favour, not set against a bill"),
+               at(totals, "unapplied_payments"), false, false, layout);
+    const std::optional<double> net = num(at(totals, "amount"));
+    r.exactRow(QStringLiteral("payables-ageing-net"), net && *net < 0 ? QStringLiteral("Net: in our favour") : QStringLiteral("Net we owe"),
+               at(totals, "amount"), true, true, layout);
+  }
+  r.closeCard();
+}
+
+// 17. The reconcile fold: how the page's net ties to the Payables page's.
+void reconcileFold(Rows& r, const Json& reply, const Json& totals, const AgeingFlags& flags, const pv::Layout& layout) {
+  r.button(QStringLiteral("payables-ageing-reconcile"),
+           (flags.reconcileOpen ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + QStringLiteral("How this ties to the Payables page"),
+           action(QStringLiteral("reconcile")));
+  if (flags.reconcileOpen) {
+    const Json& position = mapAt(mapAt(reply, "position"), "totals");
+    r.openCard();
+    r.exactRow(QStringLiteral("payables-reconcile-owed"), QStringLiteral("We owe (suppliers in credit)"), at(position, "total_owed"), false, false, layout);
+    r.exactRow(QStringLiteral("payables-reconcile-overpaid"), QStringLiteral("Less: suppliers in debit (in our favour)"),
+               at(position, "supplier_overpaid_total"), false, false, layout);
+    r.divider(QStringLiteral("payables-reconcile-rule"));
+    r.exactRow(QStringLiteral("payables-reconcile-net-payables"), QStringLiteral("Net on the Payables page"), at(position, "net_payable"), true, false, layout);
+    r.exactRow(QStringLiteral("payables-reconcile-net-here"), QStringLiteral("Net on this page"), at(totals, "amount"), true, false, layout);
+    r.closeCard();
+  }
+}
+
+}  // namespace
+
 Built ageingPage(const AgeingInputs& in, Answer answer, const Json& reply, const AgeingFlags& flags, const pd::State& details,
                  MatrixView& matrix, const pv::Layout& layout) {
   Rows r;
@@ -506,66 +574,13 @@ Built ageingPage(const AgeingInputs& in, Answer answer, const Json& reply, const
   } else if (columnsShowing) {
     columnsView(r, prepared.columns, matrix, layout, matrix.prepared);
   } else if (!tallyOnly) {
-    r.add(pv::headingRow(QStringLiteral("payables-ageing-bands-heading"), dueDate ? QStringLiteral("Days past due") : QStringLiteral("Days since bill date"), {}));
-    if (dueDate)
-      if (const QString t = txt(totals, "credit_days_line"); !t.isEmpty()) r.note(QStringLiteral("payables-ageing-credit-days"), t);
-    const Json &amounts = mapAt(totals, "band_amounts"), &counts = mapAt(totals, "band_counts");
-    const Json &creditLines = mapAt(totals, "band_credit_days_lines"), &creditCounts = mapAt(totals, "band_credit_days_counts");
-    const Json& settledLines = mapAt(totals, "band_settled_lines");
-    std::vector<std::optional<double>> all;
-    for (const pb::BandChoice& c : choices) all.push_back(num(at(amounts, json::toStd(c.band).c_str())));
-    r.openCard();
-    for (size_t i = 0; i < choices.size(); ++i) {
-      const pb::BandChoice& c = choices[i];
-      const std::string k = json::toStd(c.band);
-      QStringList notes;
-      if (dueDate && !at(creditLines, k.c_str()).is_null()) notes << textForm(at(creditLines, k.c_str()));
-      if (!one && at(settledLines, k.c_str()).is_string()) notes << textForm(at(settledLines, k.c_str()));
-      const Json& creditCount = at(creditCounts, k.c_str());
-      const bool alert = dueDate && c.band != u"Date not recorded" && c.band != u"Not due" && creditCount.is_number() &&
-                         creditCount.get<double>() != 0;
-      const bool noDate = c.band == u"Date not recorded";
-      const QString key = QStringLiteral("payables-ageing-band-") + c.band;
-      if (i > 0) r.divider(key + QStringLiteral("-rule"));
-      r.add(pv::ageingAmountRow(key, c.words,
-                                pb::countWords(at(counts, k.c_str()), noDate ? QStringLiteral("entry") : QStringLiteral("bill"),
-                                               noDate ? QStringLiteral("entries") : QStringLiteral("bills")),
-                                at(amounts, k.c_str()), QbRankedRow::fraction(all[i], all), !alert, notes.join(u'\n'), false, layout));
-      r.tap(key, action(QStringLiteral("band"), c.band));
-    }
-    QStringList empty;
-    for (const QString& band : bandKeys)
-      if (pb::countOf(at(counts, json::toStd(band).c_str())) <= 0) empty << words.value(band, band);
-    if (!empty.isEmpty()) r.text(QStringLiteral("payables-ageing-empty-bands"), QStringLiteral("No bills: ") + empty.join(QStringLiteral(", ")), QStringLiteral("reportChart"));
-    if (unapplied != 0) {
-      r.divider(QStringLiteral("payables-ageing-net-rule"));
-      r.exactRow(QStringLiteral("payables-ageing-less-unapplied"), QStringLiteral("Less: in our favour, not set against a bill"),
-                 at(totals, "unapplied_payments"), false, false, layout);
-      const std::optional<double> net = num(at(totals, "amount"));
-      r.exactRow(QStringLiteral("payables-ageing-net"), net && *net < 0 ? QStringLiteral("Net: in our favour") : QStringLiteral("Net we owe"),
-                 at(totals, "amount"), true, true, layout);
-    }
-    r.closeCard();
+    bandsCard(r, totals, choices, bandKeys, words, one, dueDate, unapplied, layout);
   }
   r.gap(QStringLiteral("payables-ageing-foot-gap"));
   // 16. Notes at the foot.
   if (!one && !setAside && !reason.isEmpty()) r.note(QStringLiteral("payables-ageing-foot-reason"), reason);
   if (!setAside && !setAsideLine.isEmpty() && setAsideLine != reason) r.note(QStringLiteral("payables-ageing-foot-set-aside"), setAsideLine);
-  // 17. The reconcile fold.
-  r.button(QStringLiteral("payables-ageing-reconcile"),
-           (flags.reconcileOpen ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + QStringLiteral("How this ties to the Payables page"),
-           action(QStringLiteral("reconcile")));
-  if (flags.reconcileOpen) {
-    const Json& position = mapAt(mapAt(reply, "position"), "totals");
-    r.openCard();
-    r.exactRow(QStringLiteral("payables-reconcile-owed"), QStringLiteral("We owe (suppliers in credit)"), at(position, "total_owed"), false, false, layout);
-    r.exactRow(QStringLiteral("payables-reconcile-overpaid"), QStringLiteral("Less: suppliers in debit (in our favour)"),
-               at(position, "supplier_overpaid_total"), false, false, layout);
-    r.divider(QStringLiteral("payables-reconcile-rule"));
-    r.exactRow(QStringLiteral("payables-reconcile-net-payables"), QStringLiteral("Net on the Payables page"), at(position, "net_payable"), true, false, layout);
-    r.exactRow(QStringLiteral("payables-reconcile-net-here"), QStringLiteral("Net on this page"), at(totals, "amount"), true, false, layout);
-    r.closeCard();
-  }
+  reconcileFold(r, reply, totals, flags, layout);
   // 18. About these figures.
   r.button(QStringLiteral("payables-ageing-about"), QStringLiteral("ⓘ  About these figures"), action(QStringLiteral("info")));
   return r.b;
