@@ -327,6 +327,14 @@
 // sizes) and creditNoGstin (1 ms at 60k, every open bill's number read for a few vouchers). Asking for the payment
 // evidence's rows ahead costs it 0.05-0.1 ms at 15k.
 
+// Growth, 4 Jan 2027 (3 runs at load 14-18, min / median / max): per doubling 60k->120k 2.20 / 2.30 / 2.60, 120k->250k
+// 2.04 / 2.31 / 2.31, 250k->500k 2.18 / 2.19 / 2.25, 500k->1M 2.20 / 2.34 / 2.47x: NOT met; cases 16 / 47 / 137 / 421 /
+// 1,433 as before, peak 1.95-2.02x. The single-voucher search's gate, counted (one run): 19.4k / 141k pairs read at 500k /
+// 1M, 330 / 1,240 passing; found by value 6.7k / 27k, by the vouchers without a GSTIN by value or day 0.3k / 1.5k, the
+// rest (12k / 112k) by the text indices: the vouchers without a GSTIN are filed under one key for all of them, so their
+// texts are read by every bill whose number they could hold, year-wide, and both grow with the year. The gate 39 -> 144
+// ms (3.7x), the search's other work 202 -> 461 ms (2.3x): gating them by name first would save about 0.1 s at 1M. By stage at 500k -> 1M (one run, wall time at load 12): sides 2.86x, the join
+// 2.24x, the single-voucher search 2.53x, found in books 3.37x, one voucher many bills 3.03x: no one stage holds the growth.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

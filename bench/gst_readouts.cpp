@@ -120,6 +120,12 @@
 // with the single-voucher names' change (bench_gst_cases) 4.51 / 4.67 / 4.98x (5, the machine busier: 60k 583-649
 // ms against 509-567): the ratio moves more from run to run than any of it, the 4.5x goal NOT met; peak memory
 // 3.21-3.43x, met.
+// 4 Jan 2027 (3 runs at load 18-19, min / median / max): 4.50 / 4.64 / 4.90x, NOT met; peak memory 3.23-3.45x, met.
+// By step (one run at load 11) every one grows 4.4-5.8x: the pipeline 4.92x (its surface rows 5.4x, the join's rows
+// 5.0x, the dedupe 6.0x), the inputs 4.40x (the docs' 8.2x, 0.9 -> 7.6 ms), the read-outs 4.86x. Per symbol (perf,
+// 15k against 60k) the allocator's consolidation of freed small blocks (malloc_consolidate, unlink_chunk) is 5% of
+// the samples at 15k and 11% at 60k, but nearly all of it outside what is timed: the frees of a step's later runs
+// (the least of three is kept) and of the year's teardown.
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"

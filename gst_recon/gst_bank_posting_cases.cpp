@@ -144,6 +144,60 @@ std::vector<Json> postingRows(const std::vector<PostingRow*>& rows) {
 }  // namespace
 
 namespace {
+// An earlier case's two key sets as one text (each set sorted, each key length-prefixed), so a group's
+// sets are looked up instead of compared with every earlier case.
+QString postingSetsText(const QSet<QString>& portal, const QSet<QString>& book) {
+  QString out;
+  for (const QSet<QString>* set : {&portal, &book}) {
+    QStringList keys(set->begin(), set->end());
+    keys.sort();
+    for (const QString& k : keys) out += QString::number(k.size()) + u':' + k;
+    out += u'|';
+  }
+  return out;
+}
+
+// What ties a bill group's supplier to its voucher group, in points and words; none when a lone bill meets a
+// different real Tally party.
+struct PostingSupport {
+  int points = 0;
+  QString reason;
+};
+std::optional<PostingSupport> postingSupport(const std::vector<PostingRow*>& P, const std::vector<PostingRow*>& V) {
+  const Json& first = *P[0]->row;
+  const QString supplier = s(first, "supplier"), gstin = s(first, "gstin").trimmed().toUpper();
+  const auto anyBook = [&](auto&& pred) { return std::any_of(V.begin(), V.end(), [&](const PostingRow* b) { return pred(*b->row); }); };
+  if (!gstin.isEmpty() && anyBook([&](const Json& b) { return crBookGstin(b) == gstin; }))
+    return PostingSupport{8, QStringLiteral("supplier GSTIN appears in the Tally voucher group")};
+  if (anyBook([&](const Json& b) { return !crBookParty(b).isEmpty() && gstNamesAgree(supplier, crBookParty(b)); }))
+    return PostingSupport{5, QStringLiteral("supplier and Tally party names agree")};
+  if (anyBook([&](const Json& b) { return gstIsAccountLedger(crBookParty(b)); }))
+    return PostingSupport{4, QStringLiteral("Tally party is blank/bank/cash")};
+  if (gstIsAccountLedger(supplier)) return PostingSupport{4, QStringLiteral("the portal supplier itself is a bank")};
+  if (P.size() == 1) return std::nullopt;  // a different real Tally party gives no identity support
+  return PostingSupport{2, QStringLiteral("multiple invoices from the same supplier form one exact GST total")};
+}
+
+// The case's reason: the two groups' GST and totals (portal GST, books GST, portal gross, books total), why the
+// groups were read together and what ties them.
+QString postingReason(const std::vector<PostingRow*>& P, const std::vector<PostingRow*>& V, const QString& why, const QString& support,
+                      const std::array<double, 4>& sums) {
+  QStringList vl, il;
+  for (const PostingRow* b : V) vl << crBookType(*b->row) + u' ' + crBookVno(*b->row);
+  for (const PostingRow* r : P) {
+    const QString no = s(*r->row, "portalInvoiceNo");
+    il << (no.isEmpty() ? QStringLiteral("?") : no);
+  }
+  const auto [pg, bg, pv, bv] = sums;
+  return QStringLiteral("The portal bill group has GST Rs ") + crFixed2(pg) + QStringLiteral(". ") + vl.join(QStringLiteral(", ")) +
+         QStringLiteral(" carries exactly the same GST Rs ") + crFixed2(bg) + QStringLiteral("; ") + why + QStringLiteral(". Portal gross is Rs ") +
+         crFixed2(pv) + QStringLiteral(", while the Tally voucher group total is Rs ") + crFixed2(bv) +
+         QStringLiteral(", so the invoice total does not agree. ") + support +
+         QStringLiteral(". This proves a GST posting exists, but it does not prove the full vendor bill or the invoice-to-voucher allocation. Open "
+                        "the voucher ledger lines/narration and confirm all invoice numbers before accepting: ") +
+         il.join(QStringLiteral(", ")) + u'.';
+}
+
 std::vector<Json> gstOnlyPostingCases(const std::vector<Json>& portalRows, const GstCaseList& earlierCases,
                                       const GstRowView& bookRows) {
   // Vouchers first: a bill group is read only where its day or month has from one to 18 of them, so bills on
@@ -201,18 +255,7 @@ std::vector<Json> gstOnlyPostingCases(const std::vector<Json>& portalRows, const
     if (reads->day) ordered(dayKeys, dayGroups, date + u'|' + gstin, f);
     if (reads->month) ordered(monthKeys, monthGroups, date.left(7) + u'|' + gstin, f);
   }
-  // An earlier case's two key sets as one text (each set sorted, each key length-prefixed), so a group's
-  // sets are looked up instead of compared with every earlier case.
-  auto setsText = [](const QSet<QString>& portal, const QSet<QString>& book) {
-    QString out;
-    for (const QSet<QString>* set : {&portal, &book}) {
-      QStringList keys(set->begin(), set->end());
-      keys.sort();
-      for (const QString& k : keys) out += QString::number(k.size()) + u':' + k;
-      out += u'|';
-    }
-    return out;
-  };
+  const auto setsText = &postingSetsText;
   // Made when a group first reaches the look-up.
   std::optional<QSet<QString>> earlier;
   std::vector<Json> found;
@@ -230,43 +273,15 @@ std::vector<Json> gstOnlyPostingCases(const std::vector<Json>& portalRows, const
       earlierCases([&](const Json& c) { earlier->insert(setsText(case_family::keySet(c, "portalKeys"), case_family::keySet(c, "bookKeys"))); });
     }
     if (earlier->contains(setsText(pk, bk))) return;
-    const Json& first = *P[0]->row;
-    const QString supplier = s(first, "supplier"), gstin = s(first, "gstin").trimmed().toUpper();
-    const auto anyBook = [&](auto&& pred) { return std::any_of(V.begin(), V.end(), [&](const PostingRow* b) { return pred(*b->row); }); };
-    int sp = 0;
-    QString sr;
-    bool supported = true;
-    if (!gstin.isEmpty() && anyBook([&](const Json& b) { return crBookGstin(b) == gstin; }))
-      sp = 8, sr = QStringLiteral("supplier GSTIN appears in the Tally voucher group");
-    else if (anyBook([&](const Json& b) { return !crBookParty(b).isEmpty() && gstNamesAgree(supplier, crBookParty(b)); }))
-      sp = 5, sr = QStringLiteral("supplier and Tally party names agree");
-    else if (anyBook([&](const Json& b) { return gstIsAccountLedger(crBookParty(b)); }))
-      sp = 4, sr = QStringLiteral("Tally party is blank/bank/cash");
-    else if (gstIsAccountLedger(supplier))
-      sp = 4, sr = QStringLiteral("the portal supplier itself is a bank");
-    else if (P.size() == 1)
-      sp = 0, sr = QStringLiteral("a different real Tally party gives no identity support"), supported = false;
-    else
-      sp = 2, sr = QStringLiteral("multiple invoices from the same supplier form one exact GST total");
-    if (!supported) return;
+    const std::optional<PostingSupport> support = postingSupport(P, V);
+    if (!support) return;
+    const int sp = support->points;
+    const QString& sr = support->reason;
     const int extra = std::max(0, int(P.size() + V.size()) - 2);
     const int score = points + 30 + sp - 3 * extra;
     Json c = crCase(postingRows(V), QStringLiteral("Needs careful check"), QStringLiteral("GST booked separately / monthly bank entry"),
                     postingRows(P), QStringLiteral("Confirm GST booking after checking ledger lines"), score);
-    QStringList vl, il;
-    for (const PostingRow* b : V) vl << crBookType(*b->row) + u' ' + crBookVno(*b->row);
-    for (const PostingRow* r : P) {
-      const QString no = s(*r->row, "portalInvoiceNo");
-      il << (no.isEmpty() ? QStringLiteral("?") : no);
-    }
-    c["reason"] = json::fromQString(
-        QStringLiteral("The portal bill group has GST Rs ") + crFixed2(pg) + QStringLiteral(". ") + vl.join(QStringLiteral(", ")) +
-        QStringLiteral(" carries exactly the same GST Rs ") + crFixed2(bg) + QStringLiteral("; ") + why + QStringLiteral(". Portal gross is Rs ") +
-        crFixed2(pv) + QStringLiteral(", while the Tally voucher group total is Rs ") + crFixed2(bv) +
-        QStringLiteral(", so the invoice total does not agree. ") + sr +
-        QStringLiteral(". This proves a GST posting exists, but it does not prove the full vendor bill or the invoice-to-voucher allocation. Open "
-                       "the voucher ledger lines/narration and confirm all invoice numbers before accepting: ") +
-        il.join(QStringLiteral(", ")) + u'.');
+    c["reason"] = json::fromQString(postingReason(P, V, why, sr, {pg, bg, pv, bv}));
     found.push_back(std::move(c));
   };
   const auto pick = [](const std::vector<PostingRow*>& from, const std::vector<int>& idx, std::vector<PostingRow*>& into) {

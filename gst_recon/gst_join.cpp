@@ -165,6 +165,62 @@ bool gstTaxDisagrees(bool reverseCharge, double booksGst, double cess, double po
   return ratio >= 0.5 && ratio <= 2;
 }
 
+namespace {
+// The keyed entries as the matcher reads them: read only while the join runs, over numbers the entries keep
+// (views, not copies).
+std::vector<GstMatchCandidate> joinBookCandidates(const std::vector<GstBooksEntry>& withSupplierGstin, YmdCache& ymdOf) {
+  std::vector<GstMatchCandidate> books;
+  books.reserve(withSupplierGstin.size());
+  for (size_t i = 0; i < withSupplierGstin.size(); ++i) {
+    if (i + kGstTextsAhead < withSupplierGstin.size()) {
+      const auto& next = withSupplierGstin[i + kGstTextsAhead];
+      gstPrefetchText(next.docNo);
+      gstPrefetchText(next.gstin);
+      gstPrefetchText(next.v.date);
+    }
+    const auto& e = withSupplierGstin[i];
+    books.push_back({ymdOf.of(e.v.date), gstTextView(e.docNo), e.fromRef, e.gstin, e.v.partyLedgerName, e.v.primary(),
+                     e.v.gst, e.v.value});
+  }
+  return books;
+}
+
+// Whether each entry shares its GSTIN and number with another: each key's first entry in one open table, sized
+// at once and its slots asked for ahead (a sort of the year's keys read them a dozen times).
+std::vector<char> joinSharedKeys(const std::vector<std::uint64_t>& docKey, size_t entries) {
+  std::vector<char> sharedKey(entries, 0);
+  GstKeySlots firstOf(docKey.size());
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < docKey.size(); ++i) {
+    if (i + kAhead < docKey.size()) firstOf.prefetch(docKey[i + kAhead]);
+    GstKeySlots::Slot& s = firstOf.slot(docKey[i]);
+    if (s.value < 0) {
+      s = {docKey[i], int(i)};
+    } else {
+      sharedKey[i] = 1;
+      sharedKey[size_t(s.value)] = 1;
+    }
+  }
+  return sharedKey;
+}
+
+// A pair made without a GSTIN: matched whatever the values or taxes, because the server files them so and the
+// phone shows the server's rows.
+GstBvpRow::Init joinNoGstinRow(const GstBookRow& v, const GstDoc& doc) {
+  GstBvpRow::Init in;
+  in.bucket = GstBucket::matched;
+  in.gstin = doc.supplierGstin();
+  in.invoiceNo = doc.docNo();
+  in.supplier = v.partyLedgerName.trimmed();
+  if (in.supplier.isEmpty()) in.supplier = doc.supplierName();
+  fillVoucher(in, v);
+  fillPortal(in, doc);
+  in.matchKind = MatchKind::valueSameDay;
+  in.noGstinInBooks = true;
+  return in;
+}
+}  // namespace
+
 GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const GstExplainCallback& explain,
                                     const std::vector<GstBookRow>& noGstin, const std::vector<GstDocPtr>& portalDocs,
                                     const std::vector<GstBooksEntry>& withSupplierGstin) {
@@ -177,20 +233,7 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     t0 = now;
   };
   YmdCache ymdOf;
-  std::vector<GstMatchCandidate> books;
-  books.reserve(withSupplierGstin.size());
-  for (size_t i = 0; i < withSupplierGstin.size(); ++i) {
-    if (i + kGstTextsAhead < withSupplierGstin.size()) {
-      const auto& next = withSupplierGstin[i + kGstTextsAhead];
-      gstPrefetchText(next.docNo);
-      gstPrefetchText(next.gstin);
-      gstPrefetchText(next.v.date);
-    }
-    const auto& e = withSupplierGstin[i];
-    // The candidates are read only while the join runs, over numbers the entries keep: views, not copies.
-    books.push_back({ymdOf.of(e.v.date), gstTextView(e.docNo), e.fromRef, e.gstin, e.v.partyLedgerName, e.v.primary(),
-                     e.v.gst, e.v.value});
-  }
+  std::vector<GstMatchCandidate> books = joinBookCandidates(withSupplierGstin, ymdOf);
   const auto portal = portalCandidates(portalDocs, ymdOf);
   lap("candidates");
   GstMatchKeys keys;
@@ -224,24 +267,8 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
   keys.portalNormDoc = {};
 
   lap("noGstin");
-  // An entry is a duplicate when another entry has the same GSTIN and number: each key's first entry in one
-  // open table, sized at once and its slots asked for ahead (a sort of the year's keys read them a dozen times).
-  std::vector<char> sharedKey(withSupplierGstin.size(), 0);
-  {
-    const std::vector<std::uint64_t>& docKey = keys.booksDocKey;
-    GstKeySlots firstOf(docKey.size());
-    constexpr size_t kAhead = 16;
-    for (size_t i = 0; i < docKey.size(); ++i) {
-      if (i + kAhead < docKey.size()) firstOf.prefetch(docKey[i + kAhead]);
-      GstKeySlots::Slot& s = firstOf.slot(docKey[i]);
-      if (s.value < 0) {
-        s = {docKey[i], int(i)};
-      } else {
-        sharedKey[i] = 1;
-        sharedKey[size_t(s.value)] = 1;
-      }
-    }
-  }
+  // An entry is a duplicate when another entry has the same GSTIN and number.
+  const std::vector<char> sharedKey = joinSharedKeys(keys.booksDocKey, withSupplierGstin.size());
   keys.booksDocKey = {};
   // How many vouchers the books hold under each GSTIN: a bill missing from the books reads differently when
   // the supplier is otherwise booked.
@@ -284,23 +311,9 @@ GstJoinResult gstJoinBooksAndPortal(const QString& fyStart, int count, const Gst
     result.rows.emplace_back(std::move(in)).supplierVouchersInBooks = vouchersOf(keys.booksGstin[i]);
   }
 
-  // Pairs made without a GSTIN: matched whatever the values or taxes, because the server files them so and
-  // the phone shows the server's rows.
-  for (const auto& [bi, pi] : result.noGstinPairs) {
-    const auto& v = noGstin[size_t(bi)];
-    const GstDoc& doc = *portalDocs[size_t(pi)];
-    GstBvpRow::Init in;
-    in.bucket = GstBucket::matched;
-    in.gstin = doc.supplierGstin();
-    in.invoiceNo = doc.docNo();
-    in.supplier = v.partyLedgerName.trimmed();
-    if (in.supplier.isEmpty()) in.supplier = doc.supplierName();
-    fillVoucher(in, v);
-    fillPortal(in, doc);
-    in.matchKind = MatchKind::valueSameDay;
-    in.noGstinInBooks = true;
-    result.rows.emplace_back(std::move(in)).supplierVouchersInBooks = vouchersOf(keys.portalGstin[size_t(pi)]);
-  }
+  for (const auto& [bi, pi] : result.noGstinPairs)
+    result.rows.emplace_back(joinNoGstinRow(noGstin[size_t(bi)], *portalDocs[size_t(pi)])).supplierVouchersInBooks =
+        vouchersOf(keys.portalGstin[size_t(pi)]);
 
   // Unclaimed documents of the year; second filings are looked for among the documents the matcher paired.
   // The candidates already hold each document's yyyymmdd date, GSTIN and value.

@@ -119,6 +119,70 @@ GstStmtLine sumLine(const GstHeads& h, double total, bool headsStated) {
   return line;
 }
 
+// The year's business invoices by key (the first of two documents with one key stays), and the keys of its
+// reverse-charge documents.
+struct StatementInvoices {
+  GstTextIds keys;
+  std::vector<const GstStmtDoc*> byKey;  // by key number
+  std::vector<char> reverseCharge;       // by key number
+  std::vector<const GstStmtDoc*> list;
+};
+StatementInvoices statementInvoices(const std::vector<GstStmtDoc>& portalDocs) {
+  StatementInvoices out;
+  GstTextIds& docKeys = out.keys;
+  docKeys.reserve(portalDocs.size() + 1, 32 * (portalDocs.size() + 1));
+  for (size_t i = 0; i < portalDocs.size(); ++i) {
+    if (i + kGstTextsAhead < portalDocs.size()) {
+      gstPrefetchText(portalDocs[i + kGstTextsAhead].gstin);
+      gstPrefetchText(portalDocs[i + kGstTextsAhead].docNo);
+    }
+    const auto& d = portalDocs[i];
+    if (d.reverseCharge) {
+      const auto id = size_t(docKeys.id(docKey(d)));
+      if (id >= out.reverseCharge.size()) out.reverseCharge.resize(id + 1, 0);
+      out.reverseCharge[id] = 1;
+    }
+    if (d.docType != QLatin1String("INV") || d.reverseCharge || d.superseded) continue;
+    if (d.section != QLatin1String("b2b") && d.section != QLatin1String("b2ba")) continue;
+    if (QStringView(d.gstin).trimmed().isEmpty() || QStringView(d.docNo).trimmed().isEmpty()) continue;
+    const auto id = size_t(docKeys.id(docKey(d)));
+    if (id >= out.byKey.size()) out.byKey.resize(id + 1, nullptr);
+    if (out.byKey[id]) continue;
+    out.byKey[id] = &d;
+    out.list.push_back(&d);
+  }
+  out.byKey.resize(size_t(docKeys.size()), nullptr);
+  out.reverseCharge.resize(size_t(docKeys.size()), 0);
+  return out;
+}
+
+// What one head's portal tax lies above or below the books', added to the excess or the shortfall.
+void statementHeadApart(double portal, double book, double& over, double& under) {
+  const double dh = portal - book;
+  if (dh > 0) over += dh;
+  if (dh < 0) under += -dh;
+}
+
+// The statement's total, the imports beside the portal's side and the difference left.
+void closeStatement(GstReconciliationStatement& s, const std::vector<GstStmtDoc>& otherDocs, bool hs) {
+  s.total.total = gstPyRound2(s.books.total + s.addNib.total + s.addNibOffHeadline.total + s.addExcess.total +
+                              s.addNotClaimed.total - s.lessNrg.total - s.lessShort.total);
+  if (hs) {
+    const GstHeads up =
+        plus(plus(plus(plus(*s.books.heads, *s.addNib.heads), *s.addNibOffHeadline.heads), *s.addExcess.heads),
+             *s.addNotClaimed.heads);
+    s.total.heads = minus(up, plus(*s.lessNrg.heads, *s.lessShort.heads));
+  }
+  std::vector<const GstStmtDoc*> imports;
+  for (const auto& d : otherDocs)
+    if (d.docType == QLatin1String("BOE")) imports.push_back(&d);
+  s.addImports = docLine(imports);
+  s.importCount = qint64(imports.size());
+  s.portalAll = {plus(*s.portal.heads, *s.addImports.heads), gstPyRound2(s.portal.total + s.addImports.total)};
+  s.difference.total = gstPyRound2(s.total.total - s.portalAll.total);
+  if (hs) s.difference.heads = minus(*s.total.heads, *s.portalAll.heads);
+}
+
 }  // namespace
 
 GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtBook>& books, bool importsRead,
@@ -189,34 +253,11 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
   };
   s.books = bookLine(population, hs);
 
-  // The year's business invoices by key; the first of two documents with one key stays.
-  GstTextIds docKeys;
-  docKeys.reserve(portalDocs.size() + 1, 32 * (portalDocs.size() + 1));
-  std::vector<const GstStmtDoc*> invoices;  // by key number
-  std::vector<char> reverseCharge;          // by key number
-  std::vector<const GstStmtDoc*> invoiceList;
-  for (size_t i = 0; i < portalDocs.size(); ++i) {
-    if (i + kGstTextsAhead < portalDocs.size()) {
-      gstPrefetchText(portalDocs[i + kGstTextsAhead].gstin);
-      gstPrefetchText(portalDocs[i + kGstTextsAhead].docNo);
-    }
-    const auto& d = portalDocs[i];
-    if (d.reverseCharge) {
-      const auto id = size_t(docKeys.id(docKey(d)));
-      if (id >= reverseCharge.size()) reverseCharge.resize(id + 1, 0);
-      reverseCharge[id] = 1;
-    }
-    if (d.docType != QLatin1String("INV") || d.reverseCharge || d.superseded) continue;
-    if (d.section != QLatin1String("b2b") && d.section != QLatin1String("b2ba")) continue;
-    if (QStringView(d.gstin).trimmed().isEmpty() || QStringView(d.docNo).trimmed().isEmpty()) continue;
-    const auto id = size_t(docKeys.id(docKey(d)));
-    if (id >= invoices.size()) invoices.resize(id + 1, nullptr);
-    if (invoices[id]) continue;
-    invoices[id] = &d;
-    invoiceList.push_back(&d);
-  }
-  invoices.resize(size_t(docKeys.size()), nullptr);
-  reverseCharge.resize(size_t(docKeys.size()), 0);
+  StatementInvoices year = statementInvoices(portalDocs);
+  const GstTextIds& docKeys = year.keys;
+  const std::vector<const GstStmtDoc*>& invoices = year.byKey;
+  const std::vector<char>& reverseCharge = year.reverseCharge;
+  const std::vector<const GstStmtDoc*>& invoiceList = year.list;
   const auto invoiceOf = [&](int key) -> const GstStmtDoc* { return key < 0 ? nullptr : invoices[size_t(key)]; };
   s.portal = docLine(invoiceList);
 
@@ -260,11 +301,7 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
         if (diff > 0) excess += diff;
         if (diff < 0) shortfall += -diff;
         if (hs) {
-          auto head = [](double portal, double book, double& over, double& under) {
-            const double dh = portal - book;
-            if (dh > 0) over += dh;
-            if (dh < 0) under += -dh;
-          };
+          const auto head = &statementHeadApart;
           head(d->cgst, b->heads->cgst, excessHeads.cgst, shortHeads.cgst);
           head(d->igst, b->heads->igst, excessHeads.igst, shortHeads.igst);
           head(d->sgst, b->heads->sgst, excessHeads.sgst, shortHeads.sgst);
@@ -296,23 +333,7 @@ GstReconciliationStatement gstReconciliationStatement(const std::vector<GstStmtB
   s.lessShort = sumLine(shortHeads, shortfall, hs);
   s.addNotClaimed = sumLine(notClaimedHeads, notClaimed, hs);
 
-  s.total.total = gstPyRound2(s.books.total + s.addNib.total + s.addNibOffHeadline.total + s.addExcess.total +
-                              s.addNotClaimed.total - s.lessNrg.total - s.lessShort.total);
-  if (hs) {
-    const GstHeads up =
-        plus(plus(plus(plus(*s.books.heads, *s.addNib.heads), *s.addNibOffHeadline.heads), *s.addExcess.heads),
-             *s.addNotClaimed.heads);
-    s.total.heads = minus(up, plus(*s.lessNrg.heads, *s.lessShort.heads));
-  }
-
-  std::vector<const GstStmtDoc*> imports;
-  for (const auto& d : otherDocs)
-    if (d.docType == QLatin1String("BOE")) imports.push_back(&d);
-  s.addImports = docLine(imports);
-  s.importCount = qint64(imports.size());
-  s.portalAll = {plus(*s.portal.heads, *s.addImports.heads), gstPyRound2(s.portal.total + s.addImports.total)};
-  s.difference.total = gstPyRound2(s.total.total - s.portalAll.total);
-  if (hs) s.difference.heads = minus(*s.total.heads, *s.portalAll.heads);
+  closeStatement(s, otherDocs, hs);
   return s;
 }
 

@@ -289,6 +289,7 @@ CEILINGS = {
     "report_pages_off_frame": 18,
     "button_components": 40,
     "own_flags": 27,
+    "raw_ingest_reads": 211,
 }
 
 
@@ -376,7 +377,7 @@ def dialect_counts(source_dir):
 
 
 # Goals other than 0: the few open shapes a map may keep, and the big files and long functions left.
-GOALS = {"map_properties": 30, "big_files": 25, "long_functions": 15}
+GOALS = {"map_properties": 30, "big_files": 25, "long_functions": 15, "raw_ingest_reads": 20}
 
 
 def over_ceilings(counts, ceilings=CEILINGS):

@@ -37,6 +37,9 @@ The report screens' own measures (places are files unless said):
   report_pages_off_frame  QML report pages (a page bar and a loading or failed block) outside the kits that
                   draw their own frame rather than the kit's ReportPage
   button_components  QML button components (files named ...Button...) outside the kit's one button
+  raw_ingest_reads  reads of the stand-in's stored rows (FROM or JOIN ingest_rows, lines; the store's DELETE FROM
+                  is no read) outside the books model files (standins/cloud/ingest/books_model*): the routes read
+                  the books through the model
   own_flags       screen states (classes deriving from ScreenState in the tree) that keep a read's progress
                   beside the base's status: a member named loading_, reading_, failed_, token_ or one of their
                   paging and section forms (loadingMore_, moreFailed_, nextToken_ ...). The base's sections and
@@ -99,7 +102,8 @@ QML_STRING_COMPARE = re.compile(r"\b\w+\.(\w+)\s*[!=]==?\s*[\"']|[\"']\s*[!=]==?
 
 NAMES = ("fallbacks", "function_calls", "readers", "singletons", "crowded_signals", "string_states")
 REDESIGN_NAMES = ("map_properties", "kind_compares", "try_again", "hex_colours", "big_files", "long_functions",
-                  "task_functions", "request_calls", "report_pages_off_frame", "button_components", "own_flags")
+                  "task_functions", "request_calls", "report_pages_off_frame", "button_components", "own_flags",
+                  "raw_ingest_reads")
 ALL_NAMES = NAMES + REDESIGN_NAMES
 SKIP_DIRS = ("bookwick/tests/", "bookwick/core/", "bookwick/services/api/")
 # Singletons are looked for everywhere but in tests and the road itself.
@@ -276,6 +280,10 @@ LONG_FUNCTION_LINES = 150
 REDESIGN_ROOTS = ("bookwick", "standins", "ai_ask", "gst_recon", "entity_search")
 REDESIGN_SKIP = ("bookwick/tests/", "bench/")
 REQUEST_KIT = ("bookwick/kits/base/",)
+# The stand-in reads the stored rows through the books model; a read of the table itself elsewhere is its own
+# rule of which rows count.
+RAW_INGEST_READ = re.compile(r"(?<!DELETE )\b(?:FROM|JOIN)\s+(?:public\.)?ingest_rows\b")
+BOOKS_MODEL_FILES = "standins/cloud/ingest/books_model"
 CONTROL_WORDS = re.compile(r"^\s*(?:if|for|while|switch|catch|else|do|return|case)\b")
 CONTAINER = re.compile(r"\b(?:namespace|class|struct|union|enum)\b|extern\s*\"C\"")
 AFTER_PARAMS = re.compile(r"^(?:\s|const\b|override\b|final\b|noexcept(?:\([^()]*\))?|mutable\b|&|->\s*[\w:<>,\s*&]+)*"
@@ -415,6 +423,9 @@ def redesign_places(root):
                 places["button_components"].append((rel, 1))
             continue
         code = strip_comments(text)
+        if rel.startswith("standins/") and not rel.startswith(BOOKS_MODEL_FILES):
+            for m in RAW_INGEST_READ.finditer(code):
+                places["raw_ingest_reads"].append((rel, line_of(code, m.start())))
         if rel.startswith("bookwick/"):
             for m in MAP_PROPERTY.finditer(code):
                 places["map_properties"].append((rel, line_of(code, m.start())))
@@ -583,12 +594,20 @@ auto late = gst::FinalDateApi::instance();
             "class Deep final : public Middle {\n  struct Part { bool loading_; };\n  // bool failed_ = false;\n"
             " private:\n  quint64 token_ = 0, other_ = 1;\n  bool loadingMore_ = false, shown_ = true;\n};\n"
             "class Helper : public QObject {\n  bool failed_ = false;\n};\n")
+        # A route's own read of the stored rows counts (both in one line); the books model's, a comment, a
+        # like-named table, the store's deletion and a test's do not.
+        put("standins/cloud/ingest/a_routes.cpp", '"SELECT 1 FROM ingest_rows v JOIN ingest_rows l ON true"\n'
+            "// FROM ingest_rows in a comment\n\"SELECT 1 FROM ingest_rows_vacuumed\"\n\"DELETE FROM ingest_rows\"\n")
+        put("standins/cloud/ingest/books_model_reads.cpp", '"SELECT row FROM ingest_rows"\n')
+        put("standins/cloud/tests/t.cpp", '"SELECT row FROM ingest_rows"\n')
         counts = counts_of(count_tree(root))
         assert counts == {"fallbacks": 1, "function_calls": 2, "readers": 0, "singletons": 3, "crowded_signals": 1,
                           "string_states": 1, "map_properties": 1, "kind_compares": 1, "try_again": 1,
                           "hex_colours": 1, "big_files": 1, "long_functions": 2, "task_functions": 1,
                           "request_calls": 0, "report_pages_off_frame": 1, "button_components": 1,
-                          "own_flags": 1}, counts
+                          "own_flags": 1, "raw_ingest_reads": 2}, counts
+        raw = count_tree(root)["raw_ingest_reads"]
+        assert raw == [("standins/cloud/ingest/a_routes.cpp", 1)] * 2, raw
         off_frame = count_tree(root)["report_pages_off_frame"]
         assert off_frame == [("bookwick/final/w/OwnFrame.qml", 2)], off_frame
         assert [(c, f) for _, _, c, f in own_flag_states([("a.h", open(os.path.join(root, "bookwick/final/w/states.h")).read()),

@@ -129,141 +129,128 @@ std::optional<QSslConfiguration> servingTls(const QString& certFile, const QStri
   return tls;
 }
 
-}  // namespace
+// The stand-in's command line.
+struct StandinOptions {
+  QCommandLineOption portOption{QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
+                              QStringLiteral("port"), QStringLiteral("0")};
+  QCommandLineOption fixturesOption{QStringLiteral("fixtures"), QStringLiteral("Folder of reply fixtures."),
+                                  QStringLiteral("dir"), cloud_standin::CloudStandin::defaultFixturesDir()};
+  QCommandLineOption faultOption{
+    QStringLiteral("fault"),
+    QStringLiteral("Queue faults: CALL=KIND[:MS][xN] gives the next N requests to CALL (\"*\": any call) the fault "
+                   "KIND, one of %1; MS is the delay of slow. Repeat the switch to queue more.")
+        .arg(cloud_standin::faultNames().join(QStringLiteral(", "))),
+    QStringLiteral("faultText")};
+  QCommandLineOption holdOption{QStringLiteral("hold-streams"),
+                              QStringLiteral("Streamed lines marked to wait are held until the process ends.")};
+  QCommandLineOption pgDirOption{QStringLiteral("pg-dir"),
+                               QStringLiteral("Data folder of the private PostgreSQL server that holds ingested rows "
+                                              "(made on first start)."),
+                               QStringLiteral("dir")};
+  QCommandLineOption pgConnOption{QStringLiteral("pg-conninfo"),
+                                QStringLiteral("libpq connection text of a PostgreSQL server to ingest into instead "
+                                               "(also VELMORA_CLOUD_PG_CONNINFO)."),
+                                QStringLiteral("text")};
+  QCommandLineOption tokenOption{QStringLiteral("token"),
+                               QStringLiteral("A fixed bearer token of one user, TOKEN=EMAIL, accepted besides the "
+                                              "user pool's (for a caller that does not sign in). Repeatable."),
+                               QStringLiteral("token=email")};
+  QCommandLineOption recordOption{QStringLiteral("record"),
+                                QStringLiteral("Append every request to this file: a line \"METHOD PATH BYTES\", "
+                                               "then the body and a newline."),
+                                QStringLiteral("file")};
+  QCommandLineOption statsOption{QStringLiteral("stats"),
+                               QStringLiteral("On exit, write per ingest path the requests answered and the "
+                                              "seconds spent on them, as JSON, to this file."),
+                               QStringLiteral("file")};
+  QCommandLineOption periodDayOption{QStringLiteral("period-day"),
+                                   QStringLiteral("The day (yyyyMMdd) the ready periods and as-on dates are counted from; default "
+                                                  "today in India."),
+                                   QStringLiteral("yyyyMMdd")};
+  QCommandLineOption dropQuickOption{QStringLiteral("drop-quick-period"),
+                                   QStringLiteral("Leave this named quick period (thism, lastm, lastq, fy, lastfy, "
+                                                  "lastcy, d30, c3, c6, c12) out of every periods reply. "
+                                                  "Repeatable."),
+                                   QStringLiteral("key")};
+  QCommandLineOption breakEchoOption{QStringLiteral("break-period-echo"),
+                                   QStringLiteral("Periods replies name another mode and hold no selection.")};
+  QCommandLineOption breakAsOnEchoOption{QStringLiteral("break-as-on-echo"),
+                                       QStringLiteral("As-on replies for a period end echo another year than "
+                                                      "asked.")};
+  QCommandLineOption stockCapOption{QStringLiteral("stock-export-cap"),
+                                  QStringLiteral("The most items one stock export answers (default 50000); a longer "
+                                                 "list is answered with has_more."),
+                                  QStringLiteral("rows")};
+  QCommandLineOption smsCodeOption{QStringLiteral("gst-sms-code"),
+                                 QStringLiteral("The code the GST portal \"sends\" by SMS for a phone download "
+                                                "(also VELMORA_CLOUD_GST_SMS_CODE)."),
+                                 QStringLiteral("code"), QStringLiteral("123456")};
+  QCommandLineOption gstBooksOption{QStringLiteral("gst-books"),
+                                  QStringLiteral("The sample books the GST portal's documents are made from, "
+                                                 "SEED[:SIZE[:UPTO]] with UPTO today or yyyyMMdd, as the Tally "
+                                                 "stand-in serves them (default 1:small:today). A company of other "
+                                                 "books finds nothing on the portal."),
+                                  QStringLiteral("books"), QStringLiteral("1:small:today")};
+  QCommandLineOption tlsCertOption{QStringLiteral("tls-cert"),
+                                 QStringLiteral("Serve over TLS (https) with this PEM certificate (with --tls-key)."),
+                                 QStringLiteral("file")};
+  QCommandLineOption tlsKeyOption{QStringLiteral("tls-key"),
+                                QStringLiteral("The PEM private key (RSA or EC, unencrypted) of --tls-cert."),
+                                QStringLiteral("file")};
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Cloud service stand-in. A request head may hold at most %1 KiB and a body at most %2 MiB: a "
-                     "larger head is answered 431, a larger body 413, and the connection is closed.")
-          .arg(cloud_standin::CloudStandin::kMaxHeadBytes / 1024)
-          .arg(cloud_standin::CloudStandin::kMaxBodyBytes / (1024 * 1024)));
-  parser.addHelpOption();
-  QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1 (0: any free one)."),
-                                QStringLiteral("port"), QStringLiteral("0"));
-  QCommandLineOption fixturesOption(QStringLiteral("fixtures"), QStringLiteral("Folder of reply fixtures."),
-                                    QStringLiteral("dir"), cloud_standin::CloudStandin::defaultFixturesDir());
-  QCommandLineOption faultOption(
-      QStringLiteral("fault"),
-      QStringLiteral("Queue faults: CALL=KIND[:MS][xN] gives the next N requests to CALL (\"*\": any call) the fault "
-                     "KIND, one of %1; MS is the delay of slow. Repeat the switch to queue more.")
-          .arg(cloud_standin::faultNames().join(QStringLiteral(", "))),
-      QStringLiteral("faultText"));
-  QCommandLineOption holdOption(QStringLiteral("hold-streams"),
-                                QStringLiteral("Streamed lines marked to wait are held until the process ends."));
-  parser.addOption(portOption);
-  parser.addOption(fixturesOption);
-  parser.addOption(faultOption);
-  parser.addOption(holdOption);
-  QCommandLineOption pgDirOption(QStringLiteral("pg-dir"),
-                                 QStringLiteral("Data folder of the private PostgreSQL server that holds ingested rows "
-                                                "(made on first start)."),
-                                 QStringLiteral("dir"));
-  QCommandLineOption pgConnOption(QStringLiteral("pg-conninfo"),
-                                  QStringLiteral("libpq connection text of a PostgreSQL server to ingest into instead "
-                                                 "(also VELMORA_CLOUD_PG_CONNINFO)."),
-                                  QStringLiteral("text"));
-  parser.addOption(pgDirOption);
-  parser.addOption(pgConnOption);
-  QCommandLineOption tokenOption(QStringLiteral("token"),
-                                 QStringLiteral("A fixed bearer token of one user, TOKEN=EMAIL, accepted besides the "
-                                                "user pool's (for a caller that does not sign in). Repeatable."),
-                                 QStringLiteral("token=email"));
-  QCommandLineOption recordOption(QStringLiteral("record"),
-                                  QStringLiteral("Append every request to this file: a line \"METHOD PATH BYTES\", "
-                                                 "then the body and a newline."),
-                                  QStringLiteral("file"));
-  QCommandLineOption statsOption(QStringLiteral("stats"),
-                                 QStringLiteral("On exit, write per ingest path the requests answered and the "
-                                                "seconds spent on them, as JSON, to this file."),
-                                 QStringLiteral("file"));
-  QCommandLineOption periodDayOption(QStringLiteral("period-day"),
-                                     QStringLiteral("The day (yyyyMMdd) the ready periods and as-on dates are counted from; default "
-                                                    "today in India."),
-                                     QStringLiteral("yyyyMMdd"));
-  QCommandLineOption dropQuickOption(QStringLiteral("drop-quick-period"),
-                                     QStringLiteral("Leave this named quick period (thism, lastm, lastq, fy, lastfy, "
-                                                    "lastcy, d30, c3, c6, c12) out of every periods reply. "
-                                                    "Repeatable."),
-                                     QStringLiteral("key"));
-  QCommandLineOption breakEchoOption(QStringLiteral("break-period-echo"),
-                                     QStringLiteral("Periods replies name another mode and hold no selection."));
-  QCommandLineOption breakAsOnEchoOption(QStringLiteral("break-as-on-echo"),
-                                         QStringLiteral("As-on replies for a period end echo another year than "
-                                                        "asked."));
-  parser.addOption(periodDayOption);
-  parser.addOption(breakAsOnEchoOption);
-  parser.addOption(dropQuickOption);
-  parser.addOption(breakEchoOption);
-  parser.addOption(tokenOption);
-  parser.addOption(recordOption);
-  parser.addOption(statsOption);
-  QCommandLineOption stockCapOption(QStringLiteral("stock-export-cap"),
-                                    QStringLiteral("The most items one stock export answers (default 50000); a longer "
-                                                   "list is answered with has_more."),
-                                    QStringLiteral("rows"));
-  parser.addOption(stockCapOption);
-  QCommandLineOption smsCodeOption(QStringLiteral("gst-sms-code"),
-                                   QStringLiteral("The code the GST portal \"sends\" by SMS for a phone download "
-                                                  "(also VELMORA_CLOUD_GST_SMS_CODE)."),
-                                   QStringLiteral("code"), QStringLiteral("123456"));
-  QCommandLineOption gstBooksOption(QStringLiteral("gst-books"),
-                                    QStringLiteral("The sample books the GST portal's documents are made from, "
-                                                   "SEED[:SIZE[:UPTO]] with UPTO today or yyyyMMdd, as the Tally "
-                                                   "stand-in serves them (default 1:small:today). A company of other "
-                                                   "books finds nothing on the portal."),
-                                    QStringLiteral("books"), QStringLiteral("1:small:today"));
-  parser.addOption(smsCodeOption);
-  parser.addOption(gstBooksOption);
-  QCommandLineOption tlsCertOption(QStringLiteral("tls-cert"),
-                                   QStringLiteral("Serve over TLS (https) with this PEM certificate (with --tls-key)."),
-                                   QStringLiteral("file"));
-  QCommandLineOption tlsKeyOption(QStringLiteral("tls-key"),
-                                  QStringLiteral("The PEM private key (RSA or EC, unencrypted) of --tls-cert."),
-                                  QStringLiteral("file"));
-  parser.addOption(tlsCertOption);
-  parser.addOption(tlsKeyOption);
-  parser.process(app);
-  std::optional<QSslConfiguration> tls;
-  if (parser.isSet(tlsCertOption) != parser.isSet(tlsKeyOption)) {
-    std::fprintf(stderr, "cloud stand-in: --tls-cert and --tls-key go together\n");
-    return 2;
+  void addTo(QCommandLineParser& parser) const {
+    parser.addOption(portOption);
+    parser.addOption(fixturesOption);
+    parser.addOption(faultOption);
+    parser.addOption(holdOption);
+    parser.addOption(pgDirOption);
+    parser.addOption(pgConnOption);
+    parser.addOption(periodDayOption);
+    parser.addOption(breakAsOnEchoOption);
+    parser.addOption(dropQuickOption);
+    parser.addOption(breakEchoOption);
+    parser.addOption(tokenOption);
+    parser.addOption(recordOption);
+    parser.addOption(statsOption);
+    parser.addOption(stockCapOption);
+    parser.addOption(smsCodeOption);
+    parser.addOption(gstBooksOption);
+    parser.addOption(tlsCertOption);
+    parser.addOption(tlsKeyOption);
   }
-  if (parser.isSet(tlsCertOption)) {
-    tls = servingTls(parser.value(tlsCertOption), parser.value(tlsKeyOption));
-    if (!tls) return 2;
-  }
+};
 
-  cloud_standin::CloudStandin standin(parser.value(fixturesOption));
-  standin.setHoldStreams(parser.isSet(holdOption));
-  if (parser.isSet(periodDayOption)) {
-    const QDate day = QDate::fromString(parser.value(periodDayOption), QStringLiteral("yyyyMMdd"));
-    if (!day.isValid() || parser.value(periodDayOption).size() != 8) {
-      std::fprintf(stderr, "cloud stand-in: bad --period-day \"%s\" (yyyyMMdd)\n", qPrintable(parser.value(periodDayOption)));
-      return 2;
+// The switches that shape the stand-in's own answers: the periods' day and faults, the fixed tokens, the
+// request record and the queued faults. False (with the reason written) for a switch that cannot be read.
+bool applyStandinOptions(cloud_standin::CloudStandin& standin, const QCommandLineParser& parser, const StandinOptions& o,
+                         std::unique_ptr<QFile>& record) {
+  standin.setHoldStreams(parser.isSet(o.holdOption));
+  if (parser.isSet(o.periodDayOption)) {
+    const QDate day = QDate::fromString(parser.value(o.periodDayOption), QStringLiteral("yyyyMMdd"));
+    if (!day.isValid() || parser.value(o.periodDayOption).size() != 8) {
+      std::fprintf(stderr, "cloud stand-in: bad --period-day \"%s\" (yyyyMMdd)\n", qPrintable(parser.value(o.periodDayOption)));
+      return false;
     }
     standin.periods().day = day;
   }
-  standin.periods().droppedQuick = parser.values(dropQuickOption);
-  standin.periods().breakEcho = parser.isSet(breakEchoOption);
-  standin.periods().breakAsOnEcho = parser.isSet(breakAsOnEchoOption);
+  standin.periods().droppedQuick = parser.values(o.dropQuickOption);
+  standin.periods().breakEcho = parser.isSet(o.breakEchoOption);
+  standin.periods().breakAsOnEcho = parser.isSet(o.breakAsOnEchoOption);
   // Nobody reads the requests of a stand-in in its own process: keeping them would only grow its memory.
   standin.setKeepRequests(false);
-  for (const QString& token : parser.values(tokenOption)) {
+  for (const QString& token : parser.values(o.tokenOption)) {
     const qsizetype eq = token.indexOf(QLatin1Char('='));
     if (eq < 1 || eq + 1 >= token.size()) {
       std::fprintf(stderr, "cloud stand-in: bad --token \"%s\" (TOKEN=EMAIL)\n", qPrintable(token));
-      return 2;
+      return false;
     }
     standin.addToken(token.left(eq).toUtf8(), token.mid(eq + 1));
   }
-  std::unique_ptr<QFile> record;
-  if (parser.isSet(recordOption)) {
-    record = std::make_unique<QFile>(parser.value(recordOption));
+  if (parser.isSet(o.recordOption)) {
+    record = std::make_unique<QFile>(parser.value(o.recordOption));
     if (!record->open(QIODevice::WriteOnly | QIODevice::Append)) {
       std::fprintf(stderr, "cloud stand-in: cannot write %s\n", qPrintable(record->fileName()));
-      return 2;
+      return false;
     }
     standin.setRequestSink([file = record.get()](const cloud_standin::RecordedRequest& r) {
       file->write(r.method + ' ' + r.path + ' ' + QByteArray::number(r.body.size()) + '\n');
@@ -271,31 +258,31 @@ int main(int argc, char** argv) {
       file->write("\n");
     });
   }
-  for (const QString& faultText : parser.values(faultOption)) {
+  for (const QString& faultText : parser.values(o.faultOption)) {
     if (!queueFaults(standin, faultText)) {
       std::fprintf(stderr, "cloud stand-in: bad --fault \"%s\" (CALL=KIND[:MS][xN], KIND one of %s)\n",
                    qPrintable(faultText), qPrintable(cloud_standin::faultNames().join(QStringLiteral(", "))));
-      return 2;
+      return false;
     }
   }
-  // Every route file, with the state its routes share; the workspace book first, which the gate below and the
-  // ingest glue read.
-  cloud_standin::CloudRoutes routes;
-  routes.userPool = std::make_unique<cloud_standin::UserPool>();
-  routes.userPool->setEcho(true);
-  cloud_standin::wireRoutes(standin, routes, {"workspaces"});
-  routes.gstPhone->otp = (parser.isSet(smsCodeOption) || qEnvironmentVariableIsEmpty("VELMORA_CLOUD_GST_SMS_CODE")
-                              ? parser.value(smsCodeOption)
+  return true;
+}
+
+// The phone downloads' SMS code and the sample books the GST portal's documents are made from. False (with the
+// reason written) for books that cannot be read.
+bool wireGstPortal(cloud_standin::CloudRoutes& routes, const QCommandLineParser& parser, const StandinOptions& o) {
+  routes.gstPhone->otp = (parser.isSet(o.smsCodeOption) || qEnvironmentVariableIsEmpty("VELMORA_CLOUD_GST_SMS_CODE")
+                              ? parser.value(o.smsCodeOption)
                               : qEnvironmentVariable("VELMORA_CLOUD_GST_SMS_CODE"))
                              .toStdString();
   // As the code, the books may come from the environment (a test that starts the stand-in as `make run` does).
-  const auto portalBooks = gstPortalBooks(parser.isSet(gstBooksOption) || qEnvironmentVariableIsEmpty("VELMORA_CLOUD_GST_BOOKS")
-                                              ? parser.value(gstBooksOption)
+  const auto portalBooks = gstPortalBooks(parser.isSet(o.gstBooksOption) || qEnvironmentVariableIsEmpty("VELMORA_CLOUD_GST_BOOKS")
+                                              ? parser.value(o.gstBooksOption)
                                               : qEnvironmentVariable("VELMORA_CLOUD_GST_BOOKS"));
   if (!portalBooks) {
     std::fprintf(stderr, "cloud stand-in: bad --gst-books \"%s\" (SEED[:SIZE[:today|yyyyMMdd]])\n",
-                 qPrintable(parser.value(gstBooksOption)));
-    return 2;
+                 qPrintable(parser.value(o.gstBooksOption)));
+    return false;
   }
   // Made on the first ask, once: the books are generated only when a phone download reaches the portal.
   struct MadePortal {
@@ -315,37 +302,49 @@ int main(int argc, char** argv) {
     }
     return company == made->guid ? made->portal : nullptr;
   };
-  const std::shared_ptr<cloud_standin::WorkspaceBook> workspaces = routes.workspaces;
-  // The figures answered from fixtures are a workspace's books: only its members read them.
+  return true;
+}
+
+// The figures answered from fixtures are a workspace's books: only its members read them.
+void gateFixtureCalls(cloud_standin::CloudStandin& standin, const std::shared_ptr<cloud_standin::WorkspaceBook>& workspaces) {
   standin.setCallGate([workspaces](const cloud_standin::RecordedRequest& r) -> std::optional<std::pair<int, Json>> {
     auto refused = cloud_standin::refuseUnlessMember(*workspaces, r, cloud_standin::WorkspaceRight::Read);
     if (!refused) refused = cloud_standin::refuseUnlessCompanyHere(*workspaces, r);
     if (!refused) return std::nullopt;
     return std::pair{refused->status, refused->envelope};
   });
+}
 
-  // SIGTERM and SIGINT end the event loop, so the private server is shut down with us.
+// SIGTERM and SIGINT end the event loop, so the private server is shut down with us.
+void quitOnSignals(QCoreApplication& app) {
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) == 0) {
     auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
   }
-  QString conninfo = parser.value(pgConnOption);
+}
+
+// The ingest database (a private server in a data folder, or the one a connection text names) and the books'
+// hooks the other route files read; none when PostgreSQL cannot be reached.
+std::unique_ptr<IngestDatabase> openIngestFor(cloud_standin::CloudRoutes& routes, const QCommandLineParser& parser,
+                                              const StandinOptions& o) {
+  QString conninfo = parser.value(o.pgConnOption);
   if (conninfo.isEmpty()) conninfo = qEnvironmentVariable("VELMORA_CLOUD_PG_CONNINFO");
-  QString pgDir = parser.value(pgDirOption);
+  QString pgDir = parser.value(o.pgDirOption);
   if (pgDir.isEmpty())
     pgDir = qEnvironmentVariableIsEmpty("VELMORA_HOME")
                 ? QStringLiteral("/tmp/velmora-cloud-pg-%1").arg(::getuid())
                 : qEnvironmentVariable("VELMORA_HOME") + QStringLiteral("/cloud-pg");
   std::unique_ptr<IngestDatabase> ingestDb;
   const std::shared_ptr<cloud_standin::IngestCloud> ingest = routes.ingest;
+  const std::shared_ptr<cloud_standin::WorkspaceBook> workspaces = routes.workspaces;
   try {
     ingestDb = openIngest(conninfo, pgDir);
     ingest->store = ingestDb->store.get();
     ingest->workspaces = workspaces;
     ingest->firstSyncComplete = cloud_standin::firstSyncAnnouncer(routes.appServices, workspaces);
-    if (parser.isSet(stockCapOption)) ingest->stockExportCap = std::max<qint64>(0, parser.value(stockCapOption).toLongLong());
+    if (parser.isSet(o.stockCapOption)) ingest->stockExportCap = std::max<qint64>(0, parser.value(o.stockCapOption).toLongLong());
     // A company's calls answer only the workspace that holds its books.
     workspaces->companyHolder = [store = ingestDb->store.get()](const std::string& guid) { return store->holderOf(guid); };
     routes.deletion->companyCount = [store = ingestDb->store.get()](const std::string& ws) { return store->companiesHeldBy(ws); };
@@ -356,6 +355,57 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::fprintf(stderr, "cloud stand-in: ingest is off, PostgreSQL could not be reached: %s\n", e.what());
   }
+  return ingestDb;
+}
+
+// Per ingest path, the requests answered and the seconds spent on them, as JSON.
+void writeIngestStats(const cloud_standin::IngestCloud& ingest, const QString& file) {
+  Json stats = Json::object();
+  for (const auto& [path, t] : ingest.timings) stats[path] =
+        Json{{"count", t.count}, {"seconds", t.seconds}, {"receiving", t.receiving}, {"around", t.around}};
+  QFile out(file);
+  if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(QByteArray::fromStdString(stats.dump()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Cloud service stand-in. A request head may hold at most %1 KiB and a body at most %2 MiB: a "
+                     "larger head is answered 431, a larger body 413, and the connection is closed.")
+          .arg(cloud_standin::CloudStandin::kMaxHeadBytes / 1024)
+          .arg(cloud_standin::CloudStandin::kMaxBodyBytes / (1024 * 1024)));
+  parser.addHelpOption();
+  const StandinOptions o;
+  o.addTo(parser);
+  parser.process(app);
+  std::optional<QSslConfiguration> tls;
+  if (parser.isSet(o.tlsCertOption) != parser.isSet(o.tlsKeyOption)) {
+    std::fprintf(stderr, "cloud stand-in: --tls-cert and --tls-key go together\n");
+    return 2;
+  }
+  if (parser.isSet(o.tlsCertOption)) {
+    tls = servingTls(parser.value(o.tlsCertOption), parser.value(o.tlsKeyOption));
+    if (!tls) return 2;
+  }
+
+  cloud_standin::CloudStandin standin(parser.value(o.fixturesOption));
+  std::unique_ptr<QFile> record;
+  if (!applyStandinOptions(standin, parser, o, record)) return 2;
+  // Every route file, with the state its routes share; the workspace book first, which the gate below and the
+  // ingest glue read.
+  cloud_standin::CloudRoutes routes;
+  routes.userPool = std::make_unique<cloud_standin::UserPool>();
+  routes.userPool->setEcho(true);
+  cloud_standin::wireRoutes(standin, routes, {"workspaces"});
+  if (!wireGstPortal(routes, parser, o)) return 2;
+  const std::shared_ptr<cloud_standin::WorkspaceBook> workspaces = routes.workspaces;
+  gateFixtureCalls(standin, workspaces);
+  quitOnSignals(app);
+  std::unique_ptr<IngestDatabase> ingestDb = openIngestFor(routes, parser, o);
+  const std::shared_ptr<cloud_standin::IngestCloud> ingest = routes.ingest;
   // Every route; without a database, none of those over the synced books. The assistant's dictionary stays
   // empty (every text stays English); no statement call is scripted, so each is answered "not_on_device" and
   // the app asks the server.
@@ -363,22 +413,16 @@ int main(int argc, char** argv) {
   for (const std::string& f : cloud_standin::routeFileNames())
     if (ingest->store || !cloud_standin::readsBooks(f)) files.push_back(f);
   cloud_standin::wireRoutes(standin, routes, files);
-  const quint16 port = quint16(parser.value(portOption).toUInt());
+  const quint16 port = quint16(parser.value(o.portOption).toUInt());
   if (tls ? !standin.listenTls(*tls, port) : !standin.listen(port)) {
-    std::fprintf(stderr, "cloud stand-in: cannot listen on port %s\n", qPrintable(parser.value(portOption)));
+    std::fprintf(stderr, "cloud stand-in: cannot listen on port %s\n", qPrintable(parser.value(o.portOption)));
     return 1;
   }
   std::printf("cloud stand-in on %s\n", qPrintable(standin.baseUrl()));
   std::fflush(stdout);
   const int rc = app.exec();
   if (record) record->flush();
-  if (parser.isSet(statsOption) && ingest->store) {
-    Json stats = Json::object();
-    for (const auto& [path, t] : ingest->timings) stats[path] =
-          Json{{"count", t.count}, {"seconds", t.seconds}, {"receiving", t.receiving}, {"around", t.around}};
-    QFile out(parser.value(statsOption));
-    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) out.write(QByteArray::fromStdString(stats.dump()));
-  }
+  if (parser.isSet(o.statsOption) && ingest->store) writeIngestStats(*ingest, parser.value(o.statsOption));
   ingestDb.reset();
   return rc;
 }

@@ -173,6 +173,141 @@ void addAskMenu(Json& reply, const char* itemsBasis) {
                                               {"identity_field", "ledger_guid"}}});
 }
 
+namespace {
+
+// The cash and bank answers with screens of their own: each opens through its destination.
+Json cashBankAnswersShelf() {
+  const Json answersShelf = shelf(
+      "Cash & bank answers",
+      Json::array({built("cash_bank.balances.v1", "How much do cash and bank hold, by group?", "Balances",
+                         "Closing balances of cash, bank and overdraft accounts, debit and credit apart.", "bank_group_balances"),
+                   built("bank.balance_position.v1", "What is our bank position today?", "Balances",
+                         "Bank balances and overdraft used, from the ledgers' closings.", "bank_balance_position"),
+                   built("bank.monthly_movement.v1", "How did money move through the bank each month?", "Cash flow",
+                         "Money in and out of the bank accounts by month, transfers apart.", "bank_monthly_movement"),
+                   built("cash.monthly_movement.v1", "How did cash move each month?", "Cash flow",
+                         "Money in and out of the cash accounts by month, transfers apart.", "cash_monthly_movement"),
+                   built("cash_bank.received.all.v1", "Who paid us?", "Receipts", "Money received, by the paying party.",
+                         "cash_bank_counterparties"),
+                   built("cash_bank.paid.all.v1", "Whom did we pay?", "Payments", "Money paid, by the party paid.",
+                         "cash_bank_counterparties", {{"side", "out"}}),
+                   built("cash_bank.internal_transfers.v1", "What moved between our own accounts?", "Transfers",
+                         "Money moved between the company's cash and bank accounts.", "cash_bank_counterparties",
+                         {{"movement", "internal"}}),
+                   built("cash_bank.party_received.v1", "What did this party pay us?", "Receipts",
+                         "One party's receipts by month and voucher.", "cash_bank_party_period")}));
+  Json answersWithPayments = answersShelf;
+  for (const Json& l : paymentQuestionListings()) answersWithPayments["questions"].push_back(l);
+  // The cash-spent form of the payment purpose answer.
+  answersWithPayments["questions"].push_back(built("cash_bank.cash_spent.v1", "Where did our cash go?", "Payments",
+                                                   "Cash and bank paid out, by what it paid for, day by day.", "payment_purpose"));
+  return answersWithPayments;
+}
+
+// The expense answers the catalogue holds, and expenses booked against paid (a built page).
+Json expenseQuestionsShelf() {
+  const auto expense = [](const char* id, const char* wording, const char* basis, Json extra = Json::object()) {
+    extra["state"] = "live";
+    return listing(id, wording, "Expenses", basis, std::move(extra));
+  };
+  return shelf(
+      "Expenses",
+      Json::array({expense("expenses.heads.top", "Which expense heads took the most?", "Net debit to each expense ledger."),
+                   expense("expenses.money_went", "Where did my money go?", "Expenses booked, by group and head."),
+                   expense("expenses.monthly", "How much was spent each month?", "Expenses booked in each month."),
+                   expense("expenses.booked_vs_paid", "Are my booked expenses paid?",
+                           "Expenses booked in the period against what stands paid at its end, TDS counted as paid.",
+                           {{"destination", "expense_settlement"}, {"tags", expenseSettlementTags()}})}));
+}
+
+// The profit questions, each opening its own page.
+Json profitQuestionsShelf() {
+  const auto profit = [](const char* id, const char* wording, const char* basis, const char* destination) {
+    return listing(id, wording, "Profit", basis, {{"state", "live"}, {"destination", destination}});
+  };
+  const auto level = [](const char* id, const char* wording, const char* basis, Json defaults) {
+    return listing(id, wording, "Profit", basis, {{"state", "live"}, {"destination", "built_profit_level"}, {"defaults", std::move(defaults)}});
+  };
+  return shelf(
+      "Profit",
+      Json::array({profit("profit.statement", "What profit did we make?",
+                          "The period's booked profit statement, from sales and direct income to net profit.",
+                          "built_profit_question"),
+                   level("profit.levels", "What are my profit levels?", "Every profit level with its margin of sales.",
+                         {{"metric", "all"}, {"measure", "amount"}}),
+                   level("profit.before_tax", "What is my profit before tax?", "Profit after interest and other income, before tax.",
+                         {{"metric", "profit_before_tax"}, {"field", "profit_before_tax"}, {"measure", "amount"}}),
+                   profit("profit.expenses", "Which expenses took my profit?",
+                          "Running expenses against the earlier period, ledger by ledger.", "built_profit_expenses"),
+                   profit("profit.monthly_trend", "How did profit move month by month?",
+                          "Each month's own profit statement, with the stock at its start and end.", "built_profit_monthly"),
+                   profit("profit.compare", "How did my profit change?", "Profit comparison", "built_profit_comparison"),
+                   profit("profit.growth", "How did my profit grow?",
+                          "Booked profit against the earlier period, line by line, with what explains the change.",
+                          "built_profit_growth"),
+                   profit("profit.growth_together", "Did profit grow with sales?",
+                          "Sales and net profit growth side by side, with the net profit margin of both periods.",
+                          "built_profit_growth_together"),
+                   profit("profit.change_reasons", "Why did my profit change?",
+                          "The change in net profit against the earlier period, by what moved it.",
+                          "built_profit_change_reasons"),
+                   profit("profit.margin_comparison", "How did my margins change?",
+                          "Each profit level as a share of sales, against the earlier period.",
+                          "built_profit_margin_comparison"),
+                   profit("profit.cash", "Where is my profit?",
+                          "Net profit beside the change in cash and bank, through the book movements between them.",
+                          "built_profit_cash")}));
+}
+
+// The income questions: the plain income answers on one page, the sales-and-income answer on its flavour.
+Json incomeQuestionsShelf() {
+  const auto income = [](const char* id, const char* wording, const char* basis, const char* destination) {
+    return listing(id, wording, "Income", basis, {{"state", "live"}, {"destination", destination}});
+  };
+  return shelf(
+      "Income",
+      Json::array({income("income.where_from", "Where did my income come from?",
+                          "Credits less debits on the Direct and Indirect Incomes ledgers.", "built_income_question"),
+                   income("income.comparison", "How did my income change?",
+                          "Income of the period against an earlier period, head by head.", "built_income_question"),
+                   income("income.change_drivers", "What moved my income?",
+                          "The heads whose income moved most between the two periods.", "built_income_question"),
+                   income("sales_income.where_from", "Where did my sales and income come from?",
+                          "Sales Accounts with the Direct and Indirect Incomes, credits less debits.",
+                          "built_sales_income_question")}));
+}
+
+// The ledger and party answers, each on its own screen after the ledger, customer or supplier is picked.
+Json ledgerQuestionsShelf() {
+  const auto ledgerQuestion = [](const char* id, const char* wording, const char* basis, const char* destination,
+                                 const char* focus = nullptr) {
+    Json extra{{"state", "live"}, {"destination", destination}};
+    if (focus) extra["focus"] = focus;
+    return listing(id, wording, "Ledgers", basis, std::move(extra));
+  };
+  return shelf(
+      "Ledgers and parties",
+      Json::array({ledgerQuestion("ledger.closing_as_on", "What is this ledger's closing balance?",
+                                  "The ledger's balance at the end of the day chosen.", "ledger_closing_as_on"),
+                   ledgerQuestion("ledger.period_debit", "How much was debited to this ledger?",
+                                  "The ledger's debit lines over the period.", "ledger_period_answer", "debit"),
+                   ledgerQuestion("ledger.last_entry", "When was this ledger last used?",
+                                  "The latest day the ledger has an entry.", "built_ledger_last_entry"),
+                   ledgerQuestion("customer.last_receipt", "When did this customer last pay us?",
+                                  "The latest day cash or bank money came in from the customer.", "built_customer_last_receipt"),
+                   ledgerQuestion("supplier.last_payment", "When did we last pay this supplier?",
+                                  "The latest day cash or bank money went out to the supplier.", "built_supplier_last_payment"),
+                   ledgerQuestion("party.biggest_balance", "Who holds our biggest balance?",
+                                  "Parties of one side by their closing on the day.", "built_party_balance_questions"),
+                   ledgerQuestion("creditor.debit_balances", "Which suppliers stand in our favour?",
+                                  "Creditors with a debit closing on the day.", "built_party_balance_questions"),
+                   ledgerQuestion("customer.buying_payment_activity", "Has this customer stopped buying and paying?",
+                                  "The last sale, the last receipt and the unpaid bills.",
+                                  "built_customer_buying_payment_activity")}));
+}
+
+}  // namespace
+
 Json sampleQuestionRegistry() {
   const Json topCustomers = listing("sales.customers.top", "Who are my top customers?", "Sales by customer",
                                     "Net sales of each customer in the period, from sales vouchers.",
@@ -238,124 +373,11 @@ Json sampleQuestionRegistry() {
                    money("cash_bank.period_summary.v1", "How much came in and went out?", "Cash flow",
                          "Money in and out by month, transfers left out.")}));
 
-  // The cash and bank answers with screens of their own: each opens through its destination.
-  const Json answersShelf = shelf(
-      "Cash & bank answers",
-      Json::array({built("cash_bank.balances.v1", "How much do cash and bank hold, by group?", "Balances",
-                         "Closing balances of cash, bank and overdraft accounts, debit and credit apart.", "bank_group_balances"),
-                   built("bank.balance_position.v1", "What is our bank position today?", "Balances",
-                         "Bank balances and overdraft used, from the ledgers' closings.", "bank_balance_position"),
-                   built("bank.monthly_movement.v1", "How did money move through the bank each month?", "Cash flow",
-                         "Money in and out of the bank accounts by month, transfers apart.", "bank_monthly_movement"),
-                   built("cash.monthly_movement.v1", "How did cash move each month?", "Cash flow",
-                         "Money in and out of the cash accounts by month, transfers apart.", "cash_monthly_movement"),
-                   built("cash_bank.received.all.v1", "Who paid us?", "Receipts", "Money received, by the paying party.",
-                         "cash_bank_counterparties"),
-                   built("cash_bank.paid.all.v1", "Whom did we pay?", "Payments", "Money paid, by the party paid.",
-                         "cash_bank_counterparties", {{"side", "out"}}),
-                   built("cash_bank.internal_transfers.v1", "What moved between our own accounts?", "Transfers",
-                         "Money moved between the company's cash and bank accounts.", "cash_bank_counterparties",
-                         {{"movement", "internal"}}),
-                   built("cash_bank.party_received.v1", "What did this party pay us?", "Receipts",
-                         "One party's receipts by month and voucher.", "cash_bank_party_period")}));
-  Json answersWithPayments = answersShelf;
-  for (const Json& l : paymentQuestionListings()) answersWithPayments["questions"].push_back(l);
-  // The cash-spent form of the payment purpose answer.
-  answersWithPayments["questions"].push_back(built("cash_bank.cash_spent.v1", "Where did our cash go?", "Payments",
-                                                   "Cash and bank paid out, by what it paid for, day by day.", "payment_purpose"));
-  // The expense answers the catalogue holds, and expenses booked against paid (a built page).
-  const auto expense = [](const char* id, const char* wording, const char* basis, Json extra = Json::object()) {
-    extra["state"] = "live";
-    return listing(id, wording, "Expenses", basis, std::move(extra));
-  };
-  const Json expensesShelf = shelf(
-      "Expenses",
-      Json::array({expense("expenses.heads.top", "Which expense heads took the most?", "Net debit to each expense ledger."),
-                   expense("expenses.money_went", "Where did my money go?", "Expenses booked, by group and head."),
-                   expense("expenses.monthly", "How much was spent each month?", "Expenses booked in each month."),
-                   expense("expenses.booked_vs_paid", "Are my booked expenses paid?",
-                           "Expenses booked in the period against what stands paid at its end, TDS counted as paid.",
-                           {{"destination", "expense_settlement"}, {"tags", expenseSettlementTags()}})}));
-
-  // The profit questions, each opening its own page.
-  const auto profit = [](const char* id, const char* wording, const char* basis, const char* destination) {
-    return listing(id, wording, "Profit", basis, {{"state", "live"}, {"destination", destination}});
-  };
-  const auto level = [](const char* id, const char* wording, const char* basis, Json defaults) {
-    return listing(id, wording, "Profit", basis, {{"state", "live"}, {"destination", "built_profit_level"}, {"defaults", std::move(defaults)}});
-  };
-  const Json profitShelf = shelf(
-      "Profit",
-      Json::array({profit("profit.statement", "What profit did we make?",
-                          "The period's booked profit statement, from sales and direct income to net profit.",
-                          "built_profit_question"),
-                   level("profit.levels", "What are my profit levels?", "Every profit level with its margin of sales.",
-                         {{"metric", "all"}, {"measure", "amount"}}),
-                   level("profit.before_tax", "What is my profit before tax?", "Profit after interest and other income, before tax.",
-                         {{"metric", "profit_before_tax"}, {"field", "profit_before_tax"}, {"measure", "amount"}}),
-                   profit("profit.expenses", "Which expenses took my profit?",
-                          "Running expenses against the earlier period, ledger by ledger.", "built_profit_expenses"),
-                   profit("profit.monthly_trend", "How did profit move month by month?",
-                          "Each month's own profit statement, with the stock at its start and end.", "built_profit_monthly"),
-                   profit("profit.compare", "How did my profit change?", "Profit comparison", "built_profit_comparison"),
-                   profit("profit.growth", "How did my profit grow?",
-                          "Booked profit against the earlier period, line by line, with what explains the change.",
-                          "built_profit_growth"),
-                   profit("profit.growth_together", "Did profit grow with sales?",
-                          "Sales and net profit growth side by side, with the net profit margin of both periods.",
-                          "built_profit_growth_together"),
-                   profit("profit.change_reasons", "Why did my profit change?",
-                          "The change in net profit against the earlier period, by what moved it.",
-                          "built_profit_change_reasons"),
-                   profit("profit.margin_comparison", "How did my margins change?",
-                          "Each profit level as a share of sales, against the earlier period.",
-                          "built_profit_margin_comparison"),
-                   profit("profit.cash", "Where is my profit?",
-                          "Net profit beside the change in cash and bank, through the book movements between them.",
-                          "built_profit_cash")}));
-
-  // The income questions: the plain income answers on one page, the sales-and-income answer on its flavour.
-  const auto income = [](const char* id, const char* wording, const char* basis, const char* destination) {
-    return listing(id, wording, "Income", basis, {{"state", "live"}, {"destination", destination}});
-  };
-  const Json incomeShelf = shelf(
-      "Income",
-      Json::array({income("income.where_from", "Where did my income come from?",
-                          "Credits less debits on the Direct and Indirect Incomes ledgers.", "built_income_question"),
-                   income("income.comparison", "How did my income change?",
-                          "Income of the period against an earlier period, head by head.", "built_income_question"),
-                   income("income.change_drivers", "What moved my income?",
-                          "The heads whose income moved most between the two periods.", "built_income_question"),
-                   income("sales_income.where_from", "Where did my sales and income come from?",
-                          "Sales Accounts with the Direct and Indirect Incomes, credits less debits.",
-                          "built_sales_income_question")}));
-
-  // The ledger and party answers, each on its own screen after the ledger, customer or supplier is picked.
-  const auto ledgerQuestion = [](const char* id, const char* wording, const char* basis, const char* destination,
-                                 const char* focus = nullptr) {
-    Json extra{{"state", "live"}, {"destination", destination}};
-    if (focus) extra["focus"] = focus;
-    return listing(id, wording, "Ledgers", basis, std::move(extra));
-  };
-  const Json ledgersShelf = shelf(
-      "Ledgers and parties",
-      Json::array({ledgerQuestion("ledger.closing_as_on", "What is this ledger's closing balance?",
-                                  "The ledger's balance at the end of the day chosen.", "ledger_closing_as_on"),
-                   ledgerQuestion("ledger.period_debit", "How much was debited to this ledger?",
-                                  "The ledger's debit lines over the period.", "ledger_period_answer", "debit"),
-                   ledgerQuestion("ledger.last_entry", "When was this ledger last used?",
-                                  "The latest day the ledger has an entry.", "built_ledger_last_entry"),
-                   ledgerQuestion("customer.last_receipt", "When did this customer last pay us?",
-                                  "The latest day cash or bank money came in from the customer.", "built_customer_last_receipt"),
-                   ledgerQuestion("supplier.last_payment", "When did we last pay this supplier?",
-                                  "The latest day cash or bank money went out to the supplier.", "built_supplier_last_payment"),
-                   ledgerQuestion("party.biggest_balance", "Who holds our biggest balance?",
-                                  "Parties of one side by their closing on the day.", "built_party_balance_questions"),
-                   ledgerQuestion("creditor.debit_balances", "Which suppliers stand in our favour?",
-                                  "Creditors with a debit closing on the day.", "built_party_balance_questions"),
-                   ledgerQuestion("customer.buying_payment_activity", "Has this customer stopped buying and paying?",
-                                  "The last sale, the last receipt and the unpaid bills.",
-                                  "built_customer_buying_payment_activity")}));
+  const Json answersWithPayments = cashBankAnswersShelf();
+  const Json expensesShelf = expenseQuestionsShelf();
+  const Json profitShelf = profitQuestionsShelf();
+  const Json incomeShelf = incomeQuestionsShelf();
+  const Json ledgersShelf = ledgerQuestionsShelf();
 
   const Json purchasesShelf = purchaseShelf();
   Json reply;

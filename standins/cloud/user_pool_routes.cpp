@@ -172,6 +172,128 @@ UserPool::User* UserPool::userForAccessToken(const Json& body) {
   return it == users_.end() ? nullptr : &*it;
 }
 
+// "SignUp": a new user, unconfirmed, with a code sent.
+void UserPool::signUp(const Json& body, const QString& username, const std::shared_ptr<Responder>& out) {
+  const QString password = poolText(body, "Password");
+  if (username.isEmpty()) return poolFail(out, "InvalidParameterException", QStringLiteral("Username is empty"));
+  if (users_.contains(username))
+    return poolFail(out, "UsernameExistsException", QStringLiteral("User already exists"));
+  if (password.size() < 8)
+    return poolFail(out, "InvalidPasswordException",
+                QStringLiteral("Password did not conform with policy: Password not long enough"));
+  if (!std::any_of(password.begin(), password.end(), [](QChar c) { return c.isDigit(); }))
+    return poolFail(out, "InvalidPasswordException",
+                QStringLiteral("Password did not conform with policy: Password must have numeric characters"));
+  User u;
+  u.username = username;
+  u.sub = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  u.attributes.append({QStringLiteral("sub"), u.sub});
+  u.attributes.append({QStringLiteral("email"), username});
+  if (const Json* attrs = json::array(body, "UserAttributes"))
+    for (const Json& a : *attrs) u.attributes.append({poolText(a, "Name"), poolText(a, "Value")});
+  u.salt = CognitoSrp::randomHex(16);
+  u.verifier = CognitoSrp::verifier(kPoolId, u.sub, password, u.salt);
+  newCode(u);
+  users_.insert(username, u);
+  return poolOk(out, Json{{"UserConfirmed", false}, {"UserSub", json::toStd(u.sub)}});
+}
+
+// "InitiateAuth": a refresh, or the first step of a password sign-in (the SRP challenge).
+void UserPool::initiateAuth(const Json& body, const std::shared_ptr<Responder>& out) {
+  const QString flow = poolText(body, "AuthFlow");
+  const Json* params = json::object(body, "AuthParameters");
+  if (!params) return poolFail(out, "InvalidParameterException", QStringLiteral("Missing AuthParameters"));
+  if (flow == QLatin1String("REFRESH_TOKEN_AUTH")) {
+    const QString refresh = poolText(*params, "REFRESH_TOKEN");
+    const auto it = refreshTokens_.find(refresh);
+    if (it == refreshTokens_.end() || revoked_.value(refresh) || !users_.contains(*it))
+      return poolFail(out, "NotAuthorizedException", QStringLiteral("Invalid Refresh Token"));
+    const SignIn signIn = refreshSignIns_.value(refresh);
+    return poolOk(out, Json{{"AuthenticationResult", issue(users_[*it], false, &signIn)}});
+  }
+  if (flow != QLatin1String("USER_SRP_AUTH"))
+    return poolFail(out, "InvalidParameterException", QStringLiteral("Unsupported flow"));
+  const QString name = poolText(*params, "USERNAME");
+  const auto it = users_.find(name);
+  if (it == users_.end()) return poolFail(out, "UserNotFoundException", QStringLiteral("User does not exist."));
+  SrpSession s{name, poolText(*params, "SRP_A").toLatin1(), CognitoSrp::randomHex(128), CognitoSrp::randomHex(64)};
+  s.secretBlock = QByteArray::fromHex(s.secretBlock).toBase64();
+  QByteArray srpB;
+  try {
+    srpB = CognitoSrp::serverB(it->verifier, s.smallB);
+  } catch (const std::exception&) {
+    return poolFail(out, "InvalidParameterException", QStringLiteral("SRP_A is invalid"));
+  }
+  const QString session = QString::fromLatin1(CognitoSrp::randomHex(24));
+  sessions_.insert(session, s);
+  return poolOk(out, Json{{"ChallengeName", "PASSWORD_VERIFIER"},
+                      {"Session", json::toStd(session)},
+                      {"ChallengeParameters",
+                       {{"SALT", json::toStd(QString::fromLatin1(it->salt))},
+                        {"SRP_B", json::toStd(QString::fromLatin1(srpB))},
+                        {"SECRET_BLOCK", json::toStd(QString::fromLatin1(s.secretBlock))},
+                        {"USER_ID_FOR_SRP", json::toStd(it->sub)},
+                        {"USERNAME", json::toStd(name)}}}});
+}
+
+// "RespondToAuthChallenge": the password's proof, answered with the tokens of a confirmed user.
+void UserPool::respondToAuthChallenge(const Json& body, const std::shared_ptr<Responder>& out) {
+  const auto it = sessions_.find(poolText(body, "Session"));
+  if (it == sessions_.end()) return poolFail(out, "NotAuthorizedException", QStringLiteral("Invalid session."));
+  const SrpSession s = *it;
+  sessions_.erase(it);
+  const Json* resp = json::object(body, "ChallengeResponses");
+  auto user = users_.find(s.username);
+  if (!resp || user == users_.end())
+    return poolFail(out, "NotAuthorizedException", QStringLiteral("Incorrect username or password."));
+  QString expected;
+  try {
+    const QByteArray key = CognitoSrp::serverKey(s.srpA, s.smallB, user->verifier);
+    expected = CognitoSrp::signature(key, kPoolId, user->sub, poolText(*resp, "PASSWORD_CLAIM_SECRET_BLOCK").toLatin1(),
+                                     poolText(*resp, "TIMESTAMP"));
+  } catch (const std::exception&) {
+    return poolFail(out, "NotAuthorizedException", QStringLiteral("Incorrect username or password."));
+  }
+  if (poolText(*resp, "PASSWORD_CLAIM_SECRET_BLOCK").toLatin1() != s.secretBlock ||
+      poolText(*resp, "PASSWORD_CLAIM_SIGNATURE") != expected)
+    return poolFail(out, "NotAuthorizedException", QStringLiteral("Incorrect username or password."));
+  if (!user->confirmed) return poolFail(out, "UserNotConfirmedException", QStringLiteral("User is not confirmed."));
+  return poolOk(out, Json{{"AuthenticationResult", issue(*user, true)}, {"ChallengeParameters", Json::object()}});
+}
+
+// The codes: sent again, or confirming a sign-up or a new password.
+void UserPool::confirmWithCode(const QByteArray& op, const Json& body, const QString& username,
+                               const std::shared_ptr<Responder>& out) {
+  const auto it = users_.find(username);
+  if (it == users_.end()) return poolFail(out, "UserNotFoundException", QStringLiteral("Username/client id combination not found."));
+  if (op == "ResendConfirmationCode" || op == "ForgotPassword") {
+    newCode(*it);
+    return poolOk(out, Json{{"CodeDeliveryDetails", {{"DeliveryMedium", "EMAIL"}, {"AttributeName", "email"}}}});
+  }
+  if (it->code.isEmpty())
+    return poolFail(out, "ExpiredCodeException", QStringLiteral("Invalid code provided, please request a code again."));
+  if (poolText(body, "ConfirmationCode") != it->code) {
+    if (++it->wrongCodes < kCodeTries)
+      return poolFail(out, "CodeMismatchException", QStringLiteral("Invalid verification code provided, please try again."));
+    // Guessing ends here: even the right code is refused until a new one is sent.
+    it->code.clear();
+    return poolFail(out, "LimitExceededException", QStringLiteral("Attempt limit exceeded, please try after some time."));
+  }
+  if (op == "ConfirmSignUp") {
+    it->confirmed = true;
+  } else {
+    const QString password = poolText(body, "Password");
+    if (password.size() < 8)
+      return poolFail(out, "InvalidPasswordException",
+                  QStringLiteral("Password did not conform with policy: Password not long enough"));
+    it->salt = CognitoSrp::randomHex(16);
+    it->verifier = CognitoSrp::verifier(kPoolId, it->sub, password, it->salt);
+    it->confirmed = true;
+  }
+  it->code.clear();
+  return poolOk(out, Json::object());
+}
+
 void UserPool::handleApi(const RecordedRequest& request, const std::shared_ptr<Responder>& out) {
   const QByteArray target = request.header("x-amz-target");
   const QByteArray prefix = "AWSCognitoIdentityProviderService.";
@@ -189,123 +311,11 @@ void UserPool::handleApi(const RecordedRequest& request, const std::shared_ptr<R
     return poolFail(out, "ResourceNotFoundException", QStringLiteral("User pool client does not exist."));
   const QString username = poolText(body, "Username");
 
-  if (op == "SignUp") {
-    const QString password = poolText(body, "Password");
-    if (username.isEmpty()) return poolFail(out, "InvalidParameterException", QStringLiteral("Username is empty"));
-    if (users_.contains(username))
-      return poolFail(out, "UsernameExistsException", QStringLiteral("User already exists"));
-    if (password.size() < 8)
-      return poolFail(out, "InvalidPasswordException",
-                  QStringLiteral("Password did not conform with policy: Password not long enough"));
-    if (!std::any_of(password.begin(), password.end(), [](QChar c) { return c.isDigit(); }))
-      return poolFail(out, "InvalidPasswordException",
-                  QStringLiteral("Password did not conform with policy: Password must have numeric characters"));
-    User u;
-    u.username = username;
-    u.sub = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    u.attributes.append({QStringLiteral("sub"), u.sub});
-    u.attributes.append({QStringLiteral("email"), username});
-    if (const Json* attrs = json::array(body, "UserAttributes"))
-      for (const Json& a : *attrs) u.attributes.append({poolText(a, "Name"), poolText(a, "Value")});
-    u.salt = CognitoSrp::randomHex(16);
-    u.verifier = CognitoSrp::verifier(kPoolId, u.sub, password, u.salt);
-    newCode(u);
-    users_.insert(username, u);
-    return poolOk(out, Json{{"UserConfirmed", false}, {"UserSub", json::toStd(u.sub)}});
-  }
-
-  if (op == "InitiateAuth") {
-    const QString flow = poolText(body, "AuthFlow");
-    const Json* params = json::object(body, "AuthParameters");
-    if (!params) return poolFail(out, "InvalidParameterException", QStringLiteral("Missing AuthParameters"));
-    if (flow == QLatin1String("REFRESH_TOKEN_AUTH")) {
-      const QString refresh = poolText(*params, "REFRESH_TOKEN");
-      const auto it = refreshTokens_.find(refresh);
-      if (it == refreshTokens_.end() || revoked_.value(refresh) || !users_.contains(*it))
-        return poolFail(out, "NotAuthorizedException", QStringLiteral("Invalid Refresh Token"));
-      const SignIn signIn = refreshSignIns_.value(refresh);
-      return poolOk(out, Json{{"AuthenticationResult", issue(users_[*it], false, &signIn)}});
-    }
-    if (flow != QLatin1String("USER_SRP_AUTH"))
-      return poolFail(out, "InvalidParameterException", QStringLiteral("Unsupported flow"));
-    const QString name = poolText(*params, "USERNAME");
-    const auto it = users_.find(name);
-    if (it == users_.end()) return poolFail(out, "UserNotFoundException", QStringLiteral("User does not exist."));
-    SrpSession s{name, poolText(*params, "SRP_A").toLatin1(), CognitoSrp::randomHex(128), CognitoSrp::randomHex(64)};
-    s.secretBlock = QByteArray::fromHex(s.secretBlock).toBase64();
-    QByteArray srpB;
-    try {
-      srpB = CognitoSrp::serverB(it->verifier, s.smallB);
-    } catch (const std::exception&) {
-      return poolFail(out, "InvalidParameterException", QStringLiteral("SRP_A is invalid"));
-    }
-    const QString session = QString::fromLatin1(CognitoSrp::randomHex(24));
-    sessions_.insert(session, s);
-    return poolOk(out, Json{{"ChallengeName", "PASSWORD_VERIFIER"},
-                        {"Session", json::toStd(session)},
-                        {"ChallengeParameters",
-                         {{"SALT", json::toStd(QString::fromLatin1(it->salt))},
-                          {"SRP_B", json::toStd(QString::fromLatin1(srpB))},
-                          {"SECRET_BLOCK", json::toStd(QString::fromLatin1(s.secretBlock))},
-                          {"USER_ID_FOR_SRP", json::toStd(it->sub)},
-                          {"USERNAME", json::toStd(name)}}}});
-  }
-
-  if (op == "RespondToAuthChallenge") {
-    const auto it = sessions_.find(poolText(body, "Session"));
-    if (it == sessions_.end()) return poolFail(out, "NotAuthorizedException", QStringLiteral("Invalid session."));
-    const SrpSession s = *it;
-    sessions_.erase(it);
-    const Json* resp = json::object(body, "ChallengeResponses");
-    auto user = users_.find(s.username);
-    if (!resp || user == users_.end())
-      return poolFail(out, "NotAuthorizedException", QStringLiteral("Incorrect username or password."));
-    QString expected;
-    try {
-      const QByteArray key = CognitoSrp::serverKey(s.srpA, s.smallB, user->verifier);
-      expected = CognitoSrp::signature(key, kPoolId, user->sub, poolText(*resp, "PASSWORD_CLAIM_SECRET_BLOCK").toLatin1(),
-                                       poolText(*resp, "TIMESTAMP"));
-    } catch (const std::exception&) {
-      return poolFail(out, "NotAuthorizedException", QStringLiteral("Incorrect username or password."));
-    }
-    if (poolText(*resp, "PASSWORD_CLAIM_SECRET_BLOCK").toLatin1() != s.secretBlock ||
-        poolText(*resp, "PASSWORD_CLAIM_SIGNATURE") != expected)
-      return poolFail(out, "NotAuthorizedException", QStringLiteral("Incorrect username or password."));
-    if (!user->confirmed) return poolFail(out, "UserNotConfirmedException", QStringLiteral("User is not confirmed."));
-    return poolOk(out, Json{{"AuthenticationResult", issue(*user, true)}, {"ChallengeParameters", Json::object()}});
-  }
-
-  if (op == "ConfirmSignUp" || op == "ResendConfirmationCode" || op == "ForgotPassword" ||
-      op == "ConfirmForgotPassword") {
-    const auto it = users_.find(username);
-    if (it == users_.end()) return poolFail(out, "UserNotFoundException", QStringLiteral("Username/client id combination not found."));
-    if (op == "ResendConfirmationCode" || op == "ForgotPassword") {
-      newCode(*it);
-      return poolOk(out, Json{{"CodeDeliveryDetails", {{"DeliveryMedium", "EMAIL"}, {"AttributeName", "email"}}}});
-    }
-    if (it->code.isEmpty())
-      return poolFail(out, "ExpiredCodeException", QStringLiteral("Invalid code provided, please request a code again."));
-    if (poolText(body, "ConfirmationCode") != it->code) {
-      if (++it->wrongCodes < kCodeTries)
-        return poolFail(out, "CodeMismatchException", QStringLiteral("Invalid verification code provided, please try again."));
-      // Guessing ends here: even the right code is refused until a new one is sent.
-      it->code.clear();
-      return poolFail(out, "LimitExceededException", QStringLiteral("Attempt limit exceeded, please try after some time."));
-    }
-    if (op == "ConfirmSignUp") {
-      it->confirmed = true;
-    } else {
-      const QString password = poolText(body, "Password");
-      if (password.size() < 8)
-        return poolFail(out, "InvalidPasswordException",
-                    QStringLiteral("Password did not conform with policy: Password not long enough"));
-      it->salt = CognitoSrp::randomHex(16);
-      it->verifier = CognitoSrp::verifier(kPoolId, it->sub, password, it->salt);
-      it->confirmed = true;
-    }
-    it->code.clear();
-    return poolOk(out, Json::object());
-  }
+  if (op == "SignUp") return signUp(body, username, out);
+  if (op == "InitiateAuth") return initiateAuth(body, out);
+  if (op == "RespondToAuthChallenge") return respondToAuthChallenge(body, out);
+  if (op == "ConfirmSignUp" || op == "ResendConfirmationCode" || op == "ForgotPassword" || op == "ConfirmForgotPassword")
+    return confirmWithCode(op, body, username, out);
 
   if (op == "GetUser") {
     User* u = userForAccessToken(body);

@@ -101,6 +101,11 @@ class UserPool {
   QString sign(const Json& claims) const;
   std::optional<Json> verified(const QByteArray& token) const;
   User* userForAccessToken(const Json& body);
+  // The steps of handleApi, one per operation.
+  void signUp(const Json& body, const QString& username, const std::shared_ptr<Responder>& out);
+  void initiateAuth(const Json& body, const std::shared_ptr<Responder>& out);
+  void respondToAuthChallenge(const Json& body, const std::shared_ptr<Responder>& out);
+  void confirmWithCode(const QByteArray& op, const Json& body, const QString& username, const std::shared_ptr<Responder>& out);
   QString newCode(User& user);
   QString attribute(const User& user, const QString& name) const;
 

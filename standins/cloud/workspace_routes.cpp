@@ -213,169 +213,185 @@ std::optional<AccessRefusal> refuseUnlessCompanyHere(const WorkspaceBook& book, 
   return std::nullopt;
 }
 
+namespace {
+
+// The calls on the caller's workspaces and invitations.
+std::vector<std::pair<const char*, Call>> workspaceAccountCalls() {
+  return {
+    {"listMyAccounts", [](WorkspaceBook& b, const RecordedRequest& r, const Json&) {
+       Json accounts = visibleTo(b.accounts, r.user);
+       // A workspace's count is the companies whose books it holds, so it agrees with what was synced.
+       if (b.companyCount)
+         for (Json& a : accounts)
+           if (a.is_object() && a.contains("account_id") && a["account_id"].is_string())
+             a["company_count"] = b.companyCount(a["account_id"].get<std::string>());
+       return std::pair{200, ok(Json{{"accounts", std::move(accounts)}})};
+     }},
+    {"listAccountInvitations", [](WorkspaceBook& b, const RecordedRequest& r, const Json&) {
+       return std::pair{200, ok(Json{{"invitations", visibleTo(b.invitations, r.user)}})};
+     }},
+    {"createAccount", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
+       const std::string name = text(body, "accountName");
+       if (blankName(name)) return std::pair{400, refusal("invalid_name", "Enter a name for the workspace.")};
+       // The owner is whoever the token names, whatever else the request says.
+       Json m{{"account_id", "ws-" + std::to_string(b.nextId++)},
+              {"account_name", name},
+              {"user_email", r.user.trimmed().toLower().toStdString()},
+              {"role", "owner"},
+              {"status", "active"},
+              {"permissions", Json::object()},
+              {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()},
+              {"company_count", 0}};
+       b.accounts.push_back(m);
+       b.members[m["account_id"].get<std::string>()] =
+           Json::array({{{"account_id", m["account_id"]}, {"user_email", m["user_email"]}, {"role", "owner"},
+                         {"status", "active"}}});
+       return std::pair{200, ok(Json{{"account", m}})};
+     }},
+    {"updateAccount", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
+       const std::string id = text(body, "accountId");
+       const Json* caller = callerIn(b, id, r.user);
+       if (!caller) return std::pair{404, refusal("not_found", "That workspace was not found.")};
+       if (!mayManageWorkspace(caller)) return forbidden();
+       const std::string name = text(body, "accountName");
+       if (blankName(name)) return std::pair{400, refusal("invalid_name", "Enter a name for the workspace.")};
+       // The name is the workspace's: every member's listing shows the new one.
+       for (Json* list : {&b.accounts, &b.invitations})
+         for (Json& row : *list)
+           if (row.is_object() && row.value("account_id", std::string()) == id) row["account_name"] = name;
+       return std::pair{200, ok(Json{{"account", *callerIn(b, id, r.user)}})};
+     }},
+    {"deleteAccount", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
+       const std::string id = text(body, "accountId");
+       const Json* caller = callerIn(b, id, r.user);
+       if (!caller) return std::pair{404, refusal("not_found", "That workspace was not found.")};
+       if (!mayDeleteWorkspace(caller)) return forbidden();
+       if (visibleTo(b.accounts, r.user).size() == 1)
+         return std::pair{409, refusal("last_workspace", "You must keep at least one workspace.")};
+       // The cloud copy of every company in it goes with it, as the app's warning says.
+       if (b.dropCompaniesOf) {
+         try {
+           b.dropCompaniesOf(id);
+         } catch (const std::exception&) {
+           return std::pair{500, refusal("internal", "The workspace's companies could not be removed.")};
+         }
+       }
+       if (b.forgetCompany) b.forgetCompany(id, std::string());
+       for (Json* list : {&b.accounts, &b.invitations})
+         for (auto it = list->begin(); it != list->end();)
+           it = it->is_object() && it->value("account_id", std::string()) == id ? list->erase(it) : it + 1;
+       b.members.erase(id);
+       return std::pair{200, ok(Json::object())};
+     }},
+    {"acceptAccountInvitation", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
+       const std::string id = text(body, "accountId");
+       Json* inv = ownRow(b.invitations, id, r.user);
+       if (!inv) return std::pair{404, refusal("not_found", "That invitation was not found.")};
+       Json m = *inv;
+       m["status"] = "active";
+       dropAccess(b, id, m.value("user_email", std::string()));
+       b.accounts.push_back(m);
+       if (auto list = b.members.find(id); list != b.members.end() && list->is_array())
+         if (Json* member = ownRow(*list, id, r.user)) (*member)["status"] = "active";
+       return std::pair{200, ok(Json{{"account", m}})};
+     }},
+    {"declineAccountInvitation", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
+       const std::string id = text(body, "accountId");
+       if (Json* inv = ownRow(b.invitations, id, r.user)) {
+         const std::string email = inv->value("user_email", std::string());
+         for (auto it = b.invitations.begin(); it != b.invitations.end();)
+           it = isUser(*it, r.user) && it->value("account_id", std::string()) == id ? b.invitations.erase(it) : it + 1;
+         if (auto list = b.members.find(id); list != b.members.end() && list->is_array())
+           if (Json* member = ownRow(*list, id, r.user); member && member->value("status", std::string()) != "active")
+             eraseBy(*list, "user_email", member->value("user_email", email));
+       }
+       return std::pair{200, ok(Json::object())};
+     }},
+  };
+}
+
+// The calls on a workspace's team: its members, invitations sent and removals.
+std::vector<std::pair<const char*, Call>> workspaceMemberCalls() {
+  return {
+    {"listAccountMembers", [](WorkspaceBook& b, const RecordedRequest& r, const Json&) {
+       const std::string id = r.header("x-account-id").toStdString();
+       if (id.empty()) return std::pair{400, refusal("no_workspace_selected", "Choose a workspace first.")};
+       // Only someone on the workspace sees who else is.
+       if (!callerIn(b, id, r.user)) return forbidden();
+       return std::pair{200, ok(Json{{"members", b.members.value(id, Json::array())}})};
+     }},
+    {"inviteAccountMember", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
+       const std::string id = r.header("x-account-id").toStdString();
+       if (id.empty()) return std::pair{400, refusal("no_workspace_selected", "Choose a workspace first.")};
+       const Json* caller = callerIn(b, id, r.user);
+       if (!mayManageTeam(caller)) return forbidden();
+       Json& list = b.members[id];
+       if (!list.is_array()) list = Json::array();
+       const std::string email = text(body, "email");
+       if (QString::fromStdString(email).trimmed().isEmpty())
+         return std::pair{400, refusal("invalid_email", "Enter a valid email address.")};
+       Json* m = findBy(list, "user_email", email);
+       const bool callerOwns = hasRole(caller, {"owner"});
+       if (!callerOwns && (text(body, "role") == "owner" || hasRole(m, {"owner"}))) return forbidden();
+       if (m && hasRole(m, {"owner"}) && m->value("status", std::string()) == "active" && text(body, "role") != "owner" &&
+           activeOwners(list) < 2)
+         return std::pair{409, refusal("last_owner", "A workspace needs at least one owner.")};
+       const Json role = text(body, "role");
+       const Json permissions = body.value("permissions", Json::object());
+       if (!m) {
+         // A new member waits as "pending" until they sign in; the team screen counts that status.
+         list.push_back({{"account_id", id}, {"user_email", email}, {"status", "pending"}});
+         m = &list.back();
+         mailInvite(b, *m);
+         if (!ownRow(b.accounts, id, QString::fromStdString(email)) &&
+             !ownRow(b.invitations, id, QString::fromStdString(email)))
+           b.invitations.push_back({{"account_id", id},
+                                    {"account_name", caller->value("account_name", std::string())},
+                                    {"user_email", email},
+                                    {"status", "invited"}});
+       }
+       (*m)["role"] = role;
+       (*m)["permissions"] = permissions;
+       setMemberAccess(b, id, email, role, permissions);
+       return std::pair{200, ok(Json{{"member", *m}})};
+     }},
+    {"resendAccountInvitation", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
+       const std::string id = r.header("x-account-id").toStdString();
+       if (!mayManageTeam(callerIn(b, id, r.user))) return forbidden();
+       Json& list = b.members[id];
+       Json* m = list.is_array() ? findBy(list, "user_email", text(body, "email")) : nullptr;
+       if (!m) return std::pair{404, refusal("not_found", "That member was not found.")};
+       mailInvite(b, *m);
+       return std::pair{200, ok(Json{{"member", *m}})};
+     }},
+    {"removeAccountMember", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
+       const std::string id = r.header("x-account-id").toStdString();
+       const Json* caller = callerIn(b, id, r.user);
+       if (!mayManageTeam(caller)) return forbidden();
+       Json& list = b.members[id];
+       Json* m = list.is_array() ? findBy(list, "user_email", text(body, "email")) : nullptr;
+       if (m && hasRole(m, {"owner"})) {
+         if (!hasRole(caller, {"owner"})) return forbidden();
+         if (m->value("status", std::string()) == "active" && activeOwners(list) < 2)
+           return std::pair{409, refusal("last_owner", "A workspace needs at least one owner.")};
+       }
+       if (m) {
+         // A removed member loses the workspace itself, not only their line on the team list.
+         dropAccess(b, id, text(body, "email"));
+         eraseBy(list, "user_email", text(body, "email"));
+       }
+       return std::pair{200, ok(Json::object())};
+     }},
+  };
+}
+
+}  // namespace
+
 std::shared_ptr<WorkspaceBook> registerWorkspaceRoutes(CloudStandin& standin) {
   auto book = std::make_shared<WorkspaceBook>();
   seed(*book);
-  const std::vector<std::pair<const char*, Call>> calls = {
-      {"listMyAccounts", [](WorkspaceBook& b, const RecordedRequest& r, const Json&) {
-         Json accounts = visibleTo(b.accounts, r.user);
-         // A workspace's count is the companies whose books it holds, so it agrees with what was synced.
-         if (b.companyCount)
-           for (Json& a : accounts)
-             if (a.is_object() && a.contains("account_id") && a["account_id"].is_string())
-               a["company_count"] = b.companyCount(a["account_id"].get<std::string>());
-         return std::pair{200, ok(Json{{"accounts", std::move(accounts)}})};
-       }},
-      {"listAccountInvitations", [](WorkspaceBook& b, const RecordedRequest& r, const Json&) {
-         return std::pair{200, ok(Json{{"invitations", visibleTo(b.invitations, r.user)}})};
-       }},
-      {"createAccount", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
-         const std::string name = text(body, "accountName");
-         if (blankName(name)) return std::pair{400, refusal("invalid_name", "Enter a name for the workspace.")};
-         // The owner is whoever the token names, whatever else the request says.
-         Json m{{"account_id", "ws-" + std::to_string(b.nextId++)},
-                {"account_name", name},
-                {"user_email", r.user.trimmed().toLower().toStdString()},
-                {"role", "owner"},
-                {"status", "active"},
-                {"permissions", Json::object()},
-                {"created_at", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString()},
-                {"company_count", 0}};
-         b.accounts.push_back(m);
-         b.members[m["account_id"].get<std::string>()] =
-             Json::array({{{"account_id", m["account_id"]}, {"user_email", m["user_email"]}, {"role", "owner"},
-                           {"status", "active"}}});
-         return std::pair{200, ok(Json{{"account", m}})};
-       }},
-      {"updateAccount", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
-         const std::string id = text(body, "accountId");
-         const Json* caller = callerIn(b, id, r.user);
-         if (!caller) return std::pair{404, refusal("not_found", "That workspace was not found.")};
-         if (!mayManageWorkspace(caller)) return forbidden();
-         const std::string name = text(body, "accountName");
-         if (blankName(name)) return std::pair{400, refusal("invalid_name", "Enter a name for the workspace.")};
-         // The name is the workspace's: every member's listing shows the new one.
-         for (Json* list : {&b.accounts, &b.invitations})
-           for (Json& row : *list)
-             if (row.is_object() && row.value("account_id", std::string()) == id) row["account_name"] = name;
-         return std::pair{200, ok(Json{{"account", *callerIn(b, id, r.user)}})};
-       }},
-      {"deleteAccount", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
-         const std::string id = text(body, "accountId");
-         const Json* caller = callerIn(b, id, r.user);
-         if (!caller) return std::pair{404, refusal("not_found", "That workspace was not found.")};
-         if (!mayDeleteWorkspace(caller)) return forbidden();
-         if (visibleTo(b.accounts, r.user).size() == 1)
-           return std::pair{409, refusal("last_workspace", "You must keep at least one workspace.")};
-         // The cloud copy of every company in it goes with it, as the app's warning says.
-         if (b.dropCompaniesOf) {
-           try {
-             b.dropCompaniesOf(id);
-           } catch (const std::exception&) {
-             return std::pair{500, refusal("internal", "The workspace's companies could not be removed.")};
-           }
-         }
-         if (b.forgetCompany) b.forgetCompany(id, std::string());
-         for (Json* list : {&b.accounts, &b.invitations})
-           for (auto it = list->begin(); it != list->end();)
-             it = it->is_object() && it->value("account_id", std::string()) == id ? list->erase(it) : it + 1;
-         b.members.erase(id);
-         return std::pair{200, ok(Json::object())};
-       }},
-      {"acceptAccountInvitation", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
-         const std::string id = text(body, "accountId");
-         Json* inv = ownRow(b.invitations, id, r.user);
-         if (!inv) return std::pair{404, refusal("not_found", "That invitation was not found.")};
-         Json m = *inv;
-         m["status"] = "active";
-         dropAccess(b, id, m.value("user_email", std::string()));
-         b.accounts.push_back(m);
-         if (auto list = b.members.find(id); list != b.members.end() && list->is_array())
-           if (Json* member = ownRow(*list, id, r.user)) (*member)["status"] = "active";
-         return std::pair{200, ok(Json{{"account", m}})};
-       }},
-      {"declineAccountInvitation", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
-         const std::string id = text(body, "accountId");
-         if (Json* inv = ownRow(b.invitations, id, r.user)) {
-           const std::string email = inv->value("user_email", std::string());
-           for (auto it = b.invitations.begin(); it != b.invitations.end();)
-             it = isUser(*it, r.user) && it->value("account_id", std::string()) == id ? b.invitations.erase(it) : it + 1;
-           if (auto list = b.members.find(id); list != b.members.end() && list->is_array())
-             if (Json* member = ownRow(*list, id, r.user); member && member->value("status", std::string()) != "active")
-               eraseBy(*list, "user_email", member->value("user_email", email));
-         }
-         return std::pair{200, ok(Json::object())};
-       }},
-      {"listAccountMembers", [](WorkspaceBook& b, const RecordedRequest& r, const Json&) {
-         const std::string id = r.header("x-account-id").toStdString();
-         if (id.empty()) return std::pair{400, refusal("no_workspace_selected", "Choose a workspace first.")};
-         // Only someone on the workspace sees who else is.
-         if (!callerIn(b, id, r.user)) return forbidden();
-         return std::pair{200, ok(Json{{"members", b.members.value(id, Json::array())}})};
-       }},
-      {"inviteAccountMember", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
-         const std::string id = r.header("x-account-id").toStdString();
-         if (id.empty()) return std::pair{400, refusal("no_workspace_selected", "Choose a workspace first.")};
-         const Json* caller = callerIn(b, id, r.user);
-         if (!mayManageTeam(caller)) return forbidden();
-         Json& list = b.members[id];
-         if (!list.is_array()) list = Json::array();
-         const std::string email = text(body, "email");
-         if (QString::fromStdString(email).trimmed().isEmpty())
-           return std::pair{400, refusal("invalid_email", "Enter a valid email address.")};
-         Json* m = findBy(list, "user_email", email);
-         const bool callerOwns = hasRole(caller, {"owner"});
-         if (!callerOwns && (text(body, "role") == "owner" || hasRole(m, {"owner"}))) return forbidden();
-         if (m && hasRole(m, {"owner"}) && m->value("status", std::string()) == "active" && text(body, "role") != "owner" &&
-             activeOwners(list) < 2)
-           return std::pair{409, refusal("last_owner", "A workspace needs at least one owner.")};
-         const Json role = text(body, "role");
-         const Json permissions = body.value("permissions", Json::object());
-         if (!m) {
-           // A new member waits as "pending" until they sign in; the team screen counts that status.
-           list.push_back({{"account_id", id}, {"user_email", email}, {"status", "pending"}});
-           m = &list.back();
-           mailInvite(b, *m);
-           if (!ownRow(b.accounts, id, QString::fromStdString(email)) &&
-               !ownRow(b.invitations, id, QString::fromStdString(email)))
-             b.invitations.push_back({{"account_id", id},
-                                      {"account_name", caller->value("account_name", std::string())},
-                                      {"user_email", email},
-                                      {"status", "invited"}});
-         }
-         (*m)["role"] = role;
-         (*m)["permissions"] = permissions;
-         setMemberAccess(b, id, email, role, permissions);
-         return std::pair{200, ok(Json{{"member", *m}})};
-       }},
-      {"resendAccountInvitation", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
-         const std::string id = r.header("x-account-id").toStdString();
-         if (!mayManageTeam(callerIn(b, id, r.user))) return forbidden();
-         Json& list = b.members[id];
-         Json* m = list.is_array() ? findBy(list, "user_email", text(body, "email")) : nullptr;
-         if (!m) return std::pair{404, refusal("not_found", "That member was not found.")};
-         mailInvite(b, *m);
-         return std::pair{200, ok(Json{{"member", *m}})};
-       }},
-      {"removeAccountMember", [](WorkspaceBook& b, const RecordedRequest& r, const Json& body) {
-         const std::string id = r.header("x-account-id").toStdString();
-         const Json* caller = callerIn(b, id, r.user);
-         if (!mayManageTeam(caller)) return forbidden();
-         Json& list = b.members[id];
-         Json* m = list.is_array() ? findBy(list, "user_email", text(body, "email")) : nullptr;
-         if (m && hasRole(m, {"owner"})) {
-           if (!hasRole(caller, {"owner"})) return forbidden();
-           if (m->value("status", std::string()) == "active" && activeOwners(list) < 2)
-             return std::pair{409, refusal("last_owner", "A workspace needs at least one owner.")};
-         }
-         if (m) {
-           // A removed member loses the workspace itself, not only their line on the team list.
-           dropAccess(b, id, text(body, "email"));
-           eraseBy(list, "user_email", text(body, "email"));
-         }
-         return std::pair{200, ok(Json::object())};
-       }},
-  };
+  std::vector<std::pair<const char*, Call>> calls = workspaceAccountCalls();
+  for (auto& call : workspaceMemberCalls()) calls.push_back(std::move(call));
   for (const auto& [name, fn] : calls) {
     standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
                      [book, fn](const RecordedRequest& r, std::shared_ptr<Responder> responder) {

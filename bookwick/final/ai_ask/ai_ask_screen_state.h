@@ -20,6 +20,7 @@
 namespace ai_ask {
 struct AiAskScreenScope;
 }
+struct FinalAskMenu;
 
 // The kinds of the lists' rows and of the turns' cards, as the views compare them.
 class AiAskRows : public QObject {
@@ -177,9 +178,19 @@ class AiAskScreenState : public ScreenState {
   void suggestionsChanged();
   void scrollRequested();
 
+ protected:
+  // The question menu is the screen's read; the engine, its registry and the suggesters are made from it.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override;
+
  private:
   using TurnPtr = std::shared_ptr<Turn>;
   struct Guard;
+  bool menuReading() const { return status() == Status::Idle || status() == Status::Loading; }
+  // Makes the engine over a menu the server can answer from.
+  void takeMenu(const FinalAskMenu& menu);
 
   // Static: it is asked after awaits, when the state may be gone, and reads it only through `self`.
   static bool current(const QPointer<AiAskScreenState>& self, int epoch);
@@ -188,6 +199,12 @@ class AiAskScreenState : public ScreenState {
   QCoro::Task<void> open(TurnPtr turn, ai_ask::AiAskOpen decision, QStringList alsoSay = {},
                          std::optional<ai_ask::AiAskOpen> keptAs = std::nullopt,
                          std::optional<QString> note = std::nullopt);
+  // The steps of open: a neighbour question offered or opened instead of an empty one, and the one name the
+  // question needs found (or asked for). Each says whether the turn still stands.
+  struct NeighbourStep;
+  struct NameStep;
+  QCoro::Task<bool> offerNeighbour(TurnPtr turn, NeighbourStep& step);
+  QCoro::Task<bool> findNeededName(TurnPtr turn, NameStep& step);
   QCoro::Task<void> launch(TurnPtr turn, ai_ask::AiAskTrace* trace);
   QCoro::Task<void> runPlan(TurnPtr turn, compose::ComposePlan plan, bool record = true);
   QCoro::Task<bool> askVevoru(TurnPtr turn, QString question, std::optional<QString> deviation = std::nullopt,
@@ -246,7 +263,6 @@ class AiAskScreenState : public ScreenState {
   QPointer<QObject> translator_;
   std::unique_ptr<struct AiAskScreenData> d_;
   int epoch_ = 0;
-  quint64 loadSerial_ = 0;
   bool allMode_ = false;
   QList<ai_ask::AiAskSuggestion> suggestions_;
   int highlight_ = -1;
@@ -256,8 +272,6 @@ class AiAskScreenState : public ScreenState {
   bool showAllRecent_ = false;
   bool bankShown_ = false;
   bool bankBuilt_ = false;
-  bool loading_ = true;
-  bool loadFailed_ = false;
   bool needsServerUpdate_ = false;
   QString loadWhy_;
   QString unavailableWhy_ = QStringLiteral("Please try again later.");

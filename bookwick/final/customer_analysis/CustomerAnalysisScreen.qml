@@ -121,49 +121,47 @@ Rectangle {
         id: frame
         anchors.fill: parent
         reportState: host
-        topBar: Component {
-            QbPageBar {
-                title: page.appTitle
-                titleName: "customer-analysis-title"
-                titleLines: 2
-                titleStyle: page.appTitleIsAction ? OnbPalette.reportAction(screen.ctx, OnbPalette.accent)
-                                                  : OnbPalette.reportTitle(screen.ctx)
-                actions: page.allAnalysisShown ? allAnalysisAction : null
-                onTriggered: page.openAllAnalysis()
-            }
+        barItem: QbPageBar {
+            title: page.appTitle
+            titleName: "customer-analysis-title"
+            titleLines: 2
+            titleStyle: page.appTitleIsAction ? OnbPalette.reportAction(screen.ctx, OnbPalette.accent)
+                                              : OnbPalette.reportTitle(screen.ctx)
+            actions: page.allAnalysisShown ? allAnalysisAction : null
+            onTriggered: page.openAllAnalysis()
         }
         statesOverBar: true
         defaultFailed: false
-        loadingShown: page.body === CustomerAnalysisPageState.Loading
-        failedShown: page.body === CustomerAnalysisPageState.Failed || page.body === CustomerAnalysisPageState.NoReply
+        loadingShown: screen.page.body === CustomerAnalysisPageState.Loading
+        failedShown: screen.page.body === CustomerAnalysisPageState.Failed || screen.page.body === CustomerAnalysisPageState.NoReply
         emptyShown: false
         loadedShown: true
         loadingContent: BusyIndicator {
             objectName: "customer-analysis-loading"
             anchors.centerIn: parent
-            running: page.body === CustomerAnalysisPageState.Loading
+            running: screen.page.body === CustomerAnalysisPageState.Loading
             visible: running
         }
         failedContent: ReadState {
             objectName: "customer-analysis-read-state"
             anchors.centerIn: parent
             width: screen.bodyWidth
-            visible: page.body === CustomerAnalysisPageState.Failed || page.body === CustomerAnalysisPageState.NoReply
-            message: page.readStateText
+            visible: screen.page.body === CustomerAnalysisPageState.Failed || screen.page.body === CustomerAnalysisPageState.NoReply
+            message: screen.page.readStateText
         }
 
         // The findings hub: the page without a report id.
         Loader {
             objectName: "customer-analysis-hub"
             anchors.fill: parent
-            active: page.body === CustomerAnalysisPageState.Hub
+            active: screen.page.body === CustomerAnalysisPageState.Hub
             sourceComponent: CustomerAnalysisHub { hub: screen.page.hub; page: screen.page; bodyWidth: screen.bodyWidth; detail: screen.reportId === "" ? screen.partyAgeingDetail : null }
         }
 
         // "All reports": every report and routine of the page without a report id.
         Item {
             anchors.fill: parent
-            visible: page.body === CustomerAnalysisPageState.AllReports
+            visible: screen.page.body === CustomerAnalysisPageState.AllReports
             StyledText {
                 id: allTitle
                 x: screen.bodyX; y: 16
@@ -188,7 +186,7 @@ Rectangle {
                     border.width: searchField.activeFocus ? 2 : 1
                     border.color: searchField.activeFocus ? OnbPalette.accent : OnbPalette.border
                 }
-                onTextChanged: page.search = text
+                onTextChanged: screen.page.search = text
                 QbGlyph { kind: "search"; color: OnbPalette.muted; width: 18; height: 18; x: 10; anchors.verticalCenter: parent.verticalCenter }
             }
             ListView {
@@ -198,7 +196,7 @@ Rectangle {
                 width: parent.width
                 clip: true
                 // Its rows are made only once the list is shown, not with the hub behind it.
-                model: page.body === CustomerAnalysisPageState.AllReports ? page.allReports : null
+                model: screen.page.body === CustomerAnalysisPageState.AllReports ? screen.page.allReports : null
                 header: Item {
                     width: ListView.view ? ListView.view.width : 0
                     height: page.allReports.count === 0 ? none.implicitHeight + 32 : 0
@@ -213,6 +211,7 @@ Rectangle {
                     }
                 }
                 delegate: Item {
+                    id: reportDelegate
                     required property var modelData
                     objectName: modelData.key
                     x: screen.bodyX
@@ -224,7 +223,7 @@ Rectangle {
                         width: parent.width - 32
                         role: "reportName"; size: 15
                         wrapMode: Text.Wrap
-                        text: modelData.text
+                        text: reportDelegate.modelData.text
                     }
                     StyledText {
                         anchors.right: parent.right
@@ -233,17 +232,17 @@ Rectangle {
                         text: "›"
                     }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-                    VTapArea { Accessible.name: modelData.text; onTapped: page.openListed(modelData.key) }
+                    VTapArea { Accessible.name: reportDelegate.modelData.text; onTapped: page.openListed(reportDelegate.modelData.key) }
                 }
             }
         }
 
         // One report.
         Flickable {
-            objectName: page.listKey
+            objectName: screen.page.listKey
             anchors.fill: parent
             clip: true
-            visible: page.body === CustomerAnalysisPageState.Report || page.body === CustomerAnalysisPageState.Missing
+            visible: screen.page.body === CustomerAnalysisPageState.Report || screen.page.body === CustomerAnalysisPageState.Missing
             contentHeight: report.height + 40
             Column {
                 id: report
@@ -256,51 +255,51 @@ Rectangle {
                     spacing: 8
                     StyledText {
                         objectName: "customer-analysis-customer"
-                        width: parent.width - (page.header.headerIsRow && scopeIcon.visible ? scopeIcon.width + 8 : 0)
-                        role: page.header.headerIsRow ? "reportName" : "reportTitle"
+                        width: parent.width - (screen.page.header.headerIsRow && scopeIcon.visible ? scopeIcon.width + 8 : 0)
+                        role: screen.page.header.headerIsRow ? "reportName" : "reportTitle"
                         wrapMode: Text.Wrap
-                        text: page.header.customerName
+                        text: screen.page.header.customerName
                     }
-                    PartyScope { id: scopeIcon; iconOnly: true; visible: page.header.headerIsRow && page.header.partyScopeLabel !== "" }
+                    PartyScope { id: scopeIcon; iconOnly: true; visible: screen.page.header.headerIsRow && screen.page.header.partyScopeLabel !== "" }
                 }
                 Item { width: 1; height: 12; visible: scopeLabel.visible }
-                PartyScope { id: scopeLabel; visible: !page.header.headerIsRow && page.header.partyScopeLabel !== "" }
+                PartyScope { id: scopeLabel; visible: !screen.page.header.headerIsRow && screen.page.header.partyScopeLabel !== "" }
                 StyledText {
                     visible: text !== ""
                     width: parent.width
                     role: "reportBody"
                     wrapMode: Text.Wrap
-                    text: page.header.identityBasis
+                    text: screen.page.header.identityBasis
                 }
                 Item { width: 1; height: 12 }
                 PositionButton {
                     objectName: "customer-analysis-period"
-                    visible: page.periodKind === CustomerAnalysisPageState.PeriodButton
-                    active: page.periodEnabled
+                    visible: screen.page.periodKind === CustomerAnalysisPageState.PeriodButton
+                    active: screen.page.periodEnabled
                     glyph: "calendar"
-                    text: page.periodLabel
-                    onClicked: page.choosePeriod()
+                    text: screen.page.periodLabel
+                    onClicked: screen.page.choosePeriod()
                 }
                 CustomerReportDates {
-                    visible: page.periodKind === CustomerAnalysisPageState.ReportDates && shown
+                    visible: screen.page.periodKind === CustomerAnalysisPageState.ReportDates && shown
                     width: parent.width
                     reportId: screen.reportId
-                    selection: page.reportDatesMain
-                    comparison: page.reportDatesComparison
+                    selection: screen.page.reportDatesMain
+                    comparison: screen.page.reportDatesComparison
                     onMainChosen: (period) => page.applyReportMain(period)
                     onComparisonChosen: (period) => page.applyReportComparison(period)
                 }
                 ProgressBar {
                     objectName: "customer-report-dates-loading"
-                    visible: page.periodKind === CustomerAnalysisPageState.ReportDates && page.reportLoading
+                    visible: screen.page.periodKind === CustomerAnalysisPageState.ReportDates && screen.page.reportLoading
                     width: parent.width
                     indeterminate: true
                 }
                 PositionButton {
                     objectName: "customer-analysis-period-error"
-                    visible: page.reportError !== ""
-                    text: page.reportError
-                    onClicked: page.retryPeriod()
+                    visible: screen.page.reportError !== ""
+                    text: screen.page.reportError
+                    onClicked: screen.page.retryPeriod()
                 }
                 StyledText {
                     objectName: "customer-analysis-basis"
@@ -308,42 +307,42 @@ Rectangle {
                     width: parent.width
                     role: "reportBody"
                     wrapMode: Text.Wrap
-                    text: page.basisLine
+                    text: screen.page.basisLine
                 }
                 Item { width: 1; height: 18 }
                 ReadState {
                     objectName: "customer-analysis-missing"
                     width: parent.width
-                    visible: page.body === CustomerAnalysisPageState.Missing
-                    message: page.readStateText
+                    visible: screen.page.body === CustomerAnalysisPageState.Missing
+                    message: screen.page.readStateText
                 }
                 Row {
                     width: parent.width
-                    visible: page.reportView === CustomerAnalysisPageState.Card
+                    visible: screen.page.reportView === CustomerAnalysisPageState.Card
                     spacing: 8
                     StyledText {
                         objectName: "customer-analysis-report-title"
                         width: parent.width - about.width - 8
                         role: "reportName"
                         wrapMode: Text.Wrap
-                        text: page.reportTitleShown ? page.reportTitle : ""
+                        text: screen.page.reportTitleShown ? screen.page.reportTitle : ""
                     }
                     Item {
                         id: about
                         objectName: "customer-analysis-about"
                         width: 44; height: 44
                         Accessible.role: Accessible.Button
-                        Accessible.name: page.aboutTooltip
+                        Accessible.name: screen.page.aboutTooltip
                         QbGlyph { kind: "info"; color: OnbPalette.accent; width: 18; height: 18; anchors.centerIn: parent }
-                        VTapArea { Accessible.name: page.aboutTooltip; onTapped: aboutSheet.open() }
-                        VToolTip { text: page.aboutTooltip }
+                        VTapArea { Accessible.name: screen.page.aboutTooltip; onTapped: aboutSheet.open() }
+                        VToolTip { text: screen.page.aboutTooltip }
                     }
                 }
                 Item { width: 1; height: 12 }
                 ReportCardView {
-                    visible: page.reportView === CustomerAnalysisPageState.Card
+                    visible: screen.page.reportView === CustomerAnalysisPageState.Card
                     width: parent.width
-                    card: page.card
+                    card: screen.page.card
                     itemReport: itemReport
                     onAbout: aboutSheet.open()
                 }
@@ -356,8 +355,8 @@ Rectangle {
                 Loader {
                     objectName: "customer-report-view"
                     width: parent.width
-                    active: page.body === CustomerAnalysisPageState.Report && screen.ownView
-                    sourceComponent: page.reportView === CustomerAnalysisPageState.Movement ? movementView
+                    active: screen.page.body === CustomerAnalysisPageState.Report && screen.ownView
+                    sourceComponent: screen.page.reportView === CustomerAnalysisPageState.Movement ? movementView
                                      : page.reportView === CustomerAnalysisPageState.ShareDrill ? shareDrillView : shareView
                 }
             }
@@ -382,7 +381,7 @@ Rectangle {
                 spacing: 12
                 InfoSheetClose { anchors.right: parent.right }
                 Repeater {
-                    model: page.aboutParagraphs
+                    model: screen.page.aboutParagraphs
                     delegate: StyledText {
                         required property var modelData
                         width: aboutColumn.width
@@ -406,9 +405,9 @@ Rectangle {
             spacing: 12
             InfoSheetHeader {
                 width: screen.bodyWidth
-                title: StyledText { role: "reportTitle"; wrapMode: Text.Wrap; text: page.header.partyScopeLabel }
+                title: StyledText { role: "reportTitle"; wrapMode: Text.Wrap; text: screen.page.header.partyScopeLabel }
             }
-            StyledText { width: screen.bodyWidth; role: "reportBody"; wrapMode: Text.Wrap; text: page.header.partyScopeBasis }
+            StyledText { width: screen.bodyWidth; role: "reportBody"; wrapMode: Text.Wrap; text: screen.page.header.partyScopeBasis }
         }
     }
 

@@ -329,6 +329,7 @@ Rectangle {
                     Repeater {
                         model: viewState.seriesCards
                         delegate: Rectangle {
+                            id: seriesCardDelegate
                             required property var row
                             required property int index
                             readonly property var modelData: row
@@ -345,13 +346,13 @@ Rectangle {
                                 horizontalAlignment: Text.AlignHCenter
                                 wrapMode: Text.Wrap
                                 role: "labelStrong"
-                                tint: modelData.current ? OnbPalette.accent : undefined
-                                text: modelData.label
+                                tint: seriesCardDelegate.modelData.current ? OnbPalette.accent : undefined
+                                text: seriesCardDelegate.modelData.label
                             }
                             VTapArea {
                                 anchors.fill: parent
-                                Accessible.name: modelData.label
-                                Accessible.checked: modelData.current
+                                Accessible.name: seriesCardDelegate.modelData.label
+                                Accessible.checked: seriesCardDelegate.modelData.current
                                 onTapped: viewState.setSeries(modelData.series)
                             }
                         }
@@ -447,6 +448,7 @@ Rectangle {
                         Repeater {
                             model: viewState.periodRows
                             delegate: Item {
+                                id: periodRowDelegate
                                 required property var row
                                 readonly property var modelData: row
                                 objectName: "customer-summary-period-" + modelData.key
@@ -456,19 +458,19 @@ Rectangle {
                                     id: prow
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: parent.width - ptrail.width - 12
-                                    StyledText { width: parent.width; role: "reportName"; elide: Text.ElideRight; text: modelData.title }
-                                    StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: modelData.subtitle }
+                                    StyledText { width: parent.width; role: "reportName"; elide: Text.ElideRight; text: periodRowDelegate.modelData.title }
+                                    StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: periodRowDelegate.modelData.subtitle }
                                 }
                                 Item {
                                     id: ptrail
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
-                                    width: modelData.known ? pm.width : pn.implicitWidth
+                                    width: periodRowDelegate.modelData.known ? pm.width : pn.implicitWidth
                                     height: Math.max(pm.implicitHeight, pn.implicitHeight)
-                                    CustomerLedgerMoney { id: pm; visible: modelData.known; anchors.right: parent.right; amount: modelData.amount; signedAmount: true; align: Text.AlignRight }
-                                    StyledText { id: pn; visible: !modelData.known; anchors.right: parent.right; role: "caption"; text: "Not available" }
+                                    CustomerLedgerMoney { id: pm; visible: periodRowDelegate.modelData.known; anchors.right: parent.right; amount: periodRowDelegate.modelData.amount; signedAmount: true; align: Text.AlignRight }
+                                    StyledText { id: pn; visible: !periodRowDelegate.modelData.known; anchors.right: parent.right; role: "caption"; text: "Not available" }
                                 }
-                                VTapArea { anchors.fill: parent; Accessible.name: modelData.title; onTapped: viewState.select(modelData.key) }
+                                VTapArea { anchors.fill: parent; Accessible.name: periodRowDelegate.modelData.title; onTapped: viewState.select(periodRowDelegate.modelData.key) }
                             }
                         }
                         Thin {}

@@ -138,13 +138,14 @@ Item {
             Repeater {
                 model: root.f.itemRows || []
                 delegate: Column {
+                    id: itemRowDelegate
                     required property var modelData
                     width: parent.width
                     bottomPadding: 18
-                    Line { role: "rowName"; size: 15; text: modelData.name }
+                    Line { role: "rowName"; size: 15; text: itemRowDelegate.modelData.name }
                     Gap {}
-                    Line { role: "reportMetric"; text: modelData.figure }
-                    Line { visible: modelData.captionShown; role: "caption"; size: 14; text: modelData.caption }
+                    Line { role: "reportMetric"; text: itemRowDelegate.modelData.figure }
+                    Line { visible: itemRowDelegate.modelData.captionShown; role: "caption"; size: 14; text: itemRowDelegate.modelData.caption }
                 }
             }
             Gap { size: 18 }
@@ -216,9 +217,10 @@ Item {
                 Repeater {
                     model: root.f.figureKind === HubCardFigure.Tiles ? root.f.tiles : []
                     delegate: Column {
+                        id: tileDelegate
                         required property var modelData
-                        StyledText { role: "reportBody"; text: modelData.label }
-                        StyledText { role: "reportMetric"; text: modelData.figure }
+                        StyledText { role: "reportBody"; text: tileDelegate.modelData.label }
+                        StyledText { role: "reportMetric"; text: tileDelegate.modelData.figure }
                     }
                 }
             }
@@ -438,11 +440,12 @@ Item {
                     Repeater {
                         model: cause.modelData.notes
                         delegate: Flow {
+                            id: noteDelegate
                             required property var modelData
                             width: cause.width
                             spacing: 12
-                            StyledText { role: "caption"; text: modelData.label }
-                            StyledText { role: "reportBody"; weight: Font.Medium; text: modelData.value }
+                            StyledText { role: "caption"; text: noteDelegate.modelData.label }
+                            StyledText { role: "reportBody"; weight: Font.Medium; text: noteDelegate.modelData.value }
                         }
                     }
                     Line { role: "chartMeta"; size: 12; text: cause.modelData.quantityNote }

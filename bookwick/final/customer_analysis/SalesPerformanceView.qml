@@ -148,20 +148,21 @@ Column {
             Repeater {
                 model: sec.section && !sec.trend ? sec.section.sides : []
                 delegate: Column {
+                    id: sideDelegate
                     required property var row
                     width: sec.width
                     spacing: 2
-                    StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: row.label }
-                    StyledText { objectName: "sales-side-" + row.drill; role: "reportMetric"; text: row.summary }
-                    StyledText { role: "reportExact"; text: row.exact }
+                    StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: sideDelegate.row.label }
+                    StyledText { objectName: "sales-side-" + sideDelegate.row.drill; role: "reportMetric"; text: sideDelegate.row.summary }
+                    StyledText { role: "reportExact"; text: sideDelegate.row.exact }
                     AnalysisLink {
-                        objectName: row.key
-                        text: row.buttonText
+                        objectName: sideDelegate.row.key
+                        text: sideDelegate.row.buttonText
                         onClicked: sec.section.expand(row.drill)
                     }
                     SalesInlineEvidence {
                         objectName: "sales-evidence-" + sec.section.reportId + "-" + row.drill
-                        visible: row.expanded && sec.section.evidenceKey === row.drill
+                        visible: sideDelegate.row.expanded && sec.section.evidenceKey === sideDelegate.row.drill
                         width: parent.width
                         evidence: visible ? sec.section.evidence : null
                     }
@@ -194,17 +195,18 @@ Column {
             Repeater {
                 model: sec.section && sec.trend ? sec.section.activity : []
                 delegate: Item {
+                    id: activityDelegate
                     required property var row
                     objectName: row.key
                     width: sec.width
                     height: 52
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
-                        StyledText { role: "reportName"; text: row.label }
+                        StyledText { role: "reportName"; text: activityDelegate.row.label }
                         StyledText { role: "reportBody"; text: "Net ₹0 · recorded vouchers" }
                     }
                     StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; color: OnbPalette.accent; text: "›" }
-                    VTapArea { Accessible.name: row.label; onTapped: sec.section.select(row.drill) }
+                    VTapArea { Accessible.name: activityDelegate.row.label; onTapped: sec.section.select(activityDelegate.row.drill) }
                 }
             }
             AnalysisLink { objectName: "sales-trend-all-months"; visible: (sec.view.allMonths || "") !== ""; text: sec.view.allMonths || ""; onClicked: sec.section.toggleAllMonths() }
@@ -232,18 +234,19 @@ Column {
             Repeater {
                 model: sec.section && sec.trend ? sec.section.periods : []
                 delegate: Item {
+                    id: periodDelegate
                     required property var row
                     objectName: row.key
                     width: sec.width
                     height: 52
                     Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                    Rectangle { anchors.fill: parent; anchors.topMargin: 1; visible: row.selected; color: OnbPalette.track }
+                    Rectangle { anchors.fill: parent; anchors.topMargin: 1; visible: periodDelegate.row.selected; color: OnbPalette.track }
                     Column {
                         anchors.verticalCenter: parent.verticalCenter
-                        StyledText { role: "reportName"; text: row.label }
-                        StyledText { role: "reportExact"; text: row.amount }
+                        StyledText { role: "reportName"; text: periodDelegate.row.label }
+                        StyledText { role: "reportExact"; text: periodDelegate.row.amount }
                     }
-                    VTapArea { Accessible.name: row.label; onTapped: sec.section.select(row.drill) }
+                    VTapArea { Accessible.name: periodDelegate.row.label; onTapped: sec.section.select(periodDelegate.row.drill) }
                 }
             }
         }

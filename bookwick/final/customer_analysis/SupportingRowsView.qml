@@ -46,7 +46,7 @@ Item {
     Rectangle {
         id: bar
         width: parent.width
-        height: month ? 0 : 56
+        height: root.month ? 0 : 56
         visible: !root.month
         color: root.rows && root.rows.inMonthFocus ? "transparent" : OnbPalette.page
         Item {
@@ -147,10 +147,11 @@ Item {
                 Repeater {
                     model: root.rows && !root.buying ? root.rows.metrics : []
                     delegate: Column {
+                        id: metricDelegate
                         required property var row
                         Accessible.name: row.label + ", " + row.valueText
-                        StyledText { role: "reportBody"; text: row.label }
-                        StyledText { role: "reportMetric"; text: row.valueText }
+                        StyledText { role: "reportBody"; text: metricDelegate.row.label }
+                        StyledText { role: "reportMetric"; text: metricDelegate.row.valueText }
                     }
                 }
             }
@@ -181,6 +182,7 @@ Item {
             Repeater {
                 model: root.rows && !root.buying && root.presentation !== SupportingRowsState.MovementBills ? root.rows.goods : []
                 delegate: Item {
+                    id: goodDelegate
                     required property var row
                     objectName: row.key
                     width: list.width
@@ -189,16 +191,17 @@ Item {
                         id: goodsRow
                         y: 6
                         width: parent.width
-                        StyledText { width: parent.width * 0.6; role: "reportName"; color: row.drillable ? OnbPalette.accent : OnbPalette.ink; wrapMode: Text.Wrap; text: row.name }
-                        StyledText { width: parent.width * 0.4; horizontalAlignment: Text.AlignRight; role: "reportMetric"; text: row.amount }
+                        StyledText { width: parent.width * 0.6; role: "reportName"; color: goodDelegate.row.drillable ? OnbPalette.accent : OnbPalette.ink; wrapMode: Text.Wrap; text: goodDelegate.row.name }
+                        StyledText { width: parent.width * 0.4; horizontalAlignment: Text.AlignRight; role: "reportMetric"; text: goodDelegate.row.amount }
                     }
-                    VTapArea { enabled: row.drillable; Accessible.name: row.name; onTapped: root.rows.openGoods(row.index) }
+                    VTapArea { enabled: goodDelegate.row.drillable; Accessible.name: goodDelegate.row.name; onTapped: root.rows.openGoods(goodDelegate.row.index) }
                 }
             }
             // Buying dates.
             Repeater {
                 model: root.presentation === SupportingRowsState.BuyingDates && root.rows ? root.rows.dates : []
                 delegate: Item {
+                    id: dateDelegate
                     required property var row
                     objectName: row.key
                     width: list.width
@@ -210,14 +213,14 @@ Item {
                         Item {
                             width: parent.width
                             height: Math.max(dateLabel.implicitHeight, dateMoney.height)
-                            StyledText { id: dateLabel; width: parent.width - dateMoney.width - 8; role: "reportName"; wrapMode: Text.Wrap; text: row.label }
-                            CustomerLedgerMoney { id: dateMoney; visible: row.hasAmount; anchors.right: parent.right; amount: row.amountValue; signedAmount: true }
+                            StyledText { id: dateLabel; width: parent.width - dateMoney.width - 8; role: "reportName"; wrapMode: Text.Wrap; text: dateDelegate.row.label }
+                            CustomerLedgerMoney { id: dateMoney; visible: dateDelegate.row.hasAmount; anchors.right: parent.right; amount: dateDelegate.row.amountValue; signedAmount: true }
                         }
-                        StyledText { role: "reportBody"; text: row.detail }
+                        StyledText { role: "reportBody"; text: dateDelegate.row.detail }
                     }
                     StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportName"; color: OnbPalette.accent; text: "›" }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-                    VTapArea { enabled: root.rows && !root.rows.opening; Accessible.name: row.label + ", " + row.detail; onTapped: root.rows.openDate(row.index) }
+                    VTapArea { enabled: root.rows && !root.rows.opening; Accessible.name: dateDelegate.row.label + ", " + dateDelegate.row.detail; onTapped: root.rows.openDate(dateDelegate.row.index) }
                 }
             }
             // Bills: the day's, or entry cards.
@@ -261,25 +264,25 @@ Item {
                         x: 12; y: 12
                         width: parent.width - 24
                         spacing: 4
-                        StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: row.lines }
-                        StyledText { visible: row.itemLines !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: row.itemLines }
-                        StyledText { visible: row.itemValue !== ""; role: "reportMetric"; text: row.itemValue }
-                        StyledText { visible: row.itemValue !== ""; role: "caption"; text: "Item sales excluding GST" }
-                        CustomerLedgerMoney { visible: root.presentation === SupportingRowsState.DayBills; amount: row.amountValue; signedAmount: true }
-                        StyledText { visible: root.presentation !== SupportingRowsState.DayBills; role: "reportMetric"; text: row.amount }
-                        StyledText { role: "caption"; text: row.amountCaption }
+                        StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: entryCard.row.lines }
+                        StyledText { visible: entryCard.row.itemLines !== ""; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: entryCard.row.itemLines }
+                        StyledText { visible: entryCard.row.itemValue !== ""; role: "reportMetric"; text: entryCard.row.itemValue }
+                        StyledText { visible: entryCard.row.itemValue !== ""; role: "caption"; text: "Item sales excluding GST" }
+                        CustomerLedgerMoney { visible: root.presentation === SupportingRowsState.DayBills; amount: entryCard.row.amountValue; signedAmount: true }
+                        StyledText { visible: root.presentation !== SupportingRowsState.DayBills; role: "reportMetric"; text: entryCard.row.amount }
+                        StyledText { role: "caption"; text: entryCard.row.amountCaption }
                         AnalysisLink {
                             objectName: root.presentation === SupportingRowsState.DayBills ? "" : row.key
-                            visible: row.guid !== "" && root.presentation !== SupportingRowsState.DayBills
-                            active: row.enabled
-                            text: row.action
+                            visible: entryCard.row.guid !== "" && root.presentation !== SupportingRowsState.DayBills
+                            active: entryCard.row.enabled
+                            text: entryCard.row.action
                             onClicked: root.rows.openRow(row.index)
                         }
                     }
                     VTapArea {
                         visible: root.presentation === SupportingRowsState.DayBills
-                        enabled: visible && row.enabled
-                        Accessible.name: row.lines
+                        enabled: visible && entryCard.row.enabled
+                        Accessible.name: entryCard.row.lines
                         onTapped: root.rows.openRow(row.index)
                     }
                         }

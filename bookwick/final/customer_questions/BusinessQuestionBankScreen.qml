@@ -156,12 +156,14 @@ Rectangle {
                     Repeater {
                         model: viewState.available ? viewState.drivers : null
                         Card {
+                            required property int index
+                            required property var model
                             id: driverCard
-                            objectName: "businessQuestionDriver-" + index
-                            property var driverItems: model.items
-                            Line { role: "labelStrong"; text: model.label }
-                            Line { objectName: "businessQuestionDriverAmount-" + index; role: "title"; text: model.amount }
-                            Line { role: "caption"; visible: text !== ""; text: model.info }
+                            objectName: "businessQuestionDriver-" + driverCard.index
+                            property var driverItems: driverCard.model.items
+                            Line { role: "labelStrong"; text: driverCard.model.label }
+                            Line { objectName: "businessQuestionDriverAmount-" + driverCard.index; role: "title"; text: driverCard.model.amount }
+                            Line { role: "caption"; visible: text !== ""; text: driverCard.model.info }
                             QbFoldOut {
                                 visible: driverCard.driverItems.length > 0
                                 width: parent.width
@@ -172,11 +174,12 @@ Rectangle {
                                     Repeater {
                                         model: driverCard.driverItems
                                         Row {
+                                            id: rowDelegate
                                             required property var modelData
                                             width: parent.width
                                             spacing: 8
-                                            StyledText { width: parent.width - amountText.width - 8; wrapMode: Text.Wrap; text: modelData.name }
-                                            StyledText { id: amountText; text: modelData.amount }
+                                            StyledText { width: parent.width - amountText.width - 8; wrapMode: Text.Wrap; text: rowDelegate.modelData.name }
+                                            StyledText { id: amountText; text: rowDelegate.modelData.amount }
                                         }
                                     }
                                 }
@@ -201,13 +204,16 @@ Rectangle {
                 }
             }
             delegate: Card {
-                objectName: "businessQuestionCustomer-" + index
+                id: cardDelegate
+                required property int index
+                required property var model
+                objectName: "businessQuestionCustomer-" + cardDelegate.index
                 width: screen.bodyWidth
                 x: (screen.width - width) / 2
                 // Rows left from a warning while another answer loads or shows take no room.
                 visible: list.warningShown
                 height: visible ? implicitHeight : 0
-                Line { role: "labelStrong"; text: model.customer }
+                Line { role: "labelStrong"; text: cardDelegate.model.customer }
                 Grid {
                     width: parent.width
                     columns: AppTypography.scale > 1.3 || width < 300 ? 1 : 2
@@ -215,15 +221,15 @@ Rectangle {
                     Column {
                         width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
                         Line { role: "caption"; text: "Current Sales" }
-                        Line { text: model.current }
+                        Line { text: cardDelegate.model.current }
                     }
                     Column {
                         width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
                         Line { role: "caption"; text: "Earlier Sales" }
-                        Line { text: model.earlier }
+                        Line { text: cardDelegate.model.earlier }
                     }
                 }
-                Line { role: "caption"; text: model.pace }
+                Line { role: "caption"; text: cardDelegate.model.pace }
             }
             footer: Column {
                 width: screen.bodyWidth
@@ -248,9 +254,11 @@ Rectangle {
                         Repeater {
                             model: viewState.unassessed
                             Column {
+                                id: columnDelegate
+                                required property var model
                                 width: parent.width
-                                StyledText { width: parent.width; role: "labelStrong"; wrapMode: Text.Wrap; text: model.customer }
-                                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: model.reason }
+                                StyledText { width: parent.width; role: "labelStrong"; wrapMode: Text.Wrap; text: columnDelegate.model.customer }
+                                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: columnDelegate.model.reason }
                             }
                         }
                         OnbTextAction {

@@ -117,9 +117,11 @@ Rectangle {
                         id: scopeRepeater
                         model: viewState.scopes
                         QbChip {
-                            objectName: "customerSalesScope-" + model.key
-                            label: model.label
-                            selected: model.selected
+                            id: qbChipDelegate
+                            required property var model
+                            objectName: "customerSalesScope-" + qbChipDelegate.model.key
+                            label: qbChipDelegate.model.label
+                            selected: qbChipDelegate.model.selected
                             onTap: function() { viewState.chooseScope(model.key) }
                         }
                     }
@@ -172,8 +174,10 @@ Rectangle {
                 BusyIndicator { objectName: "customerSalesLoading"; visible: viewState.freshLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
             }
             delegate: Rectangle {
+                required property int index
+                required property var model
                 id: card
-                objectName: "customerSalesRow-" + index
+                objectName: "customerSalesRow-" + card.index
                 width: screen.bodyWidth
                 x: (screen.width - width) / 2
                 height: rowColumn.implicitHeight + 24
@@ -188,12 +192,12 @@ Rectangle {
                     Row {
                         width: parent.width
                         spacing: 8
-                        StyledText { role: "labelStrong"; width: parent.width - (openMark.visible ? openMark.width + 8 : 0); wrapMode: Text.Wrap; text: model.customer }
-                        StyledText { id: openMark; objectName: "customerSalesOpen-" + index; role: "caption"; visible: model.openable; text: "Open" }
+                        StyledText { role: "labelStrong"; width: parent.width - (openMark.visible ? openMark.width + 8 : 0); wrapMode: Text.Wrap; text: card.model.customer }
+                        StyledText { id: openMark; objectName: "customerSalesOpen-" + card.index; role: "caption"; visible: card.model.openable; text: "Open" }
                     }
-                    Line { visible: model.metricLabel !== "" || model.metricText !== ""; text: model.metricLabel + (model.metricText !== "" ? "  " + model.metricText : "") }
-                    Line { role: "caption"; visible: text !== ""; text: model.positionText }
-                    Line { role: "caption"; visible: text !== ""; text: model.rankReason }
+                    Line { visible: card.model.metricLabel !== "" || card.model.metricText !== ""; text: card.model.metricLabel + (card.model.metricText !== "" ? "  " + card.model.metricText : "") }
+                    Line { role: "caption"; visible: text !== ""; text: card.model.positionText }
+                    Line { role: "caption"; visible: text !== ""; text: card.model.rankReason }
                     Grid {
                         width: parent.width
                         columns: AppTypography.scale > 1.3 || width < 300 ? 1 : 2
@@ -202,21 +206,21 @@ Rectangle {
                         Column {
                             width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
                             Line { role: "caption"; text: "Sales" }
-                            Line { role: "caption"; text: model.currentName }
-                            Line { objectName: "customerSalesCurrent-" + index; text: model.currentAmount }
+                            Line { role: "caption"; text: card.model.currentName }
+                            Line { objectName: "customerSalesCurrent-" + card.index; text: card.model.currentAmount }
                         }
                         Column {
                             width: parent.columns === 1 ? parent.width : (parent.width - 12) / 2
                             Line { role: "caption"; text: "Sales" }
-                            Line { role: "caption"; text: model.priorName }
-                            Line { text: model.priorAmount }
+                            Line { role: "caption"; text: card.model.priorName }
+                            Line { text: card.model.priorAmount }
                         }
                     }
-                    Line { objectName: "customerSalesReason-" + index; role: "caption"; visible: text !== ""; text: model.openingReason }
+                    Line { objectName: "customerSalesReason-" + card.index; role: "caption"; visible: text !== ""; text: card.model.openingReason }
                 }
                 VTapArea {
                     anchors.fill: parent
-                    enabled: model.openable
+                    enabled: card.model.openable
                     onTapped: viewState.openRow(index)
                 }
             }
@@ -322,7 +326,11 @@ Rectangle {
                 }
                 Repeater {
                     model: viewState.infoParagraphs
-                    StyledText { width: infoColumn.width; wrapMode: Text.Wrap; text: modelData }
+                    StyledText {
+                        id: styledTextDelegate
+                        required property var modelData
+                        width: infoColumn.width; wrapMode: Text.Wrap; text: styledTextDelegate.modelData
+                    }
                 }
             }
         }

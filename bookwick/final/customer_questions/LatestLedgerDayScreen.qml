@@ -242,6 +242,7 @@ Rectangle {
                                                 Repeater {
                                                     model: voucher.splitNames
                                                     delegate: Item {
+                                                        id: cellDelegate
                                                         required property int index
                                                         required property string modelData
                                                         readonly property bool inline: width >= 260 && AppTypography.scale <= 1.3
@@ -252,7 +253,7 @@ Rectangle {
                                                             id: lineName
                                                             width: parent.inline ? parent.width - lineAmount.implicitWidth - 8 : parent.width
                                                             readonly property var style: OnbPalette.reportBody(screen.ctx)
-                                                            text: modelData
+                                                            text: cellDelegate.modelData
                                                             font: style.font; color: style.color; wrapMode: Text.Wrap
                                                         }
                                                         VText {

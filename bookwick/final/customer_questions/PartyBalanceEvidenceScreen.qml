@@ -55,13 +55,15 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            BalancePageBar {
-                title: "Balance evidence"
-                titleName: "balanceEvidenceTitle"
-                tallHeight: 112
-                tones: screen.c; ctx: screen.ctx
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            backOutlined: true; infoName: "balanceInfo"; z: 2
+            height: AppTypography.scale > 1.3 ? 112 : 64
+            title: "Balance evidence"
+            titleName: "balanceEvidenceTitle"
         }
         reportState: viewState
         inlineStates: true

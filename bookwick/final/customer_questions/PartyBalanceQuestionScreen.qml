@@ -73,15 +73,18 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            BalancePageBar {
-                title: viewState.title
-                titleName: "partyBalanceTitle"
-                tones: screen.c; ctx: screen.ctx
-                infoTip: "About these balances"
-                infoEnabled: viewState.hasReply
-                onInfo: viewState.about()
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            backOutlined: true; infoName: "balanceInfo"; z: 2
+            height: AppTypography.scale > 1.3 ? 132 : 64
+            title: viewState.title
+            titleName: "partyBalanceTitle"
+            infoTip: "About these balances"
+            infoActive: viewState.hasReply
+            onInfo: viewState.about()
         }
         reportState: viewState
         inlineStates: true
@@ -109,13 +112,17 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         text: viewState.asOnLine
                     }
-                    BalanceButton {
+                    VButton {
                         id: change
+                        role: VButton.Secondary
+                        textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+                        fill: "transparent"
+                        radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                        alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                         objectName: "partyBalanceChange"
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        tones: screen.c; ctx: screen.ctx
-                        outlined: true; label: "Change"
+                        text: "Change"
                         onTapped: viewState.changeDate()
                     }
                 }
@@ -127,13 +134,17 @@ Rectangle {
                     spacing: 8
                     Repeater {
                         model: [{ value: "payable", label: "Payable" }, { value: "receivable", label: "Receivable" }]
-                        delegate: BalanceButton {
+                        delegate: VButton {
                             required property var modelData
+                            role: VButton.Primary
+                            textStyle: OnbPalette.style("reportAction", screen.ctx, viewState.side !== modelData.value ? screen.c.accent : screen.c.card, undefined, undefined, Font.Normal)
+                            fill: viewState.side !== modelData.value ? "transparent" : screen.c.accent
+                            borderColor: viewState.side !== modelData.value ? screen.c.accent : "transparent"; borderWidth: 1
+                            radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                            alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: screen.c.accent
                             objectName: "party-side-" + modelData.value
                             width: AppTypography.scale > 1.3 ? column.width : (column.width - 8) / 2
-                            tones: screen.c; ctx: screen.ctx
-                            outlined: viewState.side !== modelData.value
-                            label: modelData.label
+                            text: modelData.label
                             onTapped: viewState.chooseSide(modelData.value)
                         }
                     }
@@ -260,11 +271,15 @@ Rectangle {
                             }
                         }
                     }
-                    BalanceButton {
+                    VButton {
+                        role: VButton.Secondary
+                        textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+                        fill: "transparent"
+                        radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                        alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                         objectName: "partyBalanceMore"
                         visible: viewState.moreShown
-                        tones: screen.c; ctx: screen.ctx
-                        outlined: true; label: "Show more"
+                        text: "Show more"
                         onTapped: viewState.showMore()
                     }
                 }

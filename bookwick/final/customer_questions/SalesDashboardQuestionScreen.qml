@@ -180,31 +180,34 @@ Rectangle {
                     Repeater {
                         model: viewState.rows
                         Rectangle {
-                            objectName: "salesQuestionRow-" + index
+                            id: cellDelegate
+                            required property int index
+                            required property var model
+                            objectName: "salesQuestionRow-" + cellDelegate.index
                             width: column.width
                             height: rowColumn.implicitHeight + 20
-                            radius: model.header ? 0 : 10
-                            color: model.header ? "transparent" : OnbPalette.card
-                            border.color: model.header ? "transparent" : OnbPalette.border
+                            radius: cellDelegate.model.header ? 0 : 10
+                            color: cellDelegate.model.header ? "transparent" : OnbPalette.card
+                            border.color: cellDelegate.model.header ? "transparent" : OnbPalette.border
                             Column {
                                 id: rowColumn
-                                x: model.header ? 0 : 12; y: 10
+                                x: cellDelegate.model.header ? 0 : 12; y: 10
                                 width: parent.width - 2 * x
                                 spacing: 2
                                 Row {
                                     width: parent.width
                                     spacing: 8
                                     StyledText {
-                                        role: model.header ? "reportSection" : "labelStrong"
+                                        role: cellDelegate.model.header ? "reportSection" : "labelStrong"
                                         width: parent.width - amount.width - 8
                                         wrapMode: Text.Wrap
-                                        text: model.label
+                                        text: cellDelegate.model.label
                                     }
-                                    StyledText { id: amount; role: model.header ? "caption" : "reportBody"; text: model.amount }
+                                    StyledText { id: amount; role: cellDelegate.model.header ? "caption" : "reportBody"; text: cellDelegate.model.amount }
                                 }
-                                StyledText { visible: text !== ""; role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: model.detail }
+                                StyledText { visible: text !== ""; role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: cellDelegate.model.detail }
                             }
-                            VTapArea { anchors.fill: parent; enabled: !model.header; onTapped: viewState.openRow(index) }
+                            VTapArea { anchors.fill: parent; enabled: !cellDelegate.model.header; onTapped: viewState.openRow(index) }
                         }
                     }
                     OnbTextAction { objectName: "salesQuestionMore"; visible: viewState.hasMore; label: "Show more"; onTapped: viewState.showMore() }

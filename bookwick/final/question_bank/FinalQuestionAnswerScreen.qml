@@ -187,14 +187,18 @@ Rectangle {
     }
 
     // ---- the entity first ----
-    QbFooterButton {
+    VButton {
+        role: VButton.Footer
+        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+        color: OnbPalette.accent
         objectName: "qb-choose-subject-first"
         visible: viewState.body === FinalQuestionAnswerScreenState.ChooseSubject
         x: screen.contentX
         width: screen.contentWidth
         y: screen.bodyTop + Math.max(0, (screen.height - screen.bodyTop - height) / 2)
-        label: viewState.chooseSubjectLabel
-        onPressed: viewState.picking ? null : () => viewState.chooseSubject()
+        text: viewState.chooseSubjectLabel
+        active: !(viewState.picking)
+        onTapped: viewState.chooseSubject()
     }
 
     // ---- loading ----
@@ -306,18 +310,19 @@ Rectangle {
                             model: [{ value: viewState.serviceOrderCount, label: "Fulfilled orders", name: "qbServiceOrders" },
                                     { value: viewState.serviceMedian, label: "Median", name: "qbServiceMedian" }]
                             delegate: Column {
+                                id: columnDelegate
                                 required property var modelData
                                 width: (parent.width - 16) / 2
                                 VText {
-                                    objectName: modelData.name
+                                    objectName: columnDelegate.modelData.name
                                     readonly property var style: OnbPalette.reportMetric(OnbPalette.context, undefined, 20)
                                     width: parent.width; wrapMode: Text.Wrap
-                                    text: modelData.value; font: style.font; color: style.color
+                                    text: columnDelegate.modelData.value; font: style.font; color: style.color
                                 }
                                 VText {
                                     readonly property var style: OnbPalette.reportBody(OnbPalette.context)
                                     width: parent.width; wrapMode: Text.Wrap
-                                    text: modelData.label; font: style.font; color: style.color
+                                    text: columnDelegate.modelData.label; font: style.font; color: style.color
                                 }
                             }
                         }
@@ -338,22 +343,29 @@ Rectangle {
                          && (viewState.hasSubject || viewState.showAllRecordedUnits || viewState.modeChips.count > 0)
                 width: parent.width
                 spacing: 8
-                QbFooterButton {
+                VButton {
+                    role: VButton.Footer
+                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                    color: OnbPalette.accent
                     objectName: "qb-subject"
                     visible: viewState.hasSubject
                     width: Math.min(parent.width, implicitWidth)
-                    label: viewState.subjectButtonText
-                    onPressed: viewState.picking ? null : () => viewState.chooseSubject()
+                    text: viewState.subjectButtonText
+                    active: !(viewState.picking)
+                    onTapped: viewState.chooseSubject()
                 }
                 Flow {
                     width: parent.width
                     spacing: 12
-                    QbFooterButton {
+                    VButton {
+                        role: VButton.Footer
+                        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                        color: OnbPalette.accent
                         objectName: "qb-all-units"
                         visible: viewState.showAllRecordedUnits
                         width: Math.min(parent.width, implicitWidth)
-                        label: "All recorded units"
-                        onPressed: () => viewState.allRecordedUnits()
+                        text: "All recorded units"
+                        onTapped: viewState.allRecordedUnits()
                     }
                     Repeater {
                         // A few measures at most.
@@ -382,11 +394,15 @@ Rectangle {
                 lines: viewState.hero.lines || []
                 note: viewState.hero.hasNote ? viewState.hero.note : null
             }
-            QbFooterButton {
+            VButton {
+                role: VButton.Footer
+                width: parent ? parent.width : implicitWidth
+                font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                color: OnbPalette.accent
                 objectName: "qbHeroDrill"
                 visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.showHeroDrill
-                label: "See the entries behind this answer"
-                onPressed: () => viewState.openHeroDrill()
+                text: "See the entries behind this answer"
+                onTapped: viewState.openHeroDrill()
             }
 
             // The unit picker.
@@ -659,11 +675,15 @@ Rectangle {
                         visible: viewState.footerLabel.length > 0
                         width: parent.width; height: 1; color: OnbPalette.border
                     }
-                    QbFooterButton {
+                    VButton {
+                        role: VButton.Footer
+                        width: parent ? parent.width : implicitWidth
+                        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                        color: OnbPalette.accent
                         objectName: "qbLoadMore"
                         visible: viewState.footerLabel.length > 0
-                        label: viewState.footerLabel
-                        onPressed: () => viewState.loadMore()
+                        text: viewState.footerLabel
+                        onTapped: viewState.loadMore()
                     }
                 }
             }

@@ -92,17 +92,25 @@ Rectangle {
             readonly property var style: OnbPalette.caption(OnbPalette.context)
             font: style.font; color: style.color
         }
-        QbFooterButton {
+        VButton {
+            role: VButton.Footer
+            width: parent ? parent.width : implicitWidth
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
             objectName: "entityPickerSearchRetry"
             visible: viewState.searchRetry
-            label: viewState.searchRetryLabel
-            onPressed: () => viewState.retrySearch()
+            text: viewState.searchRetryLabel
+            onTapped: viewState.retrySearch()
         }
-        QbFooterButton {
+        VButton {
+            role: VButton.Footer
+            width: parent ? parent.width : implicitWidth
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
             objectName: "entityPickerListRetry"
             visible: viewState.listRetry
-            label: viewState.listRetryLabel
-            onPressed: () => viewState.retryList()
+            text: viewState.listRetryLabel
+            onTapped: viewState.retryList()
         }
     }
 
@@ -167,12 +175,16 @@ Rectangle {
                 onTapped: viewState.choose(row.index)
             }
         }
-        footer: QbFooterButton {
+        footer: VButton {
+            role: VButton.Footer
+            width: parent ? parent.width : implicitWidth
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
             objectName: "entityPickerLoadMore"
             visible: viewState.canLoadMore
             height: visible ? implicitHeight : 0
-            label: "Load more"
-            onPressed: () => viewState.loadMore()
+            text: "Load more"
+            onTapped: viewState.loadMore()
         }
     }
 }

@@ -252,6 +252,7 @@ AnswerPage {
                             Repeater {
                                 model: suppliersCard.expanded ? unit.suppliers : unit.suppliers.slice(0, 5)
                                 delegate: Item {
+                                    id: cellDelegate
                                     required property var modelData
                                     width: parent ? parent.width : 0
                                     height: supplierText.height + 20
@@ -259,17 +260,21 @@ AnswerPage {
                                         id: supplierText
                                         x: 16; y: 10
                                         width: parent.width - 32 - supplierAmount.width - 8
-                                        AnswerLine { text: modelData.name; style: OnbPalette.reportName(OnbPalette.context) }
-                                        AnswerLine { text: modelData.detail; style: OnbPalette.caption(OnbPalette.context) }
+                                        AnswerLine { text: cellDelegate.modelData.name; style: OnbPalette.reportName(OnbPalette.context) }
+                                        AnswerLine { text: cellDelegate.modelData.detail; style: OnbPalette.caption(OnbPalette.context) }
                                     }
-                                    QbExactAmount { id: supplierAmount; anchors.right: parent.right; anchors.rightMargin: 16; y: 10; text: modelData.amount }
+                                    QbExactAmount { id: supplierAmount; anchors.right: parent.right; anchors.rightMargin: 16; y: 10; text: cellDelegate.modelData.amount }
                                 }
                             }
-                            footer: QbFooterButton {
+                            footer: VButton {
+                                role: VButton.Footer
+                                width: parent ? parent.width : implicitWidth
+                                font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                                color: OnbPalette.accent
                                 objectName: "item-rate-suppliers-all"
                                 visible: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded) !== ""
-                                label: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded)
-                                onPressed: () => { suppliersCard.expanded = true }
+                                text: viewState.allLabel(unit.suppliers.length, suppliersCard.expanded)
+                                onTapped: { suppliersCard.expanded = true }
                             }
                         }
                     }
@@ -289,11 +294,15 @@ AnswerPage {
                                     showRate: true
                                 }
                             }
-                            footer: QbFooterButton {
+                            footer: VButton {
+                                role: VButton.Footer
+                                width: parent ? parent.width : implicitWidth
+                                font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                                color: OnbPalette.accent
                                 objectName: "item-rate-every-more"
-                                visible: label !== ""
-                                label: unit.every ? viewState.moreLabel(unit.everyRows.length, unit.every.count) : ""
-                                onPressed: () => { viewState.showMore(unit.key) }
+                                visible: text !== ""
+                                text: unit.every ? viewState.moreLabel(unit.everyRows.length, unit.every.count) : ""
+                                onTapped: { viewState.showMore(unit.key) }
                             }
                         }
                     }
@@ -310,6 +319,7 @@ AnswerPage {
         Repeater {
             model: viewState.notes
             delegate: Item {
+                id: cellDelegate2
                 required property var model
                 readonly property var modelData: model
                 width: parent ? parent.width : 0
@@ -318,10 +328,10 @@ AnswerPage {
                     id: noteText
                     x: 16; y: 10
                     width: parent.width - 32 - noteAmount.implicitWidth - 8
-                    AnswerLine { text: modelData.party; style: OnbPalette.reportName(OnbPalette.context) }
-                    AnswerLine { text: modelData.line; style: OnbPalette.caption(OnbPalette.context) }
+                    AnswerLine { text: cellDelegate2.modelData.party; style: OnbPalette.reportName(OnbPalette.context) }
+                    AnswerLine { text: cellDelegate2.modelData.line; style: OnbPalette.caption(OnbPalette.context) }
                 }
-                AnswerLine { id: noteAmount; width: implicitWidth; anchors.right: parent.right; anchors.rightMargin: 16; y: 10; text: modelData.amount }
+                AnswerLine { id: noteAmount; width: implicitWidth; anchors.right: parent.right; anchors.rightMargin: 16; y: 10; text: cellDelegate2.modelData.amount }
             }
         }
     }
@@ -343,6 +353,7 @@ AnswerPage {
         Repeater {
             model: viewState.keptOut
             delegate: Item {
+                id: cellDelegate3
                 required property var model
                 readonly property var modelData: model
                 objectName: "item-rate-kept-out-" + modelData.key
@@ -352,11 +363,11 @@ AnswerPage {
                     id: keptText
                     x: 16; y: 10
                     width: parent.width - 56
-                    AnswerLine { text: modelData.line; style: OnbPalette.reportName(OnbPalette.context) }
-                    AnswerLine { text: modelData.reason; style: OnbPalette.caption(OnbPalette.context) }
+                    AnswerLine { text: cellDelegate3.modelData.line; style: OnbPalette.reportName(OnbPalette.context) }
+                    AnswerLine { text: cellDelegate3.modelData.reason; style: OnbPalette.caption(OnbPalette.context) }
                 }
                 QbGlyph { kind: "open"; width: 14; height: 14; anchors.right: parent.right; anchors.rightMargin: 14; anchors.verticalCenter: parent.verticalCenter }
-                VTapArea { Accessible.name: modelData.line; onTapped: viewState.openBill(modelData.voucherGuid, modelData.date) }
+                VTapArea { Accessible.name: cellDelegate3.modelData.line; onTapped: viewState.openBill(cellDelegate3.modelData.voucherGuid, cellDelegate3.modelData.date) }
             }
         }
         footer: AnswerLine {
@@ -406,11 +417,15 @@ AnswerPage {
                 showRate: card.showRate
             }
         }
-        footer: QbFooterButton {
+        footer: VButton {
+            role: VButton.Footer
+            width: parent ? parent.width : implicitWidth
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
             objectName: card.cardName + "-all"
             visible: viewState.allLabel(card.billRows.length, card.expanded) !== ""
-            label: viewState.allLabel(card.billRows.length, card.expanded)
-            onPressed: () => { card.expanded = true }
+            text: viewState.allLabel(card.billRows.length, card.expanded)
+            onTapped: { card.expanded = true }
         }
     }
 

@@ -6,7 +6,9 @@ import Velmora
 // `failedContent` fill the others. The failed slot shows the state's sentence and a "Try again" that
 // calls its retry() unless the page puts its own there (`failedContent`, with `defaultFailed: false`).
 //   reportState: the ScreenState; title; barShown (false: hosted in another page); topBar: the bar
-//   (a PageBar with the title unless told); the *Shown flags say when each slot shows; statesOverBar: the
+//   (a PageBar with the title unless told); barItem: the bar as an item the page makes itself, in place of
+//   topBar (a file that binds its components cannot hand one to be made here); the *Shown flags say when
+//   each slot shows; statesOverBar: the
 //   loading, failed and empty slots take the whole page, bar included (a page whose states centre in the window);
 //   inlineStates: the page shows its loading, failed and empty blocks among its own lines (under a heading that
 //   stays), so only the loaded slot shows, whatever the status.
@@ -17,6 +19,7 @@ Rectangle {
     property string title: ""
     property bool barShown: true
     property Component topBar: Component { PageBar { title: page.title } }
+    property Item barItem: null
     readonly property int status: reportState ? reportState.status : ScreenState.Idle
     property bool inlineStates: false
     property bool loadingShown: !inlineStates && (status === ScreenState.Idle || status === ScreenState.Loading)
@@ -28,7 +31,7 @@ Rectangle {
     readonly property real statesTop: statesOverBar ? 0 : bodyTop
     // The failed block's looks (RetryPrompt's).
     property alias retryPrompt: prompt
-    readonly property real bodyTop: bar.active && bar.item ? bar.item.height : 0
+    readonly property real bodyTop: barItem ? (barShown ? barItem.height : 0) : bar.active && bar.item ? bar.item.height : 0
     readonly property real bodyHeight: Math.max(0, height - bodyTop)
     default property alias loadedContent: loadedSlot.data
     property alias loadingContent: loadingSlot.data
@@ -38,11 +41,15 @@ Rectangle {
 
     Loader {
         id: bar
-        active: page.barShown
+        active: page.barShown && !page.barItem
         width: page.width
         sourceComponent: page.topBar
         z: 1
     }
+    onBarItemChanged: if (barItem) barItem.parent = page
+    Binding { target: page.barItem; property: "width"; value: page.width; when: page.barItem !== null }
+    Binding { target: page.barItem; property: "visible"; value: page.barShown; when: page.barItem !== null }
+    Binding { target: page.barItem; property: "z"; value: 1; when: page.barItem !== null }
 
     Item {
         id: loadingSlot

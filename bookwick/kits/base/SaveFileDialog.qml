@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -111,6 +112,9 @@ Item {
             model: picker.entries
             ScrollBar.vertical: ScrollBar {}
             delegate: Item {
+                id: entryRow
+                required property var model
+                required property int index
                 width: ListView.view.width
                 height: Math.max(34, label.implicitHeight + 12)
                 VText {
@@ -119,14 +123,14 @@ Item {
                     x: 8
                     width: parent.width - 16
                     elide: Text.ElideRight
-                    text: (model.isFolder ? "▸ " : "") + model.name
-                    color: model.isFolder ? AppColors.text : AppColors.mutedText
+                    text: (entryRow.model.isFolder ? "▸ " : "") + entryRow.model.name
+                    color: entryRow.model.isFolder ? AppColors.text : AppColors.mutedText
                     font.pixelSize: 14 * AppTypography.scale
                 }
                 VTapArea {
-                    objectName: "saveFileEntry" + index
-                    Accessible.name: model.name
-                    onTapped: picker.pick(index)
+                    objectName: "saveFileEntry" + entryRow.index
+                    Accessible.name: entryRow.model.name
+                    onTapped: picker.pick(entryRow.index)
                 }
             }
         }

@@ -53,6 +53,9 @@ class ScreenState : public QObject {
   bool loading() const { return loading_; }
   QString errorText() const { return errorText_; }
   bool empty() const { return empty_; }
+  // A read (or a settle without one) ended once: a page that shows what it holds while it reads again
+  // tells its first read from a later one by this.
+  bool settledOnce() const { return settled_; }
 
   // The view calls these; the navigator marks a page not shown the moment it leaves.
   Q_INVOKABLE void setShown(bool shown);

@@ -100,19 +100,24 @@ Column {
         color: FinalPickerLook.card
         border.width: 1
         border.color: FinalPickerLook.border
-        FinalPickerTextButton {
+        VButton {
             id: previousYear
             objectName: "final-as-on-year-prev"
+            role: VButton.Text; alignment: Qt.AlignHCenter
+            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             x: 4
             anchors.verticalCenter: parent.verticalCenter
             width: 44
-            label: ""
-            tooltip: "Previous year"
-            Accessible.name: "Previous year"
+            text: ""
+            tip: "Previous year"
             enabled: page.asOn.previousYearEnabled
             opacity: enabled ? 1 : 0.35
-            onTap: page.asOn.previousYearEnabled ? () => page.asOn.previousYear() : null
+            active: page.asOn.previousYearEnabled
+            onTapped: page.asOn.previousYear()
             FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 20; color: FinalPickerLook.accent }
+            accessibleName: "Previous year"
         }
         VText {
             id: yearText
@@ -123,23 +128,28 @@ Column {
             font: style.font
             color: style.color
         }
-        FinalPickerTextButton {
+        VButton {
             objectName: "final-as-on-year-next"
+            role: VButton.Text; alignment: Qt.AlignHCenter
+            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             x: parent.width - width - 4
             anchors.verticalCenter: parent.verticalCenter
             width: 44
-            label: ""
-            tooltip: "Next year"
-            Accessible.name: "Next year"
+            text: ""
+            tip: "Next year"
             enabled: page.asOn.nextYearEnabled
             opacity: enabled ? 1 : 0.35
-            onTap: page.asOn.nextYearEnabled ? () => page.asOn.nextYear() : null
+            active: page.asOn.nextYearEnabled
+            onTapped: page.asOn.nextYear()
             FinalPickerIcon {
                 anchors.centerIn: parent
                 name: "chevron-right"
                 size: 20
                 color: page.asOn.nextYearGrey ? FinalPickerLook.muted : FinalPickerLook.accent
             }
+            accessibleName: "Next year"
         }
     }
 

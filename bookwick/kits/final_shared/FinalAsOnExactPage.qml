@@ -55,17 +55,21 @@ Column {
                 onTextEdited: page.asOn.typeDate(text)
             }
         }
-        FinalPickerTextButton {
+        VButton {
             id: calendarButton
             objectName: "final-as-on-calendar"
+            role: VButton.Text; alignment: Qt.AlignHCenter
+            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             x: parent.width - width - 6
             anchors.verticalCenter: parent.verticalCenter
             width: 44
-            label: ""
-            tooltip: "Open calendar"
-            Accessible.name: "Open calendar"
-            onTap: () => page.asOn.openCalendar()
+            text: ""
+            tip: "Open calendar"
+            onTapped: page.asOn.openCalendar()
             FinalPickerIcon { anchors.centerIn: parent; name: "calendar"; size: 22; color: FinalPickerLook.accent }
+            accessibleName: "Open calendar"
         }
     }
 
@@ -88,17 +92,22 @@ Column {
         Item {
             width: parent.width
             height: Math.max(previousMonth.height, monthTitle.height)
-            FinalPickerTextButton {
+            VButton {
                 id: previousMonth
                 objectName: "final-as-on-month-prev"
+                role: VButton.Text; alignment: Qt.AlignHCenter
+                textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+                padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+                hoverFill: FinalPickerLook.accentTint; tipDelay: 600
                 width: 44
-                label: ""
-                tooltip: "Previous month"
-                Accessible.name: "Previous month"
+                text: ""
+                tip: "Previous month"
                 enabled: page.asOn.previousMonthEnabled
                 opacity: enabled ? 1 : 0.35
-                onTap: page.asOn.previousMonthEnabled ? () => page.asOn.previousMonth() : null
+                active: page.asOn.previousMonthEnabled
+                onTapped: page.asOn.previousMonth()
                 FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 20; color: FinalPickerLook.accent }
+                accessibleName: "Previous month"
             }
             VText {
                 id: monthTitle
@@ -109,22 +118,27 @@ Column {
                 font: style.font
                 color: style.color
             }
-            FinalPickerTextButton {
+            VButton {
                 objectName: "final-as-on-month-next"
+                role: VButton.Text; alignment: Qt.AlignHCenter
+                textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+                padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+                hoverFill: FinalPickerLook.accentTint; tipDelay: 600
                 x: parent.width - width
                 width: 44
-                label: ""
-                tooltip: "Next month"
-                Accessible.name: "Next month"
+                text: ""
+                tip: "Next month"
                 enabled: page.asOn.nextMonthEnabled
                 opacity: enabled ? 1 : 0.35
-                onTap: page.asOn.nextMonthEnabled ? () => page.asOn.nextMonth() : null
+                active: page.asOn.nextMonthEnabled
+                onTapped: page.asOn.nextMonth()
                 FinalPickerIcon {
                     anchors.centerIn: parent
                     name: "chevron-right"
                     size: 20
                     color: page.asOn.nextMonthGrey ? FinalPickerLook.muted : FinalPickerLook.accent
                 }
+                accessibleName: "Next month"
             }
         }
 

@@ -49,18 +49,22 @@ FocusScope {
         width: frame.width
         height: Math.max(cancel.height, title.height) + 16
 
-        FinalPickerTextButton {
+        VButton {
             id: back
             objectName: "final-date-back"
+            role: VButton.Text; alignment: Qt.AlignHCenter
+            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             visible: !header.onMain
             x: 4
             y: (header.height - height) / 2
             width: 44
-            label: ""
-            tooltip: "Back"
-            Accessible.name: "Back"
-            onTap: () => frame.asOn.back()
+            text: ""
+            tip: "Back"
+            onTapped: frame.asOn.back()
             FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 22; color: FinalPickerLook.accent }
+            accessibleName: "Back"
         }
         VText {
             id: title
@@ -74,14 +78,19 @@ FocusScope {
             color: header.titleStyle.color
             Accessible.role: Accessible.Heading
         }
-        FinalPickerTextButton {
+        VButton {
             id: cancel
             objectName: "final-date-cancel"
+            role: VButton.Text; alignment: Qt.AlignHCenter
+            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             x: header.width - width - 8
             y: (header.height - height) / 2
-            label: "Cancel"
-            tooltip: "Cancel"
-            onTap: () => frame.cancelled()
+            text: "Cancel"
+            tip: "Cancel"
+            onTapped: frame.cancelled()
+            accessibleName: "Cancel"
         }
     }
 

@@ -20,12 +20,17 @@ Item {
         font: line.style.font
         color: line.style.color
     }
-    FinalPickerTextButton {
+    VButton {
         id: retry
         objectName: "final-as-on-retry"
+        role: VButton.Text; alignment: Qt.AlignHCenter
+        textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+        padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+        hoverFill: FinalPickerLook.accentTint; tipDelay: 600
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        label: "Retry"
-        onTap: () => line.asOn.retry()
+        text: "Retry"
+        onTapped: line.asOn.retry()
+        accessibleName: "Retry"
     }
 }

@@ -42,15 +42,19 @@ Column {
                     font: style.font
                     color: style.color
                 }
-                FinalPickerTextButton {
+                VButton {
                     id: mainChange
                     objectName: "final-compare-main-change"
+                    role: VButton.Text; alignment: Qt.AlignHCenter
+                    textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+                    padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+                    hoverFill: FinalPickerLook.accentTint; tipDelay: 600
                     anchors.right: parent.right
                     anchors.rightMargin: -8
                     anchors.verticalCenter: parent.verticalCenter
-                    label: "Change"
-                    Accessible.name: "Change main period"
-                    onTap: () => page.cmp.openPick()
+                    text: "Change"
+                    onTapped: page.cmp.openPick()
+                    accessibleName: "Change main period"
                 }
             }
             VText {
@@ -114,15 +118,19 @@ Column {
                     font: style.font
                     color: style.color
                 }
-                FinalPickerTextButton {
+                VButton {
                     id: cmpChange
                     objectName: "final-compare-cmp-change"
+                    role: VButton.Text; alignment: Qt.AlignHCenter
+                    textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+                    padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+                    hoverFill: FinalPickerLook.accentTint; tipDelay: 600
                     anchors.right: parent.right
                     anchors.rightMargin: -8
                     anchors.verticalCenter: parent.verticalCenter
-                    label: "Change"
-                    Accessible.name: "Change compare dates"
-                    onTap: () => page.cmp.openCompareDates()
+                    text: "Change"
+                    onTapped: page.cmp.openCompareDates()
+                    accessibleName: "Change compare dates"
                 }
             }
             VText {

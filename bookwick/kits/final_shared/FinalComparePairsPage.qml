@@ -42,13 +42,18 @@ Column {
             font: style.font
             color: style.color
         }
-        FinalPickerTextButton {
+        VButton {
             id: retry
             objectName: "final-date-quick-retry"
+            role: VButton.Text; alignment: Qt.AlignHCenter
+            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            label: "Retry"
-            onTap: () => page.pickerState.retryQuick()
+            text: "Retry"
+            onTapped: page.pickerState.retryQuick()
+            accessibleName: "Retry"
         }
     }
     Item {

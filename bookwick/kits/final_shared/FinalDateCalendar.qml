@@ -17,17 +17,22 @@ Column {
     Item {
         width: parent.width
         height: Math.max(previous.height, monthList.height)
-        FinalPickerTextButton {
+        VButton {
             id: previous
             objectName: "final-date-previous-month"
+            role: VButton.Text; alignment: Qt.AlignHCenter
+            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             width: 44
-            label: ""
-            tooltip: "Previous month"
-            Accessible.name: "Previous month"
+            text: ""
+            tip: "Previous month"
             enabled: calendar.pickerState.previousMonthEnabled
             opacity: enabled ? 1 : 0.35
-            onTap: calendar.pickerState.previousMonthEnabled ? () => calendar.pickerState.previousMonth() : null
+            active: calendar.pickerState.previousMonthEnabled
+            onTapped: calendar.pickerState.previousMonth()
             FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 20; color: FinalPickerLook.accent }
+            accessibleName: "Previous month"
         }
         Row {
             anchors.centerIn: parent
@@ -49,17 +54,22 @@ Column {
                 onActivated: (index) => calendar.pickerState.chooseYear(calendar.pickerState.firstYear + index)
             }
         }
-        FinalPickerTextButton {
+        VButton {
             objectName: "final-date-next-month"
+            role: VButton.Text; alignment: Qt.AlignHCenter
+            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             anchors.right: parent.right
             width: 44
-            label: ""
-            tooltip: "Next month"
-            Accessible.name: "Next month"
+            text: ""
+            tip: "Next month"
             enabled: calendar.pickerState.nextMonthEnabled
             opacity: enabled ? 1 : 0.35
-            onTap: calendar.pickerState.nextMonthEnabled ? () => calendar.pickerState.nextMonth() : null
+            active: calendar.pickerState.nextMonthEnabled
+            onTapped: calendar.pickerState.nextMonth()
             FinalPickerIcon { anchors.centerIn: parent; name: "chevron-right"; size: 20; color: FinalPickerLook.accent }
+            accessibleName: "Next month"
         }
     }
 

@@ -70,13 +70,18 @@ Column {
             font: style.font
             color: style.color
         }
-        FinalPickerTextButton {
+        VButton {
             id: retry
             objectName: "final-date-periods-retry"
+            role: VButton.Text; alignment: Qt.AlignHCenter
+            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            label: "Retry"
-            onTap: () => page.pickerState.retryPeriods()
+            text: "Retry"
+            onTapped: page.pickerState.retryPeriods()
+            accessibleName: "Retry"
         }
     }
     FinalPickerFramedList {

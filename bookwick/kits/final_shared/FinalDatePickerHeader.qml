@@ -17,18 +17,22 @@ Item {
     readonly property var titleStyle: OnbPalette.reportTitle(OnbPalette.context)
     implicitHeight: stacked ? title.height + cancel.height + 20 : Math.max(cancel.height, title.height) + 16
 
-    FinalPickerTextButton {
+    VButton {
         id: back
         objectName: "final-date-back"
+        role: VButton.Text; alignment: Qt.AlignHCenter
+        textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+        padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+        hoverFill: FinalPickerLook.accentTint; tipDelay: 600
         visible: !header.onMain
         x: 4
         y: (header.height - height) / 2
         width: 44
-        label: ""
-        tooltip: "Back"
-        Accessible.name: "Back"
-        onTap: () => header.onBack()
+        text: ""
+        tip: "Back"
+        onTapped: header.onBack()
         FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 22; color: FinalPickerLook.accent }
+        accessibleName: "Back"
     }
     VText {
         id: title
@@ -42,13 +46,18 @@ Item {
         color: header.titleStyle.color
         Accessible.role: Accessible.Heading
     }
-    FinalPickerTextButton {
+    VButton {
         id: cancel
         objectName: "final-date-cancel"
+        role: VButton.Text; alignment: Qt.AlignHCenter
+        textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+        padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+        hoverFill: FinalPickerLook.accentTint; tipDelay: 600
         x: header.width - width - 8
         y: header.stacked ? title.y + title.height + 4 : (header.height - height) / 2
-        label: "Cancel"
-        tooltip: "Cancel"
-        onTap: () => header.onCancel()
+        text: "Cancel"
+        tip: "Cancel"
+        onTapped: header.onCancel()
+        accessibleName: "Cancel"
     }
 }

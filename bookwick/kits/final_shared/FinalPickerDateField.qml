@@ -51,17 +51,21 @@ Column {
         onTextEdited: box.onTyped(text)
         onActiveFocusChanged: if (activeFocus && typeof box.onFocused === "function") box.onFocused()
 
-        FinalPickerTextButton {
+        VButton {
             id: calendarButton
             objectName: box.objectName + "-calendar"
+            role: VButton.Text; alignment: Qt.AlignHCenter
+            textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
+            padding: 12; verticalPadding: 8; minHeight: 44; radius: 10
+            hoverFill: FinalPickerLook.accentTint; tipDelay: 600
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: 42
-            label: ""
-            tooltip: "Open " + box.label + " calendar"
-            Accessible.name: tooltip
-            onTap: () => box.onCalendar()
+            text: ""
+            tip: "Open " + box.label + " calendar"
+            onTapped: box.onCalendar()
             FinalPickerIcon { anchors.centerIn: parent; name: "calendar"; size: 20; color: FinalPickerLook.accent }
+            accessibleName: tip
         }
     }
 }

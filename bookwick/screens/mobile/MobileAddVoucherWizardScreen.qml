@@ -26,298 +26,306 @@ Item {
 
     Rectangle { anchors.fill: parent; color: AppColors.background }
 
-    Loader {
-        objectName: "wizardWideLoader"
+    ReportPage {
+        id: reportFrame
         anchors.fill: parent
-        active: screen.wideShown && !viewState.onlySpinner
-        sourceComponent: WizardWidePage { wizard: viewState }
-    }
-
-    BusyIndicator {
-        objectName: "wizardSpinner"
-        anchors.centerIn: parent
-        running: visible
-        visible: viewState.onlySpinner || viewState.loading
-    }
-
-    // The failed load: the sentence and Retry.
-    Column {
-        objectName: "wizardErrorView"
-        visible: !viewState.onlySpinner && !viewState.loading && viewState.errorText.length > 0
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 420)
-        spacing: 14
-        VText {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "⚠"
-            font.pixelSize: 44
-            color: AppColors.dangerFg
+        reportState: viewState
+        barShown: viewState.onlySpinner || !screen.wideShown
+        statesOverBar: true
+        defaultFailed: false
+        loadingShown: viewState.onlySpinner || viewState.loading
+        failedShown: !viewState.onlySpinner && !viewState.loading && viewState.errorText.length > 0
+        emptyShown: false
+        loadedShown: true
+        // A prompt-first wizard waiting for its prompt keeps its bar, so the way back is there while it waits.
+        barItem: PageBar {
+            title: "New voucher"
+            note: viewState.barNote
+            trailingRoom: sayIt.width + 12
+            WizardLink {
+                id: sayIt
+                objectName: "voucher.sayIt"
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Say it"
+                visible: !viewState.onlySpinner
+                enabled: viewState.canSayIt
+                onClicked: viewState.sayIt()
+            }
         }
-        VText {
-            objectName: "wizardErrorText"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: viewState.errorText
-            font.pixelSize: 15 * screen.s
-            color: AppColors.textPrimary
+        loadingContent: BusyIndicator {
+            objectName: "wizardSpinner"
+            anchors.centerIn: parent
+            running: visible
+            visible: viewState.onlySpinner || viewState.loading
         }
-        WizardLink {
-            objectName: "wizardRetry"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Retry"
-            onClicked: viewState.retry()
-        }
-    }
-    // A prompt-first wizard waiting for its prompt keeps its bar, so the way back is there while it waits.
-    PageBar {
-        id: pageBar
-        visible: viewState.onlySpinner || !screen.wideShown
-        width: parent.width
-        title: "New voucher"
-        note: viewState.barNote
-        trailingRoom: sayIt.width + 12
-        WizardLink {
-            id: sayIt
-            objectName: "voucher.sayIt"
-            anchors.right: parent.right
-            anchors.rightMargin: 12
-            anchors.verticalCenter: parent.verticalCenter
-            text: "Say it"
-            visible: !viewState.onlySpinner
-            enabled: viewState.canSayIt
-            onClicked: viewState.sayIt()
-        }
-    }
-
-    Item {
-        id: frame
-        objectName: "wizardFrame"
-        visible: viewState.ready && !viewState.onlySpinner && !screen.wideShown
-        anchors.top: pageBar.bottom
-        anchors.bottom: parent.bottom
-        width: parent.width
-
-        // The dot rail.
-        Rectangle {
-            id: rail
-            objectName: "wizardDotRail"
-            width: parent.width
-            height: railRow.implicitHeight + 20
-            color: AppColors.surface
-            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
-            Row {
-                id: railRow
-                x: screen.bodyX
-                y: 10
-                width: screen.bodyWidth
-                Repeater {
-                    model: viewState.dots
-                    delegate: Item {
-                        id: dot
-                        required property int index
-                        required property string dotKey
-                        required property string label
-                        required property string number
-                        required property int look
-                        required property bool connectorDone
-                        width: railRow.width / viewState.stepCount
-                        implicitHeight: circle.height + 6 + dotLabel.implicitHeight
-                        height: implicitHeight
-                        Rectangle {
-                            visible: dot.index < viewState.stepCount - 1
-                            x: parent.width / 2 + circle.width / 2 + 4
-                            y: circle.height / 2
-                            width: parent.width - circle.width - 8
-                            height: 2
-                            color: dot.connectorDone ? AppColors.successFg : AppColors.divider
-                        }
-                        Button {
-                            id: circle
-                            objectName: "wizardDot-" + dot.index
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            width: Math.round(26 * screen.s)
-                            height: width
-                            padding: 0
-                            focusPolicy: Qt.StrongFocus
-                            Accessible.name: dot.label
-                            onClicked: viewState.jumpTo(dot.index)
-                            contentItem: VText {
-                                text: dot.number
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
-                                font.pixelSize: 12 * screen.s
-                                font.weight: Font.DemiBold
-                                color: dot.look === 2 ? AppColors.textSecondary : AppColors.surface
-                            }
-                            background: Rectangle {
-                                radius: width / 2
-                                color: dot.look === 0 ? AppColors.successFg : dot.look === 1 ? AppColors.brandInk : AppColors.pillBg
-                                VFocusRing { control: circle }
-                            }
-                        }
-                        VText {
-                            id: dotLabel
-                            objectName: "wizardDotLabel-" + dot.index
-                            anchors.top: circle.bottom
-                            anchors.topMargin: 6
-                            width: parent.width
-                            horizontalAlignment: Text.AlignHCenter
-                            elide: Text.ElideRight
-                            text: dot.label
-                            font.pixelSize: 11 * screen.s
-                            font.weight: dot.look === 1 ? Font.DemiBold : Font.Normal
-                            color: dot.look === 1 ? AppColors.brandInk : AppColors.textSecondary
-                        }
-                    }
-                }
+        // The failed load: the sentence and Retry.
+        failedContent: Column {
+            objectName: "wizardErrorView"
+            visible: !viewState.onlySpinner && !viewState.loading && viewState.errorText.length > 0
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 420)
+            spacing: 14
+            VText {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "⚠"
+                font.pixelSize: 44
+                color: AppColors.dangerFg
+            }
+            VText {
+                objectName: "wizardErrorText"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: viewState.errorText
+                font.pixelSize: 15 * screen.s
+                color: AppColors.textPrimary
+            }
+            WizardLink {
+                objectName: "wizardRetry"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Retry"
+                onClicked: viewState.retry()
             }
         }
 
-        Flickable {
-            id: scroller
-            objectName: "wizardScroll"
-            anchors.top: rail.bottom
-            anchors.bottom: bottomBar.top
-            width: parent.width
-            clip: true
-            contentHeight: bodyColumn.implicitHeight + 32
-            boundsBehavior: Flickable.StopAtBounds
-            onMovementStarted: Qt.inputMethod.hide()
-            Column {
-                id: bodyColumn
-                x: screen.bodyX
-                y: 16
-                width: screen.bodyWidth
-                spacing: 14
-                Column {
-                    width: parent.width
-                    spacing: 4
-                    VText {
-                        objectName: "wizardStepCounter"
-                        text: viewState.stepCounter
-                        font.pixelSize: 11 * screen.s
-                        font.letterSpacing: 1.2
-                        font.weight: Font.DemiBold
-                        color: AppColors.textSecondary
-                    }
-                    VText {
-                        objectName: "wizardStepTitle"
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: viewState.stepTitle
-                        font.pixelSize: 22 * screen.s
-                        font.weight: Font.DemiBold
-                        color: AppColors.textPrimary
-                    }
-                    VText {
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: viewState.stepSubtitle
-                        font.pixelSize: 13 * screen.s
-                        lineHeight: 1.3
-                        color: AppColors.textSecondary
-                    }
-                }
-                Loader {
-                    width: parent.width
-                    sourceComponent: viewState.body === MobileAddVoucherWizardScreenState.Basics ? basicsStep
-                                     : viewState.body === MobileAddVoucherWizardScreenState.Lines ? linesStep
-                                     : viewState.body === MobileAddVoucherWizardScreenState.Party ? partyStep
-                                     : viewState.body === MobileAddVoucherWizardScreenState.Items ? itemsStep
-                                     : viewState.body === MobileAddVoucherWizardScreenState.Taxes ? taxesStep
-                                     : reviewStep
-                }
-            }
+        Loader {
+            objectName: "wizardWideLoader"
+            anchors.fill: parent
+            active: screen.wideShown && !viewState.onlySpinner
+            sourceComponent: WizardWidePage { wizard: viewState }
         }
 
-        // The totals strip and the buttons.
-        Rectangle {
-            id: bottomBar
-            objectName: "wizardBottomBar"
+        Item {
+            id: frame
+            objectName: "wizardFrame"
+            visible: viewState.ready && !viewState.onlySpinner && !screen.wideShown
+            anchors.top: parent.top
             anchors.bottom: parent.bottom
             width: parent.width
-            height: barColumn.implicitHeight
-            color: AppColors.surface
-            Rectangle { width: parent.width; height: 1; color: AppColors.divider }
-            Column {
-                id: barColumn
+
+            // The dot rail.
+            Rectangle {
+                id: rail
+                objectName: "wizardDotRail"
                 width: parent.width
-                Rectangle {
-                    width: parent.width
-                    height: strip.implicitHeight + 16
-                    color: AppColors.pillBg
-                    Row {
-                        id: strip
-                        x: screen.bodyX
-                        y: 8
-                        width: screen.bodyWidth
-                        Repeater {
-                            model: 3
-                            delegate: Column {
-                                id: pair
-                                required property int index
-                                width: strip.width / 3
-                                spacing: 2
-                                VText {
-                                    width: parent.width - 8
-                                    text: viewState.stripLabels[pair.index] || ""
-                                    elide: Text.ElideRight
-                                    font.pixelSize: 10 * screen.s
-                                    font.letterSpacing: 1
-                                    font.capitalization: Font.AllUppercase
-                                    color: AppColors.textSecondary
+                height: railRow.implicitHeight + 20
+                color: AppColors.surface
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
+                Row {
+                    id: railRow
+                    x: screen.bodyX
+                    y: 10
+                    width: screen.bodyWidth
+                    Repeater {
+                        model: viewState.dots
+                        delegate: Item {
+                            id: dot
+                            required property int index
+                            required property string dotKey
+                            required property string label
+                            required property string number
+                            required property int look
+                            required property bool connectorDone
+                            width: railRow.width / viewState.stepCount
+                            implicitHeight: circle.height + 6 + dotLabel.implicitHeight
+                            height: implicitHeight
+                            Rectangle {
+                                visible: dot.index < viewState.stepCount - 1
+                                x: parent.width / 2 + circle.width / 2 + 4
+                                y: circle.height / 2
+                                width: parent.width - circle.width - 8
+                                height: 2
+                                color: dot.connectorDone ? AppColors.successFg : AppColors.divider
+                            }
+                            Button {
+                                id: circle
+                                objectName: "wizardDot-" + dot.index
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: Math.round(26 * screen.s)
+                                height: width
+                                padding: 0
+                                focusPolicy: Qt.StrongFocus
+                                Accessible.name: dot.label
+                                onClicked: viewState.jumpTo(dot.index)
+                                contentItem: VText {
+                                    text: dot.number
+                                    horizontalAlignment: Text.AlignHCenter
+                                    verticalAlignment: Text.AlignVCenter
+                                    font.pixelSize: 12 * screen.s
+                                    font.weight: Font.DemiBold
+                                    color: dot.look === 2 ? AppColors.textSecondary : AppColors.surface
                                 }
-                                VText {
-                                    objectName: "wizardStrip-" + pair.index
-                                    width: parent.width - 8
-                                    text: viewState.stripValues[pair.index] || ""
-                                    elide: Text.ElideRight
-                                    font.pixelSize: 15 * screen.s
-                                    font.weight: pair.index === 2 ? Font.DemiBold : Font.Normal
-                                    color: AppColors.textPrimary
+                                background: Rectangle {
+                                    radius: width / 2
+                                    color: dot.look === 0 ? AppColors.successFg : dot.look === 1 ? AppColors.brandInk : AppColors.pillBg
+                                    VFocusRing { control: circle }
                                 }
+                            }
+                            VText {
+                                id: dotLabel
+                                objectName: "wizardDotLabel-" + dot.index
+                                anchors.top: circle.bottom
+                                anchors.topMargin: 6
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                elide: Text.ElideRight
+                                text: dot.label
+                                font.pixelSize: 11 * screen.s
+                                font.weight: dot.look === 1 ? Font.DemiBold : Font.Normal
+                                color: dot.look === 1 ? AppColors.brandInk : AppColors.textSecondary
                             }
                         }
                     }
                 }
-                Row {
+            }
+
+            Flickable {
+                id: scroller
+                objectName: "wizardScroll"
+                anchors.top: rail.bottom
+                anchors.bottom: bottomBar.top
+                width: parent.width
+                clip: true
+                contentHeight: bodyColumn.implicitHeight + 32
+                boundsBehavior: Flickable.StopAtBounds
+                onMovementStarted: Qt.inputMethod.hide()
+                Column {
+                    id: bodyColumn
                     x: screen.bodyX
+                    y: 16
                     width: screen.bodyWidth
-                    topPadding: 10
-                    bottomPadding: 12
-                    spacing: 10
-                    WizardOutlineButton {
-                        id: backButton
-                        objectName: "wizardBack"
-                        text: "Back"
-                        onClicked: viewState.goBack()
-                    }
-                    Button {
-                        id: mainButton
-                        objectName: "wizardMain"
-                        width: parent.width - backButton.width - 10
-                        implicitHeight: Math.max(44, mainLabel.implicitHeight + 20)
-                        focusPolicy: Qt.StrongFocus
-                        enabled: !viewState.submitting
-                        onClicked: viewState.goNext()
-                        Keys.onReturnPressed: mainButton.clicked()
-                        Keys.onEnterPressed: mainButton.clicked()
-                        contentItem: VText {
-                            id: mainLabel
-                            text: viewState.mainButtonText + (viewState.submitting ? "" : viewState.onLastStep ? "  ☁" : "  →")
-                            horizontalAlignment: Text.AlignHCenter
-                            verticalAlignment: Text.AlignVCenter
-                            elide: Text.ElideRight
-                            font.pixelSize: 15 * screen.s
+                    spacing: 14
+                    Column {
+                        width: parent.width
+                        spacing: 4
+                        VText {
+                            objectName: "wizardStepCounter"
+                            text: viewState.stepCounter
+                            font.pixelSize: 11 * screen.s
+                            font.letterSpacing: 1.2
                             font.weight: Font.DemiBold
-                            color: "white"
+                            color: AppColors.textSecondary
                         }
-                        // The house blue in both themes: the pale ink shade is for text, not for a fill.
-                        background: Rectangle {
-                            radius: 10
-                            color: AppColors.brand
-                            VFocusRing { control: mainButton }
+                        VText {
+                            objectName: "wizardStepTitle"
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: viewState.stepTitle
+                            font.pixelSize: 22 * screen.s
+                            font.weight: Font.DemiBold
+                            color: AppColors.textPrimary
+                        }
+                        VText {
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: viewState.stepSubtitle
+                            font.pixelSize: 13 * screen.s
+                            lineHeight: 1.3
+                            color: AppColors.textSecondary
+                        }
+                    }
+                    Loader {
+                        width: parent.width
+                        sourceComponent: viewState.body === MobileAddVoucherWizardScreenState.Basics ? basicsStep
+                                         : viewState.body === MobileAddVoucherWizardScreenState.Lines ? linesStep
+                                         : viewState.body === MobileAddVoucherWizardScreenState.Party ? partyStep
+                                         : viewState.body === MobileAddVoucherWizardScreenState.Items ? itemsStep
+                                         : viewState.body === MobileAddVoucherWizardScreenState.Taxes ? taxesStep
+                                         : reviewStep
+                    }
+                }
+            }
+
+            // The totals strip and the buttons.
+            Rectangle {
+                id: bottomBar
+                objectName: "wizardBottomBar"
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: barColumn.implicitHeight
+                color: AppColors.surface
+                Rectangle { width: parent.width; height: 1; color: AppColors.divider }
+                Column {
+                    id: barColumn
+                    width: parent.width
+                    Rectangle {
+                        width: parent.width
+                        height: strip.implicitHeight + 16
+                        color: AppColors.pillBg
+                        Row {
+                            id: strip
+                            x: screen.bodyX
+                            y: 8
+                            width: screen.bodyWidth
+                            Repeater {
+                                model: 3
+                                delegate: Column {
+                                    id: pair
+                                    required property int index
+                                    width: strip.width / 3
+                                    spacing: 2
+                                    VText {
+                                        width: parent.width - 8
+                                        text: viewState.stripLabels[pair.index] || ""
+                                        elide: Text.ElideRight
+                                        font.pixelSize: 10 * screen.s
+                                        font.letterSpacing: 1
+                                        font.capitalization: Font.AllUppercase
+                                        color: AppColors.textSecondary
+                                    }
+                                    VText {
+                                        objectName: "wizardStrip-" + pair.index
+                                        width: parent.width - 8
+                                        text: viewState.stripValues[pair.index] || ""
+                                        elide: Text.ElideRight
+                                        font.pixelSize: 15 * screen.s
+                                        font.weight: pair.index === 2 ? Font.DemiBold : Font.Normal
+                                        color: AppColors.textPrimary
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    Row {
+                        x: screen.bodyX
+                        width: screen.bodyWidth
+                        topPadding: 10
+                        bottomPadding: 12
+                        spacing: 10
+                        WizardOutlineButton {
+                            id: backButton
+                            objectName: "wizardBack"
+                            text: "Back"
+                            onClicked: viewState.goBack()
+                        }
+                        Button {
+                            id: mainButton
+                            objectName: "wizardMain"
+                            width: parent.width - backButton.width - 10
+                            implicitHeight: Math.max(44, mainLabel.implicitHeight + 20)
+                            focusPolicy: Qt.StrongFocus
+                            enabled: !viewState.submitting
+                            onClicked: viewState.goNext()
+                            Keys.onReturnPressed: mainButton.clicked()
+                            Keys.onEnterPressed: mainButton.clicked()
+                            contentItem: VText {
+                                id: mainLabel
+                                text: viewState.mainButtonText + (viewState.submitting ? "" : viewState.onLastStep ? "  ☁" : "  →")
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                                elide: Text.ElideRight
+                                font.pixelSize: 15 * screen.s
+                                font.weight: Font.DemiBold
+                                color: "white"
+                            }
+                            // The house blue in both themes: the pale ink shade is for text, not for a fill.
+                            background: Rectangle {
+                                radius: 10
+                                color: AppColors.brand
+                                VFocusRing { control: mainButton }
+                            }
                         }
                     }
                 }

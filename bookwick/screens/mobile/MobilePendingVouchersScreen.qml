@@ -19,46 +19,45 @@ Item {
 
     Rectangle { anchors.fill: parent; color: AppColors.background }
 
-    PageBar {
-        id: pageBar
-        width: parent.width
-        title: "Pending Vouchers"
-        ToolButton {
-            id: refreshButton
-            objectName: "pendingRefresh"
-            anchors.right: parent.right
-            anchors.rightMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
-            Accessible.name: "Refresh"
-            VToolTip { text: "Refresh"; visible: refreshButton.hovered }
-            focusPolicy: Qt.StrongFocus
-            contentItem: WsIcon { name: "refresh"; size: 22; color: AppColors.textPrimary }
-            background: Rectangle {
-                implicitWidth: 40
-                implicitHeight: 40
-                radius: 20
-                color: refreshButton.down ? AppColors.line : "transparent"
-                border.width: refreshButton.visualFocus ? 2 : 0
-                border.color: AppColors.focusRing
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        reportState: viewState
+        defaultFailed: false
+        loadingShown: viewState.body === MobilePendingVouchersScreenState.Spinner
+        failedShown: viewState.body === MobilePendingVouchersScreenState.Error
+        emptyShown: viewState.body === MobilePendingVouchersScreenState.Empty
+        loadedShown: viewState.body === MobilePendingVouchersScreenState.List
+        barItem: PageBar {
+            title: "Pending Vouchers"
+            ToolButton {
+                id: refreshButton
+                objectName: "pendingRefresh"
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.name: "Refresh"
+                VToolTip { text: "Refresh"; visible: refreshButton.hovered }
+                focusPolicy: Qt.StrongFocus
+                contentItem: WsIcon { name: "refresh"; size: 22; color: AppColors.textPrimary }
+                background: Rectangle {
+                    implicitWidth: 40
+                    implicitHeight: 40
+                    radius: 20
+                    color: refreshButton.down ? AppColors.line : "transparent"
+                    border.width: refreshButton.visualFocus ? 2 : 0
+                    border.color: AppColors.focusRing
+                }
+                onClicked: viewState.reload()
             }
-            onClicked: viewState.reload()
         }
-    }
-
-    Item {
-        id: body
-        anchors.top: pageBar.bottom
-        anchors.bottom: parent.bottom
-        width: parent.width
-
-        BusyIndicator {
+        loadingContent: BusyIndicator {
             objectName: "pendingSpinner"
             anchors.centerIn: parent
             visible: viewState.body === MobilePendingVouchersScreenState.Spinner
             running: visible
         }
-
-        Column {
+        failedContent: Column {
             objectName: "pendingErrorView"
             visible: viewState.body === MobilePendingVouchersScreenState.Error
             anchors.centerIn: parent
@@ -86,8 +85,7 @@ Item {
                 onClicked: viewState.reload()
             }
         }
-
-        Column {
+        emptyContent: Column {
             objectName: "pendingEmptyView"
             visible: viewState.body === MobilePendingVouchersScreenState.Empty
             anchors.centerIn: parent

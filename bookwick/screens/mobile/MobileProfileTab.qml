@@ -442,12 +442,13 @@ Rectangle {
                     Repeater {
                         model: viewState.typeRows
                         delegate: Column {
+                            id: typeRow
                             required property var model
                             required property int index
                             width: parent.width
-                            Divider { visible: index > 0 }
+                            Divider { visible: typeRow.index > 0 }
                             Item {
-                                objectName: "profileTypeRow-" + model.guid
+                                objectName: "profileTypeRow-" + typeRow.model.guid
                                 width: parent.width
                                 height: Math.max(48 * screen.s, typeTexts.implicitHeight + 16)
                                 Column {
@@ -459,7 +460,7 @@ Rectangle {
                                     spacing: 2
                                     VText {
                                         width: parent.width
-                                        text: model.name
+                                        text: typeRow.model.name
                                         color: AppColors.textPrimary
                                         font.pixelSize: 14 * screen.s
                                         font.weight: Font.Bold
@@ -467,14 +468,14 @@ Rectangle {
                                     }
                                     VText {
                                         width: parent.width
-                                        text: model.typeLabel
-                                        color: model.typeSet ? WsPaint.accentInk : AppColors.warningFg
+                                        text: typeRow.model.typeLabel
+                                        color: typeRow.model.typeSet ? WsPaint.accentInk : AppColors.warningFg
                                         font.pixelSize: 12.5 * screen.s
                                         elide: Text.ElideRight
                                     }
                                 }
                                 WsIcon { id: typeChevron; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: "chevron-down"; size: 16 * screen.s; color: AppColors.textSecondary }
-                                VTapArea { enabled: model.tappable; Accessible.name: model.name; onTapped: viewState.pickType(model.guid) }
+                                VTapArea { enabled: typeRow.model.tappable; Accessible.name: typeRow.model.name; onTapped: viewState.pickType(typeRow.model.guid) }
                             }
                         }
                     }
@@ -557,11 +558,12 @@ Rectangle {
                     // Six rows at most, inside a page that scrolls as a whole.
                     model: viewState.actionRows
                     delegate: Column {
+                        id: actionItem
                         required property var model
                         required property int index
                         width: parent.width
-                        Divider { visible: index > 0 }
-                        ActionRow { entry: model; onTap: function() { viewState.tapAction(model.key) } }
+                        Divider { visible: actionItem.index > 0 }
+                        ActionRow { entry: actionItem.model; onTap: function() { viewState.tapAction(actionItem.model.key) } }
                     }
                 }
             }

@@ -28,104 +28,112 @@ Item {
 
     Rectangle { anchors.fill: parent; color: AppColors.background }
 
-    PageBar {
-        id: pageBar
-        width: parent.width
-        title: viewState.title
-        Row {
-            anchors.right: parent.right
-            anchors.rightMargin: 8
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: 4
-            ToolButton {
-                id: downloadButton
-                objectName: "pdf-download"
-                Accessible.name: "Download PDF"
-                VToolTip { text: "Download PDF"; visible: downloadButton.hovered }
-                focusPolicy: Qt.StrongFocus
-                contentItem: VText { text: "⤓"; font.pixelSize: 20; color: AppColors.textPrimary; horizontalAlignment: Text.AlignHCenter }
-                background: Rectangle {
-                    implicitWidth: 40
-                    implicitHeight: 40
-                    radius: 20
-                    color: downloadButton.down ? AppColors.line : "transparent"
-                    border.width: downloadButton.visualFocus ? 2 : 0
-                    border.color: AppColors.focusRing
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        reportState: viewState
+        statesOverBar: true
+        defaultFailed: false
+        loadingShown: !viewState.ready && !viewState.buildFailed
+        failedShown: viewState.buildFailed
+        emptyShown: false
+        loadedShown: viewState.ready
+        barItem: PageBar {
+            title: viewState.title
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                ToolButton {
+                    id: downloadButton
+                    objectName: "pdf-download"
+                    Accessible.name: "Download PDF"
+                    VToolTip { text: "Download PDF"; visible: downloadButton.hovered }
+                    focusPolicy: Qt.StrongFocus
+                    contentItem: VText { text: "⤓"; font.pixelSize: 20; color: AppColors.textPrimary; horizontalAlignment: Text.AlignHCenter }
+                    background: Rectangle {
+                        implicitWidth: 40
+                        implicitHeight: 40
+                        radius: 20
+                        color: downloadButton.down ? AppColors.line : "transparent"
+                        border.width: downloadButton.visualFocus ? 2 : 0
+                        border.color: AppColors.focusRing
+                    }
+                    onClicked: viewState.downloadPdf()
                 }
-                onClicked: viewState.downloadPdf()
-            }
-            ToolButton {
-                id: sharePdfButton
-                objectName: "pdf-share"
-                Accessible.name: "Share PDF"
-                VToolTip { text: "Share PDF"; visible: sharePdfButton.hovered }
-                focusPolicy: Qt.StrongFocus
-                contentItem: VText { text: "⇪"; font.pixelSize: 20; color: AppColors.textPrimary; horizontalAlignment: Text.AlignHCenter }
-                background: Rectangle {
-                    implicitWidth: 40
-                    implicitHeight: 40
-                    radius: 20
-                    color: sharePdfButton.down ? AppColors.line : "transparent"
-                    border.width: sharePdfButton.visualFocus ? 2 : 0
-                    border.color: AppColors.focusRing
+                ToolButton {
+                    id: sharePdfButton
+                    objectName: "pdf-share"
+                    Accessible.name: "Share PDF"
+                    VToolTip { text: "Share PDF"; visible: sharePdfButton.hovered }
+                    focusPolicy: Qt.StrongFocus
+                    contentItem: VText { text: "⇪"; font.pixelSize: 20; color: AppColors.textPrimary; horizontalAlignment: Text.AlignHCenter }
+                    background: Rectangle {
+                        implicitWidth: 40
+                        implicitHeight: 40
+                        radius: 20
+                        color: sharePdfButton.down ? AppColors.line : "transparent"
+                        border.width: sharePdfButton.visualFocus ? 2 : 0
+                        border.color: AppColors.focusRing
+                    }
+                    onClicked: viewState.sharePdf()
                 }
-                onClicked: viewState.sharePdf()
             }
         }
-    }
+        loadingContent: BusyIndicator {
+            anchors.centerIn: parent
+            visible: !viewState.ready && !viewState.buildFailed
+            running: visible
+        }
+        failedContent: VText {
+            objectName: "pdf-build-failed"
+            visible: viewState.buildFailed
+            anchors.centerIn: parent
+            text: "The report could not be made."
+            color: AppColors.textSecondary
+            font: AppTypography.itemTitle.font
+        }
 
-    BusyIndicator {
-        anchors.centerIn: parent
-        visible: !viewState.ready && !viewState.buildFailed
-        running: visible
-    }
-    VText {
-        objectName: "pdf-build-failed"
-        visible: viewState.buildFailed
-        anchors.centerIn: parent
-        text: "The report could not be made."
-        color: AppColors.textSecondary
-        font: AppTypography.itemTitle.font
-    }
-
-    Flickable {
-        id: preview
-        objectName: "pdf-preview"
-        visible: viewState.ready
-        anchors.top: pageBar.bottom
-        anchors.bottom: parent.bottom
-        width: parent.width
-        contentHeight: page.height + 32
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        // The printed page is white whatever the app theme.
-        Rectangle {
-            id: page
-            x: (preview.width - width) / 2
-            y: 16
-            width: Math.min(preview.width - 32, 595)
-            height: pageColumn.implicitHeight + 48
-            color: AppColors.printPaper
-            border.width: 1
-            border.color: AppColors.printEdge
-            Column {
-                id: pageColumn
-                x: 24
-                y: 24
-                width: page.width - 48
-                spacing: 6
-                VText { objectName: "pdf-title"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.title; color: AppColors.printInk; font.bold: true; font.pixelSize: 20 * screen.s }
-                Rectangle { width: parent.width; height: 1; color: AppColors.printRule }
-                VText { objectName: "pdf-company"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName; color: AppColors.printInk; font.pixelSize: 14 * screen.s }
-                VText { objectName: "pdf-period"; text: viewState.periodText; color: AppColors.printSupport; font.pixelSize: 11 * screen.s }
-                VText { objectName: "pdf-value"; text: viewState.valueText; color: AppColors.printInk; font.bold: true; font.pixelSize: 18 * screen.s }
-                Repeater {
-                    model: viewState.imageUrls
-                    delegate: Image {
-                        required property string modelData
-                        width: pageColumn.width
-                        fillMode: Image.PreserveAspectFit
-                        source: modelData
+        Flickable {
+            id: preview
+            objectName: "pdf-preview"
+            visible: viewState.ready
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: parent.width
+            contentHeight: page.height + 32
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            // The printed page is white whatever the app theme.
+            Rectangle {
+                id: page
+                x: (preview.width - width) / 2
+                y: 16
+                width: Math.min(preview.width - 32, 595)
+                height: pageColumn.implicitHeight + 48
+                color: AppColors.printPaper
+                border.width: 1
+                border.color: AppColors.printEdge
+                Column {
+                    id: pageColumn
+                    x: 24
+                    y: 24
+                    width: page.width - 48
+                    spacing: 6
+                    VText { objectName: "pdf-title"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.title; color: AppColors.printInk; font.bold: true; font.pixelSize: 20 * screen.s }
+                    Rectangle { width: parent.width; height: 1; color: AppColors.printRule }
+                    VText { objectName: "pdf-company"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName; color: AppColors.printInk; font.pixelSize: 14 * screen.s }
+                    VText { objectName: "pdf-period"; text: viewState.periodText; color: AppColors.printSupport; font.pixelSize: 11 * screen.s }
+                    VText { objectName: "pdf-value"; text: viewState.valueText; color: AppColors.printInk; font.bold: true; font.pixelSize: 18 * screen.s }
+                    Repeater {
+                        model: viewState.imageUrls
+                        delegate: Image {
+                            required property string modelData
+                            width: pageColumn.width
+                            fillMode: Image.PreserveAspectFit
+                            source: modelData
+                        }
                     }
                 }
             }

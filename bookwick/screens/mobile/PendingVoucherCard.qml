@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.WorkspaceKit
@@ -25,7 +26,7 @@ WizardCard {
             height: 36
             radius: 9
             color: Qt.rgba(card.tint.r, card.tint.g, card.tint.b, 0.14)
-            WsIcon { anchors.centerIn: parent; name: model.icon; size: 20; color: card.tint }
+            WsIcon { anchors.centerIn: parent; name: card.model.icon; size: 20; color: card.tint }
         }
         Column {
             id: figures
@@ -36,7 +37,7 @@ WizardCard {
                 objectName: "pendingAmount"
                 width: parent.width
                 visible: text.length > 0
-                text: model.amountText
+                text: card.model.amountText
                 elide: Text.ElideRight
                 font.pixelSize: 19 * card.textScale
                 font.weight: Font.Black
@@ -46,7 +47,7 @@ WizardCard {
                 objectName: "pendingDate"
                 width: parent.width
                 visible: text.length > 0
-                text: model.dateText
+                text: card.model.dateText
                 font.pixelSize: 12 * card.textScale
                 color: AppColors.textSecondary
             }
@@ -65,7 +66,7 @@ WizardCard {
                 id: badgeText
                 objectName: "pendingBadgeText"
                 anchors.centerIn: parent
-                text: model.badge
+                text: card.model.badge
                 font.pixelSize: 11 * card.textScale
                 font.weight: Font.Black
                 font.capitalization: Font.AllUppercase
@@ -77,7 +78,7 @@ WizardCard {
         objectName: "pendingNarration"
         width: parent.width
         visible: text.length > 0
-        text: model.narration
+        text: card.model.narration
         wrapMode: Text.Wrap
         maximumLineCount: 2
         elide: Text.ElideRight
@@ -88,7 +89,7 @@ WizardCard {
         objectName: "pendingCounts"
         width: parent.width
         visible: text.length > 0
-        text: model.countsText
+        text: card.model.countsText
         font.pixelSize: 12 * card.textScale
         color: AppColors.textSecondary
     }
@@ -96,14 +97,14 @@ WizardCard {
         objectName: "pendingUnreadable"
         width: parent.width
         visible: text.length > 0
-        text: model.unreadableText
+        text: card.model.unreadableText
         wrapMode: Text.Wrap
         font.pixelSize: 13 * card.textScale
         color: AppColors.textSecondary
     }
     Rectangle {
         objectName: "pendingTallyId"
-        visible: model.tallyIdText.length > 0
+        visible: card.model.tallyIdText.length > 0
         width: parent.width
         height: tallyText.implicitHeight + 14
         radius: 8
@@ -113,7 +114,7 @@ WizardCard {
             x: 10
             width: parent.width - 20
             anchors.verticalCenter: parent.verticalCenter
-            text: model.tallyIdText
+            text: card.model.tallyIdText
             wrapMode: Text.Wrap
             font.pixelSize: 12.5 * card.textScale
             color: AppColors.successFg
@@ -121,7 +122,7 @@ WizardCard {
     }
     Rectangle {
         objectName: "pendingFailure"
-        visible: model.failureText.length > 0
+        visible: card.model.failureText.length > 0
         width: parent.width
         height: failColumn.implicitHeight + 14
         radius: 8
@@ -137,7 +138,7 @@ WizardCard {
             VText {
                 id: failText
                 width: parent.width
-                text: model.failureText
+                text: card.model.failureText
                 wrapMode: Text.Wrap
                 font.pixelSize: 12.5 * card.textScale
                 color: AppColors.dangerFg
@@ -146,7 +147,7 @@ WizardCard {
                 objectName: "pendingFailureDetail"
                 visible: text.length > 0
                 width: parent.width
-                text: model.failureDetail
+                text: card.model.failureDetail
                 wrapMode: Text.Wrap
                 font.pixelSize: 12 * card.textScale
                 color: AppColors.dangerFg
@@ -157,13 +158,13 @@ WizardCard {
         objectName: "pendingHeldLine"
         width: parent.width
         visible: text.length > 0
-        text: model.heldText
+        text: card.model.heldText
         wrapMode: Text.Wrap
         font.pixelSize: 12 * card.textScale
         color: AppColors.textSecondary
     }
     Item {
-        visible: model.canCancel
+        visible: card.model.canCancel
         width: parent.width
         height: cancelLink.height
         WizardLink {
@@ -172,7 +173,7 @@ WizardCard {
             anchors.right: parent.right
             danger: true
             text: "✕  Cancel"
-            onClicked: card.cancelTapped(model.remoteId)
+            onClicked: card.cancelTapped(card.model.remoteId)
         }
     }
 }

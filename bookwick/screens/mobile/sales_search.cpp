@@ -254,17 +254,15 @@ void SalesSearchSectionState::setInputs(const QString& companyGuid, const QStrin
   refreshRows();
 }
 
+// The results go and a read under way is dropped; the text's own read comes after the pause.
 void SalesSearchSectionState::reset() {
-  ++intentSerial_;
-  billToken_ = 0;
-  names_stage_ = Stage::None;
-  bills_stage_ = Stage::None;
+  pausing_ = false;
   submitWaiting_ = false;
   entities_.clear();
   billRows_.clear();
   hasMore_ = false;
   nextLimit_ = 0;
-  loadingMore_ = false;
+  awaitRead();
 }
 
 void SalesSearchSectionState::setText(const QString& text) {
@@ -277,8 +275,10 @@ void SalesSearchSectionState::setText(const QString& text) {
   if (trimmed.isEmpty()) intent_.reset();
   else intent_ = intent;
   refreshRows();
-  if (!trimmed.isEmpty() && intent.kind != SalesSearchIntentKind::amount)
+  if (!trimmed.isEmpty() && intent.kind != SalesSearchIntentKind::amount) {
+    pausing_ = true;
     launchAndLog(afterPause(typing_, trimmed), QStringLiteral("[SALES SEARCH] "));
+  }
 }
 
 void SalesSearchSectionState::clear() {
@@ -294,71 +294,58 @@ QCoro::Task<void> SalesSearchSectionState::afterPause(quint64 typing, QString tr
   auto pause = Clock::instance().sleep(std::chrono::milliseconds(280));
   co_await std::move(pause);
   if (!self || !self->isShown() || self->typing_ != typing || self->text_.trimmed() != trimmed || !self->intent_) co_return;
-  const quint64 serial = self->intentSerial_;
-  auto read = self->intent_->kind == SalesSearchIntentKind::entity ? self->readNames(serial, self->intent_->text)
-                                                                     : self->readBills(serial, 10, false);
-  co_await std::move(read);
+  self->pausing_ = false;
+  co_await self->reload();
 }
 
-QCoro::Task<void> SalesSearchSectionState::readNames(quint64 serial, QString query) {
-  QPointer<SalesSearchSectionState> self(this);
-  names_stage_ = Stage::Pending;
-  refreshRows();
-  std::optional<std::vector<SalesSearchEntity>> found;
-  try {
-    auto job = loadSalesSearchEntities(services_.salesApi(), salesSearchSelection(companyGuid_, period_), query);
-    found = co_await std::move(job);
-  } catch (const std::exception&) {
-  }
-  if (!self || !self->isShown() || self->intentSerial_ != serial) co_return;
-  self->names_stage_ = found ? Stage::Done : Stage::Failed;
-  if (found) self->entities_ = std::move(*found);
-  self->refreshRows();
-  if (self->submitWaiting_) {
-    self->submitWaiting_ = false;
-    if (self->names_stage_ == Stage::Done && self->entities_.size() == 1) self->openEntity(self->entities_.front());
-  }
+QCoro::Task<Json> SalesSearchSectionState::fetch() {
+  if (intent_->kind != SalesSearchIntentKind::entity) return readBills(10);
+  return [](QPointer<SalesSearchSectionState> self, SalesSearchServices services, Json selection,
+            QString query) -> QCoro::Task<Json> {
+    auto job = loadSalesSearchEntities(services.salesApi(), std::move(selection), std::move(query));
+    std::vector<SalesSearchEntity> found = co_await std::move(job);
+    if (self) self->entitiesRead_ = std::move(found);
+    co_return Json();
+  }(QPointer<SalesSearchSectionState>(this), services_, salesSearchSelection(companyGuid_, period_), intent_->text);
 }
 
-QCoro::Task<void> SalesSearchSectionState::readBills(quint64 serial, int limit, bool more) {
-  QPointer<SalesSearchSectionState> self(this);
-  const quint64 token = ++billTokens_;
-  billToken_ = token;
+QCoro::Task<Json> SalesSearchSectionState::readBills(int limit) {
   const SalesSearchIntent intent = *intent_;
-  if (more) loadingMore_ = true;
-  else bills_stage_ = Stage::Pending;
-  refreshRows();
   const QString query = intent.kind == SalesSearchIntentKind::date ? intent.dateYmd : intent.text;
-  std::optional<Json> reply;
-  try {
-    auto job = services_.salesApi().drill(salesSearchSelection(companyGuid_, period_), QStringLiteral("all"),
-                                          QStringLiteral("invoice_value"), query, limit);
-    reply = co_await std::move(job);
-  } catch (const std::exception&) {
-  }
-  if (!self || !self->isShown() || self->billToken_ != token) co_return;
-  if (!reply) {
-    self->loadingMore_ = false;
-    if (!more) self->bills_stage_ = Stage::Failed;
-    self->refreshRows();
-    co_return;
-  }
-  if (self->intentSerial_ != serial) co_return;
-  self->billRows_.clear();
-  if (json::textOf(*reply, "state") != u"unavailable")
-    if (const Json* rows = json::array(*reply, "rows"))
+  auto job = services_.salesApi().drill(salesSearchSelection(companyGuid_, period_), QStringLiteral("all"),
+                                        QStringLiteral("invoice_value"), query, limit);
+  co_return co_await std::move(job);
+}
+
+bool SalesSearchSectionState::acceptReply(const Json& reply) {
+  if (intent_->kind != SalesSearchIntentKind::entity) return takeBills(reply);
+  entities_ = std::move(*std::exchange(entitiesRead_, std::nullopt));
+  return !entities_.empty();
+}
+
+bool SalesSearchSectionState::takeBills(const Json& reply) {
+  billRows_.clear();
+  if (json::textOf(reply, "state") != u"unavailable")
+    if (const Json* rows = json::array(reply, "rows"))
       for (const Json& r : *rows)
-        if (r.is_object()) self->billRows_.push_back(r);
-  self->hasMore_ = json::boolean(*reply, "has_more") == true;
-  self->nextLimit_ = int(json::integer(*reply, "next_limit").value_or(0));
-  self->loadingMore_ = false;
-  self->bills_stage_ = Stage::Done;
-  self->refreshRows();
+        if (r.is_object()) billRows_.push_back(r);
+  hasMore_ = json::boolean(reply, "has_more") == true;
+  nextLimit_ = int(json::integer(reply, "next_limit").value_or(0));
+  // The bills held, even none, let the next ones be asked.
+  return true;
+}
+
+// A submit made while the names were read opens the one name found; a failed read only says so.
+void SalesSearchSectionState::statusSettled() {
+  refreshRows();
+  if (status() == Status::Loading || status() == Status::Idle || !std::exchange(submitWaiting_, false)) return;
+  if (status() == Status::Loaded && intent_ && intent_->kind == SalesSearchIntentKind::entity && entities_.size() == 1)
+    openEntity(entities_.front());
 }
 
 void SalesSearchSectionState::loadMore() {
-  if (!intent_ || loadingMore_ || !hasMore_ || nextLimit_ <= 0) return;
-  launchAndLog(readBills(intentSerial_, nextLimit_, true), QStringLiteral("[SALES SEARCH] "));
+  if (!intent_ || more_->loading() || !hasMore_ || nextLimit_ <= 0) return;
+  launchAndLog(readSection(more_), QStringLiteral("[SALES SEARCH] "));
 }
 
 void SalesSearchSectionState::submit() {
@@ -366,8 +353,9 @@ void SalesSearchSectionState::submit() {
     openBill(0);
     return;
   }
-  if (names_stage_ == Stage::Pending) submitWaiting_ = true;
-  else if (names_stage_ == Stage::Done && entities_.size() == 1) openEntity(entities_.front());
+  if (!intent_ || intent_->kind != SalesSearchIntentKind::entity) return;
+  if (status() == Status::Loading && !pausing_) submitWaiting_ = true;
+  else if ((status() == Status::Loaded || status() == Status::Empty) && entities_.size() == 1) openEntity(entities_.front());
 }
 
 void SalesSearchSectionState::openBill(int index) {
@@ -397,13 +385,13 @@ SalesSearchSectionState::Results SalesSearchSectionState::results() const {
   switch (intent_->kind) {
     case SalesSearchIntentKind::amount: return Results::AmountNa;
     case SalesSearchIntentKind::entity:
-      if (names_stage_ == Stage::None || names_stage_ == Stage::Pending) return Results::FindingNames;
-      if (names_stage_ == Stage::Failed) return Results::NamesFailed;
+      if (status() == Status::Idle || status() == Status::Loading) return Results::FindingNames;
+      if (status() == Status::Failed) return Results::NamesFailed;
       return entities_.empty() ? Results::NamesEmpty : Results::Names;
     default:
       if (!billRows_.empty()) return Results::Bills;
-      if (bills_stage_ == Stage::None || bills_stage_ == Stage::Pending) return Results::FindingBills;
-      if (bills_stage_ == Stage::Failed) return Results::BillsFailed;
+      if (status() == Status::Idle || status() == Status::Loading) return Results::FindingBills;
+      if (status() == Status::Failed) return Results::BillsFailed;
       return Results::BillsEmpty;
   }
 }

@@ -121,7 +121,7 @@ class SalesSearchSectionState : public ScreenState {
   QString emptyText() const;
   QString billHeading() const;
   bool hasMore() const { return hasMore_; }
-  bool loadingMore() const { return loadingMore_; }
+  bool loadingMore() const { return more_->loading(); }
   QObject* names() const { return names_; }
   QObject* bills() const { return bills_; }
   const std::vector<SalesSearchEntity>& entities() const { return entities_; }
@@ -135,32 +135,38 @@ class SalesSearchSectionState : public ScreenState {
   // The field should give up its focus (a result is opened).
   void releaseFocus();
 
+ protected:
+  // The text's one read, after the typing pauses: the names it may mean, or the bills it finds; the next
+  // bills are the More section. A new text drops the read under way and shows it reading.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  void statusSettled() override;
+  QCoro::Task<Json> fetchSection(ScreenSection*) override { return readBills(nextLimit_); }
+  bool acceptSectionReply(ScreenSection*, Json& reply) override { return takeBills(reply); }
+  void sectionSettled(ScreenSection*) override { refreshRows(); }
+
  private:
-  enum class Stage { None, Pending, Failed, Done };
   void reset();
   void refreshRows();
   QCoro::Task<void> afterPause(quint64 typing, QString trimmed);
-  QCoro::Task<void> readNames(quint64 serial, QString query);
-  QCoro::Task<void> readBills(quint64 serial, int limit, bool more);
+  QCoro::Task<Json> readBills(int limit);
+  bool takeBills(const Json& reply);
   void openEntity(const SalesSearchEntity& e);
 
   SalesSearchServices services_ = SalesSearchServices::defaults();
   QString companyGuid_, companyName_;
   OnbPeriod period_;
   QString text_;
-  quint64 typing_ = 0;         // bumped by every change: a pause timer of an older text does nothing
-  quint64 intentSerial_ = 0;   // bumped by every reset
-  quint64 billToken_ = 0;      // 0: none
-  quint64 billTokens_ = 0;
+  quint64 typing_ = 0;  // bumped by every change: a pause timer of an older text does nothing
+  bool pausing_ = false;  // the typing pause runs: no read is under way yet
   std::optional<SalesSearchIntent> intent_;
-  Stage names_stage_ = Stage::None;
-  Stage bills_stage_ = Stage::None;
   bool submitWaiting_ = false;
+  std::optional<std::vector<SalesSearchEntity>> entitiesRead_;
   std::vector<SalesSearchEntity> entities_;
   std::vector<Json> billRows_;
   bool hasMore_ = false;
   int nextLimit_ = 0;
-  bool loadingMore_ = false;
+  ScreenSection* more_ = addSection(SectionKind::More);
   KeyedListModel<SalesSearchNameRow>* names_;
   KeyedListModel<SalesSearchBillRow>* bills_;
 };

@@ -566,10 +566,24 @@ void OnbStockSwipeState::refresh() {
   const Json none = Json::object();
   const Json& items = a_->items ? *a_->items : none;
   const Json& reg = objectOr(items, "register");
+  const std::optional<double> godownCount = a_->godowns ? numberOf(*a_->godowns, "matching_rows") : std::nullopt;
+  refreshTop(items, reg, godownCount);
+  refreshNotes(reg);
+  refreshControls(items, reg);
+  refreshItems(items, reg);
+  refreshGodowns(a_->godowns ? *a_->godowns : none, godownCount);
+  Q_EMIT topChanged();
+  Q_EMIT itemsChanged();
+  Q_EMIT godownsChanged();
+}
+
+QString OnbStockSwipeState::unitLabel(const QString& u) const {
+  return u.trimmed().isEmpty() ? word("no_unit_label", QStringLiteral("No unit")) : u;
+}
+
+void OnbStockSwipeState::refreshTop(const Json& items, const Json& reg, std::optional<double> godownCount) {
   const Json& exact = objectOr(reg, "exact_decimal");
   const qint64 negatives = countOf(reg, "negative_value_item_count");
-
-  // The top row.
   const bool total = member(exact, "total_value").is_string();
   const char* figure = total ? "total_value" : "known_value_subtotal";
   heroAvailable_ = member(exact, figure).is_string();
@@ -582,10 +596,13 @@ void OnbStockSwipeState::refresh() {
   basisLine_ = QStringLiteral("Stock value as on ") + OnbFmt::date(textOf(items, "to_date"));
   const std::optional<double> itemCount = numberOf(reg, "total_item_count");
   itemsCount_ = itemCount ? OnbFmt::count(*itemCount) : kDash;
-  const std::optional<double> godownCount = a_->godowns ? numberOf(*a_->godowns, "matching_rows") : std::nullopt;
   godownsCount_ = godownCount ? OnbFmt::count(*godownCount) : kDash;
 
-  // The notes.
+}
+
+void OnbStockSwipeState::refreshNotes(const Json& reg) {
+  const Json& exact = objectOr(reg, "exact_decimal");
+  const qint64 negatives = countOf(reg, "negative_value_item_count");
   std::vector<OnbStockNote> notes;
   if (negatives > 0) {
     notes.push_back({QStringLiteral("onb-stock-split-held"), 1, word("held_label", QStringLiteral("Stock held")),
@@ -614,7 +631,10 @@ void OnbStockSwipeState::refresh() {
                      {}, {}});
   notes_->setRows(notes);
 
-  // The sort controls.
+}
+
+// The sort, unit and godown order chips.
+void OnbStockSwipeState::refreshControls(const Json& items, const Json& reg) {
   const Json& sortLabels = objectOr(objectOr(items, "presentation"), "sort_labels");
   const QString effective = sort_ == QStringLiteral("low_value") ? QStringLiteral("high_value") : sort_;
   std::vector<OnbStockChip> chips;
@@ -629,9 +649,6 @@ void OnbStockSwipeState::refresh() {
   sortChips_->setRows(chips);
   std::vector<OnbStockChip> units;
   const Json& available = member(reg, "available_units");
-  const auto unitLabel = [this](const QString& u) {
-    return u.trimmed().isEmpty() ? word("no_unit_label", QStringLiteral("No unit")) : u;
-  };
   if (sort_ == QStringLiteral("high_qty") && available.is_array() && available.size() >= 2) {
     QStringList list;
     for (const Json& u : available) list << json::asString(u).value_or(json::textForm(u));
@@ -644,7 +661,10 @@ void OnbStockSwipeState::refresh() {
                           order_ == QStringLiteral("value") ? 1 : 0},
                          {QStringLiteral("name"), QStringLiteral("Name"), order_ == QStringLiteral("name"), 0}});
 
-  // The item list.
+}
+
+// The item list: the views of rows already made stand, a further page adds its own.
+void OnbStockSwipeState::refreshItems(const Json& items, const Json& reg) {
   const Json& page = objectOr(items, "page");
   const QString sortKey = textOf(items, "sort").value_or(sort_);
   QString order = textOf(objectOr(objectOr(items, "presentation"), "order_lines"), sortKey.toUtf8().constData())
@@ -702,8 +722,9 @@ void OnbStockSwipeState::refresh() {
     items_->setRows(a_->itemViews);
   a_->modelHoldsViews = true;
 
-  // The godown list.
-  const Json& godowns = a_->godowns ? *a_->godowns : none;
+}
+
+void OnbStockSwipeState::refreshGodowns(const Json& godowns, std::optional<double> godownCount) {
   QString gOrder = order_ == QStringLiteral("name") ? QStringLiteral("Name A\u2013Z") : QStringLiteral("Highest value first");
   if (godownCount) gOrder += QStringLiteral(" \u00b7 ") + OnbFmt::count(*godownCount) + QStringLiteral(" godowns");
   godownsCaption_ = gOrder;
@@ -737,7 +758,4 @@ void OnbStockSwipeState::refresh() {
   }
   unassigned_->setRows(lines);
   linksIncomplete_ = a_->godowns && member(godowns, "location_links_complete") == Json(false);
-  Q_EMIT topChanged();
-  Q_EMIT itemsChanged();
-  Q_EMIT godownsChanged();
 }

@@ -223,6 +223,13 @@ class OnbStockSwipeState : public ScreenState {
   Json godownBody(qint64 offset) const;
   bool hasItemsAnswer() const;
   void refresh();
+  // The steps of refresh: the top row, the notes, the chips, the item list, the godown list.
+  void refreshTop(const Json& items, const Json& reg, std::optional<double> godownCount);
+  void refreshNotes(const Json& reg);
+  void refreshControls(const Json& items, const Json& reg);
+  void refreshItems(const Json& items, const Json& reg);
+  void refreshGodowns(const Json& godowns, std::optional<double> godownCount);
+  QString unitLabel(const QString& unit) const;
   QString word(const char* key, const QString& fallback) const;
 
   QPointer<QObject> repository_;

@@ -108,6 +108,7 @@ TEST(ReportSkeletonTest, EachReplyEndsInItsStatusWithTheFlagsAgreeing) {
     EXPECT_EQ(s.status(), Status::Idle);
     auto task = s.reload();
     EXPECT_EQ(s.status(), Status::Loading);
+    EXPECT_FALSE(s.settledOnce());
     expectFlagsMatch(s);
     if (c.reply)
       s.answer(*c.reply);
@@ -117,6 +118,7 @@ TEST(ReportSkeletonTest, EachReplyEndsInItsStatusWithTheFlagsAgreeing) {
     EXPECT_EQ(s.status(), c.end);
     EXPECT_EQ(s.errorText(), c.errorText);
     EXPECT_EQ(s.rows, c.rows);
+    EXPECT_TRUE(s.settledOnce()) << "a failure ends the first read too";
     expectFlagsMatch(s);
     EXPECT_EQ(s.seen, (QList<Status>{Status::Loading, c.end}));
   }
@@ -242,6 +244,7 @@ TEST(ReportSkeletonTest, CancelDropsTheRunningReadAndAFirstOneNeverSettled) {
     auto task = s.reload();
     const quint64 underIt = s.currentRequest();
     s.cancel();
+    EXPECT_FALSE(s.settledOnce());
     EXPECT_EQ(s.status(), Status::Idle);
     EXPECT_FALSE(s.loading());
     EXPECT_FALSE(s.isCurrent(underIt));
@@ -259,6 +262,7 @@ TEST(ReportSkeletonTest, CancelDropsTheRunningReadAndAFirstOneNeverSettled) {
     waitForTask(std::move(first));
     ASSERT_EQ(s.status(), Status::Loaded);
     auto second = s.reload();
+    EXPECT_TRUE(s.settledOnce()) << "a later read is not the first";
     s.cancel();
     s.fail(QStringLiteral("after cancel"));
     waitForTask(std::move(second));

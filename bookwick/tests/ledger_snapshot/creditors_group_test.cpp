@@ -349,7 +349,7 @@ TEST_F(CreditorsView, BothPagesWithScreenshots) {
           ASSERT_TRUE(more);
           const QList<QQuickItem*> moreParts = more->childItems();
           EXPECT_TRUE(std::any_of(moreParts.begin(), moreParts.end(), [](QQuickItem* c) {
-            return c->isVisible() && c->property("label").toString() == QStringLiteral("Load more");
+            return c->isVisible() && c->property("text").toString() == QStringLiteral("Load more");
           }));
           const auto contrast = text_contrast::measure(h.window());
           EXPECT_TRUE(contrast.faults.empty()) << contrast.describe().join('\n').toStdString();

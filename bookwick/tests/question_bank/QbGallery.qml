@@ -54,10 +54,14 @@ Rectangle {
                     font: style.font
                     color: style.color
                 }
-                footer: QbFooterButton {
+                footer: VButton {
+                    role: VButton.Footer
+                    width: parent ? parent.width : implicitWidth
+                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                    color: OnbPalette.accent
                     objectName: "qbGalleryLoadMore"
-                    label: "Load more"
-                    onPressed: function() { host.loads += 1 }
+                    text: "Load more"
+                    onTapped: { host.loads += 1 }
                 }
                 Repeater {
                     model: host.people

@@ -192,7 +192,7 @@ TEST_F(AnswerScreenView, ThePickerOpensAfterTheFirstFrameAndClosingItLeavesTheBu
   h.settle(120);
   EXPECT_EQ(s->body(), FinalQuestionAnswerScreenState::Body::ChooseSubject);
   EXPECT_TRUE(shown("qb-choose-subject-first"));
-  EXPECT_EQ(textOf("qb-choose-subject-first", "label"), "Choose customer");
+  EXPECT_EQ(textOf("qb-choose-subject-first", "text"), "Choose customer");
   EXPECT_TRUE(calls("getFinalQuestionAnswer").empty());
   EXPECT_TRUE(warnings().isEmpty()) << warnings().join('\n').toStdString();
 }

@@ -154,7 +154,7 @@ TEST(QbViews, ListCardPutsTrailingBesideTheTitleFrom420Wide) {
                    trailing: Rectangle { objectName: "chip"; implicitWidth: 60; implicitHeight: 24 }
                    QbNote { text: "Row" } }
       QbListCard { objectName: "footed"; width: 420; title: "Top items"
-                   footer: QbFooterButton { label: "Show more" }
+                   footer: VButton { role: VButton.Footer; text: "Show more"; active: false; tapName: "qbFooterTap" }
                    QbNote { objectName: "lastRow"; text: "Row" } }
     })"_s),
             nullptr)

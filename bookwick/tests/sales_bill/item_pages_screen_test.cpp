@@ -656,17 +656,17 @@ TEST_F(ItemPages, ItemRateRangeCardsChartAndPeriod) {
   // Six rows at the highest rate: five and "Show all 6"; 23 bills: 10, 20, 23.
   QQuickItem* highest = item(QStringLiteral("item-rate-highest-all"));
   ASSERT_TRUE(highest);
-  EXPECT_EQ(highest->property("label").toString(), "Show all 6");
+  EXPECT_EQ(highest->property("text").toString(), "Show all 6");
   EXPECT_EQ(s->moreLabel(23, 10), "Show 10 more");
   EXPECT_EQ(s->moreLabel(23, 20), "Show 3 more");
   EXPECT_EQ(s->moreLabel(23, 30), "");
   EXPECT_EQ(s->allLabel(5, false), "");
   QQuickItem* more = item(QStringLiteral("item-rate-every-more"));
   ASSERT_TRUE(more);
-  EXPECT_EQ(more->property("label").toString(), "Show 10 more");
+  EXPECT_EQ(more->property("text").toString(), "Show 10 more");
   s->showMore(b.key);
   h.settle(30);
-  EXPECT_EQ(more->property("label").toString(), "Show 3 more");
+  EXPECT_EQ(more->property("text").toString(), "Show 3 more");
   EXPECT_TRUE(shown(QStringLiteral("item-rate-bill-r-19#19")));
   s->showMore(b.key);
   h.settle(30);

@@ -98,7 +98,6 @@ class SalesBillPage : public SalesBillCloud {
     QObject* o = h.find(QString::fromUtf8(name));
     return o ? o->property(property).toString() : QStringLiteral("<none>");
   }
-  QString label(const char* name) { return text(name, "label"); }
   // An item of the page by name, looked up through the visual tree (a Repeater's rows included).
   static QQuickItem* itemIn(QQuickItem* under, const QString& name) {
     QList<QQuickItem*> todo{under};
@@ -165,7 +164,7 @@ TEST_F(SalesBillPage, LoadMoreAsksForTenAndKeepsTheBillWhileItReads) {
   EXPECT_EQ(breakup(s), (QStringList{salesLedger + " = ₹12,000.00", "Output CGST = ₹1,080.00", "Output SGST = ₹1,080.00",
                                      "Total before TDS/TCS = ₹14,160.00", "Less TDS / TDS Receivable = ₹120.00",
                                      "Final bill total = ₹14,040.00"}));
-  EXPECT_EQ(label("salesBillItemsFooter"), "Load more");
+  EXPECT_EQ(text("salesBillItemsFooter"), "Load more");
   auto* name = h.find(QStringLiteral("bill-customer-name-") + customerGuid);
   ASSERT_TRUE(name);
   EXPECT_TRUE(name->property("link").toBool());
@@ -179,7 +178,7 @@ TEST_F(SalesBillPage, LoadMoreAsksForTenAndKeepsTheBillWhileItReads) {
   EXPECT_EQ(lastItemLimit(), 10);
   EXPECT_EQ(s->status(), ScreenState::Status::Loading);
   EXPECT_TRUE(s->billShown());
-  EXPECT_EQ(label("salesBillItemsFooter"), "Loading…");
+  EXPECT_EQ(text("salesBillItemsFooter"), "Loading…");
   EXPECT_FALSE(s->itemsCard().footerEnabled);
   EXPECT_FALSE(name->property("link").toBool());
   s->openCustomer();  // a tap while loading does nothing
@@ -189,7 +188,7 @@ TEST_F(SalesBillPage, LoadMoreAsksForTenAndKeepsTheBillWhileItReads) {
   waitIdle(s);
   EXPECT_EQ(text("salesBillItemsCaption"), "10 of 12 items");
   EXPECT_TRUE(shown("bill-item-10"));
-  EXPECT_EQ(label("salesBillItemsFooter"), "Load more");
+  EXPECT_EQ(text("salesBillItemsFooter"), "Load more");
 
   // The customer's name opens the customer snapshot for the bill's period.
   s->openCustomer();
@@ -210,7 +209,7 @@ TEST_F(SalesBillPage, AFailedReadForMoreKeepsTheBillWithRetry) {
   EXPECT_EQ(s->status(), ScreenState::Status::Failed);
   EXPECT_TRUE(s->billShown());
   EXPECT_EQ(text("salesBillItemsCaption"), "3 of 12 items");
-  EXPECT_EQ(label("salesBillItemsFooter"), "Retry");
+  EXPECT_EQ(text("salesBillItemsFooter"), "Retry");
   EXPECT_TRUE(shown("salesBillItemsNote"));
   EXPECT_EQ(text("salesBillItemsNote"), "More items could not be loaded. Please retry.");
   // Retry asks for the next limit again and clears the note.

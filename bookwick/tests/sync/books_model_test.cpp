@@ -16,14 +16,20 @@
 #include "standins/cloud/ingest/income_question_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/cloud/ingest/question_answers.h"
+#include "standins/cloud/ingest/revenue_books.h"
 #include "standins/cloud/ingest/sales_bill_snapshot_route.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
+#include "standins/cloud/ingest/stock_headline_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
+#include "standins/cloud/ingest/supplier_questions_routes.h"
+#include "standins/cloud/ingest/voucher_prompt_batches.h"
+#include "standins/cloud/ingest/voucher_prompt_rows.h"
 #include "standins/pg/pg_cluster.h"
 
 #include <gtest/gtest.h>
 #include <array>
 #include <map>
+#include <set>
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -484,6 +490,139 @@ TEST_F(BooksModelAgrees, ALedgerDeletedInAnyFormIsLeftOutOfTheLedgersAndTheirFig
   EXPECT_EQ(names, (std::vector<std::string>{"Deep Bank", "Deep Customer", "Deep Sales"}));
   const Json period{{"companyGuid", kCompany}, {"fromDate", "20240401"}, {"toDate", "20250331"}};
   EXPECT_DOUBLE_EQ(cloud_standin::homeSalesSummary(conn(), period, {})["summary"].value("net_sales", -1.0), 1000.0);
+}
+
+// The same for the ledgers the sales and purchase snapshots list and the tax ledgers a voucher reading offers:
+// a deleted flag in any form (any non-zero number too) leaves the ledger out; false, 0 and "No" keep it.
+TEST_F(BooksModelAgrees, ALedgerDeletedInAnyFormIsLeftOutOfTheSnapshotAndTaxLedgers) {
+  uploadDeepBooks();
+  const std::vector<std::pair<std::string, Json>> forms = {{"true", Json(true)}, {"Yes", Json("Yes")}, {"one", Json(1)},
+                                                           {"two", Json(2)},     {"half", Json(0.5)}, {"false", Json(false)},
+                                                           {"zero", Json(0)},    {"No", Json("No")}};
+  const std::set<std::string> kept = {"false", "zero", "No"};
+  Json ledgers = Json::array();
+  for (const auto& [tag, flag] : forms)
+    ledgers.push_back({{"ledger_guid", "L-tax-" + tag}, {"name", "CGST " + tag}, {"parent", "Duties & Taxes"},
+                       {"gst_duty_head", "CGST"}, {"is_deleted", flag}});
+  handle("ledgers", Json{{"rows", ledgers}});
+  const cloud_standin::revenue_books::Company company(conn(), kCompany);
+  std::set<std::string> offered;
+  for (const auto& t : cloud_standin::voucher_prompt_rows::taxLedgersOf(conn(), kCompany, "CGST", {})) offered.insert(t.name.toStdString());
+  for (const auto& [tag, flag] : forms) {
+    const std::string name = "CGST " + tag;
+    EXPECT_EQ(company.byName.count(name) == 1, kept.count(tag) == 1) << "snapshot ledgers, is_deleted " << flag.dump();
+    EXPECT_EQ(offered.count(name) == 1, kept.count(tag) == 1) << "tax ledgers, is_deleted " << flag.dump();
+  }
+}
+
+// The readers every route reads the stored rows through give the vouchers that count and the masters that
+// stand, and are planned as the reads written out over the table: inlined, on its indexes, the identities
+// compared in the table's own order.
+TEST_F(BooksModelAgrees, ReadersGiveTheCountingRowsAndArePlannedOnTheIndexes) {
+  uploadDeepBooks();
+  Json gone = Json::array();
+  int n = 0;
+  for (const Json& form : {Json(true), Json("Yes"), Json(2), Json("1")})
+    gone.push_back({{"ledger_guid", "L-gone-" + std::to_string(++n)}, {"name", "Gone " + std::to_string(n)},
+                    {"parent", "Sales Accounts"}, {"is_deleted", form}});
+  gone.push_back({{"ledger_guid", "L-kept"}, {"name", "Kept"}, {"parent", "Sales Accounts"}, {"is_deleted", "No"}});
+  handle("ledgers", Json{{"rows", gone}});
+  const auto keys = [&](const std::string& from) {
+    return value("SELECT string_agg(coalesce(key, row->>'name'), ',' ORDER BY coalesce(key, row->>'name')) FROM " + from);
+  };
+  EXPECT_EQ(keys("books_counting_vouchers($1)"), "V1,V4") << "V2 is cancelled, V3 optional";
+  EXPECT_EQ(keys("books_counting_vouchers($1, '20240511', '20241231')"), "V4");
+  EXPECT_EQ(keys("books_stored($1, 'vouchers')"), "V1,V2,V3,V4");
+  EXPECT_EQ(value("SELECT first_day || ' ' || last_day FROM books_voucher_days($1)"), "20240510 20240520");
+  EXPECT_EQ(value("SELECT string_agg(row->>'name', ',' ORDER BY row->>'name') FROM books_masters($1, 'ledgers')"),
+            "Deep Bank,Deep Customer,Deep Sales,Kept");
+  EXPECT_EQ(value("SELECT count(*)::text FROM books_stored($1, 'ledgers')"), "8");
+
+  const auto plan = [&](const std::string& sql, const std::vector<std::string>& params) {
+    std::string out;
+    for (const stored_rows::TextRow& r : stored_rows::textRows(conn(), ("EXPLAIN (COSTS OFF) " + sql).c_str(), params))
+      out += r[0].value_or("") + "\n";
+    return out;
+  };
+  // The same reads written out over the table, under the aliases the readers give it.
+  const std::vector<std::string> sales{kCompany, "Deep Sales"}, one{kCompany, "V1"};
+  value("SELECT set_config('enable_seqscan', 'off', false)", {});
+  const std::string joined = plan(
+      "SELECT sum(l.line_paise) FROM books_stored($1, 'voucher_ledger_entries') l"
+      " JOIN books_counting_vouchers($1, '20240401', '20250331') v ON v.key = l.scope WHERE l.line_ledger = $2",
+      sales);
+  const std::string joinedOut = plan(
+      "SELECT sum(r.line_paise) FROM ingest_rows r JOIN ingest_rows r_1 ON r_1.company_guid = $1"
+      " AND r_1.tbl = 'vouchers' AND r_1.voucher_day IS NOT NULL AND r_1.voucher_day >= '20240401'"
+      " AND r_1.voucher_day <= '20250331' AND r_1.key = r.scope"
+      " WHERE r.company_guid = $1 AND r.tbl = 'voucher_ledger_entries' AND r.line_ledger = $2",
+      sales);
+  const std::string looked = plan("SELECT row FROM books_stored($1, 'vouchers') WHERE key = $2", one);
+  const std::string lookedOut =
+      plan("SELECT row FROM ingest_rows r WHERE r.company_guid = $1 AND r.tbl = 'vouchers' AND r.key = $2", one);
+  value("SELECT set_config('enable_seqscan', 'on', false)", {});
+  EXPECT_EQ(joined, joinedOut);
+  EXPECT_EQ(looked, lookedOut);
+  EXPECT_EQ(joined.find("Function Scan"), std::string::npos) << joined;
+  EXPECT_EQ(value("SELECT pg_collation_for(key) || ' ' || pg_collation_for(scope) FROM books_stored($1, 'vouchers') LIMIT 1"),
+            "\"C\" \"C\"");
+}
+
+// A bank ledger, a Stock-in-Hand ledger and a godown deleted in Tally, the flag in any form, are left out of the
+// money balances, the typed stock in hand and the godowns a voucher's batches offer, as the books leave them out.
+TEST_F(BooksModelAgrees, AMasterDeletedInAnyFormIsLeftOutOfTheMoneyStockAndGodownReads) {
+  uploadDeepBooks();
+  handle("groups", Json{{"rows", Json::array({group("Stock-in-Hand", "Current Assets", "Stock-in-Hand", false, true)})}});
+  handle("ledgers", Json{{"rows", Json::array({Json{{"ledger_guid", "L-stock"}, {"name", "Closing Stock"},
+                                                    {"parent", "Stock-in-Hand"}, {"opening_balance", -250}}})}});
+  handle("godowns", Json{{"rows", Json::array({Json{{"godown_guid", "G-main"}, {"name", "Main Location"}}})}});
+  const auto reads = [&] {
+    return std::vector<std::pair<std::string, Json>>{
+        {"cash bank balances",
+         cloud_standin::cashBankBalances(
+             conn(), Json{{"company_guid", kCompany}, {"report_id", "bank.accounts_od_balances.v1"}, {"as_on", "20240531"}}, {})},
+        {"typed stock in hand", cloud_standin::stockHeadlineAnswer(conn(), kCompany, "20240531", true)},
+        {"godown options", cloud_standin::godownOptionsOf(conn(), kCompany)},
+    };
+  };
+  const auto before = reads();
+  ASSERT_EQ(before[2].second.size(), 1u);
+  Json ledgers = Json::array(), godowns = Json::array();
+  int n = 0;
+  for (const Json& form : {Json(true), Json("Yes"), Json(2), Json(1.5)}) {
+    const std::string i = std::to_string(++n);
+    ledgers.push_back({{"ledger_guid", "L-gone-bank-" + i}, {"name", "Gone Bank " + i}, {"parent", "Bank Accounts"},
+                       {"opening_balance", -100.0 * n}, {"is_deleted", form}});
+    ledgers.push_back({{"ledger_guid", "L-gone-stock-" + i}, {"name", "Gone Stock " + i}, {"parent", "Stock-in-Hand"},
+                       {"opening_balance", -10.0 * n}, {"is_deleted", form}});
+    godowns.push_back({{"godown_guid", "G-gone-" + i}, {"name", "Gone Godown " + i}, {"is_deleted", form}});
+  }
+  handle("ledgers", Json{{"rows", ledgers}});
+  handle("godowns", Json{{"rows", godowns}});
+  const auto after = reads();
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].second, before[i].second) << after[i].first;
+}
+
+// A party's creditor ledger deleted in Tally, the flag in any form, no longer makes the party one on both
+// sides of the books; the same party whose creditor ledger stands still is.
+TEST_F(BooksModelAgrees, ACreditorDeletedInAnyFormLeavesThePartyOnOneSide) {
+  uploadDeepBooks();
+  handle("groups", Json{{"rows", Json::array({group("Current Liabilities", "", "Current Liabilities"),
+                                              group("Sundry Creditors", "Current Liabilities", "Sundry Creditors")})}});
+  Json ledgers = Json::array();
+  int n = 0;
+  for (const Json& form : {Json(), Json(true), Json("Yes"), Json(2), Json(1.5)}) {
+    const std::string i = std::to_string(++n), gstin = "27AAAPL000" + i + "A1Z5";
+    ledgers.push_back({{"ledger_guid", "L-dr-" + i}, {"name", "Twin " + i + " Dr"}, {"parent", "Sundry Debtors"}, {"party_gstin", gstin}});
+    Json creditor{{"ledger_guid", "L-cr-" + i}, {"name", "Twin " + i + " Cr"}, {"parent", "Sundry Creditors"}, {"party_gstin", gstin}};
+    if (!form.is_null()) creditor["is_deleted"] = form;
+    ledgers.push_back(std::move(creditor));
+  }
+  handle("ledgers", Json{{"rows", ledgers}});
+  const Json both = cloud_standin::partiesBothSides(conn(), Json{{"company_guid", kCompany}, {"as_on", "20240531"}});
+  std::vector<std::string> labels;
+  for (const Json& r : both["rows"]) labels.push_back(r["label"].get<std::string>());
+  EXPECT_EQ(labels, std::vector<std::string>{"Twin 1 Dr"}) << both.dump();
 }
 
 TEST_F(BooksModelAgrees, ALoopInTheGroupTreeIsRefusedByEveryRouteWithASentence) {

@@ -32,11 +32,12 @@ std::string ymdOf(const Json& request, const char* key) {
 const char* const kLinesUnderSql =
     "WITH tree(name) AS (SELECT DISTINCT start FROM books_group_chains($1) WHERE name IN (SELECT jsonb_array_elements_text($4::jsonb))"
     "   OR reserved_name IN (SELECT jsonb_array_elements_text($4::jsonb))),"
-    " ledgers AS (SELECT l.row->>'name' AS name FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'ledgers'"
-    "   AND (l.row->>'parent' IN (SELECT name FROM tree)"
+    " ledgers AS (SELECT l.row->>'name' AS name FROM books_stored($1, 'ledgers') l WHERE (l.row->>'parent' IN (SELECT"
+    " name FROM tree)"
     "     OR l.row->>'parent' IN (SELECT jsonb_array_elements_text($4::jsonb))))"
-    " SELECT count(*)::text FROM ingest_rows e JOIN books_vouchers($1, $2, $3) v ON v.key = e.scope AND v.counts"
-    " WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.row->>'ledger_name' IN (SELECT name FROM ledgers)"
+    " SELECT count(*)::text FROM books_stored($1, 'voucher_ledger_entries') e JOIN books_vouchers($1, $2, $3) v ON"
+    " v.key = e.scope AND v.counts"
+    " WHERE e.row->>'ledger_name' IN (SELECT name FROM ledgers)"
     "   AND coalesce(nullif(e.row->>'amount',''),'0') NOT IN ('0','0.0','0.00')";
 
 long long linesUnder(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,

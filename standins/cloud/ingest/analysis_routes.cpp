@@ -76,8 +76,8 @@ Json reportPeriods(pg_conn* conn, const Json& request) {
   // yyyyMMdd texts sort as their days do.
   const std::vector<stored_rows::TextRow> rows = stored_rows::textRows(
       conn,
-      "SELECT DISTINCT row->>'start_date' AS s, row->>'end_date' AS e FROM ingest_rows"
-      " WHERE company_guid = $1 AND tbl = 'reports' AND row->>'type' = $2"
+      "SELECT DISTINCT row->>'start_date' AS s, row->>'end_date' AS e FROM books_stored($1, 'reports') WHERE"
+      " row->>'type' = $2"
       "   AND row->>'start_date' IS NOT NULL AND row->>'end_date' IS NOT NULL"
       " ORDER BY e DESC, s ASC",
       {company, type});
@@ -92,7 +92,7 @@ Json reportLines(pg_conn* conn, const Json& request) {
   const std::string start = analysis_rows::required(request, "startDate"), end = analysis_rows::required(request, "endDate");
   std::vector<Json> rows = stored_rows::jsonRows(
       conn,
-      "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'reports' AND row->>'type' = $2"
+      "SELECT row FROM books_stored($1, 'reports') WHERE row->>'type' = $2"
       " AND row->>'start_date' = $3 AND row->>'end_date' = $4 ORDER BY id",
       {company, type, start, end});
   Json lines = Json::array();
@@ -107,8 +107,8 @@ Json ledgersForGroup(pg_conn* conn, const Json& request) {
   const books_model::Books books(conn, company);
   std::vector<std::string> names;
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn,
-                                   "SELECT DISTINCT row->>'name', coalesce(row->>'parent', '') FROM ingest_rows"
-                                   " WHERE company_guid = $1 AND tbl = 'ledgers' AND row->>'name' IS NOT NULL",
+                                   "SELECT DISTINCT row->>'name', coalesce(row->>'parent', '') FROM books_stored($1,"
+                                   " 'ledgers') WHERE row->>'name' IS NOT NULL",
                                    {company}))
     if (books.under(r[1].value_or(""), group)) names.push_back(r[0].value_or(""));
   std::sort(names.begin(), names.end());
@@ -122,8 +122,8 @@ Json ledgersForGroup(pg_conn* conn, const Json& request) {
            "     THEN round(-(l.row->>'amount')::numeric * 100) ELSE 0 END), 0)::text,"
            "   coalesce(sum(CASE WHEN jsonb_typeof(l.row->'amount') = 'number' AND (l.row->>'amount')::numeric > 0"
            "     THEN round((l.row->>'amount')::numeric * 100) ELSE 0 END), 0)::text"
-           " FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope AND v.counts"
-           " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
+           " FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
+           " AND v.counts"
            " GROUP BY 1",
            {company, from, to}))
     moved[r[0].value_or("")] = {std::strtoll(r[1].value_or("0").c_str(), nullptr, 10),
@@ -146,8 +146,8 @@ Json stockMonths(pg_conn* conn, const Json& request) {
   Json months = Json::array();
   for (const stored_rows::TextRow& r : stored_rows::textRows(
            conn,
-           "SELECT DISTINCT row->>'closing_date' AS d FROM ingest_rows WHERE company_guid = $1"
-           " AND tbl = 'stock_item_closing_balance' AND coalesce(row->>'closing_date', '') <> '' ORDER BY d DESC",
+           "SELECT DISTINCT row->>'closing_date' AS d FROM books_stored($1, 'stock_item_closing_balance') WHERE"
+           " coalesce(row->>'closing_date', '') <> '' ORDER BY d DESC",
            {company}))
     months.push_back(r[0].value_or(""));
   return Json{{"months", std::move(months)}};
@@ -160,15 +160,14 @@ Json closingStock(pg_conn* conn, const Json& request) {
   // The items' closing rows of that day, the latest stored day when none is asked; numbers as they were stored.
   const std::vector<stored_rows::TextRow> rows = stored_rows::textRows(
       conn,
-      "WITH d AS (SELECT CASE WHEN $2 = '' THEN (SELECT max(row->>'closing_date') FROM ingest_rows"
-      "  WHERE company_guid = $1 AND tbl = 'stock_item_closing_balance') ELSE $2 END AS day)"
+      "WITH d AS (SELECT CASE WHEN $2 = '' THEN (SELECT max(row->>'closing_date') FROM books_stored($1,"
+      " 'stock_item_closing_balance')) ELSE $2 END AS day)"
       " SELECT coalesce(s.row->>'name', ''), coalesce(s.row->>'base_units', ''), coalesce(s.row->>'parent', ''),"
       "  CASE WHEN jsonb_typeof(c.row->'closing_rate') = 'number' THEN c.row->>'closing_rate' ELSE '0' END,"
       "  CASE WHEN jsonb_typeof(c.row->'closing_balance') = 'number' THEN c.row->>'closing_balance' ELSE '0' END,"
       "  CASE WHEN jsonb_typeof(c.row->'closing_value') = 'number' THEN c.row->>'closing_value' ELSE '0' END"
-      " FROM d JOIN ingest_rows c ON c.company_guid = $1 AND c.tbl = 'stock_item_closing_balance'"
-      "  AND c.row->>'closing_date' = d.day"
-      " JOIN ingest_rows s ON s.company_guid = $1 AND s.tbl = 'stock_items' AND s.key = c.scope"
+      " FROM d JOIN books_stored($1, 'stock_item_closing_balance') c ON c.row->>'closing_date' = d.day"
+      " JOIN books_stored($1, 'stock_items') s ON s.key = c.scope"
       " ORDER BY lower(s.row->>'name'), s.key",
       {company, day});
   Json items = Json::array();
@@ -187,8 +186,8 @@ Json stockGroups(pg_conn* conn, const Json& request) {
   Json groups = Json::array();
   for (const stored_rows::TextRow& r : stored_rows::textRows(
            conn,
-           "SELECT coalesce(row->>'name', ''), coalesce(row->>'parent', ''), key FROM ingest_rows"
-           " WHERE company_guid = $1 AND tbl = 'stock_groups' ORDER BY id",
+           "SELECT coalesce(row->>'name', ''), coalesce(row->>'parent', ''), key FROM books_stored($1,"
+           " 'stock_groups') ORDER BY id",
            {company}))
     groups.push_back(Json{{"name", r[0].value_or("")}, {"parent", r[1].value_or("")}, {"guid", r[2].value_or("")}});
   return Json{{"groups", std::move(groups)}};
@@ -265,10 +264,10 @@ Json vouchersOfType(pg_conn* conn, const Json& request) {
       conn,
       "SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_guid', ''), coalesce(v.row->>'voucher_number', ''),"
       "  coalesce(v.row->>'narration', ''), coalesce(v.voucher_party, ''), l.line_ledger, l.line_paise::bigint::text"
-      " FROM ingest_rows v LEFT JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-      "  AND l.scope = v.key AND l.line_ledger IS NOT NULL"
-      " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-      "  AND v.voucher_day >= $2 AND v.voucher_day <= $3 AND v.voucher_type = ANY($4::text[])"
+      " FROM books_counting_vouchers($1) v LEFT JOIN books_stored($1, 'voucher_ledger_entries') l ON l.scope = v.key"
+      " AND"
+      " l.line_ledger IS NOT NULL"
+      " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3 AND v.voucher_type = ANY($4::text[])"
       " ORDER BY v.voucher_day, v.voucher_tail NULLS LAST, v.row->>'voucher_number', v.id, l.id",
       {company, from, to, revenue_flow::textArray(types)});
   // A debit stands below zero in the stored sign.

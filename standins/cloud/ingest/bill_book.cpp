@@ -53,8 +53,6 @@ std::future<T> besideRead(pg_conn* like, F read) {
 }
 using stored_rows::textRows;
 
-// A bill line's kind as its type reads with spaces and case set aside ("Agst Ref", "New Ref", "On Account").
-enum class Kind { NewRef, AgstRef, OnAccount, Advance, Other };
 Kind kindOf(std::string_view billType) {
   char folded[12];
   size_t n = 0;
@@ -82,32 +80,33 @@ std::int64_t toInt(const std::optional<std::string>& s) { return s ? std::strtol
 // where a voucher's day is not eight digits (see `lines` below).
 const char* const kOpeningSql =
     "SELECT l.row->>'name', o.row->>'bill_name', o.row->>'bill_date', " VELMORA_BILL_PAISE("o", "opening_amount") "::text"
-    " FROM ingest_rows o JOIN ingest_rows l ON l.company_guid = o.company_guid AND l.tbl = 'ledgers'"
-    "   AND l.key = o.row->>'ledger_guid'"
-    " WHERE o.company_guid = $1 AND o.tbl = 'ledger_bill_allocations' AND ($2 = '' OR l.row->>'name' = $2)"
+    " FROM books_stored($1, 'ledger_bill_allocations') o JOIN books_stored($1, 'ledgers') l ON l.key ="
+    " o.row->>'ledger_guid'"
+    " WHERE ($2 = '' OR l.row->>'name' = $2)"
     " ORDER BY o.row->>'bill_date', o.id";
 const char* const kLinesSql =
     "SELECT b.row->>'ledger_name', b.row->>'bill_name', b.row->>'bill_type', " VELMORA_BILL_PAISE("b", "amount") "::text,"
     "   v.row->>'date', b.row->>'bill_credit_period', v.key, v.row->>'voucher_number', v.row->>'voucher_type'"
-    " FROM ingest_rows b JOIN ingest_rows v ON v.company_guid = b.company_guid AND v.tbl = 'vouchers' AND v.key = b.scope"
-    " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND ($2 = '' OR b.line_ledger = $2)"
+    " FROM books_stored($1, 'voucher_bill_allocations') b JOIN books_stored($1, 'vouchers') v ON v.key = b.scope"
+    " WHERE ($2 = '' OR b.line_ledger = $2)"
     "   AND v.row->>'date' <= $3 AND books_counts(v.row) ORDER BY v.row->>'date', v.id, b.id";
 
 // The same two reads for a list of ledgers ($2, a text array), in the books' order.
 const char* const kLedgersOpeningSql =
     "SELECT l.row->>'name', o.row->>'bill_name', o.row->>'bill_date', " VELMORA_BILL_PAISE("o", "opening_amount") "::text"
-    " FROM ingest_rows o JOIN ingest_rows l ON l.company_guid = o.company_guid AND l.tbl = 'ledgers'"
-    "   AND l.key = o.row->>'ledger_guid'"
-    " WHERE o.company_guid = $1 AND o.tbl = 'ledger_bill_allocations' AND l.row->>'name' = ANY($2::text[])"
+    " FROM books_stored($1, 'ledger_bill_allocations') o JOIN books_stored($1, 'ledgers') l ON l.key ="
+    " o.row->>'ledger_guid'"
+    " WHERE l.row->>'name' = ANY($2::text[])"
     " ORDER BY o.row->>'bill_date', o.id";
 const char* const kLedgersLinesSql =
     "SELECT b.line_ledger, b.row->>'bill_name', b.row->>'bill_type', coalesce(b.line_paise, 0)::text,"
     "   v.voucher_day, b.row->>'bill_credit_period', v.key,"
     "   CASE WHEN v.voucher_texts IS NULL THEN v.row->>'voucher_number' ELSE v.voucher_texts[1] END,"
     "   CASE WHEN v.voucher_texts IS NULL THEN v.row->>'voucher_type' ELSE v.voucher_texts[2] END"
-    " FROM ingest_rows b CROSS JOIN LATERAL (SELECT v.id, v.key, v.voucher_day, v.voucher_texts, v.row FROM ingest_rows v"
-    "   WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = b.scope AND v.voucher_day <= $3 LIMIT 1) v"
-    " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND b.line_ledger IS NOT NULL"
+    " FROM books_stored($1, 'voucher_bill_allocations') b CROSS JOIN LATERAL (SELECT v.id, v.key, v.voucher_day,"
+    " v.voucher_texts, v.row FROM"
+    " books_stored($1, 'vouchers') v WHERE v.key = b.scope AND v.voucher_day <= $3 LIMIT 1) v"
+    " WHERE b.line_ledger IS NOT NULL"
     "   AND b.line_ledger = ANY($2::text[])"
     " ORDER BY v.voucher_day, v.id, b.id";
 
@@ -118,22 +117,22 @@ const char* const kLedgersLinesSql =
 // to keep beside the row is read from its row; a line without a ledger keeps no amount there either.
 #define VELMORA_BILL_LINE_COLUMNS                                                                              \
   "SELECT b.scope, b.id::text, b.line_ledger, (t)[1], (t)[2], p::text, terms FROM (SELECT b.scope, b.id, b.line_ledger," \
-  " coalesce(b.bill_texts, (SELECT ARRAY[r.row->>'bill_name', r.row->>'bill_type'] FROM ingest_rows r WHERE r.id = b.id)) AS t," \
+  " coalesce(b.bill_texts, (SELECT ARRAY[r.row->>'bill_name', r.row->>'bill_type']"                                \
+  "  FROM books_row_by_id(b.id) r)) AS t,"                                                                          \
   " CASE WHEN b.line_ledger IS NOT NULL THEN coalesce(b.line_paise, 0) ELSE (SELECT " VELMORA_BILL_PAISE("r", "amount")  \
-  "  FROM ingest_rows r WHERE r.id = b.id) END AS p,"                                                                      \
-  " coalesce(b.bill_terms, (SELECT r.row->>'bill_credit_period' FROM ingest_rows r WHERE r.id = b.id)) AS terms"          \
-  " FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations'"
+  "  FROM books_row_by_id(b.id) r) END AS p,"                                                                      \
+  " coalesce(b.bill_terms, (SELECT r.row->>'bill_credit_period' FROM books_row_by_id(b.id) r)) AS terms"          \
+  " FROM books_stored($1, 'voucher_bill_allocations') b"
 const char* const kAllBillLinesSql = VELMORA_BILL_LINE_COLUMNS ") b";
-const char* const kSomeBillLinesSql = VELMORA_BILL_LINE_COLUMNS " AND b.line_ledger = ANY($2::text[])) b";
+const char* const kSomeBillLinesSql = VELMORA_BILL_LINE_COLUMNS " WHERE b.line_ledger = ANY($2::text[])) b";
 // Every bill line in two halves by its voucher's key (below a pivot, and from it or without a voucher).
-const char* const kBillLinesBelowSql = VELMORA_BILL_LINE_COLUMNS " AND b.scope < $2) b";
-const char* const kBillLinesFromSql = VELMORA_BILL_LINE_COLUMNS " AND (b.scope >= $2 OR b.scope IS NULL)) b";
+const char* const kBillLinesBelowSql = VELMORA_BILL_LINE_COLUMNS " WHERE b.scope < $2) b";
+const char* const kBillLinesFromSql = VELMORA_BILL_LINE_COLUMNS " WHERE (b.scope >= $2 OR b.scope IS NULL)) b";
 #undef VELMORA_BILL_LINE_COLUMNS
 #define VELMORA_BILL_VOUCHER_COLUMNS                                                                    \
   "SELECT v.key, v.id::text, v.voucher_day, (t)[1], (t)[2] FROM (SELECT v.key, v.id, v.voucher_day,"    \
-  " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM ingest_rows r" \
-  "  WHERE r.id = v.id)) AS t FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"        \
-  "  AND v.voucher_day IS NOT NULL AND v.voucher_day <= $2"
+  " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type']"    \
+  "  FROM books_row_by_id(v.id) r)) AS t FROM books_counting_vouchers($1) v WHERE v.voucher_day <= $2"
 // Every counting voucher to the day; or those of the keys in $3 (a text array) when the lines name few.
 const char* const kAllBillVouchersSql = VELMORA_BILL_VOUCHER_COLUMNS ") v";
 // Every counting voucher whatever its day, the day compared here: the database compares the days in the
@@ -141,22 +140,22 @@ const char* const kAllBillVouchersSql = VELMORA_BILL_VOUCHER_COLUMNS ") v";
 // by their bytes.
 const char* const kEveryBillVoucherSql =
     "SELECT v.key, v.id::text, v.voucher_day, (t)[1], (t)[2] FROM (SELECT v.key, v.id, v.voucher_day,"
-    " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM ingest_rows r"
-    "  WHERE r.id = v.id)) AS t FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
-    "  AND v.voucher_day IS NOT NULL) v";
+    " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM"
+    " books_row_by_id(v.id) r"
+    "  )) AS t FROM books_counting_vouchers($1) v) v";
 // The same in two halves by key (below a pivot, and from it), read at once on two connections.
 const char* const kEveryBillVoucherBelowSql =
     "SELECT v.key, v.id::text, v.voucher_day, (t)[1], (t)[2] FROM (SELECT v.key, v.id, v.voucher_day,"
-    " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM ingest_rows r"
-    "  WHERE r.id = v.id)) AS t FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
-    "  AND v.voucher_day IS NOT NULL AND v.key < $2) v";
+    " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM"
+    " books_row_by_id(v.id) r"
+    "  )) AS t FROM books_counting_vouchers($1) v WHERE v.key < $2) v";
 const char* const kEveryBillVoucherFromSql =
     "SELECT v.key, v.id::text, v.voucher_day, (t)[1], (t)[2] FROM (SELECT v.key, v.id, v.voucher_day,"
-    " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM ingest_rows r"
-    "  WHERE r.id = v.id)) AS t FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
-    "  AND v.voucher_day IS NOT NULL AND v.key >= $2) v";
+    " coalesce(v.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number', r.row->>'voucher_type'] FROM"
+    " books_row_by_id(v.id) r"
+    "  )) AS t FROM books_counting_vouchers($1) v WHERE v.key >= $2) v";
 const char* const kVoucherKeyEndsSql =
-    "SELECT min(key), max(key) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL";
+    "SELECT min(key), max(key) FROM books_counting_vouchers($1)";
 
 // A key about halfway between the least and the greatest voucher key, for keys that share a prefix and go on
 // in hex digits (the company's GUID, then a number: "<guid>-0000870b"); empty for keys of any other make,
@@ -708,226 +707,6 @@ std::vector<BillBook> BillBook::readAt(pg_conn* conn, const std::string& company
   // The lines come in date order, so an earlier day's book is made of the first of them.
   for (const std::string& asOnYmd : asOnDays) books.push_back(build(opening, read, asOnYmd, onAccountToOldest));
   return books;
-}
-
-BillBook BillBook::buildInParts(const Rows& openings, const std::vector<Line>& lines, const std::string& asOnYmd,
-                                bool onAccountToOldest, size_t inParts) {
-  // A ledger's bills and what settles them never meet another ledger's: each part makes the book of its share
-  // of the ledgers, and the parts' bills are put back in the order one book makes them (one after another,
-  // making the company's book was a fifth of a band's read).
-  constexpr size_t kParts = 4;
-  if (lines.size() < inParts) return build(openings, lines, asOnYmd, onAccountToOldest);
-  const auto partOf = [](std::string_view ledger) { return std::hash<std::string_view>()(ledger) % kParts; };
-  struct Part {
-    Rows openings;
-    std::vector<Line> lines;
-    std::vector<size_t> at;  // each input's place among all the inputs, openings first
-    std::vector<size_t> madeAt;
-    BillBook book;
-  };
-  std::array<Part, kParts> parts;
-  for (size_t i = 0; i < openings.size(); ++i) {
-    const std::optional<std::string>& ledger = openings[i][0];
-    Part& p = parts[partOf(ledger ? std::string_view(*ledger) : std::string_view())];
-    p.openings.push_back(openings[i]);
-    p.at.push_back(i);
-  }
-  for (Part& p : parts) p.lines.reserve(lines.size() / kParts + lines.size() / 8);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    Part& p = parts[partOf(lines[i][0])];
-    p.lines.push_back(lines[i]);
-    p.at.push_back(openings.size() + i);
-  }
-  const auto make = [&](Part& p) { p.book = build(p.openings, p.lines, asOnYmd, onAccountToOldest, &p.madeAt); };
-  std::vector<std::future<void>> later;
-  for (size_t k = 1; k < kParts; ++k) later.push_back(std::async(std::launch::async, make, std::ref(parts[k])));
-  make(parts[0]);
-  for (std::future<void>& f : later) f.get();
-
-  BillBook book;
-  size_t total = 0;
-  for (const Part& p : parts) total += p.book.bills_.size();
-  book.bills_.reserve(total);
-  // Each part's bills are in the order made; the whole book's order takes the earliest of the parts' next.
-  std::array<std::vector<size_t>, kParts> placed;  // a part's bill -> its place in the book
-  std::array<size_t, kParts> next{};
-  for (size_t k = 0; k < kParts; ++k) placed[k].resize(parts[k].book.bills_.size());
-  for (size_t n = 0; n < total; ++n) {
-    size_t best = kParts;
-    for (size_t k = 0; k < kParts; ++k)
-      if (next[k] < parts[k].book.bills_.size() &&
-          (best == kParts || parts[k].at[parts[k].madeAt[next[k]]] < parts[best].at[parts[best].madeAt[next[best]]]))
-        best = k;
-    placed[best][next[best]] = n;
-    book.bills_.push_back(std::move(parts[best].book.bills_[next[best]++]));
-  }
-  book.byKey_.reserve(total);
-  for (size_t k = 0; k < kParts; ++k) {
-    BillBook& b = parts[k].book;
-    while (!b.byKey_.empty()) {
-      auto node = b.byKey_.extract(b.byKey_.begin());
-      node.mapped() = placed[k][node.mapped()];
-      book.byKey_.insert(std::move(node));
-    }
-    while (!b.byLedger_.empty()) {
-      auto node = b.byLedger_.extract(b.byLedger_.begin());
-      for (size_t& i : node.mapped()) i = placed[k][i];
-      book.byLedger_.insert(std::move(node));
-    }
-  }
-  return book;
-}
-
-BillBook BillBook::build(const Rows& openings, const std::vector<Line>& lines, const std::string& asOnYmd, bool onAccountToOldest,
-                         std::vector<size_t>* madeAt) {
-  using namespace bill_book_rows;
-  BillBook book;
-  // The input being read, for `madeAt`.
-  size_t reading = 0;
-  // What is left of each bill, kept as it is settled, and each ledger's bills by date (the order made among
-  // one day's), kept as they are made: money on account looks for the oldest open bills at every line, and
-  // working both out again there made the company's book a walk over every bill of a ledger per receipt.
-  std::vector<std::int64_t> left;
-  left.reserve(lines.size() / 2 + openings.size());
-  struct Ledger {
-    std::vector<size_t>* made = nullptr;  // the book's list of the ledger's bills in the order made
-    std::vector<size_t> dated;
-    // Per side (credit, debit): where in `dated` the oldest bill of that side still open may be; every bill
-    // of that side before it is settled in full. Money on account starts its walk there rather than at the
-    // ledger's first bill, which was a walk over a busy ledger's every paid bill at each receipt.
-    size_t from[2] = {0, 0};
-  };
-  // By views of the ledger names in the rows read, which outlive the making of the book.
-  std::unordered_map<std::string_view, Ledger> ledgers;
-  ledgers.reserve(1024);
-  book.byKey_.reserve(lines.size() / 2 + openings.size());
-  const auto add = [&](std::string_view ledgerKey, BookBill bill) {
-    if (const auto it = book.byKey_.find(KeyView(bill.ledgerName, bill.name)); it != book.byKey_.end()) {
-      // A second New Ref of a known bill adds to it.
-      BookBill& known = book.bills_[it->second];
-      if (known.debit == bill.debit) {
-        const bool wasSettled = left[it->second] <= 0;
-        known.paise += bill.paise;
-        left[it->second] += bill.paise;
-        if (wasSettled && left[it->second] > 0) ledgers.find(ledgerKey)->second.from[known.debit] = 0;
-      }
-      return;
-    }
-    const size_t at = book.bills_.size();
-    auto [found, made] = ledgers.try_emplace(ledgerKey);
-    Ledger& mine = found->second;
-    if (made) mine.made = &book.byLedger_[bill.ledgerName];
-    book.byKey_.emplace(std::make_pair(bill.ledgerName, bill.name), at);
-    mine.made->push_back(at);
-    std::vector<size_t>& dated = mine.dated;
-    // The lines come in date order: a new bill mostly goes last.
-    const auto place = !dated.empty() && book.bills_[dated.back()].date <= bill.date
-                           ? dated.end()
-                           : std::upper_bound(dated.begin(), dated.end(), bill.date,
-                                              [&book](const std::string& day, size_t i) { return day < book.bills_[i].date; });
-    const size_t pos = size_t(place - dated.begin());
-    dated.insert(place, at);
-    size_t& own = mine.from[bill.debit];
-    size_t& other = mine.from[!bill.debit];
-    own = std::min(own, pos);
-    if (pos < other) ++other;
-    left.push_back(bill.paise);
-    book.bills_.push_back(std::move(bill));
-    if (madeAt) madeAt->push_back(reading);
-  };
-  const auto settle = [&](size_t i, BillSettlement s) {
-    left[i] -= s.paise;
-    book.bills_[i].settlements.push_back(std::move(s));
-  };
-
-  for (const TextRow& r : openings) {
-    reading = size_t(&r - openings.data());
-    const std::int64_t signedPaise = toInt(r[3]);
-    if (signedPaise == 0 || r[2].value_or("") > asOnYmd) continue;
-    BookBill b;
-    b.ledgerName = r[0].value_or("");
-    b.name = r[1].value_or("");
-    b.date = r[2].value_or("");
-    b.opening = true;
-    b.debit = signedPaise < 0;
-    b.paise = std::llabs(signedPaise);
-    add(r[0] ? std::string_view(*r[0]) : std::string_view(), std::move(b));
-  }
-
-  // Money on account waits in date order for the oldest open bills of the other side.
-  const auto applyOnAccount = [&](Ledger& mine, bool settlesDebit, std::int64_t paise, const BillSettlement& s) {
-    const std::vector<size_t>& dated = mine.dated;
-    size_t& from = mine.from[settlesDebit];
-    while (from < dated.size() && (book.bills_[dated[from]].debit != settlesDebit || left[dated[from]] <= 0)) ++from;
-    for (size_t k = from; k < dated.size(); ++k) {
-      if (paise <= 0) break;
-      const size_t i = dated[k];
-      const BookBill& b = book.bills_[i];
-      if (b.date > s.date) break;
-      if (b.debit != settlesDebit || left[i] <= 0) continue;
-      BillSettlement part = s;
-      part.paise = std::min(paise, left[i]);
-      paise -= part.paise;
-      settle(i, std::move(part));
-    }
-  };
-
-  for (const Line& l : lines) {
-    reading = openings.size() + size_t(&l - lines.data());
-    const std::string_view day = l[4];
-    if (day > std::string_view(asOnYmd)) continue;
-    const std::int64_t signedPaise = wholeOf(l[3]);
-    if (signedPaise == 0) continue;
-    const Kind kind = kindOf(l[2]);
-    const std::string_view ledger = l[0], name = l[1];
-    if (kind == Kind::NewRef && !name.empty()) {
-      BookBill b;
-      b.ledgerName = ledger;
-      b.name = name;
-      b.date = day;
-      b.creditPeriod = l[5];
-      b.debit = signedPaise < 0;
-      b.paise = std::llabs(signedPaise);
-      b.voucherGuid = l[6];
-      b.voucherNumber = l[7];
-      add(ledger, std::move(b));
-      continue;
-    }
-    // The settlement's texts are copied only for a line that settles something.
-    const auto settlement = [&] {
-      BillSettlement s;
-      s.date = day;
-      s.voucherGuid = l[6];
-      s.voucherNumber = l[7];
-      s.voucherType = l[8];
-      return s;
-    };
-    const bool settlesDebit = signedPaise > 0;
-    if (kind == Kind::AgstRef && !name.empty()) {
-      const auto it = book.byKey_.find(KeyView(ledger, name));
-      if (it != book.byKey_.end()) {
-        const size_t i = it->second;
-        if (book.bills_[i].debit == settlesDebit && left[i] > 0) {
-          BillSettlement s = settlement();
-          s.namedTheBill = true;
-          s.paise = std::min<std::int64_t>(std::llabs(signedPaise), left[i]);
-          const std::int64_t over = std::int64_t(std::llabs(signedPaise)) - s.paise;
-          // What is over goes on account to the oldest open bills, marked as this settlement is.
-          if (over > 0) {
-            settle(i, s);
-            if (onAccountToOldest) applyOnAccount(ledgers.find(ledger)->second, settlesDebit, over, s);
-          } else {
-            settle(i, std::move(s));
-          }
-        }
-        continue;
-      }
-    }
-    if ((kind == Kind::OnAccount || kind == Kind::Advance || kind == Kind::AgstRef) && onAccountToOldest)
-      if (const auto mine = ledgers.find(ledger); mine != ledgers.end())
-        applyOnAccount(mine->second, settlesDebit, std::llabs(signedPaise), settlement());
-  }
-  return book;
 }
 
 std::vector<const BookBill*> BillBook::billsOf(const std::string& ledgerName) const {

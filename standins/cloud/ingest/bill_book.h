@@ -150,6 +150,14 @@ class BillBook {
 
 namespace bill_book_rows {
 
+// A bill line's kind as its type reads with spaces and case set aside ("Agst Ref", "New Ref", "On Account").
+enum class Kind { NewRef, AgstRef, OnAccount, Advance, Other };
+Kind kindOf(std::string_view billType);
+// A number's text as strtoll reads it; 0 for none.
+std::int64_t toInt(const std::optional<std::string>& s);
+// A whole number as strtoll reads one in base 10, from a view that need not end in a nul.
+long long wholeOf(std::string_view s);
+
 // Above this many bill lines, going over every counting voucher once is cheaper than finding each line's.
 constexpr size_t kFewVouchers = 20000;
 

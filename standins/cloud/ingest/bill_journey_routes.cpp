@@ -137,12 +137,12 @@ void BillJourneyBuilder::readLedgers(pg_conn* conn, const std::string& onlyName)
   const std::vector<stored_rows::TextRow> rows =
       onlyName.empty()
           ? stored_rows::textRows(conn,
-                                  "SELECT key, row->>'name', row->>'bill_credit_period' FROM ingest_rows"
-                                  " WHERE company_guid = $1 AND tbl = 'ledgers'",
+                                  "SELECT key, row->>'name', row->>'bill_credit_period' FROM books_stored($1,"
+                                  " 'ledgers')",
                                   {company_})
           : stored_rows::textRows(conn,
-                                  "SELECT key, row->>'name', row->>'bill_credit_period' FROM ingest_rows"
-                                  " WHERE company_guid = $1 AND tbl = 'ledgers' AND row->>'name' = $2",
+                                  "SELECT key, row->>'name', row->>'bill_credit_period' FROM books_stored($1,"
+                                  " 'ledgers') WHERE row->>'name' = $2",
                                   {company_, onlyName});
   for (const stored_rows::TextRow& r : rows) {
     const std::string name = r[1].value_or("");
@@ -406,7 +406,7 @@ Json billDueDateJourneys(pg_conn* conn, const Json& request, const BillJourneySw
   const std::string voucher = required(request, "voucher_guid");
   const BillJourneyBuilder builder(conn, company, asOn);
   requireLedger(builder, ledgerGuid);
-  if (stored_rows::textRows(conn, "SELECT 1 FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND key = $2",
+  if (stored_rows::textRows(conn, "SELECT 1 FROM books_stored($1, 'vouchers') WHERE key = $2",
                             {company, voucher})
           .empty())
     throw IngestRefusalError(404, "voucher_not_found", "This voucher is not in the synced books.");

@@ -149,6 +149,7 @@ void ensureFunctions(pg_conn* conn) {
               countsSql("r") + " $$")
                  .c_str());
   for (size_t i = 1; i < std::size(kFunctions); ++i) exec(conn, kFunctions[i]);
+  ensureReaders(conn);
 }
 
 std::string countsSql(const std::string& row) {

@@ -19,6 +19,20 @@ namespace books_model {
 // Creates (or replaces) the functions; the ingest store does it when it opens its tables.
 void ensureFunctions(pg_conn* conn);
 
+// The readers of the stored rows, made with the functions (books_model_readers.cpp). Every route reads the
+// rows through them, each a set of rows of the table's columns (type books_stored_row) the planner inlines:
+//   books_stored(company, table)            every row of a table, as stored (lines, closings, the rows a read
+//                                           shows as deleted or cancelled);
+//   books_masters(company, table)           the masters (ledgers, stock items, godowns, units ...) Tally has
+//                                           not deleted, the flag read as books_flag reads one;
+//   books_counting_vouchers(company[, from_day, to_day])
+//                                           the vouchers that count (books_vouchers' counts, by the kept day),
+//                                           every day or those dated from_day to to_day;
+//   books_voucher_days(company)             (first_day, last_day) of the counting vouchers;
+//   books_row_by_id(id)                     one stored row, for a field the kept columns do not hold;
+//   books_stored_mark(company, table)       a text that changes whenever the table's rows of the company do.
+void ensureReaders(pg_conn* conn);
+
 // Whether the voucher row `row` (an SQL jsonb expression) counts in the books: neither cancelled, optional nor
 // deleted, each flag read as books_flag reads one. books_vouchers' `counts` is this; so is the store's kept
 // `voucher_day` (the day of a counting voucher, NULL otherwise), which the indexed reads go by.

@@ -107,7 +107,14 @@ void addMonthsAndEvents(Json& row, const std::vector<const Allocated*>& items) {
   row["events"] = std::move(events);
 }
 
-Json answer(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwitches& sw) {
+// What a counterparty question asks: the window, the side of the money, the accounts and counter-ledgers it
+// is about, and whether it lists transfers between own accounts.
+struct CounterpartyAsk {
+  std::string company, from, to, side, scope, counter, movement, account, group, party;
+  bool groupView = false, in = false;
+};
+
+CounterpartyAsk counterpartyAskOf(const Json& request) {
   const std::string company = text(request, "company_guid"), from = text(request, "from_date"),
                     to = text(request, "to_date");
   const QDate f = QDate::fromString(QString::fromStdString(from), QStringLiteral("yyyyMMdd"));
@@ -133,33 +140,42 @@ Json answer(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwi
   const bool groupView = request.value("group_view", false) == true;
   const bool in = side == "in";
 
-  const books_model::Books books(conn, company);
-  std::map<std::string, LedgerInfo> ledgers;
-  Json moneyAccounts = Json::array();
-  for (const TextRow& r : textRows(conn,
-                                   "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
-                                   " WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
-                                   {company})) {
-    const std::string name = r[0].value_or("");
-    if (name.empty() || ledgers.count(name)) continue;
-    LedgerInfo info{r[1].value_or(""), r[2].value_or(""), books.firstOf(r[2].value_or(""), {kCash, kBank, kOd})};
-    if (info.root != kCash && info.root != kBank && info.root != kOd) info.root.clear();
-    if (!info.root.empty()) moneyAccounts.push_back({{"ledger_guid", info.guid}, {"ledger_name", name}});
-    ledgers.emplace(name, std::move(info));
+  return CounterpartyAsk{company, from, to, side, scope, counter, movement, account, group, party, groupView, in};
+}
+
+// The company's ledgers by name, each with its money root (cash, bank or overdraft; empty for any other), and
+// the ask's tests of a ledger: the money in scope, and the counter-ledger passing the filters.
+class CounterpartyLedgers {
+ public:
+  CounterpartyLedgers(pg_conn* conn, const CounterpartyAsk& ask) : books(conn, ask.company), ask_(ask) {
+    for (const TextRow& r : textRows(conn,
+                                     "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
+                                     " WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
+                                     {ask.company})) {
+      const std::string name = r[0].value_or("");
+      if (name.empty() || ledgers.count(name)) continue;
+      LedgerInfo info{r[1].value_or(""), r[2].value_or(""), books.firstOf(r[2].value_or(""), {kCash, kBank, kOd})};
+      if (info.root != kCash && info.root != kBank && info.root != kOd) info.root.clear();
+      if (!info.root.empty()) moneyAccounts.push_back({{"ledger_guid", info.guid}, {"ledger_name", name}});
+      ledgers.emplace(name, std::move(info));
+    }
   }
-  const auto rootOf = [&](const std::string& name) {
+
+  std::string rootOf(const std::string& name) const {
     const auto it = ledgers.find(name);
     return it == ledgers.end() ? std::string() : it->second.root;
-  };
-  const auto inScope = [&](const std::string& name) {
+  }
+  bool inScope(const std::string& name) const {
+    const std::string &scope = ask_.scope, &account = ask_.account;
     const auto it = ledgers.find(name);
     if (it == ledgers.end() || it->second.root.empty()) return false;
     if (scope == "account") return it->second.guid == account;
     if (scope == "bank") return it->second.root != kCash;
     if (scope == "cash") return it->second.root == kCash;
     return true;
-  };
-  const auto passes = [&](const std::string& name) {
+  }
+  bool passes(const std::string& name) const {
+    const std::string &party = ask_.party, &group = ask_.group, &counter = ask_.counter;
     const auto it = ledgers.find(name);
     const LedgerInfo none;
     const LedgerInfo& l = it == ledgers.end() ? none : it->second;
@@ -172,9 +188,19 @@ Json answer(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwi
     if (counter == "expenses")
       return books.under(l.parent, "Direct Expenses") || books.under(l.parent, "Indirect Expenses");
     return true;
-  };
-  const bool filtered = !party.empty() || !group.empty() || (!counter.empty() && counter != "all");
+  }
 
+  const books_model::Books books;
+  std::map<std::string, LedgerInfo> ledgers;
+  Json moneyAccounts = Json::array();
+
+ private:
+  const CounterpartyAsk& ask_;
+};
+
+// The window's counting vouchers with their ledger lines, in the lines' order.
+std::vector<Voucher> counterpartyVouchers(pg_conn* conn, const CounterpartyAsk& ask) {
+  const std::string &company = ask.company, &from = ask.from, &to = ask.to;
   std::vector<Voucher> vouchers;
   std::string last;
   for (const TextRow& r : textRows(conn, kLinesSql, {company, from, to})) {
@@ -185,28 +211,45 @@ Json answer(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwi
     vouchers.back().lines.push_back({r[5].value_or(""), std::strtoll(r[6].value_or("0").c_str(), nullptr, 10)});
   }
 
+  return vouchers;
+}
+
+// Each voucher's money on the accounts in scope, allocated to its one counter-ledger (or a transfer's
+// amount); a voucher of several counter-ledgers is left unallocated, or excluded under a filter.
+struct CounterpartyAllocation {
   std::vector<Allocated> items;
   std::set<std::string> counterNames;
   Paise total = 0, unallocated = 0, excluded = 0;
   std::int64_t unallocatedCount = 0, excludedCount = 0;
-  Json rows = Json::array();
+};
+
+CounterpartyAllocation allocateCounterparties(const std::vector<Voucher>& vouchers, const CounterpartyAsk& ask,
+                                              const CounterpartyLedgers& L) {
+  const std::string &movement = ask.movement, &scope = ask.scope;
+  const bool in = ask.in;
+  const bool filtered = !ask.party.empty() || !ask.group.empty() || (!ask.counter.empty() && ask.counter != "all");
+  CounterpartyAllocation out;
+  std::vector<Allocated>& items = out.items;
+  std::set<std::string>& counterNames = out.counterNames;
+  Paise &total = out.total, &unallocated = out.unallocated, &excluded = out.excluded;
+  std::int64_t &unallocatedCount = out.unallocatedCount, &excludedCount = out.excludedCount;
   for (const Voucher& v : vouchers) {
     Paise scopeNet = 0;
     bool touches = false, onlyMoney = true;
     std::set<std::string> accounts;
     for (const Line& l : v.lines) {
-      const bool isMoney = !rootOf(l.ledger).empty();
+      const bool isMoney = !L.rootOf(l.ledger).empty();
       onlyMoney = onlyMoney && isMoney;
       if (isMoney && l.paise != 0) accounts.insert(l.ledger);
-      if (inScope(l.ledger)) scopeNet += l.paise, touches = true;
+      if (L.inScope(l.ledger)) scopeNet += l.paise, touches = true;
     }
     if (!touches) continue;
-    const bool internal = onlyMoney || books.baseType(v.type) == "Contra";
+    const bool internal = onlyMoney || L.books.baseType(v.type) == "Contra";
     if (movement == "internal") {
       if (!internal) continue;
       Paise moved = 0;
       for (const Line& l : v.lines)
-        if (l.paise < 0 && inScope(l.ledger) == in) moved -= l.paise;
+        if (l.paise < 0 && L.inScope(l.ledger) == in) moved -= l.paise;
       if (moved > 0) items.push_back({std::string(), moved, &v});
       continue;
     }
@@ -216,7 +259,7 @@ Json answer(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwi
     // The other side: lines off the company's accounts on the opposite side of the money.
     std::set<std::string> others;
     for (const Line& l : v.lines)
-      if (rootOf(l.ledger).empty() && (in ? l.paise > 0 : l.paise < 0)) others.insert(l.ledger);
+      if (L.rootOf(l.ledger).empty() && (in ? l.paise > 0 : l.paise < 0)) others.insert(l.ledger);
     for (const std::string& o : others) counterNames.insert(o);
     const bool several = others.size() != 1 || (scope == "account" && accounts.size() > 1);
     if (several) {
@@ -227,90 +270,113 @@ Json answer(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwi
       continue;
     }
     const std::string& ledger = *others.begin();
-    if (!passes(ledger)) continue;
+    if (!L.passes(ledger)) continue;
     total += amount;
     items.push_back({ledger, amount, &v});
   }
 
-  if (movement == "internal") {
-    // Account to account: the one paying and the one receiving account of each voucher.
-    std::map<std::pair<std::string, std::string>, std::vector<const Allocated*>> routes;
-    std::vector<std::pair<std::string, std::string>> order;
-    for (const Allocated& a : items) {
-      std::string payer, payee;
-      int payers = 0, payees = 0;
-      for (const Line& l : a.voucher->lines) {
-        if (rootOf(l.ledger).empty() || l.paise == 0) continue;
-        if (l.paise > 0)
-          payer = l.ledger, ++payers;
-        else
-          payee = l.ledger, ++payees;
-      }
-      const std::pair<std::string, std::string> key =
-          payers == 1 && payees == 1 ? std::make_pair(payer, payee) : std::make_pair(std::string(), a.voucher->guid);
-      if (!routes.count(key)) order.push_back(key);
-      routes[key].push_back(&a);
-      total += a.amount;
+  return out;
+}
+
+// Account to account: the one paying and the one receiving account of each voucher.
+Json internalRows(CounterpartyAllocation& alloc, CounterpartyLedgers& L) {
+  std::map<std::string, LedgerInfo>& ledgers = L.ledgers;
+  Json rows = Json::array();
+  std::map<std::pair<std::string, std::string>, std::vector<const Allocated*>> routes;
+  std::vector<std::pair<std::string, std::string>> order;
+  for (const Allocated& a : alloc.items) {
+    std::string payer, payee;
+    int payers = 0, payees = 0;
+    for (const Line& l : a.voucher->lines) {
+      if (L.rootOf(l.ledger).empty() || l.paise == 0) continue;
+      if (l.paise > 0)
+        payer = l.ledger, ++payers;
+      else
+        payee = l.ledger, ++payees;
     }
-    for (const auto& key : order) {
-      Paise sum = 0;
-      for (const Allocated* a : routes[key]) sum += a->amount;
-      Json row{{"amount", money(sum)}, {"group", nullptr}};
-      if (!key.first.empty()) {
-        row["from_ledger_guid"] = ledgers[key.first].guid;
-        row["from_ledger_name"] = key.first;
-        row["ledger_guid"] = ledgers[key.second].guid;
-        row["ledger_name"] = key.second;
-      } else {
-        row["ledger_guid"] = nullptr;
-        row["ledger_name"] = "Several accounts";
-        row["from_ledger_name"] = "Several accounts";
-      }
-      addMonthsAndEvents(row, routes[key]);
-      rows.push_back(std::move(row));
-    }
-  } else {
-    std::map<std::string, std::vector<const Allocated*>> byLedger;
-    for (const Allocated& a : items) byLedger[a.ledger].push_back(&a);
-    const auto ledgerRow = [&](const std::string& name) {
-      Paise sum = 0;
-      for (const Allocated* a : byLedger[name]) sum += a->amount;
-      const LedgerInfo& l = ledgers[name];
-      Json row{{"ledger_guid", l.guid}, {"ledger_name", name}, {"group", l.parent}, {"amount", money(sum)}};
-      addMonthsAndEvents(row, byLedger[name]);
-      return std::make_pair(sum, std::move(row));
-    };
-    const auto largestFirst = [](std::vector<std::pair<Paise, Json>>& v) {
-      std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    };
-    if (groupView) {
-      std::map<std::string, std::vector<std::pair<Paise, Json>>> byGroup;
-      for (const auto& [name, list] : byLedger) byGroup[ledgers[name].parent].push_back(ledgerRow(name));
-      std::vector<std::pair<Paise, Json>> groups;
-      for (auto& [g, list] : byGroup) {
-        largestFirst(list);
-        Paise sum = 0;
-        Json inner = Json::array();
-        for (auto& [p, row] : list) sum += p, inner.push_back(std::move(row));
-        groups.push_back({sum, Json{{"ledger_guid", nullptr},
-                                    {"ledger_name", g},
-                                    {"group", books.primaryGroup(g)},
-                                    {"amount", money(sum)},
-                                    {"ledgers", std::move(inner)}}});
-      }
-      largestFirst(groups);
-      for (auto& [p, row] : groups) rows.push_back(std::move(row));
-    } else {
-      std::vector<std::pair<Paise, Json>> list;
-      for (const auto& [name, l] : byLedger) list.push_back(ledgerRow(name));
-      largestFirst(list);
-      for (auto& [p, row] : list) rows.push_back(std::move(row));
-    }
+    const std::pair<std::string, std::string> key =
+        payers == 1 && payees == 1 ? std::make_pair(payer, payee) : std::make_pair(std::string(), a.voucher->guid);
+    if (!routes.count(key)) order.push_back(key);
+    routes[key].push_back(&a);
+    alloc.total += a.amount;
   }
+  for (const auto& key : order) {
+    Paise sum = 0;
+    for (const Allocated* a : routes[key]) sum += a->amount;
+    Json row{{"amount", money(sum)}, {"group", nullptr}};
+    if (!key.first.empty()) {
+      row["from_ledger_guid"] = ledgers[key.first].guid;
+      row["from_ledger_name"] = key.first;
+      row["ledger_guid"] = ledgers[key.second].guid;
+      row["ledger_name"] = key.second;
+    } else {
+      row["ledger_guid"] = nullptr;
+      row["ledger_name"] = "Several accounts";
+      row["from_ledger_name"] = "Several accounts";
+    }
+    addMonthsAndEvents(row, routes[key]);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// By counter-ledger, largest first, or by the ledgers' groups.
+Json counterpartyRows(const CounterpartyAllocation& alloc, CounterpartyLedgers& L, bool groupView) {
+  std::map<std::string, LedgerInfo>& ledgers = L.ledgers;
+  const books_model::Books& books = L.books;
+  Json rows = Json::array();
+  std::map<std::string, std::vector<const Allocated*>> byLedger;
+  for (const Allocated& a : alloc.items) byLedger[a.ledger].push_back(&a);
+  const auto ledgerRow = [&](const std::string& name) {
+    Paise sum = 0;
+    for (const Allocated* a : byLedger[name]) sum += a->amount;
+    const LedgerInfo& l = ledgers[name];
+    Json row{{"ledger_guid", l.guid}, {"ledger_name", name}, {"group", l.parent}, {"amount", money(sum)}};
+    addMonthsAndEvents(row, byLedger[name]);
+    return std::make_pair(sum, std::move(row));
+  };
+  const auto largestFirst = [](std::vector<std::pair<Paise, Json>>& v) {
+    std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  };
+  if (groupView) {
+    std::map<std::string, std::vector<std::pair<Paise, Json>>> byGroup;
+    for (const auto& [name, list] : byLedger) byGroup[ledgers[name].parent].push_back(ledgerRow(name));
+    std::vector<std::pair<Paise, Json>> groups;
+    for (auto& [g, list] : byGroup) {
+      largestFirst(list);
+      Paise sum = 0;
+      Json inner = Json::array();
+      for (auto& [p, row] : list) sum += p, inner.push_back(std::move(row));
+      groups.push_back({sum, Json{{"ledger_guid", nullptr},
+                                  {"ledger_name", g},
+                                  {"group", books.primaryGroup(g)},
+                                  {"amount", money(sum)},
+                                  {"ledgers", std::move(inner)}}});
+    }
+    largestFirst(groups);
+    for (auto& [p, row] : groups) rows.push_back(std::move(row));
+  } else {
+    std::vector<std::pair<Paise, Json>> list;
+    for (const auto& [name, l] : byLedger) list.push_back(ledgerRow(name));
+    largestFirst(list);
+    for (auto& [p, row] : list) rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+Json answer(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwitches& sw) {
+  const CounterpartyAsk ask = counterpartyAskOf(request);
+  const std::string &side = ask.side, &movement = ask.movement;
+  const bool in = ask.in;
+  CounterpartyLedgers L(conn, ask);
+  std::map<std::string, LedgerInfo>& ledgers = L.ledgers;
+  const std::vector<Voucher> vouchers = counterpartyVouchers(conn, ask);
+  CounterpartyAllocation alloc = allocateCounterparties(vouchers, ask, L);
+  Json rows = movement == "internal" ? internalRows(alloc, L) : counterpartyRows(alloc, L, ask.groupView);
 
   Json counterGroups = Json::array(), counterLedgers = Json::array();
   std::set<std::string> groupsSeen;
-  for (const std::string& name : counterNames) {
+  for (const std::string& name : alloc.counterNames) {
     const LedgerInfo& l = ledgers[name];
     if (groupsSeen.insert(l.parent).second) counterGroups.push_back(l.parent);
     counterLedgers.push_back({{"ledger_guid", l.guid}, {"ledger_name", name}, {"group", l.parent}});
@@ -328,13 +394,13 @@ Json answer(pg_conn* conn, const Json& request, const cloud_standin::CashBankSwi
               {"side", side},
               {"movement", movement},
               {"state", "available"},
-              {"total", money(total)},
+              {"total", money(alloc.total)},
               {"rows", std::move(rows)},
-              {"unallocated", money(unallocated)},
-              {"unallocated_vouchers", unallocatedCount},
-              {"excluded_unallocated", money(excluded)},
-              {"excluded_unallocated_vouchers", excludedCount},
-              {"money_accounts", std::move(moneyAccounts)},
+              {"unallocated", money(alloc.unallocated)},
+              {"unallocated_vouchers", alloc.unallocatedCount},
+              {"excluded_unallocated", money(alloc.excluded)},
+              {"excluded_unallocated_vouchers", alloc.excludedCount},
+              {"money_accounts", std::move(L.moneyAccounts)},
               {"counter_groups", std::move(counterGroups)},
               {"counter_ledgers", std::move(counterLedgers)},
               {"tags", {{"basis", "cash_bank_counterparty"}}},

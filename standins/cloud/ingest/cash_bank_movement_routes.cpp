@@ -25,15 +25,13 @@ using stored_rows::textRows;
 const char* const kLinesSql =
     "WITH scope AS (SELECT jsonb_array_elements_text($2::jsonb) AS name),"
     " money AS (SELECT jsonb_array_elements_text($5::jsonb) AS name),"
-    " v AS (SELECT key, voucher_day AS date FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-    "   AND voucher_day IS NOT NULL AND voucher_day >= $3 AND voucher_day <= $4)"
+    " v AS (SELECT key, voucher_day AS date FROM books_counting_vouchers($1, $3, $4))"
     " SELECT l.scope, v.date, coalesce(l.line_paise, 0)::text,"
     "   CASE WHEN l.line_ledger IN (SELECT name FROM scope) THEN 's'"
     "        WHEN l.line_ledger IN (SELECT name FROM money) THEN 'm' ELSE 'o' END"
-    " FROM ingest_rows l JOIN v ON v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "   AND l.scope IN (SELECT m.scope FROM ingest_rows m WHERE m.company_guid = $1"
-    "     AND m.tbl = 'voucher_ledger_entries' AND m.line_ledger IS NOT NULL AND m.line_ledger IN (SELECT name FROM scope))"
+    " FROM books_stored($1, 'voucher_ledger_entries') l JOIN v ON v.key = l.scope"
+    " WHERE l.scope IN (SELECT m.scope FROM books_stored($1, 'voucher_ledger_entries') m WHERE m.line_ledger IS NOT"
+    " NULL AND m.line_ledger IN (SELECT name FROM scope))"
     " ORDER BY v.date, l.scope, l.id";
 
 std::string moneyText(std::int64_t p) {
@@ -199,8 +197,8 @@ Json cashBankMonthlyMovement(pg_conn* conn, const Json& request, const CashBankS
   total.into(answer);
   // The span the books hold: a period past their end is covered in part.
   const std::string begins = booksBegin(conn, company);
-  const std::vector<TextRow> last = textRows(conn, "SELECT coalesce(max(voucher_day), '') FROM ingest_rows WHERE company_guid = $1"
-                                                   " AND tbl = 'vouchers' AND voucher_day IS NOT NULL", {company});
+  const std::vector<TextRow> last = textRows(conn, "SELECT coalesce(max(voucher_day), '') FROM"
+                                                   " books_counting_vouchers($1)", {company});
   const std::string ends = last.empty() ? std::string() : last.front()[0].value_or("");
   if (!begins.empty() && !ends.empty() && (from < begins || to > ends)) {
     answer["coverage_state"] = "partial";

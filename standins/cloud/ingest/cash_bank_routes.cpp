@@ -44,23 +44,21 @@ constexpr qint64 kMaxPeriodDays = 3660;
 // whole table, half a second on the large books for every balance and period check.
 const char* const kDailySql =
     "SELECT l.line_ledger, v.voucher_day, sum(coalesce(l.line_paise, 0))::text"
-    " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL"
+    " FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_counting_vouchers($1) v ON v.key = l.scope"
+    " WHERE l.line_ledger IS NOT NULL"
     "   AND l.line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb))"
-    "   AND v.voucher_day IS NOT NULL AND v.voucher_day <= $3 GROUP BY 1, 2";
+    "   AND v.voucher_day <= $3 GROUP BY 1, 2";
 
 // Every line of the period's counting vouchers that touch a money ledger, and whether it is one.
 const char* const kPeriodSql =
     "WITH money AS (SELECT jsonb_array_elements_text($2::jsonb) AS name),"
     // The counting vouchers' days and the money ledgers' lines come from the stored columns' indexes.
-    " v AS (SELECT key, voucher_day AS date FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-    "   AND voucher_day IS NOT NULL AND voucher_day >= $3 AND voucher_day <= $4)"
+    " v AS (SELECT key, voucher_day AS date FROM books_counting_vouchers($1, $3, $4))"
     " SELECT l.scope, v.date, l.line_ledger, coalesce(l.line_paise, " VELMORA_CB_PAISE("l") ")::text,"
     "   (l.line_ledger IN (SELECT name FROM money))::text"
-    " FROM ingest_rows l JOIN v ON v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "   AND l.scope IN (SELECT m.scope FROM ingest_rows m WHERE m.company_guid = $1"
-    "     AND m.tbl = 'voucher_ledger_entries' AND m.line_ledger IS NOT NULL AND m.line_ledger IN (SELECT name FROM money))"
+    " FROM books_stored($1, 'voucher_ledger_entries') l JOIN v ON v.key = l.scope"
+    " WHERE l.scope IN (SELECT m.scope FROM books_stored($1, 'voucher_ledger_entries') m WHERE m.line_ledger IS NOT"
+    " NULL AND m.line_ledger IN (SELECT name FROM money))"
     " ORDER BY v.date, l.scope, l.id";
 
 // The period's money in and out by day: each counting voucher's net on the money ledgers (a transfer
@@ -69,10 +67,10 @@ const char* const kPeriodSql =
 const char* const kPeriodByDaySql =
     "SELECT n.day, (-sum(least(n.net, 0)))::text, sum(greatest(n.net, 0))::text FROM ("
     " SELECT v.voucher_day AS day, sum(coalesce(l.line_paise, 0)) AS net"
-    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb)) AND l.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "  AND v.voucher_day >= $3 AND v.voucher_day <= $4"
+    " FROM books_counting_vouchers($1) v JOIN books_stored($1, 'voucher_ledger_entries') l ON l.line_ledger IS NOT"
+    " NULL AND"
+    " l.line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb)) AND l.scope = v.key"
+    " WHERE v.voucher_day >= $3 AND v.voucher_day <= $4"
     " GROUP BY v.key, v.voucher_day) n GROUP BY 1";
 
 #undef VELMORA_CB_PAISE
@@ -127,7 +125,7 @@ std::string booksBegin(pg_conn* conn, const std::string& company) {
       if (c >= '0' && c <= '9') begins += c;
   if (begins.size() == 8) return begins;
   const std::vector<TextRow> first =
-      textRows(conn, "SELECT coalesce(min(row->>'date'), '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'", {company});
+      textRows(conn, "SELECT coalesce(min(row->>'date'), '') FROM books_stored($1, 'vouchers')", {company});
   return first.empty() ? std::string() : first.front()[0].value_or("");
 }
 
@@ -150,12 +148,11 @@ std::vector<MoneyLedger> moneyLedgers(pg_conn* conn, const std::string& company,
   for (const TextRow& r : textRows(conn,
                                    "SELECT row->>'name', row->>'ledger_guid', row->>'parent',"
                                    " CASE WHEN jsonb_typeof(row->'opening_balance') = 'number'"
-                                   " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END,"
-                                   " coalesce(row->>'is_deleted', '') FROM ingest_rows WHERE company_guid = $1"
-                                   " AND tbl = 'ledgers' ORDER BY row->>'name', id",
+                                   " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END"
+                                   " FROM books_masters($1, 'ledgers') ORDER BY row->>'name', id",
                                    {company})) {
-    const std::string name = r[0].value_or(""), deleted = r[4].value_or("");
-    if (name.empty() || seen.count(name) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
+    const std::string name = r[0].value_or("");
+    if (name.empty() || seen.count(name)) continue;
     const std::string root = rootOf(r[2].value_or(""));
     if (std::find(roots.begin(), roots.end(), root) == roots.end()) continue;
     seen.insert(name);
@@ -530,8 +527,9 @@ Json cashBankDashboard(pg_conn* conn, const Json& request, const CashBankSwitche
   const cbr::PeriodRequest p = cbr::periodRequest(request);
   const std::vector<cbr::MoneyLedger> ledgers = cbr::periodLedgers(conn, p);
   std::map<std::string, std::pair<std::string, std::string>> parties;  // name -> guid, parent
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
-                                         " WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id", {p.company}))
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'ledger_guid',"
+                                                                   " row->>'parent' FROM books_stored($1, 'ledgers')"
+                                                                   " ORDER BY id", {p.company}))
     parties.emplace(r[0].value_or(""), std::make_pair(r[1].value_or(""), r[2].value_or("")));
 
   std::int64_t spent = 0, received = 0;

@@ -34,13 +34,11 @@ Json rupees(std::int64_t paise) { return Json(double(paise) / 100.0); }
 // joining it to each voucher type a row at a time, was most of the rankings' reads.
 const char* const kPartyReceiptsSql =
     "WITH t AS (SELECT name, voucher_class FROM books_voucher_types($1)),"
-    " v AS (SELECT key, voucher_party FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-    "  AND voucher_day IS NOT NULL AND voucher_day >= $2 AND voucher_day <= $3"
-    "  AND (voucher_type = ANY(ARRAY(SELECT name FROM t WHERE voucher_class = 'receipt'))"
+    " v AS (SELECT key, voucher_party FROM books_counting_vouchers($1, $2, $3) WHERE (voucher_type = ANY(ARRAY(SELECT name FROM t WHERE voucher_class = 'receipt'))"
     "   OR (books_voucher_class(coalesce(voucher_type, '')) = 'receipt'"
     "    AND NOT coalesce(voucher_type, '') = ANY(ARRAY(SELECT name FROM t)))))"
-    " SELECT v.voucher_party, sum(l.line_paise)::bigint::text FROM v JOIN ingest_rows l ON l.company_guid = $1"
-    "  AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL AND l.scope = v.key AND l.line_ledger = v.voucher_party"
+    " SELECT v.voucher_party, sum(l.line_paise)::bigint::text FROM v JOIN books_stored($1, 'voucher_ledger_entries')"
+    " l ON l.line_ledger IS NOT NULL AND l.scope = v.key AND l.line_ledger = v.voucher_party"
     " GROUP BY 1";
 
 const char* const kLedgersSql = "SELECT DISTINCT name, parent, ledger_guid FROM books_ledgers($1)";
@@ -50,14 +48,13 @@ const char* const kLedgersSql = "SELECT DISTINCT name, parent, ledger_guid FROM 
 // when its answer would count a sold item, and working out that whole answer (every purchase line of the
 // books, for the estimated costs) only to ask that took most of the analysis. By the party key's index.
 const char* const kTradedItemsSql =
-    "SELECT EXISTS (SELECT 1 FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
-    "  AND coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '') = $4"
+    "SELECT EXISTS (SELECT 1 FROM books_stored($1, 'vouchers') v LEFT JOIN books_voucher_types($1) t ON t.name ="
+    " v.row->>'voucher_type'"
+    " WHERE coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '') = $4"
     "  AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
     "  AND books_counts(v.row)"
     "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) IN ('sales', 'credit_note')"
-    "  AND EXISTS (SELECT 1 FROM ingest_rows i WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-    "   AND i.scope = v.key))::text";
+    "  AND EXISTS (SELECT 1 FROM books_stored($1, 'voucher_inventory_entries') i WHERE i.scope = v.key))::text";
 
 std::string dueDay(const BookBill& bill) {
   const int days = creditDays(bill.creditPeriod);

@@ -23,8 +23,7 @@ using stored_rows::TextRow;
 const char* const kBillsSql =
     "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), v.voucher_class,"
     " coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'reference', ''), coalesce(v.row->>'narration', ''),"
-    " coalesce((SELECT sum(l.line_paise) FROM ingest_rows l WHERE l.company_guid = $1 AND l.scope = v.key"
-    "   AND l.tbl = 'voucher_ledger_entries'"
+    " coalesce((SELECT sum(l.line_paise) FROM books_stored($1, 'voucher_ledger_entries') l WHERE l.scope = v.key"
     "   AND l.line_ledger = ANY($5::text[])), 0)::bigint::text"
     " FROM books_vouchers($1, $2, $3) v"
     " WHERE v.counts AND v.voucher_class IN ('sales', 'credit_note') AND coalesce(v.row->>'party_ledger_name', '') = $4"
@@ -36,8 +35,7 @@ const char* const kLinesSql =
     " round(abs(CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN (i.row->>'amount')::numeric ELSE 0 END) * 100)"
     "  ::bigint::text,"
     " coalesce(i.row->>'billed_qty', i.row->>'actual_qty', ''), coalesce(i.row->>'rate', '')"
-    " FROM books_vouchers($1, $2, $3) v JOIN ingest_rows i ON i.company_guid = $1"
-    "  AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
+    " FROM books_vouchers($1, $2, $3) v JOIN books_stored($1, 'voucher_inventory_entries') i ON i.scope = v.key"
     " WHERE v.counts AND v.voucher_class IN ('sales', 'credit_note') AND coalesce(v.row->>'party_ledger_name', '') = $4"
     " ORDER BY v.row->>'date', v.id, i.id";
 

@@ -623,6 +623,24 @@ Json customerDues(pg_conn* conn, const Json& request, BillJourneyCache* cache) {
               {"overlap_notice", "A bill due within a week can show in both Due now and Upcoming."}};
 }
 
+namespace {
+
+// An overdue bill of the payment speed's list, with its due-date journey and the voucher behind it.
+Json overdueBillRow(const cbr::Ask& a, const BookBill* b, const Json& journey, const Json& scope, const BillJourneyBuilder& journeys) {
+  const std::string due = journey.value("due_date", std::string());
+  Json j = cbr::billRow(a, *b, journeys);
+  j["voucher_scope"] = scope;
+  return Json{{"voucher_guid", b->voucherGuid}, {"voucher_number", b->voucherNumber}, {"reference", b->name},
+              {"bill_date", b->date}, {"date", b->date}, {"kind", b->opening ? "Opening bill" : "Sales bill"},
+              {"amount", cbr::rupees(b->remaining())}, {"named_the_bill", true}, {"customer_name", a.ledgerName},
+              {"due_date_journey", journey}, {"voucher_scope", scope}, {"journey", std::move(j)},
+              {"basis_label", journey.value("source_label", std::string())}, {"basis", journey.value("basis", std::string())},
+              {"effective_due_date", due}, {"overdue_from_date", addDays(due, 1)}, {"due_now_allowance_days", 0}};
+}
+
+}  // namespace
+
+
 Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* cache, const std::string& fingerprint) {
   cbr::Ask a;
   a.company = cbr::text(request, "company_guid");
@@ -664,26 +682,7 @@ Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* 
       }
       if (journey.value("status", std::string()) != "overdue") continue;
       overduePaise += b->remaining();
-      const std::string due = journey.value("due_date", std::string());
-      Json j = cbr::billRow(a, *b, journeys);
-      j["voucher_scope"] = scope;
-      overdueBills.push_back({{"voucher_guid", b->voucherGuid},
-                              {"voucher_number", b->voucherNumber},
-                              {"reference", b->name},
-                              {"bill_date", b->date},
-                              {"date", b->date},
-                              {"kind", b->opening ? "Opening bill" : "Sales bill"},
-                              {"amount", cbr::rupees(b->remaining())},
-                              {"named_the_bill", true},
-                              {"customer_name", a.ledgerName},
-                              {"due_date_journey", journey},
-                              {"voucher_scope", scope},
-                              {"journey", std::move(j)},
-                              {"basis_label", journey.value("source_label", std::string())},
-                              {"basis", journey.value("basis", std::string())},
-                              {"effective_due_date", due},
-                              {"overdue_from_date", addDays(due, 1)},
-                              {"due_now_allowance_days", 0}});
+      overdueBills.push_back(overdueBillRow(a, b, journey, scope, journeys));
       continue;
     }
     const std::string on = b->paidOn();

@@ -40,8 +40,8 @@ const char* const kLinesSql =
     " v.voucher_class, coalesce(v.row->>'reference', ''),"
     " sum(CASE WHEN l.line_paise < 0 THEN -l.line_paise ELSE 0 END)::bigint::text,"
     " sum(CASE WHEN l.line_paise > 0 THEN l.line_paise ELSE 0 END)::bigint::text"
-    " FROM ingest_rows l JOIN books_vouchers($1, '00000000', $3) v ON v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2 AND v.counts"
+    " FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_vouchers($1, '00000000', $3) v ON v.key = l.scope"
+    " WHERE l.line_ledger = $2 AND v.counts"
     " GROUP BY v.id, v.key, v.row, v.voucher_class ORDER BY v.row->>'date', v.id";
 
 const char* const kSalesLedgersSql =
@@ -50,7 +50,7 @@ const char* const kSalesLedgersSql =
 const char* const kLedgersSql = "SELECT DISTINCT name, parent FROM books_ledgers($1)";
 
 const char* const kBookDaysSql =
-    "SELECT min(row->>'date'), max(row->>'date') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'";
+    "SELECT min(row->>'date'), max(row->>'date') FROM books_stored($1, 'vouchers')";
 
 struct Ask {
   std::string company, ledgerGuid, ledgerName, from, to;
@@ -338,12 +338,13 @@ Json customerOverdueMovement(pg_conn* conn, const Json& request, const CustomerP
 const char* const kStretchSalesVouchersSql =
     "WITH t AS (SELECT name, base_type FROM books_voucher_types($1))"
     " SELECT v.key, v.voucher_party, (v.voucher_day >= $4 AND v.voucher_day <= $5)::text,"
-    "  (v.voucher_day >= $6 AND v.voucher_day <= $7)::text FROM ingest_rows v LEFT JOIN t ON t.name = v.voucher_type"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2"
+    "  (v.voucher_day >= $6 AND v.voucher_day <= $7)::text FROM books_counting_vouchers($1) v LEFT JOIN t ON t.name"
+    " = v.voucher_type"
+    " WHERE v.voucher_day >= $2"
     "  AND v.voucher_day <= $3 AND books_voucher_class(coalesce(t.base_type, v.voucher_type, '')) IN ('sales', 'credit_note')";
 const char* const kSalesLinesSql =
-    "SELECT scope, line_paise::text FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries'"
-    " AND line_ledger = ANY($2::text[]) AND scope IS NOT NULL";
+    "SELECT scope, line_paise::text FROM books_stored($1, 'voucher_ledger_entries') WHERE line_ledger ="
+    " ANY($2::text[]) AND scope IS NOT NULL";
 
 std::vector<VoucherSales> stretchSales(pg_conn* conn, const std::string& company, const std::string& fromYmd,
                                        const std::string& toYmd, const std::string& salesLedgers,

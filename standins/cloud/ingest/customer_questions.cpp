@@ -170,7 +170,7 @@ std::map<std::string, LedgerOf> ledgersOf(pg_conn* conn, const std::string& comp
   std::map<std::string, LedgerOf> out;
   stored_rows::eachRow(conn,
                        "SELECT coalesce(row->>'name', ''), coalesce(row->>'ledger_guid', ''), coalesce(row->>'parent', '')"
-                       " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id",
+                       " FROM books_stored($1, 'ledgers') ORDER BY id",
                        {company}, [&](const stored_rows::RowView& r) {
                          out[std::string(r.text(0))] = {std::string(r.text(1)), std::string(r.text(2))};
                        });
@@ -183,12 +183,10 @@ std::map<std::string, LedgerOf> ledgersOf(pg_conn* conn, const std::string& comp
 // of the planner's, which guesses a few dozen vouchers where there are tens of thousands, walks the lines
 // a voucher at a time.
 const char* const kSalesLinesSql =
-    "SELECT scope, line_paise::text FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries'"
-    " AND line_ledger IS NOT NULL AND line_ledger = ANY($2::text[]) AND scope IS NOT NULL";
+    "SELECT scope, line_paise::text FROM books_stored($1, 'voucher_ledger_entries') WHERE line_ledger IS NOT NULL AND"
+    " line_ledger = ANY($2::text[]) AND scope IS NOT NULL";
 const char* const kPartyVouchersSql =
-    "SELECT key, voucher_day, coalesce(voucher_type, ''), voucher_party FROM ingest_rows"
-    " WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day >= $2"
-    " AND voucher_day <= $3 AND voucher_party <> '' AND key IS NOT NULL";
+    "SELECT key, voucher_day, coalesce(voucher_type, ''), voucher_party FROM books_counting_vouchers($1, $2, $3) WHERE voucher_party <> '' AND key IS NOT NULL";
 
 Sales salesOfRows(pg_conn* conn, const std::string& company, const Period& p) {
   const books_model::Books books(conn, company);

@@ -132,21 +132,21 @@ std::string flatName(std::string name) {
 
 std::optional<Json> rowWithKey(pg_conn* conn, const std::string& company, const char* table, const std::string& key) {
   std::vector<Json> rows =
-      jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND key = $3", {company, table, key});
+      jsonRows(conn, "SELECT row FROM books_stored($1, $2) WHERE key = $3", {company, table, key});
   if (rows.empty()) return std::nullopt;
   return std::move(rows.front());
 }
 
 std::optional<Json> rowNamed(pg_conn* conn, const std::string& company, const char* table, const std::string& name) {
   std::vector<Json> rows = jsonRows(
-      conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND row->>'name' = $3 ORDER BY id LIMIT 1",
+      conn, "SELECT row FROM books_stored($1, $2) WHERE row->>'name' = $3 ORDER BY id LIMIT 1",
       {company, table, name});
   if (rows.empty()) return std::nullopt;
   return std::move(rows.front());
 }
 
 std::vector<Json> rowsUnder(pg_conn* conn, const std::string& company, const char* table, const std::string& scope) {
-  return jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope = $3 ORDER BY id",
+  return jsonRows(conn, "SELECT row FROM books_stored($1, $2) WHERE scope = $3 ORDER BY id",
                   {company, table, scope});
 }
 
@@ -221,9 +221,8 @@ Json settlementsOf(pg_conn* conn, const std::string& company, const std::string&
     for (const stored_rows::TextRow& r : textRows(
              conn,
              "SELECT " VELMORA_PAISE("b") "::text, v.row->>'date', v.row->>'voucher_type', v.row->>'voucher_number'"
-             " FROM ingest_rows b JOIN ingest_rows v ON v.company_guid = b.company_guid AND v.tbl = 'vouchers'"
-             " AND v.key = b.scope WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations'"
-             " AND b.row->>'ledger_name' = $2 AND b.row->>'bill_name' = $3 AND b.scope <> $4"
+             " FROM books_stored($1, 'voucher_bill_allocations') b JOIN books_stored($1, 'vouchers') v ON v.key ="
+             " b.scope WHERE b.row->>'ledger_name' = $2 AND b.row->>'bill_name' = $3 AND b.scope <> $4"
              " AND replace(lower(coalesce(b.row->>'bill_type','')), ' ', '') IN ('agstref', 'againstref')"
              " AND books_counts(v.row) ORDER BY v.row->>'date', v.id, b.id",
              {company, ledger, name, voucher}))
@@ -370,13 +369,13 @@ Json ledgerVouchers(pg_conn* conn, const Json& request, const DrilldownSwitches&
       "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.row->>'date' AS date, v.row->>'voucher_guid' AS guid,"
       "   v.row->>'voucher_number' AS number, v.row->>'voucher_type' AS type, v.row->>'narration' AS narration,"
       "   " VELMORA_PAISE("l") " AS paise"
-      " FROM ingest_rows l JOIN books_vouchers($1, $3, $4) v ON v.key = l.scope AND v.counts"
-      " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.row->>'ledger_name' = $2),"
+      " FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_vouchers($1, $3, $4) v ON v.key = l.scope AND"
+      " v.counts"
+      " WHERE l.row->>'ledger_name' = $2),"
       " kept AS (SELECT * FROM m ORDER BY date, vid, lid LIMIT $5::bigint),"
       // Per voucher kept, the first ledger on each side: one pass over their lines, narrowed before sorting.
       " lines AS MATERIALIZED (SELECT o.scope, o.id, o.row->>'ledger_name' AS name, " VELMORA_PAISE("o") " AS paise"
-      "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries'"
-      "   AND o.scope IN (SELECT scope FROM kept)),"
+      "   FROM books_stored($1, 'voucher_ledger_entries') o WHERE o.scope IN (SELECT scope FROM kept)),"
       " sides AS (SELECT scope, (array_agg(name ORDER BY id) FILTER (WHERE paise > 0))[1] AS credit,"
       "   (array_agg(name ORDER BY id) FILTER (WHERE paise < 0))[1] AS debit,"
       "   (array_agg(name ORDER BY id) FILTER (WHERE name IS DISTINCT FROM $2))[1] AS other"

@@ -37,7 +37,7 @@ using stored_rows::text;
 constexpr std::int64_t kMaxPageSize = 50;
 
 std::vector<Json> rowsOf(pg_conn* conn, const std::string& company, const char* table) {
-  return jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id", {company, table});
+  return jsonRows(conn, "SELECT row FROM books_stored($1, $2) ORDER BY id", {company, table});
 }
 
 std::string companyOf(const Json& body) {

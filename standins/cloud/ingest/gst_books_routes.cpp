@@ -106,21 +106,19 @@ std::string jsonList(const std::vector<std::string>& items) {
 
 // The year's counting vouchers of the given types, by day and GUID.
 const char* const kVouchersSql =
-    "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL"
-    " AND voucher_day >= $2 AND voucher_day <= $3 AND row->>'voucher_type' IN (SELECT jsonb_array_elements_text($4::jsonb))"
+    "SELECT row FROM books_counting_vouchers($1) WHERE voucher_day >= $2 AND voucher_day <= $3 AND"
+    " row->>'voucher_type' IN (SELECT jsonb_array_elements_text($4::jsonb))"
     " ORDER BY voucher_day, key LIMIT $5 OFFSET $6";
 const char* const kLinesSql =
     "SELECT jsonb_build_object('v', scope, 'l', row->>'ledger_name', 'a', row->'amount', 'p', row->'is_party_ledger')"
-    " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries'"
-    " AND scope IN (SELECT jsonb_array_elements_text($2::jsonb)) ORDER BY id";
+    " FROM books_stored($1, 'voucher_ledger_entries') WHERE scope IN (SELECT jsonb_array_elements_text($2::jsonb))"
+    " ORDER BY id";
 const char* const kBillsSql =
-    "SELECT jsonb_build_object('vg', b.scope, 'bn', b.row->>'bill_name') FROM ingest_rows v"
-    " JOIN ingest_rows b ON b.company_guid = v.company_guid AND b.tbl = 'voucher_bill_allocations' AND b.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    " AND v.voucher_day >= $2 AND v.voucher_day <= $3 ORDER BY v.voucher_day, v.key, b.id LIMIT 2000 OFFSET $4";
+    "SELECT jsonb_build_object('vg', b.scope, 'bn', b.row->>'bill_name') FROM books_counting_vouchers($1) v"
+    " JOIN books_stored($1, 'voucher_bill_allocations') b ON b.scope = v.key"
+    " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3 ORDER BY v.voucher_day, v.key, b.id LIMIT 2000 OFFSET $4";
 const char* const kYearSql =
-    "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL"
-    " AND voucher_day >= $2 AND voucher_day <= $3";
+    "SELECT row FROM books_counting_vouchers($1) WHERE voucher_day >= $2 AND voucher_day <= $3";
 
 double amountOf(const Json& v) { return v.is_number() ? v.get<double>() : 0; }
 
@@ -208,10 +206,9 @@ Json billReferences(pg_conn* conn, const Json& body) {
 // year back into the server to count them took seconds on a first read.
 const char* const kCensusSql =
     "WITH y AS (SELECT coalesce(row->>'voucher_type', '') AS vt, coalesce(row->>'party_gstin', '') <> '' AS gstin,"
-    "  coalesce(read_voucher, '') AS guid FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-    "  AND voucher_day IS NOT NULL AND voucher_day >= $2 AND voucher_day <= $3),"
-    " t AS (SELECT scope, sum(-coalesce(read_amount, 0)) AS tax FROM ingest_rows WHERE company_guid = $1"
-    "  AND tbl = 'voucher_ledger_entries' AND line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))"
+    "  coalesce(read_voucher, '') AS guid FROM books_counting_vouchers($1, $2, $3)),"
+    " t AS (SELECT scope, sum(-coalesce(read_amount, 0)) AS tax FROM books_stored($1, 'voucher_ledger_entries') WHERE"
+    " line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))"
     "  AND scope IN (SELECT guid FROM y) GROUP BY scope)"
     " SELECT y.vt, count(*)::text, (count(*) FILTER (WHERE y.gstin))::text, (count(*) FILTER (WHERE t.tax > 0.005))::text"
     " FROM y LEFT JOIN t ON t.scope = y.guid GROUP BY y.vt";

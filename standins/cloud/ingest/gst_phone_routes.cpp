@@ -298,6 +298,101 @@ namespace cloud_standin {
 
 using namespace gst_phone_rows;
 
+namespace {
+
+// "startDownload": a new download job for the GSTIN's years or months; the same tap sent again finds its own.
+Json startDownloadAnswer(const Call& c, GstPhoneCloud& state) {
+  const std::string gstin = member(c.body, "recipientGstin");
+  const std::string key = member(c.body, "idempotencyKey");
+  if (key.empty()) throw IngestRefusalError(400, "invalid_request", "idempotencyKey is required");
+  if (!registered(c, gstin)) throw IngestRefusalError(404, "registration_not_found", "This GSTIN is not registered for the company.");
+  if (!state.available) throw IngestRefusalError(409, "downloads_unavailable", state.unavailableReason);
+  // The same tap sent again finds its own job.
+  if (auto same = jobRow(stored_rows::textRows(
+          c.conn,
+          "SELECT job_id, recipient_gstin, start_key, code_key, job::text FROM gst_phone_jobs WHERE workspace = $1 "
+          "AND company_guid = $2 AND recipient_gstin = $3 AND start_key = $4",
+          {c.workspace, c.company, gstin, key})))
+    return Json{{"job", same->job}};
+  if (auto last = latestJob(c, gstin); last && active(last->job))
+    throw IngestRefusalError(409, "download_running", "A download is already running for this GSTIN.");
+  Json years = Json::array(), periods = Json::array();
+  QStringList wanted;
+  if (const auto p = c.body.find("periods"); p != c.body.end()) {
+    if (!p->is_array() || p->size() > kMaxPeriods) throw IngestRefusalError(400, "invalid_request", "periods must be a list of months");
+    for (const Json& e : *p) {
+      if (!e.is_string() || !validPeriod(e.get<std::string>()))
+        throw IngestRefusalError(400, "invalid_request", "A period must be six digits, month then year.");
+      wanted.push_back(QString::fromStdString(e.get<std::string>()));
+    }
+  }
+  if (const auto y = c.body.find("financialYears"); y != c.body.end() && y->is_array() && y->size() <= 20)
+    for (const Json& e : *y) {
+      if (!e.is_string() || !validFy(e.get<std::string>()))
+        throw IngestRefusalError(400, "invalid_request", "A financial year must read like 2024-25.");
+      years.push_back(e);
+      if (c.body.find("periods") == c.body.end())
+        wanted += gst_engine_standin::periodsOf(QString::fromStdString(e.get<std::string>()));
+    }
+  if (wanted.isEmpty()) throw IngestRefusalError(400, "invalid_request", "Name the years or months to download.");
+  for (const QString& p : wanted) periods.push_back(p.toStdString());
+  const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+  Json job{{"jobId", id}, {"state", "queued"}, {"otpPending", false}, {"progress", Json::object()},
+           {"outcomes", Json::array()}, {"error", ""}, {"asked", {{"financialYears", years}, {"periods", periods}}}};
+  command(c.conn,
+          "INSERT INTO gst_phone_jobs (job_id, workspace, company_guid, recipient_gstin, start_key, job) VALUES "
+          "($1, $2, $3, $4, $5, $6::jsonb)",
+          {id, c.workspace, c.company, gstin, key, job.dump()});
+  ++state.jobsStarted;
+  return Json{{"job", std::move(job)}};
+}
+
+// "submitDownloadOtp": the portal's code for a job waiting on it, compared and never kept.
+Json submitDownloadOtpAnswer(const Call& c, GstPhoneCloud& state) {
+  auto j = jobById(c, member(c.body, "jobId"));
+  if (!j) throw IngestRefusalError(404, "job_not_found", "This download is not known.");
+  const std::string key = member(c.body, "idempotencyKey");
+  if (!key.empty() && key == j->codeKey) return Json{{"job", j->job}};
+  if (j->job.value("state", "") != "awaiting_otp" || j->job.value("otpPending", false))
+    throw IngestRefusalError(409, "not_awaiting_otp", "This download is not waiting for a code.");
+  ++state.codesTried;
+  // Compared, never kept.
+  if (state.otp.empty() || member(c.body, "otp") != state.otp) {
+    j->job["error"] = "The GST portal did not accept that code. Check the SMS and type it again.";
+  } else {
+    j->job["error"] = "";
+    j->job["otpPending"] = true;
+    j->codeKey = key;
+  }
+  saveJob(c, *j);
+  return Json{{"job", j->job}};
+}
+
+// "getGstReconciliation": a financial year's books against its downloaded portal register, once the GST ledgers are settled.
+Json gstReconciliationAnswer(const Call& c, GstPhoneCloud& state) {
+  const std::string fy = member(c.body, "fy");
+  if (!validFy(fy)) throw IngestRefusalError(400, "invalid_request", "fy must read like 2024-25.");
+  const int start = std::stoi(fy.substr(0, 4));
+  if (member(c.body, "fromDate") != std::to_string(start) + "-04-01" ||
+      member(c.body, "toDate") != std::to_string(start + 1) + "-03-31")
+    throw IngestRefusalError(400, "invalid_request", "fromDate and toDate must be the first and last day of fy.");
+  if (!state.ledgersSettled || !state.ledgersSettled(c.workspace, c.company))
+    throw IngestRefusalError(409, "gst_ledgers_not_settled",
+                             "The server will not count this company's GST ledgers until the GST ledger questions "
+                             "are answered.");
+  const Json held = portalRegister(c, member(c.body, "recipientGstin"), fy, state);
+  if (!held.value("loaded", false) || held.at("documents").empty())
+    throw IngestRefusalError(409, "portal_register_empty",
+                             "FY " + fy + " has not been downloaded from the GST portal yet. Download it first.");
+  try {
+    return gstPhoneReconciliation(c.conn, c.company, fy, held);
+  } catch (const std::exception& e) {
+    throw IngestRefusalError(500, "reconciliation_failed", std::string("The reconciliation could not be worked out: ") + e.what());
+  }
+}
+
+}  // namespace
+
 void registerGstPhoneRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                             std::shared_ptr<GstPhoneCloud> state) {
   auto made = std::make_shared<bool>(false);
@@ -367,71 +462,9 @@ void registerGstPhoneRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
     return statusOf(c, member(c.body, "recipientGstin"), *state);
   });
 
-  route("/v1/gst/startDownload", WorkspaceRight::Sync, [state](const Call& c) {
-    const std::string gstin = member(c.body, "recipientGstin");
-    const std::string key = member(c.body, "idempotencyKey");
-    if (key.empty()) throw IngestRefusalError(400, "invalid_request", "idempotencyKey is required");
-    if (!registered(c, gstin)) throw IngestRefusalError(404, "registration_not_found", "This GSTIN is not registered for the company.");
-    if (!state->available) throw IngestRefusalError(409, "downloads_unavailable", state->unavailableReason);
-    // The same tap sent again finds its own job.
-    if (auto same = jobRow(stored_rows::textRows(
-            c.conn,
-            "SELECT job_id, recipient_gstin, start_key, code_key, job::text FROM gst_phone_jobs WHERE workspace = $1 "
-            "AND company_guid = $2 AND recipient_gstin = $3 AND start_key = $4",
-            {c.workspace, c.company, gstin, key})))
-      return Json{{"job", same->job}};
-    if (auto last = latestJob(c, gstin); last && active(last->job))
-      throw IngestRefusalError(409, "download_running", "A download is already running for this GSTIN.");
-    Json years = Json::array(), periods = Json::array();
-    QStringList wanted;
-    if (const auto p = c.body.find("periods"); p != c.body.end()) {
-      if (!p->is_array() || p->size() > kMaxPeriods) throw IngestRefusalError(400, "invalid_request", "periods must be a list of months");
-      for (const Json& e : *p) {
-        if (!e.is_string() || !validPeriod(e.get<std::string>()))
-          throw IngestRefusalError(400, "invalid_request", "A period must be six digits, month then year.");
-        wanted.push_back(QString::fromStdString(e.get<std::string>()));
-      }
-    }
-    if (const auto y = c.body.find("financialYears"); y != c.body.end() && y->is_array() && y->size() <= 20)
-      for (const Json& e : *y) {
-        if (!e.is_string() || !validFy(e.get<std::string>()))
-          throw IngestRefusalError(400, "invalid_request", "A financial year must read like 2024-25.");
-        years.push_back(e);
-        if (c.body.find("periods") == c.body.end())
-          wanted += gst_engine_standin::periodsOf(QString::fromStdString(e.get<std::string>()));
-      }
-    if (wanted.isEmpty()) throw IngestRefusalError(400, "invalid_request", "Name the years or months to download.");
-    for (const QString& p : wanted) periods.push_back(p.toStdString());
-    const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
-    Json job{{"jobId", id}, {"state", "queued"}, {"otpPending", false}, {"progress", Json::object()},
-             {"outcomes", Json::array()}, {"error", ""}, {"asked", {{"financialYears", years}, {"periods", periods}}}};
-    command(c.conn,
-            "INSERT INTO gst_phone_jobs (job_id, workspace, company_guid, recipient_gstin, start_key, job) VALUES "
-            "($1, $2, $3, $4, $5, $6::jsonb)",
-            {id, c.workspace, c.company, gstin, key, job.dump()});
-    ++state->jobsStarted;
-    return Json{{"job", std::move(job)}};
-  });
+  route("/v1/gst/startDownload", WorkspaceRight::Sync, [state](const Call& c) { return startDownloadAnswer(c, *state); });
 
-  route("/v1/gst/submitDownloadOtp", WorkspaceRight::Sync, [state](const Call& c) {
-    auto j = jobById(c, member(c.body, "jobId"));
-    if (!j) throw IngestRefusalError(404, "job_not_found", "This download is not known.");
-    const std::string key = member(c.body, "idempotencyKey");
-    if (!key.empty() && key == j->codeKey) return Json{{"job", j->job}};
-    if (j->job.value("state", "") != "awaiting_otp" || j->job.value("otpPending", false))
-      throw IngestRefusalError(409, "not_awaiting_otp", "This download is not waiting for a code.");
-    ++state->codesTried;
-    // Compared, never kept.
-    if (state->otp.empty() || member(c.body, "otp") != state->otp) {
-      j->job["error"] = "The GST portal did not accept that code. Check the SMS and type it again.";
-    } else {
-      j->job["error"] = "";
-      j->job["otpPending"] = true;
-      j->codeKey = key;
-    }
-    saveJob(c, *j);
-    return Json{{"job", j->job}};
-  });
+  route("/v1/gst/submitDownloadOtp", WorkspaceRight::Sync, [state](const Call& c) { return submitDownloadOtpAnswer(c, *state); });
 
   route("/v1/gst/cancelDownload", WorkspaceRight::Sync, [](const Call& c) {
     auto j = jobById(c, member(c.body, "jobId"));
@@ -449,27 +482,7 @@ void registerGstPhoneRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> 
     return portalRegister(c, member(c.body, "recipientGstin"), fy, *state);
   });
 
-  route("/v1/rpc/getGstReconciliation", WorkspaceRight::Read, [state](const Call& c) {
-    const std::string fy = member(c.body, "fy");
-    if (!validFy(fy)) throw IngestRefusalError(400, "invalid_request", "fy must read like 2024-25.");
-    const int start = std::stoi(fy.substr(0, 4));
-    if (member(c.body, "fromDate") != std::to_string(start) + "-04-01" ||
-        member(c.body, "toDate") != std::to_string(start + 1) + "-03-31")
-      throw IngestRefusalError(400, "invalid_request", "fromDate and toDate must be the first and last day of fy.");
-    if (!state->ledgersSettled || !state->ledgersSettled(c.workspace, c.company))
-      throw IngestRefusalError(409, "gst_ledgers_not_settled",
-                               "The server will not count this company's GST ledgers until the GST ledger questions "
-                               "are answered.");
-    const Json held = portalRegister(c, member(c.body, "recipientGstin"), fy, *state);
-    if (!held.value("loaded", false) || held.at("documents").empty())
-      throw IngestRefusalError(409, "portal_register_empty",
-                               "FY " + fy + " has not been downloaded from the GST portal yet. Download it first.");
-    try {
-      return gstPhoneReconciliation(c.conn, c.company, fy, held);
-    } catch (const std::exception& e) {
-      throw IngestRefusalError(500, "reconciliation_failed", std::string("The reconciliation could not be worked out: ") + e.what());
-    }
-  });
+  route("/v1/rpc/getGstReconciliation", WorkspaceRight::Read, [state](const Call& c) { return gstReconciliationAnswer(c, *state); });
 }
 
 void wireGstPhoneRouteFile(CloudStandin& s, CloudRoutes& r) {

@@ -52,11 +52,11 @@ std::string companyOf(const Json& request) {
 const char* const kDebtorsSql =
     "WITH tree(name) AS (SELECT DISTINCT start FROM books_group_chains($1) WHERE name = 'Sundry Debtors' OR reserved_name = 'Sundry Debtors'),"
     " ledgers AS (SELECT DISTINCT ON (l.row->>'name') l.row->>'name' AS name, " VELMORA_HOME_PAISE("l", "opening_balance")
-    "   AS opening FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'ledgers'"
-    "   AND (l.row->>'parent' = 'Sundry Debtors' OR l.row->>'parent' IN (SELECT name FROM tree)) ORDER BY l.row->>'name', l.id),"
+    "   AS opening FROM books_stored($1, 'ledgers') l WHERE (l.row->>'parent' = 'Sundry Debtors' OR l.row->>'parent'"
+    " IN (SELECT name FROM tree)) ORDER BY l.row->>'name', l.id),"
     " moved AS (SELECT coalesce(sum(" VELMORA_HOME_PAISE("e", "amount") "), 0) AS paise"
-    "   FROM ingest_rows e JOIN ingest_rows v ON v.company_guid = e.company_guid AND v.tbl = 'vouchers' AND v.key = e.scope"
-    "   WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.row->>'ledger_name' IN (SELECT name FROM ledgers)"
+    "   FROM books_stored($1, 'voucher_ledger_entries') e JOIN books_stored($1, 'vouchers') v ON v.key = e.scope"
+    "   WHERE e.row->>'ledger_name' IN (SELECT name FROM ledgers)"
     "     AND v.row->>'date' <= $2 AND books_counts(v.row))"
     " SELECT ((SELECT coalesce(sum(opening), 0) FROM ledgers) + (SELECT paise FROM moved))::bigint::text";
 
@@ -71,14 +71,13 @@ constexpr std::int64_t kMaxPageSize = 100;
 // The company's vouchers as they stand now: their count and the newest write among them. A sync that adds,
 // changes or removes a voucher moves it.
 const char* const kRevisionSql =
-    "SELECT count(*)::text || '-' || coalesce(max(xmin::text::bigint), 0)::text FROM ingest_rows"
-    " WHERE company_guid = $1 AND tbl = 'vouchers'";
+    "SELECT books_stored_mark($1, 'vouchers')";
 
 // The window's counting vouchers of the given types, newest voucher date first (then the latest stored
 // first), each with its party line's amount.
 const char* const kActivitySql =
-    "SELECT v.row::text, (SELECT l.row->>'amount' FROM ingest_rows l WHERE l.company_guid = $1"
-    "   AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key AND l.row->>'ledger_name' = v.row->>'party_ledger_name'"
+    "SELECT v.row::text, (SELECT l.row->>'amount' FROM books_stored($1, 'voucher_ledger_entries') l WHERE l.scope ="
+    " v.key AND l.row->>'ledger_name' = v.row->>'party_ledger_name'"
     "   ORDER BY l.id LIMIT 1)"
     " FROM books_vouchers($1, $2, $3) v WHERE v.counts"
     "   AND v.row->>'voucher_type' IN (SELECT jsonb_array_elements_text($4::jsonb))"

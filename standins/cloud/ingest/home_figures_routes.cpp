@@ -59,10 +59,10 @@ constexpr std::int64_t kMaxLimit = 500;
 // The largest net debit one counting voucher booked on one of the named ledgers.
 const char* const kLargestEntrySql =
     "SELECT l.line_ledger, (-sum(l.line_paise))::bigint::text"
-    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.line_ledger IS NOT NULL AND l.line_ledger = ANY($4::text[]) AND l.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    " FROM books_counting_vouchers($1) v JOIN books_stored($1, 'voucher_ledger_entries') l ON l.line_ledger IS NOT"
+    " NULL AND"
+    " l.line_ledger = ANY($4::text[]) AND l.scope = v.key"
+    " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3"
     " GROUP BY l.line_ledger, v.key ORDER BY sum(l.line_paise), l.line_ledger LIMIT 1";
 
 bool isYmd(const std::string& s) {
@@ -156,8 +156,7 @@ const std::map<std::string, Paise>& daysOf(const Flow& flow, const std::string& 
 // The day of the books' last counting voucher, from the index of their days.
 std::string booksEnd(pg_conn* conn, const std::string& company) {
   const auto rows = textRows(conn,
-                             "SELECT max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                             " AND voucher_day IS NOT NULL",
+                             "SELECT max(voucher_day) FROM books_counting_vouchers($1)",
                              {company});
   return rows.empty() ? std::string() : rows[0][0].value_or("");
 }

@@ -285,42 +285,272 @@ Json nullable(const Json& request, const char* key) {
   return v ? *v : Json(nullptr);
 }
 
-}  // namespace
+// What a payables call asks: the company and day, one supplier or band, the view, the clock the bills are aged
+// by and how payments are set against them, with the bands' edges.
+struct PayablesAsk {
+  std::string c, asOn, ledgerAsked, bandAsked, view;
+  bool dueClock = false, fifo = true;
+  std::vector<std::int64_t> edges;
+  std::vector<std::string> keys;
+  const HomeMoneySwitches* sw = nullptr;
 
-Json payablesDashboard(pg_conn* conn, const Json& request, const HomeMoneySwitches& sw) {
-  const std::string c = hm::company(request, "company_guid"), asOn = hm::ymd(request, "as_on");
-  const std::string ledgerAsked = hm::textOf(request, "ledger_guid"), bandAsked = hm::textOf(request, "band");
-  const std::string view = hm::textOf(request, "view").empty() ? "summary" : hm::textOf(request, "view");
+  // An open credit bill aged by the clock; an undated bill is "Date not recorded".
+  Aged age(const BookBill& b) const {
+    if (b.date.empty()) return {"Date not recorded", 0};
+    std::string from = b.date;
+    const int days = cloud_standin::creditDays(b.creditPeriod);
+    if (dueClock && days > 0) from = cloud_standin::addDays(b.date, days);
+    const std::int64_t a = cloud_standin::daysBetween(from, asOn);
+    if (dueClock && a < 0) return {"Not due", a};
+    return {bandOf(edges, keys, a), a};
+  }
+  Json money(std::int64_t paise) const {
+    if (!sw->payablesTextAmounts) return hm::rupees(paise);
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%s%lld.%02lld", paise < 0 ? "-" : "", (long long)(std::llabs(paise) / 100), (long long)(std::llabs(paise) % 100));
+    return std::string(buf);
+  }
+};
+
+PayablesAsk payablesAskOf(const Json& request, const HomeMoneySwitches& sw) {
+  PayablesAsk a;
+  a.c = hm::company(request, "company_guid");
+  a.asOn = hm::ymd(request, "as_on");
+  a.ledgerAsked = hm::textOf(request, "ledger_guid");
+  a.bandAsked = hm::textOf(request, "band");
+  a.view = hm::textOf(request, "view").empty() ? "summary" : hm::textOf(request, "view");
   const std::string clock = hm::textOf(request, "clock").empty() ? "bill_date" : hm::textOf(request, "clock");
   const std::string method = hm::textOf(request, "method").empty() ? "fifo_adjusted" : hm::textOf(request, "method");
-  if (view != "summary" && view != "entries") throw IngestRefusalError(400, "invalid_request", "view must be summary or entries");
+  if (a.view != "summary" && a.view != "entries") throw IngestRefusalError(400, "invalid_request", "view must be summary or entries");
   if (clock != "bill_date" && clock != "due_date") throw IngestRefusalError(400, "invalid_request", "clock must be bill_date or due_date");
   if (method != "fifo_adjusted" && method != "tally_references")
     throw IngestRefusalError(400, "invalid_request", "method must be fifo_adjusted or tally_references");
-  const std::vector<std::int64_t> edges = edgesOf(request);
-  const std::vector<std::string> keys = bandKeys(edges);
-  const bool dueClock = clock == "due_date", fifo = method == "fifo_adjusted";
+  a.edges = edgesOf(request);
+  a.keys = bandKeys(a.edges);
+  a.dueClock = clock == "due_date";
+  a.fifo = method == "fifo_adjusted";
+  a.sw = &sw;
+  return a;
+}
+
+// The suppliers (ledgers under Sundry Creditors) with their closings, most owed first, and each one's debits.
+struct PayableParties {
+  std::vector<hm::Party> parties;
+  std::map<std::string, std::int64_t> debits;
+};
+
+PayableParties payableParties(pg_conn* conn, const PayablesAsk& ask) {
+  PayableParties pp;
+  std::vector<hm::Party>& parties = pp.parties;
+  books_model::refuseGroupLoop(conn, ask.c);
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kClosingsAndDebitsSql, {ask.c, ask.asOn, "Sundry Creditors"})) {
+    parties.push_back({r[0].value_or(""), r[1].value_or(""), std::strtoll(r[2].value_or("0").c_str(), nullptr, 10)});
+    pp.debits[r[0].value_or("")] = std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
+  }
+  if (!ask.ledgerAsked.empty())
+    parties.erase(std::remove_if(parties.begin(), parties.end(), [&](const hm::Party& p) { return p.guid != ask.ledgerAsked; }), parties.end());
+  std::sort(parties.begin(), parties.end(), [](const hm::Party& a, const hm::Party& b) {
+    return a.paise != b.paise ? a.paise > b.paise : a.name < b.name;  // most owed (credit, positive) first
+  });
+  return pp;
+}
+
+// Every open credit bill in its band, by supplier and in all; the bands shown in their order.
+struct PayableSupplier {
+  std::map<std::string, std::int64_t> paise, counts;
+  std::int64_t gross = 0, settledOnBills = 0;
+};
+struct PayableBands {
+  std::map<std::string, PayableSupplier> bySupplier;
+  std::map<std::string, std::int64_t> bandPaise, bandCounts, bandCreditDays;
+  std::int64_t gross = 0;
+  std::vector<std::string> shown;
+};
+
+PayableBands payableBands(const BillBook& book, const PayablesAsk& ask) {
+  PayableBands pb;
+  for (const BookBill& b : book.bills()) {
+    if (b.debit) continue;
+    PayableSupplier& s = pb.bySupplier[b.ledgerName];
+    s.settledOnBills += b.paise - b.remaining();
+    const std::int64_t open = b.remaining();
+    if (open <= 0) continue;
+    const Aged a = ask.age(b);
+    s.paise[a.band] += open;
+    s.counts[a.band] += 1;
+    s.gross += open;
+    pb.bandPaise[a.band] += open;
+    pb.bandCounts[a.band] += 1;
+    if (cloud_standin::creditDays(b.creditPeriod) > 0) pb.bandCreditDays[a.band] += 1;
+    pb.gross += open;
+  }
+  if (ask.dueClock) pb.shown.push_back("Not due");
+  pb.shown.insert(pb.shown.end(), ask.keys.begin(), ask.keys.end());
+  if (pb.bandCounts.count("Date not recorded")) pb.shown.push_back("Date not recorded");
+  return pb;
+}
+
+// Each supplier's export row with how its bills tie to its closing, and the suppliers of each column.
+struct PayableRows {
+  Json exportRows = Json::array(), aged = Json::array(), nil = Json::array(), favour = Json::array(), other = Json::array();
+  std::int64_t unappliedAll = 0, differenceAll = 0, notTied = 0;
+};
+
+PayableRows payableRows(const PayablesAsk& ask, PayableParties& pp, PayableBands& pb) {
+  PayableRows out;
+  for (const hm::Party& p : pp.parties) {
+    const PayableSupplier& s = pb.bySupplier[p.name];
+    const std::int64_t unapplied = std::max<std::int64_t>(0, pp.debits[p.name] - s.settledOnBills);
+    const std::int64_t difference = s.gross - unapplied - p.paise;
+    out.unappliedAll += unapplied;
+    out.differenceAll += difference;
+    if (difference != 0) ++out.notTied;
+    Json counts = Json::object(), amounts = Json::object();
+    for (const std::string& k : pb.shown) {
+      const auto n = s.counts.find(k);
+      counts[k] = n == s.counts.end() ? 0 : n->second;
+      const auto a = s.paise.find(k);
+      amounts[k] = ask.money(a == s.paise.end() ? 0 : a->second);
+    }
+    out.exportRows.push_back({{"company_guid", ask.c}, {"ledger_guid", p.guid}, {"supplier", p.name}, {"band_counts", counts},
+                              {"band_amounts", amounts}, {"gross_open_bills", ask.money(s.gross)}, {"amount", ask.money(p.paise)},
+                              {"unapplied_payments", ask.money(unapplied)}, {"settled", p.paise <= 0}, {"ties", difference == 0},
+                              {"difference", ask.money(difference)}});
+    (s.gross > 0 ? out.aged : p.paise == 0 ? out.nil : out.other).push_back(p.guid);
+    if (unapplied > 0) out.favour.push_back(p.guid);  // the suppliers behind the money not set against a bill
+  }
+  if (ask.sw->payablesOtherSupplierRow && !out.exportRows.empty()) out.exportRows.front()["ledger_guid"] = "another-supplier";
+  return out;
+}
+
+// The ageing's totals: each band's amount and count, how many carry credit days, and how the bills tie.
+Json payableTotals(const PayablesAsk& ask, PayableBands& pb, PayableRows& rows, std::int64_t owe, std::int64_t paid) {
+  Json bands = Json::array(), amounts = Json::object(), counts = Json::object(), creditCounts = Json::object(),
+       creditLines = Json::object();
+  std::map<std::string, std::int64_t> &bandPaise = pb.bandPaise, &bandCounts = pb.bandCounts, &bandCreditDays = pb.bandCreditDays;
+  for (const std::string& k : pb.shown) {
+    bands.push_back(k);
+    amounts[k] = ask.money(bandPaise[k]);
+    counts[k] = bandCounts[k];
+    creditCounts[k] = bandCreditDays[k];
+    if (bandCounts[k] > 0 && k != "Date not recorded")
+      creditLines[k] = std::to_string(bandCreditDays[k]) + " of " + std::to_string(bandCounts[k]) +
+                       (bandCounts[k] == 1 ? " bill carries" : " bills carry") + " credit days in Tally";
+  }
+  const bool fifo = ask.fifo, dueClock = ask.dueClock;
+  return Json{{"bands", bands}, {"band_amounts", amounts}, {"band_counts", counts},
+              {"band_labels", {{"Date not recorded", "Date not recorded"}}},
+              {"band_credit_days_counts", creditCounts}, {"band_credit_days_lines", creditLines},
+              {"gross_open_bills", ask.money(pb.gross)}, {"unapplied_payments", ask.money(rows.unappliedAll)},
+              {"amount", ask.money(owe - paid)}, {"difference", ask.money(rows.differenceAll)},
+              {"parties_that_do_not_tie", rows.notTied},
+              {"method", fifo ? "fifoAdjusted" : "tallyReferences"}, {"method_used", fifo ? "fifoAdjusted" : "tallyReferences"},
+              {"clock", dueClock ? "dueDate" : "billDate"},
+              {"method_note", fifo ? "Payments on account are set against the oldest open bills."
+                                   : "Bills as Tally links them; payments on account stay unapplied."},
+              {"column_view", {{"aged_ledger_guids", rows.aged}, {"nil_ledger_guids", rows.nil}, {"in_favour_ledger_guids", rows.favour},
+                               {"other_ledger_guids", rows.other}}}};
+}
+
+// His bills as Tally's own references leave them, beside these figures.
+void putTallyOpenItems(Json& totals, pg_conn* conn, const PayablesAsk& ask, const std::string& oneName, std::int64_t gross) {
+  const BillBook tally = BillBook::readLedgers(conn, ask.c, ask.asOn, {oneName}, false);
+  Json items = Json::array();
+  std::int64_t tallyOpen = 0;
+  for (const BookBill& b : tally.bills()) {
+    if (b.remaining() <= 0) continue;
+    if (!b.debit) tallyOpen += b.remaining();
+    items.push_back({{"side", b.debit ? "favour" : "open"}, {"line", "Bill " + b.name + " · " + json::toStd(json::textForm(ask.money(b.remaining())))}});
+  }
+  totals["tally_open_items"] = items;
+  // Lines the page shows: a warning when Tally's own references leave another amount open, else the match.
+  const std::string tallyText = "₹" + json::toStd(json::textForm(ask.money(tallyOpen)));
+  totals["tally_open_check"] = tallyOpen == gross ? std::string()
+                                                  : "Tally's own bill references leave " + tallyText + " open; these figures set his payments against his bills.";
+  totals["tally_open_match"] = tallyOpen == gross ? "Tally's own bill references leave the same " + tallyText + " open." : std::string();
+  totals["tally_open_line"] = "Tally shows " + std::to_string(items.size()) + (items.size() == 1 ? " open item" : " open items") + " for him";
+}
+
+// The bills of the band asked (every open bill without one), by supplier, largest first; one supplier's with
+// their due-date journeys and what stands unapplied.
+Json payableEntries(pg_conn* conn, const PayablesAsk& ask, PayableParties& pp, PayableBands& pb, const BillBook& book,
+                    const std::string& oneName) {
+  const std::string& c = ask.c;
+  const std::string &asOn = ask.asOn, &bandAsked = ask.bandAsked;
+  const bool dueClock = ask.dueClock;
+  const std::vector<hm::Party>& parties = pp.parties;
+  std::shared_ptr<BillJourneyBuilder> journeys;
+  if (!oneName.empty()) journeys = std::make_shared<BillJourneyBuilder>(std::move(BillJourneyBuilder::forLedger(conn, c, oneName, {asOn}).front()));
+  std::map<std::string, std::string> guidOf;
+  for (const hm::Party& p : parties) guidOf[p.name] = p.guid;
+  std::map<std::string, Json> billsOf;
+  std::map<std::string, std::int64_t> paiseOf;
+  std::int64_t selected = 0, selectedBills = 0;
+  for (const BookBill& b : book.bills()) {
+    if (b.debit || b.remaining() <= 0 || !guidOf.count(b.ledgerName)) continue;
+    const Aged a = ask.age(b);
+    if (!bandAsked.empty() && a.band != bandAsked) continue;
+    const std::int64_t billAge = b.date.empty() ? 0 : cloud_standin::daysBetween(b.date, asOn);
+    Json bill{{"company_guid", c}, {"ledger_guid", guidOf[b.ledgerName]}, {"tally_reference", b.name},
+              {"voucher_guid", b.voucherGuid}, {"voucher_number", b.voucherNumber}, {"bill_date", b.date},
+              {"bill_age_days", billAge}, {"amount", ask.money(b.remaining())},
+              {"credit_source", cloud_standin::creditDays(b.creditPeriod) > 0 ? "bill" : "none"},
+              {"age_words", b.date.empty() ? std::string("No bill date")
+                            : dueClock && a.age < 0 ? "Due in " + std::to_string(-a.age) + (a.age == -1 ? " day" : " days")
+                            : std::to_string(dueClock ? a.age : billAge) + (dueClock ? " days past the due date" : " days since the bill date")}};
+    if (journeys) bill["due_date_journey"] = journeys->journey(b.ledgerName, b.name);
+    billsOf[b.ledgerName].push_back(std::move(bill));
+    paiseOf[b.ledgerName] += b.remaining();
+    selected += b.remaining();
+    ++selectedBills;
+  }
+  Json bandSuppliers = Json::array(), bills = Json::array();
+  std::vector<std::pair<std::string, std::int64_t>> order(paiseOf.begin(), paiseOf.end());
+  std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.second > b.second; });
+  for (const auto& [name, paise] : order) {
+    if (!bandAsked.empty())
+      bandSuppliers.push_back({{"company_guid", c}, {"ledger_guid", guidOf[name]}, {"supplier", name}, {"amount", ask.money(paise)},
+                               {"bill_count", std::int64_t(billsOf[name].size())},
+                               {"drill", {{"selected_ageing_band", ask.sw->payablesOtherBandDrill ? "another band" : bandAsked},
+                                          {"ledger_guid", guidOf[name]}}},
+                               {"bills", billsOf[name]}});
+    if (!oneName.empty())
+      for (Json& b : billsOf[name]) bills.push_back(std::move(b));
+  }
+  Json entries{{"state", "available"},
+               {"selection_totals", {{"amount", ask.money(selected)}, {"bill_count", selectedBills},
+                                     {"supplier_count", std::int64_t(order.size())}}},
+               {"band_suppliers", std::move(bandSuppliers)}};
+  if (!oneName.empty()) {
+    const hm::Party& p = parties.front();
+    const std::int64_t unapplied = std::max<std::int64_t>(0, pp.debits[p.name] - pb.bySupplier[p.name].settledOnBills);
+    // His rows as the entries page reads them.
+    entries["export_rows"] = bills;
+    entries["bills"] = std::move(bills);
+    entries["supplier"] = p.name;
+    entries["unapplied_payments"] = ask.money(unapplied);
+    entries["supplier_settled"] = p.paise <= 0;
+  }
+  return entries;
+}
+
+}  // namespace
+
+Json payablesDashboard(pg_conn* conn, const Json& request, const HomeMoneySwitches& sw) {
+  const PayablesAsk ask = payablesAskOf(request, sw);
+  const std::string& c = ask.c;
+  const std::string& asOn = ask.asOn;
   Json scope{{"company_guid", c}, {"as_on", asOn}};
   for (const char* k : {"ledger_guid", "view", "band", "method", "clock"}) scope[k] = nullable(request, k);
   if (json::find(request, "ageing_edges")) scope["ageing_edges"] = nullable(request, "ageing_edges");
   const Json zero{{"question_id", "payables.position"}, {"state", "zero"}, {"scope", scope}};
 
-  std::vector<hm::Party> parties;
-  std::map<std::string, std::int64_t> debits;
-  books_model::refuseGroupLoop(conn, c);
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kClosingsAndDebitsSql, {c, asOn, "Sundry Creditors"})) {
-    parties.push_back({r[0].value_or(""), r[1].value_or(""), std::strtoll(r[2].value_or("0").c_str(), nullptr, 10)});
-    debits[r[0].value_or("")] = std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
-  }
-  if (!ledgerAsked.empty())
-    parties.erase(std::remove_if(parties.begin(), parties.end(), [&](const hm::Party& p) { return p.guid != ledgerAsked; }), parties.end());
-  std::sort(parties.begin(), parties.end(), [](const hm::Party& a, const hm::Party& b) {
-    return a.paise != b.paise ? a.paise > b.paise : a.name < b.name;  // most owed (credit, positive) first
-  });
-  const std::string oneName = !ledgerAsked.empty() && !parties.empty() ? parties.front().name : std::string();
+  PayableParties pp = payableParties(conn, ask);
+  const std::vector<hm::Party>& parties = pp.parties;
+  const std::string oneName = !ask.ledgerAsked.empty() && !parties.empty() ? parties.front().name : std::string();
   std::vector<std::string> names;
   for (const hm::Party& p : parties) names.push_back(p.name);
-  const BillBook book = BillBook::readLedgers(conn, c, asOn, names, fifo);
+  const BillBook book = BillBook::readLedgers(conn, c, asOn, names, ask.fifo);
   const auto oldest = hm::oldestOpen(book, false);
 
   Json owed = Json::array(), overpaid = Json::array();
@@ -339,115 +569,10 @@ Json payablesDashboard(pg_conn* conn, const Json& request, const HomeMoneySwitch
     }
   if (sw.payablesZero || (owe == 0 && paid == 0)) return zero;
 
-  // Every open credit bill aged by the clock; an undated bill is "Date not recorded".
-  const auto age = [&](const BookBill& b) -> Aged {
-    if (b.date.empty()) return {"Date not recorded", 0};
-    std::string from = b.date;
-    const int days = cloud_standin::creditDays(b.creditPeriod);
-    if (dueClock && days > 0) from = cloud_standin::addDays(b.date, days);
-    const std::int64_t a = cloud_standin::daysBetween(from, asOn);
-    if (dueClock && a < 0) return {"Not due", a};
-    return {bandOf(edges, keys, a), a};
-  };
-  const auto money = [&](std::int64_t paise) -> Json {
-    if (!sw.payablesTextAmounts) return hm::rupees(paise);
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%s%lld.%02lld", paise < 0 ? "-" : "", (long long)(std::llabs(paise) / 100), (long long)(std::llabs(paise) % 100));
-    return std::string(buf);
-  };
-  struct Supplier {
-    std::map<std::string, std::int64_t> paise, counts;
-    std::int64_t gross = 0, settledOnBills = 0;
-  };
-  std::map<std::string, Supplier> bySupplier;
-  std::map<std::string, std::int64_t> bandPaise, bandCounts, bandCreditDays;
-  std::int64_t gross = 0;
-  for (const BookBill& b : book.bills()) {
-    if (b.debit) continue;
-    Supplier& s = bySupplier[b.ledgerName];
-    s.settledOnBills += b.paise - b.remaining();
-    const std::int64_t open = b.remaining();
-    if (open <= 0) continue;
-    const Aged a = age(b);
-    s.paise[a.band] += open;
-    s.counts[a.band] += 1;
-    s.gross += open;
-    bandPaise[a.band] += open;
-    bandCounts[a.band] += 1;
-    if (cloud_standin::creditDays(b.creditPeriod) > 0) bandCreditDays[a.band] += 1;
-    gross += open;
-  }
-  std::vector<std::string> shown;
-  if (dueClock) shown.push_back("Not due");
-  shown.insert(shown.end(), keys.begin(), keys.end());
-  if (bandCounts.count("Date not recorded")) shown.push_back("Date not recorded");
-
-  Json exportRows = Json::array(), aged = Json::array(), nil = Json::array(), favour = Json::array(), other = Json::array();
-  std::int64_t unappliedAll = 0, differenceAll = 0, notTied = 0;
-  for (const hm::Party& p : parties) {
-    const Supplier& s = bySupplier[p.name];
-    const std::int64_t unapplied = std::max<std::int64_t>(0, debits[p.name] - s.settledOnBills);
-    const std::int64_t difference = s.gross - unapplied - p.paise;
-    unappliedAll += unapplied;
-    differenceAll += difference;
-    if (difference != 0) ++notTied;
-    Json counts = Json::object(), amounts = Json::object();
-    for (const std::string& k : shown) {
-      const auto n = s.counts.find(k);
-      counts[k] = n == s.counts.end() ? 0 : n->second;
-      const auto a = s.paise.find(k);
-      amounts[k] = money(a == s.paise.end() ? 0 : a->second);
-    }
-    exportRows.push_back({{"company_guid", c}, {"ledger_guid", p.guid}, {"supplier", p.name}, {"band_counts", counts},
-                          {"band_amounts", amounts}, {"gross_open_bills", money(s.gross)}, {"amount", money(p.paise)},
-                          {"unapplied_payments", money(unapplied)}, {"settled", p.paise <= 0}, {"ties", difference == 0},
-                          {"difference", money(difference)}});
-    (s.gross > 0 ? aged : p.paise == 0 ? nil : other).push_back(p.guid);
-    if (unapplied > 0) favour.push_back(p.guid);  // the suppliers behind the money not set against a bill
-  }
-  if (sw.payablesOtherSupplierRow && !exportRows.empty()) exportRows.front()["ledger_guid"] = "another-supplier";
-
-  Json bands = Json::array(), amounts = Json::object(), counts = Json::object(), creditCounts = Json::object(),
-       creditLines = Json::object();
-  for (const std::string& k : shown) {
-    bands.push_back(k);
-    amounts[k] = money(bandPaise[k]);
-    counts[k] = bandCounts[k];
-    creditCounts[k] = bandCreditDays[k];
-    if (bandCounts[k] > 0 && k != "Date not recorded")
-      creditLines[k] = std::to_string(bandCreditDays[k]) + " of " + std::to_string(bandCounts[k]) +
-                       (bandCounts[k] == 1 ? " bill carries" : " bills carry") + " credit days in Tally";
-  }
-  Json totals{{"bands", bands}, {"band_amounts", amounts}, {"band_counts", counts},
-              {"band_labels", {{"Date not recorded", "Date not recorded"}}},
-              {"band_credit_days_counts", creditCounts}, {"band_credit_days_lines", creditLines},
-              {"gross_open_bills", money(gross)}, {"unapplied_payments", money(unappliedAll)},
-              {"amount", money(owe - paid)}, {"difference", money(differenceAll)},
-              {"parties_that_do_not_tie", notTied},
-              {"method", fifo ? "fifoAdjusted" : "tallyReferences"}, {"method_used", fifo ? "fifoAdjusted" : "tallyReferences"},
-              {"clock", dueClock ? "dueDate" : "billDate"},
-              {"method_note", fifo ? "Payments on account are set against the oldest open bills."
-                                   : "Bills as Tally links them; payments on account stay unapplied."},
-              {"column_view", {{"aged_ledger_guids", aged}, {"nil_ledger_guids", nil}, {"in_favour_ledger_guids", favour},
-                               {"other_ledger_guids", other}}}};
-  if (!ledgerAsked.empty() && !parties.empty()) {
-    // His bills as Tally's own references leave them, beside these figures.
-    const BillBook tally = BillBook::readLedgers(conn, c, asOn, {oneName}, false);
-    Json items = Json::array();
-    std::int64_t tallyOpen = 0;
-    for (const BookBill& b : tally.bills()) {
-      if (b.remaining() <= 0) continue;
-      if (!b.debit) tallyOpen += b.remaining();
-      items.push_back({{"side", b.debit ? "favour" : "open"}, {"line", "Bill " + b.name + " · " + json::toStd(json::textForm(money(b.remaining())))}});
-    }
-    totals["tally_open_items"] = items;
-    // Lines the page shows: a warning when Tally's own references leave another amount open, else the match.
-    const std::string tallyText = "₹" + json::toStd(json::textForm(money(tallyOpen)));
-    totals["tally_open_check"] = tallyOpen == gross ? std::string()
-                                                    : "Tally's own bill references leave " + tallyText + " open; these figures set his payments against his bills.";
-    totals["tally_open_match"] = tallyOpen == gross ? "Tally's own bill references leave the same " + tallyText + " open." : std::string();
-    totals["tally_open_line"] = "Tally shows " + std::to_string(items.size()) + (items.size() == 1 ? " open item" : " open items") + " for him";
-  }
+  PayableBands pb = payableBands(book, ask);
+  PayableRows rows = payableRows(ask, pp, pb);
+  Json totals = payableTotals(ask, pb, rows, owe, paid);
+  if (!ask.ledgerAsked.empty() && !parties.empty()) putTallyOpenItems(totals, conn, ask, oneName, pb.gross);
 
   const std::int64_t owedCount = std::int64_t(owed.size()), overpaidCount = std::int64_t(overpaid.size());
   Json reply{{"question_id", "payables.position"}, {"state", sw.payablesPartialNoAgeing ? "partial" : "available"}, {"scope", scope},
@@ -455,68 +580,14 @@ Json payablesDashboard(pg_conn* conn, const Json& request, const HomeMoneySwitch
              {"field_info", {{"total_owed", {{"info", "What the firm owes its suppliers: the credit balances of Sundry Creditors."}}},
                              {"supplier_overpaid_total", {{"info", "Suppliers' accounts in the firm's favour: their debit balances."}}},
                              {"ageing", {{"info", "Open bills put in bands by the clock chosen; unapplied payments are shown apart."}}}}},
-             {"position", {{"totals", {{"total_owed", money(owe)}, {"supplier_overpaid_total", money(paid)},
-                                       {"net_payable", money(owe - paid)},
+             {"position", {{"totals", {{"total_owed", ask.money(owe)}, {"supplier_overpaid_total", ask.money(paid)},
+                                       {"net_payable", ask.money(owe - paid)},
                                        {"suppliers_owed", owedCount}, {"suppliers_overpaid", overpaidCount},
                                        {"supplier_overpaid_rows", std::move(overpaid)}}}}}};
   if (!sw.payablesPartialNoAgeing)
-    reply["ageing"] = {{"state", "available"}, {"totals", std::move(totals)}, {"export_rows", std::move(exportRows)}};
-  if (view != "entries") return reply;
-
-  // The bills of the band asked (every open bill without one), by supplier, largest first.
-  std::shared_ptr<BillJourneyBuilder> journeys;
-  if (!oneName.empty()) journeys = std::make_shared<BillJourneyBuilder>(std::move(BillJourneyBuilder::forLedger(conn, c, oneName, {asOn}).front()));
-  std::map<std::string, std::string> guidOf;
-  for (const hm::Party& p : parties) guidOf[p.name] = p.guid;
-  std::map<std::string, Json> billsOf;
-  std::map<std::string, std::int64_t> paiseOf;
-  std::int64_t selected = 0, selectedBills = 0;
-  for (const BookBill& b : book.bills()) {
-    if (b.debit || b.remaining() <= 0 || !guidOf.count(b.ledgerName)) continue;
-    const Aged a = age(b);
-    if (!bandAsked.empty() && a.band != bandAsked) continue;
-    const std::int64_t billAge = b.date.empty() ? 0 : cloud_standin::daysBetween(b.date, asOn);
-    Json bill{{"company_guid", c}, {"ledger_guid", guidOf[b.ledgerName]}, {"tally_reference", b.name},
-              {"voucher_guid", b.voucherGuid}, {"voucher_number", b.voucherNumber}, {"bill_date", b.date},
-              {"bill_age_days", billAge}, {"amount", money(b.remaining())},
-              {"credit_source", cloud_standin::creditDays(b.creditPeriod) > 0 ? "bill" : "none"},
-              {"age_words", b.date.empty() ? std::string("No bill date")
-                            : dueClock && a.age < 0 ? "Due in " + std::to_string(-a.age) + (a.age == -1 ? " day" : " days")
-                            : std::to_string(dueClock ? a.age : billAge) + (dueClock ? " days past the due date" : " days since the bill date")}};
-    if (journeys) bill["due_date_journey"] = journeys->journey(b.ledgerName, b.name);
-    billsOf[b.ledgerName].push_back(std::move(bill));
-    paiseOf[b.ledgerName] += b.remaining();
-    selected += b.remaining();
-    ++selectedBills;
-  }
-  Json bandSuppliers = Json::array(), bills = Json::array();
-  std::vector<std::pair<std::string, std::int64_t>> order(paiseOf.begin(), paiseOf.end());
-  std::stable_sort(order.begin(), order.end(), [](auto& a, auto& b) { return a.second > b.second; });
-  for (const auto& [name, paise] : order) {
-    if (!bandAsked.empty())
-      bandSuppliers.push_back({{"company_guid", c}, {"ledger_guid", guidOf[name]}, {"supplier", name}, {"amount", money(paise)},
-                               {"bill_count", std::int64_t(billsOf[name].size())},
-                               {"drill", {{"selected_ageing_band", sw.payablesOtherBandDrill ? "another band" : bandAsked},
-                                          {"ledger_guid", guidOf[name]}}},
-                               {"bills", billsOf[name]}});
-    if (!oneName.empty())
-      for (Json& b : billsOf[name]) bills.push_back(std::move(b));
-  }
-  Json entries{{"state", "available"},
-               {"selection_totals", {{"amount", money(selected)}, {"bill_count", selectedBills},
-                                     {"supplier_count", std::int64_t(order.size())}}},
-               {"band_suppliers", std::move(bandSuppliers)}};
-  if (!oneName.empty()) {
-    const hm::Party& p = parties.front();
-    const std::int64_t unapplied = std::max<std::int64_t>(0, debits[p.name] - bySupplier[p.name].settledOnBills);
-    // His rows as the entries page reads them.
-    entries["export_rows"] = bills;
-    entries["bills"] = std::move(bills);
-    entries["supplier"] = p.name;
-    entries["unapplied_payments"] = money(unapplied);
-    entries["supplier_settled"] = p.paise <= 0;
-  }
-  reply["entries"] = std::move(entries);
+    reply["ageing"] = {{"state", "available"}, {"totals", std::move(totals)}, {"export_rows", std::move(rows.exportRows)}};
+  if (ask.view != "entries") return reply;
+  reply["entries"] = payableEntries(conn, ask, pp, pb, book, oneName);
   return reply;
 }
 

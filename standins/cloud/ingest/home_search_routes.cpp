@@ -137,8 +137,8 @@ std::vector<Voucher> vouchersOf(pg_conn* conn, const std::string& company, const
   for (const auto& [guid, at] : byGuid) guids.push_back(guid);
   const std::string theirs = guids.dump();
   for (const Json& l : jsonRows(conn,
-                             "SELECT row || jsonb_build_object('$voucher', scope) FROM ingest_rows WHERE company_guid = $1"
-                             " AND tbl = 'voucher_ledger_entries' AND scope IN (SELECT jsonb_array_elements_text($2::jsonb))"
+                             "SELECT row || jsonb_build_object('$voucher', scope) FROM books_stored($1,"
+                             " 'voucher_ledger_entries') WHERE scope IN (SELECT jsonb_array_elements_text($2::jsonb))"
                              " ORDER BY id",
                              {company, theirs})) {
     const auto it = byGuid.find(text(l, "$voucher"));
@@ -148,8 +148,9 @@ std::vector<Voucher> vouchersOf(pg_conn* conn, const std::string& company, const
     if (!name.empty() && std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
   }
   for (const Json& i : jsonRows(conn,
-                             "SELECT row || jsonb_build_object('$voucher', scope) FROM ingest_rows WHERE company_guid = $1"
-                             " AND tbl = 'voucher_inventory_entries' AND scope IN (SELECT jsonb_array_elements_text($2::jsonb))"
+                             "SELECT row || jsonb_build_object('$voucher', scope) FROM books_stored($1,"
+                             " 'voucher_inventory_entries') WHERE scope IN (SELECT"
+                             " jsonb_array_elements_text($2::jsonb))"
                              " ORDER BY id",
                              {company, theirs})) {
     const auto it = byGuid.find(text(i, "$voucher"));

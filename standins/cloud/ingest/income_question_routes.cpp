@@ -360,20 +360,9 @@ std::string headLabel(const Scope& scope, const std::optional<std::string>& guid
   return call == IncomeCall::income ? "All income heads" : "All Sales and Income heads";
 }
 
-}  // namespace
-
-Json incomeQuestionAnswer(pg_conn* conn, const Json& request, IncomeCall call, const IncomeQuestionSwitches& sw) {
-  Ask a = readAsk(request, call);
-  const Scope scope = scopeOf(conn, a.company, call);
-  if (a.rootGroup && std::none_of(scope.heads.begin(), scope.heads.end(), [&](const Head& h) { return h.guid == *a.rootGroup; }))
-    refuse("invalid_request", "root_group_guid is no income head of this company");
-  if (a.ledger) {
-    const auto l = scope.byGuid.find(*a.ledger);
-    if (l == scope.byGuid.end() || !l->second->head) refuse("invalid_request", "ledger_guid is no income ledger of this company");
-  }
-  readDrill(a, scope, call);
-
-  // The ledgers this answer counts.
+// The ledgers this answer counts: under the chosen head, the chosen ledger, the drill's head or ledger, and
+// only the other income when the drill asks for it.
+std::vector<const Ledger*> countedLedgers(const Scope& scope, const Ask& a) {
   std::vector<const Ledger*> counted;
   for (const Ledger& l : scope.ledgers) {
     if (!l.head) continue;
@@ -384,7 +373,11 @@ Json incomeQuestionAnswer(pg_conn* conn, const Json& request, IncomeCall call, c
     if (a.drillLedger && &l != a.drillLedger) continue;
     counted.push_back(&l);
   }
+  return counted;
+}
 
+// The selections echoed, the switches bending them.
+Json incomeSelections(const Ask& a, const IncomeQuestionSwitches& sw) {
   Json selections{{"company_guid", a.company}, {"from_date", a.from}, {"to_date", a.to}};
   if (a.rootGroup) selections["root_group_guid"] = *a.rootGroup;
   if (a.ledger) selections["ledger_guid"] = *a.ledger;
@@ -395,7 +388,11 @@ Json incomeQuestionAnswer(pg_conn* conn, const Json& request, IncomeCall call, c
     selections["to_date"] = QDate::fromString(QString::fromStdString(a.to), QStringLiteral("yyyyMMdd"))
                                 .addDays(-1).toString(QStringLiteral("yyyyMMdd")).toStdString();
   if (sw.extraDrillKey && selections["drill"].is_object()) selections["drill"]["extra"] = "1";
+  return selections;
+}
 
+// The reply's question, selections, basis and field notes, and the heads to choose from.
+Json incomeReplyHead(const Ask& a, const Scope& scope, IncomeCall call, Json selections) {
   const char* destination = call == IncomeCall::income ? "built_income_question" : "built_sales_income_question";
   Json reply{{"question_id", a.question},
              {"question",
@@ -411,6 +408,254 @@ Json incomeQuestionAnswer(pg_conn* conn, const Json& request, IncomeCall call, c
   for (const Head& h : scope.heads) choices.push_back({{"guid", h.guid}, {"label", h.name}});
   reply["scope_choices"] = std::move(choices);
   reply[call == IncomeCall::income ? "income_scope_label" : "sales_income_scope_label"] = headLabel(scope, a.rootGroup, call);
+  return reply;
+}
+
+// Each row's bar against the largest, a negative one marked.
+void barIncomeRows(std::vector<Json>& rs) {
+  Paise largest = 0;
+  for (const Json& r : rs) largest = std::max(largest, absPaise(r["_net"].get<Paise>()));
+  for (Json& r : rs) {
+    const Paise n = absPaise(r["_net"].get<Paise>());
+    r["bar_fraction"] = largest == 0 ? 0.0 : double(n) / double(largest);
+    if (r["_net"].get<Paise>() < 0) r["negative"] = true;
+  }
+}
+
+void incomeRowsByAmount(std::vector<Json>& rs) {
+  std::stable_sort(rs.begin(), rs.end(), [](const Json& x, const Json& y) { return x["_net"].get<Paise>() > y["_net"].get<Paise>(); });
+}
+
+// The vouchers' rows. Their own fields and whole-voucher amounts are read for the vouchers sent: the page's,
+// or every one for an export.
+Json incomeVoucherRows(pg_conn* conn, const Ask& a, const Scope& scope, IncomeCall call, std::vector<Line>& lines,
+                       std::vector<Json>& rows) {
+  std::set<std::string> keys;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    if (a.exportAll || (std::int64_t(i) >= a.offset && std::int64_t(i) < a.offset + a.limit))
+      keys.insert(lines[i].voucher);
+  voucherFields(conn, a.company, keys, lines);
+  const auto whole = wholeVoucherLines(conn, a.company, scope, keys);
+  for (const Line& l : lines) {
+    Json r{{"key", l.voucher},
+           {"label", l.party.empty() ? (l.type.empty() ? std::string("Voucher") : l.type) : l.party},
+           {"amount", money(l.net())},
+           {"voucher_guid", l.voucher},
+           {"voucher_number", l.number},
+           {"voucher_type", l.type},
+           {"booking_date", l.day},
+           {"income_credit", money(l.credit)},
+           {"income_debit", money(l.debit)}};
+    Paise sales = 0, tax = 0, tdsDr = 0, tdsCr = 0;
+    bool hasSales = false, hasTax = false, hasTds = false;
+    if (const auto w = whole.find(l.voucher); w != whole.end())
+      for (const auto& [ledger, net] : w->second) {
+        if (ledger->root == kSales) sales += net, hasSales = true;
+        else if (ledger->tds) (net < 0 ? tdsDr : tdsCr) += absPaise(net), hasTds = true;
+        else tax += net, hasTax = true;
+      }
+    if (hasSales) r["sales_accounts_amount"] = money(sales);
+    if (hasTax) r["whole_voucher_tax_amount"] = money(tax);
+    if (hasTds && call == IncomeCall::income) {
+      r["recorded_tds_debit"] = money(tdsDr);
+      r["recorded_tds_credit"] = money(tdsCr);
+      r["recorded_tds_net"] = money(tdsDr - tdsCr);
+    }
+    if (!l.party.empty()) r["counterparty"] = l.party;
+    rows.push_back(std::move(r));
+  }
+  return Json::array({"booking_date", "voucher_type", "voucher_number", "label", "income_credit", "income_debit", "amount"});
+}
+
+// The ledgers' rows, against the comparison's when comparing, by their change.
+Json incomeLedgerRows(const Ask& a, const std::vector<const Ledger*>& counted, const std::vector<Line>& lines,
+                      const std::vector<Line>& earlier, bool comparing, std::vector<Json>& rows) {
+  std::map<const Ledger*, Sum> now, then;
+  for (const Line& l : lines) now[l.ledger].add(l);
+  for (const Line& l : earlier) then[l.ledger].add(l);
+  for (const Ledger* l : counted) {
+    const bool inNow = now.count(l), inThen = then.count(l);
+    if (!inNow && !inThen) continue;
+    const Sum s = inNow ? now[l] : Sum{};
+    Json r{{"key", l->guid.empty() ? l->name : l->guid},
+           {"label", l->name},
+           {"amount", money(s.net())},
+           {"income_credit", money(s.credit)},
+           {"income_debit", money(s.debit)},
+           {"income_ledger_guid", l->guid},
+           {"root_group", l->head->name},
+           {"group_name", l->group},
+           {"_net", s.net()}};
+    if (comparing) {
+      const Sum p = inThen ? then[l] : Sum{};
+      r["main_amount"] = money(s.net());
+      r["compare_amount"] = money(p.net());
+      if (p.net() != 0) r["delta_percent"] = deltaPercent(s.net(), p.net());
+      else r["delta_percent_state_message"] = "No earlier amount to compare with.";
+      r["main_drill"] = drillOf("vouchers", false, "ledger", l->guid);
+      r["compare_drill"] = drillOf("vouchers", true, "ledger", l->guid);
+      r["_change"] = absPaise(s.net() - p.net());
+    } else {
+      r["drill"] = drillOf("vouchers", a.comparisonPeriod, "ledger", l->guid);
+    }
+    rows.push_back(std::move(r));
+  }
+  if (comparing)
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Json& x, const Json& y) { return x["_change"].get<Paise>() > y["_change"].get<Paise>(); });
+  else
+    incomeRowsByAmount(rows);
+  barIncomeRows(rows);
+  return comparing ? Json::array({"label", "root_group", "main_amount", "compare_amount", "delta_percent"})
+                      : Json::array({"label", "root_group", "group_name", "income_credit", "income_debit", "amount"});
+}
+
+// The heads' rows, against the comparison's when comparing.
+Json incomeHeadRows(const Scope& scope, const std::vector<Line>& lines, const std::vector<Line>& earlier, bool comparing,
+                    std::vector<Json>& rows) {
+  std::map<const Head*, Sum> now, then;
+  for (const Line& l : lines) now[l.ledger->head].add(l);
+  for (const Line& l : earlier) then[l.ledger->head].add(l);
+  for (const Head& h : scope.heads) {
+    const bool inNow = now.count(&h), inThen = then.count(&h);
+    if (!inNow && !inThen) continue;
+    const Sum s = inNow ? now[&h] : Sum{};
+    Json r{{"key", h.guid},
+           {"label", h.name},
+           {"amount", money(s.net())},
+           {"income_credit", money(s.credit)},
+           {"income_debit", money(s.debit)},
+           {"_net", s.net()}};
+    if (comparing) {
+      const Sum p = inThen ? then[&h] : Sum{};
+      r["main_amount"] = money(s.net());
+      r["compare_amount"] = money(p.net());
+      if (p.net() != 0) r["delta_percent"] = deltaPercent(s.net(), p.net());
+      else r["delta_percent_state_message"] = "No earlier amount to compare with.";
+      r["main_drill"] = drillOf("ledgers", false, "head", h.guid);
+      r["compare_drill"] = drillOf("ledgers", true, "head", h.guid);
+    } else {
+      r["drill"] = drillOf("ledgers", false, "head", h.guid);
+    }
+    rows.push_back(std::move(r));
+  }
+  if (!comparing) incomeRowsByAmount(rows);
+  barIncomeRows(rows);
+  return comparing ? Json::array({"label", "main_amount", "compare_amount", "delta_percent"})
+                      : Json::array({"label", "income_credit", "income_debit", "amount"});
+}
+
+// The headline, with the recorded TDS of the whole vouchers behind the income call's figure.
+Json incomeHero(pg_conn* conn, const Ask& a, const Scope& scope, IncomeCall call, const Sum& total, const Sum& before,
+                bool comparing, std::optional<std::pair<Paise, Paise>>& tds) {
+  Json hero{{"label", a.level.empty() ? (call == IncomeCall::income ? "Income booked" : "Sales and income booked")
+                                      : "Entries in this selection"},
+            {"amount", money(total.net())},
+            {"income_credit", money(total.credit)},
+            {"income_debit", money(total.debit)},
+            {"line_count", total.lines},
+            {"voucher_count", std::int64_t(total.vouchers.size())}};
+  if (comparing) {
+    hero["main_amount"] = money(total.net());
+    hero["compare_amount"] = money(before.net());
+    hero["change_label"] = "Change from the comparison period: " + money(total.net() - before.net());
+    if (before.net() != 0) hero["delta_percent"] = deltaPercent(total.net(), before.net());
+    else hero["delta_percent_state_message"] = "The comparison period has no income, so no percentage is given.";
+  }
+  if (call == IncomeCall::income && scope.hasTds) {
+    const auto whole = wholeVoucherLines(conn, a.company, scope, total.vouchers);
+    Paise dr = 0, cr = 0;
+    for (const auto& [v, ledgers] : whole)
+      for (const auto& [ledger, net] : ledgers)
+        if (ledger->tds) (net < 0 ? dr : cr) += absPaise(net);
+    tds = {dr, cr};
+    hero["recorded_tds_debit"] = money(dr);
+    hero["recorded_tds_credit"] = money(cr);
+  }
+  return hero;
+}
+
+// Supporting totals, outside drills: sales and other income apart, or the recorded TDS.
+Json incomeSecondaryTotals(const Ask& a, const Scope& scope, IncomeCall call, const std::vector<Line>& lines,
+                           const std::optional<std::pair<Paise, Paise>>& tds) {
+  Json totals = Json::array();
+  if (call == IncomeCall::salesIncome) {
+    Paise sales = 0, other = 0;
+    for (const Line& l : lines) (l.ledger->root == kSales ? sales : other) += l.net();
+    const Head* salesHead = nullptr;
+    for (const Head& h : scope.heads)
+      if (h.root == kSales) salesHead = &h;
+    const bool salesCounted = salesHead && (!a.rootGroup || *a.rootGroup == salesHead->guid);
+    totals.push_back({{"label", "Sales Accounts"},
+                      {"basis", "Credits less debits on the ledgers under Sales Accounts."},
+                      {"state", salesCounted ? "available" : "unavailable"},
+                      {"amount", money(sales)},
+                      {"drill", salesCounted ? drillOf("ledgers", false, "head", salesHead->guid) : Json()}});
+    if (!salesCounted) totals.back()["state_message"] = "Sales Accounts are outside the chosen head.";
+    const bool otherCounted = !a.rootGroup || !salesHead || *a.rootGroup != salesHead->guid;
+    Json otherTotal{{"label", "Other income"},
+                    {"basis", "Credits less debits on the ledgers under Direct and Indirect Incomes."},
+                    {"state", otherCounted ? "available" : "unavailable"},
+                    {"amount", money(other)},
+                    {"drill", otherCounted && !a.rootGroup ? drillOf("ledgers", false, "head", kOtherIncome) : Json()}};
+    if (!otherCounted) otherTotal["state_message"] = "Other income is outside the chosen head.";
+    totals.push_back(std::move(otherTotal));
+  } else if (tds) {
+    totals.push_back({{"label", "Recorded TDS"},
+                      {"basis", "TDS ledger lines under Duties & Taxes on the vouchers behind this figure, debits less credits."},
+                      {"state", "available"},
+                      {"amount", money(tds->first - tds->second)},
+                      {"drill", nullptr}});
+  } else {
+    totals.push_back({{"label", "Recorded TDS"},
+                      {"basis", "TDS ledger lines under Duties & Taxes on the vouchers behind this figure."},
+                      {"state", "unavailable"},
+                      {"state_message", "The books have no TDS ledger under Duties & Taxes."},
+                      {"drill", nullptr}});
+  }
+  return totals;
+}
+
+// The page of rows asked for, every row for an export, and the counts.
+void putIncomePage(Json& reply, const std::vector<Json>& rows, const Json& columns, const Ask& a, const IncomeQuestionSwitches& sw) {
+  const std::int64_t count = std::int64_t(rows.size());
+  Json page = Json::array();
+  if (a.exportAll) {
+    Json all = Json::array();
+    for (const Json& r : rows) all.push_back(r);
+    if (sw.shortExport && !all.empty()) all.erase(all.end() - 1);
+    for (std::int64_t i = 0; i < count && i < a.limit; ++i) page.push_back(rows[i]);
+    reply["export"] = {{"columns", columns}, {"rows", std::move(all)}, {"complete", true}};
+  } else {
+    for (std::int64_t i = a.offset; i < count && i < a.offset + a.limit; ++i) page.push_back(rows[i]);
+    reply["export"] = {{"columns", columns}, {"complete", false}};
+  }
+  const std::int64_t first = a.exportAll ? 0 : a.offset;
+  const std::int64_t shown = std::min(count, first + std::int64_t(page.size()));
+  reply["state"] = "available";
+  reply["rows"] = std::move(page);
+  reply["row_count"] = count + (sw.movedRowCount && a.offset > 0 ? 1 : 0);
+  reply["shown_count"] = shown;
+  if (first > 0) reply["displayed_count"] = shown;
+  reply["has_more"] = shown < count;
+  if (shown < count) reply["next_offset"] = shown;
+}
+
+}  // namespace
+
+Json incomeQuestionAnswer(pg_conn* conn, const Json& request, IncomeCall call, const IncomeQuestionSwitches& sw) {
+  Ask a = readAsk(request, call);
+  const Scope scope = scopeOf(conn, a.company, call);
+  if (a.rootGroup && std::none_of(scope.heads.begin(), scope.heads.end(), [&](const Head& h) { return h.guid == *a.rootGroup; }))
+    refuse("invalid_request", "root_group_guid is no income head of this company");
+  if (a.ledger) {
+    const auto l = scope.byGuid.find(*a.ledger);
+    if (l == scope.byGuid.end() || !l->second->head) refuse("invalid_request", "ledger_guid is no income ledger of this company");
+  }
+  readDrill(a, scope, call);
+
+  const std::vector<const Ledger*> counted = countedLedgers(scope, a);
+  Json reply = incomeReplyHead(a, scope, call, incomeSelections(a, sw));
 
   const bool comparing = a.compares() && a.level.empty();
   if (a.compares() && !a.compareFrom) {
@@ -445,127 +690,11 @@ Json incomeQuestionAnswer(pg_conn* conn, const Json& request, IncomeCall call, c
   // The rows of the level.
   std::vector<Json> rows;
   Json columns;
-  const auto barred = [](std::vector<Json>& rs) {
-    Paise largest = 0;
-    for (const Json& r : rs) largest = std::max(largest, absPaise(r["_net"].get<Paise>()));
-    for (Json& r : rs) {
-      const Paise n = absPaise(r["_net"].get<Paise>());
-      r["bar_fraction"] = largest == 0 ? 0.0 : double(n) / double(largest);
-      if (r["_net"].get<Paise>() < 0) r["negative"] = true;
-    }
-  };
-  const auto byAmount = [](std::vector<Json>& rs) {
-    std::stable_sort(rs.begin(), rs.end(), [](const Json& x, const Json& y) { return x["_net"].get<Paise>() > y["_net"].get<Paise>(); });
-  };
-  if (a.level == "vouchers") {
-    // The vouchers' own fields and whole-voucher amounts are read for the vouchers sent: the page's, or every
-    // one for an export.
-    std::set<std::string> keys;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-      if (a.exportAll || (std::int64_t(i) >= a.offset && std::int64_t(i) < a.offset + a.limit))
-        keys.insert(lines[i].voucher);
-    voucherFields(conn, a.company, keys, lines);
-    const auto whole = wholeVoucherLines(conn, a.company, scope, keys);
-    for (const Line& l : lines) {
-      Json r{{"key", l.voucher},
-             {"label", l.party.empty() ? (l.type.empty() ? std::string("Voucher") : l.type) : l.party},
-             {"amount", money(l.net())},
-             {"voucher_guid", l.voucher},
-             {"voucher_number", l.number},
-             {"voucher_type", l.type},
-             {"booking_date", l.day},
-             {"income_credit", money(l.credit)},
-             {"income_debit", money(l.debit)}};
-      Paise sales = 0, tax = 0, tdsDr = 0, tdsCr = 0;
-      bool hasSales = false, hasTax = false, hasTds = false;
-      if (const auto w = whole.find(l.voucher); w != whole.end())
-        for (const auto& [ledger, net] : w->second) {
-          if (ledger->root == kSales) sales += net, hasSales = true;
-          else if (ledger->tds) (net < 0 ? tdsDr : tdsCr) += absPaise(net), hasTds = true;
-          else tax += net, hasTax = true;
-        }
-      if (hasSales) r["sales_accounts_amount"] = money(sales);
-      if (hasTax) r["whole_voucher_tax_amount"] = money(tax);
-      if (hasTds && call == IncomeCall::income) {
-        r["recorded_tds_debit"] = money(tdsDr);
-        r["recorded_tds_credit"] = money(tdsCr);
-        r["recorded_tds_net"] = money(tdsDr - tdsCr);
-      }
-      if (!l.party.empty()) r["counterparty"] = l.party;
-      rows.push_back(std::move(r));
-    }
-    columns = Json::array({"booking_date", "voucher_type", "voucher_number", "label", "income_credit", "income_debit", "amount"});
-  } else if (a.level == "ledgers" || a.question == "income.change_drivers") {
-    std::map<const Ledger*, Sum> now, then;
-    for (const Line& l : lines) now[l.ledger].add(l);
-    for (const Line& l : earlier) then[l.ledger].add(l);
-    for (const Ledger* l : counted) {
-      const bool inNow = now.count(l), inThen = then.count(l);
-      if (!inNow && !inThen) continue;
-      const Sum s = inNow ? now[l] : Sum{};
-      Json r{{"key", l->guid.empty() ? l->name : l->guid},
-             {"label", l->name},
-             {"amount", money(s.net())},
-             {"income_credit", money(s.credit)},
-             {"income_debit", money(s.debit)},
-             {"income_ledger_guid", l->guid},
-             {"root_group", l->head->name},
-             {"group_name", l->group},
-             {"_net", s.net()}};
-      if (comparing) {
-        const Sum p = inThen ? then[l] : Sum{};
-        r["main_amount"] = money(s.net());
-        r["compare_amount"] = money(p.net());
-        if (p.net() != 0) r["delta_percent"] = deltaPercent(s.net(), p.net());
-        else r["delta_percent_state_message"] = "No earlier amount to compare with.";
-        r["main_drill"] = drillOf("vouchers", false, "ledger", l->guid);
-        r["compare_drill"] = drillOf("vouchers", true, "ledger", l->guid);
-        r["_change"] = absPaise(s.net() - p.net());
-      } else {
-        r["drill"] = drillOf("vouchers", a.comparisonPeriod, "ledger", l->guid);
-      }
-      rows.push_back(std::move(r));
-    }
-    if (comparing)
-      std::stable_sort(rows.begin(), rows.end(),
-                       [](const Json& x, const Json& y) { return x["_change"].get<Paise>() > y["_change"].get<Paise>(); });
-    else
-      byAmount(rows);
-    barred(rows);
-    columns = comparing ? Json::array({"label", "root_group", "main_amount", "compare_amount", "delta_percent"})
-                        : Json::array({"label", "root_group", "group_name", "income_credit", "income_debit", "amount"});
-  } else {
-    std::map<const Head*, Sum> now, then;
-    for (const Line& l : lines) now[l.ledger->head].add(l);
-    for (const Line& l : earlier) then[l.ledger->head].add(l);
-    for (const Head& h : scope.heads) {
-      const bool inNow = now.count(&h), inThen = then.count(&h);
-      if (!inNow && !inThen) continue;
-      const Sum s = inNow ? now[&h] : Sum{};
-      Json r{{"key", h.guid},
-             {"label", h.name},
-             {"amount", money(s.net())},
-             {"income_credit", money(s.credit)},
-             {"income_debit", money(s.debit)},
-             {"_net", s.net()}};
-      if (comparing) {
-        const Sum p = inThen ? then[&h] : Sum{};
-        r["main_amount"] = money(s.net());
-        r["compare_amount"] = money(p.net());
-        if (p.net() != 0) r["delta_percent"] = deltaPercent(s.net(), p.net());
-        else r["delta_percent_state_message"] = "No earlier amount to compare with.";
-        r["main_drill"] = drillOf("ledgers", false, "head", h.guid);
-        r["compare_drill"] = drillOf("ledgers", true, "head", h.guid);
-      } else {
-        r["drill"] = drillOf("ledgers", false, "head", h.guid);
-      }
-      rows.push_back(std::move(r));
-    }
-    if (!comparing) byAmount(rows);
-    barred(rows);
-    columns = comparing ? Json::array({"label", "main_amount", "compare_amount", "delta_percent"})
-                        : Json::array({"label", "income_credit", "income_debit", "amount"});
-  }
+  if (a.level == "vouchers") columns = incomeVoucherRows(conn, a, scope, call, lines, rows);
+  else if (a.level == "ledgers" || a.question == "income.change_drivers")
+    columns = incomeLedgerRows(a, counted, lines, earlier, comparing, rows);
+  else
+    columns = incomeHeadRows(scope, lines, earlier, comparing, rows);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     rows[i].erase("_net");
     rows[i].erase("_change");
@@ -573,96 +702,13 @@ Json incomeQuestionAnswer(pg_conn* conn, const Json& request, IncomeCall call, c
   }
 
   // The headline.
-  Json hero{{"label", a.level.empty() ? (call == IncomeCall::income ? "Income booked" : "Sales and income booked")
-                                      : "Entries in this selection"},
-            {"amount", money(total.net())},
-            {"income_credit", money(total.credit)},
-            {"income_debit", money(total.debit)},
-            {"line_count", total.lines},
-            {"voucher_count", std::int64_t(total.vouchers.size())}};
-  if (comparing) {
-    hero["main_amount"] = money(total.net());
-    hero["compare_amount"] = money(before.net());
-    hero["change_label"] = "Change from the comparison period: " + money(total.net() - before.net());
-    if (before.net() != 0) hero["delta_percent"] = deltaPercent(total.net(), before.net());
-    else hero["delta_percent_state_message"] = "The comparison period has no income, so no percentage is given.";
-  }
-  // The recorded TDS of the whole vouchers behind the income call's figure.
   std::optional<std::pair<Paise, Paise>> tds;
-  if (call == IncomeCall::income && scope.hasTds) {
-    const auto whole = wholeVoucherLines(conn, a.company, scope, total.vouchers);
-    Paise dr = 0, cr = 0;
-    for (const auto& [v, ledgers] : whole)
-      for (const auto& [ledger, net] : ledgers)
-        if (ledger->tds) (net < 0 ? dr : cr) += absPaise(net);
-    tds = {dr, cr};
-    hero["recorded_tds_debit"] = money(dr);
-    hero["recorded_tds_credit"] = money(cr);
-  }
-  reply["hero"] = std::move(hero);
+  reply["hero"] = incomeHero(conn, a, scope, call, total, before, comparing, tds);
 
   // Supporting totals, outside drills.
-  if (a.level.empty()) {
-    Json totals = Json::array();
-    if (call == IncomeCall::salesIncome) {
-      Paise sales = 0, other = 0;
-      for (const Line& l : lines) (l.ledger->root == kSales ? sales : other) += l.net();
-      const Head* salesHead = nullptr;
-      for (const Head& h : scope.heads)
-        if (h.root == kSales) salesHead = &h;
-      const bool salesCounted = salesHead && (!a.rootGroup || *a.rootGroup == salesHead->guid);
-      totals.push_back({{"label", "Sales Accounts"},
-                        {"basis", "Credits less debits on the ledgers under Sales Accounts."},
-                        {"state", salesCounted ? "available" : "unavailable"},
-                        {"amount", money(sales)},
-                        {"drill", salesCounted ? drillOf("ledgers", false, "head", salesHead->guid) : Json()}});
-      if (!salesCounted) totals.back()["state_message"] = "Sales Accounts are outside the chosen head.";
-      const bool otherCounted = !a.rootGroup || !salesHead || *a.rootGroup != salesHead->guid;
-      Json otherTotal{{"label", "Other income"},
-                      {"basis", "Credits less debits on the ledgers under Direct and Indirect Incomes."},
-                      {"state", otherCounted ? "available" : "unavailable"},
-                      {"amount", money(other)},
-                      {"drill", otherCounted && !a.rootGroup ? drillOf("ledgers", false, "head", kOtherIncome) : Json()}};
-      if (!otherCounted) otherTotal["state_message"] = "Other income is outside the chosen head.";
-      totals.push_back(std::move(otherTotal));
-    } else if (tds) {
-      totals.push_back({{"label", "Recorded TDS"},
-                        {"basis", "TDS ledger lines under Duties & Taxes on the vouchers behind this figure, debits less credits."},
-                        {"state", "available"},
-                        {"amount", money(tds->first - tds->second)},
-                        {"drill", nullptr}});
-    } else {
-      totals.push_back({{"label", "Recorded TDS"},
-                        {"basis", "TDS ledger lines under Duties & Taxes on the vouchers behind this figure."},
-                        {"state", "unavailable"},
-                        {"state_message", "The books have no TDS ledger under Duties & Taxes."},
-                        {"drill", nullptr}});
-    }
-    reply["secondary_totals"] = std::move(totals);
-  }
+  if (a.level.empty()) reply["secondary_totals"] = incomeSecondaryTotals(a, scope, call, lines, tds);
 
-  // The page.
-  const std::int64_t count = std::int64_t(rows.size());
-  Json page = Json::array();
-  if (a.exportAll) {
-    Json all = Json::array();
-    for (const Json& r : rows) all.push_back(r);
-    if (sw.shortExport && !all.empty()) all.erase(all.end() - 1);
-    for (std::int64_t i = 0; i < count && i < a.limit; ++i) page.push_back(rows[i]);
-    reply["export"] = {{"columns", columns}, {"rows", std::move(all)}, {"complete", true}};
-  } else {
-    for (std::int64_t i = a.offset; i < count && i < a.offset + a.limit; ++i) page.push_back(rows[i]);
-    reply["export"] = {{"columns", columns}, {"complete", false}};
-  }
-  const std::int64_t first = a.exportAll ? 0 : a.offset;
-  const std::int64_t shown = std::min(count, first + std::int64_t(page.size()));
-  reply["state"] = "available";
-  reply["rows"] = std::move(page);
-  reply["row_count"] = count + (sw.movedRowCount && a.offset > 0 ? 1 : 0);
-  reply["shown_count"] = shown;
-  if (first > 0) reply["displayed_count"] = shown;
-  reply["has_more"] = shown < count;
-  if (shown < count) reply["next_offset"] = shown;
+  putIncomePage(reply, rows, columns, a, sw);
   reply["list_title"] = a.level == "vouchers" ? "Vouchers" : (a.level == "ledgers" || a.question == "income.change_drivers" ? "Ledgers" : "Heads");
   return reply;
 }

@@ -508,6 +508,147 @@ Json itemSalesSummaryReply(IngestStore& store, const Json& request, const ItemAn
   return reply;
 }
 
+namespace {
+
+// One bill line of the rate range as a row.
+Json rateRangeRow(const Line& l, const char* partyKey) {
+  Json r{{"voucher_guid", l.guid}, {"voucher_number", l.number}, {"date", l.date}, {"rate", l.rateValue()},
+         {"amount", rupees(l.paise)}, {"quantity", quantity(l.milli)}, {partyKey, l.party}, {"own_branch", false},
+         {"discount", l.discount.empty() ? Json(0) : Json(l.discount)}, {"recorded_rate_text", l.rateText}};
+  return r;
+}
+
+// A purchase's bills and, supplier by supplier in the order met, the average rate and amount.
+void putSupplierRates(Json& block, const std::vector<const Line*>& lines, const std::set<std::string>& vouchers) {
+  block["bills"] = vouchers.size();
+  std::map<std::string, std::pair<std::int64_t, std::int64_t>> bySupplier;
+  std::map<std::string, std::set<std::string>> supplierBills;
+  std::vector<std::string> order;
+  for (const Line* l : lines) {
+    if (!bySupplier.count(l->party)) order.push_back(l->party);
+    bySupplier[l->party].first += l->paise;
+    bySupplier[l->party].second += l->milli;
+    supplierBills[l->party].insert(l->guid);
+  }
+  Json suppliers = Json::array();
+  for (const std::string& s : order)
+    suppliers.push_back({{"supplier", s}, {"bills", supplierBills[s].size()},
+                         {"average_rate", double(bySupplier[s].first) * 10.0 / double(bySupplier[s].second)},
+                         {"amount", rupees(bySupplier[s].first)}});
+  block["suppliers"] = suppliers;
+}
+
+// The usual rate: the one most of the quantity went at, else the middle half of the rates, with the bills
+// outside it; too few bills leave it unworked.
+void putRateBand(Json& block, const std::vector<const Line*>& lines, const std::set<std::string>& vouchers,
+                 const std::map<double, std::int64_t>& milliAt, std::int64_t milli, const std::vector<double>& rates,
+                 const char* partyKey) {
+  const auto quantile = [&](double q) {
+    const double at = q * double(rates.size() - 1);
+    const size_t i = size_t(std::floor(at));
+    const double f = at - double(i);
+    return i + 1 < rates.size() ? rates[i] + f * (rates[i + 1] - rates[i]) : rates[i];
+  };
+  if (vouchers.size() >= 5) {
+    block["band_state"] = "available";
+    // Most of the quantity at one rate: that rate is the usual one.
+    const auto top = std::max_element(milliAt.begin(), milliAt.end(),
+                                      [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (top->second * 2 > milli) {
+      block["band_single_rate"] = true;
+      block["usual_rate"] = top->first;
+      Json other = Json::array();
+      std::set<std::string> otherBills;
+      for (const Line* l : lines)
+        if (l->rateValue() != top->first) {
+          other.push_back(rateRangeRow(*l, partyKey));
+          otherBills.insert(l->guid);
+        }
+      block["other_rate_rows"] = other;
+      block["other_rate_bills"] = otherBills.size();
+    } else {
+      const double median = quantile(0.5);
+      block["band_single_rate"] = false;
+      block["usual_rate"] = median;
+      block["usual_low"] = quantile(0.25);
+      block["usual_high"] = quantile(0.75);
+      block["unusual_below"] = median * 0.75;
+      block["unusual_above"] = median * 1.25;
+      Json unusual = Json::array();
+      std::set<std::string> unusualBills;
+      for (const Line* l : lines)
+        if (std::abs(l->rateValue() - median) > 0.25 * std::abs(median)) {
+          unusual.push_back(rateRangeRow(*l, partyKey));
+          unusualBills.insert(l->guid);
+        }
+      block["unusual_rows"] = unusual;
+      block["unusual_bills"] = unusualBills.size();
+    }
+  } else {
+    block["band_state"] = "too_few_bills";
+    block["band_single_rate"] = false;
+  }
+}
+
+// The latest bill day's rates.
+void putLatestRates(Json& block, const std::vector<const Line*>& lines) {
+  const std::string last = std::max_element(lines.begin(), lines.end(), [](const Line* a, const Line* b) {
+                             return a->date < b->date;
+                           })[0]->date;
+  std::set<double> dayRates;
+  for (const Line* l : lines)
+    if (l->date == last) dayRates.insert(l->rateValue());
+  Json rateList = Json::array();
+  for (const double r : dayRates) rateList.push_back(r);
+  block["latest"] = {{"rate", dayRates.size() == 1 ? Json(*dayRates.begin()) : Json(nullptr)}, {"rates", rateList}, {"date", last}};
+}
+
+// One unit's bills by rate: every row, the highest and lowest, the average, and the usual band.
+Json rateUnitBlock(const std::string& unit, std::vector<const Line*> lines, bool buying, const char* partyKey,
+                   const std::string& from, const ItemAnswerSwitches& sw) {
+  // Every bill by rate: highest first, newest first within a rate.
+  std::stable_sort(lines.begin(), lines.end(), [](const Line* a, const Line* b) {
+    return a->rateValue() != b->rateValue() ? a->rateValue() > b->rateValue() : a->date > b->date;
+  });
+  Json rows = Json::array();
+  for (const Line* l : lines) rows.push_back(rateRangeRow(*l, partyKey));
+  if (sw.dateNoDay && !rows.empty()) rows[0]["date"] = from.substr(0, 4) + "999";
+  const double high = lines.front()->rateValue(), low = lines.back()->rateValue();
+  Json highRows = Json::array(), lowRows = Json::array();
+  for (const Line* l : lines) {
+    if (l->rateValue() == high) highRows.push_back(rateRangeRow(*l, partyKey));
+    if (l->rateValue() == low) lowRows.push_back(rateRangeRow(*l, partyKey));
+  }
+  std::set<std::string> vouchers, partiesSeen;
+  std::int64_t paise = 0, milli = 0;
+  std::map<double, std::int64_t> milliAt;
+  for (const Line* l : lines) {
+    vouchers.insert(l->guid);
+    partiesSeen.insert(l->party);
+    paise += l->paise;
+    milli += l->milli;
+    milliAt[l->rateValue()] += l->milli;
+  }
+  std::vector<double> rates;
+  for (const Line* l : lines) rates.push_back(l->rateValue());
+  std::sort(rates.begin(), rates.end());
+  const double average = milli > 0 ? double(paise) * 10.0 / double(milli) : 0;
+  Json block{{"unit", unit}, {"rows", rows}, {"highest", {{"rate", high}, {"rows", highRows}}},
+             {"lowest", {{"rate", low}, {"rows", lowRows}}}, {"band_minimum_bills", 5},
+             {buying ? "average_rate" : "weighted_rate", average}};
+  if (buying) {
+    putSupplierRates(block, lines, vouchers);
+  } else {
+    block["outside_bills"] = vouchers.size();
+    block["outside_customers"] = partiesSeen.size();
+  }
+  putRateBand(block, lines, vouchers, milliAt, milli, rates, partyKey);
+  putLatestRates(block, lines);
+  return block;
+}
+
+}  // namespace
+
 Json itemRateRangeReply(IngestStore& store, const Json& request, bool buying, const ItemAnswerSwitches& sw) {
   const std::string company = required(request, "companyGuid");
   const std::string itemGuid = required(request, "itemGuid");
@@ -536,12 +677,6 @@ Json itemRateRangeReply(IngestStore& store, const Json& request, bool buying, co
       rated.push_back(&l);
     }
   }
-  const auto rowOf = [&](const Line& l) {
-    Json r{{"voucher_guid", l.guid}, {"voucher_number", l.number}, {"date", l.date}, {"rate", l.rateValue()},
-           {"amount", rupees(l.paise)}, {"quantity", quantity(l.milli)}, {partyKey, l.party}, {"own_branch", false},
-           {"discount", l.discount.empty() ? Json(0) : Json(l.discount)}, {"recorded_rate_text", l.rateText}};
-    return r;
-  };
   std::vector<std::string> unitOrder;
   std::map<std::string, std::vector<const Line*>> byUnit;
   for (const Line* l : rated) {
@@ -549,116 +684,7 @@ Json itemRateRangeReply(IngestStore& store, const Json& request, bool buying, co
     byUnit[l->unit].push_back(l);
   }
   Json units = Json::array();
-  for (const std::string& unit : unitOrder) {
-    std::vector<const Line*> lines = byUnit[unit];
-    // Every bill by rate: highest first, newest first within a rate.
-    std::stable_sort(lines.begin(), lines.end(), [](const Line* a, const Line* b) {
-      return a->rateValue() != b->rateValue() ? a->rateValue() > b->rateValue() : a->date > b->date;
-    });
-    Json rows = Json::array();
-    for (const Line* l : lines) rows.push_back(rowOf(*l));
-    if (sw.dateNoDay && !rows.empty()) rows[0]["date"] = from.substr(0, 4) + "999";
-    const double high = lines.front()->rateValue(), low = lines.back()->rateValue();
-    Json highRows = Json::array(), lowRows = Json::array();
-    for (const Line* l : lines) {
-      if (l->rateValue() == high) highRows.push_back(rowOf(*l));
-      if (l->rateValue() == low) lowRows.push_back(rowOf(*l));
-    }
-    std::set<std::string> vouchers, partiesSeen;
-    std::int64_t paise = 0, milli = 0;
-    std::map<double, std::int64_t> milliAt;
-    for (const Line* l : lines) {
-      vouchers.insert(l->guid);
-      partiesSeen.insert(l->party);
-      paise += l->paise;
-      milli += l->milli;
-      milliAt[l->rateValue()] += l->milli;
-    }
-    std::vector<double> rates;
-    for (const Line* l : lines) rates.push_back(l->rateValue());
-    std::sort(rates.begin(), rates.end());
-    const auto quantile = [&](double q) {
-      const double at = q * double(rates.size() - 1);
-      const size_t i = size_t(std::floor(at));
-      const double f = at - double(i);
-      return i + 1 < rates.size() ? rates[i] + f * (rates[i + 1] - rates[i]) : rates[i];
-    };
-    const double average = milli > 0 ? double(paise) * 10.0 / double(milli) : 0;
-    Json block{{"unit", unit}, {"rows", rows}, {"highest", {{"rate", high}, {"rows", highRows}}},
-               {"lowest", {{"rate", low}, {"rows", lowRows}}}, {"band_minimum_bills", 5},
-               {buying ? "average_rate" : "weighted_rate", average}};
-    if (buying) {
-      block["bills"] = vouchers.size();
-      std::map<std::string, std::pair<std::int64_t, std::int64_t>> bySupplier;
-      std::map<std::string, std::set<std::string>> supplierBills;
-      std::vector<std::string> order;
-      for (const Line* l : lines) {
-        if (!bySupplier.count(l->party)) order.push_back(l->party);
-        bySupplier[l->party].first += l->paise;
-        bySupplier[l->party].second += l->milli;
-        supplierBills[l->party].insert(l->guid);
-      }
-      Json suppliers = Json::array();
-      for (const std::string& s : order)
-        suppliers.push_back({{"supplier", s}, {"bills", supplierBills[s].size()},
-                             {"average_rate", double(bySupplier[s].first) * 10.0 / double(bySupplier[s].second)},
-                             {"amount", rupees(bySupplier[s].first)}});
-      block["suppliers"] = suppliers;
-    } else {
-      block["outside_bills"] = vouchers.size();
-      block["outside_customers"] = partiesSeen.size();
-    }
-    if (vouchers.size() >= 5) {
-      block["band_state"] = "available";
-      // Most of the quantity at one rate: that rate is the usual one.
-      const auto top = std::max_element(milliAt.begin(), milliAt.end(),
-                                        [](const auto& a, const auto& b) { return a.second < b.second; });
-      if (top->second * 2 > milli) {
-        block["band_single_rate"] = true;
-        block["usual_rate"] = top->first;
-        Json other = Json::array();
-        std::set<std::string> otherBills;
-        for (const Line* l : lines)
-          if (l->rateValue() != top->first) {
-            other.push_back(rowOf(*l));
-            otherBills.insert(l->guid);
-          }
-        block["other_rate_rows"] = other;
-        block["other_rate_bills"] = otherBills.size();
-      } else {
-        const double median = quantile(0.5);
-        block["band_single_rate"] = false;
-        block["usual_rate"] = median;
-        block["usual_low"] = quantile(0.25);
-        block["usual_high"] = quantile(0.75);
-        block["unusual_below"] = median * 0.75;
-        block["unusual_above"] = median * 1.25;
-        Json unusual = Json::array();
-        std::set<std::string> unusualBills;
-        for (const Line* l : lines)
-          if (std::abs(l->rateValue() - median) > 0.25 * std::abs(median)) {
-            unusual.push_back(rowOf(*l));
-            unusualBills.insert(l->guid);
-          }
-        block["unusual_rows"] = unusual;
-        block["unusual_bills"] = unusualBills.size();
-      }
-    } else {
-      block["band_state"] = "too_few_bills";
-      block["band_single_rate"] = false;
-    }
-    // The latest bill day's rates.
-    const std::string last = std::max_element(lines.begin(), lines.end(), [](const Line* a, const Line* b) {
-                               return a->date < b->date;
-                             })[0]->date;
-    std::set<double> dayRates;
-    for (const Line* l : lines)
-      if (l->date == last) dayRates.insert(l->rateValue());
-    Json rateList = Json::array();
-    for (const double r : dayRates) rateList.push_back(r);
-    block["latest"] = {{"rate", dayRates.size() == 1 ? Json(*dayRates.begin()) : Json(nullptr)}, {"rates", rateList}, {"date", last}};
-    units.push_back(block);
-  }
+  for (const std::string& unit : unitOrder) units.push_back(rateUnitBlock(unit, byUnit[unit], buying, partyKey, from, sw));
   reply["units"] = units;
   if (!buying)
     reply["left_out"] = {{"own_branch_lines", 0}, {"other_note_lines", 0}, {"no_quantity_lines", noQuantity},

@@ -87,11 +87,10 @@ const char* const kLinesSql =
     " round(abs(CASE WHEN jsonb_typeof(i.row->'actual_qty') = 'number' THEN (i.row->>'actual_qty')::numeric"
     "  ELSE substring(replace(i.row->>'actual_qty', ',', '') FROM '^\\s*-?([0-9]+(?:\\.[0-9]+)?)')::numeric END) * 1000)"
     "  ::bigint::text"
-    " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
-    " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3 AND ($4 = '' OR EXISTS (SELECT 1 FROM ingest_rows j"
-    "  WHERE j.company_guid = $1 AND j.tbl = 'voucher_inventory_entries' AND j.scope = v.key"
+    " FROM books_counting_vouchers($1) v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
+    " JOIN books_stored($1, 'voucher_inventory_entries') i ON i.scope = v.key"
+    " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3 AND ($4 = '' OR EXISTS (SELECT 1 FROM books_stored($1,"
+    " 'voucher_inventory_entries') j WHERE j.scope = v.key"
     "  AND j.row->>'stock_item_name' = $4))"
     " ORDER BY v.voucher_day, v.id, i.id";
 
@@ -99,15 +98,15 @@ const char* const kLinesSql =
 // lines come from the item lines' index with their signed quantity (a zero line adds nothing either way), and
 // a line whose texts the index does not hold from its row, read the same way.
 const char* const kFlowsSql =
-    "WITH vs AS MATERIALIZED (SELECT v.key FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
-    "  AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3),"
+    "WITH vs AS MATERIALIZED (SELECT v.key FROM books_counting_vouchers($1) v WHERE v.voucher_day >= $2 AND"
+    " v.voucher_day <= $3),"
     " long AS MATERIALIZED (SELECT i.scope, coalesce(i.row->>'stock_item_name', '') AS name,"
     "  CASE WHEN coalesce(i.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END"
     "  * round(abs(CASE WHEN jsonb_typeof(i.row->'actual_qty') = 'number' THEN (i.row->>'actual_qty')::numeric"
     "  ELSE substring(replace(i.row->>'actual_qty', ',', '') FROM '^\\s*-?([0-9]+(?:\\.[0-9]+)?)')::numeric END) * 1000) AS q"
-    "  FROM ingest_rows i WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NULL),"
-    " l AS MATERIALIZED (SELECT i.item_texts[1] AS name, i.item_milli AS q FROM vs JOIN ingest_rows i ON i.company_guid = $1"
-    "  AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NOT NULL AND i.scope = vs.key"
+    "  FROM books_stored($1, 'voucher_inventory_entries') i WHERE i.item_texts IS NULL),"
+    " l AS MATERIALIZED (SELECT i.item_texts[1] AS name, i.item_milli AS q FROM vs JOIN books_stored($1,"
+    " 'voucher_inventory_entries') i ON i.item_texts IS NOT NULL AND i.scope = vs.key"
     "  UNION ALL SELECT long.name, long.q FROM long JOIN vs ON vs.key = long.scope)"
     " SELECT name, coalesce(sum(q) FILTER (WHERE q > 0), 0)::bigint::text, coalesce(-sum(q) FILTER (WHERE q < 0), 0)::bigint::text,"
     " count(*) FILTER (WHERE q IS NULL)::text FROM l GROUP BY name";
@@ -410,7 +409,7 @@ Json movementVoucher(pg_conn* conn, const std::string& company, const std::strin
       "SELECT coalesce(b.row->>'godown_name', ''), coalesce(b.row->>'batch_name', ''),"
       " round(abs(CASE WHEN jsonb_typeof(b.row->'actual_qty') = 'number' THEN (b.row->>'actual_qty')::numeric"
       "  ELSE substring(replace(b.row->>'actual_qty', ',', '') FROM '^\\s*-?([0-9]+(?:\\.[0-9]+)?)')::numeric END) * 1000)::bigint::text"
-      " FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_batch_allocations' AND b.scope = $2"
+      " FROM books_stored($1, 'voucher_batch_allocations') b WHERE b.scope = $2"
       "  AND b.row->>'stock_item_name' = $3 ORDER BY b.id";
   Json out = Json::array();
   size_t line = 0;
@@ -443,8 +442,8 @@ Json movementVoucher(pg_conn* conn, const std::string& company, const std::strin
 std::vector<StockItemOn> itemList(pg_conn* conn, const std::string& company) {
   std::vector<StockItemOn> out;
   for (const TextRow& r : stored_rows::textRows(conn,
-           "SELECT s.key, coalesce(s.row->>'name', ''), coalesce(s.row->>'base_units', '') FROM ingest_rows s"
-           " WHERE s.company_guid = $1 AND s.tbl = 'stock_items' ORDER BY lower(s.row->>'name'), s.key", {company}))
+           "SELECT s.key, coalesce(s.row->>'name', ''), coalesce(s.row->>'base_units', '') FROM books_stored($1,"
+           " 'stock_items') s ORDER BY lower(s.row->>'name'), s.key", {company}))
     out.push_back(StockItemOn{r[0].value_or(""), r[1].value_or(""), r[2].value_or(""), std::nullopt, std::nullopt});
   return out;
 }
@@ -466,13 +465,12 @@ Json refusal(const std::string& code, const std::string& message) {
 // The sales lines of the period by item name ('' for a line naming none), and every stock item.
 const char* const kSoldSql =
     "SELECT coalesce(i.row->>'stock_item_name', ''), count(*)::text"
-    " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
-    " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3 AND coalesce(t.base_type, v.voucher_type, '') = 'Sales'"
+    " FROM books_counting_vouchers($1) v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
+    " JOIN books_stored($1, 'voucher_inventory_entries') i ON i.scope = v.key"
+    " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3 AND coalesce(t.base_type, v.voucher_type, '') = 'Sales'"
     " GROUP BY 1";
 const char* const kItemsSql =
-    "SELECT s.key, coalesce(s.row->>'name', '') FROM ingest_rows s WHERE s.company_guid = $1 AND s.tbl = 'stock_items'"
+    "SELECT s.key, coalesce(s.row->>'name', '') FROM books_stored($1, 'stock_items') s"
     " ORDER BY lower(s.row->>'name'), s.key";
 
 }  // namespace item_stock_sql

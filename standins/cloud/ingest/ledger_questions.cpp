@@ -142,19 +142,20 @@ struct Ledgers {
 
 // The latest counting day on or before $3 with a line of ledger $2 ($4: order types left out).
 const char* const kLatestEntrySql =
-    "SELECT max(v.voucher_day) FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers'"
-    "  AND v.key = l.scope AND v.voucher_day IS NOT NULL AND v.voucher_day <= $3"
+    "SELECT max(v.voucher_day) FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_counting_vouchers($1) v"
+    " ON v.key = l.scope AND v.voucher_day <= $3"
     "  AND NOT (coalesce(v.voucher_type, '') = ANY($4::text[]))"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2";
+    " WHERE l.line_ledger = $2";
 // The same for the vouchers where money ($5, the cash and bank ledgers) came in from the party ($6 'in') or
 // went out to it ('out'): the party credited and a money ledger debited, or the other way round.
 const char* const kLatestMoneySql =
-    "SELECT max(d) FROM (SELECT v.voucher_day AS d FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = $1"
-    "  AND v.tbl = 'vouchers' AND v.key = l.scope AND v.voucher_day IS NOT NULL AND v.voucher_day <= $3"
+    "SELECT max(d) FROM (SELECT v.voucher_day AS d FROM books_stored($1, 'voucher_ledger_entries') l JOIN"
+    " books_stored($1, 'vouchers') v ON v.key ="
+    " l.scope AND v.voucher_day IS NOT NULL AND v.voucher_day <= $3"
     "  AND NOT (coalesce(v.voucher_type, '') = ANY($4::text[]))"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
-    "  AND EXISTS (SELECT 1 FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries'"
-    "   AND o.scope = v.key AND o.line_ledger = ANY($5::text[])"
+    " WHERE l.line_ledger = $2"
+    "  AND EXISTS (SELECT 1 FROM books_stored($1, 'voucher_ledger_entries') o WHERE o.scope = v.key AND o.line_ledger"
+    " = ANY($5::text[])"
     "   AND CASE WHEN $6 = 'in' THEN o.line_paise < 0 ELSE o.line_paise > 0 END)"
     " GROUP BY v.key, v.voucher_day"
     " HAVING CASE WHEN $6 = 'in' THEN sum(l.line_paise) > 0 ELSE sum(l.line_paise) < 0 END) x";
@@ -162,12 +163,12 @@ const char* const kLatestMoneySql =
 const char* const kDayLinesSql =
     "SELECT v.key, coalesce(v.row->>'voucher_number', ''), coalesce(v.voucher_type, ''),"
     " coalesce(v.row->>'narration', ''), o.line_ledger, coalesce(o.line_paise, 0)::bigint::text"
-    " FROM ingest_rows v JOIN ingest_rows o ON o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries'"
-    "  AND o.scope = v.key AND o.line_ledger IS NOT NULL"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day = $3"
+    " FROM books_stored($1, 'vouchers') v JOIN books_stored($1, 'voucher_ledger_entries') o ON o.scope = v.key AND"
+    " o.line_ledger IS"
+    " NOT NULL"
+    " WHERE v.voucher_day = $3"
     "  AND NOT (coalesce(v.voucher_type, '') = ANY($4::text[]))"
-    "  AND v.key IN (SELECT m.scope FROM ingest_rows m WHERE m.company_guid = $1"
-    "   AND m.tbl = 'voucher_ledger_entries' AND m.line_ledger = $2)"
+    "  AND v.key IN (SELECT m.scope FROM books_stored($1, 'voucher_ledger_entries') m WHERE m.line_ledger = $2)"
     " ORDER BY v.id, o.id";
 
 struct DayVoucher {
@@ -319,10 +320,11 @@ Json supplierChoices(pg_conn* conn, const Json& request) {
 
 // Each named ledger's lines on counting vouchers up to $2, summed ($3 the names).
 const char* const kLineSumsSql =
-    "SELECT l.line_ledger, sum(l.line_paise)::bigint::text FROM ingest_rows l JOIN ingest_rows v"
-    " ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = l.scope AND v.voucher_day IS NOT NULL"
+    "SELECT l.line_ledger, sum(l.line_paise)::bigint::text FROM books_stored($1, 'voucher_ledger_entries') l JOIN"
+    " books_stored($1, 'vouchers') v ON"
+    " v.key = l.scope AND v.voucher_day IS NOT NULL"
     "  AND v.voucher_day <= $2"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = ANY($3::text[])"
+    " WHERE l.line_ledger = ANY($3::text[])"
     " GROUP BY 1";
 
 // Balance-sheet ledgers' closings at the end of a day (debit negative): the opening and every line to it.
@@ -346,9 +348,9 @@ Paise closingOf(pg_conn* conn, const std::string& company, const Ledger& l, cons
 const char* const kPeriodSidesSql =
     "SELECT coalesce(sum(-l.line_paise) FILTER (WHERE l.line_paise < 0), 0)::bigint::text,"
     " coalesce(sum(l.line_paise) FILTER (WHERE l.line_paise > 0), 0)::bigint::text"
-    " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = l.scope"
-    "  AND v.voucher_day IS NOT NULL AND v.voucher_day >= $3 AND v.voucher_day <= $4"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2";
+    " FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_counting_vouchers($1) v ON v.key = l.scope"
+    "  AND v.voucher_day >= $3 AND v.voucher_day <= $4"
+    " WHERE l.line_ledger = $2";
 
 Paise closingOf(pg_conn* conn, const std::string& company, const Ledger& l, const std::string& asOn) {
   if (!l.revenue) return closings(conn, company, {&l}, asOn)[l.name];
@@ -558,13 +560,14 @@ Json partyEvidence(pg_conn* conn, const Json& request, const LedgerQuestionSwitc
 
 // The customer's latest sales voucher on or before $3 ($4: the sales voucher types).
 const char* const kLastSaleSql =
-    "SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_number', '') FROM ingest_rows l JOIN ingest_rows v"
-    " ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = l.scope AND v.voucher_day IS NOT NULL"
+    "SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_number', '') FROM books_stored($1,"
+    " 'voucher_ledger_entries') l JOIN books_stored($1,"
+    " 'vouchers') v ON v.key = l.scope AND v.voucher_day IS NOT NULL"
     "  AND v.voucher_day <= $3 AND coalesce(v.voucher_type, '') = ANY($4::text[])"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
+    " WHERE l.line_ledger = $2"
     " ORDER BY v.voucher_day DESC, v.id DESC LIMIT 1";
 const char* const kLatestBookDaySql =
-    "SELECT max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL";
+    "SELECT max(voucher_day) FROM books_counting_vouchers($1)";
 
 constexpr int kBillPage = 10;
 

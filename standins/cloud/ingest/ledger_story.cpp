@@ -25,17 +25,15 @@ using stored_rows::TextRow;
 #define VELMORA_STORY_LINES(from, to)                                                                              \
   "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.voucher_day COLLATE \"C\" AS date, v.row->>'voucher_number' AS number," \
   "   v.row->>'voucher_type' AS type, coalesce(l.line_paise, 0) AS paise"                                           \
-  " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope" \
-  "   AND v.voucher_day IS NOT NULL"                                                                                \
-  " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"                         \
-  "   AND v.voucher_day >= " from " AND v.voucher_day <= " to ")"
+  " FROM books_stored($1, 'voucher_ledger_entries') l"                                                             \
+  " JOIN books_counting_vouchers($1, " from ", " to ") v ON v.key = l.scope WHERE l.line_ledger = $2)"
 
 // Every counting line of the ledger in the period, with the first other ledger of its voucher.
 const char* const kLinesSql = VELMORA_STORY_LINES("$4", "$3")
     ", other AS (SELECT o.scope, (array_agg(o.line_ledger ORDER BY o.id)"
     "   FILTER (WHERE o.line_ledger IS DISTINCT FROM $2))[1] AS name"
-    "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries'"
-    "   AND o.scope IN (SELECT scope FROM m WHERE date >= $4) GROUP BY o.scope)"
+    "   FROM books_stored($1, 'voucher_ledger_entries') o WHERE o.scope IN (SELECT scope FROM m WHERE date >= $4)"
+    " GROUP BY o.scope)"
     " SELECT m.paise::text, m.date, m.scope, m.number, m.type, other.name, m.lid::text"
     " FROM m LEFT JOIN other ON other.scope = m.scope ORDER BY m.date, m.vid, m.lid";
 
@@ -43,9 +41,8 @@ const char* const kLinesSql = VELMORA_STORY_LINES("$4", "$3")
 // other ledger of its voucher in line order.
 const char* const kSideLinesSql =
     "WITH s AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.voucher_day COLLATE \"C\" AS date, coalesce(l.line_paise, 0) AS paise"
-    " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers' AND v.key = l.scope"
-    "   AND v.voucher_day IS NOT NULL"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
+    " FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_counting_vouchers($1) v ON v.key = l.scope"
+    " WHERE l.line_ledger = $2"
     "   AND v.voucher_day >= $3 AND v.voucher_day <= $4"
     "   AND CASE WHEN $5 = 'debit' THEN coalesce(l.line_paise, 0) < 0 ELSE coalesce(l.line_paise, 0) > 0 END)"
     // The days come off the index alone; only the side's own vouchers are read for their number and type, and
@@ -53,10 +50,10 @@ const char* const kSideLinesSql =
     // sorting them by voucher costs more than the lookups.
     " SELECT s.paise::text, s.date, s.scope, d.row->>'voucher_number', d.row->>'voucher_type', other.names::text,"
     "   s.lid::text, other.names->>0"
-    " FROM s JOIN ingest_rows d ON d.id = s.vid"
+    " FROM s CROSS JOIN LATERAL books_row_by_id(s.vid) d"
     " LEFT JOIN LATERAL (SELECT to_json(array_agg(o.line_ledger ORDER BY o.id)"
     "   FILTER (WHERE o.line_ledger IS DISTINCT FROM $2)) AS names"
-    "   FROM ingest_rows o WHERE o.company_guid = $1 AND o.tbl = 'voucher_ledger_entries' AND o.scope = s.scope) other ON true"
+    "   FROM books_stored($1, 'voucher_ledger_entries') o WHERE o.scope = s.scope) other ON true"
     " ORDER BY s.date, s.vid, s.lid";
 
 #undef VELMORA_STORY_LINES

@@ -30,12 +30,11 @@ std::string ymdOf(const Json& request, const char* key) {
 #define VELMORA_LLM_SALES_LINES                                                                                   \
   "WITH tree AS (SELECT DISTINCT start FROM books_group_chains($1)"                                              \
   "   WHERE name = 'Sales Accounts' OR reserved_name = 'Sales Accounts'),"                                       \
-  " ledgers AS (SELECT l.row->>'name' AS name FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'ledgers'" \
-  "   AND l.row->>'parent' IN (SELECT start FROM tree)),"                                                          \
+  " ledgers AS (SELECT l.row->>'name' AS name FROM books_stored($1, 'ledgers') l" \
+  "   WHERE l.row->>'parent' IN (SELECT start FROM tree)),"                                                        \
   " lines AS (SELECT v.voucher_day AS day, coalesce(v.row->>'party_ledger_name', '') AS party, e.line_paise AS paise" \
-  "   FROM ingest_rows v JOIN ingest_rows e ON e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries'"          \
-  "     AND e.scope = v.key AND e.line_ledger IN (SELECT name FROM ledgers)"                                       \
-  "   WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day >= $2 AND v.voucher_day <= $3)"
+  "   FROM books_counting_vouchers($1, $2, $3) v JOIN books_stored($1, 'voucher_ledger_entries') e"              \
+  "   ON e.scope = v.key AND e.line_ledger IN (SELECT name FROM ledgers))"
 
 const char* const kByMonthSql = VELMORA_LLM_SALES_LINES
     " SELECT substr(day, 1, 6), sum(paise)::text FROM lines GROUP BY 1 ORDER BY 1";

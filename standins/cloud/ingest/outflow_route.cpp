@@ -46,6 +46,61 @@ std::vector<std::string> monthDaysIn(int day, const QDate& first, const QDate& l
   return out;
 }
 
+// Regular payments: paid in each of the three months, to people (indirect expenses) or as locked money (loans,
+// duties and taxes), at the months' median on the day of the month they are usually paid.
+void addRegularPayments(std::vector<Line>& lines, Book& book, const std::map<std::string, std::map<std::string, Paise>>& paidByMonth,
+                        std::map<std::string, std::vector<int>>& paidDays, const std::vector<std::string>& months,
+                        const QDate& first, const QDate& last) {
+  const books_model::Books& b = book.books();
+  for (const auto& [name, byMonth] : paidByMonth) {
+    if (byMonth.size() < months.size()) continue;
+    const Ledger* ledger = book.ledger(name);
+    std::string cls;
+    if (b.under(ledger->parent, "Indirect Expenses")) cls = "people";
+    else if (b.under(ledger->parent, "Loans (Liability)") || b.under(ledger->parent, "Duties & Taxes")) cls = "locked";
+    else continue;
+    std::vector<Paise> amounts;
+    for (const auto& [m, p] : byMonth) amounts.push_back(p);
+    const Paise amount = median(amounts);
+    for (const std::string& d : monthDaysIn(median(paidDays[name]), first, last)) {
+      Line l;
+      l.name = name;
+      l.cls = cls;
+      l.date = d;
+      l.paise = amount;
+      l.head = ledger->parent;
+      l.basis = "median of recent months";
+      lines.push_back(std::move(l));
+    }
+  }
+}
+
+// The advance-tax instalments: the owner's figure.
+void addAdvanceTax(std::vector<Line>& lines, const QDate& first, const QDate& last) {
+  for (QDate d = first; d <= last; d = d.addDays(1))
+    if (d.day() == 15 && (d.month() == 6 || d.month() == 9 || d.month() == 12 || d.month() == 3)) {
+      Line l;
+      l.name = "Advance tax";
+      l.cls = "locked";
+      l.date = ymdOf(d);
+      l.askOwner = true;
+      l.basis = "legal calendar";
+      lines.push_back(std::move(l));
+    }
+}
+
+Json outflowItems(const std::vector<Line>& lines) {
+  Json items = Json::array();
+  for (const Line& l : lines) {
+    Json item = {{"name", l.name}, {"amount", rupees(l.paise)}, {"date", l.date}, {"cls", l.cls},
+                 {"estimated", l.estimated}, {"head", l.head}, {"basis", l.basis}, {"askOwner", l.askOwner}};
+    item["habitDays"] = l.habitDays ? Json(*l.habitDays) : Json(nullptr);
+    if (!l.overdueSince.empty()) item["overdueSince"] = l.overdueSince;
+    items.push_back(std::move(item));
+  }
+  return items;
+}
+
 Json answer(pg_conn* conn, const Json& q) {
   const std::string company = json::toStd(json::textOf(q, "companyGuid"));
   const std::string today = json::toStd(json::textOf(q, "today"));
@@ -133,40 +188,9 @@ Json answer(pg_conn* conn, const Json& q) {
     suppliers.insert(bill.ledgerName);
   }
 
-  // Regular payments: paid in each of the three months.
-  for (const auto& [name, byMonth] : paidByMonth) {
-    if (byMonth.size() < months.size()) continue;
-    const Ledger* ledger = book.ledger(name);
-    std::string cls;
-    if (b.under(ledger->parent, "Indirect Expenses")) cls = "people";
-    else if (b.under(ledger->parent, "Loans (Liability)") || b.under(ledger->parent, "Duties & Taxes")) cls = "locked";
-    else continue;
-    std::vector<Paise> amounts;
-    for (const auto& [m, p] : byMonth) amounts.push_back(p);
-    const Paise amount = median(amounts);
-    for (const std::string& d : monthDaysIn(median(paidDays[name]), first, last)) {
-      Line l;
-      l.name = name;
-      l.cls = cls;
-      l.date = d;
-      l.paise = amount;
-      l.head = ledger->parent;
-      l.basis = "median of recent months";
-      lines.push_back(std::move(l));
-    }
-  }
+  addRegularPayments(lines, book, paidByMonth, paidDays, months, first, last);
 
-  // The advance-tax instalments: the owner's figure.
-  for (QDate d = first; d <= last; d = d.addDays(1))
-    if (d.day() == 15 && (d.month() == 6 || d.month() == 9 || d.month() == 12 || d.month() == 3)) {
-      Line l;
-      l.name = "Advance tax";
-      l.cls = "locked";
-      l.date = ymdOf(d);
-      l.askOwner = true;
-      l.basis = "legal calendar";
-      lines.push_back(std::move(l));
-    }
+  addAdvanceTax(lines, first, last);
   std::stable_sort(lines.begin(), lines.end(), [](const Line& x, const Line& y) { return x.date < y.date; });
 
   // Supplier money no bill names: each month's supplier payments less what named a bill.
@@ -187,14 +211,7 @@ Json answer(pg_conn* conn, const Json& q) {
     weekTotals.push_back(rupees(sum + share));
   }
 
-  Json items = Json::array();
-  for (const Line& l : lines) {
-    Json item = {{"name", l.name}, {"amount", rupees(l.paise)}, {"date", l.date}, {"cls", l.cls},
-                 {"estimated", l.estimated}, {"head", l.head}, {"basis", l.basis}, {"askOwner", l.askOwner}};
-    item["habitDays"] = l.habitDays ? Json(*l.habitDays) : Json(nullptr);
-    if (!l.overdueSince.empty()) item["overdueSince"] = l.overdueSince;
-    items.push_back(std::move(item));
-  }
+  Json items = outflowItems(lines);
   const double usual = double(bankBefore) / 6.0;
   Json out = {{"asOf", asOf},
               {"days", days},

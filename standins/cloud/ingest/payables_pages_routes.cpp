@@ -152,7 +152,7 @@ Json supplierPaymentPriority(pg_conn* conn, const Json& request, const PayablesP
   // Each creditor's group, to tell the salary creditors apart.
   std::map<std::string, std::string> groupOf;
   for (const stored_rows::TextRow& r : stored_rows::textRows(
-           conn, "SELECT row->>'name', coalesce(row->>'parent','') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'", {c}))
+           conn, "SELECT row->>'name', coalesce(row->>'parent','') FROM books_stored($1, 'ledgers')", {c}))
     groupOf[r[0].value_or("")] = r[1].value_or("");
   std::vector<std::string> names;
   for (const PartyClosing& p : parties)
@@ -375,27 +375,27 @@ namespace {
 // list), by ledger, in date order.
 const char* const kBillingLinesSql =
     "WITH named AS (SELECT jsonb_array_elements_text($4::jsonb) AS name),"
-    " touched AS (SELECT DISTINCT l.scope FROM ingest_rows l JOIN named n ON n.name = l.line_ledger"
-    "  WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries')"
+    " touched AS (SELECT DISTINCT l.scope FROM books_stored($1, 'voucher_ledger_entries') l JOIN named n ON n.name ="
+    " l.line_ledger"
+    "  )"
     " SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
     "  v.voucher_class, l.line_ledger, sum(coalesce(l.line_paise, 0))::bigint::text"
     " FROM books_vouchers($1, $2, $3) v JOIN touched t ON t.scope = v.key"
-    " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key"
+    " JOIN books_stored($1, 'voucher_ledger_entries') l ON l.scope = v.key"
     " WHERE v.counts GROUP BY v.id, 1, 2, 3, 4, 5, 6 ORDER BY 2, v.id, 6";
 
 
 // Of the vouchers named ($2, a JSON list), the purchases that carry a GST duty line, with their book date: only
 // the vouchers of bills old enough are looked at, off the rows' keys.
 const char* const kGstPurchasesSql =
-    "WITH gst AS (SELECT row->>'name' AS name FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
-    "   AND coalesce(row->>'tax_type', '') = 'GST'),"
+    "WITH gst AS (SELECT row->>'name' AS name FROM books_stored($1, 'ledgers') WHERE coalesce(row->>'tax_type', '') ="
+    " 'GST'),"
     " asked AS (SELECT jsonb_array_elements_text($2::jsonb) AS key)"
-    " SELECT v.key, v.row->>'date' FROM ingest_rows v JOIN asked a ON a.key = v.key"
+    " SELECT v.key, v.row->>'date' FROM books_stored($1, 'vouchers') v JOIN asked a ON a.key = v.key"
     " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers'"
-    "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) = 'purchase'"
-    "  AND EXISTS (SELECT 1 FROM ingest_rows l JOIN gst g ON g.name = l.line_ledger WHERE l.company_guid = $1"
-    "   AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key)";
+    " WHERE books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) = 'purchase'"
+    "  AND EXISTS (SELECT 1 FROM books_stored($1, 'voucher_ledger_entries') l JOIN gst g ON g.name = l.line_ledger"
+    " WHERE l.scope = v.key)";
 
 struct BillingVoucher {
   std::string key, date, number, type, cls;
@@ -538,7 +538,7 @@ Json itcUnpaidReview(pg_conn* conn, const Json& request, const PayablesPagesSwit
   }
   // The latest counting entry of the books up to the day.
   for (const stored_rows::TextRow& r : stored_rows::textRows(
-           conn, "SELECT max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day <= $2", {c, asOn}))
+           conn, "SELECT max(voucher_day) FROM books_stored($1, 'vouchers') WHERE voucher_day <= $2", {c, asOn}))
     latest = r[0].value_or("");
   std::map<std::string, std::string> bookDate;
   for (const stored_rows::TextRow& r : stored_rows::textRows(conn, kGstPurchasesSql, {c, old.dump()})) bookDate[r[0].value_or("")] = r[1].value_or("");

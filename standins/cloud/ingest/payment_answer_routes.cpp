@@ -365,12 +365,8 @@ std::string textArray(const std::vector<std::string>& keys) {
   return out + "}";
 }
 
-Json expectedReceipts(pg_conn* conn, const Json& request) {
-  const std::string company = json::toStd(json::textOf(request, "company_guid"));
-  const std::string key = json::toStd(json::textOf(request, "period_key"));
-  if (company.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required");
-  const QDate today = Clock::instance().indiaToday();
-  const std::string asOn = cash_bank_rows::ymdOf(today);
+// The last day of the expected receipts' window: the next 7 or 30 days, the month, or a day asked for.
+std::string expectedReceiptsEnd(const Json& request, const std::string& key, const QDate& today, const std::string& asOn) {
   std::string to;
   if (key == "next_7") to = cash_bank_rows::ymdOf(today.addDays(6));
   else if (key == "next_30") to = cash_bank_rows::ymdOf(today.addDays(29));
@@ -381,34 +377,34 @@ Json expectedReceipts(pg_conn* conn, const Json& request) {
   } else {
     throw IngestRefusalError(400, "invalid_request", "period_key is not one this question answers");
   }
-  const cloud_standin::BillJourneyBuilder builder(conn, company, asOn);
-  const books_model::Books books(conn, company);
-  const cloud_standin::BillBook& book = builder.book();
+  return to;
+}
 
-  // What each customer (a ledger under Sundry Debtors) owes today, the Tally sign turned: owed is the debit
-  // balances, advances the credit ones. Only a customer in debit has money coming in.
-  const std::string after = cloud_standin::addDays(asOn, 1);
+// What each customer (a ledger under Sundry Debtors) owes today, the Tally sign turned: owed is the debit
+// balances, advances the credit ones. Only a customer in debit has money coming in.
+struct DebtorBalances {
   std::map<std::string, Paise> balances;
   Paise owed = 0, advances = 0;
+};
+
+DebtorBalances debtorBalances(pg_conn* conn, const std::string& company, const books_model::Books& books, const std::string& asOn) {
+  const std::string after = cloud_standin::addDays(asOn, 1);
+  DebtorBalances d;
   for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'parent' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'",
                                    {company})) {
     if (!books.under(r[1].value_or(""), "Sundry Debtors")) continue;
     const std::string name = r[0].value_or("");
     const Paise balance = -stored_rows::ledgerOpeningPaise(conn, company, name, after);
-    balances[name] = balance;
-    if (balance > 0) owed += balance;
-    if (balance < 0) advances += -balance;
+    d.balances[name] = balance;
+    if (balance > 0) d.owed += balance;
+    if (balance < 0) d.advances += -balance;
   }
+  return d;
+}
 
-  // The open bills of customers in debit; those a Payment voucher made are money paid to them.
-  std::vector<const cloud_standin::BookBill*> open;
-  std::vector<std::string> billVouchers;
-  for (const cloud_standin::BookBill& bill : book.bills()) {
-    const auto b = balances.find(bill.ledgerName);
-    if (b == balances.end() || b->second <= 0 || !bill.debit || bill.remaining() <= 0) continue;
-    open.push_back(&bill);
-    if (!bill.voucherGuid.empty()) billVouchers.push_back(bill.voucherGuid);
-  }
+// The vouchers of these bills that are Payment vouchers: their bills are money paid to the customer.
+std::set<std::string> paymentVouchersOf(pg_conn* conn, const std::string& company, const books_model::Books& books,
+                                        const std::vector<std::string>& billVouchers) {
   std::set<std::string> paymentVouchers;
   if (!billVouchers.empty())
     for (const TextRow& r : textRows(conn,
@@ -416,13 +412,13 @@ Json expectedReceipts(pg_conn* conn, const Json& request) {
                                      " WHERE company_guid = $1 AND tbl = 'vouchers' AND key = ANY($2::text[])",
                                      {company, textArray(billVouchers)}))
       if (books.voucherClass(r[1].value_or("")) == books_model::VoucherClass::Payment) paymentVouchers.insert(r[0].value_or(""));
+  return paymentVouchers;
+}
 
-  // The customers' usual paying days across the company, and each customer's own when it has a record.
-  const cloud_standin::BillJourneyBuilder::Sample companySample = builder.sample(true, {});
-  const bool companyKnown = !companySample.bills.empty();
-  const std::int64_t companyDays = companyKnown ? companySample.habitDays : 0;
-  // The last day anything was billed to, bought from or paid by a customer in debit: its latest counting
-  // voucher (cancelled and optional ones have no day), by the lines' index by ledger.
+// The last day anything was billed to, bought from or paid by a customer in debit: its latest counting
+// voucher (cancelled and optional ones have no day), by the lines' index by ledger.
+std::map<std::string, std::string> lastActivityOf(pg_conn* conn, const std::string& company, const std::map<std::string, Paise>& balances,
+                                                  const std::string& asOn) {
   std::map<std::string, std::string> lastActivity;
   std::vector<std::string> inDebit;
   for (const auto& [ledger, balance] : balances)
@@ -436,52 +432,50 @@ Json expectedReceipts(pg_conn* conn, const Json& request) {
                                      " GROUP BY l.line_ledger",
                                      {company, textArray(inDebit), asOn}))
       lastActivity[r[0].value_or("")] = r[1].value_or("");
+  return lastActivity;
+}
 
-  struct Party {
-    std::string name, guid;
-    Paise amount = 0;
-    std::string earliest;
-    std::string basis;
-    std::optional<std::int64_t> habitDays;
-    std::int64_t bills = 0, lateDays = 0;
-    std::string lastPaid;
-  };
-  std::map<std::string, std::map<std::string, Party>> sections;  // key -> party name -> party
+// One customer in a section of the expected receipts.
+struct ExpectedParty {
+  std::string name, guid;
+  Paise amount = 0;
+  std::string earliest;
+  std::string basis;
+  std::optional<std::int64_t> habitDays;
+  std::int64_t bills = 0, lateDays = 0;
+  std::string lastPaid;
+};
+
+// The customers in debit placed in the sections by when their money is expected, with each section's sum,
+// the customers counted as coming in, and those the books' habit alone dates.
+class ExpectedSections {
+ public:
+  ExpectedSections(const cloud_standin::BillJourneyBuilder& builder, const std::string& asOn, const std::string& to)
+      : builder_(builder), book_(builder.book()), asOn_(asOn), to_(to) {}
+
+  std::map<std::string, std::map<std::string, ExpectedParty>> sections;  // key -> party name -> party
   std::map<std::string, Paise> sums;
   std::map<std::string, Paise> billed;  // per customer: what its open bills carry
   std::set<std::string> counted, newCustomers;
   Paise newAmount = 0;
-  const auto lastPaidOf = [&](const std::string& ledger) {
-    std::string last;
-    for (const cloud_standin::BookBill* b : book.billsOf(ledger))
-      if (b->debit)
-        for (const cloud_standin::BillSettlement& s : b->settlements) last = std::max(last, s.date);
-    return last;
-  };
-  const auto partyIn = [&](const std::string& section, const std::string& ledger) -> Party& {
-    Party& p = sections[section][ledger];
+
+  ExpectedParty& partyIn(const std::string& section, const std::string& ledger) {
+    ExpectedParty& p = sections[section][ledger];
     if (p.name.empty()) {
       p.name = ledger;
-      p.guid = builder.ledgerGuidOf(ledger);
+      p.guid = builder_.ledgerGuidOf(ledger);
       p.lastPaid = lastPaidOf(ledger);
     }
     return p;
-  };
-  // A customer quiet for twice its paying time, or 180 days when that is longer, is stuck as a whole.
-  std::set<std::string> stuck;
-  for (const auto& [ledger, balance] : balances) {
-    if (balance <= 0) continue;
-    const cloud_standin::BillJourneyBuilder::Sample own = builder.sample(true, ledger);
-    const std::int64_t habit = own.bills.size() >= 3 ? own.habitDays : companyDays;
-    const std::string last = lastActivity.count(ledger) ? lastActivity[ledger] : std::string();
-    if (last.empty() || cloud_standin::daysBetween(last, asOn) > std::max<std::int64_t>(2 * habit, 180)) stuck.insert(ledger);
   }
-  for (const cloud_standin::BookBill* bill : open) {
+
+  // An open bill, in the section of its expected day (none for a stuck customer's, counted whole below).
+  void placeBill(const cloud_standin::BookBill* bill, const std::set<std::string>& stuck, const std::set<std::string>& paymentVouchers) {
     const Paise left = bill->remaining();
     billed[bill->ledgerName] += left;
-    if (stuck.count(bill->ledgerName)) continue;
+    if (stuck.count(bill->ledgerName)) return;
     std::string section;
-    const Json j = builder.journey(bill->ledgerName, bill->name);
+    const Json j = builder_.journey(bill->ledgerName, bill->name);
     const std::string expected = j.is_object() ? j.value("due_date", std::string()) : std::string();
     const std::string raw = j.is_object() ? j.value("basis", std::string()) : std::string();
     const bool written = raw == "billTerms" || raw == "customerTerms";
@@ -489,11 +483,11 @@ Json expectedReceipts(pg_conn* conn, const Json& request) {
     else if (!bill->settlements.empty() && left * 100 <= bill->paise && left <= 50000) section = "small";
     else if (expected.size() != 8) section = "undated";
     // Due now from 3 days before the expected day to 10 after it (a due date written in Tally: up to it).
-    else if ((written ? expected : cloud_standin::addDays(expected, 10)) < asOn) section = "overdue";
-    else if (cloud_standin::addDays(expected, -3) <= asOn) section = "due_now";
-    else if (expected <= to) section = "next";
+    else if ((written ? expected : cloud_standin::addDays(expected, 10)) < asOn_) section = "overdue";
+    else if (cloud_standin::addDays(expected, -3) <= asOn_) section = "due_now";
+    else if (expected <= to_) section = "next";
     else section = "later";
-    Party& party = partyIn(section, bill->ledgerName);
+    ExpectedParty& party = partyIn(section, bill->ledgerName);
     party.amount += left;
     sums[section] += left;
     ++party.bills;
@@ -506,7 +500,7 @@ Json expectedReceipts(pg_conn* conn, const Json& request) {
     }
     if (section == "overdue") {
       const std::string windowEnd = written ? expected : cloud_standin::addDays(expected, 10);
-      party.lateDays = std::max<std::int64_t>(party.lateDays, cloud_standin::daysBetween(windowEnd, asOn));
+      party.lateDays = std::max<std::int64_t>(party.lateDays, cloud_standin::daysBetween(windowEnd, asOn_));
     }
     if (section == "overdue" || section == "due_now" || section == "next") {
       counted.insert(bill->ledgerName);
@@ -516,24 +510,44 @@ Json expectedReceipts(pg_conn* conn, const Json& request) {
       }
     }
   }
+
   // What a customer in debit owes beyond (or short of) its open bills; a stuck customer's whole balance.
-  for (const auto& [ledger, balance] : balances) {
-    if (balance <= 0) continue;
-    if (stuck.count(ledger)) {
-      Party& p = partyIn("stuck", ledger);
-      p.amount += balance;
-      p.bills = 0;
-      for (const cloud_standin::BookBill* b : open)
-        if (b->ledgerName == ledger) ++p.bills;
-      sums["stuck"] += balance;
-      continue;
+  void placeBalances(const std::map<std::string, Paise>& balances, const std::set<std::string>& stuck,
+                     const std::vector<const cloud_standin::BookBill*>& open) {
+    for (const auto& [ledger, balance] : balances) {
+      if (balance <= 0) continue;
+      if (stuck.count(ledger)) {
+        ExpectedParty& p = partyIn("stuck", ledger);
+        p.amount += balance;
+        p.bills = 0;
+        for (const cloud_standin::BookBill* b : open)
+          if (b->ledgerName == ledger) ++p.bills;
+        sums["stuck"] += balance;
+        continue;
+      }
+      const Paise rest = balance - (billed.count(ledger) ? billed[ledger] : 0);
+      if (rest == 0) continue;
+      partyIn("unbilled", ledger).amount += rest;
+      sums["unbilled"] += rest;
     }
-    const Paise rest = balance - (billed.count(ledger) ? billed[ledger] : 0);
-    if (rest == 0) continue;
-    partyIn("unbilled", ledger).amount += rest;
-    sums["unbilled"] += rest;
   }
 
+ private:
+  std::string lastPaidOf(const std::string& ledger) const {
+    std::string last;
+    for (const cloud_standin::BookBill* b : book_.billsOf(ledger))
+      if (b->debit)
+        for (const cloud_standin::BillSettlement& s : b->settlements) last = std::max(last, s.date);
+    return last;
+  }
+
+  const cloud_standin::BillJourneyBuilder& builder_;
+  const cloud_standin::BillBook& book_;
+  const std::string &asOn_, &to_;
+};
+
+// The sections in their order, each's customers largest first.
+Json expectedSectionList(ExpectedSections& placed) {
   static const std::map<std::string, std::string> kLabels = {
       {"due_now", "Due now"},           {"next", "Due soon"},          {"overdue", "Already overdue"},
       {"own_branches", "Own branches"}, {"stuck", "Stuck money"},      {"paid_out", "Money you paid them"},
@@ -542,10 +556,10 @@ Json expectedReceipts(pg_conn* conn, const Json& request) {
   Json sectionList = Json::array();
   for (const char* k : {"due_now", "next", "overdue", "own_branches", "stuck", "paid_out", "later", "undated", "small", "unbilled"}) {
     Json parties = Json::array();
-    std::vector<const Party*> ordered;
-    for (const auto& [name, party] : sections[k]) ordered.push_back(&party);
-    std::stable_sort(ordered.begin(), ordered.end(), [](const Party* a, const Party* b) { return a->amount > b->amount; });
-    for (const Party* party : ordered) {
+    std::vector<const ExpectedParty*> ordered;
+    for (const auto& [name, party] : placed.sections[k]) ordered.push_back(&party);
+    std::stable_sort(ordered.begin(), ordered.end(), [](const ExpectedParty* a, const ExpectedParty* b) { return a->amount > b->amount; });
+    for (const ExpectedParty* party : ordered) {
       Json p{{"party", party->name},
              {"ledger_guid", party->guid},
              {"amount", money(party->amount)},
@@ -557,8 +571,56 @@ Json expectedReceipts(pg_conn* conn, const Json& request) {
       if (party->habitDays) p["habit_days"] = *party->habitDays;
       parties.push_back(std::move(p));
     }
-    sectionList.push_back({{"key", k}, {"label", kLabels.at(k)}, {"amount", money(sums[k])}, {"parties", std::move(parties)}});
+    sectionList.push_back({{"key", k}, {"label", kLabels.at(k)}, {"amount", money(placed.sums[k])}, {"parties", std::move(parties)}});
   }
+  return sectionList;
+}
+
+Json expectedReceipts(pg_conn* conn, const Json& request) {
+  const std::string company = json::toStd(json::textOf(request, "company_guid"));
+  const std::string key = json::toStd(json::textOf(request, "period_key"));
+  if (company.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required");
+  const QDate today = Clock::instance().indiaToday();
+  const std::string asOn = cash_bank_rows::ymdOf(today);
+  const std::string to = expectedReceiptsEnd(request, key, today, asOn);
+  const cloud_standin::BillJourneyBuilder builder(conn, company, asOn);
+  const books_model::Books books(conn, company);
+  const cloud_standin::BillBook& book = builder.book();
+  const DebtorBalances debtors = debtorBalances(conn, company, books, asOn);
+  const std::map<std::string, Paise>& balances = debtors.balances;
+
+  // The open bills of customers in debit; those a Payment voucher made are money paid to them.
+  std::vector<const cloud_standin::BookBill*> open;
+  std::vector<std::string> billVouchers;
+  for (const cloud_standin::BookBill& bill : book.bills()) {
+    const auto b = balances.find(bill.ledgerName);
+    if (b == balances.end() || b->second <= 0 || !bill.debit || bill.remaining() <= 0) continue;
+    open.push_back(&bill);
+    if (!bill.voucherGuid.empty()) billVouchers.push_back(bill.voucherGuid);
+  }
+  const std::set<std::string> paymentVouchers = paymentVouchersOf(conn, company, books, billVouchers);
+
+  // The customers' usual paying days across the company, and each customer's own when it has a record.
+  const cloud_standin::BillJourneyBuilder::Sample companySample = builder.sample(true, {});
+  const bool companyKnown = !companySample.bills.empty();
+  const std::int64_t companyDays = companyKnown ? companySample.habitDays : 0;
+  std::map<std::string, std::string> lastActivity = lastActivityOf(conn, company, balances, asOn);
+
+  ExpectedSections placed(builder, asOn, to);
+  // A customer quiet for twice its paying time, or 180 days when that is longer, is stuck as a whole.
+  std::set<std::string> stuck;
+  for (const auto& [ledger, balance] : balances) {
+    if (balance <= 0) continue;
+    const cloud_standin::BillJourneyBuilder::Sample own = builder.sample(true, ledger);
+    const std::int64_t habit = own.bills.size() >= 3 ? own.habitDays : companyDays;
+    const std::string last = lastActivity.count(ledger) ? lastActivity[ledger] : std::string();
+    if (last.empty() || cloud_standin::daysBetween(last, asOn) > std::max<std::int64_t>(2 * habit, 180)) stuck.insert(ledger);
+  }
+  for (const cloud_standin::BookBill* bill : open) placed.placeBill(bill, stuck, paymentVouchers);
+  placed.placeBalances(balances, stuck, open);
+
+  Json sectionList = expectedSectionList(placed);
+  std::map<std::string, Paise>& sums = placed.sums;
   const auto option = [&](const char* k, const char* label, const QDate& end) {
     return Json{{"from_date", asOn}, {"to_date", cash_bank_rows::ymdOf(end)}, {"label", label}, {"key", k}, {"description", ""},
                 {"includes_future", true}};
@@ -566,15 +628,15 @@ Json expectedReceipts(pg_conn* conn, const Json& request) {
   Json selections{{"company_guid", company}, {"period_key", key}, {"as_on", asOn}, {"from_date", asOn}, {"to_date", to},
                   {"days", cash_bank_rows::dayOf(asOn).daysTo(cash_bank_rows::dayOf(to)) + 1}};
   Json totals{{"coming_in", money(sums["due_now"] + sums["next"] + sums["overdue"])},
-              {"customers", std::int64_t(counted.size())},
+              {"customers", std::int64_t(placed.counted.size())},
               {"due_now", money(sums["due_now"])},
               {"next", money(sums["next"])},
               {"overdue", money(sums["overdue"])},
-              {"new_customers_amount", money(newAmount)},
-              {"new_customers", std::int64_t(newCustomers.size())},
-              {"advances", money(advances)},
-              {"net_in_tally", money(owed - advances)},
-              {"owed", money(owed)}};
+              {"new_customers_amount", money(placed.newAmount)},
+              {"new_customers", std::int64_t(placed.newCustomers.size())},
+              {"advances", money(debtors.advances)},
+              {"net_in_tally", money(debtors.owed - debtors.advances)},
+              {"owed", money(debtors.owed)}};
   if (companyKnown) totals["company_usual_days"] = companyDays;
   return Json{{"question_id", "bank.expected_receipts.v1"},
               {"selections", std::move(selections)},

@@ -172,7 +172,7 @@ Json paymentPurpose(pg_conn* conn, const Json& request, const cloud_standin::Cas
   {
     const Period p = periodOf(request);
     const std::vector<TextRow> synced = textRows(
-        conn, "SELECT EXISTS (SELECT 1 FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers')::text", {p.company});
+        conn, "SELECT EXISTS (SELECT 1 FROM books_stored($1, 'vouchers'))::text", {p.company});
     if (synced.empty() || synced.front()[0].value_or("") != "true") {
       Json echo{{"company_guid", p.company}, {"from_date", p.from}, {"to_date", p.to}};
       if (const auto it = request.find("money_scope"); it != request.end() && it->is_string()) echo["money_scope"] = *it;
@@ -229,7 +229,8 @@ Json paymentPurpose(pg_conn* conn, const Json& request, const cloud_standin::Cas
                               Json{{"money_scope", "cash"}, {"money_ledger_guid", nullptr}, {"label", "Cash"}},
                               Json{{"money_scope", "bank"}, {"money_ledger_guid", nullptr}, {"label", "Bank and OD"}}});
   std::vector<const Ledger*> accounts;
-  for (const TextRow& r : textRows(conn, "SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
+  for (const TextRow& r : textRows(conn, "SELECT row->>'name' FROM books_stored($1, 'ledgers') ORDER BY row->>'name',"
+                                         " id",
                                    {a.period.company}))
     if (const Ledger* l = book.ledger(r[0].value_or("")); l->isMoney && !l->guid.empty()) accounts.push_back(l);
   for (const Ledger* l : accounts) options.push_back({{"money_scope", "account"}, {"money_ledger_guid", l->guid}, {"label", l->name}});

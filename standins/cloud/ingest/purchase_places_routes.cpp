@@ -26,8 +26,8 @@ const char* const kPurchaseLinesSql =
     "SELECT v.key, v.row->>'date', coalesce(v.row->>'party_ledger_guid', ''), coalesce(v.row->>'party_ledger_name', ''),"
     "  l.line_ledger, sum(l.line_paise)::bigint::text,"
     "  coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', '')"
-    " FROM books_vouchers($1, $2, $3) v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.scope = v.key AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))"
+    " FROM books_vouchers($1, $2, $3) v JOIN books_stored($1, 'voucher_ledger_entries') l ON l.scope = v.key AND"
+    " l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))"
     " WHERE v.counts GROUP BY 1, 2, 3, 4, 5, 7, 8 ORDER BY 1, 5";
 
 struct Bill {

@@ -25,10 +25,8 @@ namespace {
 // their count and their credits alone: both sides from the covering indexes over the stored columns.
 #define VELMORA_HF_FLOW(day, group)                                                                                        \
   "SELECT l.line_ledger, " day ", sum(l.line_paise)::text, count(*)::text, sum(greatest(l.line_paise, 0))::text"        \
-  " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"                 \
-  "  AND l.line_ledger IS NOT NULL AND l.line_ledger = ANY($4::text[]) AND l.scope = v.key"                            \
-  " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"                                    \
-  "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"                                                                  \
+  " FROM books_counting_vouchers($1, $2, $3) v JOIN books_stored($1, 'voucher_ledger_entries') l"                      \
+  "  ON l.line_ledger IS NOT NULL AND l.line_ledger = ANY($4::text[]) AND l.scope = v.key"                             \
   " GROUP BY " group
 const char* const kFlowByDaySql = VELMORA_HF_FLOW("v.voucher_day", "1, 2");
 // Per ledger only, for the answers that draw no days: a handful of groups instead of one per ledger and day.

@@ -112,6 +112,186 @@ Json fieldInfoOfItems() {
               {"inventory_entry_id", "The line's place on the voucher."}};
 }
 
+// The party's line of the voucher: the one marked as the party's, else the one on the party's ledger.
+const Json* partyLineOf(const Json& ledgerLines, const std::string& partyName) {
+  const Json* partyLine = nullptr;
+  for (const Json& l : ledgerLines)
+    if (flag(l, "is_party_ledger") == "1") {
+      partyLine = &l;
+      break;
+    }
+  if (!partyLine)
+    for (const Json& l : ledgerLines)
+      if (!partyName.empty() && text(l, "ledger_name") == partyName) {
+        partyLine = &l;
+        break;
+      }
+
+  return partyLine;
+}
+
+// The bill's lines before TDS and TCS, the withholding lines, and the total the party's line carries.
+Json billSummaryOf(const Json& ledgerLines, const Json* partyLine, int dir, const SalesBillSwitches& switches) {
+  Json lines = Json::array(), withholding = Json::array();
+  std::int64_t before = 0;
+  bool anyLine = false;
+  for (const Json& l : ledgerLines) {
+    if (&l == partyLine) continue;
+    const std::optional<std::int64_t> a = paise(l, "amount");
+    const std::int64_t adds = a ? -dir * *a : 0;
+    Json line{{"ledger", text(l, "ledger_name")},
+              {"amount", a ? Json(double(std::llabs(adds)) / 100.0) : Json(nullptr)},
+              {"effect", adds < 0 ? "less" : "add"}};
+    if (const std::string kind = withholdingKind(text(l, "ledger_name")); !kind.empty()) {
+      line["withholding"] = {{"kind", kind}};
+      withholding.push_back(std::move(line));
+    } else {
+      before += adds;
+      anyLine = true;
+      lines.push_back(std::move(line));
+    }
+  }
+  const std::optional<std::int64_t> partyPaise = partyLine ? paise(*partyLine, "amount") : std::nullopt;
+  Json summary = Json::object();
+  summary["final_total"] = partyPaise ? money(dir * *partyPaise) : Json(nullptr);
+  summary["lines"] = std::move(lines);
+  summary["show_before_tds_tcs"] = !withholding.empty();
+  summary["total_before_tds_tcs"] = anyLine ? money(before) : Json(nullptr);
+  summary["withholding_lines"] = std::move(withholding);
+  if (switches.amountAsText && partyPaise) summary["final_total"] = text(summary, "final_total");
+
+  return summary;
+}
+
+// The voucher's own fields as recorded.
+Json recordedVoucherOf(const Json& voucher) {
+  Json recorded = Json::object();
+  for (const char* key : {"reference", "narration", "place_of_supply", "gst_registration_type", "effective_date",
+                          "voucher_number_series", "e_way_bill_no", "e_way_bill_date", "dispatch_from_name",
+                          "dispatch_from_place", "dispatch_from_state_name", "dispatch_from_pincode",
+                          "consignor_gstin"})
+    recorded[key] = copied(voucher, key);
+  for (const char* key : {"is_delivery_same_consignee", "is_dispatch_same_consignor", "is_eway_bill_applicable"})
+    recorded[key] = flag(voucher, key);
+
+  return recorded;
+}
+
+// Who the bill is to: the voucher's party, its ledger's details where the voucher has none.
+Json billingOf(const Json& voucher, const std::string& partyName, const std::optional<Json>& ledger, bool customer) {
+  Json billing = party(partyName, ledger, customer);
+  putText(billing, "gstin", text(voucher, "party_gstin"), ledger ? text(*ledger, "gstin") : std::string());
+  putText(billing, "state", text(voucher, "state_name"), ledger ? text(*ledger, "mailing_state") : std::string());
+  putText(billing, "pincode", text(voucher, "party_pincode"), ledger ? text(*ledger, "mailing_pincode") : std::string());
+  putText(billing, "country", text(voucher, "country_of_residence"),
+          ledger ? text(*ledger, "mailing_country") : std::string());
+  if (ledger) putText(billing, "address", addressOf(*ledger));
+
+  return billing;
+}
+
+// Where the goods went: the voucher's consignee, with its ledger's address.
+Json consigneeOf(IngestStore& store, const std::string& company, const books_model::Books& books, const Json& voucher,
+                 const std::string& consigneeName) {
+  const std::optional<Json> consigneeLedger =
+      consigneeName.empty() ? std::nullopt : store.rowNamed(company, "ledgers", consigneeName);
+  Json consignee = party(consigneeName, consigneeLedger,
+                         consigneeLedger && books.under(text(*consigneeLedger, "parent"), "Sundry Debtors"));
+  putText(consignee, "gstin", text(voucher, "consignee_gstin"));
+  putText(consignee, "state", text(voucher, "consignee_state_name"));
+  putText(consignee, "place", text(voucher, "consignee_place"));
+  putText(consignee, "pincode", text(voucher, "consignee_pincode"));
+  if (consigneeLedger) putText(consignee, "address", addressOf(*consigneeLedger));
+
+  return consignee;
+}
+
+// The voucher's batch lines, bill references and extra fields, each as recorded.
+Json batchAllocationsOf(IngestStore& store, const std::string& company, const std::string& voucherGuid) {
+  Json batches = Json::array();
+  for (const Json& b : store.rowsUnder(company, "voucher_batch_allocations", voucherGuid)) {
+    Json row = Json::object();
+    for (const char* key : {"stock_item_name", "batch_name", "godown_name", "destination_godown_name", "actual_qty",
+                            "billed_qty", "batch_rate", "order_number", "order_due_date", "tracking_number",
+                            "mfg_date", "expiry_date"})
+      row[key] = copied(b, key);
+    row["amount"] = money(paise(b, "amount"));
+    batches.push_back(std::move(row));
+  }
+  return batches;
+}
+
+Json billReferencesOf(IngestStore& store, const std::string& company, const std::string& voucherGuid) {
+  Json bills = Json::array();
+  for (const Json& b : store.rowsUnder(company, "voucher_bill_allocations", voucherGuid)) {
+    Json row = Json::object();
+    for (const char* key : {"bill_name", "bill_type", "ledger_name", "bill_date", "bill_credit_period"})
+      row[key] = copied(b, key);
+    row["amount"] = money(paise(b, "amount"));
+    bills.push_back(std::move(row));
+  }
+  return bills;
+}
+
+Json extraFieldsOf(IngestStore& store, const std::string& company, const std::string& voucherGuid) {
+  Json extra = Json::array();
+  for (const Json& u : store.rowsUnder(company, "udf_values", voucherGuid))
+    extra.push_back({{"udf_name", copied(u, "udf_name")}, {"udf_value", copied(u, "udf_value")}});
+  return extra;
+}
+
+// The voucher's ledger lines as stored, each with its recorded bill, cost centre and instrument.
+Json originalEntriesOf(const Json& ledgerLines) {
+  Json original = Json::array();
+  for (const Json& l : ledgerLines) {
+    Json entry = Json::object();
+    for (const char* key : {"bill_name", "bill_type", "bill_date", "cost_center_name", "instrument_number",
+                            "instrument_date", "transaction_type"})
+      entry[key] = copied(l, key);
+    entry["bill_amount"] = money(paise(l, "bill_amount"));
+    entry["cost_center_amount"] = money(paise(l, "cost_center_amount"));
+    original.push_back({{"ledger", text(l, "ledger_name")}, {"amount", money(paise(l, "amount"))},
+                        {"recorded_entry", std::move(entry)}});
+  }
+
+  return original;
+}
+
+// The first `limit` of the voucher's item lines, with the page's counts.
+Json billItemsOf(IngestStore& store, const std::string& company, const std::string& voucherGuid, int dir, std::int64_t limit,
+                 const SalesBillSwitches& switches) {
+  const Json stock = store.rowsUnder(company, "voucher_inventory_entries", voucherGuid);
+  const std::int64_t total = std::int64_t(stock.size());
+  const std::int64_t shown = std::min(total, limit);
+  Json rows = Json::array();
+  for (std::int64_t i = 0; i < shown; ++i) {
+    const Json& s = stock[size_t(i)];
+    Json row = Json::object();
+    row["company_guid"] = company;
+    row["voucher_guid"] = switches.foreignItem && i == 0 ? voucherGuid + "-elsewhere" : voucherGuid;
+    row["inventory_entry_id"] = std::to_string(i + 1);
+    row["stock_item_name"] = text(s, "stock_item_name");
+    const std::optional<std::int64_t> a = paise(s, "amount");
+    row["item_amount"] = a ? money(-dir * *a) : Json(nullptr);
+    for (const char* key : {"actual_qty", "billed_qty", "rate", "hsn_code", "hsn_description", "alternate_unit",
+                            "gst_rate", "order_number", "tracking_number", "indent_number", "discount",
+                            "discount_percent"})
+      row[key] = copied(s, key);
+    for (const char* key : {"cgst_amount", "sgst_amount", "igst_amount", "cess_amount"}) row[key] = money(paise(s, key));
+    rows.push_back(std::move(row));
+  }
+  Json items = Json::object();
+  items["rows"] = std::move(rows);
+  items["has_inventory"] = total > 0;
+  items["has_more"] = total > shown;
+  items["total_count"] = switches.realTotalCount ? Json(double(total)) : Json(total);
+  items["shown_count"] = shown;
+  if (total > shown) items["next_limit"] = std::min(total, std::max<std::int64_t>(10, limit * 2));
+  items["field_info"] = fieldInfoOfItems();
+
+  return items;
+}
+
 }  // namespace
 
 Json salesBillSnapshot(IngestStore& store, const Json& request, const SalesBillSwitches& switches) {
@@ -159,109 +339,26 @@ Json salesBillSnapshot(IngestStore& store, const Json& request, const SalesBillS
   const int dir = root == "Credit Note" ? 1 : -1;
   const std::string partyName = text(*voucher, "party_ledger_name");
   const Json ledgerLines = store.rowsUnder(company, "voucher_ledger_entries", voucherGuid);
-  const Json* partyLine = nullptr;
-  for (const Json& l : ledgerLines)
-    if (flag(l, "is_party_ledger") == "1") {
-      partyLine = &l;
-      break;
-    }
-  if (!partyLine)
-    for (const Json& l : ledgerLines)
-      if (!partyName.empty() && text(l, "ledger_name") == partyName) {
-        partyLine = &l;
-        break;
-      }
+  const Json* partyLine = partyLineOf(ledgerLines, partyName);
 
-  Json lines = Json::array(), withholding = Json::array();
-  std::int64_t before = 0;
-  bool anyLine = false;
-  for (const Json& l : ledgerLines) {
-    if (&l == partyLine) continue;
-    const std::optional<std::int64_t> a = paise(l, "amount");
-    const std::int64_t adds = a ? -dir * *a : 0;
-    Json line{{"ledger", text(l, "ledger_name")},
-              {"amount", a ? Json(double(std::llabs(adds)) / 100.0) : Json(nullptr)},
-              {"effect", adds < 0 ? "less" : "add"}};
-    if (const std::string kind = withholdingKind(text(l, "ledger_name")); !kind.empty()) {
-      line["withholding"] = {{"kind", kind}};
-      withholding.push_back(std::move(line));
-    } else {
-      before += adds;
-      anyLine = true;
-      lines.push_back(std::move(line));
-    }
-  }
-  const std::optional<std::int64_t> partyPaise = partyLine ? paise(*partyLine, "amount") : std::nullopt;
-  Json summary = Json::object();
-  summary["final_total"] = partyPaise ? money(dir * *partyPaise) : Json(nullptr);
-  summary["lines"] = std::move(lines);
-  summary["show_before_tds_tcs"] = !withholding.empty();
-  summary["total_before_tds_tcs"] = anyLine ? money(before) : Json(nullptr);
-  summary["withholding_lines"] = std::move(withholding);
-  if (switches.amountAsText && partyPaise) summary["final_total"] = text(summary, "final_total");
+  Json summary = billSummaryOf(ledgerLines, partyLine, dir, switches);
 
-  Json recorded = Json::object();
-  for (const char* key : {"reference", "narration", "place_of_supply", "gst_registration_type", "effective_date",
-                          "voucher_number_series", "e_way_bill_no", "e_way_bill_date", "dispatch_from_name",
-                          "dispatch_from_place", "dispatch_from_state_name", "dispatch_from_pincode",
-                          "consignor_gstin"})
-    recorded[key] = copied(*voucher, key);
-  for (const char* key : {"is_delivery_same_consignee", "is_dispatch_same_consignor", "is_eway_bill_applicable"})
-    recorded[key] = flag(*voucher, key);
+  Json recorded = recordedVoucherOf(*voucher);
 
   const std::optional<Json> ledger = partyName.empty() ? std::nullopt : store.rowNamed(company, "ledgers", partyName);
   const bool customer = ledger && books.under(text(*ledger, "parent"), "Sundry Debtors");
-  Json billing = party(partyName, ledger, customer);
-  putText(billing, "gstin", text(*voucher, "party_gstin"), ledger ? text(*ledger, "gstin") : std::string());
-  putText(billing, "state", text(*voucher, "state_name"), ledger ? text(*ledger, "mailing_state") : std::string());
-  putText(billing, "pincode", text(*voucher, "party_pincode"), ledger ? text(*ledger, "mailing_pincode") : std::string());
-  putText(billing, "country", text(*voucher, "country_of_residence"),
-          ledger ? text(*ledger, "mailing_country") : std::string());
-  if (ledger) putText(billing, "address", addressOf(*ledger));
+  Json billing = billingOf(*voucher, partyName, ledger, customer);
 
   const std::string consigneeName = text(*voucher, "consignee_ledger_name");
-  const std::optional<Json> consigneeLedger =
-      consigneeName.empty() ? std::nullopt : store.rowNamed(company, "ledgers", consigneeName);
-  Json consignee = party(consigneeName, consigneeLedger,
-                         consigneeLedger && books.under(text(*consigneeLedger, "parent"), "Sundry Debtors"));
-  putText(consignee, "gstin", text(*voucher, "consignee_gstin"));
-  putText(consignee, "state", text(*voucher, "consignee_state_name"));
-  putText(consignee, "place", text(*voucher, "consignee_place"));
-  putText(consignee, "pincode", text(*voucher, "consignee_pincode"));
-  if (consigneeLedger) putText(consignee, "address", addressOf(*consigneeLedger));
+  Json consignee = consigneeOf(store, company, books, *voucher, consigneeName);
 
-  Json batches = Json::array();
-  for (const Json& b : store.rowsUnder(company, "voucher_batch_allocations", voucherGuid)) {
-    Json row = Json::object();
-    for (const char* key : {"stock_item_name", "batch_name", "godown_name", "destination_godown_name", "actual_qty",
-                            "billed_qty", "batch_rate", "order_number", "order_due_date", "tracking_number",
-                            "mfg_date", "expiry_date"})
-      row[key] = copied(b, key);
-    row["amount"] = money(paise(b, "amount"));
-    batches.push_back(std::move(row));
-  }
-  Json bills = Json::array();
-  for (const Json& b : store.rowsUnder(company, "voucher_bill_allocations", voucherGuid)) {
-    Json row = Json::object();
-    for (const char* key : {"bill_name", "bill_type", "ledger_name", "bill_date", "bill_credit_period"})
-      row[key] = copied(b, key);
-    row["amount"] = money(paise(b, "amount"));
-    bills.push_back(std::move(row));
-  }
-  Json extra = Json::array();
-  for (const Json& u : store.rowsUnder(company, "udf_values", voucherGuid))
-    extra.push_back({{"udf_name", copied(u, "udf_name")}, {"udf_value", copied(u, "udf_value")}});
-  Json original = Json::array();
-  for (const Json& l : ledgerLines) {
-    Json entry = Json::object();
-    for (const char* key : {"bill_name", "bill_type", "bill_date", "cost_center_name", "instrument_number",
-                            "instrument_date", "transaction_type"})
-      entry[key] = copied(l, key);
-    entry["bill_amount"] = money(paise(l, "bill_amount"));
-    entry["cost_center_amount"] = money(paise(l, "cost_center_amount"));
-    original.push_back({{"ledger", text(l, "ledger_name")}, {"amount", money(paise(l, "amount"))},
-                        {"recorded_entry", std::move(entry)}});
-  }
+  Json batches = batchAllocationsOf(store, company, voucherGuid);
+
+  Json bills = billReferencesOf(store, company, voucherGuid);
+
+  Json extra = extraFieldsOf(store, company, voucherGuid);
+
+  Json original = originalEntriesOf(ledgerLines);
 
   Json bill = Json::object();
   bill["company_guid"] = company;
@@ -283,34 +380,7 @@ Json salesBillSnapshot(IngestStore& store, const Json& request, const SalesBillS
   bill["original_ledger_entries"] = std::move(original);
   bill["field_info"] = fieldInfoOfBill();
 
-  const Json stock = store.rowsUnder(company, "voucher_inventory_entries", voucherGuid);
-  const std::int64_t total = std::int64_t(stock.size());
-  const std::int64_t shown = std::min(total, limit);
-  Json rows = Json::array();
-  for (std::int64_t i = 0; i < shown; ++i) {
-    const Json& s = stock[size_t(i)];
-    Json row = Json::object();
-    row["company_guid"] = company;
-    row["voucher_guid"] = switches.foreignItem && i == 0 ? voucherGuid + "-elsewhere" : voucherGuid;
-    row["inventory_entry_id"] = std::to_string(i + 1);
-    row["stock_item_name"] = text(s, "stock_item_name");
-    const std::optional<std::int64_t> a = paise(s, "amount");
-    row["item_amount"] = a ? money(-dir * *a) : Json(nullptr);
-    for (const char* key : {"actual_qty", "billed_qty", "rate", "hsn_code", "hsn_description", "alternate_unit",
-                            "gst_rate", "order_number", "tracking_number", "indent_number", "discount",
-                            "discount_percent"})
-      row[key] = copied(s, key);
-    for (const char* key : {"cgst_amount", "sgst_amount", "igst_amount", "cess_amount"}) row[key] = money(paise(s, key));
-    rows.push_back(std::move(row));
-  }
-  Json items = Json::object();
-  items["rows"] = std::move(rows);
-  items["has_inventory"] = total > 0;
-  items["has_more"] = total > shown;
-  items["total_count"] = switches.realTotalCount ? Json(double(total)) : Json(total);
-  items["shown_count"] = shown;
-  if (total > shown) items["next_limit"] = std::min(total, std::max<std::int64_t>(10, limit * 2));
-  items["field_info"] = fieldInfoOfItems();
+  Json items = billItemsOf(store, company, voucherGuid, dir, limit, switches);
 
   reply["state"] = "available";
   reply["sections"] = {{"bill", std::move(bill)}, {"items", std::move(items)}};

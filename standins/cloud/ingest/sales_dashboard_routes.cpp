@@ -80,7 +80,7 @@ struct Sales {
 class Masters {
  public:
   Masters(pg_conn* conn, const std::string& company) : books_(conn, company) {
-    for (const Json& l : jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id",
+    for (const Json& l : jsonRows(conn, "SELECT row FROM books_stored($1, 'ledgers') ORDER BY id",
                                   {company}))
       ledgers_[text(l, "name")] = l;
   }
@@ -104,8 +104,7 @@ Sales salesOf(pg_conn* conn, const Request& req) {
   const Masters masters(conn, req.company);
   Sales out;
   for (const Json& end : jsonRows(conn,
-                               "SELECT jsonb_build_object('d', max(row->>'date')) FROM ingest_rows"
-                               " WHERE company_guid = $1 AND tbl = 'vouchers'",
+                               "SELECT jsonb_build_object('d', max(row->>'date')) FROM books_stored($1, 'vouchers')",
                                {req.company}))
     out.booksEnd = text(end, "d");
 
@@ -140,10 +139,10 @@ Sales salesOf(pg_conn* conn, const Request& req) {
   std::vector<SalesLine> salesLines;
   std::set<std::string> withItems;  // vouchers carrying an item line
   for (const Json& l : jsonRows(conn,
-                             "SELECT l.row || jsonb_build_object('$voucher', l.scope) FROM ingest_rows l"
-                             " JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers'"
-                             " AND v.key = l.scope WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-                             " AND v.row->>'date' >= $2 AND v.row->>'date' <= $3 ORDER BY l.id",
+                             "SELECT l.row || jsonb_build_object('$voucher', l.scope) FROM books_stored($1,"
+                             " 'voucher_ledger_entries') l"
+                             " JOIN books_stored($1, 'vouchers') v ON v.key = l.scope WHERE v.row->>'date' >= $2 AND"
+                             " v.row->>'date' <= $3 ORDER BY l.id",
                              {req.company, req.from, req.to})) {
     const auto it = vouchers.find(text(l, "$voucher"));
     if (it == vouchers.end() || !masters.salesAccount(text(l, "ledger_name"))) continue;
@@ -164,10 +163,10 @@ Sales salesOf(pg_conn* conn, const Request& req) {
     salesLines.push_back({text(l, "$voucher"), text(l, "ledger_name"), amount});
   }
   for (const Json& i : jsonRows(conn,
-                             "SELECT i.row || jsonb_build_object('$voucher', i.scope) FROM ingest_rows i"
-                             " JOIN ingest_rows v ON v.company_guid = i.company_guid AND v.tbl = 'vouchers'"
-                             " AND v.key = i.scope WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-                             " AND v.row->>'date' >= $2 AND v.row->>'date' <= $3 ORDER BY i.id",
+                             "SELECT i.row || jsonb_build_object('$voucher', i.scope) FROM books_stored($1,"
+                             " 'voucher_inventory_entries') i"
+                             " JOIN books_stored($1, 'vouchers') v ON v.key = i.scope WHERE v.row->>'date' >= $2 AND"
+                             " v.row->>'date' <= $3 ORDER BY i.id",
                              {req.company, req.from, req.to})) {
     const auto it = vouchers.find(text(i, "$voucher"));
     if (it == vouchers.end()) continue;

@@ -86,7 +86,7 @@ PartyPlaces::PartyPlaces(pg_conn* conn, const std::string& company) {
   stored_rows::eachRow(conn,
                        "SELECT coalesce(row->>'ledger_guid', ''), coalesce(row->>'applicable_from', ''),"
                        " coalesce(row->>'country', ''), coalesce(row->>'state', ''), coalesce(row->'address', 'null'::jsonb)::text"
-                       " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledger_mailing_details'"
+                       " FROM books_stored($1, 'ledger_mailing_details')"
                        " ORDER BY row->>'ledger_guid', row->>'applicable_from', id",
                        {company}, [&](const stored_rows::RowView& r) {
                          byLedger_[std::string(r.text(0))].push_back(

@@ -195,17 +195,17 @@ Json stockBlock(pg_conn* conn, const std::string& company, const std::string& as
 // from the item lines' index, and a line whose texts the index does not hold from its row.
 const char* const kItemSalesSql =
     "WITH vs AS MATERIALIZED (SELECT v.key, coalesce(t.base_type, v.voucher_type, '') = 'Credit Note' AS note"
-    "  FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
-    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    "  FROM books_counting_vouchers($1) v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
+    "  WHERE v.voucher_day >= $2 AND v.voucher_day <= $3"
     "  AND coalesce(t.base_type, v.voucher_type, '') IN ('Sales', 'Credit Note')),"
     " l AS (SELECT coalesce(nullif(i.item_texts[2], ''), i.item_texts[1]) AS key, i.item_texts[1] AS name, i.item_paise AS p, vs.note"
-    "  FROM vs JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NOT NULL"
+    "  FROM vs JOIN books_stored($1, 'voucher_inventory_entries') i ON i.item_texts IS NOT NULL"
     "  AND i.scope = vs.key"
     "  UNION ALL SELECT coalesce(nullif(i.row->>'stock_item_guid', ''), coalesce(i.row->>'stock_item_name', '')),"
     "  coalesce(i.row->>'stock_item_name', ''), CASE WHEN i.row->>'amount' ~ '^\\s*[-+]?[0-9]+(\\.[0-9]+)?\\s*$'"
     "  THEN round(trim(i.row->>'amount')::numeric * 100)::bigint ELSE 0 END, vs.note"
-    "  FROM ingest_rows i JOIN vs ON vs.key = i.scope"
-    "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NULL)"
+    "  FROM books_stored($1, 'voucher_inventory_entries') i JOIN vs ON vs.key = i.scope"
+    "  WHERE i.item_texts IS NULL)"
     " SELECT key, max(name), sum(CASE WHEN note THEN -abs(p) ELSE abs(p) END)::text FROM l GROUP BY key";
 
 Json salesBlock(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to, bool lowest,
@@ -236,16 +236,16 @@ Json salesBlock(pg_conn* conn, const std::string& company, const std::string& fr
 // index, and a line whose texts the index does not hold from its row.
 const char* const kUsageLinesSql =
     "WITH vs AS MATERIALIZED (SELECT v.key, v.voucher_day AS day, coalesce(t.base_type, v.voucher_type, '') AS base"
-    "  FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
-    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3)"
-    " SELECT vs.key, vs.day, vs.base, i.item_texts[1], i.item_milli::text FROM vs JOIN ingest_rows i ON i.company_guid = $1"
-    "  AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NOT NULL AND i.scope = vs.key"
+    "  FROM books_counting_vouchers($1) v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
+    "  WHERE v.voucher_day >= $2 AND v.voucher_day <= $3)"
+    " SELECT vs.key, vs.day, vs.base, i.item_texts[1], i.item_milli::text FROM vs JOIN books_stored($1,"
+    " 'voucher_inventory_entries') i ON i.item_texts IS NOT NULL AND i.scope = vs.key"
     " UNION ALL SELECT vs.key, vs.day, vs.base, coalesce(i.row->>'stock_item_name', ''),"
     "  (CASE WHEN coalesce(i.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END"
     "  * round(abs(CASE WHEN jsonb_typeof(i.row->'actual_qty') = 'number' THEN (i.row->>'actual_qty')::numeric"
     "  ELSE substring(replace(i.row->>'actual_qty', ',', '') FROM '^\\s*-?([0-9]+(?:\\.[0-9]+)?)')::numeric END) * 1000))::text"
-    "  FROM ingest_rows i JOIN vs ON vs.key = i.scope"
-    "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NULL";
+    "  FROM books_stored($1, 'voucher_inventory_entries') i JOIN vs ON vs.key = i.scope"
+    "  WHERE i.item_texts IS NULL";
 
 std::string milliText(std::int64_t q) {
   const bool negative = q < 0;
@@ -516,10 +516,10 @@ Json lowStockReply(pg_conn* conn, const std::string& company, const std::string&
 const char* const kItemLinesSql =
     "SELECT i.id::text, v.key, v.voucher_day, coalesce(v.row->>'voucher_number', ''), coalesce(t.base_type, v.voucher_type, ''),"
     " coalesce(v.voucher_party, ''), i.item_milli::text, coalesce(i.item_paise, 0)::text"
-    " FROM ingest_rows i JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope"
-    "  AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+    " FROM books_stored($1, 'voucher_inventory_entries') i JOIN books_counting_vouchers($1) v ON v.key = i.scope"
+    "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
     " LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
-    " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.row->>'stock_item_name' = $4"
+    " WHERE i.row->>'stock_item_name' = $4"
     " ORDER BY v.voucher_day, v.id, i.id";
 
 // The item's cover (its low-stock row), its months in the window (opening, received and issued, godown

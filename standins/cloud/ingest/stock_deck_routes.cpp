@@ -77,6 +77,182 @@ std::string textArg(const Json& body, const char* key) {
 
 using namespace stock_deck_sql;
 
+namespace {
+
+// The items in stock on the period's last day (their quantity read and not zero), each with its opening,
+// inward and outward quantities and the days its stock covers at the period's outward pace.
+std::vector<Item> positionItems(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                                std::map<std::string, std::string>& openings) {
+  std::vector<Item> items;
+  for (const StockItemOn& s : stockItemsOn(conn, company, to)) {
+    if (!s.quantity) continue;
+    const double q = std::strtod(s.quantity->c_str(), nullptr);
+    if (q == 0) continue;
+    items.push_back({s.guid, s.name, s.unit, tidy(*s.quantity), s.value, q});
+  }
+  for (const StockItemOn& s : stockItemsOn(conn, company, ymdOf(dayOf(from).addDays(-1))))
+    if (s.quantity) openings[s.guid] = tidy(*s.quantity);
+  std::map<std::string, std::pair<std::string, std::string>> flows;
+  for (const stored_rows::TextRow& f : stored_rows::textRows(conn, kFlowsSql, {company, from, to}))
+    flows[f[0].value_or("")] = {tidy(f[1].value_or("0")), tidy(f[2].value_or("0"))};
+  const qint64 days = dayOf(from).daysTo(dayOf(to)) + 1;
+  for (Item& it : items) {
+    const auto f = flows.find(it.name);
+    if (f != flows.end()) std::tie(it.in, it.out) = f->second;
+    const double out = std::strtod(it.out.c_str(), nullptr);
+    if (out > 0 && it.qty > 0) it.coverDays = it.qty / (out / double(days));
+  }
+  return items;
+}
+
+// The register's sums over every item in stock, before any unit or page cut.
+struct PositionSums {
+  std::int64_t known = 0, positive = 0, negative = 0, negatives = 0, unvalued = 0;
+  std::vector<std::string> units;
+};
+
+PositionSums positionSums(const std::vector<Item>& items) {
+  PositionSums sums;
+  std::int64_t &known = sums.known, &positive = sums.positive, &negative = sums.negative, &negatives = sums.negatives,
+               &unvalued = sums.unvalued;
+  std::vector<std::string>& units = sums.units;
+  for (const Item& it : items) {
+    if (std::find(units.begin(), units.end(), it.unit) == units.end()) units.push_back(it.unit);
+    if (!it.value) {
+      ++unvalued;
+      continue;
+    }
+    const std::int64_t p = paiseOf(*it.value);
+    known += p;
+    if (p < 0) {
+      negative += p;
+      ++negatives;
+    } else {
+      positive += p;
+    }
+  }
+  std::sort(units.begin(), units.end());
+  return sums;
+}
+
+// The items of the chosen unit (for the quantity order) in the order asked, by name where it ties.
+std::vector<const Item*> positionOrder(const std::vector<Item>& items, const std::string& sort, const std::string& selectedUnit) {
+  std::vector<const Item*> order;
+  for (const Item& it : items)
+    if (selectedUnit.empty() || it.unit == selectedUnit) order.push_back(&it);
+  const auto valueOf = [](const Item* i) { return i->value ? std::strtod(i->value->c_str(), nullptr) : -1e300; };
+  const auto byName = [](const Item* a, const Item* b) {
+    const QString la = QString::fromStdString(a->name).toLower(), lb = QString::fromStdString(b->name).toLower();
+    return la != lb ? la < lb : a->guid < b->guid;
+  };
+  std::stable_sort(order.begin(), order.end(), byName);
+  if (sort == "high_value")
+    std::stable_sort(order.begin(), order.end(), [&](const Item* a, const Item* b) { return valueOf(a) > valueOf(b); });
+  else if (sort == "low_value")
+    std::stable_sort(order.begin(), order.end(), [&](const Item* a, const Item* b) { return valueOf(a) < valueOf(b); });
+  else if (sort == "high_qty")
+    std::stable_sort(order.begin(), order.end(), [](const Item* a, const Item* b) { return a->qty > b->qty; });
+  else if (sort == "cover_asc")
+    std::stable_sort(order.begin(), order.end(), [](const Item* a, const Item* b) {
+      return a->coverDays.value_or(1e300) < b->coverDays.value_or(1e300);
+    });
+  return order;
+}
+
+// One item's row: its quantity, value (or why it has none), movement and how long its stock lasts.
+Json positionRow(const Item& it, std::map<std::string, std::string>& openings) {
+  Json row{{"item_guid", it.guid}, {"name", it.name}, {"unit", it.unit},
+           {"exact_decimal", {{"raw_quantity", it.quantity}}},
+           {"movement", {{"available", true}, {"opening_quantity", openings.count(it.guid) ? openings[it.guid] : "0"},
+                         {"inward_quantity", it.in}, {"outward_quantity", it.out}}}};
+  if (it.value) {
+    row["value"] = double(paiseOf(*it.value)) / 100;
+    row["exact_decimal"]["value"] = rupeesOf(paiseOf(*it.value));
+  } else {
+    row["value"] = nullptr;
+    row["value_note"] = "No cost rate is recorded for this item.";
+  }
+  if (it.coverDays) {
+    const double d = *it.coverDays;
+    const std::string band = d > 365 ? "over a year" : d < 15 ? "low" : "steady";
+    row["cover"] = {{"available", true}, {"low", d < 15}, {"band", band}, {"days", std::round(d * 10) / 10},
+                    {"label", std::to_string(std::int64_t(d)) + " days"}};
+  } else {
+    row["cover"] = {{"available", false},
+                    {"reason", it.qty < 0 ? "Stock is below zero, so it lasts no days."
+                                          : "Nothing went out in this period, so there is no pace to go by."}};
+  }
+  return row;
+}
+
+// The register: every item in stock's value, the total only when each has one, and the units to choose from.
+Json positionRegister(const std::vector<Item>& items, const PositionSums& sums, const std::string& selectedUnit,
+                      const StockDeckSwitches& switches) {
+  const std::int64_t known = sums.known, positive = sums.positive, negative = sums.negative, negatives = sums.negatives,
+                     unvalued = sums.unvalued;
+  const std::vector<std::string>& units = sums.units;
+  Json reg{{"total_item_count", std::int64_t(items.size())},
+           {"known_value_subtotal", double(known) / 100},
+           {"positive_value_total", double(positive) / 100},
+           {"negative_value_total", double(negative) / 100},
+           {"negative_value_item_count", negatives},
+           {"unvalued_item_count", unvalued},
+           {"calculated_value_item_count", std::int64_t(items.size()) - unvalued},
+           {"reported_value_item_count", 0},
+           {"identity_coverage_available", true},
+           {"available_units", units},
+           {"exact_decimal", {{"known_value_subtotal", rupeesOf(known)},
+                              {"positive_value_total", rupeesOf(positive)},
+                              {"negative_value_total", rupeesOf(negative)}}}};
+  // The total stands only when every item in stock has a value.
+  if (unvalued == 0) {
+    reg["total_value"] = double(known) / 100;
+    reg["exact_decimal"]["total_value"] = rupeesOf(known);
+  }
+  reg["selected_unit"] = selectedUnit.empty() ? Json() : Json(selectedUnit);
+  if (!switches.withoutFigure.empty()) {
+    reg.erase(switches.withoutFigure);
+    reg["exact_decimal"].erase(switches.withoutFigure);
+  }
+  return reg;
+}
+
+// "getFinalStockItemPosition": one page of the items in stock on the period's last day, with the register.
+Json stockItemPositionData(pg_conn* conn, const std::string& company, const std::string& from, const std::string& to,
+                           const std::string& sort, const std::string& unitAsked, std::int64_t offset, std::int64_t size,
+                           const StockDeckSwitches& switches) {
+  std::map<std::string, std::string> openings;
+  const std::vector<Item> items = positionItems(conn, company, from, to, openings);
+  const PositionSums sums = positionSums(items);
+  const std::vector<std::string>& units = sums.units;
+  std::string selectedUnit;
+  if (sort == "high_qty" && !units.empty())
+    selectedUnit = std::find(units.begin(), units.end(), unitAsked) != units.end() ? unitAsked : units.front();
+  const std::vector<const Item*> order = positionOrder(items, sort, selectedUnit);
+  Json rows = Json::array();
+  const std::int64_t matched = std::int64_t(order.size());
+  for (std::int64_t k = offset; k < matched && k < offset + size; ++k) rows.push_back(positionRow(*order[size_t(k)], openings));
+  const bool more = offset + std::int64_t(rows.size()) < matched;
+  Json reg = positionRegister(items, sums, selectedUnit, switches);
+  Json data{{"company_guid", company},
+            {"from_date", from},
+            {"to_date", switches.echoOtherToDate.empty() ? to : switches.echoOtherToDate},
+            {"sort", sort},
+            {"rows", std::move(rows)},
+            {"page", {{"has_more", more}, {"next_offset", more ? Json(offset + size) : Json()}, {"matched_item_count", matched}}},
+            {"register", std::move(reg)},
+            {"presentation", Json::object()},
+            {"information",
+             {{"value", "Each item's closing quantity on the last day at its cost rate, summed."},
+              {"quantity", "The opening stock plus every counting stock line up to the last day."},
+              {"in_out", "Inward and outward quantities of the stock lines dated in the period."},
+              {"enough_for", "The closing quantity over the period's average daily outward quantity."},
+              {"withheld", "An item without a cost rate has no value and is left out of the total."}}}};
+  return data;
+}
+
+}  // namespace
+
 void registerStockDeckRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                              std::shared_ptr<StockDeckSwitches> switches) {
   if (!switches) switches = std::make_shared<StockDeckSwitches>();
@@ -144,138 +320,9 @@ void registerStockDeckRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
       return;
     }
     try {
-      pg_conn* conn = cloud->store->connection();
-      // The closing on the period's last day, the items whose quantity reads and is not zero.
-      std::vector<Item> items;
-      for (const StockItemOn& s : stockItemsOn(conn, company, to)) {
-        if (!s.quantity) continue;
-        const double q = std::strtod(s.quantity->c_str(), nullptr);
-        if (q == 0) continue;
-        items.push_back({s.guid, s.name, s.unit, tidy(*s.quantity), s.value, q});
-      }
-      std::map<std::string, std::string> openings;
-      for (const StockItemOn& s : stockItemsOn(conn, company, ymdOf(dayOf(from).addDays(-1))))
-        if (s.quantity) openings[s.guid] = tidy(*s.quantity);
-      std::map<std::string, std::pair<std::string, std::string>> flows;
-      for (const stored_rows::TextRow& f : stored_rows::textRows(conn, kFlowsSql, {company, from, to}))
-        flows[f[0].value_or("")] = {tidy(f[1].value_or("0")), tidy(f[2].value_or("0"))};
-      const qint64 days = dayOf(from).daysTo(dayOf(to)) + 1;
-      for (Item& it : items) {
-        const auto f = flows.find(it.name);
-        if (f != flows.end()) std::tie(it.in, it.out) = f->second;
-        const double out = std::strtod(it.out.c_str(), nullptr);
-        if (out > 0 && it.qty > 0) it.coverDays = it.qty / (out / double(days));
-      }
-
-      // The register over every item in stock, before any unit or page cut.
-      std::int64_t known = 0, positive = 0, negative = 0, negatives = 0, unvalued = 0;
-      std::vector<std::string> units;
-      for (const Item& it : items) {
-        if (std::find(units.begin(), units.end(), it.unit) == units.end()) units.push_back(it.unit);
-        if (!it.value) {
-          ++unvalued;
-          continue;
-        }
-        const std::int64_t p = paiseOf(*it.value);
-        known += p;
-        if (p < 0) {
-          negative += p;
-          ++negatives;
-        } else {
-          positive += p;
-        }
-      }
-      std::sort(units.begin(), units.end());
-      std::string selectedUnit;
-      if (sort == "high_qty" && !units.empty())
-        selectedUnit = std::find(units.begin(), units.end(), unitAsked) != units.end() ? unitAsked : units.front();
-
-      std::vector<const Item*> order;
-      for (const Item& it : items)
-        if (selectedUnit.empty() || it.unit == selectedUnit) order.push_back(&it);
-      const auto valueOf = [](const Item* i) { return i->value ? std::strtod(i->value->c_str(), nullptr) : -1e300; };
-      const auto byName = [](const Item* a, const Item* b) {
-        const QString la = QString::fromStdString(a->name).toLower(), lb = QString::fromStdString(b->name).toLower();
-        return la != lb ? la < lb : a->guid < b->guid;
-      };
-      std::stable_sort(order.begin(), order.end(), byName);
-      if (sort == "high_value")
-        std::stable_sort(order.begin(), order.end(), [&](const Item* a, const Item* b) { return valueOf(a) > valueOf(b); });
-      else if (sort == "low_value")
-        std::stable_sort(order.begin(), order.end(), [&](const Item* a, const Item* b) { return valueOf(a) < valueOf(b); });
-      else if (sort == "high_qty")
-        std::stable_sort(order.begin(), order.end(), [](const Item* a, const Item* b) { return a->qty > b->qty; });
-      else if (sort == "cover_asc")
-        std::stable_sort(order.begin(), order.end(), [](const Item* a, const Item* b) {
-          return a->coverDays.value_or(1e300) < b->coverDays.value_or(1e300);
-        });
-
-      Json rows = Json::array();
-      const std::int64_t offset = *offsetArg, size = *sizeArg, matched = std::int64_t(order.size());
-      for (std::int64_t k = offset; k < matched && k < offset + size; ++k) {
-        const Item& it = *order[size_t(k)];
-        Json row{{"item_guid", it.guid}, {"name", it.name}, {"unit", it.unit},
-                 {"exact_decimal", {{"raw_quantity", it.quantity}}},
-                 {"movement", {{"available", true}, {"opening_quantity", openings.count(it.guid) ? openings[it.guid] : "0"},
-                               {"inward_quantity", it.in}, {"outward_quantity", it.out}}}};
-        if (it.value) {
-          row["value"] = double(paiseOf(*it.value)) / 100;
-          row["exact_decimal"]["value"] = rupeesOf(paiseOf(*it.value));
-        } else {
-          row["value"] = nullptr;
-          row["value_note"] = "No cost rate is recorded for this item.";
-        }
-        if (it.coverDays) {
-          const double d = *it.coverDays;
-          const std::string band = d > 365 ? "over a year" : d < 15 ? "low" : "steady";
-          row["cover"] = {{"available", true}, {"low", d < 15}, {"band", band}, {"days", std::round(d * 10) / 10},
-                          {"label", std::to_string(std::int64_t(d)) + " days"}};
-        } else {
-          row["cover"] = {{"available", false},
-                          {"reason", it.qty < 0 ? "Stock is below zero, so it lasts no days."
-                                                : "Nothing went out in this period, so there is no pace to go by."}};
-        }
-        rows.push_back(std::move(row));
-      }
-      const bool more = offset + std::int64_t(rows.size()) < matched;
-      Json reg{{"total_item_count", std::int64_t(items.size())},
-               {"known_value_subtotal", double(known) / 100},
-               {"positive_value_total", double(positive) / 100},
-               {"negative_value_total", double(negative) / 100},
-               {"negative_value_item_count", negatives},
-               {"unvalued_item_count", unvalued},
-               {"calculated_value_item_count", std::int64_t(items.size()) - unvalued},
-               {"reported_value_item_count", 0},
-               {"identity_coverage_available", true},
-               {"available_units", units},
-               {"exact_decimal", {{"known_value_subtotal", rupeesOf(known)},
-                                  {"positive_value_total", rupeesOf(positive)},
-                                  {"negative_value_total", rupeesOf(negative)}}}};
-      // The total stands only when every item in stock has a value.
-      if (unvalued == 0) {
-        reg["total_value"] = double(known) / 100;
-        reg["exact_decimal"]["total_value"] = rupeesOf(known);
-      }
-      reg["selected_unit"] = selectedUnit.empty() ? Json() : Json(selectedUnit);
-      if (!switches->withoutFigure.empty()) {
-        reg.erase(switches->withoutFigure);
-        reg["exact_decimal"].erase(switches->withoutFigure);
-      }
-      Json data{{"company_guid", company},
-                {"from_date", from},
-                {"to_date", switches->echoOtherToDate.empty() ? to : switches->echoOtherToDate},
-                {"sort", sort},
-                {"rows", std::move(rows)},
-                {"page", {{"has_more", more}, {"next_offset", more ? Json(offset + size) : Json()}, {"matched_item_count", matched}}},
-                {"register", std::move(reg)},
-                {"presentation", Json::object()},
-                {"information",
-                 {{"value", "Each item's closing quantity on the last day at its cost rate, summed."},
-                  {"quantity", "The opening stock plus every counting stock line up to the last day."},
-                  {"in_out", "Inward and outward quantities of the stock lines dated in the period."},
-                  {"enough_for", "The closing quantity over the period's average daily outward quantity."},
-                  {"withheld", "An item without a cost rate has no value and is left out of the total."}}}};
-      r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
+      r->replyJson(200, Json{{"ok", true},
+                             {"data", stockItemPositionData(cloud->store->connection(), company, from, to, sort, unitAsked,
+                                                            *offsetArg, *sizeArg, *switches)}});
     } catch (const IngestRefusalError& e) {
       r->replyJson(e.status, deckRefusal(e.code, e.what()));
     }

@@ -60,29 +60,28 @@ std::unique_ptr<Result> run(pg_conn* conn, const std::string& sql, const std::ve
 #define VELMORA_STOCK_NUM(a, k) \
   "CASE WHEN jsonb_typeof(" a ".row->'" k "') = 'number' THEN (" a ".row->>'" k "')::numeric END"
 const char* const kClosings =
-    "WITH d AS (SELECT t.day, (SELECT max(c.row->>'closing_date') FROM ingest_rows c WHERE c.company_guid = $1"
-    "  AND c.tbl = 'stock_item_closing_balance' AND c.row->>'closing_date' <= t.day) AS base"
+    "WITH d AS (SELECT t.day, (SELECT max(c.row->>'closing_date') FROM books_stored($1, 'stock_item_closing_balance')"
+    " c WHERE c.row->>'closing_date' <= t.day) AS base"
     "  FROM (SELECT DISTINCT unnest($2::text[]) AS day) t),"
     " c AS (SELECT d.day, d.base, c.scope AS guid, " VELMORA_STOCK_NUM("c", "closing_balance") " AS q,"
     "  round(" VELMORA_STOCK_NUM("c", "closing_value") ", 2) AS v, " VELMORA_STOCK_NUM("c", "closing_rate") " AS rate"
-    "  FROM d JOIN ingest_rows c ON c.company_guid = $1 AND c.tbl = 'stock_item_closing_balance'"
-    "  AND c.row->>'closing_date' = d.base),"
+    "  FROM d JOIN books_stored($1, 'stock_item_closing_balance') c ON c.row->>'closing_date' = d.base),"
     // Each day's vouchers by the days' index (OFFSET 0 keeps the range per day rather than a scan of all).
     " vs AS (SELECT DISTINCT v.key, v.day FROM d CROSS JOIN LATERAL (SELECT v.key, v.voucher_day AS day"
-    "  FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
-    "  AND v.voucher_day > coalesce(d.base, '') AND v.voucher_day <= d.day OFFSET 0) v),"
+    "  FROM books_counting_vouchers($1) v WHERE v.voucher_day > coalesce(d.base, '') AND v.voucher_day <= d.day"
+    " OFFSET 0) v),"
     " mv AS MATERIALIZED (SELECT vs.day, i.row->>'stock_item_name' AS name,"
     "  CASE WHEN coalesce(i.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END"
     "  * abs(CASE WHEN jsonb_typeof(i.row->'actual_qty') = 'number' THEN (i.row->>'actual_qty')::numeric"
     "  ELSE substring(replace(i.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END) AS q"
-    "  FROM vs JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = vs.key),"
+    "  FROM vs JOIN books_stored($1, 'voucher_inventory_entries') i ON i.scope = vs.key),"
     " m AS (SELECT d.day, mv.name, sum(mv.q) AS q FROM d JOIN mv ON mv.day > coalesce(d.base, '') AND mv.day <= d.day"
     "  GROUP BY 1, 2),"
-    " o AS (SELECT b.scope AS guid, sum(" VELMORA_STOCK_NUM("b", "opening_balance") ") AS q FROM ingest_rows b"
-    "  WHERE b.company_guid = $1 AND b.tbl = 'stock_item_batch_allocation' GROUP BY 1),"
+    " o AS (SELECT b.scope AS guid, sum(" VELMORA_STOCK_NUM("b", "opening_balance") ") AS q"
+    "  FROM books_stored($1, 'stock_item_batch_allocation') b GROUP BY 1),"
     " s AS (SELECT d.day, d.base, s.key AS guid, s.row->>'name' AS name, s.row->>'base_units' AS unit,"
     "  coalesce(o.q, " VELMORA_STOCK_NUM("s", "opening_balance") ") AS opening"
-    "  FROM d CROSS JOIN ingest_rows s LEFT JOIN o ON o.guid = s.key WHERE s.company_guid = $1 AND s.tbl = 'stock_items'),"
+    "  FROM d CROSS JOIN books_stored($1, 'stock_items') s LEFT JOIN o ON o.guid = s.key),"
     " i AS (SELECT coalesce(s.day, c.day) AS day, coalesce(s.guid, c.guid) AS guid, s.name, s.unit,"
     "  CASE WHEN coalesce(s.base, c.base) IS NULL THEN s.opening ELSE c.q END AS q0, c.v AS v0, c.rate AS rate0"
     "  FROM s FULL JOIN c ON c.day = s.day AND c.guid = s.guid),"
@@ -91,8 +90,8 @@ const char* const kClosings =
     "  CASE WHEN i.q0 IS NULL AND m.q IS NULL THEN NULL ELSE coalesce(i.q0, 0) + coalesce(m.q, 0) END AS q,"
     "  CASE WHEN m.q IS NULL AND i.v0 IS NOT NULL THEN i.v0"
     "  ELSE round((coalesce(i.q0, 0) + coalesce(m.q, 0)) * coalesce(i.rate0, (SELECT r.rate FROM (SELECT"
-    "  " VELMORA_STOCK_NUM("r", "closing_rate") " AS rate, r.row->>'closing_date' AS day FROM ingest_rows r"
-    "  WHERE r.company_guid = $1 AND r.tbl = 'stock_item_closing_balance' AND r.scope = i.guid) r"
+    "  " VELMORA_STOCK_NUM("r", "closing_rate") " AS rate, r.row->>'closing_date' AS day FROM books_stored($1,"
+                                                " 'stock_item_closing_balance') r WHERE r.scope = i.guid) r"
     "  WHERE r.rate IS NOT NULL ORDER BY (r.day <= i.day) DESC NULLS LAST,"
     "  CASE WHEN r.day <= i.day THEN r.day END DESC NULLS LAST, r.day LIMIT 1)), 2) END AS v"
     "  FROM i LEFT JOIN m ON m.day = i.day AND m.name = i.name)"
@@ -169,21 +168,21 @@ std::optional<std::string> typedStockInHand(pg_conn* conn, const std::string& co
   Json names = Json::array();
   const auto ledgers = run(conn,
                            "SELECT row->>'name', row->>'parent', CASE WHEN jsonb_typeof(row->'opening_balance') = 'number'"
-                           " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END, coalesce(row->>'is_deleted', '')"
-                           " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'",
+                           " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END"
+                           " FROM books_masters($1, 'ledgers')",
                            {company});
   for (int i = 0; i < ledgers->count(); ++i) {
-    const std::string deleted = ledgers->text(i, 3);
-    if (ledgers->null(i, 0) || deleted == "true" || deleted == "1" || deleted == "Yes") continue;
+    if (ledgers->null(i, 0)) continue;
     if (!books.under(ledgers->null(i, 1) ? std::string() : ledgers->text(i, 1), "Stock-in-Hand")) continue;
     names.push_back(ledgers->text(i, 0));
     paise += std::strtoll(ledgers->text(i, 2).c_str(), nullptr, 10);
   }
   if (names.empty()) return std::nullopt;
   const auto lines = run(conn,
-                         "SELECT coalesce(sum(l.line_paise), 0)::text FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = $1"
-                         " AND v.tbl = 'vouchers' AND v.key = l.scope AND v.voucher_day IS NOT NULL AND v.voucher_day <= $3"
-                         " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL"
+                         "SELECT coalesce(sum(l.line_paise), 0)::text FROM books_stored($1, 'voucher_ledger_entries')"
+                         " l JOIN books_stored($1,"
+                         " 'vouchers') v ON v.key = l.scope AND v.voucher_day IS NOT NULL AND v.voucher_day <= $3"
+                         " WHERE l.line_ledger IS NOT NULL"
                          " AND l.line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb))",
                          {company, json::dump(names).toStdString(), day});
   paise += std::strtoll(lines->text(0, 0).c_str(), nullptr, 10);

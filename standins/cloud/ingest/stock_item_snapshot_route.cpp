@@ -54,11 +54,11 @@ Json quantity(Milli q) { return Json(double(q) / 1000.0); }
 const char* const kItemSql =
     "SELECT s.row->>'name', coalesce(s.row->>'base_units', ''),"
     " round(coalesce((SELECT sum(CASE WHEN jsonb_typeof(b.row->'opening_balance') = 'number'"
-    "  THEN (b.row->>'opening_balance')::numeric END) FROM ingest_rows b WHERE b.company_guid = $1"
-    "  AND b.tbl = 'stock_item_batch_allocation' AND b.scope = $2),"
+    "  THEN (b.row->>'opening_balance')::numeric END) FROM books_stored($1, 'stock_item_batch_allocation') b WHERE"
+    " b.scope = $2),"
     "  CASE WHEN jsonb_typeof(s.row->'opening_balance') = 'number' THEN (s.row->>'opening_balance')::numeric END, 0) * 1000)"
     "  ::bigint::text"
-    " FROM ingest_rows s WHERE s.company_guid = $1 AND s.tbl = 'stock_items' AND s.key = $2 LIMIT 1";
+    " FROM books_stored($1, 'stock_items') s WHERE s.key = $2 LIMIT 1";
 
 // The item's stock lines on or before the day, signed in thousandths, with their vouchers.
 const char* const kLinesSql =
@@ -69,8 +69,7 @@ const char* const kLinesSql =
     " round(abs(CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN (i.row->>'amount')::numeric ELSE 0 END) * 100)::bigint::text,"
     " round(CASE WHEN jsonb_typeof(i.row->'rate') = 'number' THEN (i.row->>'rate')::numeric"
     "  ELSE substring(replace(i.row->>'rate', ',', '') FROM '^\\s*([0-9]+(?:\\.[0-9]+)?)')::numeric END * 100)::bigint::text"
-    " FROM books_vouchers($1, $4, $3) v JOIN ingest_rows i ON i.company_guid = $1"
-    "  AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
+    " FROM books_vouchers($1, $4, $3) v JOIN books_stored($1, 'voucher_inventory_entries') i ON i.scope = v.key"
     " WHERE v.counts AND i.row->>'stock_item_name' = $2 ORDER BY v.row->>'date', v.id, i.id";
 
 // Every line of the given stock journals ($2, a text array of voucher keys: those among the item's own lines),
@@ -79,15 +78,14 @@ const char* const kJournalLinesSql =
     "SELECT v.row->>'date', v.key, coalesce(v.row->>'voucher_number', ''), coalesce(i.row->>'stock_item_name', ''),"
     " round(CASE WHEN coalesce(i.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END * "
     VELMORA_QTY("i", "actual_qty") " * 1000)::bigint::text,"
-    " coalesce((SELECT s.row->>'base_units' FROM ingest_rows s WHERE s.company_guid = $1 AND s.tbl = 'stock_items'"
-    "  AND s.row->>'name' = i.row->>'stock_item_name' LIMIT 1), ''),"
-    " coalesce((SELECT s.key FROM ingest_rows s WHERE s.company_guid = $1 AND s.tbl = 'stock_items'"
-    "  AND s.row->>'name' = i.row->>'stock_item_name' ORDER BY s.key LIMIT 1), ''),"
+    " coalesce((SELECT s.row->>'base_units' FROM books_stored($1, 'stock_items') s WHERE s.row->>'name' ="
+    " i.row->>'stock_item_name' LIMIT 1), ''),"
+    " coalesce((SELECT s.key FROM books_stored($1, 'stock_items') s WHERE s.row->>'name' = i.row->>'stock_item_name'"
+    " ORDER BY s.key LIMIT 1), ''),"
     " round(abs(CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN (i.row->>'amount')::numeric ELSE 0 END) * 100)::bigint::text,"
     " coalesce(v.row->>'voucher_type', '')"
-    " FROM ingest_rows v JOIN ingest_rows i ON i.company_guid = $1"
-    "  AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = ANY($2::text[])"
+    " FROM books_stored($1, 'vouchers') v JOIN books_stored($1, 'voucher_inventory_entries') i ON i.scope = v.key"
+    " WHERE v.key = ANY($2::text[])"
     " ORDER BY v.row->>'date', v.id, i.id";
 #undef VELMORA_QTY
 
@@ -463,16 +461,15 @@ std::string syncedAt(pg_conn* conn, const std::string& company) {
 std::string lastDay(pg_conn* conn, const std::string& company) {
   const auto r = stored_rows::textRows(
       conn,
-      "SELECT greatest(coalesce((SELECT max(row->>'closing_date') FROM ingest_rows WHERE company_guid = $1"
-      "  AND tbl = 'stock_item_closing_balance'), ''), coalesce((SELECT max(voucher_day) FROM ingest_rows WHERE company_guid = $1"
-      "  AND tbl = 'vouchers' AND voucher_day IS NOT NULL), ''))",
+      "SELECT greatest(coalesce((SELECT max(row->>'closing_date') FROM books_stored($1,"
+      " 'stock_item_closing_balance')), ''), coalesce((SELECT max(voucher_day) FROM books_counting_vouchers($1)), ''))",
       {company});
   const std::string d = r.empty() ? std::string() : r[0][0].value_or("");
   return isYmd(d) ? d : QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
 }
 std::string firstDay(pg_conn* conn, const std::string& company) {
   const auto r = stored_rows::textRows(
-      conn, "SELECT min(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL", {company});
+      conn, "SELECT min(voucher_day) FROM books_counting_vouchers($1)", {company});
   return r.empty() ? std::string() : r[0][0].value_or("");
 }
 

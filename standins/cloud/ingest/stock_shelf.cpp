@@ -73,11 +73,11 @@ struct ItemFacts {
 };
 std::map<std::string, ItemFacts> itemFacts(pg_conn* conn, const std::string& company, const std::string& day) {
   std::map<std::string, ItemFacts> out;
-  const auto groups = query(conn, "SELECT key, row->>'parent' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'stock_items'", {company});
+  const auto groups = query(conn, "SELECT key, row->>'parent' FROM books_stored($1, 'stock_items')", {company});
   for (int i = 0; i < groups->count(); ++i) out[groups->text(i, 0)].group = groups->null(i, 1) ? std::string() : groups->text(i, 1);
   const auto rates = query(conn,
-                           "SELECT DISTINCT ON (scope) scope, (row->>'closing_rate') FROM ingest_rows WHERE company_guid = $1"
-                           " AND tbl = 'stock_item_closing_balance' AND jsonb_typeof(row->'closing_rate') = 'number'"
+                           "SELECT DISTINCT ON (scope) scope, (row->>'closing_rate') FROM books_stored($1,"
+                           " 'stock_item_closing_balance') WHERE jsonb_typeof(row->'closing_rate') = 'number'"
                            " ORDER BY scope, (row->>'closing_date' <= $2) DESC,"
                            " CASE WHEN row->>'closing_date' <= $2 THEN row->>'closing_date' END DESC NULLS LAST, row->>'closing_date'",
                            {company, day});

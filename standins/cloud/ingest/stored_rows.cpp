@@ -320,8 +320,8 @@ std::string financialYearStart(const std::string& ymd) {
 bool isRevenueLedger(pg_conn* conn, const std::string& company, const std::string& ledgerName,
                      const books_model::Books* model) {
   const std::vector<TextRow> ledger =
-      textRows(conn, "SELECT row->>'parent' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
-                     " AND row->>'name' = $2 ORDER BY id LIMIT 1",
+      textRows(conn, "SELECT row->>'parent' FROM books_stored($1, 'ledgers') WHERE row->>'name' = $2 ORDER BY id"
+                     " LIMIT 1",
                {company, ledgerName});
   if (ledger.empty()) return false;
   const std::string parent = ledger.front()[0].value_or("");
@@ -337,8 +337,7 @@ std::string booksBegin(pg_conn* conn, const std::string& company) {
     for (const char c : r[0].value_or(""))
       if (c >= '0' && c <= '9') begins += c;
   if (begins.size() != 8)
-    begins = textRows(conn, "SELECT coalesce(min(row->>'date'), '') FROM ingest_rows WHERE company_guid = $1"
-                            " AND tbl = 'vouchers'",
+    begins = textRows(conn, "SELECT coalesce(min(row->>'date'), '') FROM books_stored($1, 'vouchers')",
                       {company})
                  .front()[0]
                  .value_or("");
@@ -352,7 +351,7 @@ OpeningStart ledgerOpeningStart(pg_conn* conn, const std::string& company, const
   for (const TextRow& r : textRows(conn,
                                    "SELECT CASE WHEN jsonb_typeof(row->'opening_balance') = 'number'"
                                    " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END"
-                                   " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' AND row->>'name' = $2"
+                                   " FROM books_stored($1, 'ledgers') WHERE row->>'name' = $2"
                                    " ORDER BY id LIMIT 1",
                                    {company, ledgerName}))
     opening = std::strtoll(r[0].value_or("0").c_str(), nullptr, 10);
@@ -375,9 +374,8 @@ std::int64_t ledgerOpeningPaise(pg_conn* conn, const std::string& company, const
       // From the columns kept beside each row (a counting voucher's day, a line's ledger and paise), which
       // their indexes answer, rather than out of the jsonb of every line of the company.
       "SELECT coalesce(sum(coalesce(l.line_paise, 0)), 0)::bigint::text"
-      " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = l.company_guid AND v.tbl = 'vouchers'"
-      "   AND v.key = l.scope AND v.voucher_day IS NOT NULL"
-      " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
+      " FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_counting_vouchers($1) v ON v.key = l.scope"
+      " WHERE l.line_ledger = $2"
       " AND v.voucher_day < $3 AND v.voucher_day >= $4",
       {company, ledgerName, fromYmd, since});
   return opening + std::strtoll(sum.front()[0].value_or("0").c_str(), nullptr, 10);
@@ -400,14 +398,13 @@ std::map<std::string, std::int64_t> ledgerOpeningsPaise(pg_conn* conn, const std
   const std::string yearStart = financialYearStart(fromYmd);
   std::future<HeldRows> before = readAside(conn, [&company, &fromYmd, &yearStart](pg_conn* side) {
     return HeldRows(side,
-                    "SELECT key, (voucher_day >= $3)::text FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                    " AND voucher_day IS NOT NULL AND voucher_day < $2 AND key IS NOT NULL",
+                    "SELECT key, (voucher_day >= $3)::text FROM books_counting_vouchers($1) WHERE voucher_day < $2 AND key IS NOT NULL",
                     {company, fromYmd, yearStart});
   });
   eachRow(conn,
           "SELECT row->>'name', CASE WHEN jsonb_typeof(row->'opening_balance') = 'number'"
           " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END, coalesce(row->>'parent', '')"
-          " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' AND row->>'name' IS NOT NULL ORDER BY id",
+          " FROM books_stored($1, 'ledgers') WHERE row->>'name' IS NOT NULL ORDER BY id",
           {company}, [&](const RowView& r) {
             const std::string name(r.text(0));
             if (!out.count(name) || first.count(name)) return;
@@ -426,8 +423,8 @@ std::map<std::string, std::int64_t> ledgerOpeningsPaise(pg_conn* conn, const std
   names.reserve(out.size());
   for (const auto& [name, paise] : out) names.push_back(name);
   const HeldRows ledgerLines(conn,
-                             "SELECT line_ledger, scope, coalesce(line_paise, 0)::text FROM ingest_rows"
-                             " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL"
+                             "SELECT line_ledger, scope, coalesce(line_paise, 0)::text FROM books_stored($1,"
+                             " 'voucher_ledger_entries') WHERE line_ledger IS NOT NULL"
                              " AND line_ledger = ANY($2::text[]) AND scope IS NOT NULL",
                              {company, revenue_flow::textArray(names)});
   const HeldRows counting = before.get();

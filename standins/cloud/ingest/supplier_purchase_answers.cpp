@@ -53,8 +53,6 @@ std::string decimal(Paise p) {
   return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
 }
 
-bool deleted(const std::string& flag) { return flag == "true" || flag == "1" || flag == "Yes"; }
-
 // The ledgers of the company, once each by name (the latest row), with where each sits in the tree.
 struct LedgerRow {
   std::string name, guid, parent, gstin, creditPeriod;
@@ -64,11 +62,11 @@ std::vector<LedgerRow> ledgerRows(pg_conn* conn, const std::string& company) {
   for (const TextRow& r : textRows(conn,
                                    "SELECT DISTINCT ON (row->>'name') row->>'name', coalesce(row->>'ledger_guid', key, ''),"
                                    " coalesce(row->>'parent', ''), coalesce(nullif(row->>'party_gstin', ''), row->>'gstin', ''),"
-                                   " coalesce(row->>'bill_credit_period', ''), coalesce(row->>'is_deleted', '')"
-                                   " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' AND coalesce(row->>'name', '') <> ''"
+                                   " coalesce(row->>'bill_credit_period', ''), books_flag(row, 'is_deleted')::text"
+                                   " FROM books_stored($1, 'ledgers') WHERE coalesce(row->>'name', '') <> ''"
                                    " ORDER BY row->>'name', id DESC",
                                    {company}))
-    if (!deleted(r[5].value_or(""))) out.push_back({*r[0], r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or("")});
+    if (r[5] != "true") out.push_back({*r[0], r[1].value_or(""), r[2].value_or(""), r[3].value_or(""), r[4].value_or("")});
   return out;
 }
 
@@ -101,16 +99,17 @@ struct BookVoucher {
   "SELECT v.key, v.row->>'date', coalesce(v.row->>'party_ledger_name', ''), v.voucher_class,"                                   \
   "  coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'reference', ''),"          \
   "  coalesce(v.row->>'is_invoice', ''), l.line_ledger, sum(coalesce(l.line_paise, 0))::bigint::text"                          \
-  " FROM books_vouchers($1, $2, $3) v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"          \
-  "  AND l.scope = v.key AND l.line_ledger IS NOT NULL WHERE v.counts "
+  " FROM books_vouchers($1, $2, $3) v JOIN books_stored($1, 'voucher_ledger_entries') l ON"          \
+  "  l.scope = v.key AND l.line_ledger IS NOT NULL WHERE v.counts "
 #define VELMORA_SUPPLIER_VOUCHER_ORDER " GROUP BY v.id, 1, 2, 3, 4, 5, 6, 7, 8, 9 ORDER BY 2, v.id, 9"
 // One party's Purchase bills.
 const char* const kPartyBillsSql = VELMORA_SUPPLIER_VOUCHER_LINES
     " AND v.voucher_class = 'purchase' AND v.row->>'party_ledger_name' = $4" VELMORA_SUPPLIER_VOUCHER_ORDER;
 // What the purchase side reads: Purchase and Debit Note vouchers, and any other that posts to the ledgers listed.
 const char* const kPurchaseSideSql = VELMORA_SUPPLIER_VOUCHER_LINES
-    " AND (v.voucher_class IN ('purchase', 'debit_note') OR EXISTS (SELECT 1 FROM ingest_rows p WHERE p.company_guid = $1"
-    "  AND p.tbl = 'voucher_ledger_entries' AND p.scope = v.key AND p.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb))))"
+    " AND (v.voucher_class IN ('purchase', 'debit_note') OR EXISTS (SELECT 1 FROM books_stored($1,"
+    " 'voucher_ledger_entries') p WHERE p.scope = v.key AND p.line_ledger IN (SELECT"
+    " jsonb_array_elements_text($4::jsonb))))"
     VELMORA_SUPPLIER_VOUCHER_ORDER;
 #undef VELMORA_SUPPLIER_VOUCHER_LINES
 #undef VELMORA_SUPPLIER_VOUCHER_ORDER
@@ -195,8 +194,8 @@ std::pair<std::optional<double>, std::string> quantityOf(const std::string& text
 
 std::string ledgerNameOf(pg_conn* conn, const std::string& company, const std::string& guid) {
   for (const TextRow& r : textRows(conn,
-                                   "SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
-                                   " AND (row->>'ledger_guid' = $2 OR key = $2) ORDER BY id DESC LIMIT 1",
+                                   "SELECT row->>'name' FROM books_stored($1, 'ledgers') WHERE (row->>'ledger_guid' ="
+                                   " $2 OR key = $2) ORDER BY id DESC LIMIT 1",
                                    {company, guid}))
     if (r[0]) return *r[0];
   return {};
@@ -342,8 +341,8 @@ Json supplierRateChange(pg_conn* conn, const Json& request) {
                                      "SELECT scope, coalesce(row->>'stock_item_name', ''), coalesce(row->>'stock_item_guid', ''),"
                                      " CASE WHEN jsonb_typeof(row->'amount') = 'number' THEN round((row->>'amount')::numeric * 100)::bigint::text"
                                      "  ELSE NULL END, coalesce(row->>'actual_qty', ''), coalesce(row->>'unit', '')"
-                                     " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_inventory_entries'"
-                                     " AND scope IN (SELECT jsonb_array_elements_text($2::jsonb)) ORDER BY id",
+                                     " FROM books_stored($1, 'voucher_inventory_entries') WHERE scope IN (SELECT"
+                                     " jsonb_array_elements_text($2::jsonb)) ORDER BY id",
                                      {c, keys.dump()})) {
       Line l;
       l.item = r[1].value_or("");

@@ -25,18 +25,17 @@ using Paise = std::int64_t;
 // vouchers are found from his own lines and read by key: read the other way, every voucher of the books up to
 // the last day was read, so a year cost three times a quarter however few of them were his.
 const char* const kLinesSql =
-    "WITH mine AS MATERIALIZED (SELECT DISTINCT m.scope FROM ingest_rows m WHERE m.company_guid = $1"
-    "  AND m.tbl = 'voucher_ledger_entries' AND m.line_ledger = $2),"
+    "WITH mine AS MATERIALIZED (SELECT DISTINCT m.scope FROM books_stored($1, 'voucher_ledger_entries') m WHERE"
+    " m.line_ledger = $2),"
     " types AS MATERIALIZED (SELECT t.name, t.base_type FROM books_voucher_types($1) t),"
     " v AS MATERIALIZED (SELECT x.id, x.key, x.row, coalesce(t.base_type, x.row->>'voucher_type', '') AS base_type"
-    "  FROM mine CROSS JOIN LATERAL (SELECT y.id, y.key, y.row FROM ingest_rows y WHERE y.company_guid = $1"
-    "   AND y.tbl = 'vouchers' AND y.key = mine.scope OFFSET 0) x"  // OFFSET 0: by key, whatever the days' estimate
+    "  FROM mine CROSS JOIN LATERAL (SELECT y.id, y.key, y.row FROM books_stored($1, 'vouchers') y WHERE y.key ="
+    " mine.scope OFFSET 0) x"  // OFFSET 0: by key, whatever the days' estimate
     "  LEFT JOIN types t ON t.name = x.row->>'voucher_type'"
     "  WHERE x.row->>'date' >= '00000000' AND x.row->>'date' <= $3 AND books_counts(x.row))"
     " SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
     " v.base_type, books_voucher_class(v.base_type), l.line_ledger, coalesce(l.line_paise, 0)::bigint::text"
-    " FROM v JOIN ingest_rows l ON l.company_guid = $1"
-    "  AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key AND l.line_ledger IS NOT NULL"
+    " FROM v JOIN books_stored($1, 'voucher_ledger_entries') l ON l.scope = v.key AND l.line_ledger IS NOT NULL"
     " ORDER BY v.row->>'date', v.id, l.id";
 
 struct Line {

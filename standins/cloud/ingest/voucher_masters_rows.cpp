@@ -12,7 +12,7 @@ namespace cloud_standin {
 namespace {
 
 std::vector<Json> storedRows(pg_conn* conn, const std::string& company, const char* table) {
-  return stored_rows::jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id",
+  return stored_rows::jsonRows(conn, "SELECT row FROM books_stored($1, $2) ORDER BY id",
                                {company, table});
 }
 

@@ -264,8 +264,7 @@ Json batchPlan(const BatchLineAsk& line, const std::vector<ShelfBatch>& shelf, c
 Json godownOptionsOf(pg_conn* conn, const std::string& company) {
   Json out = Json::array();
   for (const auto& r : stored_rows::textRows(conn,
-                                             "SELECT row->>'godown_guid', row->>'name' FROM ingest_rows WHERE company_guid = $1"
-                                             " AND tbl = 'godowns' AND coalesce(row->>'is_deleted', '0') NOT IN ('1', 'true')"
+                                             "SELECT row->>'godown_guid', row->>'name' FROM books_masters($1, 'godowns')"
                                              " ORDER BY row->>'name'",
                                              {company})) {
     if (!r[0] || !r[1]) continue;
@@ -280,8 +279,8 @@ std::vector<ShelfBatch> shelfOf(pg_conn* conn, const std::string& company, const
   const auto day = stored_rows::textRows(conn,
                                          // The latest closing of the books on or before the day (through the index
                                          // by date); an item without stock then has no rows in it.
-                                         "SELECT max(row->>'as_on_date') FROM ingest_rows WHERE company_guid = $1"
-                                         " AND tbl = 'godown_stock_closing' AND row->>'as_on_date' <= $2",
+                                         "SELECT max(row->>'as_on_date') FROM books_stored($1,"
+                                         " 'godown_stock_closing') WHERE row->>'as_on_date' <= $2",
                                          {company, dayYmd});
   if (day.empty() || !day[0][0]) return out;
   if (asOn) *asOn = *day[0][0];
@@ -289,8 +288,8 @@ std::vector<ShelfBatch> shelfOf(pg_conn* conn, const std::string& company, const
   for (const Json& o : godownOptions) guidOf[textIn(o, "name")] = textIn(o, "guid");
   for (const auto& r : stored_rows::textRows(conn,
                                              "SELECT coalesce(row->>'batch_name', ''), coalesce(row->>'godown_name', ''),"
-                                             " sum((row->>'quantity')::numeric * 1000)::bigint::text FROM ingest_rows"
-                                             " WHERE company_guid = $1 AND tbl = 'godown_stock_closing' AND row->>'as_on_date' = $2"
+                                             " sum((row->>'quantity')::numeric * 1000)::bigint::text FROM"
+                                             " books_stored($1, 'godown_stock_closing') WHERE row->>'as_on_date' = $2"
                                              " AND row->>'stock_item_name' = $3 AND jsonb_typeof(row->'quantity') = 'number'"
                                              " GROUP BY 1, 2 ORDER BY 1, 2",
                                              {company, *day[0][0], itemName})) {
@@ -312,10 +311,10 @@ Json batchHistoryOf(pg_conn* conn, const std::string& company, const std::string
            // The item's lines through their index by item name, then their vouchers' batch rows by voucher: not
            // over every batch row of the books.
            "SELECT b.row->>'batch_name', coalesce(b.row->>'godown_name', ''), max(v.voucher_day)"
-           " FROM (SELECT DISTINCT scope FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_inventory_entries'"
-           "       AND row->>'stock_item_name' = $2) i"
-           " JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope AND v.voucher_day <= $3"
-           " JOIN ingest_rows b ON b.company_guid = $1 AND b.tbl = 'voucher_batch_allocations' AND b.scope = i.scope"
+           " FROM (SELECT DISTINCT scope FROM books_stored($1, 'voucher_inventory_entries') WHERE"
+           " row->>'stock_item_name' = $2) i"
+           " JOIN books_stored($1, 'vouchers') v ON v.key = i.scope AND v.voucher_day <= $3"
+           " JOIN books_stored($1, 'voucher_batch_allocations') b ON b.scope = i.scope"
            "  AND b.row->>'stock_item_name' = $2"
            " WHERE coalesce(b.row->>'batch_name', '') <> ''"
            " GROUP BY 1, 2 ORDER BY 3 DESC, 1 LIMIT 20",

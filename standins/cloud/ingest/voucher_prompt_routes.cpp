@@ -86,7 +86,7 @@ std::vector<TaxLedger> taxLedgersOf(pg_conn* conn, const std::string& company, c
   for (const auto& r : textRows(conn,
                                 "SELECT row->>'ledger_guid', row->>'name' FROM ingest_rows WHERE company_guid = $1"
                                 " AND tbl = 'ledgers' AND upper(coalesce(row->>'gst_duty_head', '')) LIKE $2"
-                                " AND coalesce(row->>'is_deleted', '0') NOT IN ('1', 'true') ORDER BY row->>'name'",
+                                " AND NOT books_flag(row, 'is_deleted') ORDER BY row->>'name'",
                                 {company, like}))
     if (r[0] && r[1]) out.push_back({QString::fromStdString(*r[0]), QString::fromStdString(*r[1]), 0});
   if (out.size() < 2) return out;

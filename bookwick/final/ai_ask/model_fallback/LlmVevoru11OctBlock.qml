@@ -319,14 +319,15 @@ Item {
             Repeater {
                 model: sideways.columns.length
                 Item {
+                    id: cellDelegate
                     required property int index
                     readonly property var modelData: sideways.columns[index] || ({})
                     visible: false
                     readonly property real w: Math.max(headMeasure.implicitWidth, cellsMeasure.implicitWidth)
                     onWChanged: sideways.setWidth(index, w)
                     Component.onCompleted: sideways.setWidth(index, w)
-                    StyledText { id: headMeasure; role: "plain"; size: 12.5; weight: Font.Bold; text: modelData.label || "" }
-                    StyledText { id: cellsMeasure; role: "caption"; text: modelData.widest || "" }
+                    StyledText { id: headMeasure; role: "plain"; size: 12.5; weight: Font.Bold; text: cellDelegate.modelData.label || "" }
+                    StyledText { id: cellsMeasure; role: "caption"; text: cellDelegate.modelData.widest || "" }
                 }
             }
 

@@ -45,7 +45,7 @@ Rectangle {
         anchors.fill: parent
         reportState: viewState
         barShown: !viewState.verified
-        topBar: Component { QbPageBar { title: "Bill Journey"; titleName: "customerBillJourneyTitle" } }
+        barItem: QbPageBar { title: "Bill Journey"; titleName: "customerBillJourneyTitle" }
         inlineStates: true
 
         Loader {

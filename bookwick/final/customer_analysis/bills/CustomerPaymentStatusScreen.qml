@@ -435,17 +435,18 @@ Rectangle {
                 Repeater {
                     model: viewState.information
                     delegate: Column {
+                        id: informationDelegate
                         required property string label
                         required property string infoText
                         width: infoColumn.width
                         VText {
                             width: parent.width
-                            text: label
+                            text: informationDelegate.label
                             wrapMode: Text.Wrap
                             font: OnbPalette.plain(screen.ctx, 14.5, 600, OnbPalette.ink).font
                             color: OnbPalette.ink
                         }
-                        Line { text: infoText; color: OnbPalette.reportSupport }
+                        Line { text: informationDelegate.infoText; color: OnbPalette.reportSupport }
                     }
                 }
             }

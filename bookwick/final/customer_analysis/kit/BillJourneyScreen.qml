@@ -274,15 +274,16 @@ Rectangle {
                                    ? [[viewState.status.asOnLabel, viewState.status.asOnText], ["→", ""], [viewState.status.dueLabel, viewState.status.dueText]]
                                    : [[viewState.status.dueLabel, viewState.status.dueText], ["→", ""], [viewState.status.asOnLabel, viewState.status.asOnText]]
                             delegate: Column {
+                                id: asOnLineDelegate
                                 required property var modelData
                                 VText {
-                                    text: modelData[0]
-                                    font: modelData[1] === "" ? OnbPalette.plain(screen.ctx, 20, 400, OnbPalette.muted).font : OnbPalette.reportBody(screen.ctx).font
-                                    color: modelData[1] === "" ? OnbPalette.muted : OnbPalette.reportSupport
+                                    text: asOnLineDelegate.modelData[0]
+                                    font: asOnLineDelegate.modelData[1] === "" ? OnbPalette.plain(screen.ctx, 20, 400, OnbPalette.muted).font : OnbPalette.reportBody(screen.ctx).font
+                                    color: asOnLineDelegate.modelData[1] === "" ? OnbPalette.muted : OnbPalette.reportSupport
                                 }
                                 VText {
-                                    visible: modelData[1] !== ""
-                                    text: modelData[1]
+                                    visible: asOnLineDelegate.modelData[1] !== ""
+                                    text: asOnLineDelegate.modelData[1]
                                     font: OnbPalette.reportExact(screen.ctx).font
                                     color: OnbPalette.ink
                                 }

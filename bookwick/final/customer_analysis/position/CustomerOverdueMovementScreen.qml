@@ -433,12 +433,13 @@ Rectangle {
     }
 
     component SmallAmount: Column {
+        id: columnDelegate
         property var figure: ({})
         spacing: 2
-        StyledText { role: "caption"; text: figure.label || "" }
-        StyledText { visible: !figure.history; role: "labelStrong"; text: "No history" }
-        StyledText { visible: !!figure.history; role: "title"; text: figure.compact || "" }
-        StyledText { visible: !!figure.history; role: "caption"; text: figure.exact || "" }
+        StyledText { role: "caption"; text: columnDelegate.figure.label || "" }
+        StyledText { visible: !columnDelegate.figure.history; role: "labelStrong"; text: "No history" }
+        StyledText { visible: !!columnDelegate.figure.history; role: "title"; text: columnDelegate.figure.compact || "" }
+        StyledText { visible: !!columnDelegate.figure.history; role: "caption"; text: columnDelegate.figure.exact || "" }
     }
 
     component ReportRow: Rectangle {

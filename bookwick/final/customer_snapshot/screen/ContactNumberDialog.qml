@@ -35,11 +35,15 @@ Popup {
         StyledText { id: error; objectName: "contactNumberError"; visible: false; role: "caption"; text: "Enter a complete phone number." }
         Row {
             spacing: 8
-            QbFooterButton { objectName: "contactNumberCancel"; label: "Cancel"; onPressed: () => dialog.close() }
-            QbFooterButton {
+            VButton { role: VButton.Footer; width: parent ? parent.width : implicitWidth; font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font; color: OnbPalette.accent; objectName: "contactNumberCancel"; text: "Cancel"; onTapped: dialog.close() }
+            VButton {
+                role: VButton.Footer
+                width: parent ? parent.width : implicitWidth
+                font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                color: OnbPalette.accent
                 objectName: "contactNumberContinue"
-                label: "Continue"
-                onPressed: () => {
+                text: "Continue"
+                onTapped: {
                     if (!check.accepts(dialog.kind, field.text)) { error.visible = true; return }
                     const number = field.text.trim()
                     dialog.done = true

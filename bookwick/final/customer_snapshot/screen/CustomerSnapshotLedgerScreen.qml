@@ -31,7 +31,7 @@ Rectangle {
         id: frame
         anchors.fill: parent
         reportState: viewState
-        topBar: Component { QbPageBar { title: "Customer ledger"; titleName: "customerLedgerTitle" } }
+        barItem: QbPageBar { title: "Customer ledger"; titleName: "customerLedgerTitle" }
         statesOverBar: true
         defaultFailed: false
         loadingShown: !viewState.hasReply && !viewState.failed
@@ -87,11 +87,12 @@ Rectangle {
                         Repeater {
                             model: [["Opening balance", "opening"], ["Total debits", "debits"], ["Total credits", "credits"], ["Closing balance", "closing"]]
                             delegate: Item {
+                                id: cellDelegate
                                 required property var modelData
                                 width: parent.width
                                 height: Math.max(l.implicitHeight, v.implicitHeight)
-                                StyledText { id: l; role: "label"; text: modelData[0] }
-                                StyledText { id: v; objectName: "customerLedger-" + modelData[1]; anchors.right: parent.right; role: "labelStrong"; text: viewState.summary[modelData[1]] || "" }
+                                StyledText { id: l; role: "label"; text: cellDelegate.modelData[0] }
+                                StyledText { id: v; objectName: "customerLedger-" + cellDelegate.modelData[1]; anchors.right: parent.right; role: "labelStrong"; text: viewState.summary[cellDelegate.modelData[1]] || "" }
                             }
                         }
                         StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.summary.movementReason || "" }
@@ -121,11 +122,16 @@ Rectangle {
                         MouseArea { anchors.fill: parent; onClicked: viewState.openEntry(index) }
                     }
                 }
-                QbFooterButton {
+                VButton {
+                    role: VButton.Footer
+                    width: parent ? parent.width : implicitWidth
+                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                    color: OnbPalette.accent
                     objectName: "customerLedgerMore"
                     visible: viewState.moreEntries
-                    label: "Load more entries"
-                    onPressed: viewState.busy ? null : () => viewState.loadMore()
+                    text: "Load more entries"
+                    active: !(viewState.busy)
+                    onTapped: viewState.loadMore()
                 }
             }
         }

@@ -69,12 +69,10 @@ Rectangle {
         id: frame
         anchors.fill: parent
         reportState: viewState
-        topBar: Component {
-            QbPageBar {
-                title: viewState.title
-                titleName: "customerSnapshotTitle"
-                closeForm: true
-            }
+        barItem: QbPageBar {
+            title: viewState.title
+            titleName: "customerSnapshotTitle"
+            closeForm: true
         }
         statesOverBar: true
         defaultFailed: false
@@ -151,11 +149,15 @@ Rectangle {
                     indeterminate: true
                     width: parent.width
                 }
-                QbFooterButton {
+                VButton {
+                    role: VButton.Footer
+                    width: parent ? parent.width : implicitWidth
+                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                    color: OnbPalette.accent
                     objectName: "customerSnapshotRefreshFailed"
                     visible: viewState.refreshFailed
-                    label: "Refresh failed. Tap to try again."
-                    onPressed: () => viewState.retry()
+                    text: "Refresh failed. Tap to try again."
+                    onTapped: viewState.retry()
                 }
 
                 // Header.
@@ -200,10 +202,10 @@ Rectangle {
                             // Four across while they fit, else two rows of two.
                             columns: width >= 4 * 96 ? 4 : 2
                             readonly property real cell: width / columns
-                            QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-call"; label: "Call"; onPressed: () => viewState.contact("call") }
-                            QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-whatsapp"; label: "WhatsApp"; onPressed: () => viewState.contact("whatsapp") }
-                            QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-details"; label: "Details"; onPressed: () => viewState.showDetails() }
-                            QbFooterButton { width: actionsGrid.cell; objectName: "customer-snapshot-open-ledger"; label: "Ledger"; onPressed: () => viewState.openLedger() }
+                            VButton { role: VButton.Footer; font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font; color: OnbPalette.accent; width: actionsGrid.cell; objectName: "customer-snapshot-call"; text: "Call"; onTapped: viewState.contact("call") }
+                            VButton { role: VButton.Footer; font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font; color: OnbPalette.accent; width: actionsGrid.cell; objectName: "customer-snapshot-whatsapp"; text: "WhatsApp"; onTapped: viewState.contact("whatsapp") }
+                            VButton { role: VButton.Footer; font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font; color: OnbPalette.accent; width: actionsGrid.cell; objectName: "customer-snapshot-details"; text: "Details"; onTapped: viewState.showDetails() }
+                            VButton { role: VButton.Footer; font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font; color: OnbPalette.accent; width: actionsGrid.cell; objectName: "customer-snapshot-open-ledger"; text: "Ledger"; onTapped: viewState.openLedger() }
                         }
                         AnalysisDoor { width: parent.width }
                     }
@@ -312,11 +314,16 @@ Rectangle {
                             model: viewState.items
                             delegate: SnapshotRowView { width: parent ? parent.width : 0; onTapped: (key) => viewState.openItem(key) }
                         }
-                        QbFooterButton {
+                        VButton {
+                            role: VButton.Footer
+                            width: parent ? parent.width : implicitWidth
+                            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                            color: OnbPalette.accent
                             objectName: "customerSnapshotMoreItems"
                             visible: viewState.moreItems
-                            label: "Load more items"
-                            onPressed: viewState.busy ? null : () => viewState.loadMoreItems()
+                            text: "Load more items"
+                            active: !(viewState.busy)
+                            onTapped: viewState.loadMoreItems()
                         }
                     }
                 }
@@ -372,17 +379,25 @@ Rectangle {
                     width: parent.width
                     Row {
                         width: parent.width
-                        QbFooterButton {
+                        VButton {
+                            role: VButton.Footer
+                            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                            color: OnbPalette.accent
                             width: parent.width / 2
                             objectName: "customerSnapshotDownload"
-                            label: "Download"
-                            onPressed: viewState.actionsEnabled ? () => viewState.downloadSummary() : null
+                            text: "Download"
+                            active: viewState.actionsEnabled
+                            onTapped: viewState.downloadSummary()
                         }
-                        QbFooterButton {
+                        VButton {
+                            role: VButton.Footer
+                            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                            color: OnbPalette.accent
                             width: parent.width / 2
                             objectName: "customerSnapshotShare"
-                            label: "Share"
-                            onPressed: viewState.actionsEnabled ? () => viewState.shareSummary() : null
+                            text: "Share"
+                            active: viewState.actionsEnabled
+                            onTapped: viewState.shareSummary()
                         }
                     }
                 }
@@ -410,11 +425,15 @@ Rectangle {
                 readonly property int kind: viewState.answer
 
                 ProgressBar { visible: viewState.refreshing; indeterminate: true; width: parent.width }
-                QbFooterButton {
+                VButton {
+                    role: VButton.Footer
+                    width: parent ? parent.width : implicitWidth
+                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                    color: OnbPalette.accent
                     objectName: "customerQuestionRefreshFailed"
                     visible: viewState.refreshFailed
-                    label: "Refresh failed. Tap to try again."
-                    onPressed: () => viewState.retry()
+                    text: "Refresh failed. Tap to try again."
+                    onTapped: viewState.retry()
                 }
                 OnbCard {
                     objectName: "customerQuestionName"
@@ -449,11 +468,15 @@ Rectangle {
                         StyledText { visible: text !== ""; width: parent.width; role: "caption"; text: questionBody.f.exact || "" }
                         StyledText { objectName: "customerQuestionCaption"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: questionBody.f.caption || "" }
                         StyledText { objectName: "customerQuestionUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: questionBody.f.unavailable || "" }
-                        QbFooterButton {
+                        VButton {
+                            role: VButton.Footer
+                            width: parent ? parent.width : implicitWidth
+                            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                            color: OnbPalette.accent
                             objectName: "customerQuestionViewEntries"
                             visible: questionBody.f.viewEntries === true
-                            label: "View entries"
-                            onPressed: () => viewState.openReceiptMonths()
+                            text: "View entries"
+                            onTapped: viewState.openReceiptMonths()
                         }
                         StyledText { visible: notCountedList.count > 0; role: "labelStrong"; text: "Not counted" }
                         Repeater {
@@ -465,11 +488,15 @@ Rectangle {
                                 onSecondTapped: (guid) => viewState.openPayments(guid)
                             }
                         }
-                        QbFooterButton {
+                        VButton {
+                            role: VButton.Footer
+                            width: parent ? parent.width : implicitWidth
+                            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                            color: OnbPalette.accent
                             objectName: "customerQuestionOpenBills"
                             visible: questionBody.f.openBills === true
-                            label: "Open bills behind overdue"
-                            onPressed: () => viewState.tileTapped("overdue")
+                            text: "Open bills behind overdue"
+                            onTapped: viewState.tileTapped("overdue")
                         }
                         // The supplier answer.
                         StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "rowName"; text: questionBody.f.stateLine || "" }
@@ -485,11 +512,15 @@ Rectangle {
                             model: viewState.focusedRows
                             delegate: SnapshotRowView { width: parent ? parent.width : 0; onTapped: (guid) => viewState.openRow(guid) }
                         }
-                        QbFooterButton {
+                        VButton {
+                            role: VButton.Footer
+                            width: parent ? parent.width : implicitWidth
+                            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                            color: OnbPalette.accent
                             objectName: "customerQuestionMoreVouchers"
                             visible: questionBody.f.moreVouchers === true
-                            label: "Load next 20 vouchers"
-                            onPressed: () => viewState.loadMoreVouchers()
+                            text: "Load next 20 vouchers"
+                            onTapped: viewState.loadMoreVouchers()
                         }
                         // The answers the snapshot's own blocks give.
                         ActivityBlock { visible: questionBody.kind === CustomerSnapshotScreenState.Activity; width: parent.width }
@@ -561,11 +592,15 @@ Rectangle {
                 StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.caption || "" }
                 StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.reason || "" }
                 StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.note || "" }
-                QbFooterButton {
+                VButton {
+                    role: VButton.Footer
+                    width: parent ? parent.width : implicitWidth
+                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                    color: OnbPalette.accent
                     objectName: "customerSnapshotSheetMonths"
                     visible: viewState.sheet.monthButton === true
-                    label: "Receipts counted, by month"
-                    onPressed: () => viewState.openReceiptMonths()
+                    text: "Receipts counted, by month"
+                    onTapped: viewState.openReceiptMonths()
                 }
                 StyledText { visible: text !== ""; role: "labelStrong"; text: viewState.sheet.heading || "" }
                 Repeater {
@@ -626,7 +661,7 @@ Rectangle {
                     role: "label"
                     text: viewState.header.asOnLine || ""
                 }
-                QbFooterButton { id: asOnChange; objectName: "customer-snapshot-as-on-change"; anchors.right: parent.right; width: 128; label: "Change"; onPressed: () => viewState.changeAsOn() }
+                VButton { id: asOnChange; role: VButton.Footer; font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font; color: OnbPalette.accent; objectName: "customer-snapshot-as-on-change"; anchors.right: parent.right; width: 128; text: "Change"; onTapped: viewState.changeAsOn() }
             }
             FinalDateControl {
                 objectName: "customer-snapshot-date-control"
@@ -677,12 +712,17 @@ Rectangle {
             model: viewState.activity
             delegate: SnapshotRowView { width: parent ? parent.width : 0; onTapped: (guid) => viewState.openRow(guid) }
         }
-        QbFooterButton {
+        VButton {
+            role: VButton.Footer
+            width: parent ? parent.width : implicitWidth
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
             objectName: "customerSnapshotMoreActivity"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: viewState.moreActivity
-            label: "Load more activity"
-            onPressed: viewState.busy ? null : () => viewState.loadMoreActivity()
+            text: "Load more activity"
+            active: !(viewState.busy)
+            onTapped: viewState.loadMoreActivity()
         }
     }
 
@@ -718,11 +758,15 @@ Rectangle {
             model: sale.caveats || []
             delegate: StyledText { required property string modelData; width: parent ? parent.width : 0; wrapMode: Text.Wrap; role: "caption"; text: modelData }
         }
-        QbFooterButton {
+        VButton {
+            role: VButton.Footer
+            width: parent ? parent.width : implicitWidth
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
             objectName: "customer-snapshot-open-last-sale"
             visible: (sale.openBill || "") !== ""
-            label: "🧾 " + (sale.openBill || "")
-            onPressed: () => viewState.openLastSale()
+            text: "🧾 " + (sale.openBill || "")
+            onTapped: viewState.openLastSale()
         }
     }
 

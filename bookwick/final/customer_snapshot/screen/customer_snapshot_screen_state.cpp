@@ -238,7 +238,7 @@ QString CustomerSnapshotScreenState::title() const { return title_.isEmpty() ? u
 CustomerSnapshotScreenState::Body CustomerSnapshotScreenState::body() const {
   if (!data_) return failed() ? Body::Failed : Body::Loading;
   if (!section("identity").available()) return Body::Unavailable;
-  if (readFailed_) return Body::ReadFailed;
+  if (composeFailed_) return Body::ReadFailed;
   return title_.isEmpty() ? Body::Snapshot : Body::Focused;
 }
 
@@ -291,12 +291,12 @@ SnapshotBlocks CustomerSnapshotScreenState::blocks() const {
 }
 
 void CustomerSnapshotScreenState::composeOrFail() {
-  readFailed_ = false;
+  composeFailed_ = false;
   try {
     compose();
   } catch (const FormatError&) {
     // The figures stay unread: the view shows the retry, never a half-built body.
-    readFailed_ = true;
+    composeFailed_ = true;
     tiles_->setRows({});
     items_->setRows({});
     activity_->setRows({});

@@ -405,7 +405,10 @@ class CustomerSnapshotScreenState : public ScreenState {
   // The read's scope, and what its loader gave, kept for the reply check.
   CustomerSnapshotScope asked_;
   std::optional<CustomerSnapshotData> got_;
-  bool started_ = false, readFailed_ = false;
+  bool started_ = false;
+  // The held reply's figures could not be composed (on its arrival, or on a fold or a longer list over it):
+  // the view shows the retry rather than a half-built body. The read itself is the base's.
+  bool composeFailed_ = false;
   int activityRows_ = 2, itemRows_ = 2, focusedVoucherRows_ = 20;
   CallRoutePtr analysisRoute_;
   SnapshotLastSale lastSale_;

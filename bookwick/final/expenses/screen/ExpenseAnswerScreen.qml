@@ -47,13 +47,11 @@ Rectangle {
         anchors.fill: parent
         reportState: viewState
         inlineStates: true
-        topBar: Component {
-            QbPageBar {
-                title: viewState.title
-                titleName: "expense-title"
-                titleLines: 2
-                z: 1
-            }
+        barItem: QbPageBar {
+            title: viewState.title
+            titleName: "expense-title"
+            titleLines: 2
+            z: 1
         }
 
         Flickable {
@@ -269,13 +267,16 @@ Rectangle {
         id: listSearch
         shown: screen.ready && viewState.kind !== ExpenseAnswerScreenState.HeadPicker && viewState.searchShown
     }
-    QbFooterButton {
+    VButton {
         id: footerButton
+        role: VButton.Footer
+        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+        color: OnbPalette.accent
         objectName: "expense-footer"
         visible: viewState.footerLabel.length > 0
         width: screen.bodyWidth
-        label: viewState.footerLabel
-        onPressed: () => viewState.tapFooter()
+        text: viewState.footerLabel
+        onTapped: viewState.tapFooter()
     }
 
     component SearchField: TextField {

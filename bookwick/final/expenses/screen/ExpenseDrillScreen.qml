@@ -47,13 +47,11 @@ Rectangle {
         anchors.fill: parent
         reportState: viewState
         inlineStates: true
-        topBar: Component {
-            QbPageBar {
-                title: viewState.title
-                titleName: "expense-drill-title"
-                titleLines: 2
-                z: 1
-            }
+        barItem: QbPageBar {
+            title: viewState.title
+            titleName: "expense-drill-title"
+            titleLines: 2
+            z: 1
         }
 
         // One list: company, period, the state views, the partial note and the hero ride in its header, so only

@@ -109,12 +109,13 @@ Rectangle {
         Repeater {
             model: [{ side: "previous", caption: "Compare from" }, { side: "current", caption: "Compare to" }]
             delegate: Column {
+                id: columnDelegate
                 required property var modelData
                 width: screen.wide ? (totals.width - 12) / 2 : totals.width
                 spacing: 4
-                StyledText { role: "caption"; text: modelData.caption }
+                StyledText { role: "caption"; text: columnDelegate.modelData.caption }
                 Item {
-                    objectName: "movement-" + modelData.side + "-date"
+                    objectName: "movement-" + columnDelegate.modelData.side + "-date"
                     width: parent.width
                     height: Math.max(36, dateLabel.implicitHeight + 8)
                     property real radius: 6

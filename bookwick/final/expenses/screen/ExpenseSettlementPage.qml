@@ -80,14 +80,12 @@ Rectangle {
         anchors.fill: parent
         reportState: viewState
         inlineStates: true
-        topBar: Component {
-            QbPageBar {
-                title: viewState.title
-                titleName: "expense-settlement-title"
-                actions: viewState.actions
-                z: 1
-                onTriggered: (name) => viewState.triggerAction(name)
-            }
+        barItem: QbPageBar {
+            title: viewState.title
+            titleName: "expense-settlement-title"
+            actions: viewState.actions
+            z: 1
+            onTriggered: (name) => viewState.triggerAction(name)
         }
 
         ListView {
@@ -368,22 +366,23 @@ Rectangle {
                         // The row's few money lines and sentences.
                         model: slot.lines
                         delegate: Item {
+                            id: cellDelegate
                             required property var modelData
                             width: block.width
                             height: modelData.money ? moneyLine.implicitHeight : lineText.implicitHeight
                             MoneyLine {
                                 id: moneyLine
-                                visible: modelData.money
-                                label: modelData.label
-                                amount: modelData.amount
+                                visible: cellDelegate.modelData.money
+                                label: cellDelegate.modelData.label
+                                amount: cellDelegate.modelData.amount
                             }
                             StyledText {
                                 id: lineText
-                                visible: !modelData.money
+                                visible: !cellDelegate.modelData.money
                                 role: "reportBody"
                                 width: parent.width
                                 wrapMode: Text.Wrap
-                                text: modelData.text
+                                text: cellDelegate.modelData.text
                             }
                         }
                     }

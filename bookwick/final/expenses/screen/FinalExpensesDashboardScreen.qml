@@ -35,12 +35,10 @@ Rectangle {
         anchors.fill: parent
         reportState: viewState
         inlineStates: true
-        topBar: Component {
-            QbPageBar {
-                title: "Expenses"
-                titleName: "expenses-dashboard-title"
-                z: 1
-            }
+        barItem: QbPageBar {
+            title: "Expenses"
+            titleName: "expenses-dashboard-title"
+            z: 1
         }
 
         Flickable {

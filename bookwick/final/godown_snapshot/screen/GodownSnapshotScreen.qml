@@ -78,7 +78,7 @@ Rectangle {
                 objectName: "godownSnapshotTryAgain"
                 width: parent.width
                 minHeight: 48
-                font: OnbPalette.reportAction(OnbPalette.context, viewState.accent).font
+                font: OnbPalette.reportAction(OnbPalette.context, color).font
                 color: viewState.accent
                 onRetried: viewState.retry()
             }
@@ -136,13 +136,15 @@ Rectangle {
                         context: screen.ctx
                         text: "Could not read these dates. Your selections are kept."
                     }
-                    QbFooterButton {
+                    VButton {
                         id: retryButton
+                        role: VButton.Footer
+                        font: OnbPalette.reportAction(OnbPalette.context, color).font
+                        color: viewState.accent
                         objectName: "godownSnapshotRetry"
                         width: 96
-                        label: "Retry"
-                        accent: viewState.accent
-                        onPressed: () => viewState.retry()
+                        text: "Retry"
+                        onTapped: viewState.retry()
                     }
                 }
             }

@@ -204,14 +204,16 @@ Flickable {
                     }
                 }
             }
-            QbFooterButton {
+            VButton {
+                role: VButton.Footer
+                font: OnbPalette.reportAction(OnbPalette.context, color).font
+                color: viewState.accent
                 objectName: "godown-items-load-more"
                 visible: viewState.itemsCard.hasMore === true
                 enabled: !viewState.busy
                 width: parent.width
-                label: "Load more"
-                accent: viewState.accent
-                onPressed: () => viewState.loadMore()
+                text: "Load more"
+                onTapped: viewState.loadMore()
             }
         }
 

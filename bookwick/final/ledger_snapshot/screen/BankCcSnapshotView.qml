@@ -111,15 +111,15 @@ Rectangle {
                     // The lowest and the highest closing.
                     model: root.view ? [root.view.lowest, root.view.highest] : []
                     Column {
-                        id: highestDelegate
+                        id: extremeDelegate
                         required property var modelData
                         width: root.stacked ? col.width : (col.width - 12) / 2
                         spacing: 2
-                        VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: highestDelegate.modelData.label; color: AppColors.textSecondary }
-                        VText { width: parent.width; wrapMode: Text.WrapAnywhere; text: highestDelegate.modelData.compact; font.bold: true
+                        VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap; text: extremeDelegate.modelData.label; color: AppColors.textSecondary }
+                        VText { width: parent.width; wrapMode: Text.WrapAnywhere; text: extremeDelegate.modelData.compact; font.bold: true
                                 font.pixelSize: 18 * root.s }
-                        VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: highestDelegate.modelData.exact }
-                        VText { font.pixelSize: 14 * AppTypography.scale; visible: highestDelegate.modelData.date !== ""; text: highestDelegate.modelData.date; color: AppColors.textSecondary }
+                        VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WrapAnywhere; text: extremeDelegate.modelData.exact }
+                        VText { font.pixelSize: 14 * AppTypography.scale; visible: extremeDelegate.modelData.date !== ""; text: extremeDelegate.modelData.date; color: AppColors.textSecondary }
                     }
                 }
             }

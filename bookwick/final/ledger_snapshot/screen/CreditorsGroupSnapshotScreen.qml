@@ -188,11 +188,15 @@ Item {
                                         text: line.open ? "\u25BE" : "\u25B8"; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
                                 Rectangle { visible: line.kind === CreditorLines.Creditor; width: parent.width; height: 1; color: OnbPalette.border }
                                 CreditorPair { id: creditor; visible: line.kind === CreditorLines.Creditor; label: line.label; amountText: line.amountText; tappable: true }
-                                QbFooterButton {
+                                VButton {
                                     id: moreButton
+                                    role: VButton.Footer
+                                    width: parent ? parent.width : implicitWidth
+                                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                                    color: OnbPalette.accent
                                     visible: line.kind === CreditorLines.More
-                                    label: line.label
-                                    onPressed: () => viewState.loadMore(line.action)
+                                    text: line.label
+                                    onTapped: viewState.loadMore(line.action)
                                 }
                                 VTapArea {
                                     enabled: line.kind === CreditorLines.Header || line.kind === CreditorLines.Creditor

@@ -42,11 +42,15 @@ AdvancesPanel {
                                onTapped: root.dropdown.openRow(row.rowIndex) }
             }
         }
-        QbFooterButton {
+        VButton {
+            role: VButton.Footer
+            width: parent ? parent.width : implicitWidth
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
             objectName: "deposits-more"
             visible: !!root.dropdown && root.dropdown.hasMore
-            label: "Load more"
-            onPressed: () => root.dropdown.loadMore()
+            text: "Load more"
+            onTapped: root.dropdown.loadMore()
         }
     }
 }

@@ -297,50 +297,47 @@ void CashBankLedgerScreenState::statusSettled() {
 QCoro::Task<void> CashBankLedgerScreenState::loadMore() {
   const Json none;
   const Json& continuation = reply_ ? cashBankPart(cashBankPart(*reply_, "entries"), "continuation") : none;
-  if (!continuation.is_object() || loadingMore_) co_return;
-  const Json next = continuation;
+  if (!continuation.is_object() || more_->loading()) co_return;
+  moreFrom_ = continuation;
   // A further page is read under a request of its own: flows begun before it no longer stand.
   dropRequest();
-  const quint64 gen = currentRequest();
   closeAccountDialog();
-  loadingMore_ = true;
   openingVoucher_ = false;
-  Q_EMIT flowChanged();
-  Q_EMIT accountChanged();
-  QPointer<CashBankLedgerScreenState> self(this);
-  auto* me = this;
+  co_await readSection(more_);
+}
+
+QCoro::Task<Json> CashBankLedgerScreenState::fetchSection(ScreenSection*) {
   const std::shared_ptr<const CashBankLedgerApi> api = api_;
-  const CustomerSnapshotScope scope = scope_;
-  const bool fullLedger = fullLedger_;
-  try {
-    const std::optional<QString> type =
-        me->savedType_ == QStringLiteral("cc") ? std::optional(QStringLiteral("cc")) : std::nullopt;
-    auto reading = api->loadWithAccountType(scope, fullLedger ? std::nullopt : type, next, fullLedger);
-    const Json page = co_await std::move(reading);
-    if (!self || !me->current(gen)) co_return;
-    const bool available = json::textIs(page, "state", QStringLiteral("available"));
-    std::vector<CashVoucherRow> fresh;
-    if (fullLedger && available) fresh = me->acceptLedgerPage(page, true);
-    me->reply_ = std::make_shared<const Json>(page);
-    me->loadingMore_ = false;
-    // A further page adds only its own rows: the held ones are neither compared nor laid out again.
-    me->vouchers_->appendRows(std::move(fresh));
-    me->rebuild();
-    Q_EMIT me->figuresChanged();
-    Q_EMIT me->infoChanged();
-    Q_EMIT me->flowChanged();
-    if (!fullLedger && !me->savedType_ && me->accountMessage_.isEmpty() &&
-        json::textIs(cashBankPart(page, "identity"), "root_group", QStringLiteral("Bank Accounts")) &&
-        json::textIs(cashBankPart(cashBankPart(page, "balances"), "closing"), "direction", QStringLiteral("Cr")))
-      launchAndLog(me->askAccountType(gen), kCashBankLog);
-  } catch (const std::exception&) {
-    if (!self || !me->current(gen)) co_return;
-    me->loadingMore_ = false;
-    Q_EMIT me->flowChanged();
-    me->failWithoutRead(me->failedText());
-    Q_EMIT me->figuresChanged();
-    Q_EMIT me->infoChanged();
+  const std::optional<QString> type = savedType_ == QStringLiteral("cc") ? std::optional(QStringLiteral("cc")) : std::nullopt;
+  auto reading = api->loadWithAccountType(scope_, fullLedger_ ? std::nullopt : type, moreFrom_, fullLedger_);
+  co_return co_await std::move(reading);
+}
+
+bool CashBankLedgerScreenState::acceptSectionReply(ScreenSection*, Json& page) {
+  const bool available = json::textIs(page, "state", QStringLiteral("available"));
+  std::vector<CashVoucherRow> fresh;
+  if (fullLedger_ && available) fresh = acceptLedgerPage(page, true);
+  reply_ = std::make_shared<const Json>(std::move(page));
+  // A further page adds only its own rows: the held ones are neither compared nor laid out again.
+  vouchers_->appendRows(std::move(fresh));
+  rebuild();
+  askAfterRead_ = !fullLedger_ && !savedType_ && accountMessage_.isEmpty() &&
+                  json::textIs(cashBankPart(*reply_, "identity"), "root_group", QStringLiteral("Bank Accounts")) &&
+                  json::textIs(cashBankPart(cashBankPart(*reply_, "balances"), "closing"), "direction", QStringLiteral("Cr"));
+  return true;
+}
+
+void CashBankLedgerScreenState::sectionSettled(ScreenSection* section) {
+  Q_EMIT flowChanged();
+  if (section->loading()) {
+    Q_EMIT accountChanged();
+    return;
   }
+  if (section->failed()) failWithoutRead(failedText());
+  if (section->status() == Status::Idle) return;
+  Q_EMIT figuresChanged();
+  Q_EMIT infoChanged();
+  if (std::exchange(askAfterRead_, false) && section->settled()) launchAndLog(askAccountType(currentRequest()), kCashBankLog);
 }
 
 std::vector<CashVoucherRow> CashBankLedgerScreenState::acceptLedgerPage(const Json& page, bool more) {
@@ -468,7 +465,7 @@ void CashBankLedgerScreenState::openVoucherTapped(const QString& voucherGuid) {
 }
 
 QCoro::Task<void> CashBankLedgerScreenState::openVoucher(QString voucherGuid) {
-  if (openingVoucher_ || loading() || loadingMore_ || status() == Status::Failed || !reply_) co_return;
+  if (openingVoucher_ || loading() || more_->loading() || status() == Status::Failed || !reply_) co_return;
   const bool ccCase = !fullLedger_ && cashBankPart(*reply_, "bank_cc").is_object();
   const QString fingerprint = ccCase ? json::textAt(cashBankPart(*reply_, "bank_cc"), "data_fingerprint")
                                      : json::textAt(cashBankPart(*reply_, "entries"), "data_fingerprint");
@@ -651,7 +648,7 @@ QString CashBankLedgerScreenState::closingText() const {
 }
 
 bool CashBankLedgerScreenState::canLoadMore() const {
-  return fullLedger_ && reply_ && !loadingMore_ && cashBankPart(cashBankPart(*reply_, "entries"), "continuation").is_object();
+  return fullLedger_ && reply_ && !more_->loading() && cashBankPart(cashBankPart(*reply_, "entries"), "continuation").is_object();
 }
 
 bool CashBankLedgerScreenState::hasAccountMenu() const {

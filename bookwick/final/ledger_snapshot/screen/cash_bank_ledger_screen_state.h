@@ -130,7 +130,7 @@ class CashBankLedgerScreenState : public ScreenState {
   QString balanceInfo() const;
   // The figure's explanation in a dialog titled by its label, closed by "Close".
   Q_INVOKABLE void explain(const QString& label, const QString& explanation);
-  bool loadingMore() const { return loadingMore_; }
+  bool loadingMore() const { return more_->loading(); }
   bool canLoadMore() const;
   bool openingVoucher() const { return openingVoucher_; }
   QString snackText() const { return snack_; }
@@ -173,6 +173,10 @@ class CashBankLedgerScreenState : public ScreenState {
   bool acceptOwnedReply(Json& page) override;
   QString failureText(const std::exception&) override { return failedText(); }
   void statusSettled() override;
+  // A further page of the full ledger: the More section, its failure fails the page.
+  QCoro::Task<Json> fetchSection(ScreenSection*) override;
+  bool acceptSectionReply(ScreenSection*, Json& page) override;
+  void sectionSettled(ScreenSection* section) override;
 
  private:
   QCoro::Task<void> askAccountType(quint64 request);
@@ -193,9 +197,10 @@ class CashBankLedgerScreenState : public ScreenState {
   PageReload pageReload_{kReloadRule};
   std::shared_ptr<const Json> reply_;
   QSet<QString> heldGuids_;
-  // A further page runs beside the first page's status: its own progress; its failure fails the page.
-  bool loadingMore_ = false, openingVoucher_ = false, saving_ = false;
-  bool askAfterRead_ = false;  // the settled first page may ask whether the account is CC / OD
+  bool openingVoucher_ = false, saving_ = false;
+  bool askAfterRead_ = false;  // the settled page may ask whether the account is CC / OD
+  Json moreFrom_;              // the continuation the further page is read from
+  ScreenSection* more_ = addSection(SectionKind::More);
   std::optional<QString> savedType_, key_;
   QString accountMessage_, snack_;
   int snackNumber_ = 0;

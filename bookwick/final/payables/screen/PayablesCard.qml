@@ -28,11 +28,12 @@ Column {
     Repeater {
         model: viewState.rows
         Column {
+            id: rowDelegate
             required property var model
             width: card.width
-            Item { visible: model.cardFirst; width: 1; height: 8 }
+            Item { visible: rowDelegate.model.cardFirst; width: 1; height: 8 }
             PayablesRow { width: parent.width; row: parent.model; owner: viewState }
-            Item { visible: model.cardLast; width: 1; height: 8 }
+            Item { visible: rowDelegate.model.cardLast; width: 1; height: 8 }
         }
     }
 }

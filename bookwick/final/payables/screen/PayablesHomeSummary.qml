@@ -30,11 +30,12 @@ Item {
         Repeater {
             model: cardState.rows
             Column {
+                id: rowDelegate
                 required property var model
                 width: column.width
-                Item { visible: model.cardFirst; width: 1; height: 8 }
+                Item { visible: rowDelegate.model.cardFirst; width: 1; height: 8 }
                 PayablesRow { width: parent.width; row: parent.model; owner: cardState }
-                Item { visible: model.cardLast; width: 1; height: 8 }
+                Item { visible: rowDelegate.model.cardLast; width: 1; height: 8 }
             }
         }
     }

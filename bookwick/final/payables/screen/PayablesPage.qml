@@ -50,11 +50,12 @@ Rectangle {
         model: pageState.rows
         cacheBuffer: 200
         delegate: Column {
+            id: rowDelegate
             required property var model
             width: rowsView.width
-            Item { visible: model.cardFirst; width: 1; height: 8 }
+            Item { visible: rowDelegate.model.cardFirst; width: 1; height: 8 }
             PayablesRow { width: parent.width; row: parent.model; owner: pageState }
-            Item { visible: model.cardLast; width: 1; height: 8 }
+            Item { visible: rowDelegate.model.cardLast; width: 1; height: 8 }
         }
     }
 }

@@ -65,11 +65,12 @@ Item {
         onVisibleChanged: if (visible) placeBackSoon()
         Connections { target: frame.owner; function onRowsBuilt() { rowsView.placeBackSoon() } }
         delegate: Column {
+            id: rowDelegate
             required property var model
             width: rowsView.width
-            Item { visible: model.cardFirst; width: 1; height: 8 }
+            Item { visible: rowDelegate.model.cardFirst; width: 1; height: 8 }
             PayablesRow { width: parent.width; row: parent.model; owner: frame.owner }
-            Item { visible: model.cardLast; width: 1; height: 8 }
+            Item { visible: rowDelegate.model.cardLast; width: 1; height: 8 }
         }
     }
 }

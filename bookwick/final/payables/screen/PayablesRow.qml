@@ -395,6 +395,7 @@ Item {
             Repeater {
                 model: root.row.items
                 Item {
+                    id: itemDelegate
                     required property var modelData
                     objectName: modelData.key
                     width: root.row.stacked ? root.innerWidth : root.innerWidth / 2
@@ -403,8 +404,8 @@ Item {
                     Accessible.name: modelData.text
                     Accessible.selected: modelData.selected
                     VText { id: tabText; anchors.centerIn: parent; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
-                            text: modelData.text; font: OnbPalette.reportName(root.ctx).font; color: modelData.selected ? OnbPalette.accent : OnbPalette.muted }
-                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 2; color: modelData.selected ? OnbPalette.accent : OnbPalette.border }
+                            text: itemDelegate.modelData.text; font: OnbPalette.reportName(root.ctx).font; color: itemDelegate.modelData.selected ? OnbPalette.accent : OnbPalette.muted }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 2; color: itemDelegate.modelData.selected ? OnbPalette.accent : OnbPalette.border }
                     VTapArea { onTapped: root.owner.tap(modelData.key) }
                 }
             }
@@ -429,6 +430,7 @@ Item {
                     Repeater {
                         model: root.row.items
                         Rectangle {
+                            id: itemDelegate2
                             required property var modelData
                             objectName: modelData.key
                             width: opts.width / 2
@@ -439,8 +441,8 @@ Item {
                             Accessible.name: modelData.text
                             Accessible.checked: modelData.selected
                             VText { id: optText; anchors.centerIn: parent; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
-                                    text: modelData.text; font: OnbPalette.reportChart(root.ctx, modelData.selected).font; color: OnbPalette.reportChart(root.ctx, modelData.selected).color }
-                            VTapArea { enabled: !modelData.selected; onTapped: root.owner.tap(modelData.key) }
+                                    text: itemDelegate2.modelData.text; font: OnbPalette.reportChart(root.ctx, itemDelegate2.modelData.selected).font; color: OnbPalette.reportChart(root.ctx, itemDelegate2.modelData.selected).color }
+                            VTapArea { enabled: !itemDelegate2.modelData.selected; onTapped: root.owner.tap(itemDelegate2.modelData.key) }
                         }
                     }
                 }
@@ -461,11 +463,12 @@ Item {
                 Repeater {
                     model: root.row.items
                     Column {
+                        id: itemDelegate3
                         required property var modelData
                         width: parent.width
-                        VText { width: parent.width; text: modelData.title; font: OnbPalette.reportSection(root.ctx).font; color: OnbPalette.reportSection(root.ctx).color }
+                        VText { width: parent.width; text: itemDelegate3.modelData.title; font: OnbPalette.reportSection(root.ctx).font; color: OnbPalette.reportSection(root.ctx).color }
                         Repeater {
-                            model: modelData.lines
+                            model: itemDelegate3.modelData.lines
                             VText { required property var modelData; width: parent.width; wrapMode: Text.Wrap; text: modelData
                                     font: OnbPalette.caption(root.ctx).font; color: OnbPalette.reportSupport }
                         }
@@ -628,6 +631,7 @@ Item {
             Component {
                 id: chip
                 Rectangle {
+                    id: rectangleDelegate
                     required property var modelData
                     objectName: modelData.key
                     width: chipText.implicitWidth + 24
@@ -639,7 +643,7 @@ Item {
                     Accessible.role: Accessible.RadioButton
                     Accessible.name: modelData.text
                     Accessible.checked: modelData.selected
-                    VText { id: chipText; anchors.centerIn: parent; text: modelData.text
+                    VText { id: chipText; anchors.centerIn: parent; text: rectangleDelegate.modelData.text
                             font: OnbPalette.reportChart(root.ctx, modelData.selected).font; color: OnbPalette.reportChart(root.ctx, modelData.selected).color }
                     VTapArea { onTapped: root.owner.tap(modelData.key) }
                 }
@@ -724,6 +728,7 @@ Item {
                     Repeater {
                         model: root.row.items
                         Rectangle {
+                            id: itemDelegate4
                             required property var modelData
                             objectName: modelData.key
                             width: unitText.implicitWidth + 24
@@ -733,9 +738,9 @@ Item {
                             Accessible.role: Accessible.RadioButton
                             Accessible.name: modelData.text
                             Accessible.checked: modelData.selected
-                            VText { id: unitText; anchors.centerIn: parent; text: modelData.text
-                                    font: modelData.selected ? OnbPalette.weighted(OnbPalette.reportChart(root.ctx), 600).font : OnbPalette.reportChart(root.ctx).font
-                                    color: modelData.selected ? OnbPalette.ink : OnbPalette.reportSupport }
+                            VText { id: unitText; anchors.centerIn: parent; text: itemDelegate4.modelData.text
+                                    font: itemDelegate4.modelData.selected ? OnbPalette.weighted(OnbPalette.reportChart(root.ctx), 600).font : OnbPalette.reportChart(root.ctx).font
+                                    color: itemDelegate4.modelData.selected ? OnbPalette.ink : OnbPalette.reportSupport }
                             VTapArea { onTapped: root.owner.tap(modelData.key) }
                         }
                     }
@@ -762,6 +767,7 @@ Item {
                 Repeater {
                     model: root.row.items
                     Item {
+                        id: itemDelegate5
                         required property var modelData
                         required property int index
                         objectName: modelData.key
@@ -770,11 +776,11 @@ Item {
                         opacity: enabled ? 1 : 0.38
                         Accessible.role: Accessible.Button
                         Accessible.name: modelData.text
-                        VText { anchors.centerIn: parent; text: index === 0 ? "‹" : "›"; color: OnbPalette.accent
+                        VText { anchors.centerIn: parent; text: itemDelegate5.index === 0 ? "‹" : "›"; color: OnbPalette.accent
                                 font.pixelSize: (root.row.kind === PayablesRows.MatrixNav && root.row.caption === "" ? 20 : 18) * 1.4 * AppTypography.scale }
                         VTapArea { enabled: parent.enabled; onTapped: root.owner.tap(modelData.key) }
                         HoverHandler { id: navHover }
-                        VToolTip { visible: navHover.hovered; text: modelData.text }
+                        VToolTip { visible: navHover.hovered; text: itemDelegate5.modelData.text }
                     }
                 }
             }

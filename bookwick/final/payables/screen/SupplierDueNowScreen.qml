@@ -46,11 +46,12 @@ Rectangle {
         Repeater {
             model: page.compact ? pageState.rows : null
             Column {
+                id: rowDelegate
                 required property var model
                 width: card.width
-                Item { visible: model.cardFirst; width: 1; height: 8 }
+                Item { visible: rowDelegate.model.cardFirst; width: 1; height: 8 }
                 PayablesRow { width: parent.width; row: parent.model; owner: pageState }
-                Item { visible: model.cardLast; width: 1; height: 8 }
+                Item { visible: rowDelegate.model.cardLast; width: 1; height: 8 }
             }
         }
     }

@@ -160,12 +160,13 @@ Rectangle {
                     Repeater {
                         model: evCard.lines
                         delegate: Column {
+                            id: lineDelegate
                             required property var modelData
                             objectName: modelData.key
                             width: parent.width
-                            Line { text: modelData.label; color: modelData.opens ? screen.c.accent : screen.c.muted }
-                            PurchaseFigure { width: parent.width; figure: modelData.figure; ctx: screen.ctx }
-                            TapHandler { enabled: modelData.opens; onTapped: viewState.openEvidence(ev.source, evCard.cardIndex, modelData.index) }
+                            Line { text: lineDelegate.modelData.label; color: lineDelegate.modelData.opens ? screen.c.accent : screen.c.muted }
+                            PurchaseFigure { width: parent.width; figure: lineDelegate.modelData.figure; ctx: screen.ctx }
+                            TapHandler { enabled: lineDelegate.modelData.opens; onTapped: viewState.openEvidence(ev.source, evCard.cardIndex, lineDelegate.modelData.index) }
                         }
                     }
                     Line { visible: text !== ""; text: evCard.info }
@@ -360,6 +361,7 @@ Rectangle {
                         Repeater {
                             model: viewState.ledgerRows
                             delegate: Item {
+                                id: ledgerRowDelegate
                                 required property string rowKey
                                 required property string label
                                 required property string main
@@ -369,11 +371,11 @@ Rectangle {
                                 objectName: rowKey
                                 width: column.width - 32
                                 height: Math.max(ledgerName.implicitHeight, ledgerAmount.implicitHeight) + 12
-                                StyledText { id: ledgerName; y: 6; width: parent.width * 0.5; wrapMode: Text.Wrap; context: screen.ctx; role: "label"; text: label }
-                                Amount { id: ledgerAmount; y: 6; anchors.right: parent.right; anchors.rightMargin: opens ? 18 : 0; main: parent.main; exact: parent.exact }
-                                OnbGlyph { visible: opens; anchors.right: parent.right; y: 10; kind: "chevronRight"; color: screen.c.muted; width: 12; height: 12 }
+                                StyledText { id: ledgerName; y: 6; width: parent.width * 0.5; wrapMode: Text.Wrap; context: screen.ctx; role: "label"; text: ledgerRowDelegate.label }
+                                Amount { id: ledgerAmount; y: 6; anchors.right: parent.right; anchors.rightMargin: ledgerRowDelegate.opens ? 18 : 0; main: parent.main; exact: parent.exact }
+                                OnbGlyph { visible: ledgerRowDelegate.opens; anchors.right: parent.right; y: 10; kind: "chevronRight"; color: screen.c.muted; width: 12; height: 12 }
                                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
-                                TapHandler { enabled: opens; onTapped: viewState.openLedger(rowIndex) }
+                                TapHandler { enabled: ledgerRowDelegate.opens; onTapped: viewState.openLedger(rowIndex) }
                             }
                         }
                         TextButton { objectName: "purchase-breakup-toggle"; visible: label !== ""; label: viewState.breakup.toggle || ""; onTapped: viewState.toggleLedgers() }
@@ -382,13 +384,14 @@ Rectangle {
                         Repeater {
                             model: viewState.breakup.caveats || []
                             delegate: Rectangle {
+                                id: caveatDelegate
                                 required property string modelData
                                 width: column.width - 32
                                 height: caveat.implicitHeight + 16
                                 radius: 8
                                 color: OnbPalette.warnTint
                                 StyledText { id: caveat; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap; context: screen.ctx; role: "caption"
-                                             color: OnbPalette.warnInk; text: modelData }
+                                             color: OnbPalette.warnInk; text: caveatDelegate.modelData }
                             }
                         }
                     }
@@ -450,6 +453,7 @@ Rectangle {
                             Repeater {
                                 model: viewState.topTabs
                                 delegate: Rectangle {
+                                    id: topTabDelegate
                                     required property var model
                                     objectName: "purchase-tab-" + model.key
                                     readonly property bool chosen: viewState.tab === model.key
@@ -459,7 +463,7 @@ Rectangle {
                                     color: chosen ? screen.c.accent : "transparent"
                                     border.color: chosen ? screen.c.accent : screen.c.border
                                     StyledText { id: tabText; anchors.centerIn: parent; context: screen.ctx; role: "label"; color: parent.chosen ? screen.c.card : screen.c.ink
-                                                 text: model.label + (model.count !== "" ? " " + model.count : "") }
+                                                 text: topTabDelegate.model.label + (topTabDelegate.model.count !== "" ? " " + topTabDelegate.model.count : "") }
                                     TapHandler { onTapped: viewState.setTab(model.key) }
                                 }
                             }
@@ -472,6 +476,7 @@ Rectangle {
                             Repeater {
                                 model: viewState.topRows
                                 delegate: Rectangle {
+                                    id: topRowDelegate
                                     required property string rowKey
                                     required property string initials
                                     required property string label
@@ -490,23 +495,23 @@ Rectangle {
                                     color: first ? OnbPalette.dangerTint : screen.c.page
                                     Rectangle {
                                         id: badge
-                                        objectName: rowKey + "-badge"
+                                        objectName: topRowDelegate.rowKey + "-badge"
                                         x: 10; y: 10; width: 34; height: 34; radius: 17
-                                        color: first ? screen.c.danger : screen.c.track
-                                        StyledText { anchors.centerIn: parent; context: screen.ctx; role: "labelStrong"; color: first ? screen.c.card : screen.c.ink; text: initials }
+                                        color: topRowDelegate.first ? screen.c.danger : screen.c.track
+                                        StyledText { anchors.centerIn: parent; context: screen.ctx; role: "labelStrong"; color: topRowDelegate.first ? screen.c.card : screen.c.ink; text: topRowDelegate.initials }
                                     }
                                     Column {
                                         id: tileText
                                         x: 54; y: 10
                                         width: parent.width - 64 - Math.min(parent.width / 2, tileAmount.implicitWidth) - 8
                                         spacing: 2
-                                        StyledText { width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "rowName"; text: label }
-                                        Line { visible: text !== ""; text: secondary }
-                                        Repeater { model: extra; delegate: Line { required property string modelData; text: modelData } }
-                                        Line { visible: text !== ""; text: note }
+                                        StyledText { width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "rowName"; text: topRowDelegate.label }
+                                        Line { visible: text !== ""; text: topRowDelegate.secondary }
+                                        Repeater { model: topRowDelegate.extra; delegate: Line { required property string modelData; text: modelData } }
+                                        Line { visible: text !== ""; text: topRowDelegate.note }
                                     }
                                     Amount { id: tileAmount; anchors.right: parent.right; anchors.rightMargin: 10; y: 10; main: parent.main; exact: parent.exact }
-                                    TapHandler { enabled: opens; onTapped: viewState.openTopRow(rowIndex) }
+                                    TapHandler { enabled: topRowDelegate.opens; onTapped: viewState.openTopRow(rowIndex) }
                                 }
                             }
                             Line { visible: text !== ""; text: viewState.top.empty || "" }
@@ -564,6 +569,7 @@ Rectangle {
                         Repeater {
                             model: viewState.questions
                             delegate: Item {
+                                id: questionDelegate
                                 required property string rowKey
                                 required property string label
                                 required property int rowIndex
@@ -571,7 +577,7 @@ Rectangle {
                                 width: column.width - 32
                                 height: Math.max(44, qText.implicitHeight + 14)
                                 StyledText { id: qText; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 24; wrapMode: Text.Wrap
-                                             context: screen.ctx; role: "label"; text: "💬 " + label }
+                                             context: screen.ctx; role: "label"; text: "💬 " + questionDelegate.label }
                                 OnbGlyph { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; kind: "chevronRight"; color: screen.c.muted; width: 12; height: 12 }
                                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
                                 TapHandler { onTapped: viewState.openQuestion(rowIndex) }

@@ -235,12 +235,13 @@ Rectangle {
                 Repeater {
                     model: viewState.hasAnswer ? (viewState.level.notes || []) : []
                     delegate: Rectangle {
+                        id: noteDelegate
                         required property string modelData
                         width: column.width
                         height: note.implicitHeight + 16
                         radius: 8
                         color: OnbPalette.warnTint
-                        StyledText { id: note; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap; context: screen.ctx; role: "caption"; color: OnbPalette.warnInk; text: modelData }
+                        StyledText { id: note; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap; context: screen.ctx; role: "caption"; color: OnbPalette.warnInk; text: noteDelegate.modelData }
                     }
                 }
                 TextField {
@@ -262,6 +263,7 @@ Rectangle {
             }
         }
         delegate: Item {
+            id: placeDelegate
             required property string rowKey
             required property string label
             required property string caption
@@ -280,12 +282,12 @@ Rectangle {
                 id: rowText
                 y: 12
                 width: parent.stacked ? parent.width - 28 : parent.width * 0.4 - 6
-                StyledText { width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "reportName"; text: label }
-                Line { visible: text !== ""; text: caption }
+                StyledText { width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "reportName"; text: placeDelegate.label }
+                Line { visible: text !== ""; text: placeDelegate.caption }
             }
             QbExactAmount { id: rowAmount; anchors.right: parent.right; anchors.rightMargin: 24; y: parent.stacked ? rowText.y + rowText.implicitHeight + 6 : 12
                             width: parent.stacked ? parent.width - 28 : parent.width * 0.6 - 30; wrap: true; align: Text.AlignRight
-                            style: OnbPalette.reportMetric(screen.ctx, undefined, 14.5); text: amount }
+                            style: OnbPalette.reportMetric(screen.ctx, undefined, 14.5); text: placeDelegate.amount }
             OnbGlyph { anchors.right: parent.right; y: 14; kind: "chevronRight"; color: screen.c.muted; width: 16; height: 16 }
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
             TapHandler { enabled: !viewState.openingVoucher; onTapped: viewState.openRow(rowIndex) }

@@ -390,16 +390,17 @@ Rectangle {
         Repeater {
             model: pair.pairView.sides || []
             delegate: Column {
+                id: sideDelegate
                 required property var modelData
                 required property int index
                 width: pair.stacked ? pair.width : (pair.width - 18) / 2
                 spacing: 2
-                StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: modelData.title; wrapMode: Text.Wrap }
-                StyledText { role: "chartMeta"; context: screen.ctx; width: parent.width; visible: text !== ""; text: modelData.dates; wrapMode: Text.Wrap }
-                PurchaseFigure { width: parent.width; figure: modelData.figure; ctx: screen.ctx }
+                StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: sideDelegate.modelData.title; wrapMode: Text.Wrap }
+                StyledText { role: "chartMeta"; context: screen.ctx; width: parent.width; visible: text !== ""; text: sideDelegate.modelData.dates; wrapMode: Text.Wrap }
+                PurchaseFigure { width: parent.width; figure: sideDelegate.modelData.figure; ctx: screen.ctx }
                 PButton {
-                    objectName: index === 0 ? (pair.pairView.currentKey || "") : (pair.pairView.comparisonKey || "")
-                    visible: index === 0 ? !!pair.pairView.canCurrent : !!pair.pairView.canComparison
+                    objectName: sideDelegate.index === 0 ? (pair.pairView.currentKey || "") : (pair.pairView.comparisonKey || "")
+                    visible: sideDelegate.index === 0 ? !!pair.pairView.canCurrent : !!pair.pairView.canComparison
                     label: "View bills"
                     onTapped: viewState.openComparison(pair.rowIndex, index === 1)
                 }
@@ -730,13 +731,14 @@ Rectangle {
                     Repeater {
                         model: heroCard.h.metrics || []
                         delegate: Column {
+                            id: metricDelegate
                             required property var modelData
                             width: parent.width
                             topPadding: 12
-                            Line { role: "caption"; text: modelData.label; tint: modelData.labelColor }
-                            PurchaseFigure { width: parent.width; figure: modelData.figure; ctx: screen.ctx }
-                            Line { role: "caption"; text: modelData.note }
-                            TapHandler { enabled: modelData.opens; onTapped: viewState.openMetric(modelData.index) }
+                            Line { role: "caption"; text: metricDelegate.modelData.label; tint: metricDelegate.modelData.labelColor }
+                            PurchaseFigure { width: parent.width; figure: metricDelegate.modelData.figure; ctx: screen.ctx }
+                            Line { role: "caption"; text: metricDelegate.modelData.note }
+                            TapHandler { enabled: metricDelegate.modelData.opens; onTapped: viewState.openMetric(metricDelegate.modelData.index) }
                         }
                     }
                 }
@@ -760,12 +762,13 @@ Rectangle {
                         Repeater {
                             model: evCard.modelData.lines
                             delegate: Column {
+                                id: lineDelegate
                                 required property var modelData
                                 objectName: modelData.key
                                 width: parent.width
-                                Line { role: "caption"; text: modelData.label; tint: modelData.opens ? screen.c.accent : screen.c.muted }
-                                PurchaseFigure { width: parent.width; figure: modelData.figure; ctx: screen.ctx }
-                                TapHandler { enabled: modelData.opens; onTapped: viewState.openEvidence(evCard.modelData.index, modelData.index) }
+                                Line { role: "caption"; text: lineDelegate.modelData.label; tint: lineDelegate.modelData.opens ? screen.c.accent : screen.c.muted }
+                                PurchaseFigure { width: parent.width; figure: lineDelegate.modelData.figure; ctx: screen.ctx }
+                                TapHandler { enabled: lineDelegate.modelData.opens; onTapped: viewState.openEvidence(evCard.modelData.index, lineDelegate.modelData.index) }
                             }
                         }
                         Line { text: evCard.modelData.info }
@@ -927,13 +930,14 @@ Rectangle {
                         Repeater {
                             model: sectionCard.modelData.rows
                             delegate: Column {
+                                id: rowDelegate
                                 required property var modelData
                                 objectName: modelData.rowKey
                                 width: parent.width
-                                Line { role: "reportName"; text: modelData.name; color: modelData.tappable ? screen.c.accent : screen.c.ink }
-                                Line { text: modelData.second || "" }
-                                PurchaseFigure { width: parent.width; figure: modelData.figure || ({}); ctx: screen.ctx }
-                                TapHandler { enabled: modelData.tappable; onTapped: viewState.openSectionRow(sectionCard.modelData.index, modelData.index) }
+                                Line { role: "reportName"; text: rowDelegate.modelData.name; color: rowDelegate.modelData.tappable ? screen.c.accent : screen.c.ink }
+                                Line { text: rowDelegate.modelData.second || "" }
+                                PurchaseFigure { width: parent.width; figure: rowDelegate.modelData.figure || ({}); ctx: screen.ctx }
+                                TapHandler { enabled: rowDelegate.modelData.tappable; onTapped: viewState.openSectionRow(sectionCard.modelData.index, rowDelegate.modelData.index) }
                             }
                         }
                     }
@@ -1055,13 +1059,14 @@ Rectangle {
                 Repeater {
                     model: infoSheet.visible ? viewState.infoComponents : null
                     delegate: Column {
+                        id: infoComponentDelegate
                         required property var modelData
                         objectName: modelData.viewKey
                         width: infoColumn.width
-                        Line { role: "caption"; text: modelData.label; tint: modelData.labelColor }
-                        PurchaseFigure { width: parent.width; figure: modelData.figure; ctx: screen.ctx }
+                        Line { role: "caption"; text: infoComponentDelegate.modelData.label; tint: infoComponentDelegate.modelData.labelColor }
+                        PurchaseFigure { width: parent.width; figure: infoComponentDelegate.modelData.figure; ctx: screen.ctx }
                         TapHandler {
-                            enabled: modelData.opens
+                            enabled: infoComponentDelegate.modelData.opens
                             onTapped: {
                                 const from = modelData.from, index = modelData.index
                                 infoSheet.close()

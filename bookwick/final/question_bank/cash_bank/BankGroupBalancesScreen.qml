@@ -62,6 +62,7 @@ Rectangle {
         wrapMode: Text.Wrap
     }
     component Money: Column {
+        id: columnDelegate
         property string compact
         property string exact
         property bool heroSize: false
@@ -69,7 +70,7 @@ Rectangle {
         spacing: 2
         Styled {
             objectName: "bankBalancesCompact"
-            style: heroSize ? OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
+            style: columnDelegate.heroSize ? OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
                             : OnbPalette.reportMetric(OnbPalette.context)
             text: parent.compact
         }
@@ -186,6 +187,7 @@ Rectangle {
                             model: [{ label: "Money held", compact: viewState.hero.heldCompact || "", exact: viewState.hero.heldExact || "", held: true },
                                     { label: "Credit balances", compact: viewState.hero.creditCompact || "", exact: viewState.hero.creditExact || "", held: false }]
                             delegate: Column {
+                                id: columnDelegate2
                                 required property var modelData
                                 width: viewState.heroSideBySide ? (body.width - 32 - 12) / 2 : body.width - 32
                                 spacing: 4
@@ -194,15 +196,15 @@ Rectangle {
                                     Rectangle {
                                         width: 8; height: 8; radius: 4
                                         anchors.verticalCenter: parent.verticalCenter
-                                        color: modelData.held ? screen.income : screen.expense
+                                        color: columnDelegate2.modelData.held ? screen.income : screen.expense
                                     }
-                                    Styled { width: implicitWidth; text: modelData.label }
+                                    Styled { width: implicitWidth; text: columnDelegate2.modelData.label }
                                 }
                                 Styled {
                                     style: OnbPalette.reportHero(OnbPalette.context, 27)
-                                    text: modelData.compact
+                                    text: columnDelegate2.modelData.compact
                                 }
-                                QbExactAmount { text: modelData.exact; wrap: true }
+                                QbExactAmount { text: columnDelegate2.modelData.exact; wrap: true }
                             }
                         }
                     }

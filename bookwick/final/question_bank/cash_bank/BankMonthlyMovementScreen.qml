@@ -250,6 +250,7 @@ Rectangle {
                             Repeater {
                                 model: viewState.columns
                                 delegate: Rectangle {
+                                    id: columnDelegate
                                     required property var model
                                     objectName: model.key
                                     width: parent.width / 3
@@ -265,7 +266,7 @@ Rectangle {
                                         width: parent.width - 8
                                         height: 132
                                         Styled {
-                                            visible: model.unavailable
+                                            visible: columnDelegate.model.unavailable
                                             anchors.centerIn: parent
                                             width: parent.width
                                             horizontalAlignment: Text.AlignHCenter
@@ -273,15 +274,15 @@ Rectangle {
                                             text: "Unavailable"
                                         }
                                         Rectangle {
-                                            visible: !model.unavailable
-                                            width: 24; height: 132 * model.inFraction
+                                            visible: !columnDelegate.model.unavailable
+                                            width: 24; height: 132 * columnDelegate.model.inFraction
                                             x: parent.width / 2 - 26; anchors.bottom: parent.bottom
                                             radius: 4
                                             color: screen.income
                                         }
                                         Rectangle {
-                                            visible: !model.unavailable
-                                            width: 24; height: 132 * model.outFraction
+                                            visible: !columnDelegate.model.unavailable
+                                            width: 24; height: 132 * columnDelegate.model.outFraction
                                             x: parent.width / 2 + 2; anchors.bottom: parent.bottom
                                             radius: 4
                                             color: screen.expense
@@ -291,10 +292,10 @@ Rectangle {
                                         id: axis
                                         y: chart.y + chart.height + 8
                                         horizontalAlignment: Text.AlignHCenter
-                                        style: OnbPalette.reportChart(OnbPalette.context, model.selected)
-                                        text: model.axisLabel
+                                        style: OnbPalette.reportChart(OnbPalette.context, columnDelegate.model.selected)
+                                        text: columnDelegate.model.axisLabel
                                     }
-                                    VTapArea { Accessible.name: model.accessible; onTapped: viewState.selectMonth(model.index) }
+                                    VTapArea { Accessible.name: columnDelegate.model.accessible; onTapped: viewState.selectMonth(columnDelegate.model.index) }
                                 }
                             }
                         }

@@ -104,10 +104,11 @@ Rectangle {
                 text: box.displayText
             }
             delegate: ItemDelegate {
+                id: choiceDelegate
                 required property var model
                 width: box.width
                 topPadding: 12; bottomPadding: 12
-                contentItem: Styled { maximumLineCount: 3; elide: Text.ElideRight; text: model.label }
+                contentItem: Styled { maximumLineCount: 3; elide: Text.ElideRight; text: choiceDelegate.model.label }
             }
         }
     }

@@ -59,19 +59,20 @@ Rectangle {
     }
     component Gap: Item { property int size: 12; width: 1; height: size }
     component ExactRow: Item {
+        id: itemDelegate
         required property var model
         objectName: "summary-row-" + model.key
         width: parent ? parent.width : 0
         implicitHeight: (model.divider ? 9 : 0) + pair.implicitHeight + 14
         height: implicitHeight
-        Rectangle { visible: model.divider; width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { visible: itemDelegate.model.divider; width: parent.width; height: 1; color: OnbPalette.border }
         CashBankAmountPair {
             id: pair
-            y: (model.divider ? 9 : 0) + 7
+            y: (itemDelegate.model.divider ? 9 : 0) + 7
             width: parent.width
-            label: model.label
+            label: itemDelegate.model.label
             labelStyle: OnbPalette.reportBody(OnbPalette.context)
-            amount: model.amount
+            amount: itemDelegate.model.amount
             inline: viewState.rowsInline
         }
     }
@@ -226,14 +227,15 @@ Rectangle {
                                     text: scopeBox.displayText
                                 }
                                 delegate: ItemDelegate {
+                                    id: scopeChoiceDelegate
                                     required property var model
                                     required property int index
                                     width: scopeBox.width
                                     topPadding: 12; bottomPadding: 12
                                     contentItem: Styled {
-                                        style: model.account ? OnbPalette.caption(OnbPalette.context, OnbPalette.muted) : OnbPalette.reportBody(OnbPalette.context)
+                                        style: scopeChoiceDelegate.model.account ? OnbPalette.caption(OnbPalette.context, OnbPalette.muted) : OnbPalette.reportBody(OnbPalette.context)
                                         maximumLineCount: 2; elide: Text.ElideRight
-                                        text: model.label
+                                        text: scopeChoiceDelegate.model.label
                                     }
                                 }
                             }
@@ -281,11 +283,12 @@ Rectangle {
                             Repeater {
                                 model: viewState.moneyRows
                                 delegate: Column {
+                                    id: moneyRowDelegate
                                     required property var model
                                     width: parent ? parent.width : 0
                                     ExactRow { model: parent.model }
                                     Styled {
-                                        visible: model.key === "net"
+                                        visible: moneyRowDelegate.model.key === "net"
                                         style: OnbPalette.reportChart(OnbPalette.context)
                                         text: "Internal transfers shown separately"
                                     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -340,12 +341,15 @@ Rectangle {
                             Gap { size: 16 }
                         }
                     }
-                    QbFooterButton {
+                    VButton {
+                        role: VButton.Footer
+                        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                        color: OnbPalette.accent
                         objectName: "repeated-load-more"
                         visible: viewState.moreCases
                         width: parent.width
-                        label: "Load more cases"
-                        onPressed: function() { viewState.showMoreCases() }
+                        text: "Load more cases"
+                        onTapped: { viewState.showMoreCases() }
                     }
                     VButton {
                         textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)

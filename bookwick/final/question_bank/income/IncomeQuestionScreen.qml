@@ -263,10 +263,11 @@ Rectangle {
                     Repeater {
                         model: viewState.tds
                         delegate: Column {
+                            id: tdDelegate
                             required property var modelData
                             width: parent.width
-                            StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: modelData.label; wrapMode: Text.Wrap }
-                            QbExactAmount { width: parent.width; text: modelData.amount; style: OnbPalette.metric(screen.ctx) }
+                            StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: tdDelegate.modelData.label; wrapMode: Text.Wrap }
+                            QbExactAmount { width: parent.width; text: tdDelegate.modelData.amount; style: OnbPalette.metric(screen.ctx) }
                         }
                     }
                     Column {
@@ -287,15 +288,16 @@ Rectangle {
                 Repeater {
                     model: viewState.available ? viewState.totals : []
                     delegate: Card {
+                        id: totalDelegate
                         required property var modelData
                         required property int index
                         objectName: "income-total-" + index
-                        StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: modelData.label; wrapMode: Text.Wrap }
-                        StyledText { width: parent.width; visible: modelData.available; role: "reportMetric"; context: screen.ctx; text: modelData.compact }
-                        QbExactAmount { width: parent.width; visible: modelData.available; text: modelData.exact; style: OnbPalette.metric(screen.ctx) }
-                        StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: !modelData.available; text: modelData.message; wrapMode: Text.Wrap }
-                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: modelData.basis; wrapMode: Text.Wrap }
-                        IncomeButton { visible: modelData.drills; outlined: true; label: "See entries"; onTapped: viewState.openTotal(index) }
+                        StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: totalDelegate.modelData.label; wrapMode: Text.Wrap }
+                        StyledText { width: parent.width; visible: totalDelegate.modelData.available; role: "reportMetric"; context: screen.ctx; text: totalDelegate.modelData.compact }
+                        QbExactAmount { width: parent.width; visible: totalDelegate.modelData.available; text: totalDelegate.modelData.exact; style: OnbPalette.metric(screen.ctx) }
+                        StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: !totalDelegate.modelData.available; text: totalDelegate.modelData.message; wrapMode: Text.Wrap }
+                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: totalDelegate.modelData.basis; wrapMode: Text.Wrap }
+                        IncomeButton { visible: totalDelegate.modelData.drills; outlined: true; label: "See entries"; onTapped: viewState.openTotal(index) }
                     }
                 }
                 IncomeButton {
@@ -483,6 +485,7 @@ Rectangle {
                 Repeater {
                     model: scopeSheet.visible ? viewState.scopeLines : []
                     delegate: Rectangle {
+                        id: scopeLineDelegate
                         required property var modelData
                         required property int index
                         objectName: "income-scope-line-" + index
@@ -492,7 +495,7 @@ Rectangle {
                         radius: 8
                         StyledText { id: lineText; x: 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 16
                                      role: "reportBody"; context: screen.ctx; wrapMode: Text.Wrap
-                                     text: (modelData.marked ? "✓ " : "") + modelData.label }
+                                     text: (scopeLineDelegate.modelData.marked ? "✓ " : "") + scopeLineDelegate.modelData.label }
                         // The sheet and this row go when it closes: what the choice needs is held before.
                         MouseArea {
                             anchors.fill: parent

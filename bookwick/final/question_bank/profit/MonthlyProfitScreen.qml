@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -147,13 +148,14 @@ ProfitPageFrame {
                 elide: Text.ElideRight
             }
             delegate: ItemDelegate {
+                id: monthDelegate
                 required property int index
                 required property string pickLabel
                 objectName: "monthly-select-" + index
                 width: picker.width
-                contentItem: StyledText { role: "reportBody"; text: pickLabel; elide: Text.ElideRight }
+                contentItem: StyledText { role: "reportBody"; text: monthDelegate.pickLabel; elide: Text.ElideRight }
                 highlighted: picker.highlightedIndex === index
-                background: Rectangle { color: highlighted ? OnbPalette.fill : OnbPalette.card }
+                background: Rectangle { color: monthDelegate.highlighted ? OnbPalette.fill : OnbPalette.card }
             }
         }
         Rectangle {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -75,11 +76,12 @@ ProfitPageFrame {
                     { title: viewState.headline.moneyTitle || "", compact: viewState.headline.money || "", exact: viewState.headline.moneyExact || "" }
                 ]
                 delegate: Column {
+                    id: columnDelegate
                     required property var modelData
                     width: screen.sideBySide ? (parent.width - 16) / 2 : parent.width
-                    StyledText { role: "reportBody"; width: parent.width; text: modelData.title; wrapMode: Text.Wrap }
-                    StyledText { role: "reportHero"; size: 27; width: parent.width; text: modelData.compact; wrapMode: Text.Wrap }
-                    StyledText { role: "reportKicker"; width: parent.width; text: modelData.exact; wrapMode: Text.Wrap }
+                    StyledText { role: "reportBody"; width: parent.width; text: columnDelegate.modelData.title; wrapMode: Text.Wrap }
+                    StyledText { role: "reportHero"; size: 27; width: parent.width; text: columnDelegate.modelData.compact; wrapMode: Text.Wrap }
+                    StyledText { role: "reportKicker"; width: parent.width; text: columnDelegate.modelData.exact; wrapMode: Text.Wrap }
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -112,21 +113,22 @@ ProfitPageFrame {
                   fraction: viewState.scoreboard.nowFraction || 0, color: viewState.scoreboard.nowColor }
             ]
             delegate: Column {
+                id: columnDelegate
                 required property var modelData
                 width: parent.width
                 spacing: 4
                 Item {
                     width: parent.width
                     height: Math.max(barLabel.implicitHeight, barAmount.implicitHeight)
-                    StyledText { id: barLabel; role: "reportBody"; width: parent.width - barAmount.width - 8; text: modelData.label; wrapMode: Text.Wrap }
-                    StyledText { id: barAmount; role: "reportBody"; weight: Font.Bold; anchors.right: parent.right; text: modelData.amount }
+                    StyledText { id: barLabel; role: "reportBody"; width: parent.width - barAmount.width - 8; text: columnDelegate.modelData.label; wrapMode: Text.Wrap }
+                    StyledText { id: barAmount; role: "reportBody"; weight: Font.Bold; anchors.right: parent.right; text: columnDelegate.modelData.amount }
                 }
                 Rectangle {
                     width: parent.width
                     height: 6
                     radius: 3
                     color: OnbPalette.track
-                    Rectangle { width: parent.width * modelData.fraction; height: 6; radius: 3; color: modelData.color }
+                    Rectangle { width: parent.width * columnDelegate.modelData.fraction; height: 6; radius: 3; color: columnDelegate.modelData.color }
                 }
             }
         }

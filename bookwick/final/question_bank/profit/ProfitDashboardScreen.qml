@@ -169,13 +169,14 @@ ProfitPageFrame {
         Repeater {
             model: viewState.overviewRows
             delegate: Column {
+                id: overviewRowDelegate
                 required property string key
                 required property string label
                 required property string amount
                 required property string exact
                 width: parent.width
-                Rectangle { visible: key === "net_profit"; width: parent.width; height: 1; color: OnbPalette.border }
-                ProfitAmountRow { objectName: "dashboard-row-" + key; label: parent.label; amount: parent.amount; exact: parent.exact }
+                Rectangle { visible: overviewRowDelegate.key === "net_profit"; width: parent.width; height: 1; color: OnbPalette.border }
+                ProfitAmountRow { objectName: "dashboard-row-" + overviewRowDelegate.key; label: parent.label; amount: parent.amount; exact: parent.exact }
             }
         }
         ProfitPair { objectName: "dashboardNetMargin"; label: "Net profit margin"; value: viewState.netMargin }

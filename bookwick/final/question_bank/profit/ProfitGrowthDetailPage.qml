@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -106,25 +107,25 @@ ProfitPageFrame {
                         visible: !screen.stacked
                         y: 10
                         width: parent.width * 1.45 / 3.45 - 6
-                        role: subtotal ? "reportMetric" : "reportBody"
-                        weight: subtotal ? Font.Bold : Font.Normal
-                        text: periodRow.labelText + (opens ? " ›" : "")
+                        role: periodRow.subtotal ? "reportMetric" : "reportBody"
+                        weight: periodRow.subtotal ? Font.Bold : Font.Normal
+                        text: periodRow.labelText + (periodRow.opens ? " ›" : "")
                         wrapMode: Text.Wrap
                     }
-                    StyledText { visible: !screen.stacked; y: 10; x: parent.width * 1.45 / 3.45; width: parent.width / 3.45; horizontalAlignment: Text.AlignRight; role: "reportMetric"; text: previous; wrapMode: Text.Wrap }
-                    StyledText { id: tableCur; visible: !screen.stacked; y: 10; x: parent.width * 2.45 / 3.45; width: parent.width / 3.45; horizontalAlignment: Text.AlignRight; role: "reportMetric"; text: current; wrapMode: Text.Wrap }
+                    StyledText { visible: !screen.stacked; y: 10; x: parent.width * 1.45 / 3.45; width: parent.width / 3.45; horizontalAlignment: Text.AlignRight; role: "reportMetric"; text: periodRow.previous; wrapMode: Text.Wrap }
+                    StyledText { id: tableCur; visible: !screen.stacked; y: 10; x: parent.width * 2.45 / 3.45; width: parent.width / 3.45; horizontalAlignment: Text.AlignRight; role: "reportMetric"; text: periodRow.current; wrapMode: Text.Wrap }
                     Column {
                         id: stackedCol
                         visible: screen.stacked
                         y: 12
                         width: parent.width - 24
-                        StyledText { role: subtotal ? "reportMetric" : "reportBody"; weight: subtotal ? Font.Bold : Font.Normal; width: parent.width; text: periodRow.labelText; wrapMode: Text.Wrap }
-                        StyledText { role: "reportMetric"; width: parent.width; text: "Earlier " + previous; wrapMode: Text.Wrap }
-                        StyledText { role: "reportMetric"; width: parent.width; text: "Main " + current; wrapMode: Text.Wrap }
+                        StyledText { role: periodRow.subtotal ? "reportMetric" : "reportBody"; weight: periodRow.subtotal ? Font.Bold : Font.Normal; width: parent.width; text: periodRow.labelText; wrapMode: Text.Wrap }
+                        StyledText { role: "reportMetric"; width: parent.width; text: "Earlier " + periodRow.previous; wrapMode: Text.Wrap }
+                        StyledText { role: "reportMetric"; width: parent.width; text: "Main " + periodRow.current; wrapMode: Text.Wrap }
                     }
-                    StyledText { visible: screen.stacked && opens; anchors.right: parent.right; y: 12; role: "reportBody"; tint: OnbPalette.muted; text: "›" }
-                    VFocusRing { visible: opens && periodRow.activeFocus }
-                    VTapArea { enabled: opens; onTapped: viewState.openLine(lineKey) }
+                    StyledText { visible: screen.stacked && periodRow.opens; anchors.right: parent.right; y: 12; role: "reportBody"; tint: OnbPalette.muted; text: "›" }
+                    VFocusRing { visible: periodRow.opens && periodRow.activeFocus }
+                    VTapArea { enabled: periodRow.opens; onTapped: viewState.openLine(periodRow.lineKey) }
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -124,6 +125,7 @@ ProfitPageFrame {
         Repeater {
             model: viewState.reconciliation
             delegate: Item {
+                id: reconciliationDelegate
                 required property string key
                 required property string label
                 required property string amount
@@ -131,8 +133,8 @@ ProfitPageFrame {
                 objectName: key
                 width: parent.width
                 height: Math.max(recLabel.implicitHeight, recAmount.implicitHeight) + 8
-                StyledText { id: recLabel; y: 4; role: subtotal ? "reportName" : "reportKicker"; width: parent.width - recAmount.implicitWidth - 12; text: label; wrapMode: Text.Wrap }
-                StyledText { id: recAmount; y: 4; role: "reportMetric"; weight: Font.Bold; anchors.right: parent.right; text: amount }
+                StyledText { id: recLabel; y: 4; role: reconciliationDelegate.subtotal ? "reportName" : "reportKicker"; width: parent.width - recAmount.implicitWidth - 12; text: reconciliationDelegate.label; wrapMode: Text.Wrap }
+                StyledText { id: recAmount; y: 4; role: "reportMetric"; weight: Font.Bold; anchors.right: parent.right; text: reconciliationDelegate.amount }
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -95,10 +96,11 @@ ProfitPageFrame {
                 Repeater {
                     model: [["Earlier", metric.earlier, OnbPalette.muted], ["Main", metric.main, OnbPalette.ink]]
                     delegate: Column {
+                        id: columnDelegate
                         required property var modelData
                         width: screen.stacked ? metric.width - 32 : (metric.width - 32 - 12) / 2
-                        StyledText { role: "reportKicker"; tint: modelData[2]; text: modelData[0] }
-                        StyledText { role: "reportMetric"; tint: modelData[2]; width: parent.width; horizontalAlignment: Text.AlignRight; text: modelData[1]; wrapMode: Text.Wrap }
+                        StyledText { role: "reportKicker"; tint: columnDelegate.modelData[2]; text: columnDelegate.modelData[0] }
+                        StyledText { role: "reportMetric"; tint: columnDelegate.modelData[2]; width: parent.width; horizontalAlignment: Text.AlignRight; text: columnDelegate.modelData[1]; wrapMode: Text.Wrap }
                     }
                 }
             }

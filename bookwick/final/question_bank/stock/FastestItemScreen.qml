@@ -40,13 +40,15 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            StockPageBar {
-                height: viewState.vouchersPage && 18 * AppTypography.scale > 27 ? 112 : Math.max(64, implicitHeight)
-                title: viewState.title
-                titleName: "fastestItemTitle"
-                tones: screen.c; ctx: screen.ctx
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            height: viewState.vouchersPage && 18 * AppTypography.scale > 27 ? 112 : 64
+            title: viewState.title
+            titleName: "fastestItemTitle"
         }
         reportState: viewState
         inlineStates: true
@@ -95,18 +97,19 @@ Rectangle {
                 }
             }
             delegate: Rectangle {
+                id: lineDelegate
                 required property var model
                 x: (list.width - width) / 2
                 width: screen.bodyWidth
                 height: lineItem.implicitHeight + (model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0)
                 color: screen.c.card
-                Rectangle { visible: model.role === StockLineRole.CardTitle && model.index > 0; width: parent.width; height: 12; color: screen.c.page }
+                Rectangle { visible: lineDelegate.model.role === StockLineRole.CardTitle && lineDelegate.model.index > 0; width: parent.width; height: 12; color: screen.c.page }
                 StockLine {
                     id: lineItem
                     x: 12
-                    y: model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0
+                    y: lineDelegate.model.role === StockLineRole.CardTitle && lineDelegate.model.index > 0 ? 12 : 0
                     width: parent.width - 24
-                    line: model
+                    line: lineDelegate.model
                     tones: screen.c; ctx: screen.ctx
                     onActed: (action) => viewState.act(action)
                 }

@@ -44,13 +44,15 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            StockPageBar {
-                height: 18 * AppTypography.scale > 27 ? 112 : Math.max(64, implicitHeight)
-                title: viewState.title
-                titleName: "itemsWithoutSalesTitle"
-                tones: screen.c; ctx: screen.ctx
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            height: 18 * AppTypography.scale > 27 ? 112 : 64
+            title: viewState.title
+            titleName: "itemsWithoutSalesTitle"
         }
         inlineStates: true
 
@@ -112,6 +114,7 @@ Rectangle {
                 }
             }
             delegate: Rectangle {
+                id: lineDelegate
                 required property var model
                 x: (list.width - width) / 2
                 width: screen.bodyWidth
@@ -121,7 +124,7 @@ Rectangle {
                     id: lineItem
                     x: 12
                     width: parent.width - 24
-                    line: model
+                    line: lineDelegate.model
                     tones: screen.c; ctx: screen.ctx
                     onActed: (action) => viewState.act(action)
                 }

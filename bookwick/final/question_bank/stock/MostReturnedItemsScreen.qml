@@ -44,15 +44,19 @@ Rectangle {
         visible: chips.count > 0
         Repeater {
             model: flow.chips
-            delegate: StockButton {
+            delegate: VButton {
                 required property string chipKey
                 required property string chipLabel
                 required property string chipAction
                 required property bool chipSelected
+                role: VButton.Primary
+                textStyle: OnbPalette.style("reportAction", screen.ctx, !chipSelected ? screen.c.accent : screen.c.card, undefined, undefined, Font.Normal)
+                fill: !chipSelected ? "transparent" : screen.c.accent
+                borderColor: !chipSelected ? screen.c.accent : "transparent"; borderWidth: 1
+                radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: screen.c.accent
                 objectName: chipKey
-                tones: screen.c; ctx: screen.ctx
-                outlined: !chipSelected
-                label: chipLabel
+                text: chipLabel
                 onTapped: viewState.act(chipAction)
             }
         }
@@ -76,13 +80,15 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            StockPageBar {
-                height: Math.max(64, implicitHeight)
-                title: "Most-returned items"
-                titleName: "returnsTitle"
-                tones: screen.c; ctx: screen.ctx
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            height: 64
+            title: "Most-returned items"
+            titleName: "returnsTitle"
         }
         reportState: viewState
         inlineStates: true
@@ -139,6 +145,7 @@ Rectangle {
                 Chips { objectName: "returnsUnits"; chips: viewState.unitChips }
             }
             delegate: Rectangle {
+                id: lineDelegate
                 required property var model
                 // A heading or kicker after the first line starts a card of its own.
                 readonly property bool opensCard: model.index > 0 && (model.role === StockLineRole.CardTitle || model.role === StockLineRole.Kicker)
@@ -146,13 +153,13 @@ Rectangle {
                 width: screen.bodyWidth
                 height: lineItem.implicitHeight + (opensCard ? 12 : 0)
                 color: model.role === StockLineRole.Section || model.bare ? "transparent" : screen.c.card
-                Rectangle { visible: opensCard; width: parent.width; height: 12; color: screen.c.page }
+                Rectangle { visible: lineDelegate.opensCard; width: parent.width; height: 12; color: screen.c.page }
                 StockLine {
                     id: lineItem
                     x: 12
-                    y: opensCard ? 12 : 0
+                    y: lineDelegate.opensCard ? 12 : 0
                     width: parent.width - 24
-                    line: model
+                    line: lineDelegate.model
                     tones: screen.c; ctx: screen.ctx
                     onActed: (action) => viewState.act(action)
                 }

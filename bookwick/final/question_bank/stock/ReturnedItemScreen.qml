@@ -41,13 +41,15 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            StockPageBar {
-                height: Math.max(64, implicitHeight)
-                title: viewState.title
-                titleName: "returnedItemTitle"
-                tones: screen.c; ctx: screen.ctx
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            height: 64
+            title: viewState.title
+            titleName: "returnedItemTitle"
         }
         reportState: viewState
         inlineStates: true
@@ -126,18 +128,19 @@ Rectangle {
                 }
             }
             delegate: Rectangle {
+                id: cardLineDelegate
                 required property var model
                 x: (list.width - width) / 2
                 width: screen.bodyWidth
                 height: lineItem.implicitHeight + (model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0)
                 color: screen.c.card
-                Rectangle { visible: model.role === StockLineRole.CardTitle && model.index > 0; width: parent.width; height: 12; color: screen.c.page }
+                Rectangle { visible: cardLineDelegate.model.role === StockLineRole.CardTitle && cardLineDelegate.model.index > 0; width: parent.width; height: 12; color: screen.c.page }
                 StockLine {
                     id: lineItem
                     x: 12
-                    y: model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0
+                    y: cardLineDelegate.model.role === StockLineRole.CardTitle && cardLineDelegate.model.index > 0 ? 12 : 0
                     width: parent.width - 24
-                    line: model
+                    line: cardLineDelegate.model
                     tones: screen.c; ctx: screen.ctx
                     onActed: (action) => viewState.act(action)
                 }

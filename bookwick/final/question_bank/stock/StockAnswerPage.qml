@@ -32,12 +32,14 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            StockPageBar {
-                title: page.pageState.title
-                titleName: page.prefix + "Title"
-                tones: page.c; ctx: page.ctx
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: page.c.page; lineColor: page.c.border; accent: page.c.accent
+            backStyle: OnbPalette.style("reportAction", page.ctx, page.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", page.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            title: page.pageState.title
+            titleName: page.prefix + "Title"
         }
         inlineStates: true
 
@@ -101,11 +103,16 @@ Rectangle {
                         width: parent.width - 24
                         spacing: 10
                         Line { objectName: page.prefix + "Error"; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: page.failureText }
-                        StockButton {
+                        VButton {
+                            role: VButton.Primary
+                            textStyle: OnbPalette.style("reportAction", page.ctx, page.c.card, undefined, undefined, Font.Normal)
+                            fill: page.c.accent
+                            borderColor: "transparent"; borderWidth: 0
+                            radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                            alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: page.c.accent
                             objectName: page.prefix + "Retry"
                             anchors.horizontalCenter: parent.horizontalCenter
-                            tones: page.c; ctx: page.ctx
-                            label: "Retry"
+                            text: "Retry"
                             onTapped: page.pageState.retry()
                         }
                     }

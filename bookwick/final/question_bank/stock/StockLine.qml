@@ -74,13 +74,16 @@ Item {
                         T { width: parent.width; horizontalAlignment: Text.AlignRight; role: "caption"; tint: root.tones.muted; text: "Value at cost" }
                         T { objectName: "stockClosingValue"; width: parent.width; horizontalAlignment: Text.AlignRight; role: "reportMetric"; text: root.line.figure }
                         T { objectName: "stockClosingNote"; width: parent.width; horizontalAlignment: Text.AlignRight; role: "caption"; tint: root.tones.muted; text: root.line.note }
-                        StockButton {
+                        VButton {
+                            role: VButton.Secondary
+                            textStyle: OnbPalette.style("reportAction", root.ctx, root.tones.accent, undefined, undefined, Font.Normal)
+                            fill: "transparent"
+                            radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                            alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                             objectName: "stockRetryValue"
                             visible: root.line.button !== ""
                             anchors.right: parent.right
-                            tones: root.tones; ctx: root.ctx
-                            outlined: true
-                            label: root.line.button
+                            text: root.line.button
                             onTapped: root.acted(root.line.action)
                         }
                     }
@@ -174,7 +177,7 @@ Item {
                           ? "reportSection" : root.role === StockLineRole.Kicker ? "reportKicker" : root.role === StockLineRole.Title ? "reportTitle"
                           : root.role === StockLineRole.Figure ? "reportMetric" : "reportBody"
                     tint: root.line.link ? root.tones.accent : root.tones.ink
-                    size: root.role === StockLineRole.Hero ? (screenWidth >= 350 ? 34 : 27) : undefined
+                    size: root.role === StockLineRole.Hero ? (root.screenWidth >= 350 ? 34 : 27) : undefined
                     weight: root.role === StockLineRole.Month || root.role === StockLineRole.CardTitle || root.role === StockLineRole.Hero ? Font.DemiBold : Font.Normal
                     text: root.line.label
                     visible: text !== ""
@@ -211,12 +214,14 @@ Item {
                     active: root.role === StockLineRole.Voucher
                     visible: active
                     sourceComponent: Component {
-                        StockButton {
+                        VButton {
+                            role: VButton.Text
+                            textStyle: OnbPalette.style("reportAction", root.ctx, root.tones.accent, undefined, undefined, Font.Normal)
+                            radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                            alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                             objectName: root.line.lineKey + "-button"
-                            tones: root.tones; ctx: root.ctx
-                            flat: true
-                            label: root.line.button
-                            enabledNow: root.line.enabledNow
+                            text: root.line.button
+                            active: root.line.enabledNow
                             onTapped: root.acted(root.line.action)
                         }
                     }
@@ -319,13 +324,16 @@ Item {
                         role: "reportName"
                         text: root.line.label
                     }
-                    StockButton {
+                    VButton {
                         id: change
+                        role: VButton.Secondary
+                        textStyle: OnbPalette.style("reportAction", root.ctx, root.tones.accent, undefined, undefined, Font.Normal)
+                        fill: "transparent"
+                        radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                        alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                         objectName: "stockChangeItem"
                         anchors.right: parent.right
-                        tones: root.tones; ctx: root.ctx
-                        outlined: true
-                        label: root.line.button
+                        text: root.line.button
                         onTapped: root.acted(root.line.action)
                     }
                 }

@@ -51,15 +51,17 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            StockPageBar {
-                title: viewState.title
-                titleName: "stockMoneyTitle"
-                tones: screen.c; ctx: screen.ctx
-                infoTip: "About this answer"
-                infoShown: viewState.answered
-                onInfo: viewState.act("about")
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            title: viewState.title
+            titleName: "stockMoneyTitle"
+            infoTip: "About this answer"
+            infoShown: viewState.answered
+            onInfo: viewState.act("about")
         }
         reportState: viewState
         inlineStates: true
@@ -101,21 +103,26 @@ Rectangle {
                     spacing: 8
                     Repeater {
                         model: viewState.chips
-                        delegate: StockButton {
+                        delegate: VButton {
                             required property string chipKey
                             required property string chipLabel
                             required property int count
                             required property bool selected
+                            role: VButton.Primary
+                            textStyle: OnbPalette.style("reportAction", screen.ctx, !selected ? screen.c.accent : screen.c.card, undefined, undefined, Font.Normal)
+                            fill: !selected ? "transparent" : screen.c.accent
+                            borderColor: !selected ? screen.c.accent : "transparent"; borderWidth: 1
+                            radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                            alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: screen.c.accent
                             objectName: chipKey
-                            tones: screen.c; ctx: screen.ctx
-                            outlined: !selected
-                            label: chipLabel
+                            text: chipLabel
                             onTapped: viewState.chooseRows(count)
                         }
                     }
                 }
             }
             delegate: Rectangle {
+                id: chipDelegate
                 required property var model
                 x: (list.width - width) / 2
                 width: screen.bodyWidth
@@ -125,7 +132,7 @@ Rectangle {
                     id: lineItem
                     x: 12
                     width: parent.width - 24
-                    line: model
+                    line: chipDelegate.model
                     tones: screen.c; ctx: screen.ctx
                     onActed: (action) => viewState.act(action)
                 }

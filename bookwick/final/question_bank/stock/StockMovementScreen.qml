@@ -62,12 +62,14 @@ Rectangle {
         failedShown: viewState.view === StockMovementScreenState.Failed
         emptyShown: false
         loadedShown: true
-        topBar: Component {
-            StockPageBar {
-                title: viewState.title
-                titleName: "stockMovementTitle"
-                tones: screen.c; ctx: screen.ctx
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            title: viewState.title
+            titleName: "stockMovementTitle"
         }
         loadingContent: BusyIndicator {
             objectName: "stockMovementLoading"
@@ -124,6 +126,7 @@ Rectangle {
                             // Made only while the picker shows: a report's reply carries every item of the company.
                             model: viewState.view === StockMovementScreenState.Picker ? viewState.pickerRows : null
                             delegate: Item {
+                                id: pickerRowDelegate
                                 required property string guid
                                 required property string name
                                 required property string unit
@@ -134,8 +137,8 @@ Rectangle {
                                     id: pickText
                                     x: 14; y: 10
                                     width: parent.width - 48
-                                    Line { width: parent.width; text: name }
-                                    Line { width: parent.width; role: "caption"; tint: screen.c.muted; text: unit }
+                                    Line { width: parent.width; text: pickerRowDelegate.name }
+                                    Line { width: parent.width; role: "caption"; tint: screen.c.muted; text: pickerRowDelegate.unit }
                                 }
                                 Line { x: parent.width - 26; anchors.verticalCenter: parent.verticalCenter; tint: screen.c.muted; text: "›" }
                                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
@@ -205,6 +208,7 @@ Rectangle {
                     }
                 }
                 delegate: Rectangle {
+                    id: lineDelegate
                     required property var model
                     x: (report.width - width) / 2
                     width: screen.bodyWidth
@@ -215,7 +219,7 @@ Rectangle {
                         id: lineItem
                         x: 12
                         width: parent.width - 24
-                        line: model
+                        line: lineDelegate.model
                         tones: screen.c; ctx: screen.ctx
                         onActed: (action) => viewState.act(action)
                     }

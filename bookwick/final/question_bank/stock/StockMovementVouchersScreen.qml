@@ -32,7 +32,17 @@ Rectangle {
                                             fromYmd: fromYmd, toYmd: toYmd, unit: unit, period: period, kind: kind, api: api, call: call })
     Component.onDestruction: viewState.setShown(false)
 
-    StockPageBar { id: bar; title: "Stock vouchers"; titleName: "stockVouchersTitle"; tones: screen.c; ctx: screen.ctx }
+    PageBar {
+        id: bar
+        ownLook: true
+        fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+        backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+        titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+        minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+        width: parent ? parent.width : 0
+        title: "Stock vouchers"
+        titleName: "stockVouchersTitle"
+    }
 
     component Line: StyledText {
         role: "reportBody"
@@ -69,6 +79,7 @@ Rectangle {
             Line { objectName: "stockVouchersCount"; x: (list.width - width) / 2; width: screen.bodyWidth; role: "caption"; tint: screen.c.muted; text: viewState.countText }
         }
         delegate: Rectangle {
+            id: typeChoiceDelegate
             required property var model
             x: (list.width - width) / 2
             width: screen.bodyWidth
@@ -79,7 +90,7 @@ Rectangle {
                 id: lineItem
                 x: 12
                 width: parent.width - 24
-                line: model
+                line: typeChoiceDelegate.model
                 tones: screen.c; ctx: screen.ctx
                 onActed: (action) => viewState.openVoucher(action.substring(5))
             }
@@ -87,15 +98,17 @@ Rectangle {
         footer: Item {
             width: list.width
             height: more.visible ? more.height + 24 : 24
-            StockButton {
+            VButton {
                 id: more
+                role: VButton.Text
+                textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+                radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                 objectName: "stockVouchersMore"
                 visible: viewState.moreText !== ""
                 x: (list.width - width) / 2
                 width: screen.bodyWidth
-                tones: screen.c; ctx: screen.ctx
-                flat: true
-                label: viewState.moreText
+                text: viewState.moreText
                 onTapped: viewState.loadMore()
             }
         }

@@ -59,15 +59,17 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            StockPageBar {
-                title: "Stock summary"
-                titleName: "stockSummaryTitle"
-                tones: screen.c; ctx: screen.ctx
-                infoTip: "About stock summary"
-                infoShown: viewState.hasInformation
-                onInfo: viewState.about()
-            }
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            title: "Stock summary"
+            titleName: "stockSummaryTitle"
+            infoTip: "About stock summary"
+            infoShown: viewState.hasInformation
+            onInfo: viewState.about()
         }
         reportState: viewState
         statesOverBar: true
@@ -135,15 +137,19 @@ Rectangle {
                     spacing: 8
                     Repeater {
                         model: viewState.chips
-                        delegate: StockButton {
+                        delegate: VButton {
                             required property string chipKey
                             required property string chipLabel
                             required property int count
                             required property bool selected
+                            role: VButton.Primary
+                            textStyle: OnbPalette.style("reportAction", screen.ctx, !selected ? screen.c.accent : screen.c.card, undefined, undefined, Font.Normal)
+                            fill: !selected ? "transparent" : screen.c.accent
+                            borderColor: !selected ? screen.c.accent : "transparent"; borderWidth: 1
+                            radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                            alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: screen.c.accent
                             objectName: chipKey
-                            tones: screen.c; ctx: screen.ctx
-                            outlined: !selected
-                            label: chipLabel
+                            text: chipLabel
                             onTapped: viewState.chooseRows(count)
                         }
                     }
@@ -226,15 +232,17 @@ Rectangle {
                                 }
                             }
                         }
-                        StockButton {
+                        VButton {
                             id: fold
+                            role: VButton.Text
+                            textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+                            radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                            alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                             objectName: "stock-summary-expand-" + rowItem.guid
                             x: parent.width - width - 10
                             anchors.verticalCenter: parent.verticalCenter
                             width: 44
-                            tones: screen.c; ctx: screen.ctx
-                            flat: true
-                            label: rowItem.unfolded ? "▴" : "▾"
+                            text: rowItem.unfolded ? "▴" : "▾"
                             tip: rowItem.foldTip
                             onTapped: viewState.toggle(rowItem.guid)
                         }
@@ -243,12 +251,14 @@ Rectangle {
                     Loader {
                         active: rowItem.stockChanged
                         width: parent.width
-                        sourceComponent: StockButton {
+                        sourceComponent: VButton {
+                            role: VButton.Text
+                            textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+                            radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                            alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                             objectName: "stockSummaryChangedRetry"
                             width: parent ? parent.width : 0
-                            tones: screen.c; ctx: screen.ctx
-                            flat: true
-                            label: "Stock changed · Retry"
+                            text: "Stock changed · Retry"
                             onTapped: viewState.retry()
                         }
                     }
@@ -277,11 +287,12 @@ Rectangle {
                                         model: [{ caption: "Opening", value: rowItem.opening }, { caption: "+ Inward", value: rowItem.inward },
                                                 { caption: "− Outward", value: rowItem.outward }]
                                         delegate: Column {
+                                            id: columnDelegate
                                             required property var modelData
                                             width: flow.oneLine ? flow.width / 3 : implicitWidth
                                             bottomPadding: flow.oneLine ? 0 : 12
-                                            Line { role: "caption"; tint: screen.c.muted; text: modelData.caption }
-                                            Line { role: "reportMetric"; text: modelData.value }
+                                            Line { role: "caption"; tint: screen.c.muted; text: columnDelegate.modelData.caption }
+                                            Line { role: "reportMetric"; text: columnDelegate.modelData.value }
                                         }
                                     }
                                 }
@@ -302,15 +313,17 @@ Rectangle {
             footer: Item {
                 width: list.width
                 height: more.visible ? more.height + 24 : 24
-                StockButton {
+                VButton {
                     id: more
+                    role: VButton.Text
+                    textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+                    radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                    alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
                     objectName: "stock-summary-load-more"
                     visible: viewState.loadMoreShown
                     x: (list.width - width) / 2
                     width: screen.bodyWidth
-                    tones: screen.c; ctx: screen.ctx
-                    flat: true
-                    label: "Load more items"
+                    text: "Load more items"
                     onTapped: viewState.loadMore()
                 }
             }

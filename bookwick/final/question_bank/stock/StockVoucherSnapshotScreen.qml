@@ -32,7 +32,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { StockPageBar { title: "Stock JV snapshot"; titleName: "stockSnapshotTitle"; tones: screen.c; ctx: screen.ctx } }
+        barItem: PageBar { ownLook: true; fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent; backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal); titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal); minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2; title: "Stock JV snapshot"; titleName: "stockSnapshotTitle" }
         reportState: viewState
         statesOverBar: true
         defaultFailed: false

@@ -224,6 +224,7 @@ Rectangle {
                     Repeater {
                         model: viewState.tabs
                         delegate: Rectangle {
+                            id: tabDelegate
                             required property var line
                             objectName: "chase-tab-" + line.key
                             width: tabText.implicitWidth + 24
@@ -237,10 +238,10 @@ Rectangle {
                                 id: tabText
                                 anchors.centerIn: parent
                                 role: "reportBody"
-                                tint: line.selected ? OnbPalette.accent : OnbPalette.muted
-                                text: line.label
+                                tint: tabDelegate.line.selected ? OnbPalette.accent : OnbPalette.muted
+                                text: tabDelegate.line.label
                             }
-                            VTapArea { Accessible.name: line.label; onTapped: viewState.pickTabKey(line.key) }
+                            VTapArea { Accessible.name: tabDelegate.line.label; onTapped: viewState.pickTabKey(tabDelegate.line.key) }
                         }
                     }
                 }

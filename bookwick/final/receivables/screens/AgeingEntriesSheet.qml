@@ -48,14 +48,14 @@ BottomSheet {
                     role: tile.kind === 0 ? "reportTitle" : tile.kind === 2 || tile.kind === 5 ? "reportBody" : "rowName"
                     weight: tile.kind === 1 ? Font.DemiBold : Font.Normal
                     tint: tile.opens ? OnbPalette.accent : OnbPalette.ink
-                    text: modelData.title
+                    text: tile.modelData.title
                 }
                 StyledText {
                     visible: text !== ""
                     width: parent.width
                     wrapMode: Text.Wrap
                     role: "caption"
-                    text: modelData.subtitle
+                    text: tile.modelData.subtitle
                 }
             }
             StyledText {
@@ -65,12 +65,12 @@ BottomSheet {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 role: "reportExact"
-                text: modelData.value
+                text: tile.modelData.value
             }
             VTapArea {
                 enabled: tile.opens
                 visible: tile.opens
-                Accessible.name: modelData.title
+                Accessible.name: tile.modelData.title
                 onTapped: { sheet.answered(modelData.voucher); sheet.close() }
             }
         }

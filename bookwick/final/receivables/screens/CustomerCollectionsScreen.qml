@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -225,12 +226,16 @@ Rectangle {
             }
         }
     }
-    QbFooterButton {
+    VButton {
         id: customersMore
+        role: VButton.Footer
+        width: parent ? parent.width : implicitWidth
+        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+        color: OnbPalette.accent
         objectName: "collections-more"
         visible: viewState.customersMore !== ""
-        label: viewState.customersMore
-        onPressed: () => viewState.loadMoreCustomers()
+        text: viewState.customersMore
+        onTapped: viewState.loadMoreCustomers()
     }
 
     Flickable {
@@ -309,11 +314,15 @@ Rectangle {
             }
         }
     }
-    QbFooterButton {
+    VButton {
         id: receiptsMore
+        role: VButton.Footer
+        width: parent ? parent.width : implicitWidth
+        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+        color: OnbPalette.accent
         objectName: "collections-more-receipts"
         visible: viewState.receiptsMore !== ""
-        label: viewState.receiptsMore
-        onPressed: () => viewState.loadMoreReceipts()
+        text: viewState.receiptsMore
+        onTapped: viewState.loadMoreReceipts()
     }
 }

@@ -191,7 +191,7 @@ Rectangle {
                             insetY: 0
                             Column {
                                 width: parent.width
-                                Repeater { model: viewState.monthLines; delegate: AmountRow { lineKey: model.lineKey; label: model.label; amount: model.amount; action: model.action } }
+                                Repeater { model: viewState.monthLines; delegate: AmountRow { required property var model; lineKey: model.lineKey; label: model.label; amount: model.amount; action: model.action } }
                             }
                         }
                         Line { role: "caption"; text: "Sales incl. GST · Receipt voucher amounts" }
@@ -200,7 +200,7 @@ Rectangle {
                             insetY: 0
                             Column {
                                 width: parent.width
-                                Repeater { model: viewState.movementLines; delegate: AmountRow { lineKey: model.lineKey; label: model.label; amount: model.amount; action: model.action } }
+                                Repeater { model: viewState.movementLines; delegate: AmountRow { required property var model; lineKey: model.lineKey; label: model.label; amount: model.amount; action: model.action } }
                             }
                         }
                         Button {

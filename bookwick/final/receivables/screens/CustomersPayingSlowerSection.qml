@@ -194,12 +194,16 @@ OnbCard {
             }
         }
 
-        QbFooterButton {
+        VButton {
+            role: VButton.Footer
+            width: parent ? parent.width : implicitWidth
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
             objectName: viewState.direction + "-load-more"
             visible: viewState.loadMoreLabel !== ""
             anchors.horizontalCenter: parent.horizontalCenter
-            label: viewState.loadMoreLabel
-            onPressed: () => viewState.loadMore()
+            text: viewState.loadMoreLabel
+            onTapped: viewState.loadMore()
         }
     }
 }

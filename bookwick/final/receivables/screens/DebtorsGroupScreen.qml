@@ -192,15 +192,19 @@ Rectangle {
                 text: "›"
             }
         }
-        component MoreLine: QbFooterButton {
+        component MoreLine: VButton {
             id: more
+            role: VButton.Footer
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
             required property string lineKey
-            required label
+            required property string label
             required property string action
             required property int index
             objectName: lineKey
+            text: more.label
             width: sectionList.width
-            onPressed: () => viewState.loadMore(more.action)
+            onTapped: viewState.loadMore(more.action)
             Divider { visible: more.index > 0 }
         }
         component EmptyLine: Item {

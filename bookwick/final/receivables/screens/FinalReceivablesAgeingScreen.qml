@@ -322,6 +322,7 @@ Rectangle {
                                 model: [{ key: "bands", label: "Ageing bands" }, { key: "debtors", label: "Column-wise" },
                                         { key: "rows", label: "Row-wise" }]
                                 delegate: Rectangle {
+                                    id: rectangleDelegate
                                     required property var modelData
                                     required property int index
                                     objectName: "ageing-view-" + modelData.key
@@ -337,9 +338,9 @@ Rectangle {
                                         anchors.centerIn: parent
                                         role: "chip"
                                         selected: parent.chosen
-                                        text: modelData.label
+                                        text: rectangleDelegate.modelData.label
                                     }
-                                    VTapArea { Accessible.name: modelData.label; onTapped: viewState.chooseView(index) }
+                                    VTapArea { Accessible.name: rectangleDelegate.modelData.label; onTapped: viewState.chooseView(index) }
                                 }
                             }
                         }
@@ -401,6 +402,7 @@ Rectangle {
                                 model: [{ key: "ageing-columns-lakh", label: line.title, full: false },
                                         { key: "ageing-columns-full", label: line.subtitle, full: true }]
                                 delegate: Rectangle {
+                                    id: rectangleDelegate2
                                     required property var modelData
                                     objectName: modelData.key
                                     readonly property bool chosen: viewState.fullRupees === modelData.full
@@ -410,8 +412,8 @@ Rectangle {
                                     color: chosen ? OnbPalette.card : OnbPalette.track
                                     border.width: chosen ? 1 : 0
                                     border.color: OnbPalette.border
-                                    StyledText { id: unitText; anchors.centerIn: parent; role: "chip"; selected: parent.chosen; text: modelData.label }
-                                    VTapArea { Accessible.name: modelData.label; onTapped: viewState.changeMoney(modelData.full) }
+                                    StyledText { id: unitText; anchors.centerIn: parent; role: "chip"; selected: parent.chosen; text: rectangleDelegate2.modelData.label }
+                                    VTapArea { Accessible.name: rectangleDelegate2.modelData.label; onTapped: viewState.changeMoney(rectangleDelegate2.modelData.full) }
                                 }
                             }
                         }
@@ -439,15 +441,16 @@ Rectangle {
                                     model: [{ key: "younger", label: "Younger bands", glyph: "‹", on: line.accent, step: -1 },
                                             { key: "older", label: "Older bands", glyph: "›", on: line.strong, step: 1 }]
                                     delegate: Item {
+                                        id: itemDelegate
                                         required property var modelData
                                         objectName: line.viewKey + "-" + modelData.key
                                         width: 48; height: 44
                                         property real radius: 8
                                         opacity: modelData.on ? 1 : 0.35
-                                        StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 22; text: modelData.glyph }
-                                        VTapArea { enabled: modelData.on; Accessible.name: modelData.label; onTapped: viewState.shift(modelData.step) }
+                                        StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.accent; size: 22; text: itemDelegate.modelData.glyph }
+                                        VTapArea { enabled: itemDelegate.modelData.on; Accessible.name: itemDelegate.modelData.label; onTapped: viewState.shift(itemDelegate.modelData.step) }
                                         HoverHandler { id: navHover }
-                                        VToolTip { text: modelData.label; visible: navHover.hovered; delay: 500 }
+                                        VToolTip { text: itemDelegate.modelData.label; visible: navHover.hovered; delay: 500 }
                                     }
                                 }
                             }
@@ -502,6 +505,7 @@ Rectangle {
                                     Repeater {
                                         model: line.cells
                                         delegate: Item {
+                                            id: cellDelegate
                                             required property var modelData
                                             readonly property string tip: modelData.head ? "" : viewState.cellTip(line.index, modelData.band)
                                             objectName: modelData.head ? "ageing-column-band-" + modelData.band
@@ -520,13 +524,13 @@ Rectangle {
                                                 width: parent.width - 20
                                                 horizontalAlignment: Text.AlignRight
                                                 wrapMode: Text.Wrap
-                                                role: modelData.head ? "caption" : "reportExact"
-                                                tint: modelData.entries ? OnbPalette.accent : OnbPalette.muted
-                                                text: String(modelData.text).replace(/,/g, ",\u200b")
+                                                role: cellDelegate.modelData.head ? "caption" : "reportExact"
+                                                tint: cellDelegate.modelData.entries ? OnbPalette.accent : OnbPalette.muted
+                                                text: String(cellDelegate.modelData.text).replace(/,/g, ",\u200b")
                                             }
                                             VTapArea {
-                                                enabled: modelData.entries === true
-                                                Accessible.name: parent.tip || modelData.text
+                                                enabled: cellDelegate.modelData.entries === true
+                                                Accessible.name: parent.tip || cellDelegate.modelData.text
                                                 onTapped: viewState.tapCell(line.index, modelData.band)
                                             }
                                             // One tooltip for the whole table, moved to the cell under the pointer: a screenful
@@ -558,11 +562,12 @@ Rectangle {
                                 model: [{ key: "ageing-basis-control", label: line.title, value: line.value },
                                         { key: "ageing-method-control", label: line.subtitle, value: line.detail }]
                                 delegate: Column {
+                                    id: columnDelegate
                                     required property var modelData
                                     required property int index
                                     objectName: modelData.key
                                     width: Math.max(screen.card ? 120 : 160, (content.width - 12) / 2)
-                                    StyledText { visible: text !== ""; role: "reportBody"; text: modelData.label; width: parent.width; wrapMode: Text.Wrap }
+                                    StyledText { visible: text !== ""; role: "reportBody"; text: columnDelegate.modelData.label; width: parent.width; wrapMode: Text.Wrap }
                                     Item {
                                         width: parent.width
                                         height: Math.max(40, choice.implicitHeight)
@@ -573,11 +578,11 @@ Rectangle {
                                             width: parent.width
                                             wrapMode: Text.Wrap
                                             role: "reportAction"; tint: OnbPalette.accent
-                                            text: modelData.value + "  ▾"
+                                            text: columnDelegate.modelData.value + "  ▾"
                                         }
                                         VTapArea {
-                                            Accessible.name: modelData.label
-                                            onTapped: index === 0 ? viewState.chooseBasis() : viewState.chooseMethod()
+                                            Accessible.name: columnDelegate.modelData.label
+                                            onTapped: columnDelegate.index === 0 ? viewState.chooseBasis() : viewState.chooseMethod()
                                         }
                                     }
                                 }
@@ -671,6 +676,7 @@ Rectangle {
                 Repeater {
                     model: line.links
                     delegate: Item {
+                        id: linkDelegate
                         required property var modelData
                         objectName: modelData.key
                         width: Math.min(content.width, linkText.implicitWidth + 8)
@@ -682,9 +688,9 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             wrapMode: Text.Wrap
                             role: "reportAction"; tint: OnbPalette.accent
-                            text: modelData.text
+                            text: linkDelegate.modelData.text
                         }
-                        VTapArea { Accessible.name: modelData.text; onTapped: viewState.openSheet(modelData.action, modelData.row) }
+                        VTapArea { Accessible.name: linkDelegate.modelData.text; onTapped: viewState.openSheet(linkDelegate.modelData.action, linkDelegate.modelData.row) }
                     }
                 }
 

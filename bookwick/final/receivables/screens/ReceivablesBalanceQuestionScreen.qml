@@ -312,6 +312,7 @@ Rectangle {
                         Repeater {
                             model: viewState.workingsOpen ? viewState.workings : null
                             delegate: Column {
+                                id: workingDelegate
                                 required property string label
                                 required property string amount
                                 required property int index
@@ -319,8 +320,8 @@ Rectangle {
                                 width: parent ? parent.width : 0
                                 topPadding: 12; bottomPadding: 12
                                 spacing: 4
-                                Line { text: label }
-                                QbExactAmount { width: parent.width; text: amount }
+                                Line { text: workingDelegate.label }
+                                QbExactAmount { width: parent.width; text: workingDelegate.amount }
                             }
                         }
                     }
@@ -350,11 +351,15 @@ Rectangle {
             }
         }
     }
-    QbFooterButton {
+    VButton {
         id: moreButton
+        role: VButton.Footer
+        width: parent ? parent.width : implicitWidth
+        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+        color: OnbPalette.accent
         objectName: "receivables-question-more"
         visible: viewState.moreText !== ""
-        label: viewState.moreText
-        onPressed: () => viewState.loadMore()
+        text: viewState.moreText
+        onTapped: viewState.loadMore()
     }
 }

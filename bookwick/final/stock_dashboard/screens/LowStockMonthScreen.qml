@@ -69,6 +69,7 @@ Rectangle {
                 Repeater {
                     model: [{ key: "inward", label: "Received" }, { key: "outward", label: "Issued" }, { key: "closing", label: "All movements" }]
                     Rectangle {
+                        id: cellDelegate
                         required property var modelData
                         readonly property bool current: viewState.series === modelData.key
                         objectName: "stock-month-chip-" + modelData.key
@@ -76,8 +77,8 @@ Rectangle {
                         color: current ? Qt.rgba(0.42, 0.27, 0.62, 0.16) : OnbPalette.track
                         Accessible.role: Accessible.RadioButton
                         Accessible.checked: current
-                        StyledText { id: chipText; anchors.centerIn: parent; role: parent.current ? "reportAction" : "caption"; text: modelData.label }
-                        VTapArea { Accessible.name: modelData.label; onTapped: viewState.chooseSeries(modelData.key) }
+                        StyledText { id: chipText; anchors.centerIn: parent; role: parent.current ? "reportAction" : "caption"; text: cellDelegate.modelData.label }
+                        VTapArea { Accessible.name: cellDelegate.modelData.label; onTapped: viewState.chooseSeries(cellDelegate.modelData.key) }
                     }
                 }
             }

@@ -225,13 +225,14 @@ Rectangle {
                     Repeater {
                         model: rowCard.details
                         Item {
+                            id: cellDelegate
                             required property var modelData
                             width: parent.width
                             implicitHeight: Math.max(l.implicitHeight, v.implicitHeight)
-                            StyledText { id: l; role: "caption"; text: modelData.label }
-                            StyledText { id: v; objectName: "stock-usage-detail-" + modelData.label; anchors.right: parent.right
+                            StyledText { id: l; role: "caption"; text: cellDelegate.modelData.label }
+                            StyledText { id: v; objectName: "stock-usage-detail-" + cellDelegate.modelData.label; anchors.right: parent.right
                                          width: Math.min(implicitWidth, parent.width - l.implicitWidth - 12); horizontalAlignment: Text.AlignRight
-                                         wrapMode: Text.WrapAnywhere; role: "reportBody"; text: modelData.value }
+                                         wrapMode: Text.WrapAnywhere; role: "reportBody"; text: cellDelegate.modelData.value }
                         }
                     }
                     StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap

@@ -130,10 +130,11 @@ StockDetailCard {
             Repeater {
                 model: card.m.strip || []
                 delegate: Row {
+                    id: rowDelegate
                     required property var modelData
                     spacing: 4
-                    Rectangle { width: 8; height: 8; radius: 2; color: modelData.color; anchors.verticalCenter: parent.verticalCenter }
-                    Label { px: 12; text: modelData.text }
+                    Rectangle { width: 8; height: 8; radius: 2; color: rowDelegate.modelData.color; anchors.verticalCenter: parent.verticalCenter }
+                    Label { px: 12; text: rowDelegate.modelData.text }
                 }
             }
         }
@@ -194,16 +195,17 @@ StockDetailCard {
                     Repeater {
                         model: modelData.bars
                         delegate: Item {
+                            id: cellDelegate
                             required property var modelData
                             width: modelData.width
                             height: 120
                             Rectangle {
-                                objectName: modelData.key
-                                y: modelData.top
+                                objectName: cellDelegate.modelData.key
+                                y: cellDelegate.modelData.top
                                 width: parent.width
-                                height: modelData.height
-                                radius: modelData.radius
-                                color: modelData.color
+                                height: cellDelegate.modelData.height
+                                radius: cellDelegate.modelData.radius
+                                color: cellDelegate.modelData.color
                             }
                         }
                     }
@@ -231,10 +233,11 @@ StockDetailCard {
         Repeater {
             model: card.m.legend || []
             delegate: Row {
+                id: rowDelegate2
                 required property var modelData
                 spacing: 6
-                Rectangle { width: 8; height: 8; radius: 2; color: modelData.color; anchors.verticalCenter: parent.verticalCenter }
-                Label { px: 12; text: modelData.name }
+                Rectangle { width: 8; height: 8; radius: 2; color: rowDelegate2.modelData.color; anchors.verticalCenter: parent.verticalCenter }
+                Label { px: 12; text: rowDelegate2.modelData.name }
             }
         }
     }
@@ -287,20 +290,21 @@ StockDetailCard {
         Repeater {
             model: flowCol.flow.lines
             delegate: Item {
+                id: cellDelegate2
                 required property var modelData
                 objectName: modelData.key
                 width: parent ? parent.width : 0
                 implicitHeight: Math.max(36, flowName.implicitHeight + 11)
                 Rectangle {
                     width: 28; height: 28; radius: 14
-                    color: modelData.ground
+                    color: cellDelegate2.modelData.ground
                     Label {
                         anchors.centerIn: parent
-                        px: 13; w: 700; ink: modelData.glyph
-                        text: modelData.icon === "download" ? "↓" : modelData.icon === "factory" ? "⚙" : modelData.icon === "cart" ? "⇡" : "↗"
+                        px: 13; w: 700; ink: cellDelegate2.modelData.glyph
+                        text: cellDelegate2.modelData.icon === "download" ? "↓" : cellDelegate2.modelData.icon === "factory" ? "⚙" : cellDelegate2.modelData.icon === "cart" ? "⇡" : "↗"
                     }
                 }
-                Label { id: flowName; x: 38; w: 600; text: modelData.name; width: parent.width - 38 - flowFigure.width - 10; wrapMode: Text.Wrap }
+                Label { id: flowName; x: 38; w: 600; text: cellDelegate2.modelData.name; width: parent.width - 38 - flowFigure.width - 10; wrapMode: Text.Wrap }
                 Rectangle {
                     x: 38
                     y: flowName.implicitHeight + 4
@@ -308,9 +312,9 @@ StockDetailCard {
                     height: 5
                     radius: 2.5
                     color: card.colors.fill
-                    Rectangle { width: parent.width * modelData.fill; height: 5; radius: 2.5; color: modelData.color }
+                    Rectangle { width: parent.width * cellDelegate2.modelData.fill; height: 5; radius: 2.5; color: cellDelegate2.modelData.color }
                 }
-                Label { id: flowFigure; anchors.right: parent.right; w: 700; ink: modelData.figureColor; text: modelData.figure }
+                Label { id: flowFigure; anchors.right: parent.right; w: 700; ink: cellDelegate2.modelData.figureColor; text: cellDelegate2.modelData.figure }
             }
         }
         Rectangle {
@@ -325,13 +329,14 @@ StockDetailCard {
         Repeater {
             model: card.m.toggles || []
             delegate: Column {
+                id: columnDelegate
                 required property var modelData
                 width: parent ? parent.width : 0
                 spacing: 6
-                Toggle { entry: modelData }
+                Toggle { entry: columnDelegate.modelData }
                 StockProductionList {
-                    visible: modelData.open
-                    list: modelData.usage ? viewState.usageList : viewState.materials
+                    visible: columnDelegate.modelData.open
+                    list: columnDelegate.modelData.usage ? viewState.usageList : viewState.materials
                     colors: card.colors
                     ctx: card.ctx
                     onOpenVoucher: (guid) => viewState.openVoucher(guid)

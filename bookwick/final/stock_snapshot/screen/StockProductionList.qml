@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -26,11 +27,12 @@ Column {
     Repeater {
         model: list.list.entries || []
         delegate: Column {
+            id: entry
             required property var modelData
             width: list.width
             spacing: 2
             Item {
-                objectName: modelData.key
+                objectName: entry.modelData.key
                 width: parent.width
                 implicitHeight: journal.implicitHeight + 8
                 StyledText {
@@ -41,17 +43,18 @@ Column {
                     role: "reportAction"
                     tint: list.colors.accent
                     context: list.ctx
-                    text: modelData.title
+                    text: entry.modelData.title
                 }
                 VTapArea {
-                    enabled: modelData.voucherGuid !== ""
-                    Accessible.name: modelData.title
-                    onTapped: list.openVoucher(modelData.voucherGuid)
+                    enabled: entry.modelData.voucherGuid !== ""
+                    Accessible.name: entry.modelData.title
+                    onTapped: list.openVoucher(entry.modelData.voucherGuid)
                 }
             }
             Repeater {
-                model: modelData.legs
+                model: entry.modelData.legs
                 delegate: Item {
+                    id: leg
                     required property var modelData
                     width: list.width
                     implicitHeight: Math.max(legName.implicitHeight, legValue.implicitHeight) + 4
@@ -62,7 +65,7 @@ Column {
                         wrapMode: Text.Wrap
                         role: "deck"; size: 13; weight: 600
                         context: list.ctx
-                        text: modelData.label
+                        text: leg.modelData.label
                     }
                     StyledText {
                         id: legValue
@@ -73,7 +76,7 @@ Column {
                         wrapMode: Text.Wrap
                         role: "deck"; size: 14; weight: 700
                         context: list.ctx
-                        text: modelData.value
+                        text: leg.modelData.value
                     }
                 }
             }

@@ -80,7 +80,7 @@ Rectangle {
                 objectName: "stockSnapshotTryAgain"
                 width: parent.width
                 minHeight: 48
-                font: OnbPalette.reportAction(OnbPalette.context, viewState.colors.accent).font
+                font: OnbPalette.reportAction(OnbPalette.context, color).font
                 color: viewState.colors.accent
                 onRetried: viewState.retry()
             }
@@ -118,13 +118,15 @@ Rectangle {
                         context: screen.ctx
                         text: viewState.bannerText
                     }
-                    QbFooterButton {
+                    VButton {
                         id: retryButton
+                        role: VButton.Footer
+                        font: OnbPalette.reportAction(OnbPalette.context, color).font
+                        color: viewState.colors.accent
                         objectName: "stock-snapshot-retry"
                         width: 96
-                        label: "Retry"
-                        accent: viewState.colors.accent
-                        onPressed: () => viewState.retry()
+                        text: "Retry"
+                        onTapped: viewState.retry()
                     }
                 }
             }
@@ -170,6 +172,7 @@ Rectangle {
                 Repeater {
                     model: viewState.entries.entries || []
                     delegate: Item {
+                        id: cellDelegate
                         required property var modelData
                         objectName: modelData.key
                         width: sheetBody.width
@@ -181,7 +184,7 @@ Rectangle {
                             wrapMode: Text.Wrap
                             role: "deck"; size: 14; weight: 700; tint: viewState.colors.accent
                             context: screen.ctx
-                            text: modelData.title
+                            text: cellDelegate.modelData.title
                         }
                         StyledText {
                             id: entrySub
@@ -190,11 +193,11 @@ Rectangle {
                             wrapMode: Text.Wrap
                             role: "caption"
                             context: screen.ctx
-                            text: modelData.subtitle
+                            text: cellDelegate.modelData.subtitle
                         }
                         VTapArea {
-                            enabled: modelData.voucherGuid !== ""
-                            Accessible.name: modelData.title
+                            enabled: cellDelegate.modelData.voucherGuid !== ""
+                            Accessible.name: cellDelegate.modelData.title
                             onTapped: viewState.openVoucher(modelData.voucherGuid)
                         }
                     }
@@ -244,6 +247,7 @@ Rectangle {
                 Repeater {
                     model: viewState.bills.rows || []
                     delegate: Item {
+                        id: cellDelegate2
                         required property var modelData
                         objectName: modelData.key
                         width: billsBody.width
@@ -253,10 +257,10 @@ Rectangle {
                             y: 6
                             width: parent.width - billAmount.width - 12
                             spacing: 2
-                            StyledText { width: parent.width; wrapMode: Text.Wrap; role: "deck"; size: 14; weight: 700; tint: viewState.colors.accent; context: screen.ctx; text: modelData.title }
-                            StyledText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; context: screen.ctx; text: modelData.subtitle }
+                            StyledText { width: parent.width; wrapMode: Text.Wrap; role: "deck"; size: 14; weight: 700; tint: viewState.colors.accent; context: screen.ctx; text: cellDelegate2.modelData.title }
+                            StyledText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; context: screen.ctx; text: cellDelegate2.modelData.subtitle }
                             Repeater {
-                                model: modelData.units
+                                model: cellDelegate2.modelData.units
                                 delegate: StyledText { required property var modelData; width: billColumn.width; wrapMode: Text.Wrap; role: "caption"; context: screen.ctx; text: modelData }
                             }
                         }
@@ -266,11 +270,11 @@ Rectangle {
                             anchors.right: parent.right
                             role: "deck"; size: 14; weight: 700
                             context: screen.ctx
-                            text: modelData.amount
+                            text: cellDelegate2.modelData.amount
                         }
                         VTapArea {
-                            enabled: modelData.voucherGuid !== ""
-                            Accessible.name: modelData.title
+                            enabled: cellDelegate2.modelData.voucherGuid !== ""
+                            Accessible.name: cellDelegate2.modelData.title
                             onTapped: viewState.openVoucher(modelData.voucherGuid)
                         }
                     }

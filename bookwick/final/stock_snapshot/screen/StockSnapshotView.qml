@@ -222,6 +222,7 @@ Flickable {
                 model: [{ key: "stock-closing-quantity", label: "Closing quantity", big: stockCard.card.quantity, small: stockCard.card.unit },
                         { key: "stock-closing-value", label: "Stock value", big: stockCard.card.value, small: stockCard.card.valueExact }]
                 delegate: Rectangle {
+                    id: cellDelegate
                     required property var modelData
                     width: stockCard.width - 2 * stockCard.padX
                     implicitHeight: tileColumn.implicitHeight + 20
@@ -232,15 +233,15 @@ Flickable {
                         x: 12; y: 10
                         width: parent.width - 24
                         spacing: 2
-                        StyledText { role: "caption"; context: view.ctx; text: modelData.label }
+                        StyledText { role: "caption"; context: view.ctx; text: cellDelegate.modelData.label }
                         StyledText {
-                            objectName: modelData.key
+                            objectName: cellDelegate.modelData.key
                             width: parent.width
                             role: "deck"; size: stockCard.heroSize; weight: 700
                             context: view.ctx
-                            text: modelData.big || "—"
+                            text: cellDelegate.modelData.big || "—"
                         }
-                        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; context: view.ctx; text: modelData.small || "" }
+                        StyledText { width: parent.width; wrapMode: Text.Wrap; role: "caption"; context: view.ctx; text: cellDelegate.modelData.small || "" }
                     }
                 }
             }

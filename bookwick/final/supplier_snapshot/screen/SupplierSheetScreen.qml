@@ -40,12 +40,15 @@ Rectangle {
         emptyShown: false
         loadedShown: !viewState.busy && !viewState.failed
         loadingContent: BusyIndicator { objectName: "supplierSheetBusy"; visible: viewState.busy; anchors.centerIn: parent }
-        failedContent: QbFooterButton {
+        failedContent: VButton {
+            role: VButton.Footer
+            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+            color: OnbPalette.accent
             objectName: "supplierLedgerRetry"
             anchors.centerIn: parent
             width: Math.min(screen.width - 32, 480)
-            label: viewState.failedText
-            onPressed: () => viewState.retry()
+            text: viewState.failedText
+            onTapped: viewState.retry()
         }
 
         ListView {
@@ -163,7 +166,7 @@ Rectangle {
                 }
                 Component {
                     id: buttonPart
-                    QbFooterButton { objectName: part.partKey; width: part.width; label: part.words; onPressed: () => viewState.openLedger() }
+                    VButton { role: VButton.Footer; font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font; color: OnbPalette.accent; objectName: part.partKey; width: part.width; text: part.words; onTapped: viewState.openLedger() }
                 }
             }
         }

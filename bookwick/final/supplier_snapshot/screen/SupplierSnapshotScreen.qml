@@ -109,13 +109,16 @@ Rectangle {
             compact: false
         }
     }
-    QbFooterButton {
+    VButton {
+        role: VButton.Footer
+        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+        color: OnbPalette.accent
         objectName: "supplierSnapshotRetry"
         visible: screen.bodyKind === SupplierSnapshotScreenState.Failed
         anchors.centerIn: parent
         width: Math.min(screen.width - 32, 480)
-        label: viewState.failedText
-        onPressed: () => viewState.retry()
+        text: viewState.failedText
+        onTapped: viewState.retry()
     }
     StyledText {
         objectName: "supplierSnapshotUnavailable"

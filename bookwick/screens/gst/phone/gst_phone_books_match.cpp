@@ -1,4 +1,5 @@
 #include "screens/gst/phone/gst_phone_books_match.h"
+#include "screens/gst/phone/gst_phone_books_match_inner.h"
 
 #include "core/async.h"
 #include "core/log.h"
@@ -27,22 +28,11 @@
 using gst_recon::GstBucket;
 using gst_recon::GstBvpRow;
 using gst_recon::gstIndianMoney;
+using namespace gst_phone_books_match_inner;
 
 namespace {
 
-const QString kBooksMatchLog = QStringLiteral("[GST] ");
-
 const QString kDecisionsNote = QStringLiteral("The decisions could not be read. Rows show as not decided until they can be.");
-
-QString failureOf(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& ex) {
-    return QString::fromUtf8(ex.what());
-  } catch (...) {
-  }
-  return QStringLiteral("unknown error");
-}
 
 QString shortWarning(const gst_recon::GstBooksFinding& note) {
   using S = gst_recon::GstBooksSignal;
@@ -202,73 +192,80 @@ void GstPhoneBooksMatchScreenState::launchLoad() { launchAndLog(load(), kBooksMa
 
 // ---- loading ----
 
-QCoro::Task<void> GstPhoneBooksMatchScreenState::load() {
+QCoro::Task<void> GstPhoneBooksMatchScreenState::load() { co_await ScreenState::reload(); }
+
+QCoro::Task<Json> GstPhoneBooksMatchScreenState::fetch() {
   QPointer<GstPhoneBooksMatchScreenState> self(this);
+  const quint64 mine = currentRequest();
   const QString year = fy_;
-  const quint64 mine = ++fetchToken_;
-  loading_ = true;
   lineMessage_.clear();
   selected_.clear();
-  Q_EMIT bodyChanged();
-  Q_EMIT headerChanged();
   Q_EMIT listChanged();
-  GstPhoneBvp reply;
+  YearRead read;
   std::exception_ptr failed;
   try {
     if (!in_.fetch) throw std::runtime_error("no reconciliation source");
-    reply = co_await in_.fetch(year);
+    auto fetching = in_.fetch(year);
+    read.reply = co_await std::move(fetching);
   } catch (...) {
     failed = std::current_exception();
   }
-  if (!self) co_return;
+  if (!self) co_return Json();
   if (failed) {
     // The failure's own text goes to the log; the user reads the friendly sentence for it.
     vlog::print(kBooksMatchLog + QStringLiteral("reconciliation fetch failed: ") + failureOf(failed));
-    reply = gstPhoneBvpUnreachable(UserMessages::friendly(failed));
+    read.reply = gstPhoneBvpUnreachable(UserMessages::friendly(failed));
   }
-  std::optional<GstReviewSnapshot> snapshot;
-  QString note;
-  if (reply.usable()) {
+  if (read.reply.usable()) {
     try {
-      if (!in_.papers) throw std::runtime_error("no working papers");
-      snapshot = co_await in_.papers->load(in_.companyGuid, year);
+      if (!self->in_.papers) throw std::runtime_error("no working papers");
+      auto papers = self->in_.papers->load(self->in_.companyGuid, year);
+      read.decisions = co_await std::move(papers);
     } catch (...) {
-      note = kDecisionsNote;
+      read.note = kDecisionsNote;
     }
-    if (!self) co_return;
+    if (!self) co_return Json();
   }
   // A late reply of the year on show (after "Check again") never replaces a newer one; other years drop.
-  if (!isShown() || fy_ != year || mine != fetchToken_) co_return;
+  if (!self->isCurrent(mine)) co_return Json();
   // The rows' totals come with a reply as it was read; a reply without them has them worked out on a worker.
-  // The rest of the first page's figures takes no walk over the rows, so it is made here, in one update.
-  if (!reply.tally && !reply.rows.empty()) {
-    const GstPhoneBvp* replyAt = &reply;
+  if (!read.reply.tally && !read.reply.rows.empty()) {
+    const GstPhoneBvp* replyAt = &read.reply;
     // A named future: GCC destroys a temporary inside a co_await twice.
     QFuture<GstPhoneBvpTally> work = QtConcurrent::run([replyAt] { return gstPhoneBvpTally(replyAt->rows); });
     co_await work;
-    if (!self) co_return;
-    if (!isShown() || fy_ != year || mine != fetchToken_) co_return;
-    reply.tally = std::make_shared<const GstPhoneBvpTally>(work.result());
+    if (!self || !self->isCurrent(mine)) co_return Json();
+    read.reply.tally = std::make_shared<const GstPhoneBvpTally>(work.result());
   }
-  Figures figures = workFigures(&reply, note);
+  self->read_ = std::move(read);
+  co_return Json();
+}
+
+// The rest of the first page's figures takes no walk over the rows, so it is made here, in one update.
+bool GstPhoneBooksMatchScreenState::acceptReply(const Json&) {
+  YearRead read = std::move(*std::exchange(read_, std::nullopt));
+  Figures figures = workFigures(&read.reply, read.note);
   // The reply it replaces is freed on a worker once the new page is made: a large year's rows take a frame to
   // free, and freeing them beside the page's own work slows it.
   std::shared_ptr<GstPhoneBvp> replaced = bvp_ ? std::make_shared<GstPhoneBvp>(std::move(*bvp_)) : nullptr;
-  bvp_ = std::move(reply);
-  decisions_ = std::move(snapshot);
-  decisionsNote_ = note;
-  loading_ = false;
+  bvp_ = std::move(read.reply);
+  decisions_ = std::move(read.decisions);
+  decisionsNote_ = read.note;
   loadedAt_ = in_.now();
   ++revision_;
   applyFigures(std::move(figures));
   Q_EMIT revisionChanged();
+  if (replaced) QThreadPool::globalInstance()->start([replaced = std::move(replaced)]() mutable { replaced.reset(); });
+  return true;
+}
+
+void GstPhoneBooksMatchScreenState::statusSettled() {
   Q_EMIT bodyChanged();
   Q_EMIT headerChanged();
-  if (replaced) QThreadPool::globalInstance()->start([replaced = std::move(replaced)]() mutable { replaced.reset(); });
 }
 
 GstPhoneBooksMatchScreenState::Body GstPhoneBooksMatchScreenState::body() const {
-  if (loading_) return Body::Loading;
+  if (status() == Status::Idle || status() == Status::Loading) return Body::Loading;
   if (!bvp_ || (!bvp_->usable() && !bvp_->notDownloaded())) return Body::Refused;
   if (bvp_->notDownloaded()) return Body::NotDownloaded;
   if (!blockedSentence().isEmpty()) return Body::Blocked;
@@ -748,632 +745,4 @@ GstReviewStatus GstPhoneBooksMatchScreenState::statusAt(int row) const {
 void GstPhoneBooksMatchScreenState::summaryAction(const QString& action) {
   if (action.startsWith(QLatin1String("group:"))) openGroup(action.mid(6));
   else if (action == QLatin1String("questions")) openQuestions();
-}
-
-// ---- the group list ----
-
-GstReviewStatus GstPhoneBooksMatchScreenState::statusOf(const GstBvpRow& row) const {
-  return decisions_ ? decisions_->statusOf(gstRowDecisionKey(row)) : GstReviewStatus::pending;
-}
-
-std::optional<GstReviewRecord> GstPhoneBooksMatchScreenState::recordOf(const GstBvpRow& row) const {
-  return decisions_ ? decisions_->recordOf(gstRowDecisionKey(row)) : std::nullopt;
-}
-
-std::optional<QString> GstPhoneBooksMatchScreenState::provisionalMonthOf(const GstBvpRow& row) const {
-  const QStringList unsynced = bvp_ && bvp_->view ? bvp_->view->unsyncedMonths : QStringList();
-  return gstPhoneProvisionalMonthOf(row, unsynced);
-}
-
-void GstPhoneBooksMatchScreenState::setQuery(const QString& text) {
-  const QString q = text.trimmed();
-  if (q == query_) return;
-  query_ = q;
-  rebuildList();
-  Q_EMIT listChanged();
-}
-
-void GstPhoneBooksMatchScreenState::toggleSearch() {
-  searchOpen_ = !searchOpen_;
-  if (!searchOpen_) query_.clear();
-  rebuildList();
-  Q_EMIT listChanged();
-}
-
-QString GstPhoneBooksMatchScreenState::monthLabel() const {
-  return month_.isEmpty() ? QStringLiteral("All months") : gst_recon::gstMonthLabel(month_);
-}
-
-void GstPhoneBooksMatchScreenState::setMonth(const QString& yyyymm) {
-  month_ = yyyymm;
-  rebuildList();
-  Q_EMIT listChanged();
-}
-
-void GstPhoneBooksMatchScreenState::pickMonth() {
-  BvpPhoneChoices choices{{QString(), QStringLiteral("All months")}};
-  for (const QString& m : monthKeys()) choices.emplace_back(m, gst_recon::gstMonthLabel(m));
-  QPointer<GstPhoneBooksMatchScreenState> self(this);
-  launchAndLog([](QPointer<GstPhoneBooksMatchScreenState> self, BvpPhoneChoices choices) -> QCoro::Task<void> {
-    const auto chosen = co_await showBvpPhoneChoice(self->dialogs(), self->month_, choices, QStringLiteral("Month"));
-    if (chosen && self && self->isShown()) self->setMonth(*chosen);
-  }(self, std::move(choices)), kBooksMatchLog);
-}
-
-QString GstPhoneBooksMatchScreenState::viewLabel() const {
-  return statusFilter_ ? bvpPhoneStateWords(*statusFilter_) : QStringLiteral("All rows");
-}
-
-void GstPhoneBooksMatchScreenState::setStatusFilter(std::optional<GstReviewStatus> status) {
-  statusFilter_ = status;
-  rebuildList();
-  Q_EMIT listChanged();
-}
-
-void GstPhoneBooksMatchScreenState::pickView() {
-  BvpPhoneChoices choices{{QStringLiteral("all"), QStringLiteral("All rows")}};
-  for (GstReviewStatus s : {GstReviewStatus::pending, GstReviewStatus::accepted, GstReviewStatus::rejected,
-                            GstReviewStatus::chasing})
-    choices.emplace_back(gstReviewStatusName(s), bvpPhoneStateWords(s));
-  const QString current = statusFilter_ ? gstReviewStatusName(*statusFilter_) : QStringLiteral("all");
-  QPointer<GstPhoneBooksMatchScreenState> self(this);
-  launchAndLog([](QPointer<GstPhoneBooksMatchScreenState> self, BvpPhoneChoices choices, QString current) -> QCoro::Task<void> {
-    const auto chosen = co_await showBvpPhoneChoice(self->dialogs(), current, choices, QStringLiteral("Show"));
-    if (chosen && self && self->isShown()) self->setStatusFilter(gstReviewStatusFromText(*chosen));
-  }(self, std::move(choices), current), kBooksMatchLog);
-}
-
-void GstPhoneBooksMatchScreenState::clearFilters() {
-  query_.clear();
-  month_.clear();
-  statusFilter_.reset();
-  rebuildList();
-  Q_EMIT listChanged();
-}
-
-void GstPhoneBooksMatchScreenState::toggleRun(int run) {
-  if (collapsed_.contains(run)) {
-    collapsed_.remove(run);
-  } else {
-    collapsed_.insert(run);
-    if (bvp_) {
-      std::vector<int> keep;
-      for (int i : selected_)
-        if (gstListRun(bvp_->rows[size_t(i)]) != run) keep.push_back(i);
-      selected_ = std::move(keep);
-      Q_EMIT headerChanged();
-    }
-  }
-  rebuildList();
-  Q_EMIT listChanged();
-}
-
-bool GstPhoneBooksMatchScreenState::shown(const GstBvpRow& row) const {
-  const size_t at = size_t(&row - bvp_->rows.data());
-  if (statusFilter_ && statusAt(int(at)) != *statusFilter_) return false;
-  if (!month_.isEmpty() && gst_recon::gstYyyymm(row.date).value_or(QString()) != month_) return false;
-  if (!query_.isEmpty()) {
-    const QString q = query_.toLower();
-    if (haystacks_.size() != bvp_->rows.size()) haystacks_.assign(bvp_->rows.size(), QString());
-    {
-      QString& hay = haystacks_[at];
-      // The six texts a search reads, each on its own line so a query never spans two.
-      if (hay.isEmpty())
-        hay = QStringList{row.supplier, row.gstin, row.invoiceNo, row.portalInvoiceNo, row.voucherNumber, row.narration}
-                  .join(QLatin1Char('\n'))
-                  .toLower() + QLatin1Char('\n');
-      if (q.contains(QLatin1Char('\n')) || !hay.contains(q)) return false;
-    }
-  }
-  return true;
-}
-
-void GstPhoneBooksMatchScreenState::rebuildList() {
-  // As many entries as were made before stay made, so a selection or a fold far down keeps its place.
-  const size_t madeBefore = size_t(itemModel_.rowCount());
-  stretches_.clear();
-  filtered_.clear();
-  passing_ = nullptr;
-  length_ = 0;
-  visible_.reset();
-  std::fill(std::begin(perRun_), std::end(perRun_), 0);
-  emptyShown_ = false;
-  emptyAction_.clear();
-  empty_ = {};
-  if (!bvp_ || !groupOpen_) {
-    itemModel_.setRows({});
-    return;
-  }
-  const auto& rows = bvp_->rows;
-  const Order& order = sortedOf(bucket_);
-  const bool filtered = !query_.isEmpty() || !month_.isEmpty() || statusFilter_.has_value();
-  // Without a filter the group's order is the list, its runs found once per reply and revision; a filter
-  // walks the group once.
-  std::vector<std::pair<int, size_t>> filteredRuns;
-  if (filtered) {
-    for (int i : order.rows)
-      if (shown(rows[size_t(i)])) {
-        const int run = std::clamp(gstListRun(rows[size_t(i)]), 0, 2);
-        filtered_.push_back(i);
-        ++perRun_[run];
-        if (filteredRuns.empty() || filteredRuns.back().first != run) filteredRuns.push_back({run, 0});
-        filteredRuns.back().second = filtered_.size();
-      }
-    passing_ = &filtered_;
-  } else {
-    std::copy(std::begin(order.perRun), std::end(order.perRun), std::begin(perRun_));
-    passing_ = &order.rows;
-  }
-  // A divider before a row whose run differs from the row before it (the first row: only when its run is
-  // not 0); a folded run keeps its divider alone.
-  size_t begin = 0;
-  for (const auto& [run, end] : filtered ? filteredRuns : order.runs) {
-    Stretch st;
-    st.run = run;
-    st.divider = begin > 0 || run != 0;
-    st.begin = begin;
-    st.end = collapsed_.contains(run) ? begin : end;
-    length_ += (st.divider ? 1 : 0) + (st.end - st.begin);
-    stretches_.push_back(st);
-    begin = end;
-  }
-  if (passing_->empty()) {
-    emptyShown_ = true;
-    const size_t held = order.rows.size();
-    if (filtered) {
-      empty_.title = QStringLiteral("No row here matches the filter");
-      empty_.body = QStringLiteral("This tab holds %1 %2.").arg(held).arg(held == 1 ? "row" : "rows");
-      emptyAction_ = QStringLiteral("Clear the filter");
-    } else {
-      const auto e = gstEmptyBucket(rows, bucket_, fy_);
-      empty_ = {e.alarming, e.body, e.title};
-    }
-  }
-  selectedSet_ = QSet<int>(selected_.begin(), selected_.end());
-  std::vector<GstPhoneListItem> items = itemsOf(0, std::min(length_, std::max(madeBefore, size_t(kFirstEntries))));
-  // A filter that adds or drops rows replaces the list in one step: the diff would move rows one by one.
-  const auto& held = itemModel_.rows();
-  bool sameRows = held.size() == items.size();
-  for (size_t i = 0; sameRows && i < items.size(); ++i) sameRows = held[i].key == items[i].key;
-  if (!sameRows) itemModel_.takeRows();
-  itemModel_.setRows(std::move(items));
-}
-
-GstPhoneListItem GstPhoneBooksMatchScreenState::dividerOf(int run) const {
-  GstPhoneListItem d;
-  d.key = QStringLiteral("run-%1").arg(run);
-  d.divider = true;
-  d.run = run;
-  d.folded = collapsed_.contains(run);
-  const int n = perRun_[run];
-  d.dividerText = (run == 1 ? QString::fromUtf8("Not findings — listed with the reason on each row")
-                            : QString::fromUtf8("Settled by a rule — kept with the sentence that settled it")) +
-                  QStringLiteral(" · ") + QString::number(n) + (n == 1 ? QStringLiteral(" row") : QStringLiteral(" rows"));
-  return d;
-}
-
-std::vector<GstPhoneListItem> GstPhoneBooksMatchScreenState::itemsOf(size_t from, size_t to) {
-  std::vector<GstPhoneListItem> items;
-  if (to <= from || !passing_) return items;
-  items.reserve(to - from);
-  size_t at = 0;  // index of the stretch's first entry
-  for (const Stretch& st : stretches_) {
-    const size_t span = (st.divider ? 1 : 0) + (st.end - st.begin);
-    if (at + span <= from) {
-      at += span;
-      continue;
-    }
-    for (size_t k = 0; k < span && at + k < to; ++k) {
-      if (at + k < from) continue;
-      if (st.divider && k == 0) {
-        items.push_back(dividerOf(st.run));
-        continue;
-      }
-      const int row = (*passing_)[st.begin + k - (st.divider ? 1 : 0)];
-      items.push_back(cardOf(row));
-      items.back().selected = selectedSet_.contains(row);
-    }
-    at += span;
-    if (at >= to) break;
-  }
-  return items;
-}
-
-bool GstPhoneBooksMatchScreenState::showMore() {
-  const size_t made = size_t(itemModel_.rowCount());
-  if (made >= length_) return false;
-  itemModel_.appendRows(itemsOf(made, std::min(length_, made + size_t(kPageEntries))));
-  return true;
-}
-
-bool GstPhoneBooksMatchScreenState::PagedItems::canFetchMore(const QModelIndex& parent) const {
-  return !parent.isValid() && state && size_t(rowCount()) < state->length_;
-}
-
-void GstPhoneBooksMatchScreenState::PagedItems::fetchMore(const QModelIndex& parent) {
-  if (!parent.isValid() && state) state->showMore();
-}
-
-const std::vector<int>& GstPhoneBooksMatchScreenState::visible() const {
-  if (!visible_) {
-    std::vector<int> out;
-    if (passing_)
-      for (const Stretch& st : stretches_) out.insert(out.end(), passing_->begin() + std::ptrdiff_t(st.begin), passing_->begin() + std::ptrdiff_t(st.end));
-    visible_ = std::move(out);
-  }
-  return *visible_;
-}
-
-const GstPhoneBooksMatchScreenState::Order& GstPhoneBooksMatchScreenState::sortedOf(GstBucket bucket) {
-  auto it = sorted_.find(int(bucket));
-  if (it != sorted_.end()) return it->second;
-  Order out;
-  const auto& rows = bvp_->rows;
-  for (const GstBvpRow* r : gstSortedForList(rows, bucket)) {
-    const int run = std::clamp(gstListRun(*r), 0, 2);
-    out.rows.push_back(int(r - rows.data()));
-    ++out.perRun[run];
-    if (out.runs.empty() || out.runs.back().first != run) out.runs.push_back({run, 0});
-    out.runs.back().second = out.rows.size();
-  }
-  return sorted_.emplace(int(bucket), std::move(out)).first->second;
-}
-
-const GstPhoneListItem& GstPhoneBooksMatchScreenState::cardOf(int index) {
-  if (const auto made = cards_.find(index); made != cards_.end()) return made->second;
-  const GstBvpRow* r = &bvp_->rows[size_t(index)];
-  GstPhoneListItem it;
-  it.key = QStringLiteral("row-%1").arg(index);
-  it.row = index;
-  it.supplier = r->supplier.trimmed().isEmpty() ? r->gstin : r->supplier;
-  QStringList sub;
-  if (!r->gstin.isEmpty()) sub << r->gstin;
-  if (!r->invoiceNo.isEmpty()) sub << r->invoiceNo;
-  else if (!r->portalInvoiceNo.isEmpty()) sub << r->portalInvoiceNo;
-  const QString date = gstPrettyDate(r->date.isEmpty() ? r->portalDate : r->date);
-  if (!date.isEmpty()) sub << date;
-  it.subline = sub.join(QString::fromUtf8("  ·  "));
-  const auto prov = provisionalMonthOf(*r);
-  if (prov)
-    it.pills.push_back(QVariantMap{{QStringLiteral("label"), *prov + QStringLiteral(" not synced")},
-                                   {QStringLiteral("tone"), int(BvpTone::neutral)},
-                                   {QStringLiteral("purple"), true}});
-  const auto chips = gstRowChips(*r);
-  if (!chips.empty()) {
-    it.pills.push_back(QVariantMap{{QStringLiteral("label"), chips.front().label},
-                                   {QStringLiteral("tone"), int(bvpPhoneChipTone(chips.front().rank))},
-                                   {QStringLiteral("purple"), false}});
-    if (chips.size() > 1)
-      it.pills.push_back(QVariantMap{{QStringLiteral("label"), QStringLiteral("+%1").arg(chips.size() - 1)},
-                                     {QStringLiteral("tone"), int(BvpTone::neutral)},
-                                     {QStringLiteral("purple"), false}});
-  }
-  it.narration = r->narration.trimmed();
-  it.settled = gstSettledBecause(*r);
-  const QString tilde = prov ? QStringLiteral("~") : QString();
-  it.books = r->bucket() == GstBucket::missingInBooks ? QString::fromUtf8("—")
-                                                      : tilde + QString::fromUtf8("₹ ") + gstIndianMoney(r->booksValue);
-  it.portal = r->bucket() == GstBucket::missingInPortal ? QString::fromUtf8("—")
-                                                        : tilde + QString::fromUtf8("₹ ") + gstIndianMoney(r->portalValue);
-  const GstReviewStatus st = statusAt(index);
-  it.stateWords = st == GstReviewStatus::pending ? QString() : bvpPhoneStateWords(st);
-  it.stateTone = int(bvpPhoneStatusTone(st));
-  return cards_.emplace(index, std::move(it)).first->second;
-}
-
-void GstPhoneBooksMatchScreenState::emptyTapped() {
-  if (!emptyAction_.isEmpty()) clearFilters();
-}
-
-void GstPhoneBooksMatchScreenState::setSelected(std::vector<int> rows) {
-  selected_ = std::move(rows);
-  rebuildList();
-  Q_EMIT headerChanged();
-  Q_EMIT listChanged();
-}
-
-void GstPhoneBooksMatchScreenState::tapRow(int row) {
-  if (selected_.empty()) {
-    openRow(row);
-    return;
-  }
-  std::vector<int> next = selected_;
-  const auto it = std::find(next.begin(), next.end(), row);
-  if (it != next.end()) next.erase(it);
-  else next.push_back(row);
-  setSelected(std::move(next));
-}
-
-void GstPhoneBooksMatchScreenState::longPressRow(int row) {
-  if (std::find(selected_.begin(), selected_.end(), row) != selected_.end()) return;
-  std::vector<int> next = selected_;
-  next.push_back(row);
-  setSelected(std::move(next));
-}
-
-void GstPhoneBooksMatchScreenState::selectAllShown() { setSelected(visible()); }
-
-void GstPhoneBooksMatchScreenState::openRow(int row) {
-  const std::vector<int>& shownRows = visible();
-  const auto at = std::find(shownRows.begin(), shownRows.end(), row);
-  QVariantList rows;
-  for (int i : shownRows) rows.push_back(i);
-  launchAndLog([](QPointer<GstPhoneBooksMatchScreenState> self, QVariantList rows, int start) -> QCoro::Task<void> {
-    QVariantMap props;
-    props.insert(QStringLiteral("review"), QVariant::fromValue<QObject*>(self.data()));
-    props.insert(QStringLiteral("rows"), rows);
-    props.insert(QStringLiteral("initial"), start);
-    co_await self->openPage(ScreenIds::gstPhoneBooksMatchRow, std::move(props));
-    if (self && self->isShown()) {
-      self->rebuildList();
-      Q_EMIT self->listChanged();
-    }
-  }(QPointer<GstPhoneBooksMatchScreenState>(this), rows, at == shownRows.end() ? 0 : int(at - shownRows.begin())), kBooksMatchLog);
-}
-
-// ---- decisions ----
-
-GstReviewDecision GstPhoneBooksMatchScreenState::decisionOf(const GstPhoneFilingEntry& e) const {
-  GstReviewDecision d;
-  d.key = gstRowDecisionKey(e.row);
-  d.status = e.status;
-  d.reason = e.reason;
-  d.bucket = bvpPhoneGroupName(gstListedBucket(e.row));
-  d.docDate = e.row.date.isEmpty() ? e.row.portalDate : e.row.date;
-  d.supplier = e.row.supplier.isEmpty() ? e.row.portalSupplier : e.row.supplier;
-  d.booksValue = e.row.booksValue;
-  d.portalValue = e.row.portalValue;
-  return d;
-}
-
-void GstPhoneBooksMatchScreenState::setBusy(bool busy) {
-  if (busy_ == busy) return;
-  busy_ = busy;
-  Q_EMIT busyChanged();
-}
-
-QCoro::Task<void> GstPhoneBooksMatchScreenState::waitIdle() {
-  QPointer<GstPhoneBooksMatchScreenState> self(this);
-  while (self && self->busy_) co_await qCoro(self.data(), &GstPhoneBooksMatchScreenState::busyChanged);
-}
-
-QCoro::Task<QString> GstPhoneBooksMatchScreenState::file(std::vector<GstPhoneFilingEntry> entries) {
-  if (busy_ || entries.empty()) co_return QString();
-  if (!in_.canReview) {
-    lineMessage_ = kReadOnly;
-    Q_EMIT listChanged();
-    co_return kReadOnly;
-  }
-  QPointer<GstPhoneBooksMatchScreenState> self(this);
-  const QString year = fy_;
-  std::vector<GstPhoneFilingEntry> keyed;
-  QStringList failures;
-  for (auto& e : entries) {
-    const auto key = gstRowDecisionKey(e.row);
-    if (key.key) keyed.push_back(e);
-    else failures << key.reason;
-  }
-  UndoRecord undo{{}, year};
-  for (const auto& e : keyed) {
-    const auto record = recordOf(e.row);
-    undo.before.push_back({record ? record->reason : QString(), e.row, statusOf(e.row)});
-  }
-  const bool clearing = std::all_of(entries.begin(), entries.end(),
-                                    [](const GstPhoneFilingEntry& e) { return e.status == GstReviewStatus::pending; });
-  setBusy(true);
-  int filed = 0;
-  std::optional<GstReviewSnapshot> snapshot;
-  QString broke;
-  // Read before the first await: the page may be gone, its state with it, when one returns.
-  GstWorkingPapers* const papers = in_.papers;
-  const QString company = in_.companyGuid;
-  try {
-    if (!keyed.empty()) {
-      std::vector<GstReviewDecision> decisions;
-      for (const auto& e : keyed) decisions.push_back(decisionOf(e));
-      const auto results = co_await papers->saveMany(company, std::move(decisions), year);
-      for (const auto& r : results) {
-        if (r.filed()) ++filed;
-        else failures << r.reason;
-      }
-    }
-    snapshot = co_await papers->load(company, year);
-  } catch (...) {
-    broke = QString::fromUtf8("The decision could not be confirmed — reopen the year to see what is on file. The error was: ") +
-            failureOf(std::current_exception());
-  }
-  if (!self) co_return broke;
-  if (!broke.isEmpty()) {
-    setBusy(false);
-    lineMessage_ = broke;
-    Q_EMIT listChanged();
-    co_return broke;
-  }
-  QString outcome;
-  if (!failures.isEmpty())
-    outcome = entries.size() == 1 ? failures.first()
-                                  : QStringLiteral("%1 of %2 could not be filed. ").arg(failures.size()).arg(entries.size()) +
-                                        failures.first();
-  if (!isShown()) co_return outcome;
-  if (fy_ == year) {
-    decisions_ = std::move(snapshot);
-    ++revision_;
-    selected_.clear();
-  }
-  lineMessage_ = outcome;
-  rebuildFigures();
-  setBusy(false);
-  Q_EMIT revisionChanged();
-  Q_EMIT headerChanged();
-  Q_EMIT listChanged();
-  if (filed > 0) {
-    undo_ = std::move(undo);
-    const quint64 mine = ++undoToken_;
-    QString text = clearing ? QStringLiteral("Remark cleared") : QStringLiteral("Remark saved");
-    if (filed > 1) text += QStringLiteral(" on %1 bills").arg(filed);
-    notice(text, QStringLiteral("Undo"), kUndoMs);
-    QTimer::singleShot(kUndoMs, this, [this, mine] {
-      if (mine == undoToken_) undo_.reset();
-    });
-  }
-  co_return outcome;
-}
-
-void GstPhoneBooksMatchScreenState::pressUndo() {
-  if (!undo_) return;
-  UndoRecord record = std::move(*undo_);
-  undo_.reset();
-  ++undoToken_;
-  MessageHelper::instance().hideCurrent();
-  launchAndLog(undo(std::move(record)), kBooksMatchLog);
-}
-
-QCoro::Task<void> GstPhoneBooksMatchScreenState::undo(UndoRecord record) {
-  QPointer<GstPhoneBooksMatchScreenState> self(this);
-  // One write at a time per screen: an undo waits for a filing under way, and holds the buttons meanwhile.
-  co_await waitIdle();
-  if (!self) co_return;
-  setBusy(true);
-  QString message;
-  std::optional<GstReviewSnapshot> snapshot;
-  bool broke = false;
-  // Read before the first await: the page may be gone, its state with it, when one returns.
-  GstWorkingPapers* const papers = in_.papers;
-  const QString company = in_.companyGuid;
-  try {
-    std::vector<GstReviewDecision> decisions;
-    for (const auto& e : record.before) {
-      if (!gstRowDecisionKey(e.row).key) continue;
-      GstPhoneFilingEntry back{e.reason.trimmed().isEmpty() ? QStringLiteral("undone") : e.reason, e.row, e.status};
-      decisions.push_back(decisionOf(back));
-    }
-    if (!decisions.empty()) {
-      const int sent = int(decisions.size());
-      const auto results = co_await papers->saveMany(company, std::move(decisions), record.fy);
-      QStringList failures;
-      for (const auto& r : results)
-        if (!r.filed()) failures << r.reason;
-      if (!failures.isEmpty())
-        message = QStringLiteral("%1 of %2 could not be put back. ").arg(failures.size()).arg(sent) + failures.first();
-    }
-    snapshot = co_await papers->load(company, record.fy);
-  } catch (...) {
-    broke = true;
-    message = QStringLiteral("The undo did not go through: ") + failureOf(std::current_exception());
-  }
-  if (!self) co_return;
-  setBusy(false);
-  if (!isShown()) co_return;
-  if (!broke && fy_ == record.fy) {
-    decisions_ = std::move(snapshot);
-    ++revision_;
-    rebuildFigures();
-    Q_EMIT revisionChanged();
-  }
-  lineMessage_ = message;
-  Q_EMIT headerChanged();
-  Q_EMIT listChanged();
-}
-
-QCoro::Task<QString> GstPhoneBooksMatchScreenState::decide(std::vector<int> rows, std::optional<GstRemark> remark) {
-  std::vector<GstPhoneFilingEntry> entries;
-  if (!bvp_) co_return QString();
-  for (int i : rows) {
-    if (i < 0 || size_t(i) >= bvp_->rows.size()) continue;
-    entries.push_back({remark ? remark->title : QString(), bvp_->rows[size_t(i)],
-                       remark ? bvpPhoneStatusOfKind(remark->kind) : GstReviewStatus::pending});
-  }
-  co_return co_await file(std::move(entries));
-}
-
-QString GstPhoneBooksMatchScreenState::bulkText() const {
-  return QString::number(selected_.size()) + (selected_.size() == 1 ? QStringLiteral(" bill") : QStringLiteral(" bills")) +
-         QString::fromUtf8(" selected — one remark for each");
-}
-
-int GstPhoneBooksMatchScreenState::bulkSuggestions() const {
-  if (!bvp_) return 0;
-  int n = 0;
-  for (int i : selected_) {
-    const auto& r = bvp_->rows[size_t(i)];
-    if (statusOf(r) == GstReviewStatus::pending && gstSuggestedRemark(r)) ++n;
-  }
-  return n;
-}
-
-bool GstPhoneBooksMatchScreenState::bulkCanClear() const {
-  if (!bvp_) return false;
-  for (int i : selected_)
-    if (statusOf(bvp_->rows[size_t(i)]) != GstReviewStatus::pending) return true;
-  return false;
-}
-
-void GstPhoneBooksMatchScreenState::bulkRemark() {
-  if (busy_ || selected_.empty()) return;
-  QPointer<GstPhoneBooksMatchScreenState> self(this);
-  launchAndLog([](QPointer<GstPhoneBooksMatchScreenState> self) -> QCoro::Task<void> {
-    const auto& list = bvpPhoneRemarks(self->bucket_);
-    BvpPhoneChoices choices;
-    for (size_t i = 0; i < list.reasons.size(); ++i) choices.emplace_back(QString::number(i), list.reasons[i].title);
-    const auto chosen = co_await showBvpPhoneChoice(self->dialogs(), QString(), choices, list.question);
-    if (!chosen || !self || !self->isShown()) co_return;
-    const GstRemark remark = bvpPhoneRemarks(self->bucket_).reasons.at(size_t(chosen->toInt()));
-    co_await self->decide(self->selected_, remark);
-  }(self), kBooksMatchLog);
-}
-
-void GstPhoneBooksMatchScreenState::bulkSuggested() {
-  if (busy_ || !bvp_) return;
-  std::vector<GstPhoneFilingEntry> entries;
-  for (int i : selected_) {
-    const auto& r = bvp_->rows[size_t(i)];
-    if (statusOf(r) != GstReviewStatus::pending) continue;
-    if (const auto s = gstSuggestedRemark(r)) entries.push_back({s->title, r, bvpPhoneStatusOfKind(s->kind)});
-  }
-  launchAndLog([](QPointer<GstPhoneBooksMatchScreenState> self, std::vector<GstPhoneFilingEntry> e) -> QCoro::Task<void> {
-    if (self) co_await self->file(std::move(e));
-  }(QPointer<GstPhoneBooksMatchScreenState>(this), std::move(entries)), kBooksMatchLog);
-}
-
-void GstPhoneBooksMatchScreenState::bulkClear() {
-  if (busy_) return;
-  launchAndLog([](QPointer<GstPhoneBooksMatchScreenState> self) -> QCoro::Task<void> {
-    if (self) co_await self->decide(self->selected_, std::nullopt);
-  }(QPointer<GstPhoneBooksMatchScreenState>(this)), kBooksMatchLog);
-}
-
-QCoro::Task<QString> GstPhoneBooksMatchScreenState::answerCase(int index, GstReviewStatus status) {
-  if (!bvp_ || index < 0 || size_t(index) >= bvp_->decisionCases.size()) co_return QString();
-  if (!in_.canReview) co_return kReadOnly;
-  const GstDecisionCase c = bvp_->decisionCases[size_t(index)];
-  const auto key = c.reviewKey();
-  if (!key.key)
-    co_return QStringLiteral("This question has nothing stable to file an answer against, so it cannot be answered: ") +
-        key.reason;
-  QPointer<GstPhoneBooksMatchScreenState> self(this);
-  const QString year = fy_;
-  // Read before the first await: the page may be gone, its state with it, when one returns.
-  GstWorkingPapers* const papers = in_.papers;
-  const QString company = in_.companyGuid;
-  try {
-    const auto result = co_await papers->save(gstCaseKindText(c.kind), company, c.portal.date, year, key,
-                                              c.candidates.empty() ? 0 : c.candidates.front().value,
-                                              c.portal.filedValue, status, c.portal.supplier, QString());
-    auto snapshot = co_await papers->load(company, year);
-    if (self && self->isShown() && self->fy_ == year) {
-      self->decisions_ = std::move(snapshot);
-      ++self->revision_;
-      self->rebuildFigures();
-      Q_EMIT self->revisionChanged();
-    }
-    co_return result.filed() ? QString() : result.reason;
-  } catch (...) {
-  }
-  co_return QStringLiteral("Your answer could not be saved. Please try again.");
-}
-
-QCoro::Task<std::vector<Json>> GstPhoneBooksMatchScreenState::historyOf(const GstBvpRow& row) {
-  if (!in_.papers) co_return {};
-  const auto key = gstRowDecisionKey(row);
-  co_return co_await in_.papers->history(in_.companyGuid, fy_, key);
 }

@@ -344,7 +344,20 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   // A notice for the snack bar (tests read it); `action` "Undo" when the undo is offered.
   void noticed(QString text, QString action);
 
+ protected:
+  // The year's reconciliation and its decisions, read and totalled (a failed read is a refusal to show, not
+  // a failed page); the first page's figures are made once the reply is the current one.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  void statusSettled() override;
+
  private:
+  // What the current read brought, for its check.
+  struct YearRead {
+    GstPhoneBvp reply;
+    std::optional<GstReviewSnapshot> decisions;
+    QString note;
+  };
   void launchLoad();
   void rebuildFigures();
   // Everything the first page shows of a reply and its decisions, worked out away from the screen.
@@ -367,7 +380,7 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   bool injected_ = false;
   QPointer<QObject> downloadHost_, page_;
   QString fy_;
-  bool loading_ = true;
+  std::optional<YearRead> read_;
   std::optional<GstPhoneBvp> bvp_;
   std::optional<GstReviewSnapshot> decisions_;
   int revision_ = 0;
@@ -386,7 +399,6 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   bool exporting_ = false;
   std::optional<UndoRecord> undo_;
   quint64 undoToken_ = 0;
-  quint64 fetchToken_ = 0;
 
   // Worked out once per reply and revision.
   std::vector<BvpPhoneTileData> tiles_;

@@ -18,73 +18,78 @@ Rectangle {
 
     PageDialogHost { page: screen; screenState: viewState }
 
-    PageBar {
-        id: bar
-        visible: !viewState.ready
-        width: parent.width
-        title: "New voucher"
-    }
-
-    BusyIndicator {
-        objectName: "wizardLoading"
-        anchors.centerIn: parent
-        running: viewState.loading
-        visible: viewState.loading
-    }
-
-    Column {
-        objectName: "wizardError"
-        visible: !viewState.loading && viewState.errorText !== ""
-        anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 460)
-        spacing: 12
-        VText {
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            text: "\u26A0"
-            color: AppColors.dangerFg
-            font.pixelSize: 40 * screen.s
-        }
-        VText {
-            objectName: "wizardErrorText"
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: viewState.errorText
-            font.pixelSize: 15 * screen.s
-        }
-        Button {
-            objectName: "wizardRetry"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "Retry"
-            flat: true
-            onClicked: viewState.retry()
-        }
-    }
-
-    // Below 1100 wide the frame keeps 1100 and the page scrolls sideways.
-    Flickable {
-        id: scroller
-        objectName: "wizardScroller"
-        visible: viewState.ready
+    ReportPage {
+        id: reportFrame
         anchors.fill: parent
-        contentWidth: frame.width
-        contentHeight: height
-        flickableDirection: Flickable.HorizontalFlick
-        boundsBehavior: Flickable.StopAtBounds
-        clip: true
-        // Shown only when there is something to scroll to.
-        ScrollBar.horizontal: ScrollBar {
-            visible: scroller.contentWidth > scroller.width
-            policy: ScrollBar.AlwaysOn
+        reportState: viewState
+        barShown: !viewState.ready
+        statesOverBar: true
+        defaultFailed: false
+        loadingShown: viewState.loading
+        failedShown: !viewState.loading && viewState.errorText !== ""
+        emptyShown: false
+        loadedShown: viewState.ready
+        title: "New voucher"
+        loadingContent: BusyIndicator {
+            objectName: "wizardLoading"
+            anchors.centerIn: parent
+            running: viewState.loading
+            visible: viewState.loading
+        }
+        failedContent: Column {
+            objectName: "wizardError"
+            visible: !viewState.loading && viewState.errorText !== ""
+            anchors.centerIn: parent
+            width: Math.min(parent.width - 48, 460)
+            spacing: 12
+            VText {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: "\u26A0"
+                color: AppColors.dangerFg
+                font.pixelSize: 40 * screen.s
+            }
+            VText {
+                objectName: "wizardErrorText"
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: viewState.errorText
+                font.pixelSize: 15 * screen.s
+            }
+            Button {
+                objectName: "wizardRetry"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "Retry"
+                flat: true
+                onClicked: viewState.retry()
+            }
         }
 
-        WizardFrame {
-            id: frame
-            objectName: "wizardFrame"
-            width: Math.max(1100, scroller.width)
-            height: scroller.height
-            wizard: viewState
+        // Below 1100 wide the frame keeps 1100 and the page scrolls sideways.
+        Flickable {
+            id: scroller
+            objectName: "wizardScroller"
+            visible: viewState.ready
+            anchors.fill: parent
+            contentWidth: frame.width
+            contentHeight: height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            // Shown only when there is something to scroll to.
+            ScrollBar.horizontal: ScrollBar {
+                visible: scroller.contentWidth > scroller.width
+                policy: ScrollBar.AlwaysOn
+            }
+
+            WizardFrame {
+                id: frame
+                objectName: "wizardFrame"
+                width: Math.max(1100, scroller.width)
+                height: scroller.height
+                wizard: viewState
+            }
         }
     }
 

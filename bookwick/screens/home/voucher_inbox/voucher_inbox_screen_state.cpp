@@ -162,56 +162,74 @@ QCoro::Task<void> MobileVoucherInboxScreenState::init() {
 
 QCoro::Task<void> MobileVoucherInboxScreenState::reloadList() {
   QPointer<MobileVoucherInboxScreenState> self(this);
-  const quint64 token = ++listToken_;
+  co_await ScreenState::reload();
+  if (!self || self->namesDue_.isEmpty()) co_return;
+  co_await self->readSection(self->namesPart_);
+}
+
+QCoro::Task<Json> MobileVoucherInboxScreenState::fetch() {
+  QPointer<MobileVoucherInboxScreenState> self(this);
   auto readGuid = services_.selectedCompanyGuid();
   const std::optional<QString> stored = co_await std::move(readGuid);
-  const std::optional<QString> guid = voucherInboxBlank(stored);
-  if (!self) co_return;
-  std::vector<LocalInboxVoucher> rows;
-  std::vector<InboxNewMaster> masters;
-  std::optional<QString> name;
-  if (guid) {
-    auto list = self->services_.listRows(*guid);
-    rows = co_await std::move(list);
-    if (!self) co_return;
-    auto listMasters = self->ops().listNewMasters(*guid, self->thisPc_.value_or(QString()));
-    masters = co_await std::move(listMasters);
-    if (!self) co_return;
+  ListRead read;
+  read.guid = voucherInboxBlank(stored);
+  if (!self) co_return Json();
+  if (read.guid) {
+    auto list = self->services_.listRows(*read.guid);
+    read.rows = co_await std::move(list);
+    if (!self) co_return Json();
+    auto listMasters = self->ops().listNewMasters(*read.guid, self->thisPc_.value_or(QString()));
+    read.masters = co_await std::move(listMasters);
+    if (!self) co_return Json();
     try {
-      auto readName = self->services_.companyName(*guid);
-      name = co_await std::move(readName);
+      auto readName = self->services_.companyName(*read.guid);
+      read.name = co_await std::move(readName);
     } catch (const std::exception& e) {
       vlog::print(QStringLiteral("[inbox] company name not read: ") + ::errorText(e));
     }
   }
-  if (!self || !self->isShown() || self->listToken_ != token) co_return;
-  self->companyGuid_ = guid;
-  self->companyName_ = name;
-  QStringList guids;
-  for (const auto& r : rows)
-    if (!guids.contains(r.companyGuid)) guids << r.companyGuid;
-  self->rowsData_ = std::move(rows);
-  self->masters_ = std::move(masters);
-  self->loading_ = false;
-  self->recompute();
-  if (self->rowsData_.empty()) co_return;
-  co_await self->reloadNames(std::move(guids));
+  if (self) self->listRead_ = std::move(read);
+  co_return Json();
 }
 
-QCoro::Task<void> MobileVoucherInboxScreenState::reloadNames(QStringList guids) {
+bool MobileVoucherInboxScreenState::acceptReply(const Json&) {
+  ListRead read = std::move(*std::exchange(listRead_, std::nullopt));
+  companyGuid_ = read.guid;
+  companyName_ = read.name;
+  QStringList guids;
+  for (const auto& r : read.rows)
+    if (!guids.contains(r.companyGuid)) guids << r.companyGuid;
+  rowsData_ = std::move(read.rows);
+  masters_ = std::move(read.masters);
+  recompute();
+  namesDue_ = rowsData_.empty() ? QStringList() : guids;
+  return !rowsData_.empty();
+}
+
+QString MobileVoucherInboxScreenState::failureText(const std::exception& error) {
+  vlog::print(QStringLiteral("[inbox] list not read: ") + ::errorText(error));
+  return ScreenState::failureText(error);
+}
+
+QCoro::Task<Json> MobileVoucherInboxScreenState::fetchSection(ScreenSection*) {
   QPointer<MobileVoucherInboxScreenState> self(this);
-  const quint64 token = ++namesToken_;
-  auto load = services_.loadNames(guids);
+  auto load = services_.loadNames(std::exchange(namesDue_, {}));
   voucher_queue::InboxNameBook book = co_await std::move(load);
-  if (!self || !self->isShown() || self->namesToken_ != token) co_return;
+  if (self) self->namesRead_ = std::move(book);
+  co_return Json();
+}
+
+bool MobileVoucherInboxScreenState::acceptSectionReply(ScreenSection*, Json&) {
+  voucher_queue::InboxNameBook book = std::move(*std::exchange(namesRead_, std::nullopt));
   // A book with no company in it names nothing the views do not already show.
-  const bool same = book.size() == 0 && self->names_.size() == 0;
-  self->names_ = std::move(book);
+  const bool same = book.size() == 0 && names_.size() == 0;
+  names_ = std::move(book);
   if (same) {
-    Q_EMIT self->changed();  // the note on names that could not be loaded
-    co_return;
+    Q_EMIT changed();  // the note on names that could not be loaded
+    return false;
   }
-  self->recompute();
+  recompute();
+  return true;
 }
 
 QCoro::Task<void> MobileVoucherInboxScreenState::checkCloud(bool silent) {
@@ -449,134 +467,6 @@ QCoro::Task<void> MobileVoucherInboxScreenState::onCreateNow(QString remoteId) {
   }
 }
 
-// ---- the list model ----------------------------------------------------------------------------------
-
-InboxListModel::InboxListModel(Texts texts, QObject* parent) : KeyedListModelBase(parent), texts_(std::move(texts)) {}
-
-int InboxListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(shown_.size());
-}
-
-QHash<int, QByteArray> InboxListModel::roleNames() const {
-  return {{remoteId, "remoteId"}, {party, "party"},   {line2, "line2"},       {amount, "amount"},     {statusLabel, "statusLabel"},
-          {dot, "dot"},           {ink, "ink"},       {selected, "selected"}, {spinning, "spinning"}};
-}
-
-QVariant InboxListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) return {};
-  const int v = shown_[index.row()];
-  if (v < 0) return {};  // a voucher gone, read while the rows before it leave
-  switch (role) {
-    case remoteId: return ids_[v];
-    case selected: return v == selected_;
-    case spinning: return v == spinning_;
-    default: break;
-  }
-  if (role < party || role > ink) return {};
-  if (!cache_[v]) cache_[v] = texts_(v);
-  const InboxListRow& r = *cache_[v];
-  switch (role) {
-    case party: return r.party;
-    case line2: return r.line2;
-    case amount: return r.amount;
-    case statusLabel: return r.statusLabel;
-    case dot: return r.dot;
-    default: return r.ink;
-  }
-}
-
-void InboxListModel::show(std::vector<int> shown, std::optional<std::vector<QString>> viewIds) {
-  changingCount([&] { apply(std::move(shown), std::move(viewIds)); });
-}
-
-void InboxListModel::apply(std::vector<int> shown, std::optional<std::vector<QString>> viewIds) {
-  // The rows now listed, as places in the new views; -1 for a voucher gone.
-  std::vector<int> current = shown_;
-  bool matched = true;
-  if (viewIds) {
-    QHash<QString, int> placeOf;
-    placeOf.reserve(qsizetype(viewIds->size()));
-    for (int i = 0; i < int(viewIds->size()); ++i)
-      if (placeOf.contains((*viewIds)[i])) matched = false;  // two views with one id: no matching by id
-      else placeOf.insert((*viewIds)[i], i);
-    for (int& v : current) v = placeOf.value(ids_[v], -1);
-    ids_ = std::move(*viewIds);
-    cache_.assign(ids_.size(), std::nullopt);
-    selected_ = spinning_ = -1;
-  }
-  std::vector<char> willShow(ids_.size(), 0);
-  for (int v : shown) willShow[v] = 1;
-  // The rows that stay must keep their order; if the new views reorder them the list is read anew.
-  int last = -1;
-  for (int v : current) {
-    if (v < 0 || !willShow[v]) continue;
-    if (v <= last) matched = false;
-    last = v;
-  }
-  if (!matched) {
-    beginResetModel();
-    shown_ = std::move(shown);
-  } else {
-    // The rows hidden or gone, in runs from the end so the places ahead stay right.
-    for (int i = int(current.size()) - 1; i >= 0;) {
-      if (current[i] >= 0 && willShow[current[i]]) {
-        --i;
-        continue;
-      }
-      int first = i;
-      while (first > 0 && !(current[first - 1] >= 0 && willShow[current[first - 1]])) --first;
-      beginRemoveRows({}, first, i);
-      current.erase(current.begin() + first, current.begin() + i + 1);
-      shown_ = current;
-      endRemoveRows();
-      i = first - 1;
-    }
-    // The rows newly shown, in runs at their places.
-    shown_ = current;
-    std::size_t k = 0;
-    for (int i = 0; i < int(shown.size());) {
-      if (k < current.size() && current[k] == shown[i]) {
-        ++i;
-        ++k;
-        continue;
-      }
-      int end = i;
-      while (end + 1 < int(shown.size()) && !(k < current.size() && current[k] == shown[end + 1])) ++end;
-      beginInsertRows({}, i, end);
-      shown_.insert(shown_.begin() + i, shown.begin() + i, shown.begin() + end + 1);
-      endInsertRows();
-      i = end + 1;
-    }
-  }
-  rowOf_.assign(ids_.size(), -1);
-  for (int r = 0; r < int(shown_.size()); ++r) rowOf_[shown_[r]] = r;
-  if (!matched)
-    endResetModel();
-  else if (viewIds && !shown_.empty())
-    Q_EMIT dataChanged(index(0), index(int(shown_.size()) - 1));  // the texts of the rows that stayed
-}
-
-void InboxListModel::touch(int view, int role) {
-  if (view < 0 || view >= int(rowOf_.size()) || rowOf_[view] < 0) return;
-  const QModelIndex at = index(rowOf_[view]);
-  Q_EMIT dataChanged(at, at, {role});
-}
-
-void InboxListModel::mark(int selectedView, int spinningView) {
-  if (selectedView != selected_) {
-    const int was = selected_;
-    selected_ = selectedView;
-    touch(was, selected);
-    touch(selectedView, selected);
-  }
-  if (spinningView != spinning_) {
-    const int was = spinning_;
-    spinning_ = spinningView;
-    touch(was, spinning);
-    touch(spinningView, spinning);
-  }
-}
-
 // ---- what the view reads -----------------------------------------------------------------------------
 
 void MobileVoucherInboxScreenState::recompute() {
@@ -620,19 +510,6 @@ void MobileVoucherInboxScreenState::restate() {
   tally_ = tallyOf(views_);
   viewsFresh_ = true;
   refreshList();
-}
-
-std::vector<int> MobileVoucherInboxScreenState::orderOf(const std::vector<InboxStatus>& states,
-                                                         const std::vector<int>* stored) {
-  // By state, then as stored.
-  std::vector<int> by(states.size());
-  for (int i = 0; i < int(by.size()); ++i) by[i] = i;
-  std::sort(by.begin(), by.end(), [&](int a, int b) {
-    const int ra = statusRank(states[a]), rb = statusRank(states[b]);
-    if (ra != rb) return ra < rb;
-    return stored ? (*stored)[a] < (*stored)[b] : a < b;
-  });
-  return by;
 }
 
 InboxListRow MobileVoucherInboxScreenState::listRowOf(int view) const {
@@ -750,7 +627,7 @@ QString MobileVoucherInboxScreenState::namesNote() const {
   for (const auto& r : rowsData_)
     if (!r.companyGuid.trimmed().isEmpty()) guids.insert(r.companyGuid);
   int missing = 0;
-  if (names_.size() > 0 || namesToken_ > 0)
+  if (names_.size() > 0 || namesPart_->status() != Status::Idle)
     for (const QString& g : guids) missing += names_[g] == nullptr;
   return namesMissingNote(missing);
 }

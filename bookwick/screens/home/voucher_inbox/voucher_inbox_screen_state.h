@@ -188,7 +188,8 @@ class MobileVoucherInboxScreenState : public ScreenState {
   void setServices(VoucherInboxServices services);
 
   KeyedListModelBase* rows() const { return rows_; }
-  bool busyLoading() const { return loading_; }
+  // Only the first read of the list hides it: a later one reads over the list shown.
+  bool busyLoading() const { return !settledOnce(); }
   bool fetching() const { return fetching_; }
   bool writing() const { return writing_; }
   QString subtitle() const;
@@ -259,12 +260,26 @@ class MobileVoucherInboxScreenState : public ScreenState {
   void copied(const QString& text);
   void detailChanged();
 
+ protected:
+  // The list's read: the selected company's vouchers, its new masters and its name. The companies' names
+  // the vouchers carry are a part of their own, read after the list.
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT activityChanged(); }
+  QCoro::Task<Json> fetchSection(ScreenSection*) override;
+  bool acceptSectionReply(ScreenSection*, Json& reply) override;
+
  private:
   struct Allow {
     std::optional<std::set<QString>> allow;
   };
+  struct ListRead {
+    std::optional<QString> guid, name;
+    std::vector<voucher_inbox::LocalInboxVoucher> rows;
+    std::vector<voucher_inbox::InboxNewMaster> masters;
+  };
   InboxOps& ops();
-  QCoro::Task<void> reloadNames(QStringList companyGuids);
   QCoro::Task<std::optional<Allow>> preflight(QString companyGuid, std::optional<voucher_inbox::InboxVoucherView> only);
   // Ends an action whose service raised instead of answering: busy cleared, the list kept, the error shown.
   void endWithError(const std::exception& e);
@@ -292,11 +307,12 @@ class MobileVoucherInboxScreenState : public ScreenState {
   std::optional<QString> thisPc_;
   std::optional<QString> companyGuid_;
   std::optional<QString> companyName_;
-  quint64 listToken_ = 0;
-  quint64 namesToken_ = 0;
+  std::optional<ListRead> listRead_;
+  QStringList namesDue_;  // the companies the accepted list names, whose names are read next
+  std::optional<voucher_queue::InboxNameBook> namesRead_;
+  ScreenSection* namesPart_ = addSection(SectionKind::Aside);
   std::vector<voucher_inbox::LocalInboxVoucher> rowsData_;
   voucher_queue::InboxNameBook names_;
-  bool loading_ = true;
   bool fetching_ = false;
   bool writing_ = false;
   std::optional<voucher_inbox::WriteProgress> progress_;

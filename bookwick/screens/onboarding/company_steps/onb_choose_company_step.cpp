@@ -73,7 +73,7 @@ QString OnbChooseCompanyStepState::subtitle() const {
 }
 
 OnbChooseCompanyStepState::Body OnbChooseCompanyStepState::bodyMode() const {
-  if (companies_.isEmpty()) return loading_ ? Body::Loading : Body::Empty;
+  if (companies_.isEmpty()) return busy() ? Body::Loading : Body::Empty;
   return Body::Rows;
 }
 
@@ -137,8 +137,8 @@ std::optional<QVariantMap> OnbChooseCompanyStepState::selectedRow() const {
   return std::nullopt;
 }
 
-void OnbChooseCompanyStepState::setLoading(bool on) {
-  loading_ = on;
+void OnbChooseCompanyStepState::setSaving(bool on) {
+  saving_ = on;
   Q_EMIT changed();
 }
 
@@ -170,105 +170,109 @@ void OnbChooseCompanyStepState::refresh() {
   launchAndLog(fetch(false), u"[ONBOARDING] "_s);
 }
 
+struct OnbChooseCompanyStepState::CompanyRead {
+  std::optional<QString> workspaceName;
+  Gate gate = Gate::Ok;
+  std::optional<QString> error;
+  QSet<QString> claimedNames;
+  CompanyRefusals claimed;
+  QList<QVariantMap> rows;
+  std::optional<QString> stored;
+};
+
 QCoro::Task<void> OnbChooseCompanyStepState::fetch(bool initial) {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  loading_ = true;
+  QPointer<OnbChooseCompanyStepState> self(this);
   if (!initial) {
     error_.reset();
     gate_ = Gate::Ok;
   }
-  Q_EMIT changed();
-
-  auto resolve = services_.membership();
-  const std::optional<AccountMembership> membership = co_await std::move(resolve);
-  if (!stillShown(self)) co_return;
-  me->workspaceName_ = membership ? std::optional<QString>(membership->accountName) : std::nullopt;
-  if (membership && !membership->canSyncData()) {
-    me->gate_ = Gate::NoAccess;
-    Q_EMIT me->changed();
-    auto load = me->loadFromDb();
-    co_await std::move(load);
-    co_return;
-  }
-
-  CompanySyncResult result;
-  std::exception_ptr failed;
-  try {
-    auto sync = me->services_.syncCompanies();
-    result = co_await std::move(sync);
-  } catch (...) {
-    failed = std::current_exception();
-  }
-  if (failed) {
-    if (!stillShown(self)) co_return;
-    bool refused = false;
-    try {
-      std::rethrow_exception(failed);
-    } catch (const SyncFailure& f) {
-      refused = f.code() == u"role_restricted"_s || f.code() == u"no_workspace_selected"_s;
-    } catch (...) {
-    }
-    me->loading_ = false;
-    me->gate_ = refused ? Gate::NoAccess : Gate::Failed;
-    me->error_ = UserMessages::friendly(failed);
-    Q_EMIT me->changed();
-    auto load = me->loadFromDb();
-    co_await std::move(load);
-    co_return;
-  }
-  if (!stillShown(self)) co_return;
-  me->claimedNames_.clear();
-  for (const auto& claimed : result.claimed) me->claimedNames_.insert(claimed.first);
-  me->services_.companiesChanged();
-  auto load = me->loadFromDb();
-  co_await std::move(load);
-  if (!stillShown(self) || result.claimed.isEmpty()) co_return;
-  auto dialog = showCompanyClaimedDialog(me->dialogs(), result.claimed);
+  co_await reload();
+  if (!self || self->claimedToShow_.isEmpty()) co_return;
+  auto dialog = showCompanyClaimedDialog(self->dialogs(), std::exchange(self->claimedToShow_, {}));
   co_await std::move(dialog);
 }
 
-QCoro::Task<void> OnbChooseCompanyStepState::loadFromDb() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  QList<QVariantMap> rows;
-  std::optional<QString> stored;
-  std::exception_ptr failed;
-  // Read before the await: the step may be gone, its state with it, when the rows come.
-  const QSet<QString> claimed = claimedNames_;
-  try {
-    auto read = services_.companyRows();
-    const QList<QVariantMap> all = co_await std::move(read);
-    for (const QVariantMap& row : all)
-      if (!claimed.contains(row.value(u"company_name"_s).toString())) rows << row;
-  } catch (...) {
-    failed = std::current_exception();
+QCoro::Task<Json> OnbChooseCompanyStepState::fetch() {
+  QPointer<OnbChooseCompanyStepState> self(this);
+  const quint64 mine = currentRequest();
+  const auto shown = [&] { return self && self->isCurrent(mine); };
+  auto read = std::make_shared<CompanyRead>();
+  read->claimedNames = claimedNames_;
+  auto resolve = services_.membership();
+  const std::optional<AccountMembership> membership = co_await std::move(resolve);
+  if (!shown()) co_return Json();
+  read->workspaceName = membership ? std::optional<QString>(membership->accountName) : std::nullopt;
+  if (membership && !membership->canSyncData()) {
+    read->gate = Gate::NoAccess;
+  } else {
+    std::exception_ptr failed;
+    try {
+      auto sync = self->services_.syncCompanies();
+      CompanySyncResult result = co_await std::move(sync);
+      if (!shown()) co_return Json();
+      read->claimedNames.clear();
+      for (const auto& claimed : result.claimed) read->claimedNames.insert(claimed.first);
+      read->claimed = result.claimed;
+      self->services_.companiesChanged();
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    if (failed) {
+      if (!shown()) co_return Json();
+      bool refused = false;
+      try {
+        std::rethrow_exception(failed);
+      } catch (const SyncFailure& f) {
+        refused = f.code() == u"role_restricted"_s || f.code() == u"no_workspace_selected"_s;
+      } catch (...) {
+      }
+      read->gate = refused ? Gate::NoAccess : Gate::Failed;
+      read->error = UserMessages::friendly(failed);
+    }
   }
-  if (failed) {
-    if (!stillShown(self)) co_return;
-    me->loading_ = false;
-    if (!me->error_) me->error_ = UserMessages::friendly(failed);
-    if (me->gate_ == Gate::Ok) me->gate_ = Gate::Failed;
-    Q_EMIT me->changed();
-    co_return;
+  self->read_ = read;
+  auto rowsRead = self->services_.companyRows();
+  const QList<QVariantMap> all = co_await std::move(rowsRead);
+  if (!shown()) co_return Json();
+  for (const QVariantMap& row : all)
+    if (!read->claimedNames.contains(row.value(u"company_name"_s).toString())) read->rows << row;
+  auto readStored = self->services_.selectedCompanyGuid();
+  read->stored = co_await std::move(readStored);
+  co_return Json();
+}
+
+void OnbChooseCompanyStepState::takeAccess(const CompanyRead& read) {
+  workspaceName_ = read.workspaceName;
+  if (read.gate != Gate::Ok) gate_ = read.gate;
+  if (read.error) error_ = read.error;
+  claimedNames_ = read.claimedNames;
+}
+
+bool OnbChooseCompanyStepState::acceptReply(const Json&) {
+  const std::shared_ptr<CompanyRead> read = std::exchange(read_, nullptr);
+  takeAccess(*read);
+  claimedToShow_ = read->claimed;
+  companies_ = read->rows;
+  if (!selectedGuid_) {
+    if (read->stored && !read->stored->isEmpty())
+      selectedGuid_ = read->stored;
+    else if (!read->rows.isEmpty())
+      selectedGuid_ = choose_company::guid(read->rows.front());
   }
-  if (!stillShown(self)) co_return;
-  auto readStored = me->services_.selectedCompanyGuid();
-  stored = co_await std::move(readStored);
-  if (!stillShown(self)) co_return;
-  me->companies_ = rows;
-  me->loading_ = false;
-  if (!me->selectedGuid_) {
-    if (stored && !stored->isEmpty())
-      me->selectedGuid_ = stored;
-    else if (!rows.isEmpty())
-      me->selectedGuid_ = choose_company::guid(rows.front());
-  }
-  me->rebuildRows();
+  rebuildRows();
+  return !companies_.isEmpty();
+}
+
+// The database could not be read: what the sync found stays, with the read's sentence when it had none.
+QString OnbChooseCompanyStepState::failureText(const std::exception& error) {
+  if (const std::shared_ptr<CompanyRead> read = std::exchange(read_, nullptr)) takeAccess(*read);
+  if (!error_) error_ = UserMessages::friendly(&error);
+  if (gate_ == Gate::Ok) gate_ = Gate::Failed;
+  return *error_;
 }
 
 void OnbChooseCompanyStepState::select(const QString& rowKey) {
-  if (loading_) return;
+  if (busy()) return;
   for (const ChooseCompanyRow& r : rowList_) {
     if (r.key != rowKey) continue;
     const qsizetype at = &r - rowList_.data();
@@ -292,7 +296,7 @@ QCoro::Task<void> OnbChooseCompanyStepState::selectFlow(QVariantMap row) {
 
 void OnbChooseCompanyStepState::continueWithSelected() {
   const auto row = selectedRow();
-  if (!row || loading_) return;
+  if (!row || busy()) return;
   launchAndLog(continueFlow(*row), u"[ONBOARDING] "_s);
 }
 
@@ -301,7 +305,7 @@ QCoro::Task<void> OnbChooseCompanyStepState::continueFlow(QVariantMap row) {
   if (g.isEmpty()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  setLoading(true);
+  setSaving(true);
   auto save = services_.saveCompanyGuid(g);
   co_await std::move(save);
   if (!stillShown(self)) co_return;
@@ -311,12 +315,12 @@ QCoro::Task<void> OnbChooseCompanyStepState::continueFlow(QVariantMap row) {
     me->services_.startFullSync(g, name.isNull() || !name.isValid() ? u"your company"_s : name.toString());
     if (me->flow_) me->flow_->noteFirstSyncStarted(g);
   }
-  me->setLoading(false);
+  me->setSaving(false);
   if (me->flow_) me->flow_->goTo(OnbStep::StartWith);
 }
 
 void OnbChooseCompanyStepState::skip() {
-  if (loading_) return;
+  if (busy()) return;
   launchAndLog(skipFlow(), u"[ONBOARDING] "_s);
 }
 
@@ -336,9 +340,9 @@ QCoro::Task<void> OnbChooseCompanyStepState::skipFlow() {
 }
 
 void OnbChooseCompanyStepState::back() {
-  if (!loading_ && flow_) flow_->back();
+  if (!busy() && flow_) flow_->back();
 }
 
 void OnbChooseCompanyStepState::useDifferentWorkspace() {
-  if (!loading_ && flow_) flow_->goTo(OnbStep::Workspace);
+  if (!busy() && flow_) flow_->goTo(OnbStep::Workspace);
 }

@@ -8,12 +8,14 @@
 #include "kits/base/notify_groups.h"
 #include "kits/base/screen_state.h"
 #include "screens/onboarding/onboarding_flow.h"
+#include "services/api/sync_failure.h"
 
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -75,7 +77,8 @@ class OnbChooseCompanyStepState : public ScreenState {
   // The company rows listed, as read from the app database.
   const QList<QVariantMap>& companies() const { return companies_; }
 
-  bool busy() const { return loading_; }
+  // Busy while the companies are read (the step's read) or the chosen one is saved.
+  bool busy() const { return status() == Status::Idle || status() == Status::Loading || saving_; }
   choose_company::Gate gate() const { return gate_; }
   bool noAccess() const { return gate_ == choose_company::Gate::NoAccess; }
   QString title() const;
@@ -86,12 +89,12 @@ class OnbChooseCompanyStepState : public ScreenState {
   QString banner() const;
   bool bannerWarning() const { return !noAccess() && !banner().isEmpty(); }
   QString infoText() const;
-  bool refreshEnabled() const { return !loading_ && !noAccess(); }
+  bool refreshEnabled() const { return !busy() && !noAccess(); }
   QString refreshTooltip() const;
   // True when the only action at the end is the primary "Continue setup" / "Skip for now".
-  bool onlyPrimary() const { return !loading_ && companies_.isEmpty(); }
+  bool onlyPrimary() const { return !busy() && companies_.isEmpty(); }
   QString primaryLabel() const;
-  bool continueEnabled() const { return !loading_ && selectedRow().has_value(); }
+  bool continueEnabled() const { return !busy() && selectedRow().has_value(); }
   std::optional<QString> error() const { return error_; }
   std::optional<QString> selectedGuid() const { return selectedGuid_; }
   std::optional<QVariantMap> selectedRow() const;
@@ -104,7 +107,9 @@ class OnbChooseCompanyStepState : public ScreenState {
   Q_INVOKABLE void back();
   Q_INVOKABLE void useDifferentWorkspace();
 
-  QCoro::Task<void> fetch(bool initial = false);
+  // The companies synced from Tally and read from the app database (a failed sync still lists what the
+  // database holds), then the companies another workspace claimed, in a dialog.
+  QCoro::Task<void> fetch(bool initial);
   QCoro::Task<void> selectFlow(QVariantMap row);
   QCoro::Task<void> continueFlow(QVariantMap row);
   QCoro::Task<void> skipFlow();
@@ -119,16 +124,26 @@ class OnbChooseCompanyStepState : public ScreenState {
   // The buttons under the list.
   void actionsChanged();
 
+ protected:
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT changed(); }
+
  private:
-  QCoro::Task<void> loadFromDb();
-  void setLoading(bool on);
+  struct CompanyRead;
+  // A read's access, sync outcome and claims, on the step.
+  void takeAccess(const CompanyRead& read);
+  void setSaving(bool on);
   void rebuildRows();
 
   OnbCompanyStepServices services_;
   QPointer<OnboardingFlowState> flow_;
   QList<QVariantMap> companies_;
   std::optional<QString> selectedGuid_;
-  bool loading_ = true;
+  bool saving_ = false;
+  std::shared_ptr<CompanyRead> read_;  // what the current read found, for its check
+  QList<std::pair<QString, SyncFailure>> claimedToShow_;  // the companies another workspace claimed, for the dialog
   std::optional<QString> error_;
   choose_company::Gate gate_ = choose_company::Gate::Ok;
   std::optional<QString> workspaceName_;

@@ -220,7 +220,7 @@ void OnbConnectTallyStepState::take(const TallySetupStatus& status) {
 }
 
 void OnbConnectTallyStepState::rebuild() {
-  diagnosis_ = diagnoseTallyConnection(status_, failed_);
+  diagnosis_ = diagnoseTallyConnection(status_, setupRefused_);
   checks_.setRows(connectTallyCheckRows(status_, diagnosis_));
   Q_EMIT statusChanged();
 }
@@ -246,8 +246,8 @@ QString OnbConnectTallyStepState::setupButtonLabel() const {
   return QStringLiteral("Configure Tally for me");
 }
 
-QColor OnbConnectTallyStepState::messageFill() const { return failed_ ? kAmber.fill : kGreen.fill; }
-QColor OnbConnectTallyStepState::messageInk() const { return failed_ ? kAmber.ink : kGreen.ink; }
+QColor OnbConnectTallyStepState::messageFill() const { return setupRefused_ ? kAmber.fill : kGreen.fill; }
+QColor OnbConnectTallyStepState::messageInk() const { return setupRefused_ ? kAmber.ink : kGreen.ink; }
 
 QString OnbConnectTallyStepState::automationNote() const {
   const bool available = services_.automationAvailable && services_.automationAvailable();
@@ -280,7 +280,7 @@ QCoro::Task<void> OnbConnectTallyStepState::configureFlow() {
   auto* me = this;
   busy_ = true;
   message_.reset();
-  failed_ = false;
+  setupRefused_ = false;
   phase_ = TallyConfigStep::checking;
   Q_EMIT setupChanged();
   rebuild();
@@ -340,7 +340,7 @@ QCoro::Task<void> OnbConnectTallyStepState::configureFlow() {
   if (!ScreenState::stillShown(self)) co_return;
   me->busy_ = false;
   me->phase_.reset();
-  me->failed_ = result.outcome != TallyConfigOutcome::configured && result.outcome != TallyConfigOutcome::alreadyConfigured;
+  me->setupRefused_ = result.outcome != TallyConfigOutcome::configured && result.outcome != TallyConfigOutcome::alreadyConfigured;
   me->message_ = result.message;
   Q_EMIT me->setupChanged();
   me->rebuild();

@@ -132,7 +132,7 @@ class OnbConnectTallyStepState : public ScreenState {
   bool busy() const { return busy_; }
   QString setupButtonLabel() const;
   QString setupMessage() const { return message_.value_or(QString()); }
-  bool setupFailed() const { return failed_; }
+  bool setupFailed() const { return setupRefused_; }
   QColor messageFill() const;
   QColor messageInk() const;
   // Where this system cannot drive Tally by keystrokes, the step says so beside the writer's result.
@@ -169,6 +169,6 @@ class OnbConnectTallyStepState : public ScreenState {
   TallyDiagnosis diagnosis_;
   bool busy_ = false;
   std::optional<QString> message_;
-  bool failed_ = false;
+  bool setupRefused_ = false;  // the last set-up run left Tally unset (a flow's outcome, no read's)
   std::optional<TallyConfigStep> phase_;
 };

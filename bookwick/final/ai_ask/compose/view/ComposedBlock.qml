@@ -358,19 +358,20 @@ Loader {
             Repeater {
                 model: block.cells
                 delegate: Column {
+                    id: columnDelegate
                     required property var modelData
                     width: valueRow.width
                     ComposedBarPaint {
-                        visible: !!modelData.bar
+                        visible: !!columnDelegate.modelData.bar
                         width: parent.width
-                        height: modelData.bar ? modelData.bar.height : 0
-                        fraction: modelData.bar ? modelData.bar.fraction : 0
-                        color: modelData.bar ? modelData.bar.color : "transparent"
-                        track: modelData.bar && modelData.bar.cardTrack ? OnbPalette.card : OnbPalette.track
+                        height: columnDelegate.modelData.bar ? columnDelegate.modelData.bar.height : 0
+                        fraction: columnDelegate.modelData.bar ? columnDelegate.modelData.bar.fraction : 0
+                        color: columnDelegate.modelData.bar ? columnDelegate.modelData.bar.color : "transparent"
+                        track: columnDelegate.modelData.bar && columnDelegate.modelData.bar.cardTrack ? OnbPalette.card : OnbPalette.track
                         Accessible.role: Accessible.Indicator
-                        Accessible.name: modelData.bar ? modelData.bar.label : ""
+                        Accessible.name: columnDelegate.modelData.bar ? columnDelegate.modelData.bar.label : ""
                     }
-                    Styled { width: parent.width; wrapMode: Text.Wrap; look: modelData.line }
+                    Styled { width: parent.width; wrapMode: Text.Wrap; look: columnDelegate.modelData.line }
                 }
             }
             Repeater {
@@ -610,10 +611,11 @@ Loader {
             Repeater {
                 model: block.entries
                 delegate: Row {
+                    id: rowDelegate
                     required property var modelData
                     spacing: 6
-                    Rectangle { width: 10; height: 10; radius: 3; color: modelData.color; anchors.verticalCenter: parent.verticalCenter }
-                    StyledText { role: "caption"; tint: OnbPalette.reportSupport; text: modelData.name }
+                    Rectangle { width: 10; height: 10; radius: 3; color: rowDelegate.modelData.color; anchors.verticalCenter: parent.verticalCenter }
+                    StyledText { role: "caption"; tint: OnbPalette.reportSupport; text: rowDelegate.modelData.name }
                 }
             }
         }
@@ -633,20 +635,21 @@ Loader {
                 Repeater {
                     model: block.heads
                     delegate: Row {
+                        id: rowDelegate2
                         required property var modelData
                         width: headsRow.share
                         layoutDirection: Qt.RightToLeft
                         spacing: 6
                         StyledText {
-                            objectName: modelData.key
+                            objectName: rowDelegate2.modelData.key
                             width: Math.min(implicitWidth, headsRow.share - 16)
                             fontSizeMode: Text.HorizontalFit
                             minimumPixelSize: 8
                             horizontalAlignment: Text.AlignRight
                             role: "reportBody"
-                            text: modelData.text
+                            text: rowDelegate2.modelData.text
                         }
-                        Rectangle { width: 10; height: 10; radius: 3; color: modelData.color; anchors.verticalCenter: parent.verticalCenter }
+                        Rectangle { width: 10; height: 10; radius: 3; color: rowDelegate2.modelData.color; anchors.verticalCenter: parent.verticalCenter }
                     }
                 }
                 StyledText {

@@ -154,21 +154,22 @@ Item {
             Repeater {
                 model: root.role === MarginLineRole.Summaries ? 2 : 0
                 Column {
+                    id: summaryDelegate
                     required property int index
                     width: root.large ? body.width : (body.width - 12) / 2
                     spacing: 2
-                    T { width: parent.width; role: "reportKicker"; tint: OnbPalette.muted; text: index === 0 ? root.line.label : root.line.label2 }
+                    T { width: parent.width; role: "reportKicker"; tint: OnbPalette.muted; text: summaryDelegate.index === 0 ? root.line.label : root.line.label2 }
                     StyledText {
-                        objectName: index === 0 ? "marginGrossProfit" : "marginPercent"
+                        objectName: summaryDelegate.index === 0 ? "marginGrossProfit" : "marginPercent"
                         width: parent.width
                         context: root.ctx
                         role: "reportHero"
                         size: root.heroSize
                         tint: OnbPalette.ink
                         wrapMode: Text.Wrap
-                        text: index === 0 ? root.line.value : root.line.value2
+                        text: summaryDelegate.index === 0 ? root.line.value : root.line.value2
                     }
-                    T { width: parent.width; role: "reportExact"; tint: OnbPalette.muted; text: index === 0 ? root.line.detail : root.line.detail2 }
+                    T { width: parent.width; role: "reportExact"; tint: OnbPalette.muted; text: summaryDelegate.index === 0 ? root.line.detail : root.line.detail2 }
                 }
             }
         }
@@ -226,12 +227,13 @@ Item {
             Repeater {
                 model: root.role === MarginLineRole.SplitLabels ? 2 : 0
                 Column {
+                    id: splitLabelDelegate
                     required property int index
                     width: root.large ? body.width : (body.width - 12) / 2
                     readonly property int align: index === 1 && !root.large ? Text.AlignRight : Text.AlignLeft
-                    T { width: parent.width; horizontalAlignment: parent.align; role: "caption"; tint: OnbPalette.muted; text: index === 0 ? root.line.label : root.line.label2 }
-                    T { width: parent.width; horizontalAlignment: parent.align; role: "reportSection"; text: index === 0 ? root.line.value : root.line.value2 }
-                    T { width: parent.width; horizontalAlignment: parent.align; role: "reportExact"; tint: OnbPalette.muted; text: index === 0 ? root.line.detail : root.line.detail2 }
+                    T { width: parent.width; horizontalAlignment: parent.align; role: "caption"; tint: OnbPalette.muted; text: splitLabelDelegate.index === 0 ? root.line.label : root.line.label2 }
+                    T { width: parent.width; horizontalAlignment: parent.align; role: "reportSection"; text: splitLabelDelegate.index === 0 ? root.line.value : root.line.value2 }
+                    T { width: parent.width; horizontalAlignment: parent.align; role: "reportExact"; tint: OnbPalette.muted; text: splitLabelDelegate.index === 0 ? root.line.detail : root.line.detail2 }
                 }
             }
         }
@@ -293,10 +295,11 @@ Item {
                     Repeater {
                         model: root.role === MarginLineRole.BillBlock ? 3 : 0
                         Column {
+                            id: billBlockDelegate
                             required property int index
                             width: root.large ? billColumn.width : (billColumn.width - 16) / 3
                             T { width: parent.width; role: "caption"; tint: OnbPalette.muted
-                                text: index === 0 ? root.line.rate1 : index === 1 ? root.line.rate2 : root.line.rate3 }
+                                text: billBlockDelegate.index === 0 ? root.line.rate1 : billBlockDelegate.index === 1 ? root.line.rate2 : root.line.rate3 }
                             StyledText {
                                 width: parent.width
                                 context: root.ctx
@@ -304,7 +307,7 @@ Item {
                                 size: 15
                                 tint: OnbPalette.ink
                                 wrapMode: Text.Wrap
-                                text: index === 0 ? root.line.figure1 : index === 1 ? root.line.figure2 : root.line.figure3
+                                text: billBlockDelegate.index === 0 ? root.line.figure1 : billBlockDelegate.index === 1 ? root.line.figure2 : root.line.figure3
                             }
                         }
                     }
@@ -383,6 +386,7 @@ Item {
                         Repeater {
                             model: root.role === MarginLineRole.Chart ? root.chartColumns : null
                             Item {
+                                id: chartColumnDelegate
                                 required property string label
                                 required property string notes
                                 required property string action
@@ -402,7 +406,7 @@ Item {
                                     horizontalAlignment: Text.AlignHCenter
                                     role: "chartMeta"; context: root.ctx; tint: OnbPalette.reportSupport
                                     wrapMode: Text.Wrap
-                                    text: label + (notes !== "" ? "\n" + notes : "")
+                                    text: chartColumnDelegate.label + (chartColumnDelegate.notes !== "" ? "\n" + chartColumnDelegate.notes : "")
                                 }
                                 Rectangle {
                                     visible: parent.activeFocus

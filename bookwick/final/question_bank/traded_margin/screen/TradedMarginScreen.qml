@@ -150,6 +150,7 @@ Rectangle {
                         id: pickerRepeater
                         model: viewState.pickerRows
                         delegate: Item {
+                            id: pickerRowDelegate
                             required property string guid
                             required property string name
                             required property string unit
@@ -164,8 +165,8 @@ Rectangle {
                                 id: pickText
                                 x: 14; y: 10
                                 width: parent.width - 48
-                                Line { width: parent.width; role: "reportName"; text: name }
-                                Line { width: parent.width; role: "caption"; tint: OnbPalette.muted; text: unit }
+                                Line { width: parent.width; role: "reportName"; text: pickerRowDelegate.name }
+                                Line { width: parent.width; role: "caption"; tint: OnbPalette.muted; text: pickerRowDelegate.unit }
                             }
                             Line { x: parent.width - 26; anchors.verticalCenter: parent.verticalCenter; tint: OnbPalette.muted; text: "›" }
                             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }

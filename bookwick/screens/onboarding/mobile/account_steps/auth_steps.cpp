@@ -605,11 +605,11 @@ QCoro::Task<void> MobVerifyEmailStepState::verifyFlow() {
     }
     co_return;
   }
-  ++me->failed_;
+  ++me->wrongCodes_;
   const QString message = shown_message::shownOrPlain(messageOf(result), QStringLiteral("That code did not match"));
   // The sign-in pool ends a code after five wrong tries: the count left is the pool's.
   constexpr int kCodeTries = 5;
-  const int left = kCodeTries - me->failed_;
+  const int left = kCodeTries - me->wrongCodes_;
   me->verifying_ = false;
   me->error_ = left < 1 ? message + QStringLiteral(" Check the spam folder, or send a fresh code.")
                         : message + QStringLiteral(" — ") + QString::number(left) + QStringLiteral(" attempt") +
@@ -648,7 +648,7 @@ QCoro::Task<void> MobVerifyEmailStepState::resendFlow() {
   }
   if (!ScreenState::stillShown(self)) co_return;
   me->resending_ = false;
-  me->failed_ = 0;
+  me->wrongCodes_ = 0;
   if (result.value(QStringLiteral("success")).toBool())
     me->info_ = QStringLiteral("A fresh code is on its way.");
   else

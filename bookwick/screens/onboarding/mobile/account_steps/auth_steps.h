@@ -234,7 +234,7 @@ class MobVerifyEmailStepState : public ScreenState {
   QString error() const { return error_; }
   QString info() const { return info_; }
   QString resendLabel() const;
-  int failedAttempts() const { return failed_; }
+  int failedAttempts() const { return wrongCodes_; }
 
  Q_SIGNALS:
   void changed();
@@ -251,5 +251,5 @@ class MobVerifyEmailStepState : public ScreenState {
   bool resending_ = false;
   QString error_;
   QString info_;
-  int failed_ = 0;
+  int wrongCodes_ = 0;  // wrong codes since the last fresh one: a flow's count, no read's
 };

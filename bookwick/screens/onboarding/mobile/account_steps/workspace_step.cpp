@@ -188,7 +188,7 @@ void MobWorkspaceStepState::setName(const QString& text) {
 }
 
 bool MobWorkspaceStepState::canContinue() const {
-  if (busy_ || loading_) return false;
+  if (busy_ || loadingList()) return false;
   if (hasWorkspaces()) return selected().has_value();
   return !name_.trimmed().isEmpty();
 }
@@ -256,48 +256,53 @@ void MobWorkspaceStepState::setUploader(int value) {
 
 void MobWorkspaceStepState::failWith(const std::exception_ptr& failure, const QString& action) {
   busy_ = false;
-  loading_ = false;
   error_ = UserMessages::friendly(failure, action);
   sessionExpired_ = isUnauthorised(failure);
   Q_EMIT changed();
 }
 
 QCoro::Task<void> MobWorkspaceStepState::load() {
-  QPointer<ScreenState> self(this);
-  auto* me = this;
-  me->loading_ = true;
-  me->error_.clear();
-  me->sessionExpired_ = false;
-  Q_EMIT me->changed();
-  std::vector<AccountMembership> accounts;
-  try {
-    auto loading = me->services_.signIn.loadAccounts();
-    accounts = co_await std::move(loading);
-  } catch (...) {
-    const auto failure = std::current_exception();
-    if (ScreenState::stillShown(self)) me->failWith(failure, QStringLiteral("load your workspaces"));
-    co_return;
-  }
-  if (!ScreenState::stillShown(self)) co_return;
+  error_.clear();
+  sessionExpired_ = false;
+  co_await reload();
+}
+
+QCoro::Task<Json> MobWorkspaceStepState::fetch() {
+  QPointer<MobWorkspaceStepState> self(this);
+  auto loading = services_.signIn.loadAccounts();
+  std::vector<AccountMembership> accounts = co_await std::move(loading);
+  if (!self) co_return Json();
   std::vector<AccountMembership> invitations;
   try {
-    auto listing = me->services_.listInvitations();
+    auto listing = self->services_.listInvitations();
     invitations = co_await std::move(listing);
   } catch (...) {
     invitations.clear();  // a failed listing shows no invitations and no error
   }
-  if (!ScreenState::stillShown(self)) co_return;
-  me->accounts_ = std::move(accounts);
-  me->invitations_ = std::move(invitations);
-  me->loading_ = false;
-  const auto chosen = me->services_.signIn.selectedAccount ? me->services_.signIn.selectedAccount() : std::nullopt;
+  if (self) self->listRead_ = std::pair(std::move(accounts), std::move(invitations));
+  co_return Json();
+}
+
+bool MobWorkspaceStepState::acceptReply(const Json&) {
+  auto read = std::move(*std::exchange(listRead_, std::nullopt));
+  accounts_ = std::move(read.first);
+  invitations_ = std::move(read.second);
+  const auto chosen = services_.signIn.selectedAccount ? services_.signIn.selectedAccount() : std::nullopt;
   if (chosen)
-    me->selectedId_ = chosen->accountId;
-  else if (!me->accounts_.empty())
-    me->selectedId_ = me->accounts_.front().accountId;
+    selectedId_ = chosen->accountId;
+  else if (!accounts_.empty())
+    selectedId_ = accounts_.front().accountId;
   else
-    me->selectedId_.reset();
-  Q_EMIT me->changed();
+    selectedId_.reset();
+  return true;
+}
+
+QString MobWorkspaceStepState::failureText(const std::exception& error) {
+  busy_ = false;
+  error_ = UserMessages::friendly(&error, QStringLiteral("load your workspaces"));
+  const auto* api = dynamic_cast<const ApiException*>(&error);
+  sessionExpired_ = api && api->statusCode() == 401;
+  return error_;
 }
 
 void MobWorkspaceStepState::accept(const QString& accountId) {

@@ -124,7 +124,7 @@ class MobWorkspaceStepState : public ScreenState {
   QCoro::Task<void> signInAgainFlow();
 
   bool busy() const { return busy_; }
-  bool loadingList() const { return loading_; }
+  bool loadingList() const { return status() == Status::Idle || status() == Status::Loading; }
   QString error() const { return error_; }
   bool sessionExpired() const { return sessionExpired_; }
   bool hasWorkspaces() const { return !accounts_.empty(); }
@@ -167,6 +167,11 @@ class MobWorkspaceStepState : public ScreenState {
  private:
   std::optional<AccountMembership> selected() const;
   void failWith(const std::exception_ptr& failure, const QString& action);
+  // The workspace list is the step's read: the accounts, then the invitations (a failed listing shows none).
+  QCoro::Task<Json> fetch() override;
+  bool acceptReply(const Json& reply) override;
+  QString failureText(const std::exception& error) override;
+  void statusSettled() override { Q_EMIT changed(); }
   void relayout();
 
   MobStepServices services_ = registeredMobStepServices();
@@ -177,7 +182,7 @@ class MobWorkspaceStepState : public ScreenState {
   bool showAll_ = false;
   int uploader_ = 0;
   QString name_ = QStringLiteral("Main workspace");
-  bool loading_ = true;
+  std::optional<std::pair<std::vector<AccountMembership>, std::vector<AccountMembership>>> listRead_;
   bool busy_ = false;
   QString error_;
   bool sessionExpired_ = false;
