@@ -10,8 +10,8 @@
 struct AccountScreenServices {
   AccountSelectionServices picker;
   AccountSettingsServices team;
-  SignedInDevicesServices devices = SignedInDevicesServices::defaults();
-  DeleteAccountServices deletion = DeleteAccountServices::defaults();
+  SignedInDevicesServicesPtr devices = std::make_shared<SignedInDevicesServices>();
+  DeleteAccountServicesPtr deletion = std::make_shared<DeleteAccountServices>();
 
   static AccountScreenServices over(AccountService& service) {
     return {AccountSelectionServices::over(service), AccountSettingsServices::over(service)};
