@@ -35,8 +35,8 @@ std::string booksBegin(pg_conn* conn, const std::string& company) {
       if (c >= '0' && c <= '9') begins += c;
   if (begins.size() == 8) return begins;
   const auto first = textRows(conn,
-                              "SELECT coalesce(min(voucher_day), '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                              " AND voucher_day IS NOT NULL",
+                              "SELECT coalesce(min(voucher_day), '') FROM books_stored($1, 'vouchers')"
+                              " WHERE voucher_day IS NOT NULL",
                               {company});
   return first.empty() ? std::string() : first[0][0].value_or("");
 }

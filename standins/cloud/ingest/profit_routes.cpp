@@ -114,9 +114,9 @@ Movements movementsOf(pg_conn* conn, const std::string& company, const std::stri
       // planner's guess (a hundredth of the vouchers), which then probes the lines voucher by voucher
       // through the heap instead of hashing them, at more than twice the time on the large books.
       "SELECT l.line_ledger COLLATE \"C\", substr(v.voucher_day, 1, 6) COLLATE \"C\", sum(l.line_paise)::bigint::text"
-      " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-      "  AND l.line_ledger IS NOT NULL AND l.scope = v.key"
-      " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+      " FROM books_stored($1, 'vouchers') v JOIN books_stored($1, 'voucher_ledger_entries') l ON"
+      "  l.line_ledger IS NOT NULL AND l.scope = v.key"
+      " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3"
       " GROUP BY 1, 2";
   Movements m;
   for (const TextRow& r : textRows(conn, kSql, {company, from, to}))
@@ -126,8 +126,8 @@ Movements movementsOf(pg_conn* conn, const std::string& company, const std::stri
 
 std::string booksEnd(pg_conn* conn, const std::string& company) {
   const auto rows = textRows(conn,
-                             "SELECT max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                             " AND voucher_day IS NOT NULL",
+                             "SELECT max(voucher_day) FROM books_stored($1, 'vouchers')"
+                             " WHERE voucher_day IS NOT NULL",
                              {company});
   return rows.empty() ? std::string() : rows[0][0].value_or("");
 }
