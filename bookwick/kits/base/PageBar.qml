@@ -139,8 +139,11 @@ Rectangle {
         radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
         alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: bar.accent
         text: "‹ Back"
-        tip: "Back"
+        accessibleName: "Back"
         onTapped: Navigator.back()
+        // Made with the bar, not on the first hover: a tooltip made while a press comes in takes that press.
+        HoverHandler { id: ownBackHover }
+        VToolTip { text: "Back"; visible: bar.ownLook && ownBackHover.hovered; delay: 500 }
     }
     VText {
         id: ownTitle
@@ -171,8 +174,10 @@ Rectangle {
         radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
         alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: bar.accent
         text: "i"
-        tip: bar.infoTip
+        accessibleName: bar.infoTip
         active: bar.infoActive
         onTapped: bar.info()
+        HoverHandler { id: ownInfoHover }
+        VToolTip { text: bar.infoTip; visible: ownInfo.visible && ownInfoHover.hovered; delay: 500 }
     }
 }
