@@ -85,7 +85,7 @@ Popup {
             hint: "Search company name…"
             fieldName: "companySearchField"
             text: viewState.query
-            onChanged: function(t) { viewState.query = t }
+            onEdited: function(t) { viewState.query = t }
             Component.onCompleted: {
                 input.inputMethodHints = Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
             }

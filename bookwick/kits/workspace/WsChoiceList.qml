@@ -6,13 +6,13 @@ import Velmora.WorkspaceKit
 // One choice out of a few, each with a title and a line of explanation. The list never changes the
 // choice itself: a tap reports the row's value and the caller sets `selected`.
 // Properties: choices (a list model with the roles value, title and subtitle), selected (a value; may match none),
-// onChanged (function(value), also for the row already chosen).
+// picked(value) on a tap, also for the row already chosen.
 Rectangle {
     id: list
     objectName: "ws-choice-list"
     property var choices: []
     property string selected
-    property var onChanged: null
+    signal picked(var value)
     readonly property real s: AppTypography.scale
     implicitWidth: 320
     implicitHeight: rows.implicitHeight + 2
@@ -65,7 +65,7 @@ Rectangle {
                         width: parent.width
                         height: Math.max(18, rowTexts.implicitHeight) + 20
                         radius: parent.first || parent.last ? list.radius - 1 : 0
-                        onClicked: if (list.onChanged) list.onChanged(choice.value)
+                        onClicked: list.picked(choice.value)
                         Rectangle {
                             objectName: "ws-choice-mark"
                             x: 13

@@ -49,8 +49,9 @@ Popup {
             destructive: true
             confirmName: "wsConfirmButton"
             cancelName: "wsCancelButton"
-            onConfirm: function() { popup.confirmed = true; popup.close() }
-            onCancel: function() { popup.close() }
+            confirmActive: true
+            onConfirmed: { popup.confirmed = true; popup.close() }
+            onCancelled: popup.close()
         }
     }
 }

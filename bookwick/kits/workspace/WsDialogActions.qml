@@ -5,16 +5,17 @@ import Velmora.WorkspaceKit
 // The actions of a workspace dialog: a quiet cancel button, a filled confirm button and, optionally, a
 // red link for removing something. Lays itself out by the width it is given: one row from 460 (from 360
 // without a link); the link on its own line from 360; everything stacked below 360.
-// Properties: confirmLabel; onConfirm (function; absent: the confirm button is grey and ignores taps);
-// cancelLabel; onCancel (function); confirmIcon (WsIcon name, optional); destructive (red confirm
+// Properties: confirmLabel; confirmActive (false: the confirm button is grey and ignores taps);
+// cancelLabel; confirmIcon (WsIcon name, optional); destructive (red confirm
 // button); destructiveLink (a WsDialogDestructiveLink, optional); confirmName / cancelName (the
 // buttons' objectNames); arrangement (read-only: "row", "split" or "stacked").
 Item {
     id: actions
     property string confirmLabel
-    property var onConfirm: null
+    property bool confirmActive: false
+    signal confirmed()
     property string cancelLabel: "Cancel"
-    property var onCancel: null
+    signal cancelled()
     property string confirmIcon
     property bool destructive: false
     property WsDialogDestructiveLink destructiveLink: null
@@ -68,7 +69,7 @@ Item {
         x: actions.arrangement === "stacked" ? (actions.width - width) / 2 : confirmButton.x - 10 - width
         y: actions.arrangement === "stacked" ? confirmButton.y + confirmButton.height + 4
          : confirmButton.y + (confirmButton.height - height) / 2
-        onClicked: if (actions.onCancel) actions.onCancel()
+        onClicked: actions.cancelled()
         VText {
             id: cancelText
             anchors.centerIn: parent
@@ -88,13 +89,13 @@ Item {
         id: confirmButton
         objectName: actions.confirmName
         signal clicked()
-        readonly property bool live: typeof actions.onConfirm === "function"
+        readonly property bool live: actions.confirmActive
         readonly property bool large: actions.arrangement === "stacked"
         readonly property color color: primary.fill
         enabled: live
         implicitWidth: primary.implicitWidth
         implicitHeight: primary.implicitHeight
-        onClicked: if (live) actions.onConfirm()
+        onClicked: if (live) actions.confirmed()
         width: actions.arrangement === "stacked" ? actions.width
              : Math.min(implicitWidth, Math.max(0, actions.width - cancelButton.width - 10))
         height: implicitHeight

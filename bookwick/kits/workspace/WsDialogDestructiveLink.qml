@@ -2,19 +2,19 @@ import QtQuick
 import Velmora
 
 // A red text link at the start edge of a dialog's actions, for removing something.
-// Properties: label, icon (WsIcon name or glyph), onTap (function; absent: the link does nothing).
+// Properties: label, icon (WsIcon name or glyph), tapped() on a tap.
 WsInkSurface {
     id: link
     objectName: "ws-dialog-destructive-link"
     property string label
     property string icon: "trash"
-    property var onTap: null
+    signal tapped()
     readonly property real s: AppTypography.scale
     radius: 9
     ink: AppColors.dangerFg
     implicitWidth: 16 + 14 + 7 + linkLabel.implicitWidth
     implicitHeight: Math.max(14, linkLabel.implicitHeight) + 16
-    onClicked: if (link.onTap) link.onTap()
+    onClicked: link.tapped()
 
     Row {
         x: 8

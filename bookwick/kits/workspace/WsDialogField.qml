@@ -5,8 +5,8 @@ import Velmora.WorkspaceKit
 
 // A labelled one-line field of a dialog; it takes the keyboard focus as soon as it is shown.
 // Properties: label (capitals), text (the field's text; the screen owns it), hint, help (optional),
-// keyboardType (input method hints; plain text by default), onChanged (function(text), every edit),
-// onSubmitted (function(text), the done key), fieldName (the text field's objectName).
+// keyboardType (input method hints; plain text by default), edited(text) on every edit,
+// submitted(text) on the done key, fieldName (the text field's objectName).
 Column {
     id: field
     objectName: "ws-dialog-field"
@@ -15,8 +15,8 @@ Column {
     property string hint
     property string help
     property int keyboardType: Qt.ImhNone
-    property var onChanged: null
-    property var onSubmitted: null
+    signal edited(string text)
+    signal submitted(string text)
     property alias fieldName: input.objectName
     readonly property alias input: input
     spacing: 7
@@ -56,8 +56,8 @@ Column {
             font.pixelSize: 14 * AppTypography.scale
             elide: Text.ElideRight
         }
-        onTextEdited: if (field.onChanged) field.onChanged(text)
-        onAccepted: if (field.onSubmitted) field.onSubmitted(text)
+        onTextEdited: field.edited(text)
+        onAccepted: field.submitted(text)
     }
     VText {
         objectName: "ws-dialog-field-help"

@@ -5,13 +5,13 @@ import Velmora.WorkspaceKit
 
 // Subsets of a list as pills that wrap onto as many lines as needed; for phone pages.
 // Properties: segments (a list model with the roles label and count, in order), selected (index; one beyond the list marks
-// none), onChanged (function(index), also for the pill already selected).
+// none), picked(index) on a tap, also for the pill already selected.
 Flow {
     id: pills
     objectName: "ws-filter-pills"
     property var segments: []
     property int selected: 0
-    property var onChanged: null
+    signal picked(int index)
     spacing: 8
 
     Repeater {
@@ -31,7 +31,7 @@ Flow {
             width: Math.min(implicitWidth, pills.width)
             implicitWidth: pillLabel.implicitWidth + 6 + pillCount.implicitWidth + 24
             implicitHeight: Math.max(pillLabel.implicitHeight, pillCount.implicitHeight) + 14
-            onClicked: if (pills.onChanged) pills.onChanged(pill.index)
+            onClicked: pills.picked(pill.index)
             VText {
                 id: pillLabel
                 objectName: "ws-pill-label"

@@ -7,10 +7,10 @@ import Velmora.WorkspaceKit
 // main action shown once: in a bottom action bar below 720 wide (the head stacked), else in the head.
 // It records the theme's brightness when it is built, so AppColors and WsUi agree.
 //   identity (text): the signed-in e-mail for the top bar; barTitle (text): the top bar's narrow title;
-//   onBack (function, optional): the top bar's back chip;
+//   backActive (bool): the top bar shows its back chip, which sends backTapped();
 //   eyebrow, title, subtitle (text): the page head;
 //   actionLabel, actionIcon (text): the main action; no label means the page offers none;
-//   onActionTap (function, optional): absent shows the action disabled;
+//   actionActive (bool): false shows the action disabled; a tap on it sends actionTapped();
 //   actionName (text): objectName given to the action's button wherever it is shown;
 //   spacing (number, 16): the gap between the body's children.
 //   model, delegate (optional): a list below the body, drawn by the page's own scroller, so only the rows
@@ -24,13 +24,15 @@ Rectangle {
     id: page
     property string identity: ""
     property string barTitle: ""
-    property var onBack: null
+    property bool backActive: false
+    signal backTapped()
     property string eyebrow: ""
     property string title: ""
     property string subtitle: ""
     property string actionLabel: ""
     property string actionIcon: ""
-    property var onActionTap: null
+    property bool actionActive: false
+    signal actionTapped()
     property string actionName: "wsPageAction"
     property alias spacing: body.spacing
     default property alias content: body.data
@@ -53,7 +55,8 @@ Rectangle {
         width: parent.width
         identity: page.identity
         title: page.barTitle
-        onBack: page.onBack
+        backActive: page.backActive
+        onBackTapped: page.backTapped()
     }
 
     // The head and the body are the list's header, the footer items its footer: all of the page scrolls
@@ -153,7 +156,7 @@ Rectangle {
         visible: page.hasAction && !page.narrow
         label: page.actionLabel
         icon: page.actionIcon
-        onTap: page.onActionTap
+        onTap: page.actionActive ? function() { page.actionTapped() } : null
     }
     WsPrimaryButton {
         id: barButton
@@ -161,7 +164,7 @@ Rectangle {
         visible: page.hasAction && page.narrow
         label: page.actionLabel
         icon: page.actionIcon
-        onTap: page.onActionTap
+        onTap: page.actionActive ? function() { page.actionTapped() } : null
         large: true
     }
 }

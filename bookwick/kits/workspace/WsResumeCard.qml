@@ -5,7 +5,7 @@ import Velmora.WorkspaceKit
 // The card that offers to go back into a workspace: a brand-gradient monogram, the eyebrow, the name with
 // its role chip and a meta line; at the end the menu button and a chevron, or a spinner while busy.
 //   eyebrow (text, e.g. "WHERE YOU LEFT OFF"); name (text, plain); roleLabel (text); meta (text);
-//   onTap (function, optional): a tap on the card; ignored while busy;
+//   tapActive (bool): a tap on the card sends tapped(); ignored while busy;
 //   menu (list of WsMenuItem); menuData (list of {label, icon, onTap, destructive}, for rows made from a
 //   model; shown after menu); busy (bool);
 //   compact (bool): the phone layout (items aligned to the top).
@@ -16,7 +16,8 @@ Item {
     property string name: ""
     property string roleLabel: ""
     property string meta: ""
-    property var onTap: null
+    property bool tapActive: false
+    signal tapped()
     property list<QtObject> menu
     property var menuData: []
     // The menu's entries, declared ones first.
@@ -46,8 +47,8 @@ Item {
             anchors.fill: parent
             objectName: "wsResumeTap"
             radius: 18
-            enabled: typeof card.onTap === "function" && !card.busy
-            onClicked: card.onTap()
+            enabled: card.tapActive && !card.busy
+            onClicked: card.tapped()
         }
         WsRoundedFrame {
             anchors.fill: parent

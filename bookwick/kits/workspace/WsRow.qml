@@ -8,7 +8,7 @@ import Velmora.WorkspaceKit
 //   title (text: a workspace name or an e-mail, shown as plain text); subtitle (text);
 //   chips (list of Items, usually WsChips); chipData (list of {label, fill, ink}: more small chips, for
 //   rows made from a model);
-//   onTap (function, optional): what a tap on the row does; ignored while busy;
+//   tapActive (bool): a tap on the row sends tapped(); ignored while busy;
 //   menu (list of WsMenuItem); menuData (list of {label, icon, onTap, destructive}, for rows made from a
 //   model; shown after menu); trailingText (text);
 //   notice (a WsRowNotice, optional): shown full width right below the row;
@@ -20,7 +20,8 @@ Item {
     property string subtitle: ""
     property list<Item> chips
     property var chipData: []
-    property var onTap: null
+    property bool tapActive: false
+    signal tapped()
     property list<QtObject> menu
     property var menuData: []
     // The menu's entries, declared ones first.
@@ -54,8 +55,8 @@ Item {
         WsInkSurface {
             anchors.fill: parent
             objectName: "wsRowTap"
-            enabled: typeof row.onTap === "function" && !row.busy
-            onClicked: row.onTap()
+            enabled: row.tapActive && !row.busy
+            onClicked: row.tapped()
         }
 
         WsMonogram {

@@ -4,14 +4,14 @@ import Velmora
 import Velmora.WorkspaceKit
 
 // The search box above a list: a search icon, the text, and a clear button while there is text.
-// Properties: text (the screen owns it), hint, onChanged (function(text): every edit, and "" after
+// Properties: text (the screen owns it), hint, edited(text) on every edit, and edited("") after
 // the clear button), fieldName (the text field's objectName).
 Rectangle {
     id: search
     objectName: "ws-search-field"
     property alias text: input.text
     property string hint
-    property var onChanged: null
+    signal edited(string text)
     property alias fieldName: input.objectName
     readonly property alias input: input
     implicitWidth: 280
@@ -49,7 +49,7 @@ Rectangle {
         selectByMouse: true
         inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
         background: null
-        onTextEdited: if (search.onChanged) search.onChanged(text)
+        onTextEdited: search.edited(text)
     }
     WsInkSurface {
         id: clearButton
@@ -62,7 +62,7 @@ Rectangle {
         radius: 999
         onClicked: {
             input.clear()
-            if (search.onChanged) search.onChanged("")
+            search.edited("")
         }
         WsIcon { anchors.centerIn: parent; name: "close"; size: 15; color: AppColors.textSecondary }
     }

@@ -5,13 +5,13 @@ import Velmora.WorkspaceKit
 
 // Subsets of a list side by side in a quiet container, each with its count; for wide pages.
 // Properties: segments (a list model with the roles label and count, in order), selected (index; one beyond the list marks
-// none), onChanged (function(index), also for the segment already selected).
+// none), picked(index) on a tap, also for the segment already selected.
 Rectangle {
     id: segmented
     objectName: "ws-segmented"
     property var segments: []
     property int selected: 0
-    property var onChanged: null
+    signal picked(int index)
     implicitWidth: segmentRow.implicitWidth + 8
     implicitHeight: segmentRow.implicitHeight + 8
     radius: 11
@@ -50,7 +50,7 @@ Rectangle {
                     color: segment.chosen ? AppColors.surface : "transparent"
                     implicitWidth: segmentLabel.implicitWidth + 6 + segmentCount.implicitWidth + 24
                     implicitHeight: Math.max(segmentLabel.implicitHeight, segmentCount.implicitHeight) + 14
-                    onClicked: if (segmented.onChanged) segmented.onChanged(segment.index)
+                    onClicked: segmented.picked(segment.index)
                     VText {
                         id: segmentLabel
                         objectName: "ws-segment-label"

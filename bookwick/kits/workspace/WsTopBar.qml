@@ -6,13 +6,14 @@ import Velmora.WorkspaceKit
 // at the end; below 720: back chip and the title.
 //   identity (text, optional): the signed-in e-mail; only spaces shows no chip;
 //   title (text): shown on narrow widths;
-//   onBack (function, optional): when given, a back chip leads the bar and calls it.
+//   backActive (bool): a back chip leads the bar; a tap on it sends backTapped().
 Rectangle {
     id: bar
     objectName: "wsTopBar"
     property string identity: ""
     property string title: ""
-    property var onBack: null
+    property bool backActive: false
+    signal backTapped()
     readonly property bool narrow: WsPaint.isNarrow(width)
     readonly property string shownIdentity: identity.trim()
     readonly property real s: AppTypography.scale
@@ -29,7 +30,7 @@ Rectangle {
     Rectangle {
         id: backChip
         objectName: "wsBackChip"
-        visible: typeof bar.onBack === "function"
+        visible: bar.backActive
         x: 18
         anchors.verticalCenter: parent.verticalCenter
         width: 30
@@ -46,7 +47,7 @@ Rectangle {
             anchors.fill: parent
             radius: 9
             enabled: backChip.visible
-            onClicked: bar.onBack()
+            onClicked: bar.backTapped()
         }
     }
 

@@ -39,13 +39,15 @@ Item {
 
         identity: viewState.email
         barTitle: "Workspaces"
-        onBack: Navigator.depth > 1 ? function() { Navigator.pop() } : null
+        backActive: Navigator.depth > 1
+        onBackTapped: Navigator.pop()
         title: "Choose a workspace"
         subtitle: narrow ? "One firm or client group per workspace."
                          : "A workspace is one firm or client group. It decides which companies, team roles and cloud data you see."
         actionLabel: narrow && !listShown ? "" : "New workspace"
         actionIcon: "add"
-        onActionTap: viewState.busy ? null : function() { viewState.createWorkspace() }
+        actionActive: !viewState.busy
+        onActionTapped: viewState.createWorkspace()
         actionName: "newWorkspaceButton"
 
         function menuOf(id, entries) {
@@ -284,7 +286,8 @@ Item {
             name: viewState.resume.name ?? ""
             roleLabel: viewState.resume.roleLabel ?? ""
             meta: viewState.resume.meta ?? ""
-            onTap: viewState.busy ? null : function() { viewState.selectWorkspace(viewState.resume.id) }
+            tapActive: !viewState.busy
+            onTapped: viewState.selectWorkspace(viewState.resume.id)
             menuData: page.menuOf(viewState.resume.id, viewState.resume.menu ?? [])
             busy: viewState.busy
             compact: page.narrow
@@ -432,7 +435,7 @@ Item {
                 width: page.narrow ? parent.width : parent.width - 12 - segmented.width
                 hint: "Search workspaces"
                 fieldName: "workspaceSearch"
-                onChanged: function(text) { viewState.search = text }
+                onEdited: function(text) { viewState.search = text }
             }
             WsSegmented {
                 id: segmented
@@ -441,7 +444,7 @@ Item {
                 anchors.verticalCenter: search.verticalCenter
                 segments: viewState.segments
                 selected: viewState.filter
-                onChanged: function(index) { viewState.filter = index }
+                onPicked: function(index) { viewState.filter = index }
             }
             WsFilterPills {
                 id: pills
@@ -450,7 +453,7 @@ Item {
                 width: parent.width
                 segments: viewState.phoneSegments
                 selected: viewState.filter
-                onChanged: function(index) { viewState.filter = index }
+                onPicked: function(index) { viewState.filter = index }
             }
         }
 
@@ -492,7 +495,8 @@ Item {
                     chipData: slot.chips
                     muted: slot.muted
                     busy: viewState.busy
-                    onTap: function() { viewState.selectWorkspace(slot.accountId) }
+                    tapActive: true
+                    onTapped: viewState.selectWorkspace(slot.accountId)
                     menuData: page.menuOf(slot.accountId, slot.menu)
                 }
             }
@@ -544,7 +548,8 @@ Item {
                 name: viewState.saved.name ?? ""
                 roleLabel: viewState.saved.roleLabel ?? ""
                 meta: viewState.saved.meta ?? ""
-                onTap: viewState.busy ? null : function() { viewState.continueSaved() }
+                tapActive: !viewState.busy
+                onTapped: viewState.continueSaved()
                 busy: viewState.busy
                 compact: width < 720
             }

@@ -35,14 +35,16 @@ Item {
         spacing: 0
         identity: viewState.identity
         barTitle: "Team & roles"
-        onBack: Navigator.depth > 1 ? function() { Navigator.pop() } : null
+        backActive: Navigator.depth > 1
+        onBackTapped: Navigator.pop()
         eyebrow: viewState.eyebrow
         title: viewState.title
         subtitle: viewState.subtitle
         // Offered once: in the head when wide, in the bottom bar when narrow.
         actionLabel: viewState.actionLabel
         actionIcon: "person-add"
-        onActionTap: viewState.busy || viewState.loading ? null : function() { viewState.invite() }
+        actionActive: !(viewState.busy || viewState.loading)
+        onActionTapped: viewState.invite()
         actionName: "inviteButton"
 
         // Below the list: the role guide and the note on removal.
@@ -119,7 +121,8 @@ Item {
                 title: slot.email
                 subtitle: slot.meta
                 chipData: slot.chips
-                onTap: slot.tappable ? () => viewState.act(slot.email, "edit") : null
+                tapActive: slot.tappable
+                onTapped: viewState.act(slot.email, "edit")
                 menuData: screen.menuFor(slot.email, slot.menu)
                 trailingText: slot.trailing
                 busy: viewState.busy
@@ -202,7 +205,7 @@ Item {
                     objectName: "teamSearch"
                     width: screen.narrow ? parent.width : parent.width - 12 - segmented.width
                     hint: "Search people by email"
-                    onChanged: function(text) { viewState.search = text }
+                    onEdited: function(text) { viewState.search = text }
                 }
                 WsSegmented {
                     id: segmented
@@ -212,7 +215,7 @@ Item {
                     anchors.verticalCenter: search.verticalCenter
                     segments: viewState.segments
                     selected: viewState.filter
-                    onChanged: function(index) { viewState.filter = index }
+                    onPicked: function(index) { viewState.filter = index }
                 }
                 WsFilterPills {
                     id: pills
@@ -222,7 +225,7 @@ Item {
                     width: parent.width
                     segments: viewState.segments
                     selected: viewState.filter
-                    onChanged: function(index) { viewState.filter = index }
+                    onPicked: function(index) { viewState.filter = index }
                 }
             }
             Item { width: 1; height: 24 }

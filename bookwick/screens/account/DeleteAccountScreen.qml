@@ -22,7 +22,8 @@ Item {
         id: bar
         width: parent.width
         title: "Delete account"
-        onBack: Navigator.depth > 1 && !viewState.deleting ? function() { Navigator.pop() } : null
+        backActive: Navigator.depth > 1 && !viewState.deleting
+        onBackTapped: Navigator.pop()
         Component.onCompleted: AppTheme.syncBrightness()
     }
 

@@ -33,8 +33,8 @@ WsDialog {
         hint: "name@company.com"
         keyboardType: Qt.ImhEmailCharactersOnly
         fieldName: "memberEmailField"
-        onChanged: function(text) { form.email = text }
-        onSubmitted: function() { form.submit() }
+        onEdited: function(text) { form.email = text }
+        onSubmitted: form.submit()
     }
     Connections {
         target: form
@@ -48,15 +48,16 @@ WsDialog {
         objectName: "memberRoles"
         choices: form.choices
         selected: form.selectedRole
-        onChanged: function(value) { form.choose(value) }
+        onPicked: function(value) { form.choose(value) }
     }
 
     actions: WsDialogActions {
         confirmLabel: form.confirmLabel
         confirmIcon: form.editMode ? "" : "send"
-        onConfirm: form.emailAcceptable ? function() { form.submit() } : null
+        confirmActive: form.emailAcceptable
+        onConfirmed: form.submit()
         cancelLabel: "Cancel"
-        onCancel: function() { form.cancel() }
+        onCancelled: form.cancel()
         confirmName: "memberDialogConfirm"
         cancelName: "memberDialogCancel"
         destructiveLink: form.showsRemoveLink ? removeLink : null
@@ -64,7 +65,7 @@ WsDialog {
             objectName: "memberDialogRemove"
             label: "Remove from workspace"
             icon: "person-remove"
-            onTap: function() { form.remove() }
+            onTapped: form.remove()
         }
     }
 }

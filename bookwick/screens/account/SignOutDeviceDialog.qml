@@ -42,8 +42,9 @@ Popup {
             destructive: true
             confirmName: "signed-in-devices-confirm"
             cancelName: "wsCancelButton"
-            onConfirm: function() { popup.confirmed = true; popup.close() }
-            onCancel: function() { popup.close() }
+            confirmActive: true
+            onConfirmed: { popup.confirmed = true; popup.close() }
+            onCancelled: popup.close()
         }
     }
 }

@@ -22,7 +22,8 @@ Item {
         id: bar
         width: parent.width
         title: "Signed-in devices"
-        onBack: Navigator.depth > 1 ? function() { Navigator.pop() } : null
+        backActive: Navigator.depth > 1
+        onBackTapped: Navigator.pop()
         Component.onCompleted: AppTheme.syncBrightness()
     }
 

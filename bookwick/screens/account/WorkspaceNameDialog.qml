@@ -46,8 +46,8 @@ Popup {
             hint: popup.dialogState ? popup.dialogState.hint : ""
             help: popup.dialogState ? popup.dialogState.help : ""
             fieldName: "workspaceNameField"
-            onChanged: function(text) { popup.dialogState.text = text }
-            onSubmitted: function() { popup.dialogState.submit() }
+            onEdited: function(text) { popup.dialogState.text = text }
+            onSubmitted: popup.dialogState.submit()
         }
         WsDialogStrip {
             objectName: "workspaceNameStrip"
@@ -62,8 +62,9 @@ Popup {
             cancelLabel: "Cancel"
             confirmName: "workspaceNameConfirm"
             cancelName: "workspaceNameCancel"
-            onConfirm: popup.dialogState && popup.dialogState.canConfirm ? function() { popup.dialogState.confirm() } : null
-            onCancel: function() { popup.dialogState.cancel() }
+            confirmActive: popup.dialogState && popup.dialogState.canConfirm
+            onConfirmed: popup.dialogState.confirm()
+            onCancelled: popup.dialogState.cancel()
         }
     }
 }

@@ -33,7 +33,7 @@ Popup {
             objectName: "businessTypeChoices"
             choices: popup.choices
             selected: popup.selected
-            onChanged: function(value) { popup.chosen = value; popup.close() }
+            onPicked: function(value) { popup.chosen = value; popup.close() }
         }
     }
 }

@@ -507,7 +507,7 @@ Item {
                         height: Math.max(42, 30 * screen.s)
                         hint: "Search supplier, GSTIN or invoice number"
                         text: viewState.searchText
-                        onChanged: function(t) { viewState.typeSearch(t) }
+                        onEdited: function(t) { viewState.typeSearch(t) }
                     }
                 }
                 Column {

@@ -64,7 +64,7 @@ BottomSheet {
                 hint: "ABC & Co."
                 text: sheet.currentName
                 fieldName: "profileRenameField"
-                onSubmitted: function() { sheet.submit() }
+                onSubmitted: sheet.submit()
             }
             WsPrimaryButton {
                 objectName: "profileRenameButton"

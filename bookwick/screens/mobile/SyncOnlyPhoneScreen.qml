@@ -25,7 +25,8 @@ Rectangle {
         actionLabel: "Switch workspace"
         actionIcon: "swap"
         actionName: "switchWorkspaceButton"
-        onActionTap: function() { viewState.switchWorkspace() }
+        actionActive: true
+        onActionTapped: viewState.switchWorkspace()
 
         Item {
             height: Math.max(44, signOutRow.implicitHeight + 16)

@@ -19,7 +19,8 @@ Rectangle {
             width: 600
             identity: "asha@example.com"
             title: "Workspaces"
-            onBack: function() { host.note("back") }
+            backActive: true
+            onBackTapped: host.note("back")
         }
         WsPrimaryButton { objectName: "create"; label: "New workspace"; onTap: function() { host.note("create") } }
         WsPrimaryButton { objectName: "inert"; label: "Not now" }
@@ -30,7 +31,7 @@ Rectangle {
                 ListElement { label: "All"; count: 3 }
                 ListElement { label: "Mine"; count: 1 }
             }
-            onChanged: function(i) { host.note("segment " + i) }
+            onPicked: function(i) { host.note("segment " + i) }
         }
         WsFilterPills {
             objectName: "pills"
@@ -39,14 +40,15 @@ Rectangle {
                 ListElement { label: "All"; count: 3 }
                 ListElement { label: "Shared"; count: 2 }
             }
-            onChanged: function(i) { host.note("pill " + i) }
+            onPicked: function(i) { host.note("pill " + i) }
         }
         WsRow {
             objectName: "row"
             width: 600
             title: "Sharma Traders"
             subtitle: "3 companies"
-            onTap: function() { host.note("row") }
+            tapActive: true
+            onTapped: host.note("row")
             menuData: [{ label: "Rename", icon: "tune", onTap: function() { host.note("rename") } },
                        { label: "Delete", icon: "trash", destructive: true, onTap: function() { host.note("delete") } }]
         }
@@ -54,9 +56,10 @@ Rectangle {
             objectName: "actions"
             width: 500
             confirmLabel: "Save"
-            onConfirm: function() { host.note("confirm") }
-            onCancel: function() { host.note("cancel") }
-            destructiveLink: WsDialogDestructiveLink { label: "Remove"; onTap: function() { host.note("remove") } }
+            confirmActive: true
+            onConfirmed: host.note("confirm")
+            onCancelled: host.note("cancel")
+            destructiveLink: WsDialogDestructiveLink { label: "Remove"; onTapped: host.note("remove") }
         }
     }
 }

@@ -66,15 +66,16 @@ Rectangle {
                     objectName: "actions-" + tag
                     width: modelData.w
                     confirmLabel: "Save changes"
-                    onConfirm: function() { page.note("confirm " + act.tag) }
-                    onCancel: function() { page.note("cancel " + act.tag) }
+                    confirmActive: true
+                    onConfirmed: page.note("confirm " + act.tag)
+                    onCancelled: page.note("cancel " + act.tag)
                     confirmName: "confirm-" + tag
                     cancelName: "cancel-" + tag
                     destructiveLink: modelData.link ? removeLink : null
                     property WsDialogDestructiveLink removeLink: WsDialogDestructiveLink {
                         label: "Remove from workspace"
                         icon: "person-remove"
-                        onTap: function() { page.note("remove " + act.tag) }
+                        onTapped: page.note("remove " + act.tag)
                     }
                 }
             }
@@ -85,14 +86,15 @@ Rectangle {
                 confirmIcon: "send"
                 confirmName: "confirm-none"
                 cancelName: "cancel-none"
-                onCancel: function() { page.note("cancel none") }
+                onCancelled: page.note("cancel none")
             }
             WsDialogActions {
                 width: 400
                 confirmLabel: "Delete"
                 destructive: true
-                onConfirm: function() { page.note("confirm red") }
-                onCancel: function() {}
+                confirmActive: true
+                onConfirmed: page.note("confirm red")
+                onCancelled: {}
             }
         }
 
@@ -112,7 +114,7 @@ Rectangle {
                 hint: "e.g. Sharma Traders"
                 help: "Everyone in the workspace sees this name."
                 fieldName: "field-input"
-                onChanged: function(text) { page.note("changed " + text) }
+                onEdited: function(text) { page.note("changed " + text) }
                 onSubmitted: function(text) { page.note("submitted " + text) }
             }
         }
@@ -125,13 +127,13 @@ Rectangle {
                 width: parent.width
                 text: "gupta"
                 hint: "Search by name or email"
-                onChanged: function(text) { page.note("search [" + text + "]") }
+                onEdited: function(text) { page.note("search [" + text + "]") }
             }
             WsSegmented {
                 objectName: "segmented"
                 segments: page.teamSegments
                 selected: 1
-                onChanged: function(i) { page.note("segment " + i) }
+                onPicked: function(i) { page.note("segment " + i) }
             }
             WsSegmented { objectName: "segmented-none"; segments: page.teamSegments; selected: 3 }
             Item {
@@ -143,7 +145,7 @@ Rectangle {
                     width: 200
                     segments: page.teamSegments
                     selected: 1
-                    onChanged: function(i) { page.note("pill " + i) }
+                    onPicked: function(i) { page.note("pill " + i) }
                 }
             }
             WsFilterPills {
@@ -175,7 +177,7 @@ Rectangle {
                 width: parent.width
                 choices: page.roles
                 selected: "admin"
-                onChanged: function(value) { page.note("choice " + value) }
+                onPicked: function(value) { page.note("choice " + value) }
             }
             WsChoiceList { objectName: "choices-none"; width: parent.width; choices: page.roles; selected: "owner" }
             WsDisclosure {
@@ -222,8 +224,9 @@ Rectangle {
                 WsDialogField { label: "NAME"; text: "Sharma Traders" }
                 actions: WsDialogActions {
                     confirmLabel: "Save"
-                    onConfirm: function() {}
-                    onCancel: function() {}
+                    confirmActive: true
+                    onConfirmed: {}
+                    onCancelled: {}
                 }
             }
         }

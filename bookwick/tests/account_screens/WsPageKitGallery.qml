@@ -11,14 +11,16 @@ WsPage {
 
     identity: "asha.krishnamurthy@example.com"
     barTitle: "Workspaces"
-    onBack: function() { gallery.note("back") }
+    backActive: true
+    onBackTapped: gallery.note("back")
     eyebrow: "WORKSPACES"
     title: "Choose a workspace"
     subtitle: "A workspace is one firm or client group. It decides which companies, team roles and cloud data you see."
     actionLabel: "New workspace"
     actionIcon: "add"
     actionName: "newWorkspace"
-    onActionTap: function() { gallery.note("new") }
+    actionActive: true
+    onActionTapped: gallery.note("new")
 
     WsResumeCard {
         eyebrow: "WHERE YOU LEFT OFF"
@@ -26,7 +28,8 @@ WsPage {
         roleLabel: "Owner"
         meta: "Opened 2 hours ago · 3 companies"
         compact: gallery.narrow
-        onTap: function() {}
+        tapActive: true
+        onTapped: {}
         menu: [ WsMenuItem { label: "Rename"; icon: "✎"; onTap: function() {} },
                 WsMenuItem { label: "Delete workspace"; icon: "close"; destructive: true; onTap: function() {} } ]
     }
@@ -46,7 +49,8 @@ WsPage {
             subtitle: "Owner · 3 companies · opened 2 hours ago"
             chips: [ WsChip { label: "Owner"; fill: WsPaint.softFill; ink: WsPaint.accent },
                      WsChip { label: "Same name"; fill: WsPaint.flagFill; ink: WsPaint.flagText } ]
-            onTap: function() {}
+            tapActive: true
+            onTapped: {}
             menu: [ WsMenuItem { label: "Rename"; icon: "✎"; onTap: function() {} },
                     WsMenuItem { label: "Manage team"; icon: "add"; onTap: function() {} },
                     WsMenuItem { label: "Delete workspace"; icon: "close"; destructive: true; onTap: function() {} } ]
@@ -55,7 +59,8 @@ WsPage {
             title: "<b>Mehta</b> & Co. Chartered Accountants, Western Region Client Group"
             subtitle: "Shared with you · Data Operator · a long line of detail that runs on past the width of a phone screen to show how it is cut"
             chipData: [ { label: "Shared with you", fill: AppColors.iconBgPurple, ink: "#8B5CF6" } ]
-            onTap: function() {}
+            tapActive: true
+            onTapped: {}
         }
         WsRow {
             title: "ravi@example.com"

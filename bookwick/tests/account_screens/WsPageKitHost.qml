@@ -23,7 +23,8 @@ Rectangle {
             width: host.barWidth
             identity: host.identity
             title: "Workspaces"
-            onBack: function() { host.note("back") }
+            backActive: true
+            onBackTapped: host.note("back")
         }
         Row {
             spacing: 12
@@ -62,7 +63,8 @@ Rectangle {
             title: "Gupta Traders"
             subtitle: "Owner · 3 companies"
             busy: host.rowBusy
-            onTap: function() { host.note("open") }
+            tapActive: true
+            onTapped: host.note("open")
             menu: [
                 WsMenuItem { label: "Rename"; icon: "✎"; onTap: function() { host.note("rename:" + (host.findNamed(menuRowItem, "wsRowMore").menuOpen ? "open" : "closed")) } },
                 WsMenuItem { label: "Manage team" },
@@ -108,7 +110,8 @@ Rectangle {
             roleLabel: "Owner"
             meta: "3 companies"
             busy: host.rowBusy
-            onTap: function() { host.note("resume") }
+            tapActive: true
+            onTapped: host.note("resume")
         }
     }
 

@@ -70,7 +70,7 @@ Rectangle {
       VText { objectName: "textIn"; text: "Key"; x: 10; y: 4 }
       WsDialogActions {
         objectName: "actionsIn"; x: 10; y: 30; width: 400
-        confirmLabel: "Save"; onConfirm: function() {}; onCancel: function() {}
+        confirmLabel: "Save"; confirmActive: true
         confirmName: "saveIn"; cancelName: "cancelIn"
       }
       DPrimaryButton { objectName: "filledIn"; x: 10; y: 100; label: "Go"; onTap: function() {} }
@@ -91,7 +91,7 @@ Rectangle {
     color: AppColors.surface
     WsDialogActions {
       x: 10; y: 30; width: 400
-      confirmLabel: "Save"; onConfirm: function() {}; onCancel: function() {}
+      confirmLabel: "Save"; confirmActive: true
       confirmName: "saveOut"; cancelName: "cancelOut"
     }
     DPrimaryButton { objectName: "filledOut"; x: 10; y: 100; label: "Go"; onTap: function() {} }

@@ -110,8 +110,9 @@ Popup {
             confirmIcon: "refresh"
             confirmName: "newCompaniesFullSync"
             cancelName: "newCompaniesCancel"
-            onConfirm: viewState.canSync ? function() { popup.chosen = viewState.chosenGuid; popup.close() } : null
-            onCancel: function() { popup.close() }
+            confirmActive: viewState.canSync
+            onConfirmed: { popup.chosen = viewState.chosenGuid; popup.close() }
+            onCancelled: popup.close()
         }
     }
 }

@@ -86,8 +86,9 @@ Popup {
             confirmLabel: "Save"
             confirmName: "customAutoSyncSave"
             cancelName: "customAutoSyncCancel"
-            onConfirm: function() { popup.save() }
-            onCancel: function() { popup.close() }
+            confirmActive: true
+            onConfirmed: popup.save()
+            onCancelled: popup.close()
         }
     }
 }

@@ -239,7 +239,7 @@ Rectangle {
                         hint: "Search"
                         fieldName: "gstLedgerSearch"
                         text: sheet.st ? sheet.st.query : ""
-                        onChanged: function(t) { sheet.st.setQuery(t) }
+                        onEdited: function(t) { sheet.st.setQuery(t) }
                     }
                     WsPrimaryButton {
                         objectName: "gstLedgerReadAgain"
