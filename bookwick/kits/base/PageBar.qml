@@ -139,11 +139,8 @@ Rectangle {
         radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
         alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: bar.accent
         text: "‹ Back"
-        accessibleName: "Back"
+        tip: "Back"
         onTapped: Navigator.back()
-        // Made with the bar, not on the first hover: a tooltip made while a press comes in takes that press.
-        HoverHandler { id: ownBackHover }
-        VToolTip { text: "Back"; visible: bar.ownLook && ownBackHover.hovered; delay: 500 }
     }
     VText {
         id: ownTitle
@@ -174,10 +171,8 @@ Rectangle {
         radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
         alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: bar.accent
         text: "i"
-        accessibleName: bar.infoTip
+        tip: bar.infoTip
         active: bar.infoActive
         onTapped: bar.info()
-        HoverHandler { id: ownInfoHover }
-        VToolTip { text: bar.infoTip; visible: ownInfo.visible && ownInfoHover.hovered; delay: 500 }
     }
 }
