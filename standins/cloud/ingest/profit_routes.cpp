@@ -83,6 +83,17 @@ Period periodOf(const Json& request, const char* fromKey, const char* toKey) {
   return p;
 }
 
+Period earlierPeriodOf(const Json& request, const Period& p) {
+  Period earlier{p.company, json::toStd(json::textOf(request, "previous_from_date")),
+                 json::toStd(json::textOf(request, "previous_to_date"))};
+  if (earlier.from.empty() != earlier.to.empty())
+    throw IngestRefusalError(400, "invalid_request", "previous_from_date and previous_to_date come together");
+  if (!earlier.from.empty()) return periodOf(request, "previous_from_date", "previous_to_date");
+  earlier.from = ymdOf(dayOf(p.from).addYears(-1));
+  earlier.to = ymdOf(dayOf(p.to).addYears(-1));
+  return earlier;
+}
+
 // ---- the ledgers, by what the statement and the bridge make of them -----------------------------------------
 
 const char* const kSales = "Sales Accounts";
@@ -434,16 +445,7 @@ Json monthlyProfit(pg_conn* conn, const Json& request, const GrowthSwitches& sw)
 Json profitComparison(pg_conn* conn, const Json& request, const std::string& call, const GrowthSwitches& sw) {
   (void)call;
   const pb::Period p = pb::periodOf(request);
-  pb::Period earlier{p.company, json::toStd(json::textOf(request, "previous_from_date")),
-                     json::toStd(json::textOf(request, "previous_to_date"))};
-  if (earlier.from.empty() != earlier.to.empty())
-    throw IngestRefusalError(400, "invalid_request", "previous_from_date and previous_to_date come together");
-  if (earlier.from.empty()) {
-    earlier.from = pb::ymdOf(pb::dayOf(p.from).addYears(-1));
-    earlier.to = pb::ymdOf(pb::dayOf(p.to).addYears(-1));
-  } else {
-    earlier = pb::periodOf(request, "previous_from_date", "previous_to_date");
-  }
+  const pb::Period earlier = pb::earlierPeriodOf(request, p);
   pb::Reader reader(conn, p.company);
   Json head{{"company_guid", p.company},       {"from_date", p.from}, {"to_date", p.to},
             {"previous_from_date", earlier.from}, {"previous_to_date", earlier.to}};
