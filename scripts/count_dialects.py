@@ -71,8 +71,9 @@ SINGLETON_CALL = re.compile(TYPED_SINGLETON)
 # Its definition, `X& X::instance() {`, is no call.
 SINGLETON_DEFINITION = re.compile(r"^\w+\s*&\s*\w+::instance\(\)\s*\{", re.M)
 # A services struct's defaults() (or its over(...), which defaults() hands the program's services to) is where
-# the program's singletons are composed for a state.
-DEFAULTS_BODY = re.compile(r"::(?:defaults|over)\([^()]*\)\s*(?:const\s*)?\{")
+# the program's singletons are composed for a state; so are the members of a services class whose base
+# members are the program's own (`QCoro::Task<X> ProfileServices::list() {`), which a test derives from.
+DEFAULTS_BODY = re.compile(r"(?:::(?:defaults|over)|\b\w+Services::\w+)\([^()]*\)\s*(?:const\s*)?\{")
 
 
 def composed_lines(code):
@@ -513,6 +514,7 @@ Services Services::over(AccountService& a) {
   return s;
 }
 auto late = gst::FinalDateApi::instance();
+QCoro::Task<QList<Json>> ProfileServices::listMyCompanies() { return CompaniesApi::instance().listMyCompanies(); }
 """
     # Fallbacks count wherever they are; a call of instance() counts in screen code outside defaults()/over()
     # and never its definition; other singletons (the clock) are not the call road's.

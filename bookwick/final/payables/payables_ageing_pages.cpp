@@ -137,6 +137,141 @@ AgeingPrepared::MatrixCells matrixCells(const Json& row, const pc::Inputs& in, b
   return c;
 }
 
+// A supplier's row opens the supplier.
+void openSupplierTap(Rows& r, const QString& key, const Json& row) {
+  r.tap(key, action(QStringLiteral("openSupplier"), txt(row, "ledger_guid")));
+}
+
+// The column view one band at a time: the band's navigation, then each creditor's amount in it.
+void singleBandRows(Rows& r, const pc::Inputs& in, pc::State& s, const pc::Shown& shown, int n, const QString& unit) {
+  const int i = std::clamp(s.firstBand, 0, std::max(0, n - 1));
+  const QString band = in.bandKeys.at(i);
+  QString words = in.bandWords.value(band, band);
+  words.replace(u'\n', u' ');
+  const pc::BandHeader h = pc::singleHeader(s, n);
+  Row nav = make(QStringLiteral("payables-columns-single-band"), QStringLiteral("matrixNav"), h.line, QStringLiteral("reportChart"));
+  nav.items = {QVariantMap{{"key", QStringLiteral("payables-columns-younger")}, {"text", QStringLiteral("Younger bands")}, {"enabled", h.younger}},
+               QVariantMap{{"key", QStringLiteral("payables-columns-older")}, {"text", QStringLiteral("Older bands")}, {"enabled", h.older}}};
+  r.add(nav);
+  if (h.younger) r.b.taps[QStringLiteral("payables-columns-younger")] = action(QStringLiteral("shift"), QStringLiteral("-1"));
+  if (h.older) r.b.taps[QStringLiteral("payables-columns-older")] = action(QStringLiteral("shift"), QStringLiteral("1"));
+  const QString headKey = QStringLiteral("payables-column-band-") + band;
+  Row head = make(headKey, QStringLiteral("heading"), words, QStringLiteral("reportSection"));
+  r.add(head);
+  r.text(headKey + QStringLiteral("-unit"), QStringLiteral("Open bills · ") + unit, QStringLiteral("reportChart"));
+  if (pc::bandBills(in.totals, band)) r.tap(headKey, action(QStringLiteral("band"), band));
+  r.divider(headKey + QStringLiteral("-rule"));
+  // A band amount block: its caption over the amount; in lakh the lakh text over the exact rupees, in full
+  // rupees the exact rupees alone, and "—" or an unreadable value as it stands.
+  const auto block = [&](const QString& key, const Json& map, const QString& caption) {
+    Row b = make(key, QStringLiteral("bandBlock"), caption, QStringLiteral("reportChart"));
+    const QString t = pc::cellText(map, band, s.fullRupees);
+    const Json& value = pc::bandValue(map, band);
+    const bool plain = !num(value) || t == u"—";
+    b.figure = plain || !s.fullRupees ? t : QString();
+    b.amount = plain ? QString() : QbMoney::exactText(value);
+    b.tone = pc::bandBills(map, band) ? QStringLiteral("accent") : QStringLiteral("support");
+    r.add(b);
+  };
+  for (const Json* row : shown.page) {
+    const QString id = pc::identity(*row);
+    const QString key = QStringLiteral("payables-column-supplier-") + id;
+    // The name, then "Closing balance" over its compact and exact amounts.
+    Row who = make(key, QStringLiteral("closing"), txt(*row, "supplier"));
+    who.caption = QStringLiteral("Closing balance");
+    who.figure = pc::closingCompact(at(*row, "amount"));
+    who.amount = pc::closingExact(at(*row, "amount"));
+    who.detail = QStringLiteral("payables-column-closing-") + id;
+    r.add(who);
+    openSupplierTap(r, key, *row);
+    const QString cellKey = QStringLiteral("payables-column-cell-") + id + u'-' + band;
+    block(cellKey, *row, words);
+    if (pc::bandBills(*row, band)) r.tap(cellKey, action(QStringLiteral("supplierBand"), supplierBandArg(*row, band)));
+    r.divider(key + QStringLiteral("-rule"));
+  }
+  if (shown.totalsRow) {
+    const QString key = QStringLiteral("payables-column-total-") + band;
+    block(key, in.totals, words + QStringLiteral(" total"));
+    if (pc::bandBills(in.totals, band)) r.tap(key, action(QStringLiteral("band"), band));
+  }
+  r.text(QStringLiteral("payables-columns-foot"),
+         QStringLiteral("Money in our favour that no bill takes up can make a closing balance differ from the open bills."),
+         QStringLiteral("reportChart"));
+}
+
+// The column view as a matrix: the band heads, each creditor's cells, the totals.
+void matrixRows(Rows& r, const pc::Inputs& in, MatrixView& m, pc::State& s, const pc::Shown& shown, const AgeingPrepared* prepared,
+                int n, const QString& unit) {
+  // Every creditor's cells in this unit are made with the table's first frame: a search then only picks them.
+  if (prepared && prepared->cellCache[s.fullRupees ? 1 : 0].empty())
+    for (const Json& row : in.agedRows) prepared->cellCache[s.fullRupees ? 1 : 0].emplace(&row, matrixCells(row, in, s.fullRupees));
+  m.geometry = pc::layout(m.width, in, shown, s.fullRupees, *m.measure);
+  s.columnWidth = m.geometry.columnWidth;
+  s.bandAreaWidth = m.geometry.bandAreaWidth;
+  const pc::Geometry& g = m.geometry;
+  const pc::BandHeader h = pc::matrixHeader(s, n);
+  Row nav = make(QStringLiteral("payables-columns-nav"), QStringLiteral("matrixNav"), QStringLiteral("Open bills · ") + unit,
+                 QStringLiteral("reportChart"));
+  nav.caption = h.line;
+  nav.items = {QVariantMap{{"key", QStringLiteral("payables-columns-younger")}, {"text", QStringLiteral("Younger bands")}, {"enabled", h.younger}},
+               QVariantMap{{"key", QStringLiteral("payables-columns-older")}, {"text", QStringLiteral("Older bands")}, {"enabled", h.older}}};
+  r.add(nav);
+  if (h.younger) r.b.taps[QStringLiteral("payables-columns-younger")] = action(QStringLiteral("shift"), QStringLiteral("-1"));
+  if (h.older) r.b.taps[QStringLiteral("payables-columns-older")] = action(QStringLiteral("shift"), QStringLiteral("1"));
+  Row head = make(QStringLiteral("payables-columns-head"), QStringLiteral("matrixHead"), QStringLiteral("Creditor &\nclosing balance"));
+  head.space = g.headingHeight + 16 + g.stripHeight + 6;
+  head.share = g.stripHeight + 6;
+  for (const QString& band : in.bandKeys) {
+    const QString key = QStringLiteral("payables-column-band-") + band;
+    const bool bills = pc::bandBills(in.totals, band);
+    head.items.push_back(QVariantMap{{"key", key}, {"text", in.bandWords.value(band, band)}, {"band", band}, {"bills", bills}});
+    if (bills) r.b.taps[key] = action(QStringLiteral("band"), band);
+  }
+  r.add(head);
+  for (size_t i = 0; i < shown.page.size(); ++i) {
+    const Json& row = *shown.page[i];
+    const QString id = pc::identity(row);
+    Row line = make(QStringLiteral("payables-column-supplier-") + id, QStringLiteral("matrixRow"), txt(row, "supplier"));
+    const AgeingPrepared::MatrixCells* cells = nullptr;
+    AgeingPrepared::MatrixCells own;
+    if (prepared) {
+      auto& cache = prepared->cellCache[s.fullRupees ? 1 : 0];
+      auto it = cache.find(&row);
+      if (it == cache.end()) it = cache.emplace(&row, matrixCells(row, in, s.fullRupees)).first;
+      cells = &it->second;
+    } else {
+      own = matrixCells(row, in, s.fullRupees);
+      cells = &own;
+    }
+    line.figure = cells->compact;
+    line.amount = cells->exact;
+    line.detail = QStringLiteral("payables-column-closing-") + id;
+    line.space = g.rows[i].rowHeight;
+    line.share = g.rows[i].cellTop;
+    line.items = cells->cells;
+    for (const QString& band : in.bandKeys)
+      if (pc::bandBills(row, band))
+        r.b.taps[QStringLiteral("payables-column-cell-") + id + u'-' + band] = action(QStringLiteral("supplierBand"), supplierBandArg(row, band));
+    r.add(line);
+    openSupplierTap(r, line.key, row);
+  }
+  if (shown.totalsRow) {
+    Row totals = make(QStringLiteral("payables-columns-totals"), QStringLiteral("matrixTotals"), QStringLiteral("Age-band totals"));
+    totals.space = g.totalsHeight + 25;
+    totals.share = 12;
+    for (const QString& band : in.bandKeys) {
+      const QString key = QStringLiteral("payables-column-total-") + band;
+      totals.items.push_back(cell(key, in.totals, band, in.bandWords.value(band, band), s.fullRupees));
+      if (pc::bandBills(in.totals, band)) r.b.taps[key] = action(QStringLiteral("band"), band);
+    }
+    r.add(totals);
+  }
+  r.text(QStringLiteral("payables-columns-legend"), QStringLiteral("— nil · Tap an amount for its bills"), QStringLiteral("reportChart"));
+  r.text(QStringLiteral("payables-columns-foot"),
+         QStringLiteral("Money in our favour that no bill takes up can make a closing balance differ from the open bills."),
+         QStringLiteral("reportChart"));
+}
+
 // The column-wise view: the controls, the table (matrix or single band), the lists it leaves out.
 void columnsView(Rows& r, const pc::Inputs& in, MatrixView& m, const pv::Layout& layout, const AgeingPrepared* prepared) {
   pc::State& s = *m.state;
@@ -153,132 +288,12 @@ void columnsView(Rows& r, const pc::Inputs& in, MatrixView& m, const pv::Layout&
   if (!shown.matchingLine.isEmpty()) r.text(QStringLiteral("payables-columns-matching"), shown.matchingLine, QStringLiteral("reportChart"));
   const int n = int(in.bandKeys.size());
   const QString unit = s.fullRupees ? QStringLiteral("Full ₹") : QStringLiteral("₹ lakh");
-  const auto openSupplier = [&](const QString& key, const Json& row) { r.tap(key, action(QStringLiteral("openSupplier"), txt(row, "ledger_guid"))); };
   if (!shown.emptyMessage.isEmpty()) {
     r.text(QStringLiteral("payables-columns-empty"), shown.emptyMessage);
   } else if (s.singleBand) {
-    const int i = std::clamp(s.firstBand, 0, std::max(0, n - 1));
-    const QString band = in.bandKeys.at(i);
-    QString words = in.bandWords.value(band, band);
-    words.replace(u'\n', u' ');
-    const pc::BandHeader h = pc::singleHeader(s, n);
-    Row nav = make(QStringLiteral("payables-columns-single-band"), QStringLiteral("matrixNav"), h.line, QStringLiteral("reportChart"));
-    nav.items = {QVariantMap{{"key", QStringLiteral("payables-columns-younger")}, {"text", QStringLiteral("Younger bands")}, {"enabled", h.younger}},
-                 QVariantMap{{"key", QStringLiteral("payables-columns-older")}, {"text", QStringLiteral("Older bands")}, {"enabled", h.older}}};
-    r.add(nav);
-    if (h.younger) r.b.taps[QStringLiteral("payables-columns-younger")] = action(QStringLiteral("shift"), QStringLiteral("-1"));
-    if (h.older) r.b.taps[QStringLiteral("payables-columns-older")] = action(QStringLiteral("shift"), QStringLiteral("1"));
-    const QString headKey = QStringLiteral("payables-column-band-") + band;
-    Row head = make(headKey, QStringLiteral("heading"), words, QStringLiteral("reportSection"));
-    r.add(head);
-    r.text(headKey + QStringLiteral("-unit"), QStringLiteral("Open bills · ") + unit, QStringLiteral("reportChart"));
-    if (pc::bandBills(in.totals, band)) r.tap(headKey, action(QStringLiteral("band"), band));
-    r.divider(headKey + QStringLiteral("-rule"));
-    // A band amount block: its caption over the amount; in lakh the lakh text over the exact rupees, in full
-    // rupees the exact rupees alone, and "—" or an unreadable value as it stands.
-    const auto block = [&](const QString& key, const Json& map, const QString& caption) {
-      Row b = make(key, QStringLiteral("bandBlock"), caption, QStringLiteral("reportChart"));
-      const QString t = pc::cellText(map, band, s.fullRupees);
-      const Json& value = pc::bandValue(map, band);
-      const bool plain = !num(value) || t == u"—";
-      b.figure = plain || !s.fullRupees ? t : QString();
-      b.amount = plain ? QString() : QbMoney::exactText(value);
-      b.tone = pc::bandBills(map, band) ? QStringLiteral("accent") : QStringLiteral("support");
-      r.add(b);
-    };
-    for (const Json* row : shown.page) {
-      const QString id = pc::identity(*row);
-      const QString key = QStringLiteral("payables-column-supplier-") + id;
-      // The name, then "Closing balance" over its compact and exact amounts.
-      Row who = make(key, QStringLiteral("closing"), txt(*row, "supplier"));
-      who.caption = QStringLiteral("Closing balance");
-      who.figure = pc::closingCompact(at(*row, "amount"));
-      who.amount = pc::closingExact(at(*row, "amount"));
-      who.detail = QStringLiteral("payables-column-closing-") + id;
-      r.add(who);
-      openSupplier(key, *row);
-      const QString cellKey = QStringLiteral("payables-column-cell-") + id + u'-' + band;
-      block(cellKey, *row, words);
-      if (pc::bandBills(*row, band)) r.tap(cellKey, action(QStringLiteral("supplierBand"), supplierBandArg(*row, band)));
-      r.divider(key + QStringLiteral("-rule"));
-    }
-    if (shown.totalsRow) {
-      const QString key = QStringLiteral("payables-column-total-") + band;
-      block(key, in.totals, words + QStringLiteral(" total"));
-      if (pc::bandBills(in.totals, band)) r.tap(key, action(QStringLiteral("band"), band));
-    }
-    r.text(QStringLiteral("payables-columns-foot"),
-           QStringLiteral("Money in our favour that no bill takes up can make a closing balance differ from the open bills."),
-           QStringLiteral("reportChart"));
+    singleBandRows(r, in, s, shown, n, unit);
   } else {
-    // Every creditor's cells in this unit are made with the table's first frame: a search then only picks them.
-    if (prepared && prepared->cellCache[s.fullRupees ? 1 : 0].empty())
-      for (const Json& row : in.agedRows) prepared->cellCache[s.fullRupees ? 1 : 0].emplace(&row, matrixCells(row, in, s.fullRupees));
-    m.geometry = pc::layout(m.width, in, shown, s.fullRupees, *m.measure);
-    s.columnWidth = m.geometry.columnWidth;
-    s.bandAreaWidth = m.geometry.bandAreaWidth;
-    const pc::Geometry& g = m.geometry;
-    const pc::BandHeader h = pc::matrixHeader(s, n);
-    Row nav = make(QStringLiteral("payables-columns-nav"), QStringLiteral("matrixNav"), QStringLiteral("Open bills · ") + unit,
-                   QStringLiteral("reportChart"));
-    nav.caption = h.line;
-    nav.items = {QVariantMap{{"key", QStringLiteral("payables-columns-younger")}, {"text", QStringLiteral("Younger bands")}, {"enabled", h.younger}},
-                 QVariantMap{{"key", QStringLiteral("payables-columns-older")}, {"text", QStringLiteral("Older bands")}, {"enabled", h.older}}};
-    r.add(nav);
-    if (h.younger) r.b.taps[QStringLiteral("payables-columns-younger")] = action(QStringLiteral("shift"), QStringLiteral("-1"));
-    if (h.older) r.b.taps[QStringLiteral("payables-columns-older")] = action(QStringLiteral("shift"), QStringLiteral("1"));
-    Row head = make(QStringLiteral("payables-columns-head"), QStringLiteral("matrixHead"), QStringLiteral("Creditor &\nclosing balance"));
-    head.space = g.headingHeight + 16 + g.stripHeight + 6;
-    head.share = g.stripHeight + 6;
-    for (const QString& band : in.bandKeys) {
-      const QString key = QStringLiteral("payables-column-band-") + band;
-      const bool bills = pc::bandBills(in.totals, band);
-      head.items.push_back(QVariantMap{{"key", key}, {"text", in.bandWords.value(band, band)}, {"band", band}, {"bills", bills}});
-      if (bills) r.b.taps[key] = action(QStringLiteral("band"), band);
-    }
-    r.add(head);
-    for (size_t i = 0; i < shown.page.size(); ++i) {
-      const Json& row = *shown.page[i];
-      const QString id = pc::identity(row);
-      Row line = make(QStringLiteral("payables-column-supplier-") + id, QStringLiteral("matrixRow"), txt(row, "supplier"));
-      const AgeingPrepared::MatrixCells* cells = nullptr;
-      AgeingPrepared::MatrixCells own;
-      if (prepared) {
-        auto& cache = prepared->cellCache[s.fullRupees ? 1 : 0];
-        auto it = cache.find(&row);
-        if (it == cache.end()) it = cache.emplace(&row, matrixCells(row, in, s.fullRupees)).first;
-        cells = &it->second;
-      } else {
-        own = matrixCells(row, in, s.fullRupees);
-        cells = &own;
-      }
-      line.figure = cells->compact;
-      line.amount = cells->exact;
-      line.detail = QStringLiteral("payables-column-closing-") + id;
-      line.space = g.rows[i].rowHeight;
-      line.share = g.rows[i].cellTop;
-      line.items = cells->cells;
-      for (const QString& band : in.bandKeys)
-        if (pc::bandBills(row, band))
-          r.b.taps[QStringLiteral("payables-column-cell-") + id + u'-' + band] = action(QStringLiteral("supplierBand"), supplierBandArg(row, band));
-      r.add(line);
-      openSupplier(line.key, row);
-    }
-    if (shown.totalsRow) {
-      Row totals = make(QStringLiteral("payables-columns-totals"), QStringLiteral("matrixTotals"), QStringLiteral("Age-band totals"));
-      totals.space = g.totalsHeight + 25;
-      totals.share = 12;
-      for (const QString& band : in.bandKeys) {
-        const QString key = QStringLiteral("payables-column-total-") + band;
-        totals.items.push_back(cell(key, in.totals, band, in.bandWords.value(band, band), s.fullRupees));
-        if (pc::bandBills(in.totals, band)) r.b.taps[key] = action(QStringLiteral("band"), band);
-      }
-      r.add(totals);
-    }
-    r.text(QStringLiteral("payables-columns-legend"), QStringLiteral("— nil · Tap an amount for its bills"), QStringLiteral("reportChart"));
-    r.text(QStringLiteral("payables-columns-foot"),
-           QStringLiteral("Money in our favour that no bill takes up can make a closing balance differ from the open bills."),
-           QStringLiteral("reportChart"));
+    matrixRows(r, in, m, s, shown, prepared, n, unit);
   }
   if (!shown.moreButton.isEmpty()) r.button(QStringLiteral("payables-columns-more"), shown.moreButton, action(QStringLiteral("columnsMore")));
   if (shown.otherMatches > 0) {
@@ -294,7 +309,7 @@ void columnsView(Rows& r, const pc::Inputs& in, MatrixView& m, const pv::Layout&
         o.amount = pc::closingExact(at(*row, "amount"));
         o.stacked = true;
         r.add(o);
-        openSupplier(key, *row);
+        openSupplierTap(r, key, *row);
       }
       r.closeCard();
     }
@@ -310,7 +325,7 @@ void columnsView(Rows& r, const pc::Inputs& in, MatrixView& m, const pv::Layout&
       for (const Json* row : shown.nils) {
         const QString key = QStringLiteral("payables-column-nil-") + pc::identity(*row);
         r.add(pv::linkRow(key, txt(*row, "supplier"), QStringLiteral("Nothing open · nil balance"), QStringLiteral("chevron")));
-        openSupplier(key, *row);
+        openSupplierTap(r, key, *row);
       }
       r.closeCard();
     }
@@ -360,6 +375,74 @@ pc::Inputs columnInputs(const Json& reply) {
   in.pageSize = 50;
   return in;
 }
+
+namespace {
+
+// 15. The ageing bands' card: each band's amount and bills, the bands with none, the net after what is in our
+// favour.
+void bandsCard(Rows& r, const Json& totals, const std::vector<pb::BandChoice>& choices, const QStringList& bandKeys,
+               const QHash<QString, QString>& words, bool one, bool dueDate, double unapplied, const pv::Layout& layout) {
+  r.add(pv::headingRow(QStringLiteral("payables-ageing-bands-heading"), dueDate ? QStringLiteral("Days past due") : QStringLiteral("Days since bill date"), {}));
+  if (dueDate)
+    if (const QString t = txt(totals, "credit_days_line"); !t.isEmpty()) r.note(QStringLiteral("payables-ageing-credit-days"), t);
+  const Json &amounts = mapAt(totals, "band_amounts"), &counts = mapAt(totals, "band_counts");
+  const Json &creditLines = mapAt(totals, "band_credit_days_lines"), &creditCounts = mapAt(totals, "band_credit_days_counts");
+  const Json& settledLines = mapAt(totals, "band_settled_lines");
+  std::vector<std::optional<double>> all;
+  for (const pb::BandChoice& c : choices) all.push_back(num(at(amounts, json::toStd(c.band).c_str())));
+  r.openCard();
+  for (size_t i = 0; i < choices.size(); ++i) {
+    const pb::BandChoice& c = choices[i];
+    const std::string k = json::toStd(c.band);
+    QStringList notes;
+    if (dueDate && !at(creditLines, k.c_str()).is_null()) notes << textForm(at(creditLines, k.c_str()));
+    if (!one && at(settledLines, k.c_str()).is_string()) notes << textForm(at(settledLines, k.c_str()));
+    const Json& creditCount = at(creditCounts, k.c_str());
+    const bool alert = dueDate && c.band != u"Date not recorded" && c.band != u"Not due" && creditCount.is_number() &&
+                       creditCount.get<double>() != 0;
+    const bool noDate = c.band == u"Date not recorded";
+    const QString key = QStringLiteral("payables-ageing-band-") + c.band;
+    if (i > 0) r.divider(key + QStringLiteral("-rule"));
+    r.add(pv::ageingAmountRow(key, c.words,
+                              pb::countWords(at(counts, k.c_str()), noDate ? QStringLiteral("entry") : QStringLiteral("bill"),
+                                             noDate ? QStringLiteral("entries") : QStringLiteral("bills")),
+                              at(amounts, k.c_str()), QbRankedRow::fraction(all[i], all), !alert, notes.join(u'\n'), false, layout));
+    r.tap(key, action(QStringLiteral("band"), c.band));
+  }
+  QStringList empty;
+  for (const QString& band : bandKeys)
+    if (pb::countOf(at(counts, json::toStd(band).c_str())) <= 0) empty << words.value(band, band);
+  if (!empty.isEmpty()) r.text(QStringLiteral("payables-ageing-empty-bands"), QStringLiteral("No bills: ") + empty.join(QStringLiteral(", ")), QStringLiteral("reportChart"));
+  if (unapplied != 0) {
+    r.divider(QStringLiteral("payables-ageing-net-rule"));
+    r.exactRow(QStringLiteral("payables-ageing-less-unapplied"), QStringLiteral("Less: in our favour, not set against a bill"),
+               at(totals, "unapplied_payments"), false, false, layout);
+    const std::optional<double> net = num(at(totals, "amount"));
+    r.exactRow(QStringLiteral("payables-ageing-net"), net && *net < 0 ? QStringLiteral("Net: in our favour") : QStringLiteral("Net we owe"),
+               at(totals, "amount"), true, true, layout);
+  }
+  r.closeCard();
+}
+
+// 17. The reconcile fold: how the page's net ties to the Payables page's.
+void reconcileFold(Rows& r, const Json& reply, const Json& totals, const AgeingFlags& flags, const pv::Layout& layout) {
+  r.button(QStringLiteral("payables-ageing-reconcile"),
+           (flags.reconcileOpen ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + QStringLiteral("How this ties to the Payables page"),
+           action(QStringLiteral("reconcile")));
+  if (flags.reconcileOpen) {
+    const Json& position = mapAt(mapAt(reply, "position"), "totals");
+    r.openCard();
+    r.exactRow(QStringLiteral("payables-reconcile-owed"), QStringLiteral("We owe (suppliers in credit)"), at(position, "total_owed"), false, false, layout);
+    r.exactRow(QStringLiteral("payables-reconcile-overpaid"), QStringLiteral("Less: suppliers in debit (in our favour)"),
+               at(position, "supplier_overpaid_total"), false, false, layout);
+    r.divider(QStringLiteral("payables-reconcile-rule"));
+    r.exactRow(QStringLiteral("payables-reconcile-net-payables"), QStringLiteral("Net on the Payables page"), at(position, "net_payable"), true, false, layout);
+    r.exactRow(QStringLiteral("payables-reconcile-net-here"), QStringLiteral("Net on this page"), at(totals, "amount"), true, false, layout);
+    r.closeCard();
+  }
+}
+
+}  // namespace
 
 Built ageingPage(const AgeingInputs& in, Answer answer, const Json& reply, const AgeingFlags& flags, const pd::State& details,
                  MatrixView& matrix, const pv::Layout& layout) {
@@ -491,66 +574,13 @@ Built ageingPage(const AgeingInputs& in, Answer answer, const Json& reply, const
   } else if (columnsShowing) {
     columnsView(r, prepared.columns, matrix, layout, matrix.prepared);
   } else if (!tallyOnly) {
-    r.add(pv::headingRow(QStringLiteral("payables-ageing-bands-heading"), dueDate ? QStringLiteral("Days past due") : QStringLiteral("Days since bill date"), {}));
-    if (dueDate)
-      if (const QString t = txt(totals, "credit_days_line"); !t.isEmpty()) r.note(QStringLiteral("payables-ageing-credit-days"), t);
-    const Json &amounts = mapAt(totals, "band_amounts"), &counts = mapAt(totals, "band_counts");
-    const Json &creditLines = mapAt(totals, "band_credit_days_lines"), &creditCounts = mapAt(totals, "band_credit_days_counts");
-    const Json& settledLines = mapAt(totals, "band_settled_lines");
-    std::vector<std::optional<double>> all;
-    for (const pb::BandChoice& c : choices) all.push_back(num(at(amounts, json::toStd(c.band).c_str())));
-    r.openCard();
-    for (size_t i = 0; i < choices.size(); ++i) {
-      const pb::BandChoice& c = choices[i];
-      const std::string k = json::toStd(c.band);
-      QStringList notes;
-      if (dueDate && !at(creditLines, k.c_str()).is_null()) notes << textForm(at(creditLines, k.c_str()));
-      if (!one && at(settledLines, k.c_str()).is_string()) notes << textForm(at(settledLines, k.c_str()));
-      const Json& creditCount = at(creditCounts, k.c_str());
-      const bool alert = dueDate && c.band != u"Date not recorded" && c.band != u"Not due" && creditCount.is_number() &&
-                         creditCount.get<double>() != 0;
-      const bool noDate = c.band == u"Date not recorded";
-      const QString key = QStringLiteral("payables-ageing-band-") + c.band;
-      if (i > 0) r.divider(key + QStringLiteral("-rule"));
-      r.add(pv::ageingAmountRow(key, c.words,
-                                pb::countWords(at(counts, k.c_str()), noDate ? QStringLiteral("entry") : QStringLiteral("bill"),
-                                               noDate ? QStringLiteral("entries") : QStringLiteral("bills")),
-                                at(amounts, k.c_str()), QbRankedRow::fraction(all[i], all), !alert, notes.join(u'\n'), false, layout));
-      r.tap(key, action(QStringLiteral("band"), c.band));
-    }
-    QStringList empty;
-    for (const QString& band : bandKeys)
-      if (pb::countOf(at(counts, json::toStd(band).c_str())) <= 0) empty << words.value(band, band);
-    if (!empty.isEmpty()) r.text(QStringLiteral("payables-ageing-empty-bands"), QStringLiteral("No bills: ") + empty.join(QStringLiteral(", ")), QStringLiteral("reportChart"));
-    if (unapplied != 0) {
-      r.divider(QStringLiteral("payables-ageing-net-rule"));
-      r.exactRow(QStringLiteral("payables-ageing-less-unapplied"), QStringLiteral("Less: in our favour, not set against a bill"),
-                 at(totals, "unapplied_payments"), false, false, layout);
-      const std::optional<double> net = num(at(totals, "amount"));
-      r.exactRow(QStringLiteral("payables-ageing-net"), net && *net < 0 ? QStringLiteral("Net: in our favour") : QStringLiteral("Net we owe"),
-                 at(totals, "amount"), true, true, layout);
-    }
-    r.closeCard();
+    bandsCard(r, totals, choices, bandKeys, words, one, dueDate, unapplied, layout);
   }
   r.gap(QStringLiteral("payables-ageing-foot-gap"));
   // 16. Notes at the foot.
   if (!one && !setAside && !reason.isEmpty()) r.note(QStringLiteral("payables-ageing-foot-reason"), reason);
   if (!setAside && !setAsideLine.isEmpty() && setAsideLine != reason) r.note(QStringLiteral("payables-ageing-foot-set-aside"), setAsideLine);
-  // 17. The reconcile fold.
-  r.button(QStringLiteral("payables-ageing-reconcile"),
-           (flags.reconcileOpen ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + QStringLiteral("How this ties to the Payables page"),
-           action(QStringLiteral("reconcile")));
-  if (flags.reconcileOpen) {
-    const Json& position = mapAt(mapAt(reply, "position"), "totals");
-    r.openCard();
-    r.exactRow(QStringLiteral("payables-reconcile-owed"), QStringLiteral("We owe (suppliers in credit)"), at(position, "total_owed"), false, false, layout);
-    r.exactRow(QStringLiteral("payables-reconcile-overpaid"), QStringLiteral("Less: suppliers in debit (in our favour)"),
-               at(position, "supplier_overpaid_total"), false, false, layout);
-    r.divider(QStringLiteral("payables-reconcile-rule"));
-    r.exactRow(QStringLiteral("payables-reconcile-net-payables"), QStringLiteral("Net on the Payables page"), at(position, "net_payable"), true, false, layout);
-    r.exactRow(QStringLiteral("payables-reconcile-net-here"), QStringLiteral("Net on this page"), at(totals, "amount"), true, false, layout);
-    r.closeCard();
-  }
+  reconcileFold(r, reply, totals, flags, layout);
   // 18. About these figures.
   r.button(QStringLiteral("payables-ageing-about"), QStringLiteral("ⓘ  About these figures"), action(QStringLiteral("info")));
   return r.b;

@@ -100,11 +100,22 @@ Item {
         border.width: 2
         border.color: button.ringColor
     }
-    HoverHandler { id: hover; enabled: button.tip !== "" || !Qt.colorEqual(button.hoverFill, button.fill) }
-    // Made only while hovered: a long list holds many buttons.
+    // The tooltip is made only once the pointer has rested on the button (a long list holds many buttons),
+    // never while a press is being delivered: a popup made then takes the press from the button.
+    property bool tipDue: false
+    HoverHandler {
+        id: hover
+        enabled: button.tip !== "" || !Qt.colorEqual(button.hoverFill, button.fill)
+        onHoveredChanged: {
+            button.tipDue = false
+            if (hovered && button.tip !== "") tipTimer.restart()
+            else tipTimer.stop()
+        }
+    }
+    Timer { id: tipTimer; interval: Math.max(1, button.tipDelay); onTriggered: button.tipDue = true }
     Loader {
-        active: button.tip !== "" && hover.hovered
-        sourceComponent: VToolTip { text: button.tip; visible: true; delay: button.tipDelay }
+        active: button.tipDue && hover.hovered && button.tip !== ""
+        sourceComponent: VToolTip { parent: button; text: button.tip; visible: true; delay: 0 }
     }
     VTapArea {
         id: tap

@@ -9,15 +9,15 @@
 // passes its own.
 struct AccountScreenServices {
   AccountSelectionServices picker;
-  AccountSettingsServices team;
-  SignedInDevicesServices devices = SignedInDevicesServices::defaults();
-  DeleteAccountServices deletion = DeleteAccountServices::defaults();
+  AccountSettingsServicesPtr team = std::make_shared<AccountSettingsServices>();
+  SignedInDevicesServicesPtr devices = std::make_shared<SignedInDevicesServices>();
+  DeleteAccountServicesPtr deletion = std::make_shared<DeleteAccountServices>();
 
   static AccountScreenServices over(AccountService& service) {
-    return {AccountSelectionServices::over(service), AccountSettingsServices::over(service)};
+    return {AccountSelectionServices::over(service), std::make_shared<AccountSettingsServices>(service)};
   }
   static AccountScreenServices defaults() {
-    return {AccountSelectionServices::defaults(), AccountSettingsServices::defaults()};
+    return {AccountSelectionServices::defaults()};
   }
 };
 

@@ -23,39 +23,37 @@ const QString kDataOperatorDoes = QStringLiteral(
 
 }  // namespace
 
-AccountSettingsServices AccountSettingsServices::over(AccountService& service) {
-  AccountService* svc = &service;
-  AccountSettingsServices s;
-  s.viewer = [svc]() -> QCoro::Task<std::optional<AccountMembership>> {
-    if (auto current = svc->selectedAccount()) co_return current;
-    auto job = svc->loadCachedSelectedAccount();
-    co_return co_await std::move(job);
-  };
-  s.listMembers = [svc]() -> QCoro::Task<std::vector<AccountMember>> {
-    auto job = svc->listMembers();
-    co_return co_await std::move(job);
-  };
-  s.restrictionMessage = [svc](const QString& action) { return svc->restrictionMessage(action); };
-  s.inviteMember = [svc](QString email, QString role,
-                         AccountMembership::Permissions permissions) -> QCoro::Task<std::optional<AccountMember>> {
-    auto job = svc->inviteMember(std::move(email), std::move(role), std::move(permissions));
-    co_return co_await std::move(job);
-  };
-  s.resendInvitation = [svc](QString email) -> QCoro::Task<std::optional<AccountMember>> {
-    auto job = svc->resendInvitation(std::move(email));
-    co_return co_await std::move(job);
-  };
-  s.removeMember = [svc](QString email) -> QCoro::Task<void> {
-    auto job = svc->removeMember(std::move(email));
-    co_await std::move(job);
-  };
-  s.copyText = [](const QString& text) {
-    if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
-  };
-  return s;
+AccountService& AccountSettingsServices::accounts() const { return accounts_ ? *accounts_ : AccountService::instance(); }
+
+QCoro::Task<std::optional<AccountMembership>> AccountSettingsServices::viewer() {
+  AccountService& svc = accounts();
+  if (auto current = svc.selectedAccount()) co_return current;
+  auto job = svc.loadCachedSelectedAccount();
+  co_return co_await std::move(job);
 }
 
-AccountSettingsServices AccountSettingsServices::defaults() { return over(AccountService::instance()); }
+QCoro::Task<std::vector<AccountMember>> AccountSettingsServices::listMembers() { return accounts().listMembers(); }
+
+QString AccountSettingsServices::restrictionMessage(const QString& action) const {
+  return accounts().restrictionMessage(action);
+}
+
+QCoro::Task<std::optional<AccountMember>> AccountSettingsServices::inviteMember(
+    QString email, QString role, AccountMembership::Permissions permissions) {
+  return accounts().inviteMember(std::move(email), std::move(role), std::move(permissions));
+}
+
+QCoro::Task<std::optional<AccountMember>> AccountSettingsServices::resendInvitation(QString email) {
+  return accounts().resendInvitation(std::move(email));
+}
+
+QCoro::Task<void> AccountSettingsServices::removeMember(QString email) {
+  return accounts().removeMember(std::move(email));
+}
+
+void AccountSettingsServices::copyText(const QString& text) {
+  if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+}
 
 std::vector<WsChoice> AccountSettingsScreenState::offeredRoles() {
   return {WsChoice{kDataOperator, QStringLiteral("Data Operator"), kDataOperatorDoes}};
@@ -63,7 +61,7 @@ std::vector<WsChoice> AccountSettingsScreenState::offeredRoles() {
 
 AccountSettingsScreenState::AccountSettingsScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(AccountSettingsServices::defaults()),
+      services_(std::make_shared<AccountSettingsServices>()),
       rows_(new TeamMemberModel({{"email", &TeamMemberRow::email},
                                  {"chips", &TeamMemberRow::chips},
                                  {"meta", &TeamMemberRow::meta},
@@ -111,7 +109,7 @@ QCoro::Task<Json> AccountSettingsScreenState::fetch() {
   std::vector<AccountMember> members;
   bool listed = false;
   try {
-    auto viewerJob = services_.viewer();
+    auto viewerJob = services_->viewer();
     const std::optional<AccountMembership> viewer = co_await std::move(viewerJob);
     if (!self || !self->isCurrent(mine)) co_return Json();
     self->viewer_ = viewer;
@@ -119,7 +117,7 @@ QCoro::Task<Json> AccountSettingsScreenState::fetch() {
     Q_EMIT self->changed();
     // A viewer who may not manage is never shown the list, so it is never asked for.
     if (viewer && viewer->canManageMembers()) {
-      auto job = self->services_.listMembers();
+      auto job = self->services_->listMembers();
       members = co_await std::move(job);
       listed = true;
     }
@@ -227,8 +225,8 @@ QCoro::Task<void> AccountSettingsScreenState::save(MemberAccessResult result, bo
     co_return;
   }
   auto job = callThenReload(
-      [invite = services_.inviteMember, email, role = result.role, permissions = result.permissions] {
-        return invite(email, role, permissions);
+      [services = services_, email, role = result.role, permissions = result.permissions] {
+        return services->inviteMember(email, role, permissions);
       },
       QStringLiteral("add member"), [editing](const std::optional<AccountMember>& saved) {
         if (editing) return QStringLiteral("Member access saved.");
@@ -245,7 +243,7 @@ QCoro::Task<void> AccountSettingsScreenState::save(MemberAccessResult result, bo
 QCoro::Task<void> AccountSettingsScreenState::resendFlow(QString email) {
   if (busy_) co_return;
   auto job = callThenReload(
-      [resend = services_.resendInvitation, email] { return resend(email); }, QStringLiteral("send invite email"),
+      [services = services_, email] { return services->resendInvitation(email); }, QStringLiteral("send invite email"),
       [](const std::optional<AccountMember>& sent) {
         const QString status = sent ? sent->invitationEmailStatus : QString();
         if (status == QStringLiteral("sent")) return QStringLiteral("Invite email sent.");
@@ -277,8 +275,8 @@ QCoro::Task<void> AccountSettingsScreenState::removeFlow(QString email) {
   const bool yes = co_await std::move(question);
   if (!yes || !ScreenState::stillShown(self) || me->busy_) co_return;
   auto job = me->callThenReload(
-      [remove = me->services_.removeMember, email]() -> QCoro::Task<std::optional<AccountMember>> {
-        auto removing = remove(email);
+      [services = me->services_, email]() -> QCoro::Task<std::optional<AccountMember>> {
+        auto removing = services->removeMember(email);
         co_await std::move(removing);
         co_return std::nullopt;
       },
@@ -316,7 +314,7 @@ QCoro::Task<void> AccountSettingsScreenState::callThenReload(
 void AccountSettingsScreenState::copyInvite(const QString& email) {
   const auto m = memberNamed(email);
   if (!m) return;
-  if (services_.copyText) services_.copyText(TeamRows::inviteMessage(workspaceName(), *m));
+  services_->copyText(TeamRows::inviteMessage(workspaceName(), *m));
   inform(QStringLiteral("Invite message copied. Send it to them however you like."));
 }
 
@@ -395,8 +393,7 @@ QString AccountSettingsScreenState::headingTrailing() const {
 }
 
 QString AccountSettingsScreenState::restriction() const {
-  const auto why = services_.restrictionMessage ? services_.restrictionMessage(QStringLiteral("manage team access"))
-                                                 : QString();
+  const QString why = services_->restrictionMessage(QStringLiteral("manage team access"));
   return why + QStringLiteral(" Ask the workspace Owner if your role needs to change.");
 }
 

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -30,23 +31,34 @@ struct TeamMemberRow {
 };
 using TeamMemberModel = KeyedListModel<TeamMemberRow>;
 
-struct AccountSettingsServices {
-  template <typename T>
-  using Call = std::function<QCoro::Task<T>()>;
-  Call<std::optional<AccountMembership>> viewer;
-  Call<std::vector<AccountMember>> listMembers;
-  std::function<QString(const QString& action)> restrictionMessage;
-  std::function<QCoro::Task<std::optional<AccountMember>>(QString email, QString role,
-                                                          AccountMembership::Permissions permissions)>
-      inviteMember;
-  std::function<QCoro::Task<std::optional<AccountMember>>(QString email)> resendInvitation;
-  std::function<QCoro::Task<void>(QString email)> removeMember;
-  std::function<void(const QString& text)> copyText;
+// What the team screen calls outside itself; each member's own body is the program's own (over the
+// account service, with the system clipboard), and a test derives and overrides what it substitutes.
+class AccountSettingsServices {
+ public:
+  // Over the signed-in account service.
+  AccountSettingsServices() = default;
+  // Over `service` (which must outlive the screen).
+  explicit AccountSettingsServices(AccountService& service) : accounts_(&service) {}
+  virtual ~AccountSettingsServices() = default;
+  AccountSettingsServices(const AccountSettingsServices&) = delete;
+  AccountSettingsServices& operator=(const AccountSettingsServices&) = delete;
 
-  // The cloud calls over `service`, with the system clipboard.
-  static AccountSettingsServices over(AccountService& service);
-  static AccountSettingsServices defaults();
+  virtual QCoro::Task<std::optional<AccountMembership>> viewer();
+  virtual QCoro::Task<std::vector<AccountMember>> listMembers();
+  virtual QString restrictionMessage(const QString& action) const;
+  virtual QCoro::Task<std::optional<AccountMember>> inviteMember(QString email, QString role,
+                                                                 AccountMembership::Permissions permissions);
+  virtual QCoro::Task<std::optional<AccountMember>> resendInvitation(QString email);
+  virtual QCoro::Task<void> removeMember(QString email);
+  virtual void copyText(const QString& text);
+
+ private:
+  AccountService& accounts() const;
+
+  AccountService* accounts_ = nullptr;  // none: AccountService::instance()
 };
+
+using AccountSettingsServicesPtr = std::shared_ptr<AccountSettingsServices>;
 
 // One role the team page explains; its label is its key.
 struct RoleGuideRow {
@@ -101,8 +113,8 @@ class AccountSettingsScreenState : public ScreenState {
 
   // Everything the screen calls outside itself; the shared AccountService's until given others. Its
   // dialogs open through the dialog host (ScreenState::dialogs()).
-  void setServices(AccountSettingsServices services) { services_ = std::move(services); }
-  const AccountSettingsServices& services() const { return services_; }
+  void setServices(AccountSettingsServicesPtr services) { services_ = std::move(services); }
+  AccountSettingsServices& services() const { return *services_; }
   bool hasWorkspace() const { return viewer_.has_value(); }
   bool mayManage() const { return viewer_ && viewer_->canManageMembers(); }
   bool busy() const { return busy_; }
@@ -191,7 +203,7 @@ class AccountSettingsScreenState : public ScreenState {
   void refreshRows();
   void tell();
 
-  AccountSettingsServices services_;
+  AccountSettingsServicesPtr services_;
   std::optional<AccountMembership> viewer_;
   std::vector<AccountMember> members_;
   // A member list was loaded for this screen.

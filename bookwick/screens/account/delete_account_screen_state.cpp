@@ -18,19 +18,24 @@ void toLogin(QString notice, bool error, std::chrono::milliseconds shownFor) {
 
 }  // namespace
 
-DeleteAccountServices DeleteAccountServices::over(std::shared_ptr<AccountDeletionService> service) {
-  DeleteAccountServices s;
-  s.preview = [service] { return service->preview(); };
-  s.federatedProvider = [service] { return service->federatedProvider(); };
-  s.reauthenticate = [service](QString password) { return service->reauthenticate(std::move(password)); };
-  s.deleteServerData = [service] { return service->deleteServerData(); };
-  s.deleteLogin = [service](QString token) { return service->deleteLogin(std::move(token)); };
-  s.wipeDevice = [service] { return service->wipeDevice(); };
-  s.endOnLogin = toLogin;
-  return s;
+AccountDeletionService& DeleteAccountServices::service() {
+  if (!service_) service_ = std::make_shared<AccountDeletionService>();
+  return *service_;
 }
 
-DeleteAccountServices DeleteAccountServices::defaults() { return over(std::make_shared<AccountDeletionService>()); }
+QCoro::Task<AccountDeletionPreview> DeleteAccountServices::preview() { return service().preview(); }
+QCoro::Task<std::optional<QString>> DeleteAccountServices::federatedProvider() { return service().federatedProvider(); }
+QCoro::Task<QString> DeleteAccountServices::reauthenticate(QString password) {
+  return service().reauthenticate(std::move(password));
+}
+QCoro::Task<void> DeleteAccountServices::deleteServerData() { return service().deleteServerData(); }
+QCoro::Task<void> DeleteAccountServices::deleteLogin(QString accessToken) {
+  return service().deleteLogin(std::move(accessToken));
+}
+QCoro::Task<void> DeleteAccountServices::wipeDevice() { return service().wipeDevice(); }
+void DeleteAccountServices::endOnLogin(QString notice, bool error, std::chrono::milliseconds shownFor) {
+  toLogin(std::move(notice), error, shownFor);
+}
 
 DeleteAccountScreenState::DeleteAccountScreenState(QObject* parent) : ScreenState(parent) {
   connect(this, &ScreenState::errorTextChanged, this, &DeleteAccountScreenState::changed);
@@ -114,10 +119,10 @@ QCoro::Task<void> DeleteAccountScreenState::load() {
 QCoro::Task<Json> DeleteAccountScreenState::fetch() {
   QPointer<DeleteAccountScreenState> self(this);
   // Read before the first await: the page may be gone, its state with it, when one returns.
-  const auto readPreviewOf = services_.preview;
-  auto readProvider = services_.federatedProvider();
+  const DeleteAccountServicesPtr services = services_;
+  auto readProvider = services->federatedProvider();
   std::optional<QString> provider = co_await std::move(readProvider);
-  auto readPreview = readPreviewOf();
+  auto readPreview = services->preview();
   std::optional<AccountDeletionPreview> preview = co_await std::move(readPreview);
   if (self) {
     self->readProvider_ = std::move(provider);
@@ -143,15 +148,15 @@ QCoro::Task<void> DeleteAccountScreenState::deleteFlow() {
   deletionError_.clear();
   setDeleting(true);
   // The steps go on if the page closes meanwhile: what they need is copied here.
-  const DeleteAccountServices services = services_;
+  const DeleteAccountServicesPtr services = services_;
   QString token = accessToken_;
   std::exception_ptr failed;
   try {
     if (!serverDeleted_) {
-      auto reauth = services.reauthenticate(password_);
+      auto reauth = services->reauthenticate(password_);
       token = co_await std::move(reauth);
       if (self) me->accessToken_ = token;
-      auto server = services.deleteServerData();
+      auto server = services->deleteServerData();
       co_await std::move(server);
       if (self) {
         me->serverDeleted_ = true;
@@ -159,15 +164,15 @@ QCoro::Task<void> DeleteAccountScreenState::deleteFlow() {
         Q_EMIT me->changed();
       }
     }
-    auto removeLogin = services.deleteLogin(token);
+    auto removeLogin = services->deleteLogin(token);
     co_await std::move(removeLogin);
-    auto wipe = services.wipeDevice();
+    auto wipe = services->wipeDevice();
     co_await std::move(wipe);
   } catch (...) {
     failed = std::current_exception();
   }
   if (!failed) {
-    if (ScreenState::stillShown(self) && services.endOnLogin) services.endOnLogin(kDeleted, false, kDeletedShownFor);
+    if (ScreenState::stillShown(self)) services->endOnLogin(kDeleted, false, kDeletedShownFor);
     co_return;
   }
   try {
@@ -178,7 +183,7 @@ QCoro::Task<void> DeleteAccountScreenState::deleteFlow() {
       co_return;
     }
     if (e.signedOut()) {
-      if (ScreenState::stillShown(self) && services.endOnLogin) services.endOnLogin(e.message(), true, MessageHelper::kShownFor);
+      if (ScreenState::stillShown(self)) services->endOnLogin(e.message(), true, MessageHelper::kShownFor);
       co_return;
     }
     if (!ScreenState::stillShown(self)) co_return;

@@ -12,20 +12,33 @@
 #include <memory>
 #include <optional>
 
-struct DeleteAccountServices {
-  std::function<QCoro::Task<AccountDeletionPreview>()> preview;
-  std::function<QCoro::Task<std::optional<QString>>()> federatedProvider;
-  std::function<QCoro::Task<QString>(QString password)> reauthenticate;
-  std::function<QCoro::Task<void>()> deleteServerData;
-  std::function<QCoro::Task<void>(QString accessToken)> deleteLogin;
-  std::function<QCoro::Task<void>()> wipeDevice;
-  // Where the screen ends: the sign-in screen as the only page, with a notice shown for `shownFor`.
-  std::function<void(QString notice, bool error, std::chrono::milliseconds shownFor)> endOnLogin;
+// What the screen calls outside itself; each member's own body is the program's own (over the account
+// deletion service), and a test derives and overrides what it substitutes.
+class DeleteAccountServices {
+ public:
+  // Over a service of the screen's own, on the process's cloud client, made at its first use.
+  DeleteAccountServices() = default;
+  explicit DeleteAccountServices(std::shared_ptr<AccountDeletionService> service) : service_(std::move(service)) {}
+  virtual ~DeleteAccountServices() = default;
+  DeleteAccountServices(const DeleteAccountServices&) = delete;
+  DeleteAccountServices& operator=(const DeleteAccountServices&) = delete;
 
-  static DeleteAccountServices over(std::shared_ptr<AccountDeletionService> service);
-  // Over a service of the screen's own, on the process's cloud client.
-  static DeleteAccountServices defaults();
+  virtual QCoro::Task<AccountDeletionPreview> preview();
+  virtual QCoro::Task<std::optional<QString>> federatedProvider();
+  virtual QCoro::Task<QString> reauthenticate(QString password);
+  virtual QCoro::Task<void> deleteServerData();
+  virtual QCoro::Task<void> deleteLogin(QString accessToken);
+  virtual QCoro::Task<void> wipeDevice();
+  // Where the screen ends: the sign-in screen as the only page, with a notice shown for `shownFor`.
+  virtual void endOnLogin(QString notice, bool error, std::chrono::milliseconds shownFor);
+
+ private:
+  AccountDeletionService& service();
+
+  std::shared_ptr<AccountDeletionService> service_;
 };
+
+using DeleteAccountServicesPtr = std::shared_ptr<DeleteAccountServices>;
 
 class DeleteAccountScreenState : public ScreenState {
   Q_OBJECT
@@ -51,7 +64,7 @@ class DeleteAccountScreenState : public ScreenState {
 
   explicit DeleteAccountScreenState(QObject* parent = nullptr);
 
-  void setServices(DeleteAccountServices services) { services_ = std::move(services); }
+  void setServices(DeleteAccountServicesPtr services) { services_ = std::move(services); }
 
   // One line per thing the deletion removes or leaves.
   static QStringList linesOf(const AccountDeletionPreview& preview);
@@ -92,7 +105,7 @@ class DeleteAccountScreenState : public ScreenState {
  private:
   void setDeleting(bool on);
 
-  DeleteAccountServices services_;
+  DeleteAccountServicesPtr services_ = std::make_shared<DeleteAccountServices>();
   std::optional<AccountDeletionPreview> preview_;
   std::optional<QString> provider_;
   // What the running read found, kept for its reply check.

@@ -27,37 +27,19 @@ DeviceRowModel* makeModel(QObject* parent) {
                             [](const DeviceRow& r) { return r.deviceId; }, parent);
 }
 
-// One client and service for the screen, made when first asked.
-struct OwnService {
-  std::unique_ptr<ApiClient> client;
-  std::unique_ptr<SignedInDevicesService> service;
-  SignedInDevicesService& get() {
-    if (!service) {
-      client = std::make_unique<ApiClient>();
-      service = std::make_unique<SignedInDevicesService>(postRoute(client.get()));
-    }
-    return *service;
-  }
-};
-
 }  // namespace
 
-SignedInDevicesServices SignedInDevicesServices::over(std::shared_ptr<SignedInDevicesService> service) {
-  SignedInDevicesServices s;
-  s.list = [service] { return service->list(); };
-  s.signOut = [service](QString id) { return service->signOut(std::move(id)); };
-  s.signOutOthers = [service] { return service->signOutOthers(); };
-  return s;
+SignedInDevicesService& SignedInDevicesServices::service() {
+  if (!service_) {
+    client_ = std::make_shared<ApiClient>();
+    service_ = std::make_shared<SignedInDevicesService>(postRoute(client_.get()));
+  }
+  return *service_;
 }
 
-SignedInDevicesServices SignedInDevicesServices::defaults() {
-  auto own = std::make_shared<OwnService>();
-  SignedInDevicesServices s;
-  s.list = [own] { return own->get().list(); };
-  s.signOut = [own](QString id) { return own->get().signOut(std::move(id)); };
-  s.signOutOthers = [own] { return own->get().signOutOthers(); };
-  return s;
-}
+QCoro::Task<QList<SignedInDevice>> SignedInDevicesServices::list() { return service().list(); }
+QCoro::Task<void> SignedInDevicesServices::signOut(QString deviceId) { return service().signOut(std::move(deviceId)); }
+QCoro::Task<void> SignedInDevicesServices::signOutOthers() { return service().signOutOthers(); }
 
 SignedInDevicesScreenState::SignedInDevicesScreenState(QObject* parent)
     : ScreenState(parent), current_(makeModel(this)), others_(makeModel(this)) {
@@ -119,7 +101,7 @@ QCoro::Task<Json> SignedInDevicesScreenState::fetch() {
   const bool held = devices_.has_value();
   std::optional<QList<SignedInDevice>> got;
   try {
-    auto job = services_.list();
+    auto job = services_->list();
     got = co_await std::move(job);
   } catch (const std::exception&) {
     if (!held) throw;
@@ -170,7 +152,7 @@ QCoro::Task<void> SignedInDevicesScreenState::signOutFlow(QString deviceId) {
       found = true;
     }
   DialogHost* host = dialogs();
-  if (!found || !host || !services_.signOut) co_return;
+  if (!found || !host) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
   auto asking = host->ask({.title = QStringLiteral("Sign out ") + label + QStringLiteral("?"),
@@ -181,8 +163,8 @@ QCoro::Task<void> SignedInDevicesScreenState::signOutFlow(QString deviceId) {
                            .icon = QStringLiteral("logout")});
   const bool yes = co_await std::move(asking);
   if (!yes || !ScreenState::stillShown(self) || me->busy()) co_return;
-  const auto signOut = me->services_.signOut;
-  auto run = me->runAction(deviceId, [signOut, deviceId] { return signOut(deviceId); },
+  const SignedInDevicesServicesPtr services = me->services_;
+  auto run = me->runAction(deviceId, [services, deviceId] { return services->signOut(deviceId); },
                            QStringLiteral("Signed out ") + label + QStringLiteral("."));
   co_await std::move(run);
 }
@@ -190,7 +172,7 @@ QCoro::Task<void> SignedInDevicesScreenState::signOutFlow(QString deviceId) {
 QCoro::Task<void> SignedInDevicesScreenState::signOutOthersFlow() {
   const int n = others_->count();
   DialogHost* host = dialogs();
-  if (busy() || n == 0 || !host || !services_.signOutOthers) co_return;
+  if (busy() || n == 0 || !host) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
   auto asking = host->ask({.title = QStringLiteral("Sign out all other devices?"),
@@ -200,7 +182,9 @@ QCoro::Task<void> SignedInDevicesScreenState::signOutOthersFlow() {
                            .icon = QStringLiteral("logout")});
   const bool yes = co_await std::move(asking);
   if (!yes || !ScreenState::stillShown(self) || me->busy()) co_return;
-  auto run = me->runAction(kAll, me->services_.signOutOthers, QStringLiteral("Signed out all other devices."));
+  const SignedInDevicesServicesPtr services = me->services_;
+  auto run = me->runAction(kAll, [services] { return services->signOutOthers(); },
+                           QStringLiteral("Signed out all other devices."));
   co_await std::move(run);
 }
 

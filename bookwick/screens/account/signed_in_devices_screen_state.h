@@ -23,15 +23,31 @@ struct DeviceRow {
 };
 using DeviceRowModel = KeyedListModel<DeviceRow>;
 
-struct SignedInDevicesServices {
-  std::function<QCoro::Task<QList<SignedInDevice>>()> list;
-  std::function<QCoro::Task<void>(QString deviceId)> signOut;
-  std::function<QCoro::Task<void>()> signOutOthers;
+class ApiClient;
 
-  static SignedInDevicesServices over(std::shared_ptr<SignedInDevicesService> service);
+// What the screen calls outside itself; each member's own body is the program's own, and a test derives and
+// overrides what it substitutes.
+class SignedInDevicesServices {
+ public:
   // Over a service with a cloud client of its own, made on first use.
-  static SignedInDevicesServices defaults();
+  SignedInDevicesServices() = default;
+  explicit SignedInDevicesServices(std::shared_ptr<SignedInDevicesService> service) : service_(std::move(service)) {}
+  virtual ~SignedInDevicesServices() = default;
+  SignedInDevicesServices(const SignedInDevicesServices&) = delete;
+  SignedInDevicesServices& operator=(const SignedInDevicesServices&) = delete;
+
+  virtual QCoro::Task<QList<SignedInDevice>> list();
+  virtual QCoro::Task<void> signOut(QString deviceId);
+  virtual QCoro::Task<void> signOutOthers();
+
+ private:
+  SignedInDevicesService& service();
+
+  std::shared_ptr<ApiClient> client_;  // the own service's; outlives it
+  std::shared_ptr<SignedInDevicesService> service_;
 };
+
+using SignedInDevicesServicesPtr = std::shared_ptr<SignedInDevicesServices>;
 
 class SignedInDevicesScreenState : public ScreenState {
   Q_OBJECT
@@ -53,7 +69,7 @@ class SignedInDevicesScreenState : public ScreenState {
 
   explicit SignedInDevicesScreenState(QObject* parent = nullptr);
 
-  void setServices(SignedInDevicesServices services) { services_ = std::move(services); }
+  void setServices(SignedInDevicesServicesPtr services) { services_ = std::move(services); }
 
   KeyedListModelBase* thisDevice() const { return current_; }
   KeyedListModelBase* otherDevices() const { return others_; }
@@ -97,7 +113,7 @@ class SignedInDevicesScreenState : public ScreenState {
   void setBusy(const QString& mark);
   void refreshRows();
 
-  SignedInDevicesServices services_;
+  SignedInDevicesServicesPtr services_ = std::make_shared<SignedInDevicesServices>();
   std::optional<QList<SignedInDevice>> devices_;
   std::optional<QList<SignedInDevice>> read_;  // what the running read found, kept for its reply check
   QString busy_;

@@ -95,10 +95,10 @@ void DesktopProfileScreenState::tell() {
   tellIfMoved(this, toldWorkspaces_, {workspaceCount(), workspacesNote(), signingOut()}, &S::workspacesChanged);
 }
 
-void DesktopProfileScreenState::setServices(DesktopProfileServices services) { services_ = std::move(services); }
+void DesktopProfileScreenState::setServices(DesktopProfileServicesPtr services) { services_ = std::move(services); }
 
-const DesktopProfileServices& DesktopProfileScreenState::services() {
-  if (!services_) services_ = DesktopProfileServices::defaults();
+DesktopProfileServices& DesktopProfileScreenState::services() {
+  if (!services_) services_ = std::make_shared<DesktopProfileServices>();
   return *services_;
 }
 
@@ -120,7 +120,7 @@ bool DesktopProfileScreenState::twoColumns() const { return atLeast(pageWidth_, 
 bool DesktopProfileScreenState::teamWide() const { return atLeast(teamWidth_, 820); }
 
 std::optional<AccountMembership> DesktopProfileScreenState::membership() const {
-  return services_ && services_->selectedAccount ? services_->selectedAccount() : std::nullopt;
+  return services_ ? services_->selectedAccount() : std::nullopt;
 }
 
 // ---- texts ----
@@ -308,7 +308,7 @@ void DesktopProfileScreenState::start() {
   connect(&SecureStorage::companiesListVersionNotifier(), &CounterNotifier::changed, this, companiesChanged);
   connect(&CompanyTypeResolver::revision(), &CounterNotifier::changed, this, companiesChanged);
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, &DesktopProfileScreenState::rebuild);
-  if (services().watchSelectedAccount) services().watchSelectedAccount(this, [this] { rebuild(); });
+  services().watchSelectedAccount(this, [this] { rebuild(); });
   rebuild();
   launchAndLog(loadUser(), kLog);
   launchAndLog(loadMembers(), kLog);
@@ -431,11 +431,11 @@ QCoro::Task<void> DesktopProfileScreenState::loadCompanies() {
 void DesktopProfileScreenState::retryMembers() { launchAndLog(loadMembers(), kLog); }
 
 void DesktopProfileScreenState::openTeam() {
-  if (services().openPage) services().openPage(ScreenIds::accountSettings);
+  services().openPage(ScreenIds::accountSettings);
 }
 
 void DesktopProfileScreenState::switchWorkspace() {
-  if (services().openPage) services().openPage(ScreenIds::accountSelection);
+  services().openPage(ScreenIds::accountSelection);
 }
 
 void DesktopProfileScreenState::pickType(const QString& companyGuid) { launchAndLog(pickTypeFlow(companyGuid), kLog); }

@@ -122,8 +122,8 @@ class DesktopProfileScreenState : public ScreenState {
 
   explicit DesktopProfileScreenState(QObject* parent = nullptr);
 
-  void setServices(DesktopProfileServices services);
-  const DesktopProfileServices& services();
+  void setServices(DesktopProfileServicesPtr services);
+  DesktopProfileServices& services();
 
   qreal pageWidth() const { return pageWidth_; }
   void setPageWidth(qreal width);
@@ -211,7 +211,7 @@ class DesktopProfileScreenState : public ScreenState {
   void rebuildWorkspaces();
   DesktopPill pill(const QString& label, const QString& tone, const QString& icon = {}) const;
 
-  std::optional<DesktopProfileServices> services_;
+  DesktopProfileServicesPtr services_;
   bool started_ = false;
   qreal pageWidth_ = 0;
   qreal teamWidth_ = 0;

@@ -7,24 +7,29 @@
 #include "services/workspaces/account_service.h"
 #include "utils/secure_storage.h"
 
-DesktopProfileServices DesktopProfileServices::defaults() { return over(AccountService::instance()); }
+AccountService& DesktopProfileServices::accounts() const { return accounts_ ? *accounts_ : AccountService::instance(); }
 
-DesktopProfileServices DesktopProfileServices::over(AccountService& service) {
-  AccountService* accounts = &service;
-  DesktopProfileServices s;
-  s.storedUser = [] { return SecureStorage::getUser(); };
-  s.selectedAccount = [accounts] { return accounts->selectedAccount(); };
-  s.watchSelectedAccount = [accounts](QObject* context, std::function<void()> onChange) {
-    return QObject::connect(accounts, &AccountService::selectedAccountChanged, context, std::move(onChange));
-  };
-  s.listMembers = [accounts] { return accounts->listMembers(); };
-  s.loadAccounts = [accounts] { return accounts->loadAccounts(); };
-  s.selectAccount = [accounts](AccountMembership m) { return accounts->selectAccount(std::move(m)); };
-  s.companyRows = [] { return DatabaseHelper::instance().getAllCompanies(); };
-  s.resolveType = [](QString guid) { return CompanyTypeResolver::resolve(std::move(guid)); };
-  s.setType = [](QString guid, CompanyType type) { return CompanyTypeResolver::setType(std::move(guid), type); };
-  s.logout = [] { return AuthService::logout(); };
-  s.openPage = [](const QString& id) { Navigator::instance().open(id); };
-  s.showSignIn = [] { Navigator::instance().replaceAllWithSignIn(); };
-  return s;
+QCoro::Task<std::optional<QString>> DesktopProfileServices::storedUser() { return SecureStorage::getUser(); }
+std::optional<AccountMembership> DesktopProfileServices::selectedAccount() const {
+  return accounts().selectedAccount();
 }
+QMetaObject::Connection DesktopProfileServices::watchSelectedAccount(QObject* context, std::function<void()> onChange) {
+  return QObject::connect(&accounts(), &AccountService::selectedAccountChanged, context, std::move(onChange));
+}
+QCoro::Task<std::vector<AccountMember>> DesktopProfileServices::listMembers() { return accounts().listMembers(); }
+QCoro::Task<std::vector<AccountMembership>> DesktopProfileServices::loadAccounts() {
+  return accounts().loadAccounts();
+}
+QCoro::Task<void> DesktopProfileServices::selectAccount(AccountMembership membership) {
+  return accounts().selectAccount(std::move(membership));
+}
+QCoro::Task<QList<Json>> DesktopProfileServices::companyRows() { return DatabaseHelper::instance().getAllCompanies(); }
+QCoro::Task<std::optional<CompanyType>> DesktopProfileServices::resolveType(QString companyGuid) {
+  return CompanyTypeResolver::resolve(std::move(companyGuid));
+}
+QCoro::Task<bool> DesktopProfileServices::setType(QString companyGuid, CompanyType type) {
+  return CompanyTypeResolver::setType(std::move(companyGuid), type);
+}
+QCoro::Task<void> DesktopProfileServices::logout() { return AuthService::logout(); }
+void DesktopProfileServices::openPage(const QString& screenId) { Navigator::instance().open(screenId); }
+void DesktopProfileServices::showSignIn() { Navigator::instance().replaceAllWithSignIn(); }

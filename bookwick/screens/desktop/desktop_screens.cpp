@@ -7,7 +7,7 @@
 
 #include <QUrl>
 
-void registerDesktopScreens(DesktopProfileServices profile, SyncProcessServices sync) {
+void registerDesktopScreens(DesktopProfileServicesPtr profile, SyncProcessServicesPtr sync) {
   declareDesktopScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::desktopProfile,
                                  QUrl(QStringLiteral("qrc:/Velmora/Desktop/DesktopProfileScreen.qml")),

@@ -4,5 +4,5 @@
 #include "screens/desktop/desktop_profile_services.h"
 #include "screens/desktop/sync_process_services.h"
 
-void registerDesktopScreens(DesktopProfileServices profile = DesktopProfileServices::defaults(),
-                            SyncProcessServices sync = SyncProcessServices::defaults());
+void registerDesktopScreens(DesktopProfileServicesPtr profile = std::make_shared<DesktopProfileServices>(),
+                            SyncProcessServicesPtr sync = std::make_shared<SyncProcessServices>());

@@ -146,9 +146,9 @@ std::vector<DTableColumn> SyncProcessScreenState::historyColumns() const {
 // ---- Tally ----
 
 BoolNotifier* SyncProcessScreenState::runningFlag() const {
-  return services_.syncRunning ? services_.syncRunning : &SyncService::syncRunningNotifier();
+  return &services_->syncRunning();
 }
-Clock& SyncProcessScreenState::clock() const { return services_.clock ? *services_.clock : Clock::instance(); }
+Clock& SyncProcessScreenState::clock() const { return services_->clock(); }
 bool SyncProcessScreenState::dark() const { return AppBrightness::instance().dark(); }
 bool SyncProcessScreenState::syncRunning() const { return runningFlag()->value(); }
 
@@ -234,11 +234,11 @@ QCoro::Task<void> SyncProcessScreenState::load() {
   auto* me = this;
   const quint64 number = ++companyReadsStarted_;
   // Read before the first await: the page may be gone, its state with it, when one returns.
-  const auto selectedGuidOf = services_.selectedGuid;
+  const SyncProcessServicesPtr services = services_;
   try {
-    auto rowsJob = services_.companyRows();
+    auto rowsJob = services->companyRows();
     QList<Json> rows = co_await std::move(rowsJob);
-    auto guidJob = selectedGuidOf();
+    auto guidJob = services->selectedGuid();
     const std::optional<QString> stored = co_await std::move(guidJob);
     if (!ScreenState::stillShown(self)) co_return;
     const QString guid = stored.value_or(QString());
@@ -262,7 +262,7 @@ QCoro::Task<void> SyncProcessScreenState::load() {
     if (adopt) {
       std::exception_ptr failed;
       try {
-        auto select = me->services_.selectEverywhere(*adopt);
+        auto select = me->services_->selectEverywhere(*adopt);
         co_await std::move(select);
       } catch (...) {
         failed = std::current_exception();
@@ -295,12 +295,12 @@ QCoro::Task<void> SyncProcessScreenState::loadHistory() {
     if (!self) co_return;
   }
   const QString guid = targetGuid();
-  auto ownerJob = services_.logOwner();
+  auto ownerJob = services_->logOwner();
   const SyncLogOwner owner = co_await std::move(ownerJob);
   if (!ScreenState::stillShown(self) || me->historyRequests_ != number) co_return;
   SyncHistory history;
   if (owner.userEmail && !owner.userEmail->isEmpty())
-    history = me->services_.history(guid.isEmpty() ? std::nullopt : std::optional<QString>(guid), *owner.userEmail);
+    history = me->services_->history(guid.isEmpty() ? std::nullopt : std::optional<QString>(guid), *owner.userEmail);
   me->history_ = std::move(history);
   me->historyLoaded_ = true;
   me->refreshHistoryRows();
@@ -358,7 +358,7 @@ void SyncProcessScreenState::start() {
   started_ = true;
   launchAndLog(load(), kSyncProcessLog);
   launchAndLog(loadHistory(), kSyncProcessLog);
-  TallyStepMonitorOptions options = services_.monitor;
+  TallyStepMonitorOptions options = services_->monitor();
   QPointer<BoolNotifier> flag(runningFlag());
   options.pauseWhile = [flag]() -> std::optional<bool> {
     if (!flag) return std::nullopt;
@@ -393,7 +393,7 @@ void SyncProcessScreenState::deleteCloudData() {
   launchAndLog(deleteCloudDataFlow(), kSyncProcessLog);
 }
 void SyncProcessScreenState::openPendingVouchers() {
-  if (services_.openPendingVouchers) services_.openPendingVouchers();
+  services_->openPendingVouchers();
 }
 
 // ---- actions ----
@@ -404,14 +404,14 @@ QCoro::Task<void> SyncProcessScreenState::selectCompany(Json row) {
   const auto guid = json::string(row, "company_guid");
   if (!guid) co_return;
   try {
-    auto job = services_.selectEverywhere(*guid);
+    auto job = services_->selectEverywhere(*guid);
     co_await std::move(job);
     if (!ScreenState::stillShown(self)) co_return;
     me->selected_ = row;
     emit me->changed();
   } catch (...) {
     if (!ScreenState::stillShown(self)) co_return;
-    me->services_.snack(UserMessages::friendly(std::current_exception(), u"select this company"_s), true);
+    me->services_->snack(UserMessages::friendly(std::current_exception(), u"select this company"_s), true);
   }
 }
 
@@ -423,7 +423,7 @@ QCoro::Task<void> SyncProcessScreenState::openCompanyMenuFlow() {
   QList<Company> companies;
   for (const auto& r : rows) companies << companyOf(r);
   const auto target = syncTarget();
-  auto job = services_.pick(dialogs(), companies, target ? std::optional<Company>(companyOf(*target)) : std::nullopt);
+  auto job = services_->pick(dialogs(), companies, target ? std::optional<Company>(companyOf(*target)) : std::nullopt);
   const std::optional<Company> picked = co_await std::move(job);
   if (!picked || !ScreenState::stillShown(self)) co_return;
   for (const auto& r : me->selectable())
@@ -437,19 +437,19 @@ QCoro::Task<void> SyncProcessScreenState::openCompanyMenuFlow() {
 QCoro::Task<void> SyncProcessScreenState::deleteCloudDataFlow() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  if (!services_.canManageCompanies()) {
-    services_.snack(services_.restriction(u"delete company data"_s), true);
+  if (!services_->canManageCompanies()) {
+    services_->snack(services_->restriction(u"delete company data"_s), true);
     co_return;
   }
   const std::optional<Json> company = syncTarget() ? syncTarget() : selected_;
   const QString guid = company ? text(*company, "company_guid") : QString();
   const QString name = company ? text(*company, "company_name") : QString();
   if (isSampleCompanyGuid(guid)) {
-    services_.snack(u"Sample company data cannot be deleted"_s, true);
+    services_->snack(u"Sample company data cannot be deleted"_s, true);
     co_return;
   }
   if (guid.isEmpty() || name.isEmpty()) {
-    services_.snack(u"Please select a company first"_s, true);
+    services_->snack(u"Please select a company first"_s, true);
     co_return;
   }
   DialogQuestion q;
@@ -465,18 +465,18 @@ QCoro::Task<void> SyncProcessScreenState::deleteCloudDataFlow() {
   me->deleting_ = true;
   emit me->changed();
   try {
-    auto del = me->services_.deleteCloud(guid);
+    auto del = me->services_->deleteCloud(guid);
     co_await std::move(del);
     // The local copy goes only once the cloud's is gone.
-    auto purge = me->services_.purgeLocally(guid);
+    auto purge = me->services_->purgeLocally(guid);
     co_await std::move(purge);
     if (ScreenState::stillShown(self)) {
-      me->services_.snack(u"Cloud data deleted for "_s + name, false);
+      me->services_->snack(u"Cloud data deleted for "_s + name, false);
       me->dataChanged();
     }
   } catch (...) {
     if (ScreenState::stillShown(self))
-      me->services_.snack(UserMessages::friendly(std::current_exception(), u"delete cloud data"_s), true);
+      me->services_->snack(UserMessages::friendly(std::current_exception(), u"delete cloud data"_s), true);
   }
   if (!self) co_return;
   me->deleting_ = false;

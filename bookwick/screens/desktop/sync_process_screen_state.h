@@ -105,7 +105,7 @@ class SyncProcessScreenState : public ScreenState {
  public:
   explicit SyncProcessScreenState(QObject* parent = nullptr);
   ~SyncProcessScreenState() override;
-  void setServices(SyncProcessServices services) { services_ = std::move(services); }
+  void setServices(SyncProcessServicesPtr services) { services_ = std::move(services); }
 
   qreal pageWidth() const { return pageWidth_; }
   qreal companyCardWidth() const { return companyCardWidth_; }
@@ -192,7 +192,7 @@ class SyncProcessScreenState : public ScreenState {
   Clock& clock() const;
   bool dark() const;
 
-  SyncProcessServices services_;
+  SyncProcessServicesPtr services_ = std::make_shared<SyncProcessServices>();
   qreal pageWidth_ = 0;
   qreal companyCardWidth_ = 0;
   qreal historyWidth_ = 0;

@@ -253,6 +253,13 @@ void MetricDetailScreenState::statusSettled() {
   if (status() == Status::Empty) Q_EMIT figuresChanged();
 }
 
+namespace {
+// A headline's information and basis lines, each standing in for the other when it is missing.
+std::pair<QString, QString> metricFillInfo(const AnalyticsHeadline& h) {
+  return std::pair{h.info.value_or(h.basis.value_or(QStringLiteral("NA"))), h.basis.value_or(h.info.value_or(QStringLiteral("NA")))};
+}
+}  // namespace
+
 QCoro::Task<void> MetricDetailScreenState::loadFromSources(quint64 token, QString guid, ReportMetric metric, QString from,
                                                            QString to) {
   QPointer<MetricDetailScreenState> self(this);
@@ -269,9 +276,6 @@ QCoro::Task<void> MetricDetailScreenState::loadFromSources(quint64 token, QStrin
   f.topTitle = defaultTopTitle(metric);
   SharedOutcome<std::optional<AnalyticsSalesCompared>> pendingComparison;
   AnalyticsHeadline usedHeadline;
-  const auto fillInfo = [](const AnalyticsHeadline& h) {
-    return std::pair{h.info.value_or(h.basis.value_or(QStringLiteral("NA"))), h.basis.value_or(h.info.value_or(QStringLiteral("NA")))};
-  };
 
   switch (metric) {
     case ReportMetric::sales: {
@@ -296,7 +300,7 @@ QCoro::Task<void> MetricDetailScreenState::loadFromSources(quint64 token, QStrin
       f.comparison = v.comparisonLine;
       f.top = v.topRows;
       f.topTitle = v.topTitle;
-      const auto [info, basis] = fillInfo(usedHeadline);
+      const auto [info, basis] = metricFillInfo(usedHeadline);
       f.meta = makeMeta(awaited ? QStringLiteral("sales.dashboard") : QStringLiteral("sales.dashboard.summary"),
                           QStringLiteral("Sales"), info, basis);
       f.chart = metric_detail::chart(points(usedHeadline.points), QStringLiteral("Sales Trend"), type, metric);
@@ -304,84 +308,16 @@ QCoro::Task<void> MetricDetailScreenState::loadFromSources(quint64 token, QStrin
     }
     case ReportMetric::purchase: {
       auto headJob = purchaseRead.get();
-      const std::optional<AnalyticsHeadline> h = co_await std::move(headJob);
-      if (!h) throw FormatError(QStringLiteral("Purchase answer did not load"));
-      f.withheld = !h->value;
-      auto pctJob = orNone(sources.purchaseChangePct(from, guid, to));
-      const std::optional<double> pct = (co_await std::move(pctJob)).value_or(std::nullopt);
-      f.value = f.withheld ? naValue(QStringLiteral("Net Purchase")) : metric_detail::value(*h->value, QStringLiteral("Net Purchase"), pct);
-      if (!f.withheld) f.exact = exactOf(h->exactValue);
-      const auto [info, basis] = fillInfo(*h);
-      f.meta = makeMeta(QStringLiteral("purchase.overview"), QStringLiteral("Net Purchase"), info, basis);
-      f.chart = metric_detail::chart(points(h->points), QStringLiteral("Purchase Trend"), type, metric);
-      auto itemsJob = orNone(sources.purchaseItems(from, guid, to));
-      const auto items = co_await std::move(itemsJob);
-      if (items)
-        for (size_t i = 0; i < items->size() && i < 10; ++i) {
-          const AnalyticsRow& r = (*items)[i];
-          f.top.push_back(row(r, int(i), r.count ? metricDetailCountText(*r.count) + QStringLiteral(" lines") : QStringLiteral("NA")));
-        }
-      f.exportTable = ExportTable{QStringLiteral("Purchased items"), QStringLiteral("purchased_items"),
-                                  {QStringLiteral("Item"), QStringLiteral("Lines"), QStringLiteral("Value (₹)")},
-                                  [sources, guid, from, to] { return purchaseExportRows(sources, guid, from, to); }};
+      co_await purchaseFigures(f, co_await std::move(headJob), sources, guid, from, to, type, metric);
       break;
     }
     case ReportMetric::receipts:
     case ReportMetric::payments: {
-      const bool in = metric == ReportMetric::receipts;
-      auto periodJob = sources.cashPeriod(from, guid, to);
-      const AnalyticsCashPeriod p = co_await std::move(periodJob);
-      const AnalyticsSent& total = in ? p.moneyIn : p.moneyOut;
-      const std::optional<double> amount = analytics_read::num(total.get());
-      f.withheld = p.unavailable || !amount;
-      f.value = f.withheld ? naValue(style.title) : metric_detail::value(*amount, style.title);
-      if (!f.withheld) f.exact = exactOf(total);
-      const QString info = (in ? p.moneyInInfo : p.moneyOutInfo).value_or(QStringLiteral("NA"));
-      f.meta = makeMeta(QStringLiteral("cash_bank.period_summary.v1"), style.title, info, info);
-      std::vector<ChartDataPoint> pts;
-      for (const AnalyticsCashMonth& m : p.months) {
-        const std::optional<double> side = in ? m.moneyIn : m.moneyOut;
-        if (m.available && side) pts.push_back({chartMonthLabel(m.month), *side});
-      }
-      f.chart = metric_detail::chart(std::move(pts), style.title + QStringLiteral(" Trend"), type, metric);
-      f.topTitle = in ? QStringLiteral("Top Receipt Parties") : QStringLiteral("Top Payment Parties");
-      auto partiesJob = orNone(sources.cashParties(from, guid, in, to));
-      const auto parties = co_await std::move(partiesJob);
-      if (parties) {
-        std::vector<QStringList> rows;
-        for (size_t i = 0; i < parties->size(); ++i) {
-          const AnalyticsRow& r = (*parties)[i];
-          f.top.push_back(row(r, int(i), QString()));
-          rows.push_back({r.name, analytics_read::sentText(r.exactAmount)});
-        }
-        f.exportTable = ExportTable{in ? QStringLiteral("Top Receipt Parties") : QStringLiteral("Top Payment Parties"),
-                                    in ? QStringLiteral("receipt_parties") : QStringLiteral("payment_parties"),
-                                    {QStringLiteral("Party"), QStringLiteral("Amount (₹)")},
-                                    [rows] { return givenRows(rows); }};
-      }
+      co_await cashFigures(f, sources, guid, from, to, type, metric, style.title);
       break;
     }
     case ReportMetric::stock: {
-      auto headJob = sources.stockHeadline(to, guid);
-      const AnalyticsHeadline h = co_await std::move(headJob);
-      f.withheld = !h.value;
-      f.value = f.withheld ? naValue(QStringLiteral("Closing Stock")) : metric_detail::value(*h.value, QStringLiteral("Closing Stock"));
-      if (!f.withheld) f.exact = exactOf(h.exactValue);
-      const QString info = h.info.value_or(QStringLiteral("NA"));
-      f.meta = makeMeta(QStringLiteral("stock.headline.v1"), QStringLiteral("Closing Stock"), info, info, TimeBasis::asOn);
-      auto itemsJob = orNone(sources.stockItems(to, guid, 10));
-      const auto items = co_await std::move(itemsJob);
-      std::vector<ChartDataPoint> pts;
-      if (items)
-        for (size_t i = 0; i < items->size(); ++i) {
-          const AnalyticsRow& r = (*items)[i];
-          if (r.amount) pts.push_back({r.name, *r.amount});
-          f.top.push_back(row(r, int(i), QString()));
-        }
-      f.chart = metric_detail::chart(std::move(pts), QStringLiteral("Closing Stock by Item"), type, metric);
-      f.exportTable = ExportTable{QStringLiteral("Stock items"), QStringLiteral("stock_items"),
-                                  {QStringLiteral("Item"), QStringLiteral("Closing value (₹)")},
-                                  [sources, guid, to] { return stockExportRows(sources, guid, to); }};
+      co_await stockFigures(f, sources, guid, to, type, metric);
       break;
     }
     case ReportMetric::profit:
@@ -430,6 +366,92 @@ QCoro::Task<void> MetricDetailScreenState::loadFromSources(quint64 token, QStrin
         Q_EMIT self->figuresChanged();
       }(self, token, pendingComparison, sources, guid, revision, from, to, usedHeadline),
       QStringLiteral("MetricDetail · "));
+}
+
+// Net purchase with its change, trend and top items.
+QCoro::Task<void> MetricDetailScreenState::purchaseFigures(Figures& f, std::optional<AnalyticsHeadline> h, AnalyticsSources sources,
+                                                           QString guid, QString from, QString to, ReportChartType type,
+                                                           ReportMetric metric) {
+  if (!h) throw FormatError(QStringLiteral("Purchase answer did not load"));
+  f.withheld = !h->value;
+  auto pctJob = orNone(sources.purchaseChangePct(from, guid, to));
+  const std::optional<double> pct = (co_await std::move(pctJob)).value_or(std::nullopt);
+  f.value = f.withheld ? naValue(QStringLiteral("Net Purchase")) : metric_detail::value(*h->value, QStringLiteral("Net Purchase"), pct);
+  if (!f.withheld) f.exact = exactOf(h->exactValue);
+  const auto [info, basis] = metricFillInfo(*h);
+  f.meta = makeMeta(QStringLiteral("purchase.overview"), QStringLiteral("Net Purchase"), info, basis);
+  f.chart = metric_detail::chart(points(h->points), QStringLiteral("Purchase Trend"), type, metric);
+  auto itemsJob = orNone(sources.purchaseItems(from, guid, to));
+  const auto items = co_await std::move(itemsJob);
+  if (items)
+    for (size_t i = 0; i < items->size() && i < 10; ++i) {
+      const AnalyticsRow& r = (*items)[i];
+      f.top.push_back(row(r, int(i), r.count ? metricDetailCountText(*r.count) + QStringLiteral(" lines") : QStringLiteral("NA")));
+    }
+  f.exportTable = ExportTable{QStringLiteral("Purchased items"), QStringLiteral("purchased_items"),
+                              {QStringLiteral("Item"), QStringLiteral("Lines"), QStringLiteral("Value (₹)")},
+                              [sources, guid, from, to] { return purchaseExportRows(sources, guid, from, to); }};
+}
+
+// Money received or paid with its monthly trend and top parties.
+QCoro::Task<void> MetricDetailScreenState::cashFigures(Figures& f, AnalyticsSources sources, QString guid, QString from, QString to,
+                                                       ReportChartType type, ReportMetric metric, QString title) {
+  const bool in = metric == ReportMetric::receipts;
+  auto periodJob = sources.cashPeriod(from, guid, to);
+  const AnalyticsCashPeriod p = co_await std::move(periodJob);
+  const AnalyticsSent& total = in ? p.moneyIn : p.moneyOut;
+  const std::optional<double> amount = analytics_read::num(total.get());
+  f.withheld = p.unavailable || !amount;
+  f.value = f.withheld ? naValue(title) : metric_detail::value(*amount, title);
+  if (!f.withheld) f.exact = exactOf(total);
+  const QString info = (in ? p.moneyInInfo : p.moneyOutInfo).value_or(QStringLiteral("NA"));
+  f.meta = makeMeta(QStringLiteral("cash_bank.period_summary.v1"), title, info, info);
+  std::vector<ChartDataPoint> pts;
+  for (const AnalyticsCashMonth& m : p.months) {
+    const std::optional<double> side = in ? m.moneyIn : m.moneyOut;
+    if (m.available && side) pts.push_back({chartMonthLabel(m.month), *side});
+  }
+  f.chart = metric_detail::chart(std::move(pts), title + QStringLiteral(" Trend"), type, metric);
+  f.topTitle = in ? QStringLiteral("Top Receipt Parties") : QStringLiteral("Top Payment Parties");
+  auto partiesJob = orNone(sources.cashParties(from, guid, in, to));
+  const auto parties = co_await std::move(partiesJob);
+  if (parties) {
+    std::vector<QStringList> rows;
+    for (size_t i = 0; i < parties->size(); ++i) {
+      const AnalyticsRow& r = (*parties)[i];
+      f.top.push_back(row(r, int(i), QString()));
+      rows.push_back({r.name, analytics_read::sentText(r.exactAmount)});
+    }
+    f.exportTable = ExportTable{in ? QStringLiteral("Top Receipt Parties") : QStringLiteral("Top Payment Parties"),
+                                in ? QStringLiteral("receipt_parties") : QStringLiteral("payment_parties"),
+                                {QStringLiteral("Party"), QStringLiteral("Amount (₹)")},
+                                [rows] { return givenRows(rows); }};
+  }
+}
+
+// Closing stock with its top items.
+QCoro::Task<void> MetricDetailScreenState::stockFigures(Figures& f, AnalyticsSources sources, QString guid, QString to,
+                                                        ReportChartType type, ReportMetric metric) {
+  auto headJob = sources.stockHeadline(to, guid);
+  const AnalyticsHeadline h = co_await std::move(headJob);
+  f.withheld = !h.value;
+  f.value = f.withheld ? naValue(QStringLiteral("Closing Stock")) : metric_detail::value(*h.value, QStringLiteral("Closing Stock"));
+  if (!f.withheld) f.exact = exactOf(h.exactValue);
+  const QString info = h.info.value_or(QStringLiteral("NA"));
+  f.meta = makeMeta(QStringLiteral("stock.headline.v1"), QStringLiteral("Closing Stock"), info, info, TimeBasis::asOn);
+  auto itemsJob = orNone(sources.stockItems(to, guid, 10));
+  const auto items = co_await std::move(itemsJob);
+  std::vector<ChartDataPoint> pts;
+  if (items)
+    for (size_t i = 0; i < items->size(); ++i) {
+      const AnalyticsRow& r = (*items)[i];
+      if (r.amount) pts.push_back({r.name, *r.amount});
+      f.top.push_back(row(r, int(i), QString()));
+    }
+  f.chart = metric_detail::chart(std::move(pts), QStringLiteral("Closing Stock by Item"), type, metric);
+  f.exportTable = ExportTable{QStringLiteral("Stock items"), QStringLiteral("stock_items"),
+                              {QStringLiteral("Item"), QStringLiteral("Closing value (₹)")},
+                              [sources, guid, to] { return stockExportRows(sources, guid, to); }};
 }
 
 void MetricDetailScreenState::store(Figures f) {

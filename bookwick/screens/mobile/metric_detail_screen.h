@@ -22,6 +22,7 @@
 #include <qcoro/qcorotask.h>
 
 class AnalyticsSources;
+struct AnalyticsHeadline;
 class DialogHost;
 
 // The headline figure as the value card shows it.
@@ -214,6 +215,12 @@ class MetricDetailScreenState : public ScreenState {
  private:
   struct Figures;
   QCoro::Task<void> loadFromSources(quint64 token, QString guid, ReportMetric metric, QString from, QString to);
+  static QCoro::Task<void> purchaseFigures(Figures& f, std::optional<AnalyticsHeadline> h, AnalyticsSources sources,
+                                           QString guid, QString from, QString to, ReportChartType type, ReportMetric metric);
+  static QCoro::Task<void> cashFigures(Figures& f, AnalyticsSources sources, QString guid, QString from, QString to,
+                                       ReportChartType type, ReportMetric metric, QString title);
+  static QCoro::Task<void> stockFigures(Figures& f, AnalyticsSources sources, QString guid, QString to, ReportChartType type,
+                                        ReportMetric metric);
   void store(Figures f);
   void storeLists();
   void onAppDateRangeChanged();

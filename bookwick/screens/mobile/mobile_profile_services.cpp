@@ -17,63 +17,85 @@
 #include "core/async.h"
 
 namespace {
-std::optional<MobileProfileServices>& mobileProfileRegistered() {
-  static std::optional<MobileProfileServices> services;
+MobileProfileServicesPtr& mobileProfileRegistered() {
+  static MobileProfileServicesPtr services;
   return services;
 }
 }  // namespace
 
-MobileProfileServices MobileProfileServices::defaults() { return over(AccountService::instance()); }
+AccountService& MobileProfileServices::accounts() const { return accounts_ ? *accounts_ : AccountService::instance(); }
 
-MobileProfileServices MobileProfileServices::over(AccountService& service) {
-  AccountService* accounts = &service;
-  MobileProfileServices s;
-  s.storedUser = [] { return SecureStorage::getUser(); };
-  s.storedCompanyGuid = [] { return SecureStorage::getSelectedCompanyGuid(); };
-  s.saveCompanyGuid = [](QString guid) { return SecureStorage::saveCompanyGuid(std::move(guid)); };
-  s.bumpCompaniesListVersion = [] { SecureStorage::bumpCompaniesListVersion(); };
-  s.loadCachedSelectedAccount = [accounts] { return accounts->loadCachedSelectedAccount(); };
-  s.loadAccounts = [accounts] { return accounts->loadAccounts(); };
-  s.selectedAccount = [accounts] { return accounts->selectedAccount(); };
-  s.canManageCompanies = [accounts] { return accounts->canManageCompanies(); };
-  s.canSyncData = [accounts] { return accounts->canSyncData(); };
-  s.restrictionMessage = [accounts](const QString& action) { return accounts->restrictionMessage(action); };
-  s.updateAccount = [accounts](QString id, QString name) { return accounts->updateAccount(std::move(id), std::move(name)); };
-  s.deleteAccount = [accounts](QString id) { return accounts->deleteAccount(std::move(id)); };
-  s.listMyCompanies = [] { return CompaniesApi::instance().listMyCompanies(); };
-  s.replaceCompaniesFromCloud = [](QList<Json> rows) {
-    return DatabaseHelper::instance().replaceCompaniesForSelectedAccountFromCloud(std::move(rows));
-  };
-  s.companyRows = [] { return DatabaseHelper::instance().getAllCompanies(); };
-  s.purgeCompanyLocally = [](QString guid) { return company_selection::purgeCompanyLocally(std::move(guid)); };
-  s.deleteCompanyCloudData = [](QString guid) { return AwsSyncService::instance().deleteCompanyCloudData(std::move(guid)); };
-  s.resolveType = [](QString guid) { return CompanyTypeResolver::resolve(std::move(guid)); };
-  s.setType = [](QString guid, CompanyType type) { return CompanyTypeResolver::setType(std::move(guid), type); };
-  s.fontScale = [] { return FontScaleNotifier::instance().scale(); };
-  s.setFontScale = [](double scale) {
-    launchAndLog(FontScaleNotifier::instance().setScale(scale), QStringLiteral("[Profile] font scale: "));
-  };
-  s.isDemoViewerSession = [](const std::optional<QString>& email) { return DemoViewer::isSession(email); };
-  s.logout = [] { return AuthService::logout(); };
-  s.showSignIn = [] { Navigator::instance().replaceAll(ScreenIds::login); };
-  s.openPage = [](const QString& id, const QVariantMap& properties) -> QObject* {
-    Navigator::instance().open(id, properties);
-    return Navigator::instance().currentPage();
-  };
-  s.closePage = [](QObject* page) {
-    if (page && Navigator::instance().currentPage() == page) Navigator::instance().pop();
-  };
-  s.pushPage = [](QString id, QVariantMap properties) -> QCoro::Task<void> {
-    auto pushing = Navigator::instance().push(std::move(id), std::move(properties));
-    co_await std::move(pushing);
-  };
-  s.openDemoPicker = [](DialogHost* host) { return showDemoCompanyPicker(host); };
-  return s;
+QCoro::Task<std::optional<QString>> MobileProfileServices::storedUser() { return SecureStorage::getUser(); }
+QCoro::Task<std::optional<QString>> MobileProfileServices::storedCompanyGuid() {
+  return SecureStorage::getSelectedCompanyGuid();
+}
+QCoro::Task<void> MobileProfileServices::saveCompanyGuid(QString guid) {
+  return SecureStorage::saveCompanyGuid(std::move(guid));
+}
+void MobileProfileServices::bumpCompaniesListVersion() { SecureStorage::bumpCompaniesListVersion(); }
+
+QCoro::Task<MobileProfileServices::Maybe> MobileProfileServices::loadCachedSelectedAccount() {
+  return accounts().loadCachedSelectedAccount();
+}
+QCoro::Task<std::vector<AccountMembership>> MobileProfileServices::loadAccounts() { return accounts().loadAccounts(); }
+MobileProfileServices::Maybe MobileProfileServices::selectedAccount() const { return accounts().selectedAccount(); }
+bool MobileProfileServices::canManageCompanies() const { return accounts().canManageCompanies(); }
+bool MobileProfileServices::canSyncData() const { return accounts().canSyncData(); }
+QString MobileProfileServices::restrictionMessage(const QString& action) const {
+  return accounts().restrictionMessage(action);
+}
+QCoro::Task<MobileProfileServices::Maybe> MobileProfileServices::updateAccount(QString accountId, QString name) {
+  return accounts().updateAccount(std::move(accountId), std::move(name));
+}
+QCoro::Task<void> MobileProfileServices::deleteAccount(QString accountId) {
+  return accounts().deleteAccount(std::move(accountId));
 }
 
-void registerMobileProfileServices(MobileProfileServices services) { mobileProfileRegistered() = std::move(services); }
+QCoro::Task<QList<Json>> MobileProfileServices::listMyCompanies() { return CompaniesApi::instance().listMyCompanies(); }
+QCoro::Task<QStringList> MobileProfileServices::replaceCompaniesFromCloud(QList<Json> rows) {
+  return DatabaseHelper::instance().replaceCompaniesForSelectedAccountFromCloud(std::move(rows));
+}
+QCoro::Task<QList<Json>> MobileProfileServices::companyRows() { return DatabaseHelper::instance().getAllCompanies(); }
+QCoro::Task<void> MobileProfileServices::purgeCompanyLocally(QString guid) {
+  return company_selection::purgeCompanyLocally(std::move(guid));
+}
+QCoro::Task<void> MobileProfileServices::deleteCompanyCloudData(QString guid) {
+  return AwsSyncService::instance().deleteCompanyCloudData(std::move(guid));
+}
 
-const MobileProfileServices& mobileProfileServices() {
-  if (!mobileProfileRegistered()) mobileProfileRegistered() = MobileProfileServices::defaults();
-  return *mobileProfileRegistered();
+QCoro::Task<std::optional<CompanyType>> MobileProfileServices::resolveType(QString guid) {
+  return CompanyTypeResolver::resolve(std::move(guid));
+}
+QCoro::Task<bool> MobileProfileServices::setType(QString guid, CompanyType type) {
+  return CompanyTypeResolver::setType(std::move(guid), type);
+}
+
+double MobileProfileServices::fontScale() const { return FontScaleNotifier::instance().scale(); }
+void MobileProfileServices::setFontScale(double scale) {
+  launchAndLog(FontScaleNotifier::instance().setScale(scale), QStringLiteral("[Profile] font scale: "));
+}
+bool MobileProfileServices::isDemoViewerSession(const std::optional<QString>& email) const {
+  return DemoViewer::isSession(email);
+}
+
+QCoro::Task<void> MobileProfileServices::logout() { return AuthService::logout(); }
+void MobileProfileServices::showSignIn() { Navigator::instance().replaceAll(ScreenIds::login); }
+QObject* MobileProfileServices::openPage(const QString& id, const QVariantMap& properties) {
+  Navigator::instance().open(id, properties);
+  return Navigator::instance().currentPage();
+}
+void MobileProfileServices::closePage(QObject* page) {
+  if (page && Navigator::instance().currentPage() == page) Navigator::instance().pop();
+}
+QCoro::Task<void> MobileProfileServices::pushPage(QString id, QVariantMap properties) {
+  auto pushing = Navigator::instance().push(std::move(id), std::move(properties));
+  co_await std::move(pushing);
+}
+QCoro::Task<bool> MobileProfileServices::openDemoPicker(DialogHost* host) { return showDemoCompanyPicker(host); }
+
+void registerMobileProfileServices(MobileProfileServicesPtr services) { mobileProfileRegistered() = std::move(services); }
+
+MobileProfileServicesPtr mobileProfileServices() {
+  if (!mobileProfileRegistered()) mobileProfileRegistered() = std::make_shared<MobileProfileServices>();
+  return mobileProfileRegistered();
 }

@@ -76,10 +76,10 @@ QCoro::Task<void> afterPickerChoice(QPointer<MobileProfileTabState> tab, QPointe
   if (tab && picker) tab->services().closePage(picker);
 }
 
-QCoro::Task<void> signOutFromPicker(MobileProfileServices services) {
-  auto out = services.logout();
+QCoro::Task<void> signOutFromPicker(MobileProfileServicesPtr services) {
+  auto out = services->logout();
   co_await std::move(out);
-  services.showSignIn();
+  services->showSignIn();
 }
 
 }  // namespace
@@ -120,7 +120,7 @@ MobileProfileTabState::MobileProfileTabState(QObject* parent)
 
 MobileProfileTabState::~MobileProfileTabState() = default;
 
-void MobileProfileTabState::setServices(MobileProfileServices services) { services_ = std::move(services); }
+void MobileProfileTabState::setServices(MobileProfileServicesPtr services) { services_ = std::move(services); }
 
 QString MobileProfileTabState::text(const Json& row, const char* key) {
   const auto it = row.find(key);
@@ -157,7 +157,7 @@ QColor MobileProfileTabState::pillColor() const {
   return QColor::fromRgba(verified() ? profile_tab::kVerified : profile_tab::kAmber);
 }
 bool MobileProfileTabState::demoViewer() const {
-  return services_.isDemoViewerSession && services_.isDemoViewerSession(user_ ? std::optional<QString>(user_->email) : std::nullopt);
+  return services_->isDemoViewerSession(user_ ? std::optional<QString>(user_->email) : std::nullopt);
 }
 
 std::vector<profile_tab::ActionRow> MobileProfileTabState::actions() const {
@@ -165,14 +165,14 @@ std::vector<profile_tab::ActionRow> MobileProfileTabState::actions() const {
   f.userLoaded = user_.has_value();
   f.verified = verified();
   f.demoViewer = demoViewer();
-  f.fontScale = services_.fontScale ? services_.fontScale() : 1.0;
+  f.fontScale = services_->fontScale();
   if (const auto open = DemoMode::active()) f.openSampleSegment = open->segment;
   f.deleting = deleting_;
   return profile_tab::actionRows(f);
 }
 
 QString MobileProfileTabState::noCompaniesText() const {
-  return profile_tab::noCompaniesText(listError_, services_.canSyncData && services_.canSyncData());
+  return profile_tab::noCompaniesText(listError_, services_->canSyncData());
 }
 
 QString MobileProfileTabState::companyName() const {
@@ -216,7 +216,7 @@ std::vector<ProfileTypeRow> MobileProfileTabState::typeRows() const {
 
 std::optional<AccountMembership> MobileProfileTabState::shownMembership() const {
   if (membership_) return membership_;
-  return services_.selectedAccount ? services_.selectedAccount() : std::nullopt;
+  return services_->selectedAccount();
 }
 QString MobileProfileTabState::workspaceName() const { return profile_tab::workspaceCard(shownMembership()).name; }
 QString MobileProfileTabState::workspaceRoleLine() const { return profile_tab::workspaceCard(shownMembership()).roleLine; }
@@ -256,10 +256,10 @@ void MobileProfileTabState::dismissNotice() {
 QCoro::Task<void> MobileProfileTabState::loadData() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const MobileProfileServices s = services_;
-  auto readUser = s.storedUser();
+  const MobileProfileServicesPtr s = services_;
+  auto readUser = s->storedUser();
   const std::optional<QString> userJson = co_await std::move(readUser);
-  auto readGuid = s.storedCompanyGuid();
+  auto readGuid = s->storedCompanyGuid();
   const std::optional<QString> guid = co_await std::move(readGuid);
   if (!self) co_return;
   me->selectedGuid_ = guid.value_or(QString());
@@ -283,24 +283,24 @@ QCoro::Task<void> MobileProfileTabState::loadData() {
 QCoro::Task<void> MobileProfileTabState::loadAccount() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const MobileProfileServices s = services_;
+  const MobileProfileServicesPtr s = services_;
   std::optional<AccountMembership> cached;
   try {
-    auto job = s.loadCachedSelectedAccount();
+    auto job = s->loadCachedSelectedAccount();
     cached = co_await std::move(job);
   } catch (const std::exception&) {
     cached.reset();
   }
   std::optional<int> count;
   try {
-    auto job = s.loadAccounts();
+    auto job = s->loadAccounts();
     const std::vector<AccountMembership> list = co_await std::move(job);
     count = int(list.size());
   } catch (const std::exception&) {
   }
   if (!self) co_return;
   if (count) me->workspaceCount_ = *count;
-  const std::optional<AccountMembership> selected = s.selectedAccount();
+  const std::optional<AccountMembership> selected = s->selectedAccount();
   me->membership_ = selected ? selected : cached;
   emit me->changed();
 }
@@ -308,25 +308,25 @@ QCoro::Task<void> MobileProfileTabState::loadAccount() {
 QCoro::Task<void> MobileProfileTabState::loadCompanies(bool refreshFromCloud) {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const MobileProfileServices s = services_;
+  const MobileProfileServicesPtr s = services_;
   std::optional<QString> listError;
   if (refreshFromCloud) {
     try {
-      auto listing = s.listMyCompanies();
+      auto listing = s->listMyCompanies();
       QList<Json> cloud = co_await std::move(listing);
-      auto replacing = s.replaceCompaniesFromCloud(std::move(cloud));
+      auto replacing = s->replaceCompaniesFromCloud(std::move(cloud));
       const QStringList gone = co_await std::move(replacing);
       for (const QString& g : gone) {
-        auto purge = s.purgeCompanyLocally(g);
+        auto purge = s->purgeCompanyLocally(g);
         co_await std::move(purge);
       }
     } catch (const std::exception& e) {
       listError = UserMessages::friendly(&e, QStringLiteral("load companies from cloud"));
     }
   }
-  auto reading = s.companyRows();
+  auto reading = s->companyRows();
   const QList<Json> rows = co_await std::move(reading);
-  auto storedGuid = s.storedCompanyGuid();
+  auto storedGuid = s->storedCompanyGuid();
   const QString stored = (co_await std::move(storedGuid)).value_or(QString());
   std::optional<Json> chosen;
   if (!stored.isEmpty())
@@ -337,7 +337,7 @@ QCoro::Task<void> MobileProfileTabState::loadCompanies(bool refreshFromCloud) {
       }
   if (!chosen && !rows.isEmpty()) chosen = rows.first();
   if (!chosen && !stored.isEmpty()) {
-    auto clearing = s.saveCompanyGuid(QString());
+    auto clearing = s->saveCompanyGuid(QString());
     co_await std::move(clearing);
   }
   if (ScreenState::stillShown(self)) {
@@ -363,14 +363,14 @@ void MobileProfileTabState::loadCompanyTypesIfShown() {
 QCoro::Task<void> MobileProfileTabState::loadCompanyTypes() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const MobileProfileServices s = services_;
+  const MobileProfileServicesPtr s = services_;
   const QList<Json> rows = rows_;
   for (const Json& row : rows) {
     const QString guid = text(row, "company_guid");
     if (guid.isEmpty()) continue;
     std::optional<CompanyType> type;
     try {
-      auto job = s.resolveType(guid);
+      auto job = s->resolveType(guid);
       type = co_await std::move(job);
     } catch (const std::exception&) {
       type.reset();
@@ -400,17 +400,17 @@ void MobileProfileTabState::tapAction(const QString& key) {
   else if (key == QLatin1String("profile-font-size")) launchAndLog(showFontSizePicker(), prefix);
   else if (key == QLatin1String("profile-sample-company")) launchAndLog(openDemoPicker(), prefix);
   else if (key == QLatin1String("profile-delete-company-data")) launchAndLog(deleteCompanyData(), prefix);
-  else if (key == QLatin1String("profile-signed-in-devices")) services_.openPage(ScreenIds::signedInDevices, {});
+  else if (key == QLatin1String("profile-signed-in-devices")) services_->openPage(ScreenIds::signedInDevices, {});
   else if (key == QLatin1String("profile-logout")) launchAndLog(handleLogout(), prefix);
 }
 
 void MobileProfileTabState::verifyEmail() {
   if (!user_) return;
-  services_.openPage(ScreenIds::otpVerification,
+  services_->openPage(ScreenIds::otpVerification,
                      {{QStringLiteral("email"), user_->email}, {QStringLiteral("returnToLogin"), false}});
 }
 
-void MobileProfileTabState::openDeleteAccount() { services_.openPage(ScreenIds::deleteAccount, {}); }
+void MobileProfileTabState::openDeleteAccount() { services_->openPage(ScreenIds::deleteAccount, {}); }
 
 void MobileProfileTabState::openCompanyPicker() { launchAndLog(showCompanyPicker(), QStringLiteral("[Profile] ")); }
 
@@ -451,23 +451,23 @@ QCoro::Task<bool> MobileProfileTabState::showDangerDialog(QString message, QStri
 
 QCoro::Task<void> MobileProfileTabState::handleLogout() {
   QPointer<ScreenState> self(this);
-  const MobileProfileServices s = services_;
+  const MobileProfileServicesPtr s = services_;
   auto asking = showDangerDialog(QStringLiteral("Are you sure you want to log out?"), QStringLiteral("Log out"),
                                  QStringLiteral("Log out"));
   const bool yes = co_await std::move(asking);
   if (!yes) co_return;
-  auto out = s.logout();
+  auto out = s->logout();
   co_await std::move(out);
-  if (ScreenState::stillShown(self)) s.showSignIn();
+  if (ScreenState::stillShown(self)) s->showSignIn();
 }
 
 QCoro::Task<void> MobileProfileTabState::deleteCompanyData() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const MobileProfileServices s = services_;
+  const MobileProfileServicesPtr s = services_;
   if (deleting_) co_return;
-  if (!s.canManageCompanies()) {
-    showSnack(s.restrictionMessage(QStringLiteral("delete company data")), true);
+  if (!s->canManageCompanies()) {
+    showSnack(s->restrictionMessage(QStringLiteral("delete company data")), true);
     co_return;
   }
   const QString guid = selectedGuid_;
@@ -490,7 +490,7 @@ QCoro::Task<void> MobileProfileTabState::deleteCompanyData() {
   // The cloud copy goes first: when that fails nothing is removed from this phone.
   std::optional<QString> failure;
   try {
-    auto deleting = s.deleteCompanyCloudData(guid);
+    auto deleting = s->deleteCompanyCloudData(guid);
     co_await std::move(deleting);
   } catch (const std::exception& e) {
     failure = UserMessages::friendly(&e, QStringLiteral("delete company data"));
@@ -511,7 +511,7 @@ QCoro::Task<void> MobileProfileTabState::deleteCompanyData() {
     emit me->changed();
   }
   try {
-    auto purging = s.purgeCompanyLocally(guid);
+    auto purging = s->purgeCompanyLocally(guid);
     co_await std::move(purging);
     if (self) {
       auto reload = me->loadCompanies(false);
@@ -529,8 +529,7 @@ QCoro::Task<void> MobileProfileTabState::deleteCompanyData() {
 QCoro::Task<void> MobileProfileTabState::openDemoPicker() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  if (!services_.openDemoPicker) co_return;
-  auto picking = services_.openDemoPicker(dialogs());
+  auto picking = services_->openDemoPicker(dialogs());
   const bool opened = co_await std::move(picking);
   if (!opened || !ScreenState::stillShown(self)) co_return;
   auto reload = me->loadData();
@@ -542,7 +541,7 @@ QCoro::Task<void> MobileProfileTabState::showFontSizePicker() {
   auto* me = this;
   DialogHost* host = dialogs();
   if (!host) co_return;
-  const double current = services_.fontScale ? services_.fontScale() : 1.0;
+  const double current = services_->fontScale();
   QVariantList rows;
   for (const auto& c : profile_tab::fontChoices())
     rows << QVariantMap{{QStringLiteral("key"), c.label},
@@ -557,7 +556,7 @@ QCoro::Task<void> MobileProfileTabState::showFontSizePicker() {
   if (!answer || !self) co_return;
   for (const auto& c : profile_tab::fontChoices())
     if (c.label == answer->toString()) {
-      if (me->services_.setFontScale) me->services_.setFontScale(c.scale);
+      me->services_->setFontScale(c.scale);
       emit me->changed();
     }
 }
@@ -597,13 +596,13 @@ QCoro::Task<void> MobileProfileTabState::showCompanyPicker() {
 QCoro::Task<void> MobileProfileTabState::selectCompany(Json row) {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const MobileProfileServices s = services_;
+  const MobileProfileServicesPtr s = services_;
   const QString guid = text(row, "company_guid");
-  auto saving = s.saveCompanyGuid(guid);
+  auto saving = s->saveCompanyGuid(guid);
   co_await std::move(saving);
   AppState::setSelectedCompany(appCompany(row));
   if (self) AppState::setCompanies(appCompanies(me->rows_));
-  if (s.bumpCompaniesListVersion) s.bumpCompaniesListVersion();
+  s->bumpCompaniesListVersion();
   if (!ScreenState::stillShown(self)) co_return;
   me->selectedRow_ = row;
   me->selectedGuid_ = guid;
@@ -615,7 +614,7 @@ QCoro::Task<void> MobileProfileTabState::pickBusinessType(QString guid, QString 
                                                           std::optional<CompanyType> current) {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const MobileProfileServices s = services_;
+  const MobileProfileServicesPtr s = services_;
   DialogHost* host = dialogs();
   if (!host) co_return;
   QVariantList rows;
@@ -634,7 +633,7 @@ QCoro::Task<void> MobileProfileTabState::pickBusinessType(QString guid, QString 
   if (!answer || !self) co_return;
   const std::optional<CompanyType> chosen = company_types::fromId(answer->toString());
   if (!chosen || chosen == current) co_return;
-  auto setting = s.setType(guid, *chosen);
+  auto setting = s->setType(guid, *chosen);
   const bool cloudStored = co_await std::move(setting);
   if (!ScreenState::stillShown(self)) co_return;
   me->types_.insert(guid, chosen);
@@ -672,13 +671,13 @@ QCoro::Task<void> MobileProfileTabState::showWorkspaceActionsSheet() {
 
 QCoro::Task<void> MobileProfileTabState::openPicker(std::vector<AccountMembership> list, QString error) {
   QPointer<MobileProfileTabState> tab(this);
-  const MobileProfileServices s = services_;
+  const MobileProfileServicesPtr s = services_;
   auto picker = std::make_shared<QPointer<QObject>>();
   AccountSelectionScreenState::registerOnSelected(kPickerChosen, [tab, picker](AccountMembership) {
     return afterPickerChoice(tab, *picker);
   });
   AccountSelectionScreenState::registerOnSignOut(kPickerSignOut, [s] { return signOutFromPicker(s); });
-  *picker = s.openPage(ScreenIds::accountSelection, {{QStringLiteral("initialAccounts"), membershipList(list)},
+  *picker = s->openPage(ScreenIds::accountSelection, {{QStringLiteral("initialAccounts"), membershipList(list)},
                                                      {QStringLiteral("initialError"), error},
                                                      {QStringLiteral("selectedHandler"), kPickerChosen},
                                                      {QStringLiteral("signOutHandler"), kPickerSignOut}});
@@ -688,11 +687,11 @@ QCoro::Task<void> MobileProfileTabState::openPicker(std::vector<AccountMembershi
 QCoro::Task<void> MobileProfileTabState::switchAccount() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const MobileProfileServices s = services_;
+  const MobileProfileServicesPtr s = services_;
   std::vector<AccountMembership> list;
   QString error;
   try {
-    auto loading = s.loadAccounts();
+    auto loading = s->loadAccounts();
     list = co_await std::move(loading);
   } catch (const std::exception& e) {
     error = UserMessages::friendly(&e, QStringLiteral("load workspaces"));
@@ -706,9 +705,9 @@ QCoro::Task<void> MobileProfileTabState::switchAccount() {
 QCoro::Task<void> MobileProfileTabState::renameWorkspace(AccountMembership m) {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const MobileProfileServices s = services_;
+  const MobileProfileServicesPtr s = services_;
   if (!m.canManageWorkspace()) {
-    showSnack(s.restrictionMessage(QStringLiteral("rename this workspace")), true);
+    showSnack(s->restrictionMessage(QStringLiteral("rename this workspace")), true);
     co_return;
   }
   DialogHost* host = dialogs();
@@ -722,7 +721,7 @@ QCoro::Task<void> MobileProfileTabState::renameWorkspace(AccountMembership m) {
   emit me->changed();
   std::optional<QString> failure;
   try {
-    auto updating = s.updateAccount(m.accountId, name);
+    auto updating = s->updateAccount(m.accountId, name);
     co_await std::move(updating);
     if (self) {
       auto reload = me->loadData();
@@ -741,7 +740,7 @@ QCoro::Task<void> MobileProfileTabState::renameWorkspace(AccountMembership m) {
 QCoro::Task<void> MobileProfileTabState::manageAccount() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  auto pushing = services_.pushPage(ScreenIds::accountSettings, {});
+  auto pushing = services_->pushPage(ScreenIds::accountSettings, {});
   co_await std::move(pushing);
   if (!self) co_return;
   auto reload = me->loadData();
@@ -751,7 +750,7 @@ QCoro::Task<void> MobileProfileTabState::manageAccount() {
 QCoro::Task<void> MobileProfileTabState::deleteWorkspace(AccountMembership m) {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const MobileProfileServices s = services_;
+  const MobileProfileServicesPtr s = services_;
   if (!m.canDeleteWorkspace()) {
     showSnack(QStringLiteral("Only an owner can delete a workspace."), true);
     co_return;
@@ -767,9 +766,9 @@ QCoro::Task<void> MobileProfileTabState::deleteWorkspace(AccountMembership m) {
   std::optional<QString> failure;
   std::vector<AccountMembership> left;
   try {
-    auto deleting = s.deleteAccount(m.accountId);
+    auto deleting = s->deleteAccount(m.accountId);
     co_await std::move(deleting);
-    auto reading = s.loadAccounts();
+    auto reading = s->loadAccounts();
     left = co_await std::move(reading);
     if (self) me->workspaceCount_ = int(left.size());
     if (self) {
@@ -785,7 +784,7 @@ QCoro::Task<void> MobileProfileTabState::deleteWorkspace(AccountMembership m) {
     me->showSnack(*failure, true);
     co_return;
   }
-  if (!s.selectedAccount()) {
+  if (!s->selectedAccount()) {
     auto opening = me->openPicker(std::move(left), QString());
     co_await std::move(opening);
   }

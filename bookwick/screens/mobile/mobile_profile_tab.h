@@ -77,8 +77,8 @@ class MobileProfileTabState : public ScreenState {
 
   explicit MobileProfileTabState(QObject* parent = nullptr);
   ~MobileProfileTabState() override;
-  void setServices(MobileProfileServices services);
-  const MobileProfileServices& services() const { return services_; }
+  void setServices(MobileProfileServicesPtr services);
+  MobileProfileServices& services() const { return *services_; }
 
   bool pageLoading() const { return pageLoading_; }
   bool tabVisible() const { return tabVisible_; }
@@ -182,7 +182,7 @@ class MobileProfileTabState : public ScreenState {
   QCoro::Task<void> openPicker(std::vector<AccountMembership> list, QString error);
   static QString text(const Json& row, const char* key);
 
-  MobileProfileServices services_;
+  MobileProfileServicesPtr services_;
   bool started_ = false;
   bool pageLoading_ = true;
   bool tabVisible_ = true;

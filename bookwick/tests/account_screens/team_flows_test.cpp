@@ -27,8 +27,16 @@ MemberAccessForm formOf(const ModalRequest& request) {
 
 class TeamFlowsTest : public ::testing::Test, public WorkspaceCloud {
  protected:
-  TeamFlowsTest() : services(AccountSettingsServices::over(*service)) {
-    services.copyText = [this](const QString& text) { copied << text; };
+  // The screen's own calls over this cloud's workspace; the copied texts kept.
+  class CopiesKept : public AccountSettingsServices {
+   public:
+    explicit CopiesKept(TeamFlowsTest& t) : AccountSettingsServices(*t.service), t_(t) {}
+    void copyText(const QString& text) override { t_.copied << text; }
+
+   private:
+    TeamFlowsTest& t_;
+  };
+  TeamFlowsTest() : services(std::make_shared<CopiesKept>(*this)) {
     dialogs.answerDialog = [this](const ModalRequest& request) -> std::optional<QVariant> {
       const MemberAccessForm form = formOf(request);
       forms.push_back(form);
@@ -75,7 +83,7 @@ class TeamFlowsTest : public ::testing::Test, public WorkspaceCloud {
   }
   int callsTo(const char* call) const { return standin.countFor(QByteArray("/v1/rpc/") + call); }
 
-  AccountSettingsServices services;
+  AccountSettingsServicesPtr services;
   ScriptedDialogs dialogs;
   std::function<MemberAccessOutcome(const MemberAccessForm&)> answer;
   bool confirmWith = true;

@@ -91,14 +91,14 @@ QQuickItem* shownItem(QQuickItem* root, const QString& name) {
 const QUrl kTeamView(QStringLiteral("qrc:/Velmora/Account/AccountSettingsScreen.qml"));
 
 // Loads the team screen with `services` given to its state before it starts, as the registry does.
-QObject* loadTeam(QmlHarness& h, QSize size, const AccountSettingsServices& services) {
-  return h.load(kTeamView, {}, size, [&services](QObject* state) {
+QObject* loadTeam(QmlHarness& h, QSize size, const AccountSettingsServicesPtr& services) {
+  return h.load(kTeamView, {}, size, [services](QObject* state) {
     if (auto* team = qobject_cast<AccountSettingsScreenState*>(state)) team->setServices(services);
   });
 }
 
 // Loads the page and waits until its first load is over; null when it did not load (the harness has why).
-QObject* loadTeamLoaded(QmlHarness& h, QSize size, const AccountSettingsServices& services, int rounds = 100) {
+QObject* loadTeamLoaded(QmlHarness& h, QSize size, const AccountSettingsServicesPtr& services, int rounds = 100) {
   QObject* root = loadTeam(h, size, services);
   if (!root) return nullptr;
   auto* state = root->property("screenState").value<QObject*>();
@@ -107,18 +107,52 @@ QObject* loadTeamLoaded(QmlHarness& h, QSize size, const AccountSettingsServices
   return root;
 }
 
+// The screen's calls scripted: who is looking, the members (after a wait, or none asked for), the role's
+// sentence and where copied texts go. A call nothing scripted fails as an empty hook did.
+class ScriptedTeam : public AccountSettingsServices {
+ public:
+  struct Script {
+    std::optional<AccountMembership> viewer;
+    std::vector<AccountMember> members;
+    std::optional<QString> restriction;  // none: an empty sentence
+    QStringList* copied = nullptr;       // none: the copy goes nowhere
+    std::chrono::milliseconds listWait{0};
+    bool listForbidden = false;
+  };
+  explicit ScriptedTeam(Script s) : script(std::move(s)) {}
+  // Copies: a member given to co_return is moved from.
+  QCoro::Task<std::optional<AccountMembership>> viewer() override {
+    co_return std::optional<AccountMembership>(script.viewer);
+  }
+  QCoro::Task<std::vector<AccountMember>> listMembers() override {
+    if (script.listForbidden) ADD_FAILURE() << "no list without a workspace";
+    if (script.listWait.count() > 0) co_await QCoro::sleepFor(script.listWait);
+    co_return std::vector<AccountMember>(script.members);
+  }
+  QString restrictionMessage(const QString&) const override { return script.restriction.value_or(QString()); }
+  QCoro::Task<std::optional<AccountMember>> inviteMember(QString, QString, AccountMembership::Permissions) override {
+    throw std::bad_function_call();
+  }
+  QCoro::Task<std::optional<AccountMember>> resendInvitation(QString) override { throw std::bad_function_call(); }
+  QCoro::Task<void> removeMember(QString) override { throw std::bad_function_call(); }
+  void copyText(const QString& text) override {
+    if (script.copied) *script.copied << text;
+  }
+
+  Script script;
+};
+
 class TeamScreenTest : public ::testing::Test {
  protected:
 
   void install(const char* role, const QString& workspace = QStringLiteral("Sharma Traders")) {
-    AccountSettingsServices s;
-    const AccountMembership viewer(QStringLiteral("ws-1"), workspace,
-                                   QStringLiteral("me@example.com"), QString::fromLatin1(role));
-    s.viewer = [viewer]() -> QCoro::Task<std::optional<AccountMembership>> { co_return viewer; };
-    s.listMembers = []() -> QCoro::Task<std::vector<AccountMember>> { co_return kTeam; };
-    s.restrictionMessage = [](const QString&) { return QStringLiteral("Your role cannot manage team access."); };
-    s.copyText = [this](const QString& text) { copied << text; };
-    services = s;
+    ScriptedTeam::Script s;
+    s.viewer = AccountMembership(QStringLiteral("ws-1"), workspace, QStringLiteral("me@example.com"),
+                                 QString::fromLatin1(role));
+    s.members = kTeam;
+    s.restriction = QStringLiteral("Your role cannot manage team access.");
+    s.copied = &copied;
+    services = std::make_shared<ScriptedTeam>(std::move(s));
   }
 
   // Loads the page at each width and text scale, runs `check` and saves the window as `shot`_<width>[_x1.3];
@@ -140,7 +174,7 @@ class TeamScreenTest : public ::testing::Test {
     testing_support::run(FontScaleNotifier::instance().setScale(1.0));
   }
 
-  AccountSettingsServices services;
+  std::shared_ptr<ScriptedTeam> services;
   QStringList copied;
   MemoryPreferencesStore prefs;
   ScopedPreferences scopedPrefs{prefs};
@@ -374,13 +408,9 @@ TEST_F(TeamScreenTest, RowMenusShowEveryEntryWholeAtBothTextScales) {
 }
 
 TEST_F(TeamScreenTest, WithoutAWorkspaceThePageSaysSoAndOffersNothing) {
-  AccountSettingsServices s;
-  s.viewer = []() -> QCoro::Task<std::optional<AccountMembership>> { co_return std::nullopt; };
-  s.listMembers = []() -> QCoro::Task<std::vector<AccountMember>> {
-    ADD_FAILURE() << "no list without a workspace";
-    co_return {};
-  };
-  services = s;
+  ScriptedTeam::Script s;
+  s.listForbidden = true;
+  services = std::make_shared<ScriptedTeam>(std::move(s));
   showAll("team_no_workspace", [](QmlHarness&, QObject* root, int, const QString&) {
     EXPECT_EQ(textNamed(root, "wsPageSubtitle"), "Choose a workspace before managing who can open its books.");
     EXPECT_EQ(textNamed(root, "messageTitle"), "No workspace is open");
@@ -398,9 +428,7 @@ TEST_F(TeamScreenTest, AThousandMembersMakeOnlyTheRowsInSight) {
   for (int i = 1; i < 1000; ++i)
     many.push_back(member(QStringLiteral("person%1@example.com").arg(i, 4, 10, QLatin1Char('0')).toLatin1().constData(),
                           "data_operator", i % 7 ? "active" : "pending"));
-  services.listMembers = [many]() -> QCoro::Task<std::vector<AccountMember>> {
-    co_return many;
-  };
+  services->script.members = many;
   for (const int width : {700, 1200}) {
     SCOPED_TRACE(width);
     QmlHarness h;
@@ -455,8 +483,8 @@ TEST_F(TeamScreenTest, AReloadThatChangesOneMemberKeepsAnOpenRowMenuOpen) {
 
     std::vector<AccountMember> changed = kTeam;
     changed[1] = member("clerk@example.com", "data_operator", "active", {{"permissions", {{"delete_workspace", true}}}});
-    AccountSettingsServices reloaded = services;
-    reloaded.listMembers = [changed]() -> QCoro::Task<std::vector<AccountMember>> { co_return changed; };
+    auto reloaded = std::make_shared<ScriptedTeam>(services->script);
+    reloaded->script.members = changed;
     state->setServices(reloaded);
     testing_support::run(state->load());
     animations_done::settle(h);
@@ -506,16 +534,14 @@ TEST_F(TeamScreenTest, TheStateWordsThePageForTheViewerTheListAndTheWidth) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tag);
-    AccountSettingsServices s;
-    std::optional<AccountMembership> viewer;
+    ScriptedTeam::Script s;
     if (c.role)
-      viewer = AccountMembership(QStringLiteral("ws-1"), QStringLiteral("Sharma Traders"),
-                                 QStringLiteral("me@example.com"), QString::fromLatin1(c.role));
-    s.viewer = [viewer]() -> QCoro::Task<std::optional<AccountMembership>> { co_return viewer; };
-    s.listMembers = [members = *c.members]() -> QCoro::Task<std::vector<AccountMember>> { co_return members; };
-    s.restrictionMessage = [](const QString&) { return QStringLiteral("Not for your role."); };
+      s.viewer = AccountMembership(QStringLiteral("ws-1"), QStringLiteral("Sharma Traders"),
+                                   QStringLiteral("me@example.com"), QString::fromLatin1(c.role));
+    s.members = *c.members;
+    s.restriction = QStringLiteral("Not for your role.");
     AccountSettingsScreenState state;
-    state.setServices(s);
+    state.setServices(std::make_shared<ScriptedTeam>(std::move(s)));
     state.setShown(true);
     state.setNarrow(c.narrow);
     state.setSearch(QString::fromLatin1(c.search));
@@ -533,10 +559,7 @@ TEST_F(TeamScreenTest, TheStateWordsThePageForTheViewerTheListAndTheWidth) {
 // Narrow, the invite waits in the bottom bar until the list is in; wide, it stands in the head at once.
 TEST_F(TeamScreenTest, TheNarrowActionWaitsForTheList) {
   install("owner");
-  services.listMembers = []() -> QCoro::Task<std::vector<AccountMember>> {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(100));
-    co_return kTeam;
-  };
+  services->script.listWait = std::chrono::milliseconds(100);
   AccountSettingsScreenState state;
   state.setServices(services);
   state.setShown(true);
@@ -558,7 +581,7 @@ using testing_support::run;
 
 class TeamScreenCloudTest : public ::testing::Test, public WorkspaceCloud {
  protected:
-  TeamScreenCloudTest() : services(AccountSettingsServices::over(*service)) {}
+  TeamScreenCloudTest() : services(std::make_shared<AccountSettingsServices>(*service)) {}
 
   AccountSettingsScreenState* open(QmlHarness& h, int width) {
     QObject* root = loadTeam(h, QSize(width, 800), services);
@@ -596,7 +619,7 @@ class TeamScreenCloudTest : public ::testing::Test, public WorkspaceCloud {
     return true;
   }
 
-  AccountSettingsServices services;
+  AccountSettingsServicesPtr services;
 };
 
 TEST_F(TeamScreenCloudTest, EditingAnAdminFromTheRowMenuAndSavingUnchangedKeepsThemAnAdmin) {

@@ -23,7 +23,7 @@ class ProfileSignOutTest : public SignInScreenFixture {
   void SetUp() override {
     SignInScreenFixture::SetUp();
     cloud_standin::registerCompanyRoutes(standin, book);
-    registerDesktopScreens(DesktopProfileServices::over(*accounts));
+    registerDesktopScreens(std::make_shared<DesktopProfileServices>(*accounts));
     createUser(kEmail, u"Secret123"_s);
     ASSERT_TRUE(run(AuthService::login(kEmail, u"Secret123"_s)).value(u"success"_s).toBool());
     run(SecureStorage::saveUser(u"{\"user_id\": 9, \"email\": \"owner@example.com\", \"full_name\": \"Asha Rao\", "

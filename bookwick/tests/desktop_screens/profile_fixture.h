@@ -23,9 +23,7 @@ class ProfileFixture : public ::testing::Test, public WorkspaceCloud {
     companies = cloud_standin::registerCompanyRoutes(standin, book);
     DatabaseHelper::setInstance(&db);
     CompanyTypeResolver::invalidate(QString());
-    services = DesktopProfileServices::over(*service);
-    services.openPage = [this](const QString& id) { opened << id; };
-    services.showSignIn = [this] { ++signInPages; };
+    services = std::make_shared<FixtureProfileServices>(*this);
     storeUser(QStringLiteral("Asha Rao"), clock.nowUtc().addDays(-1));
   }
   ~ProfileFixture() override {
@@ -122,7 +120,17 @@ class ProfileFixture : public ::testing::Test, public WorkspaceCloud {
   ScopedSecureStore scopedSecrets{secrets};
   std::shared_ptr<cloud_standin::CompanyBook> companies;
   DatabaseHelper db{DatabaseHelper::Options{home.path(), QString()}};
-  DesktopProfileServices services;
+  // The page's calls over this cloud's workspace; the pages it opens and the sign-in page counted.
+  class FixtureProfileServices : public DesktopProfileServices {
+   public:
+    explicit FixtureProfileServices(ProfileFixture& f) : DesktopProfileServices(*f.service), f_(f) {}
+    void openPage(const QString& id) override { f_.opened << id; }
+    void showSignIn() override { ++f_.signInPages; }
+
+   private:
+    ProfileFixture& f_;
+  };
+  DesktopProfileServicesPtr services;
   ScriptedDialogs dialogs;
   QStringList opened;
   int signInPages = 0;

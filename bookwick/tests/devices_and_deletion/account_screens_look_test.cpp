@@ -37,19 +37,31 @@ AccountDeletionPreview ownerPreview() {
   return p;
 }
 
-// The deletion's services with every step scripted; `loginFails` makes the login removal refuse.
-DeleteAccountServices deletionServices(std::optional<QString> provider, bool loginFails) {
-  DeleteAccountServices s;
-  s.preview = []() -> QCoro::Task<AccountDeletionPreview> { co_return ownerPreview(); };
-  s.federatedProvider = [provider]() -> QCoro::Task<std::optional<QString>> { co_return provider; };
-  s.reauthenticate = [](QString) -> QCoro::Task<QString> { co_return QStringLiteral("pool-token"); };
-  s.deleteServerData = []() -> QCoro::Task<void> { co_return; };
-  s.deleteLogin = [loginFails](QString) -> QCoro::Task<void> {
-    if (loginFails) throw AccountDeletionException(AccountDeletionService::kLoginNotRemoved);
+// The deletion's services with every step scripted; `loginFails` makes the login removal refuse. The screen
+// ends nowhere.
+class ScriptedDeletion : public DeleteAccountServices {
+ public:
+  ScriptedDeletion(std::optional<QString> provider, bool loginFails)
+      : provider_(std::move(provider)), loginFails_(loginFails) {}
+  QCoro::Task<AccountDeletionPreview> preview() override { co_return ownerPreview(); }
+  // A copy: a member given to co_return is moved from.
+  QCoro::Task<std::optional<QString>> federatedProvider() override { co_return std::optional<QString>(provider_); }
+  QCoro::Task<QString> reauthenticate(QString) override { co_return QStringLiteral("pool-token"); }
+  QCoro::Task<void> deleteServerData() override { co_return; }
+  QCoro::Task<void> deleteLogin(QString) override {
+    if (loginFails_) throw AccountDeletionException(AccountDeletionService::kLoginNotRemoved);
     co_return;
-  };
-  s.wipeDevice = []() -> QCoro::Task<void> { co_return; };
-  return s;
+  }
+  QCoro::Task<void> wipeDevice() override { co_return; }
+  void endOnLogin(QString, bool, std::chrono::milliseconds) override {}
+
+ private:
+  std::optional<QString> provider_;
+  bool loginFails_;
+};
+
+DeleteAccountServicesPtr deletionServices(std::optional<QString> provider, bool loginFails) {
+  return std::make_shared<ScriptedDeletion>(std::move(provider), loginFails);
 }
 
 // Every visible text of the page: none may reach past the window's edges or lie over another.
@@ -106,14 +118,22 @@ class AccountScreensLookTest : public ::testing::Test {
 TEST_F(AccountScreensLookTest, EachPageFitsPhoneAndDesktopAtBothTextScalesInBothThemes) {
   dialogs.answerQuestion = [](const DialogQuestion&) { return true; };
   gate.setSingleShot(true);
-  SignedInDevicesServices devices;
-  devices.list = []() -> QCoro::Task<QList<SignedInDevice>> {
-    co_return QList<SignedInDevice>{device("a", true, "Front Desk PC", "computer", 0),
-                                    device("b", false, "Accounts Laptop (Windows 11, second floor)", "computer", 59),
-                                    device("c", false, "Asha’s Phone", "phone", 60 * 25)};
+  // Three devices, this one first; a sign-out waits on the gate.
+  class ScriptedDevices : public SignedInDevicesServices {
+   public:
+    explicit ScriptedDevices(QTimer& gate) : gate_(gate) {}
+    QCoro::Task<QList<SignedInDevice>> list() override {
+      co_return QList<SignedInDevice>{device("a", true, "Front Desk PC", "computer", 0),
+                                      device("b", false, "Accounts Laptop (Windows 11, second floor)", "computer", 59),
+                                      device("c", false, "Asha’s Phone", "phone", 60 * 25)};
+    }
+    QCoro::Task<void> signOut(QString) override { co_await qCoro(&gate_, &QTimer::timeout); }
+    QCoro::Task<void> signOutOthers() override { co_return; }
+
+   private:
+    QTimer& gate_;
   };
-  devices.signOut = [this](QString) -> QCoro::Task<void> { co_await qCoro(&gate, &QTimer::timeout); };
-  devices.signOutOthers = []() -> QCoro::Task<void> { co_return; };
+  const SignedInDevicesServicesPtr devices = std::make_shared<ScriptedDevices>(gate);
 
   const std::vector<Page> pages = {
       {"signed_in_devices", ScreenIds::signedInDevices,

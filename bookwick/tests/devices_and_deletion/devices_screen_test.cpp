@@ -172,7 +172,8 @@ class DevicesScreenRepliesTest : public AccountScreensFixture {
                                                  std::make_shared<StaticAuthTokens>(TokenResult::ok(QStringLiteral("tok-s"))),
                                                  options);
     AccountScreenServices services = AccountScreenServices::over(*accounts);
-    services.devices = SignedInDevicesServices::over(std::make_shared<SignedInDevicesService>(postRoute(scriptedClient.get())));
+    services.devices = std::make_shared<SignedInDevicesServices>(
+        std::make_shared<SignedInDevicesService>(postRoute(scriptedClient.get())));
     registerAccountScreens(services);
   }
   void reply(Json data) { scripted.setReply(QStringLiteral("listMySignedInDevices"), Json{{"ok", true}, {"data", data}}); }

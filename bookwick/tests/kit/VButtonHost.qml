@@ -1,7 +1,8 @@
 import QtQuick
 import Velmora
 
-// The kit button in three roles: a text link, a filled button narrower than its label, an inactive outline.
+// The kit button in three roles: a text link, a filled button narrower than its label, an inactive outline;
+// and a back button with a tooltip at the window's top, where its tooltip falls over it.
 Item {
     id: host
     width: 400
@@ -20,5 +21,12 @@ Item {
         role: VButton.Secondary; active: false; inactiveOpacity: 0.4
         text: "Off"
         onTapped: host.taps += 100
+    }
+    VButton {
+        objectName: "tipped"
+        x: 200; y: 4
+        role: VButton.Secondary
+        text: "‹ Back"; tip: "Back"
+        onTapped: host.taps += 10
     }
 }

@@ -382,4 +382,46 @@ TEST(KitButtonTest, RolesLayOutTheirLabelAndOnlyActiveOnesTap) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// A button with a tooltip takes the tap that comes with the pointer (the pointer arrives and presses at once),
+// shows its tooltip once the pointer rests on it, beside the button rather than over it, and still takes a
+// tap while the tooltip shows.
+TEST(KitButtonTest, ATippedButtonTakesATapAtOnceAndShowsItsTipOnceThePointerRests) {
+  QmlHarness h;
+  QObject* host = h.load(fixture("VButtonHost.qml"), {}, QSize(400, 300));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  auto* tipped = qobject_cast<QQuickItem*>(h.find(QStringLiteral("tipped")));
+  ASSERT_NE(tipped, nullptr);
+  const QPoint centre = tipped->mapToScene(QPointF(tipped->width() / 2, tipped->height() / 2)).toPoint();
+  const auto tipShown = [&] {
+    QList<QQuickItem*> todo{h.window()->contentItem()};
+    while (!todo.isEmpty()) {
+      QQuickItem* t = todo.takeFirst();
+      if (t->objectName() == "vToolTipText" && t->isVisible() && t->property("text").toString() == "Back") return true;
+      todo.append(t->childItems());
+    }
+    return false;
+  };
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, centre);
+  h.settle();
+  EXPECT_EQ(host->property("taps").toInt(), 10) << "the first tap on a tipped button was lost";
+  EXPECT_FALSE(tipShown()) << "the tooltip came before the pointer rested";
+  QTest::mouseMove(h.window(), centre + QPoint(1, 0));
+  EXPECT_TRUE(h.settleUntil(tipShown, 3000)) << "no tooltip while the pointer rests";
+  // At the window's top the tip has no room above, so it goes below the button, never over it.
+  QList<QQuickItem*> todo{h.window()->contentItem()};
+  while (!todo.isEmpty()) {
+    QQuickItem* t = todo.takeFirst();
+    if (t->objectName() == "vToolTipGround" && t->isVisible())
+      EXPECT_FALSE(t->mapRectToScene(QRectF(0, 0, t->width(), t->height()))
+                       .intersects(tipped->mapRectToScene(QRectF(0, 0, tipped->width(), tipped->height()))))
+          << "the tooltip lies over its button";
+    todo.append(t->childItems());
+  }
+  QTest::mouseClick(h.window(), Qt::LeftButton, {}, centre);
+  h.settle();
+  EXPECT_EQ(host->property("taps").toInt(), 20) << "a tap while the tooltip shows was lost";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 }  // namespace screen_state_test

@@ -24,6 +24,45 @@
 
 class ProfileTabFixture : public ::testing::Test, public WorkspaceCloud {
  protected:
+  // The tab's own calls over this cloud's workspace, with the font scale, the demo-viewer check and sign-out
+  // kept by the fixture.
+  class FixtureProfileBasics : public MobileProfileServices {
+   public:
+    explicit FixtureProfileBasics(ProfileTabFixture& f) : MobileProfileServices(*f.service), f_(f) {}
+    double fontScale() const override { return f_.fontScale; }
+    void setFontScale(double s) override {
+      f_.fontScale = s;
+      f_.savedScales << s;
+    }
+    bool isDemoViewerSession(const std::optional<QString>& email) const override {
+      return f_.demoViewer || (email && *email == QLatin1String("demo.viewer@velmora.app"));
+    }
+    QCoro::Task<void> logout() override {
+      ++f_.logouts;
+      co_return;
+    }
+
+   protected:
+    ProfileTabFixture& f_;
+  };
+  // As above, and the pages it opens recorded (none is made), the sign-in page counted, no sample picker.
+  class FixtureProfileServices : public FixtureProfileBasics {
+   public:
+    using FixtureProfileBasics::FixtureProfileBasics;
+    QObject* openPage(const QString& id, const QVariantMap& props) override {
+      f_.opened << id;
+      f_.openedWith << props;
+      return nullptr;
+    }
+    void closePage(QObject*) override {}
+    QCoro::Task<void> pushPage(QString id, QVariantMap) override {
+      f_.opened << id;
+      co_return;
+    }
+    void showSignIn() override { ++f_.signInPages; }
+    QCoro::Task<bool> openDemoPicker(DialogHost*) override { co_return false; }
+  };
+
   ProfileTabFixture() {
     PgCluster& pg = PgCluster::shared();
     pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
@@ -35,31 +74,7 @@ class ProfileTabFixture : public ::testing::Test, public WorkspaceCloud {
     standin.addToken("tok-viewer", QStringLiteral("demo.viewer@velmora.app"));
     DatabaseHelper::setInstance(&db);
     CompanyTypeResolver::invalidate(QString());
-    services = MobileProfileServices::over(*service);
-    services.fontScale = [this] { return fontScale; };
-    services.setFontScale = [this](double s) {
-      fontScale = s;
-      savedScales << s;
-    };
-    services.isDemoViewerSession = [this](const std::optional<QString>& email) {
-      return demoViewer || (email && *email == QLatin1String("demo.viewer@velmora.app"));
-    };
-    services.openPage = [this](const QString& id, const QVariantMap& props) -> QObject* {
-      opened << id;
-      openedWith << props;
-      return nullptr;
-    };
-    services.closePage = [](QObject*) {};
-    services.pushPage = [this](QString id, QVariantMap) -> QCoro::Task<void> {
-      opened << id;
-      co_return;
-    };
-    services.logout = [this]() -> QCoro::Task<void> {
-      ++logouts;
-      co_return;
-    };
-    services.showSignIn = [this] { ++signInPages; };
-    services.openDemoPicker = [](DialogHost*) -> QCoro::Task<bool> { co_return false; };
+    services = std::make_shared<FixtureProfileServices>(*this);
     storeUser(QStringLiteral("Asha Rao"), true);
     testing_support::run(service->selectAccount(membershipOf("ws-1")));
   }
@@ -143,7 +158,7 @@ class ProfileTabFixture : public ::testing::Test, public WorkspaceCloud {
   MemorySecureStore secrets;
   ScopedSecureStore scopedSecrets{secrets};
   DatabaseHelper db{DatabaseHelper::Options{home.path(), QString()}};
-  MobileProfileServices services;
+  MobileProfileServicesPtr services;
   ScriptedDialogs dialogs;
   double fontScale = 1.0;
   QList<double> savedScales;

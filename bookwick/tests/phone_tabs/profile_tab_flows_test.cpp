@@ -156,8 +156,14 @@ TEST_F(ProfileTabFlows, DeleteCompanyDataRefusals) {
   run(db.upsertCompanyRow(Json{{"master_id", 9}, {"starting_from", "20250401"}, {"ending_at", "20260331"},
                                {"company_guid", sample.toStdString()}, {"company_name", "Sample Dyes"},
                                {"account_id", "ws-2"}, {"created_at", "2026-01-09T10:00:00.000"}}));
-  services.listMyCompanies = []() -> QCoro::Task<QList<Json>> { co_return QList<Json>(); };
-  services.replaceCompaniesFromCloud = [](QList<Json>) -> QCoro::Task<QStringList> { co_return QStringList(); };
+  // The cloud lists nothing and the app database keeps its rows.
+  class NothingFromCloud : public FixtureProfileServices {
+   public:
+    using FixtureProfileServices::FixtureProfileServices;
+    QCoro::Task<QList<Json>> listMyCompanies() override { co_return QList<Json>(); }
+    QCoro::Task<QStringList> replaceCompaniesFromCloud(QList<Json>) override { co_return QStringList(); }
+  };
+  services = std::make_shared<NothingFromCloud>(*this);
   run(SecureStorage::saveCompanyGuid(sample));
   auto samples = open();
   recordNotices(*samples);
@@ -189,10 +195,15 @@ TEST_F(ProfileTabFlows, ACloudRefusalRemovesNothingOnThePhone) {
 
 TEST_F(ProfileTabFlows, AFailedCleanUpAfterTheCloudDeletedSaysSoOnItsOwn) {
   uploadCompany(u"6d5494d3-1138-4e93-8aba-b7a7bef7e4c5"_s, u"Rao Traders"_s);
-  services.purgeCompanyLocally = [](QString) -> QCoro::Task<void> {
-    throw std::runtime_error("disk full");
-    co_return;
+  class PurgeFails : public FixtureProfileServices {
+   public:
+    using FixtureProfileServices::FixtureProfileServices;
+    QCoro::Task<void> purgeCompanyLocally(QString) override {
+      throw std::runtime_error("disk full");
+      co_return;
+    }
   };
+  services = std::make_shared<PurgeFails>(*this);
   auto tab = open();
   recordNotices(*tab);
   dialogs.answerQuestion = [](const DialogQuestion&) { return true; };

@@ -52,10 +52,15 @@ TEST_F(ProfileTabSettings, EmptyCompanyCardSentences) {
             "Operator syncs Tally data."_s);
 
   // The cloud read fails: its friendly sentence in place of either.
-  services.listMyCompanies = []() -> QCoro::Task<QList<Json>> {
-    throw std::runtime_error("offline");
-    co_return QList<Json>();
+  class CloudOffline : public FixtureProfileServices {
+   public:
+    using FixtureProfileServices::FixtureProfileServices;
+    QCoro::Task<QList<Json>> listMyCompanies() override {
+      throw std::runtime_error("offline");
+      co_return QList<Json>();
+    }
   };
+  services = std::make_shared<CloudOffline>(*this);
   auto failed = open();
   const std::runtime_error offline("offline");
   EXPECT_EQ(failed->noCompaniesText(), UserMessages::friendly(&offline, u"load companies from cloud"_s));
@@ -161,16 +166,28 @@ TEST_F(ProfileTabSettings, SwitchOpensThePickerWithTheCloudsWorkspacesAndItsTwoA
   QObject picker;
   QString shownWhenClosed;
   QObject* closed = nullptr;
-  services.openPage = [&](const QString& id, const QVariantMap& props) -> QObject* {
-    opened << id;
-    openedWith << props;
-    return &picker;
+  // The picker page is `picker`; its closing is recorded with the workspace the tab showed then.
+  class PickerPage : public FixtureProfileServices {
+   public:
+    PickerPage(ProfileTabFixture& f, QObject& picker, QObject*& closed, QString& shownWhenClosed,
+               MobileProfileTabState& tab)
+        : FixtureProfileServices(f), picker_(picker), closed_(closed), shownWhenClosed_(shownWhenClosed), tab_(tab) {}
+    QObject* openPage(const QString& id, const QVariantMap& props) override {
+      FixtureProfileServices::openPage(id, props);
+      return &picker_;
+    }
+    void closePage(QObject* page) override {
+      closed_ = page;
+      shownWhenClosed_ = tab_.workspaceName();
+    }
+
+   private:
+    QObject& picker_;
+    QObject*& closed_;
+    QString& shownWhenClosed_;
+    MobileProfileTabState& tab_;
   };
-  services.closePage = [&](QObject* page) {
-    closed = page;
-    shownWhenClosed = tab->workspaceName();
-  };
-  tab->setServices(services);
+  tab->setServices(std::make_shared<PickerPage>(*this, picker, closed, shownWhenClosed, *tab));
   run(tab->switchAccount());
   ASSERT_EQ(opened, QStringList{ScreenIds::accountSelection});
   EXPECT_EQ(openedWith[0].value(u"initialAccounts"_s).toList().size(), 2);

@@ -57,7 +57,7 @@ class ProfileTabView : public ProfileTabFixture {
   std::unique_ptr<QmlHarness> load(QSize size) {
     auto h = std::make_unique<QmlHarness>();
     h->stepAnimations();
-    const MobileProfileServices s = services;
+    const MobileProfileServicesPtr s = services;
     QObject* root = h->load(kTab, {}, size, [s](QObject* st) { qobject_cast<MobileProfileTabState*>(st)->setServices(s); });
     EXPECT_NE(root, nullptr) << h->warnings().join(u'\n').toStdString();
     if (!root) return h;

@@ -38,19 +38,14 @@ class ProfileTabWalk : public ProfileTabFixture {
  protected:
   ProfileTabWalk() {
     h.stepAnimations();
-    MobileProfileServices s = MobileProfileServices::over(*service);
-    s.logout = services.logout;
-    s.fontScale = services.fontScale;
-    s.setFontScale = services.setFontScale;
-    s.isDemoViewerSession = services.isDemoViewerSession;
-    registerMobileProfileServices(s);
+    registerMobileProfileServices(std::make_shared<FixtureProfileBasics>(*this));
     registerCompanyFetchServices(CompanyFetchServices::over(*service));
     registerAccountScreens(AccountScreenServices::over(*service));
     registerMobileScreens();
     ScreenRegistry::registerPlaceholder(ScreenIds::login, u"Sign in"_s);
   }
   ~ProfileTabWalk() override {
-    registerMobileProfileServices(MobileProfileServices::defaults());
+    registerMobileProfileServices(nullptr);
     registerCompanyFetchServices(CompanyFetchServices::defaults());
     registerAccountScreens();
   }

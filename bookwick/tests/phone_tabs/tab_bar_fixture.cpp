@@ -25,6 +25,32 @@ template <typename T>
 ShellServices::Call<T> gives(T value) {
   return [value]() -> QCoro::Task<T> { co_return value; };
 }
+
+// The profile tab publishes the app database's companies as it starts: here, the one a test selected, which
+// the cloud lists too and which stays the stored selection.
+class TabBarProfileServices : public MobileProfileServices {
+ public:
+  QCoro::Task<QList<Json>> companyRows() override { return selectedCompanyRows(); }
+  QCoro::Task<QList<Json>> listMyCompanies() override { return selectedCompanyRows(); }
+  QCoro::Task<QStringList> replaceCompaniesFromCloud(QList<Json>) override { co_return QStringList(); }
+  QCoro::Task<std::optional<QString>> storedCompanyGuid() override {
+    const auto& c = AppState::selectedCompany();
+    co_return c ? std::optional<QString>(c->companyGuid) : std::nullopt;
+  }
+
+ private:
+  static QCoro::Task<QList<Json>> selectedCompanyRows() {
+    QList<Json> out;
+    if (const auto& c = AppState::selectedCompany()) {
+      Json row = Json::object();
+      row["company_guid"] = c->companyGuid.toStdString();
+      row["company_name"] = c->companyName.toStdString();
+      if (c->gsttin) row["gsttin"] = c->gsttin->toStdString();
+      out << row;
+    }
+    co_return out;
+  }
+};
 }  // namespace
 
 void TabBarFixture::SetUp() {
@@ -52,27 +78,7 @@ void TabBarFixture::SetUp() {
   AppState::setSelectedCompany(std::nullopt);
   MessageHelper::instance().clear();
   AppInfo::setPhone(true);
-  // The profile tab publishes the app database's companies as it starts: here, the one a test selected.
-  MobileProfileServices profile = MobileProfileServices::defaults();
-  auto rows = []() -> QCoro::Task<QList<Json>> {
-    QList<Json> out;
-    if (const auto& c = AppState::selectedCompany()) {
-      Json row = Json::object();
-      row["company_guid"] = c->companyGuid.toStdString();
-      row["company_name"] = c->companyName.toStdString();
-      if (c->gsttin) row["gsttin"] = c->gsttin->toStdString();
-      out << row;
-    }
-    co_return out;
-  };
-  profile.companyRows = rows;
-  profile.listMyCompanies = rows;
-  profile.replaceCompaniesFromCloud = [](QList<Json>) -> QCoro::Task<QStringList> { co_return QStringList(); };
-  profile.storedCompanyGuid = []() -> QCoro::Task<std::optional<QString>> {
-    const auto& c = AppState::selectedCompany();
-    co_return c ? std::optional<QString>(c->companyGuid) : std::nullopt;
-  };
-  registerMobileProfileServices(profile);
+  registerMobileProfileServices(std::make_shared<TabBarProfileServices>());
   // The companies these tests select have had their first-insight deck: the shell opens none over the tabs.
   for (const char* guid : {"guid-7", "g-1", "g-2", "sample-guid"})
     testing_support::run(OnbDeckLauncher::markOpened(QString::fromLatin1(guid)));
@@ -87,7 +93,7 @@ void TabBarFixture::TearDown() {
   setDark(false);
   MessageHelper::instance().clear();
   AppInfo::setPhone(false);
-  registerMobileProfileServices(MobileProfileServices::defaults());
+  registerMobileProfileServices(nullptr);
   AppState::setSelectedCompany(std::nullopt);
   ShellServices::setInstance(nullptr);
   testing_support::run(db->close());

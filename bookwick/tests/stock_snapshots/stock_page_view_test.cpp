@@ -207,7 +207,8 @@ TEST_F(StockPageView, OpensOnItsIdTapsAMonthOpensItsEntriesAndGoesBack) {
   tap("movement-entry-1");
   ASSERT_TRUE(h.settleUntil([&] { return !vouchers.isEmpty(); }));
   EXPECT_EQ(vouchers.first(), u("v-202408-1"));
-  s->closeEntries();
+  // The sheet does not stay over the voucher's page.
+  EXPECT_FALSE(s->entriesOpen());
   h.settleLayout();
   h.settleStill();
   // The table: every month, the selected one open.
@@ -402,7 +403,7 @@ TEST_F(StockPageView, CardsScreenshots) {
         tap("stock-bill-0");
         ASSERT_TRUE(h.settleUntil([&] { return !vouchers.isEmpty(); }));
         EXPECT_EQ(vouchers.back(), u("v-p118")) << "a bill row opens its voucher";
-        s->closeBills();
+        EXPECT_FALSE(s->billsOpen()) << "the bills sheet stays over the voucher's page";
         h.settleLayout();
         h.settleStill();
         for (const char* focus : {"usage", "materials"}) {

@@ -667,4 +667,57 @@ TEST_F(BooksModelAgrees, ALoopInTheVoucherTypesIsRefusedWithASentence) {
   }
 }
 
+// A debtor stored twice under one name, one row deleted in Tally (the earlier or the later, the flag in any
+// form), is read by its standing row: its opening is that row's in the receivables (the home's and the
+// dashboard's closings) and in a ledger's opening; a debtor whose only row is deleted adds nothing. The figures expected are worked out from the rows sent.
+TEST_F(BooksModelAgrees, ADebtorStoredTwiceIsReadByItsStandingRowInTheOpenings) {
+  uploadDeepBooks();
+  const auto receivable = [&] {
+    const Json r = cloud_standin::finalHomeReceivables(conn(), Json{{"companyGuid", kCompany}, {"asOnDate", "20250331"}});
+    return std::llround(std::stod(r["net_receivable"].get<std::string>()) * 100);
+  };
+  const auto dashboard = [&] {
+    const Json r = cloud_standin::receivablesDashboard(conn(), Json{{"companyGuid", kCompany}, {"asOnDate", "20250331"}});
+    return std::llround(r["answer"]["company_totals"]["net_receivable"].get<double>() * 100);
+  };
+  const std::int64_t before = receivable(), dashboardBefore = dashboard();
+  const std::vector<Json> forms = {Json(true), Json("Yes"), Json(1), Json(2), Json(0.5), Json("1")};
+  Json first = Json::array(), second = Json::array();
+  std::map<std::string, std::int64_t> standing;  // name: opening in paise of the row that stands
+  std::int64_t added = 0;
+  const auto debtor = [](const std::string& guid, const std::string& name, double opening) {
+    return Json{{"ledger_guid", guid}, {"name", name}, {"parent", "Sundry Debtors"}, {"opening_balance", opening}};
+  };
+  for (size_t i = 0; i < forms.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    const double k = double(i + 1);
+    Json gone = debtor("L-gone-dr-" + n, "Gone Debtor " + n, -100 * k);
+    gone["is_deleted"] = forms[i];
+    first.push_back(gone);
+    Json earlierGone = debtor("L-early-old-" + n, "Early Gone " + n, -1000 * k);
+    earlierGone["is_deleted"] = forms[i];
+    first.push_back(earlierGone);
+    second.push_back(debtor("L-early-new-" + n, "Early Gone " + n, -10 * k));
+    first.push_back(debtor("L-late-old-" + n, "Late Gone " + n, -3 * k));
+    Json laterGone = debtor("L-late-new-" + n, "Late Gone " + n, -5000 * k);
+    laterGone["is_deleted"] = forms[i];
+    second.push_back(laterGone);
+    standing["Early Gone " + n] = std::llround(-1000 * k);
+    standing["Late Gone " + n] = std::llround(-300 * k);
+    standing["Gone Debtor " + n] = 0;
+    added += std::llround(1300 * k);
+  }
+  handle("ledgers", Json{{"rows", first}});
+  handle("ledgers", Json{{"rows", second}});
+  EXPECT_EQ(receivable() - before, added);
+  EXPECT_EQ(dashboard() - dashboardBefore, added) << "the receivables dashboard's closings";
+  std::vector<std::string> names;
+  for (const auto& [name, paise] : standing) {
+    names.push_back(name);
+    EXPECT_EQ(stored_rows::ledgerOpeningPaise(conn(), kCompany, name, "20240401"), paise) << name;
+  }
+  const books_model::Books books(conn(), kCompany);
+  EXPECT_EQ(stored_rows::ledgerOpeningsPaise(conn(), kCompany, names, "20240401", books), standing);
+}
+
 }  // namespace books_model_test

@@ -33,6 +33,50 @@ QList<QQuickItem*> named(QQuickItem* under, const QString& name) {
   return out;
 }
 
+// The controls as the gallery draws each part: a resume offered (the real Tally check's tag), a run held at
+// 42% until released, or no workspace role and no check (locked); never a notice or the app-wide strip.
+class GalleryControls : public SyncControlsServices {
+ public:
+  enum class Part { idle, running, locked };
+  GalleryControls(AccountService& accounts, AutoIncrementalSyncService& autoSync, Part part,
+                  std::shared_ptr<Latch> release = {})
+      : SyncControlsServices(accounts), autoSync_(autoSync), part_(part), release_(std::move(release)) {}
+  AccountService* accounts() const override {
+    return part_ == Part::locked ? nullptr : SyncControlsServices::accounts();
+  }
+  AutoIncrementalSyncService* autoSync() const override { return &autoSync_; }
+  TallySyncPreflightService* preflight() const override {
+    return part_ == Part::idle ? SyncControlsServices::preflight() : nullptr;
+  }
+  BackgroundSyncService* background() const override { return nullptr; }
+  void snack(const QString&, bool) override {}
+  QCoro::Task<std::optional<QString>> selectedCompanyGuid() override { co_return u"g-1"_s; }
+  QCoro::Task<SyncGate> checkAccess() override { co_return SyncGate::Allowed; }
+  bool syncRunning() const override { return false; }
+  QCoro::Task<CompanySyncStatus> syncStatus(QString guid) override {
+    if (part_ == Part::idle) co_return CompanySyncStatus{u"in_progress"_s, false};
+    if (part_ == Part::running) co_return CompanySyncStatus{u"not_start"_s, false};
+    auto asking = SyncControlsServices::syncStatus(std::move(guid));
+    co_return co_await std::move(asking);
+  }
+  QCoro::Task<SyncCounts> syncAll(Progress progress, bool resume) override {
+    if (part_ != Part::running) return SyncControlsServices::syncAll(std::move(progress), resume);
+    return heldRun(release_, std::move(progress));
+  }
+
+ private:
+  static QCoro::Task<SyncCounts> heldRun(std::shared_ptr<Latch> release, Progress progress) {
+    progress(0.42, u"Saving vouchers — Oct 2024"_s);
+    auto waiting = waitFor(release);
+    co_await std::move(waiting);
+    co_return SyncCounts{};
+  }
+
+  AutoIncrementalSyncService& autoSync_;
+  Part part_;
+  std::shared_ptr<Latch> release_;
+};
+
 TEST(SyncControlsGallery, EveryPartInLightAndDarkAtBothWidthsAndScales) {
   WorkspaceCloud cloud;
   MemorySecureStore secrets;
@@ -49,44 +93,23 @@ TEST(SyncControlsGallery, EveryPartInLightAndDarkAtBothWidthsAndScales) {
   ASSERT_EQ(status.code, TallySyncPreflightCode::companyNotOpen);
 
   AutoIncrementalSyncService autoSync;
-  SyncControlsServices base = SyncControlsServices::over(*cloud.service);
-  base.autoSync = &autoSync;
-  base.background = nullptr;
-  base.snack = [](const QString&, bool) {};
-  base.selectedCompanyGuid = []() -> QCoro::Task<std::optional<QString>> { co_return u"g-1"_s; };
-  base.checkAccess = []() -> QCoro::Task<SyncGate> { co_return SyncGate::Allowed; };
-  base.syncRunning = [] { return false; };
-
-  SyncControlsServices idleServices = base;
-  idleServices.syncStatus = [](QString) -> QCoro::Task<CompanySyncStatus> { co_return CompanySyncStatus{u"in_progress"_s, false}; };
   SyncControlsSectionState idle;
-  idle.setServices(idleServices);
+  idle.setServices(std::make_shared<GalleryControls>(*cloud.service, autoSync, GalleryControls::Part::idle));
   idle.setShown(true);
   run(idle.loadState());
 
   auto release = std::make_shared<Latch>();
-  SyncControlsServices runningServices = base;
-  runningServices.preflight = nullptr;
-  runningServices.syncStatus = [](QString) -> QCoro::Task<CompanySyncStatus> { co_return CompanySyncStatus{u"not_start"_s, false}; };
-  runningServices.syncAll = [release](SyncControlsServices::Progress progress, bool) -> QCoro::Task<SyncCounts> {
-    progress(0.42, u"Saving vouchers — Oct 2024"_s);
-    auto waiting = waitFor(release);
-    co_await std::move(waiting);
-    co_return SyncCounts{};
-  };
   SyncControlsSectionState running;
-  running.setServices(runningServices);
+  running.setServices(
+      std::make_shared<GalleryControls>(*cloud.service, autoSync, GalleryControls::Part::running, release));
   running.setShown(true);
   run(running.loadState());
   auto job = running.syncAllData();
   ASSERT_TRUE(running.hasProgress());
   ASSERT_EQ(running.progressPercent(), u"42%"_s);
 
-  SyncControlsServices lockedServices = base;
-  lockedServices.accounts = nullptr;
-  lockedServices.preflight = nullptr;
   SyncControlsSectionState locked;
-  locked.setServices(lockedServices);
+  locked.setServices(std::make_shared<GalleryControls>(*cloud.service, autoSync, GalleryControls::Part::locked));
   locked.setShown(true);
 
   const QUrl url = QUrl::fromLocalFile(QStringLiteral(VELMORA_SYNC_PROCESS_TEST_DIR "/SyncControlsGallery.qml"));

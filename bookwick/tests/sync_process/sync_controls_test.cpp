@@ -162,7 +162,7 @@ TEST(SyncControlsRules, TheStatusTagIsAmberOnlyForWhatTheUserMustOpenOrChoose) {
 // viewer of ws-2), the company registered here and in the cloud and selected.
 class SyncControlsFixture : public ::testing::Test, public sync_standins::SyncStandins {
  protected:
-  SyncControlsServices& services = controls;
+  SyncControlsServicesPtr& services = controls;
 
   struct Section {
     ScriptedDialogs dialogs;

@@ -110,35 +110,52 @@ const QString kMe = u"me@firm.in"_s;
 
 class SyncProcessStateTest : public ::testing::Test {
  protected:
+  // The page's calls over the fixture's rows, selection, log, role and cloud; the notices kept.
+  class ScriptedSyncProcess : public SyncProcessServices {
+   public:
+    explicit ScriptedSyncProcess(SyncProcessStateTest& t) : t_(t) {}
+    QCoro::Task<QList<Json>> companyRows() override { co_return QList<Json>(t_.rows); }
+    // A copy: a member given to co_return is moved from.
+    QCoro::Task<std::optional<QString>> selectedGuid() override { co_return std::optional<QString>(t_.selected); }
+    QCoro::Task<void> selectEverywhere(QString g) override {
+      t_.selected = g;
+      co_return;
+    }
+    QCoro::Task<SyncLogOwner> logOwner() override { co_return SyncLogOwner{u"ws"_s, t_.email}; }
+    SyncHistory history(std::optional<QString> g, QString e) const override {
+      return SyncLogger(t_.logPath()).history(g, e);
+    }
+    bool canManageCompanies() const override { return t_.mayManage; }
+    QString restriction(QString action) const override { return u"No access to "_s + action; }
+    QCoro::Task<void> deleteCloud(QString g) override {
+      t_.deleteCalls << g;
+      if (t_.cloudFails) throw std::runtime_error("cloud down");
+      co_return;
+    }
+    QCoro::Task<void> purgeLocally(QString g) override {
+      t_.purged << g;
+      co_return;
+    }
+    void snack(const QString& text, bool error) override { t_.snacks << (error ? u"!"_s : u""_s) + text; }
+    void openPendingVouchers() override {}
+    BoolNotifier& syncRunning() const override { return t_.running; }
+    Clock& clock() const override { return t_.clock; }
+    // A monitor that never reaches Tally within a test.
+    TallyStepMonitorOptions monitor() const override {
+      TallyStepMonitorOptions o;
+      o.interval = std::chrono::hours(1);
+      return o;
+    }
+
+   protected:
+    SyncProcessStateTest& t_;
+  };
+
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     clock.setNow(QDateTime(QDate(2026, 3, 9), QTime(15, 0)).toUTC());
     rows = {Json{{"company_guid", "g-1"}, {"company_name", "Alpha Traders"}, {"starting_from", "20240401"},
                  {"ending_at", "20250331"}, {"gsttin", ""}}};
-    s.companyRows = [this]() -> QCoro::Task<QList<Json>> { co_return QList<Json>(rows); };
-    s.selectedGuid = [this]() -> QCoro::Task<std::optional<QString>> { co_return selected; };
-    s.selectEverywhere = [this](QString g) -> QCoro::Task<void> {
-      selected = g;
-      co_return;
-    };
-    s.logOwner = [this]() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{u"ws"_s, email}; };
-    s.history = [this](std::optional<QString> g, QString e) { return SyncLogger(logPath()).history(g, e); };
-    s.canManageCompanies = [this] { return mayManage; };
-    s.restriction = [](QString action) { return u"No access to "_s + action; };
-    s.deleteCloud = [this](QString g) -> QCoro::Task<void> {
-      deleteCalls << g;
-      if (cloudFails) throw std::runtime_error("cloud down");
-      co_return;
-    };
-    s.purgeLocally = [this](QString g) -> QCoro::Task<void> {
-      purged << g;
-      co_return;
-    };
-    s.snack = [this](const QString& t, bool error) { snacks << (error ? u"!"_s : u""_s) + t; };
-    s.syncRunning = &running;
-    s.clock = &clock;
-    // A monitor that never reaches Tally within a test.
-    s.monitor.interval = std::chrono::hours(1);
   }
   QString logPath() const { return dir.filePath(u"synctime.md"_s); }
   void writeLog(const QString& body) {
@@ -160,7 +177,7 @@ class SyncProcessStateTest : public ::testing::Test {
   FakeClock clock;
   BoolNotifier running;
   ScriptedDialogs dialogs;
-  SyncProcessServices s;
+  SyncProcessServicesPtr s = std::make_shared<ScriptedSyncProcess>(*this);
   QList<Json> rows;
   std::optional<QString> selected = u"g-1"_s;
   std::optional<QString> email = kMe;
@@ -199,15 +216,23 @@ TEST_F(SyncProcessStateTest, TwoQuickRefreshesEndWithTheSecondRead) {
   // The first read's owner answers only after the second read has landed.
   BoolNotifier gate;
   int calls = 0;
-  st->setServices([&] {
-    auto s2 = s;
-    s2.logOwner = [&]() -> QCoro::Task<SyncLogOwner> {
-      const bool first = ++calls == 1;
-      if (first) co_await qCoro(&gate, &BoolNotifier::changed);
-      co_return SyncLogOwner{u"ws"_s, first ? std::optional<QString>(u"nobody@x.in"_s) : email};
-    };
-    return s2;
-  }());
+  // A copy of the fixture's calls whose first owner read waits for the gate.
+  class GatedOwner : public ScriptedSyncProcess {
+   public:
+    GatedOwner(SyncProcessStateTest& t, BoolNotifier& gate, int& calls, std::optional<QString> email)
+        : ScriptedSyncProcess(t), gate_(gate), calls_(calls), email_(std::move(email)) {}
+    QCoro::Task<SyncLogOwner> logOwner() override {
+      const bool first = ++calls_ == 1;
+      if (first) co_await qCoro(&gate_, &BoolNotifier::changed);
+      co_return SyncLogOwner{u"ws"_s, first ? std::optional<QString>(u"nobody@x.in"_s) : email_};
+    }
+
+   private:
+    BoolNotifier& gate_;
+    int& calls_;
+    std::optional<QString> email_;
+  };
+  st->setServices(std::make_shared<GatedOwner>(*this, gate, calls, email));
   auto a = st->loadHistory();
   auto b = st->loadHistory();
   run(std::move(b));

@@ -57,24 +57,34 @@ class SyncPageStandinTest : public ::testing::Test, public SimulatedHost, public
   }
   ~SyncPageStandinTest() override { registerCompanyFetchServices(CompanyFetchServices::defaults()); }
 
-  SyncProcessServices pageServices() {
-    SyncProcessServices s = SyncProcessServices::over(*cloud.service);
-    s.snack = [this](const QString& text, bool error) { snacks << (error ? u"! "_s : QString()) + text; };
-    s.openPendingVouchers = [] {};
-    s.monitor.checkTimeout = 4s;
-    s.monitor.probeFactory = [](const QString& url) {
-      return std::make_unique<TallyCompanyPreflightService>(url, std::chrono::milliseconds(700));
-    };
-    return s;
-  }
+  // The page's own calls over this cloud's workspace, the notices kept, no inbox, and a Tally check
+  // short enough for a test.
+  class StandinSyncProcess : public SyncProcessServices {
+   public:
+    explicit StandinSyncProcess(SyncPageStandinTest& t) : SyncProcessServices(*t.cloud.service), t_(t) {}
+    void snack(const QString& text, bool error) override { t_.snacks << (error ? u"! "_s : QString()) + text; }
+    void openPendingVouchers() override {}
+    TallyStepMonitorOptions monitor() const override {
+      TallyStepMonitorOptions o;
+      o.checkTimeout = 4s;
+      o.probeFactory = [](const QString& url) {
+        return std::make_unique<TallyCompanyPreflightService>(url, std::chrono::milliseconds(700));
+      };
+      return o;
+    }
+
+   private:
+    SyncPageStandinTest& t_;
+  };
+  SyncProcessServicesPtr pageServices() { return std::make_shared<StandinSyncProcess>(*this); }
 
   // The page as the shell opens it, its section over this cloud's workspace.
   std::unique_ptr<QmlHarness> open(QSize size = QSize(1440, 1800),
                                    const QUrl& view = QUrl(u"qrc:/Velmora/Desktop/SyncProcessScreen.qml"_s)) {
     auto h = std::make_unique<QmlHarness>();
     h->stepAnimations();
-    const SyncProcessServices page = pageServices();
-    const SyncControlsServices section = controls;
+    const SyncProcessServicesPtr page = pageServices();
+    const SyncControlsServicesPtr section = controls;
     QObject* root = h->load(view, {}, size, [&](QObject* st) {
       qobject_cast<SyncProcessScreenState*>(st)->setServices(page);
       QObject* sectionView = st->parent()->findChild<QObject*>(u"syncControlsSection"_s);

@@ -61,31 +61,42 @@ class SyncProcessViewTest : public ::testing::Test {
   }
   void TearDown() override { registerCompanyFetchServices(CompanyFetchServices::defaults()); }
 
-  SyncProcessServices services() {
-    SyncProcessServices s;
-    s.companyRows = [this]() -> QCoro::Task<QList<Json>> { co_return QList<Json>(rows); };
-    s.selectedGuid = []() -> QCoro::Task<std::optional<QString>> { co_return u"g-1"_s; };
-    s.selectEverywhere = [](QString) -> QCoro::Task<void> { co_return; };
-    s.logOwner = []() -> QCoro::Task<SyncLogOwner> { co_return SyncLogOwner{u"ws"_s, u"me@firm.in"_s}; };
-    const QString path = dir.filePath(u"synctime.md"_s);
-    s.history = [path](std::optional<QString> g, QString e) { return SyncLogger(path).history(g, e); };
-    s.canManageCompanies = [] { return true; };
-    s.restriction = [](QString a) { return a; };
-    s.deleteCloud = [](QString) -> QCoro::Task<void> { co_return; };
-    s.purgeLocally = [](QString) -> QCoro::Task<void> { co_return; };
-    s.snack = [](const QString&, bool) {};
-    s.syncRunning = &running;
-    s.clock = &clock;
-    s.monitor.interval = std::chrono::hours(1);
-    return s;
-  }
+  // The page's calls over the fixture's two companies and log, g-1 selected, every right granted.
+  class ViewSyncProcess : public SyncProcessServices {
+   public:
+    explicit ViewSyncProcess(SyncProcessViewTest& t) : t_(t) {}
+    QCoro::Task<QList<Json>> companyRows() override { co_return QList<Json>(t_.rows); }
+    QCoro::Task<std::optional<QString>> selectedGuid() override { co_return u"g-1"_s; }
+    QCoro::Task<void> selectEverywhere(QString) override { co_return; }
+    QCoro::Task<SyncLogOwner> logOwner() override { co_return SyncLogOwner{u"ws"_s, u"me@firm.in"_s}; }
+    SyncHistory history(std::optional<QString> g, QString e) const override {
+      return SyncLogger(t_.dir.filePath(u"synctime.md"_s)).history(g, e);
+    }
+    bool canManageCompanies() const override { return true; }
+    QString restriction(QString a) const override { return a; }
+    QCoro::Task<void> deleteCloud(QString) override { co_return; }
+    QCoro::Task<void> purgeLocally(QString) override { co_return; }
+    void snack(const QString&, bool) override {}
+    void openPendingVouchers() override {}
+    BoolNotifier& syncRunning() const override { return t_.running; }
+    Clock& clock() const override { return t_.clock; }
+    TallyStepMonitorOptions monitor() const override {
+      TallyStepMonitorOptions o;
+      o.interval = std::chrono::hours(1);
+      return o;
+    }
+
+   private:
+    SyncProcessViewTest& t_;
+  };
+  SyncProcessServicesPtr services() { return std::make_shared<ViewSyncProcess>(*this); }
   // The page opens during a sync, so its monitor skips its first look, and the monitor is then closed: the
   // test hands the page its statuses itself.
   std::unique_ptr<QmlHarness> open(QSize size) {
     running.set(true);
     auto h = std::make_unique<QmlHarness>();
     h->stepAnimations();
-    const SyncProcessServices s = services();
+    const SyncProcessServicesPtr s = services();
     EXPECT_NE(h->load(QUrl(u"qrc:/Velmora/Desktop/SyncProcessScreen.qml"_s), {}, size,
                       [s](QObject* st) { qobject_cast<SyncProcessScreenState*>(st)->setServices(s); }),
               nullptr)

@@ -57,9 +57,7 @@ class SyncStandins {
     DatabaseHelper::setInstance(&db);
     SyncService::linkEngine();
     TallySyncPreflightService::instance().reset();
-    controls = SyncControlsServices::over(*cloud.service);
-    controls.autoSync = &autoSync;
-    controls.snack = [this](const QString& text, bool error) { snacks << (error ? u"! "_s : QString()) + text; };
+    controls = std::make_shared<StandinControls>(*this);
     strip = QObject::connect(&BackgroundSyncService::instance(), &BackgroundSyncService::statusChanged,
                              &BackgroundSyncService::instance(), [this] {
                                const auto& s = BackgroundSyncService::instance().status();
@@ -127,7 +125,19 @@ class SyncStandins {
   }
   AutoIncrementalSyncService autoSync{autoDeps(cloud.service.get())};
   // The sync controls over this cloud's workspace, with auto-sync above and the notices kept.
-  SyncControlsServices controls;
+  class StandinControls : public SyncControlsServices {
+   public:
+    explicit StandinControls(SyncStandins& standins)
+        : SyncControlsServices(*standins.cloud.service), standins_(standins) {}
+    AutoIncrementalSyncService* autoSync() const override { return &standins_.autoSync; }
+    void snack(const QString& text, bool error) override {
+      standins_.snacks << (error ? QStringLiteral("! ") : QString()) + text;
+    }
+
+   private:
+    SyncStandins& standins_;
+  };
+  SyncControlsServicesPtr controls;
   QStringList snacks;
   QList<int> stripPercents;
   bool stripCompleted = false;

@@ -114,14 +114,14 @@ class RunNotStarted : public RefusalError {
   using RefusalError::RefusalError;
 };
 
-QCoro::Task<void> fullRun(SyncControlsServices services, SyncControlsServices::Progress progress, bool resume) {
-  auto job = services.syncAll(std::move(progress), resume);
+QCoro::Task<void> fullRun(SyncControlsServicesPtr services, SyncControlsServices::Progress progress, bool resume) {
+  auto job = services->syncAll(std::move(progress), resume);
   const SyncCounts counts = co_await std::move(job);
   if (const auto reason = company_selection::runNotStartedReason(counts)) throw RunNotStarted(*reason);
 }
 
-QCoro::Task<void> incrementalRun(SyncControlsServices services, SyncControlsServices::Progress progress) {
-  auto job = services.syncIncremental(std::move(progress));
+QCoro::Task<void> incrementalRun(SyncControlsServicesPtr services, SyncControlsServices::Progress progress) {
+  auto job = services->syncIncremental(std::move(progress));
   const SyncCounts counts = co_await std::move(job);
   if (const auto reason = company_selection::runNotStartedReason(counts)) throw RunNotStarted(*reason);
 }
@@ -133,7 +133,7 @@ const QString kCleanUpTitle = u"Remove deleted vouchers?"_s;
 
 SyncControlsSectionState::SyncControlsSectionState(QObject* parent)
     : ScreenState(parent),
-      services_(SyncControlsServices::defaults()),
+      services_(std::make_shared<SyncControlsServices>()),
       syncButtons_(new KeyedListModel<SyncButtonRow>({{"card", &SyncButtonRow::index},
                                                       {"title", &SyncButtonRow::title},
                                                       {"subtitle", &SyncButtonRow::subtitle},
@@ -159,7 +159,7 @@ SyncControlsSectionState::~SyncControlsSectionState() {
   for (const auto& c : follows_) disconnect(c);
 }
 
-void SyncControlsSectionState::setServices(SyncControlsServices services) {
+void SyncControlsSectionState::setServices(SyncControlsServicesPtr services) {
   services_ = std::move(services);
   if (started_) follow();
   Q_EMIT changed();
@@ -168,14 +168,14 @@ void SyncControlsSectionState::setServices(SyncControlsServices services) {
 void SyncControlsSectionState::follow() {
   for (const auto& c : follows_) disconnect(c);
   follows_.clear();
-  if (services_.autoSync)
-    follows_ << connect(services_.autoSync, &AutoIncrementalSyncService::configChanged, this,
+  if (services_->autoSync())
+    follows_ << connect(services_->autoSync(), &AutoIncrementalSyncService::configChanged, this,
                         &SyncControlsSectionState::changed);
-  if (services_.preflight)
-    follows_ << connect(services_.preflight, &TallySyncPreflightService::blockingStatusChanged, this,
+  if (services_->preflight())
+    follows_ << connect(services_->preflight(), &TallySyncPreflightService::blockingStatusChanged, this,
                         &SyncControlsSectionState::changed);
-  if (services_.accounts)
-    follows_ << connect(services_.accounts, &AccountService::selectedAccountChanged, this,
+  if (services_->accounts())
+    follows_ << connect(services_->accounts(), &AccountService::selectedAccountChanged, this,
                         &SyncControlsSectionState::changed);
   follows_ << connect(&DemoMode::isActiveNotifier(), &DemoModeNotifier::changed, this,
                       &SyncControlsSectionState::changed);
@@ -190,15 +190,15 @@ void SyncControlsSectionState::start() {
   started_ = true;
   follow();
   launchAndLog(loadState(), u"[RESUME] "_s);
-  if (services_.autoSync) launchAndLog(services_.autoSync->initialize(), u"[AUTO_SYNC] "_s);
+  if (services_->autoSync()) launchAndLog(services_->autoSync()->initialize(), u"[AUTO_SYNC] "_s);
 }
 
 // ---- who may use the controls -----------------------------------------------------
 
-bool SyncControlsSectionState::sampleActive() const { return services_.sampleActive && services_.sampleActive(); }
-bool SyncControlsSectionState::canSyncData() const { return services_.accounts && services_.accounts->canSyncData(); }
+bool SyncControlsSectionState::sampleActive() const { return services_->sampleActive(); }
+bool SyncControlsSectionState::canSyncData() const { return services_->accounts() && services_->accounts()->canSyncData(); }
 QString SyncControlsSectionState::restriction(const QString& action) const {
-  return services_.accounts ? services_.accounts->restrictionMessage(action) : UserMessages::noAccess(action, std::nullopt);
+  return services_->accounts() ? services_->accounts()->restrictionMessage(action) : UserMessages::noAccess(action, std::nullopt);
 }
 
 bool SyncControlsSectionState::canSync() const { return canSyncData() && !sampleActive(); }
@@ -212,18 +212,18 @@ bool SyncControlsSectionState::autoSyncChangeable() const { return !syncing_ && 
 bool SyncControlsSectionState::autoSyncToggleAvailable() const { return autoSyncChangeable(); }
 
 bool SyncControlsSectionState::autoSyncOn() const {
-  return canSync() && services_.autoSync && services_.autoSync->config().enabled;
+  return canSync() && services_->autoSync() && services_->autoSync()->config().enabled;
 }
 
 int SyncControlsSectionState::autoSyncMinutes() const {
-  return services_.autoSync ? services_.autoSync->config().intervalMinutes : AutoSyncConfig{}.intervalMinutes;
+  return services_->autoSync() ? services_->autoSync()->config().intervalMinutes : AutoSyncConfig{}.intervalMinutes;
 }
 
 QString SyncControlsSectionState::autoSyncStatusText() const {
   sync_controls::AutoSyncFacts f;
   f.canSyncData = canSyncData();
   f.sampleActive = sampleActive();
-  f.enabled = services_.autoSync && services_.autoSync->config().enabled;
+  f.enabled = services_->autoSync() && services_->autoSync()->config().enabled;
   f.minutes = autoSyncMinutes();
   f.syncProcess = syncProcess_;
   f.restriction = restriction(u"use Auto Sync"_s);
@@ -257,20 +257,20 @@ QString SyncControlsSectionState::progressStage() const {
   return progress_->stage.isEmpty() ? u"Working..."_s : progress_->stage;
 }
 
-bool SyncControlsSectionState::hasStatus() const { return services_.preflight && services_.preflight->isBlocked(); }
-QString SyncControlsSectionState::statusTitle() const { return hasStatus() ? services_.preflight->blockingTitle() : QString(); }
+bool SyncControlsSectionState::hasStatus() const { return services_->preflight() && services_->preflight()->isBlocked(); }
+QString SyncControlsSectionState::statusTitle() const { return hasStatus() ? services_->preflight()->blockingTitle() : QString(); }
 QString SyncControlsSectionState::statusMessage() const {
-  return hasStatus() ? services_.preflight->blockingMessage() : QString();
+  return hasStatus() ? services_->preflight()->blockingMessage() : QString();
 }
 QString SyncControlsSectionState::statusIcon() const {
-  return hasStatus() ? sync_controls::statusTagLook(services_.preflight->blockingStatus()->code).icon : QString();
+  return hasStatus() ? sync_controls::statusTagLook(services_->preflight()->blockingStatus()->code).icon : QString();
 }
 QColor SyncControlsSectionState::statusInk() const {
-  return QColor::fromRgba(hasStatus() ? sync_controls::statusTagLook(services_.preflight->blockingStatus()->code).ink
+  return QColor::fromRgba(hasStatus() ? sync_controls::statusTagLook(services_->preflight()->blockingStatus()->code).ink
                                       : sync_controls::kRed);
 }
 QColor SyncControlsSectionState::statusGround() const {
-  return QColor::fromRgba(hasStatus() ? sync_controls::statusTagLook(services_.preflight->blockingStatus()->code).ground
+  return QColor::fromRgba(hasStatus() ? sync_controls::statusTagLook(services_->preflight()->blockingStatus()->code).ground
                                       : 0xFFFDECEA);
 }
 
@@ -281,11 +281,11 @@ QString SyncControlsSectionState::cleanUpSubtitle() const {
 // ---- notices -----------------------------------------------------------------------
 
 void SyncControlsSectionState::snack(const QString& text) {
-  if (isShown() && services_.snack) services_.snack(text, false);
+  if (isShown()) services_->snack(text, false);
 }
 
 void SyncControlsSectionState::showErrorSnack(const QString& text) {
-  if (isShown() && services_.snack) services_.snack(text, true);
+  if (isShown()) services_->snack(text, true);
 }
 
 // ---- presses -----------------------------------------------------------------------
@@ -328,7 +328,7 @@ QCoro::Task<void> SyncControlsSectionState::loadState() {
   QPointer<ScreenState> self(this);
   auto* me = this;
   const quint64 load = ++stateLoads_;
-  const SyncControlsServices services = services_;
+  const SyncControlsServicesPtr services = services_;
   // Only the newest of overlapping reads sets the state.
   auto current = [self, me, load] { return ScreenState::stillShown(self) && me->stateLoads_ == load; };
   auto set = [me](std::optional<QString> process, bool changed) {
@@ -338,17 +338,17 @@ QCoro::Task<void> SyncControlsSectionState::loadState() {
     Q_EMIT me->changed();
   };
   std::optional<QString> guid;
-  if (services.selectedCompanyGuid) {
-    auto reading = services.selectedCompanyGuid();
+  {
+    auto reading = services->selectedCompanyGuid();
     guid = co_await std::move(reading);
   }
   if (!current()) co_return;
-  if (!guid || guid->isEmpty() || !services.syncStatus) {
+  if (!guid || guid->isEmpty()) {
     set(std::nullopt, false);
     co_return;
   }
   try {
-    auto asking = services.syncStatus(*guid);
+    auto asking = services->syncStatus(*guid);
     const CompanySyncStatus status = co_await std::move(asking);
     if (!current()) co_return;
     set(status.state, status.deviceChanged);
@@ -381,21 +381,21 @@ QCoro::Task<void> SyncControlsSectionState::runAction(SyncAction action) {
 }
 
 QCoro::Task<void> SyncControlsSectionState::syncAllData() {
-  const SyncControlsServices services = services_;
+  const SyncControlsServicesPtr services = services_;
   auto run = runSync([services](SyncControlsServices::Progress p) { return fullRun(services, std::move(p), false); },
                      u"All data synced successfully"_s, u"Full Sync"_s, u"Starting…"_s);
   co_await std::move(run);
 }
 
 QCoro::Task<void> SyncControlsSectionState::resumeSync() {
-  const SyncControlsServices services = services_;
+  const SyncControlsServicesPtr services = services_;
   auto run = runSync([services](SyncControlsServices::Progress p) { return fullRun(services, std::move(p), true); },
                      u"Sync resumed and completed"_s, u"Resume Sync"_s, u"Resuming…"_s);
   co_await std::move(run);
 }
 
 QCoro::Task<void> SyncControlsSectionState::syncIncrementalData() {
-  const SyncControlsServices services = services_;
+  const SyncControlsServicesPtr services = services_;
   auto run = runSync([services](SyncControlsServices::Progress p) { return incrementalRun(services, std::move(p)); },
                      u"Incremental sync complete"_s, u"Incremental Sync"_s, u"Preparing…"_s);
   co_await std::move(run);
@@ -443,15 +443,15 @@ QCoro::Task<void> SyncControlsSectionState::removeDeletedVoucherData() {
     bool declined = false;
   };
   auto outcome = std::make_shared<Outcome>();
-  const SyncControlsServices services = me->services_;
+  const SyncControlsServicesPtr services = me->services_;
   QPointer<DialogHost> asker(host);
   // Parameters only (see fullRun). A removal larger than a year may lose without asking is put to the user
   // as the engine words it; only a yes removes it.
-  auto cleanUp = [](SyncControlsServices services, std::shared_ptr<Outcome> outcome, QPointer<DialogHost> asker,
+  auto cleanUp = [](SyncControlsServicesPtr services, std::shared_ptr<Outcome> outcome, QPointer<DialogHost> asker,
                     QPointer<ScreenState> self, SyncControlsServices::Progress progress) -> QCoro::Task<void> {
     std::optional<std::pair<QString, QString>> asks;  // the question and its confirmation
     try {
-      auto job = services.cleanUp(progress, QString());
+      auto job = services->cleanUp(progress, QString());
       outcome->result = co_await std::move(job);
       co_return;
     } catch (const CleanupNeedsConfirmationError& e) {
@@ -472,7 +472,7 @@ QCoro::Task<void> SyncControlsSectionState::removeDeletedVoucherData() {
       outcome->declined = true;
       co_return;
     }
-    auto job = services.cleanUp(progress, asks->second);
+    auto job = services->cleanUp(progress, asks->second);
     outcome->result = co_await std::move(job);
   };
   auto run = me->runSync(
@@ -494,7 +494,7 @@ QCoro::Task<void> SyncControlsSectionState::runSync(Action action, QString succe
   if (syncing_) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const SyncControlsServices services = services_;
+  const SyncControlsServicesPtr services = services_;
   auto errorSnack = [self, me](const QString& text) {
     if (ScreenState::stillShown(self)) me->showErrorSnack(text);
   };
@@ -502,8 +502,8 @@ QCoro::Task<void> SyncControlsSectionState::runSync(Action action, QString succe
     showErrorSnack(kSampleRefusal);
     co_return;
   }
-  if (services.checkAccess) {
-    auto checking = services.checkAccess();
+  {
+    auto checking = services->checkAccess();
     const SyncGate gate = co_await std::move(checking);
     if (!self) co_return;
     if (gate == SyncGate::NoWorkspace) {
@@ -519,9 +519,9 @@ QCoro::Task<void> SyncControlsSectionState::runSync(Action action, QString succe
   // A sync started elsewhere (auto-sync, the set-up guide) still runs: this press starts nothing, reports
   // nothing to the strip and leaves the buttons as they are.
   const auto otherRun = [&services] {
-    return services.syncRunning && services.syncRunning() ? company_selection::runNotStartedReason(
-                                                                SyncCounts{SyncCounts::Outcome::Refused})
-                                                          : std::nullopt;
+    return services->syncRunning()
+               ? company_selection::runNotStartedReason(SyncCounts{SyncCounts::Outcome::Refused})
+               : std::nullopt;
   };
   if (const auto busy = otherRun()) {
     errorSnack(*busy);
@@ -531,11 +531,11 @@ QCoro::Task<void> SyncControlsSectionState::runSync(Action action, QString succe
   me->syncing_ = true;
   me->progress_.reset();
   Q_EMIT me->changed();
-  BackgroundSyncService* background = services.background;
+  BackgroundSyncService* background = services->background();
   bool started = false;
   try {
-    if (services.preflight) {
-      auto checking = services.preflight->checkSelectedCompany();
+    if (services->preflight()) {
+      auto checking = services->preflight()->checkSelectedCompany();
       const TallySyncPreflightStatus status = co_await std::move(checking);
       if (!status.allowsSync()) throw TallySyncPreflightException(status);
     }
@@ -546,7 +546,7 @@ QCoro::Task<void> SyncControlsSectionState::runSync(Action action, QString succe
         me->progress_ = Progress{title, initialStage, 0.0};
         Q_EMIT me->changed();
       }
-      const auto [name, guid] = services.selectedCompany ? services.selectedCompany() : std::pair<QString, QString>{};
+      const auto [name, guid] = services->selectedCompany();
       if (background) background->reportExternalStart(name, guid);
       started = true;
       SyncControlsServices::Progress progress = [self, me, background, title](double fraction, QString stage) {
@@ -595,20 +595,20 @@ QCoro::Task<void> SyncControlsSectionState::runSync(Action action, QString succe
 // ---- Tally again, the guide --------------------------------------------------------
 
 QCoro::Task<void> SyncControlsSectionState::checkTallyAgainFlow() {
-  if (syncing_ || !services_.preflight) co_return;
+  if (syncing_ || !services_->preflight()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  auto checking = services_.preflight->checkSelectedCompany();
+  auto checking = services_->preflight()->checkSelectedCompany();
   const TallySyncPreflightStatus status = co_await std::move(checking);
   if (status.allowsSync() && ScreenState::stillShown(self)) me->snack(u"Tally is ready"_s);
 }
 
 QCoro::Task<void> SyncControlsSectionState::openSetupGuideFlow() {
   DialogHost* host = dialogs();
-  if (!host || !services_.openSetupGuide) co_return;
+  if (!host) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  auto opening = services_.openSetupGuide(host, [self, me] {
+  auto opening = services_->openSetupGuide(host, [self, me] {
     if (ScreenState::stillShown(self)) launchAndLog(me->loadState(), u"[RESUME] "_s);
   });
   co_await std::move(opening);
@@ -619,7 +619,7 @@ QCoro::Task<void> SyncControlsSectionState::openSetupGuideFlow() {
 QCoro::Task<void> SyncControlsSectionState::toggleAutoSyncFlow(bool on) {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  AutoIncrementalSyncService* autoSync = services_.autoSync;
+  AutoIncrementalSyncService* autoSync = services_->autoSync();
   if (sampleActive()) {
     vlog::print(u"[AUTO_SYNC] refused: a sample company is active"_s);
     showErrorSnack(u"Auto Sync is not available for sample companies"_s);
@@ -638,8 +638,8 @@ QCoro::Task<void> SyncControlsSectionState::toggleAutoSyncFlow(bool on) {
     co_return;
   }
   std::optional<QString> guid;
-  if (services_.selectedCompanyGuid) {
-    auto reading = services_.selectedCompanyGuid();
+  {
+    auto reading = services_->selectedCompanyGuid();
     guid = co_await std::move(reading);
   }
   if (!ScreenState::stillShown(self)) co_return;
@@ -684,7 +684,7 @@ QCoro::Task<void> SyncControlsSectionState::changeAutoSyncIntervalFlow(std::opti
 }
 
 QCoro::Task<void> SyncControlsSectionState::saveAutoSyncInterval(int minutes) {
-  AutoIncrementalSyncService* autoSync = services_.autoSync;
+  AutoIncrementalSyncService* autoSync = services_->autoSync();
   if (!autoSync) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
@@ -696,12 +696,12 @@ QCoro::Task<void> SyncControlsSectionState::saveAutoSyncInterval(int minutes) {
 
 QCoro::Task<void> SyncControlsSectionState::promptCustomAutoSyncInterval() {
   DialogHost* host = dialogs();
-  if (!host || !services_.autoSync) co_return;
+  if (!host || !services_->autoSync()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
   ModalRequest request;
   request.view = QUrl(u"qrc:/Velmora/SyncControls/CustomAutoSyncDialog.qml"_s);
-  request.properties = {{u"prefill"_s, QString::number(services_.autoSync->config().intervalMinutes)}};
+  request.properties = {{u"prefill"_s, QString::number(services_->autoSync()->config().intervalMinutes)}};
   auto opening = host->open(std::move(request));
   const std::optional<QVariant> answer = co_await std::move(opening);
   if (!answer || !answer->isValid() || answer->isNull() || !ScreenState::stillShown(self)) co_return;

@@ -143,7 +143,7 @@ class SyncControlsSectionState : public ScreenState {
  public:
   explicit SyncControlsSectionState(QObject* parent = nullptr);
   ~SyncControlsSectionState() override;
-  void setServices(SyncControlsServices services);
+  void setServices(SyncControlsServicesPtr services);
 
   bool canSync() const;
   bool syncing() const { return syncing_; }
@@ -224,7 +224,7 @@ class SyncControlsSectionState : public ScreenState {
   bool canSyncData() const;
   QString restriction(const QString& action) const;
 
-  SyncControlsServices services_;
+  SyncControlsServicesPtr services_;
   bool syncing_ = false;
   std::optional<Progress> progress_;
   std::optional<QString> syncProcess_;

@@ -10,14 +10,12 @@
 #include "utils/secure_storage.h"
 #include "kits/base/message_helper.h"
 
-#include <memory>
-
 using namespace Qt::StringLiterals;
 
 namespace {
 
 // Parameters only: the engine is kept alive by the run itself, so a run whose section closed still ends in
-// the engine (a lambda's captures would be gone after its first wait).
+// the engine.
 QCoro::Task<SyncCounts> runFull(std::shared_ptr<SyncService> engine, SyncControlsServices::Progress progress,
                                 bool resume) {
   auto job = engine->syncAllData(std::move(progress), resume);
@@ -41,47 +39,64 @@ QCoro::Task<CleanupResult> runCleanUp(AccountService* accounts, SyncControlsServ
   co_return co_await std::move(job);
 }
 
-}  // namespace
-
-SyncControlsServices SyncControlsServices::defaults() { return over(AccountService::instance()); }
-
-SyncControlsServices SyncControlsServices::over(AccountService& service) {
-  SyncControlsServices s;
-  AccountService* accounts = &service;
-  s.accounts = accounts;
-  s.autoSync = &AutoIncrementalSyncService::instance();
-  s.preflight = &TallySyncPreflightService::instance();
-  s.background = &BackgroundSyncService::instance();
-  s.sampleActive = [] { return DemoMode::isActive(); };
-  s.checkAccess = [accounts] { return SyncAccess::check(accounts); };
-  s.selectedCompanyGuid = [] { return SecureStorage::getSelectedCompanyGuid(); };
-  s.selectedCompany = [] {
-    const auto& company = AppState::selectedCompany();
-    return company ? std::pair{company->companyName, company->companyGuid} : std::pair{QString(), QString()};
-  };
-  s.syncStatus = [](QString guid) { return AwsSyncService::instance().getCompanySyncStatus(std::move(guid)); };
-  s.syncRunning = &SyncService::isSyncRunning;
-  // The section's own engine, whose runs pass the same workspace's gate as the section.
+std::shared_ptr<SyncService> syncControlsEngine(AccountService* accounts) {
   SyncServiceDeps deps;
   deps.accessGate = [accounts]() -> QCoro::Task<void> {
     auto gate = SyncAccess::requireSyncAccess(accounts);
     co_await std::move(gate);
   };
-  auto engine = std::make_shared<SyncService>(std::move(deps));
-  s.syncAll = [engine](Progress progress, bool resume) { return runFull(engine, std::move(progress), resume); };
-  s.syncIncremental = [engine](Progress progress) { return runIncremental(engine, std::move(progress)); };
-  s.cleanUp = [accounts](Progress progress, QString confirmation) {
-    return runCleanUp(accounts, std::move(progress), std::move(confirmation));
-  };
-  s.snack = [](const QString& text, bool error) {
-    MessageHelper::instance().hideCurrent();
-    if (error)
-      MessageHelper::showError(nullptr, text);
-    else
-      MessageHelper::showInfo(nullptr, text);
-  };
-  s.openSetupGuide = [accounts](DialogHost* host, std::function<void()> onCompaniesChanged) {
-    return openSetupGuideThroughDoor(host, std::move(onCompaniesChanged), *accounts);
-  };
-  return s;
+  return std::make_shared<SyncService>(std::move(deps));
+}
+
+}  // namespace
+
+SyncControlsServices::SyncControlsServices() : SyncControlsServices(AccountService::instance()) {}
+
+SyncControlsServices::SyncControlsServices(AccountService& service)
+    : accounts_(&service), engine_(syncControlsEngine(&service)) {}
+
+AccountService* SyncControlsServices::accounts() const { return accounts_; }
+AutoIncrementalSyncService* SyncControlsServices::autoSync() const { return &AutoIncrementalSyncService::instance(); }
+TallySyncPreflightService* SyncControlsServices::preflight() const { return &TallySyncPreflightService::instance(); }
+BackgroundSyncService* SyncControlsServices::background() const { return &BackgroundSyncService::instance(); }
+
+bool SyncControlsServices::sampleActive() const { return DemoMode::isActive(); }
+QCoro::Task<SyncGate> SyncControlsServices::checkAccess() { return SyncAccess::check(accounts_); }
+QCoro::Task<std::optional<QString>> SyncControlsServices::selectedCompanyGuid() {
+  return SecureStorage::getSelectedCompanyGuid();
+}
+
+std::pair<QString, QString> SyncControlsServices::selectedCompany() const {
+  const auto& company = AppState::selectedCompany();
+  return company ? std::pair{company->companyName, company->companyGuid} : std::pair{QString(), QString()};
+}
+
+QCoro::Task<CompanySyncStatus> SyncControlsServices::syncStatus(QString guid) {
+  return AwsSyncService::instance().getCompanySyncStatus(std::move(guid));
+}
+
+bool SyncControlsServices::syncRunning() const { return SyncService::isSyncRunning(); }
+
+QCoro::Task<SyncCounts> SyncControlsServices::syncAll(Progress progress, bool resume) {
+  return runFull(engine_, std::move(progress), resume);
+}
+
+QCoro::Task<SyncCounts> SyncControlsServices::syncIncremental(Progress progress) {
+  return runIncremental(engine_, std::move(progress));
+}
+
+QCoro::Task<CleanupResult> SyncControlsServices::cleanUp(Progress progress, QString confirmation) {
+  return runCleanUp(accounts_, std::move(progress), std::move(confirmation));
+}
+
+void SyncControlsServices::snack(const QString& text, bool error) {
+  MessageHelper::instance().hideCurrent();
+  if (error)
+    MessageHelper::showError(nullptr, text);
+  else
+    MessageHelper::showInfo(nullptr, text);
+}
+
+QCoro::Task<void> SyncControlsServices::openSetupGuide(DialogHost* host, std::function<void()> onCompaniesChanged) {
+  return openSetupGuideThroughDoor(host, std::move(onCompaniesChanged), *accounts_);
 }

@@ -44,9 +44,9 @@ const char* const kOd = "Bank OD A/c";
 const char* const kLinesSql =
     "SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'voucher_number', ''),"
     "  coalesce(v.row->>'voucher_guid', v.key), l.line_ledger, coalesce(l.line_paise, 0)::bigint::text"
-    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.scope = v.key AND l.line_ledger IS NOT NULL"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    " FROM books_stored($1, 'vouchers') v JOIN books_stored($1, 'voucher_ledger_entries') l ON"
+    "  l.scope = v.key AND l.line_ledger IS NOT NULL"
+    " WHERE v.voucher_day IS NOT NULL"
     "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
     " ORDER BY v.voucher_day, v.key, l.id";
 
@@ -149,8 +149,8 @@ class CounterpartyLedgers {
  public:
   CounterpartyLedgers(pg_conn* conn, const CounterpartyAsk& ask) : books(conn, ask.company), ask_(ask) {
     for (const TextRow& r : textRows(conn,
-                                     "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
-                                     " WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id",
+                                     "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM books_stored($1, 'ledgers')"
+                                     " ORDER BY row->>'name', id",
                                      {ask.company})) {
       const std::string name = r[0].value_or("");
       if (name.empty() || ledgers.count(name)) continue;

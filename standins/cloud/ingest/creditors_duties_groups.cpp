@@ -40,12 +40,12 @@ const char* const kGroupClosingsSql =
     "   coalesce(l.row->>'tax_type', '') AS tax, coalesce(l.row->>'gst_duty_head', '') AS head,"
     "   (CASE WHEN jsonb_typeof(l.row->'opening_balance') = 'number' THEN round((l.row->>'opening_balance')::numeric * 100)"
     "    ELSE 0 END)::bigint AS opening"
-    "  FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'ledgers'"
-    "   AND (l.row->>'parent' = $3 OR l.row->>'parent' IN (SELECT name FROM tree)) ORDER BY l.row->>'name', l.id),"
+    "  FROM books_stored($1, 'ledgers') l"
+    "   WHERE (l.row->>'parent' = $3 OR l.row->>'parent' IN (SELECT name FROM tree)) ORDER BY l.row->>'name', l.id),"
     " lines AS MATERIALIZED (SELECT e.line_ledger AS name, coalesce(e.line_paise, 0) AS paise, v.voucher_day AS day"
-    "  FROM ingest_rows e JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "  FROM books_stored($1, 'voucher_ledger_entries') e JOIN books_stored($1, 'vouchers') v ON v.voucher_day IS NOT NULL"
     "   AND v.voucher_day <= $2 AND v.key = e.scope"
-    "  WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.line_ledger IN (SELECT name FROM ledgers)),"
+    "  WHERE e.line_ledger IN (SELECT name FROM ledgers)),"
     // Summed by ledger first, then joined: one pass over the lines.
     " moved AS (SELECT name, sum(paise) AS total, sum(paise) FILTER (WHERE day < $4) AS before,"
     "  sum(paise) FILTER (WHERE day >= $4 AND paise > 0) AS credits, -sum(paise) FILTER (WHERE day >= $4 AND paise < 0) AS debits"
@@ -108,14 +108,14 @@ Json creditorsGroup(pg_conn* conn, const Json& request) {
 // vouchers that touch the creditor: the net of its lines, credit up.
 const char* const kCreditorLinesSql =
     "SELECT v.key, v.voucher_day, coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'voucher_number', ''),"
-    " sum(coalesce(e.line_paise, 0))::bigint::text FROM ingest_rows e"
-    " JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.key = e.scope"
+    " sum(coalesce(e.line_paise, 0))::bigint::text FROM books_stored($1, 'voucher_ledger_entries') e"
+    " JOIN books_stored($1, 'vouchers') v ON v.voucher_day IS NOT NULL AND v.key = e.scope"
     "  AND v.voucher_day >= $3 AND v.voucher_day <= $4"
-    " WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.line_ledger = $2"
+    " WHERE e.line_ledger = $2"
     " GROUP BY v.key, v.voucher_day, 3, 4 ORDER BY v.voucher_day, v.key";
 const char* const kCreditorOthersSql =
-    "SELECT scope, line_ledger FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries'"
-    " AND scope = ANY($2::text[]) AND line_ledger IS NOT NULL AND line_ledger <> $3 ORDER BY scope, id";
+    "SELECT scope, line_ledger FROM books_stored($1, 'voucher_ledger_entries')"
+    " WHERE scope = ANY($2::text[]) AND line_ledger IS NOT NULL AND line_ledger <> $3 ORDER BY scope, id";
 
 // One creditor's months of the period, every month listed (a quiet one without rows), each with the
 // vouchers that touch the creditor: the net of its lines, credit up.

@@ -51,8 +51,8 @@ const char* const kSalesLedgersSql =
 const char* const kBillsSql =
     "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), v.voucher_class,"
     " sum(l.line_paise)::bigint::text"
-    " FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND v.counts"
+    " FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
+    " WHERE v.counts"
     "  AND v.voucher_class IN ('sales', 'credit_note') AND coalesce(v.row->>'party_ledger_name', '') = $4"
     "  AND l.line_ledger = ANY($5::text[])"
     " GROUP BY v.id, v.key, v.row, v.voucher_class ORDER BY v.row->>'date', v.id";
@@ -65,8 +65,8 @@ const char* const kCollatedSql = "SELECT n FROM unnest($1::text[]) AS n ORDER BY
 const char* const kCompanyBillsSql =
     "WITH b AS (SELECT v.id, v.key, v.row->>'date' AS day, coalesce(v.row->>'voucher_number', '') AS number,"
     "   v.voucher_class, coalesce(v.row->>'party_ledger_name', '') AS party, sum(l.line_paise) AS net"
-    "  FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
-    "  WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND v.counts"
+    "  FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
+    "  WHERE v.counts"
     "   AND v.voucher_class IN ('sales', 'credit_note') AND l.line_ledger = ANY($5::text[])"
     "  GROUP BY v.id, v.key, v.row, v.voucher_class)"
     " SELECT key, day, number, voucher_class, net::bigint::text, party,"
@@ -84,15 +84,15 @@ const char* const kLedgersSql = "SELECT DISTINCT name, parent FROM books_ledgers
 // including GST is a debit, so negative).
 const char* const kInvoiceValuesSql =
     "SELECT v.key, sum(l.line_paise)::bigint::text"
-    " FROM ingest_rows l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND v.counts"
+    " FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_vouchers($1, $2, $3) v ON v.key = l.scope"
+    " WHERE v.counts"
     "  AND v.voucher_class IN ('sales', 'credit_note') AND l.line_ledger = $4"
     " GROUP BY v.key";
 
 // The first and last day of the counting vouchers, off the day index.
 const char* const kBookDaysSql =
-    "SELECT min(voucher_day), max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-    " AND voucher_day IS NOT NULL";
+    "SELECT min(voucher_day), max(voucher_day) FROM books_stored($1, 'vouchers')"
+    " WHERE voucher_day IS NOT NULL";
 
 // One party's vouchers by day (the bills above), and by the party key the traded margin reads (its GUID, else
 // its name: the findings' check for a sold item), made once with the routes.

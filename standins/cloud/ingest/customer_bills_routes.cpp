@@ -79,8 +79,8 @@ Ask readAsk(pg_conn* conn, const Json& request) {
   if (a.to < a.from) throw IngestRefusalError(400, "invalid_request", "to_date is before from_date");
   const std::vector<stored_rows::TextRow> ledger = stored_rows::textRows(
       conn,
-      "SELECT row->>'name', coalesce(row->>'is_billwise_on', '') FROM ingest_rows"
-      " WHERE company_guid = $1 AND tbl = 'ledgers' AND key = $2 ORDER BY id DESC LIMIT 1",
+      "SELECT row->>'name', coalesce(row->>'is_billwise_on', '') FROM books_stored($1, 'ledgers')"
+      " WHERE key = $2 ORDER BY id DESC LIMIT 1",
       {a.company, a.ledgerGuid});
   if (ledger.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
   a.ledgerName = ledger[0][0].value_or("");
@@ -541,9 +541,9 @@ Json customerReceivablesDrill(pg_conn* conn, const Json& request, const Customer
   }
   const std::vector<stored_rows::TextRow> found = stored_rows::textRows(
       conn,
-      "SELECT coalesce(v.row->>'voucher_type', ''), v.row->>'date' FROM ingest_rows v"
-      " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = $2 AND EXISTS (SELECT 1 FROM ingest_rows l"
-      "   WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key AND l.line_ledger = $3)",
+      "SELECT coalesce(v.row->>'voucher_type', ''), v.row->>'date' FROM books_stored($1, 'vouchers') v"
+      " WHERE v.key = $2 AND EXISTS (SELECT 1 FROM books_stored($1, 'voucher_ledger_entries') l"
+      "   WHERE l.scope = v.key AND l.line_ledger = $3)",
       {a.company, voucher, a.ledgerName});
   const std::string date = found.empty() ? std::string() : found[0][1].value_or("");
   // The bill's own voucher, asked for by itself, may predate the report's period.
@@ -658,7 +658,7 @@ Json customerPaymentSpeed(pg_conn* conn, const Json& request, BillJourneyCache* 
   // The customer's bills alone: its journeys lean on no other ledger's bills but the books' habit, which the
   // builder reads only when one of them needs it.
   for (const stored_rows::TextRow& r : stored_rows::textRows(
-           conn, "SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' AND key = $2", {a.company, a.ledgerGuid}))
+           conn, "SELECT row->>'name' FROM books_stored($1, 'ledgers') WHERE key = $2", {a.company, a.ledgerGuid}))
     a.ledgerName = r[0].value_or("");
   if (a.ledgerName.empty()) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
   const auto held = cbr::ledgerBuilderFor(conn, a, cache);

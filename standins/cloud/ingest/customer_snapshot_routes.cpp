@@ -61,19 +61,19 @@ const char* const kLinesSql =
     "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
     " v.base_type, coalesce(v.row->>'narration', ''), coalesce(v.row->>'party_ledger_name', ''), l.line_ledger,"
     " coalesce(l.line_paise, 0)::bigint::text"
-    " FROM books_vouchers($1, '00000000', $3) v JOIN ingest_rows l ON l.company_guid = $1"
-    "  AND l.tbl = 'voucher_ledger_entries' AND l.scope = v.key AND l.line_ledger IS NOT NULL"
-    " WHERE v.counts AND v.key IN (SELECT m.scope FROM ingest_rows m WHERE m.company_guid = $1"
-    "  AND m.tbl = 'voucher_ledger_entries' AND m.line_ledger = $2)"
+    " FROM books_vouchers($1, '00000000', $3) v JOIN books_stored($1, 'voucher_ledger_entries') l"
+    "  ON l.scope = v.key AND l.line_ledger IS NOT NULL"
+    " WHERE v.counts AND v.key IN (SELECT m.scope FROM books_stored($1, 'voucher_ledger_entries') m"
+    "  WHERE m.line_ledger = $2)"
     " ORDER BY v.row->>'date', v.id, l.id";
 
 // The item lines of the same vouchers.
 const char* const kItemsSql =
     "SELECT l.scope, coalesce(l.row->>'stock_item_name', ''), coalesce(l.row->>'billed_qty', l.row->>'actual_qty', ''),"
     " coalesce(l.row->>'rate', ''), l.row"
-    " FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'voucher_inventory_entries'"
-    "  AND l.scope IN (SELECT m.scope FROM ingest_rows m WHERE m.company_guid = $1"
-    "   AND m.tbl = 'voucher_ledger_entries' AND m.line_ledger = $2)"
+    " FROM books_stored($1, 'voucher_inventory_entries') l"
+    "  WHERE l.scope IN (SELECT m.scope FROM books_stored($1, 'voucher_ledger_entries') m"
+    "   WHERE m.line_ledger = $2)"
     " ORDER BY l.id";
 
 bool moneyGroup(const books_model::Books& m, const std::string& parent) {

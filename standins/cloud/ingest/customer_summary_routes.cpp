@@ -180,8 +180,8 @@ Json customerSummary(pg_conn* conn, const Json& request) {
   if (!c.me) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
   summary::Context x{c, q.company, q.guid, {}, {}, c.under(c.me->name, "Sundry Debtors")};
   for (const stored_rows::TextRow& r : stored_rows::textRows(
-           conn, "SELECT min(voucher_day), max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                 " AND voucher_day IS NOT NULL", {q.company})) {
+           conn, "SELECT min(voucher_day), max(voucher_day) FROM books_stored($1, 'vouchers')"
+                 " WHERE voucher_day IS NOT NULL", {q.company})) {
     x.booksFrom = r[0].value_or("");
     x.booksTo = r[1].value_or("");
   }
@@ -252,8 +252,8 @@ Json metricHistory(pg_conn* conn, const Json& request) {
   if (!c.me) throw IngestRefusalError(404, "ledger_not_found", "This ledger is not in the company's books.");
   std::string booksFrom, booksTo;
   for (const stored_rows::TextRow& r : stored_rows::textRows(
-           conn, "SELECT min(voucher_day), max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                 " AND voucher_day IS NOT NULL", {q.company})) {
+           conn, "SELECT min(voucher_day), max(voucher_day) FROM books_stored($1, 'vouchers')"
+                 " WHERE voucher_day IS NOT NULL", {q.company})) {
     booksFrom = r[0].value_or("");
     booksTo = r[1].value_or("");
   }

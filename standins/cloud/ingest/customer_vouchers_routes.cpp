@@ -43,48 +43,48 @@ using stored_rows::TextRow;
 // day cost more than the merge itself.
 // First, a row of the ledger's mark (below), so that a period not held is read in one round.
 const char* const kLedgerLinesSql =
-    "SELECT NULL, NULL, NULL, NULL, count(*)::text, coalesce(max(id), 0)::text FROM ingest_rows"
-    " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger = $2"
+    "SELECT NULL, NULL, NULL, NULL, count(*)::text, coalesce(max(id), 0)::text FROM books_stored($1, 'voucher_ledger_entries')"
+    " WHERE line_ledger = $2"
     " UNION ALL"
     " SELECT v.id::text, v.key, v.voucher_day, l.line_paise::text, NULL, NULL"
-    " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers'"
-    "  AND v.voucher_day IS NOT NULL AND v.key = l.scope"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
+    " FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_stored($1, 'vouchers') v ON"
+    "  v.voucher_day IS NOT NULL AND v.key = l.scope"
+    " WHERE l.line_ledger = $2"
     "  AND v.voucher_day COLLATE \"C\" >= $3 AND v.voucher_day COLLATE \"C\" <= $4";
 
 // What a held ledger's rows were read from: the count and last row of the ledger's lines (a line rewritten
 // by a sync is a new row), beside the books fingerprint.
 const char* const kLedgerLinesMarkSql =
-    "SELECT count(*)::text, coalesce(max(id), 0)::text FROM ingest_rows"
-    " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger = $2";
+    "SELECT count(*)::text, coalesce(max(id), 0)::text FROM books_stored($1, 'voucher_ledger_entries')"
+    " WHERE line_ledger = $2";
 const char* const kVoucherTypesMarkSql =
-    "SELECT count(*)::text, coalesce(max(id), 0)::text FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_types'";
+    "SELECT count(*)::text, coalesce(max(id), 0)::text FROM books_stored($1, 'voucher_types')";
 
 // The number, type, base type and narration of the vouchers whose keys are given (a JSON array).
 const char* const kVoucherDetailsSql =
     "SELECT v.key, coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''),"
     " coalesce(t.base_type, v.row->>'voucher_type', ''), coalesce(v.row->>'narration', '')"
-    " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key IN (SELECT jsonb_array_elements_text($2::jsonb))";
+    " FROM books_stored($1, 'vouchers') v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
+    " WHERE v.key IN (SELECT jsonb_array_elements_text($2::jsonb))";
 // The same for every counting voucher of the days given with a line on the ledger, off the index by day
 // that holds each voucher's texts (a voucher whose texts were too long to keep there is read from its row):
 // a busy ledger's whole period is tens of thousands of vouchers.
 const char* const kLedgerDetailsSql =
     "SELECT p.key, coalesce(x.t[1], ''), coalesce(x.t[2], ''), coalesce(t.base_type, x.t[2], ''), coalesce(x.t[3], '')"
-    " FROM ingest_rows p CROSS JOIN LATERAL (SELECT coalesce(p.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number',"
-    "   r.row->>'voucher_type', r.row->>'narration'] FROM ingest_rows r"
-    "   WHERE r.company_guid = $1 AND r.tbl = 'vouchers' AND r.key = p.key)) AS t) x"
+    " FROM books_stored($1, 'vouchers') p CROSS JOIN LATERAL (SELECT coalesce(p.voucher_texts, (SELECT ARRAY[r.row->>'voucher_number',"
+    "   r.row->>'voucher_type', r.row->>'narration'] FROM books_stored($1, 'vouchers') r"
+    "   WHERE r.key = p.key)) AS t) x"
     " LEFT JOIN books_voucher_types($1) t ON t.name = x.t[2]"
-    " WHERE p.company_guid = $1 AND p.tbl = 'vouchers' AND p.voucher_day >= $3 AND p.voucher_day <= $4"
-    "  AND p.key IN (SELECT l.scope FROM ingest_rows l"
-    "   WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2)";
+    " WHERE p.voucher_day >= $3 AND p.voucher_day <= $4"
+    "  AND p.key IN (SELECT l.scope FROM books_stored($1, 'voucher_ledger_entries') l"
+    "   WHERE l.line_ledger = $2)";
 
 // The books version: any sync that adds or alters a voucher changes it. Two reads, so that the highest
 // alter id comes off its index rather than out of every voucher.
 const char* const kFingerprintSql =
-    "SELECT (SELECT count(*) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers')::text,"
+    "SELECT (SELECT count(*) FROM books_stored($1, 'vouchers'))::text,"
     " coalesce((SELECT max(CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)"
-    "  FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'), 0)::text";
+    "  FROM books_stored($1, 'vouchers')), 0)::text";
 
 // The indexes the reads above go by. Made once, with the routes.
 const char* const kIndexesSql[] = {

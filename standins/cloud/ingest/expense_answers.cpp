@@ -49,12 +49,12 @@ namespace mr = money_rows;
 const char* const kTouchingSql =
     "SELECT l.line_ledger, v.key, v.voucher_day, sum(l.line_paise)::bigint::text, coalesce(v.row->>'voucher_number', ''),"
     "  coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'voucher_guid', v.key)"
-    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.line_ledger IS NOT NULL AND l.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    " FROM books_stored($1, 'vouchers') v JOIN books_stored($1, 'voucher_ledger_entries') l ON"
+    "  l.line_ledger IS NOT NULL AND l.scope = v.key"
+    " WHERE v.voucher_day IS NOT NULL"
     "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
-    "  AND v.key IN (SELECT t.scope FROM ingest_rows t WHERE t.company_guid = $1 AND t.tbl = 'voucher_ledger_entries'"
-    "   AND t.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)))"
+    "  AND v.key IN (SELECT t.scope FROM books_stored($1, 'voucher_ledger_entries') t"
+    "   WHERE t.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)))"
     " GROUP BY 1, 2, 3, 5, 6, 7";
 
 struct Touched {
@@ -116,8 +116,7 @@ AgainstTally againstTally(pg_conn* conn, const std::string& company, const std::
     v.lines[r[0].value_or("")] += std::strtoll(r[3].value_or("0").c_str(), nullptr, 10);
   }
   std::map<std::string, std::string> guidOf, parentOf;
-  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
-                                                             " WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
+  for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM books_stored($1, 'ledgers')", {company}))
     guidOf[r[0].value_or("")] = r[1].value_or(""), parentOf[r[0].value_or("")] = r[2].value_or("");
   const books_model::Books books(conn, company);
   for (const auto& [key, v] : t.touched) {

@@ -51,37 +51,37 @@ namespace mr = money_rows;
 // The days' range alone keeps out the vouchers without one (an "IS NOT NULL" beside it only lowers the
 // guess). A voucher's key is its GUID as the upload gave it.
 const char* const kSettlementSql =
-    "WITH hv AS MATERIALIZED (SELECT p.key, p.voucher_day, p.voucher_texts FROM ingest_rows p"
-    "  WHERE p.company_guid = $1 AND p.tbl = 'vouchers' AND p.voucher_day >= $2 AND p.voucher_day <= $3"
-    "   AND p.key IN (SELECT t.scope FROM ingest_rows t WHERE t.company_guid = $1 AND t.tbl = 'voucher_ledger_entries'"
-    "    AND t.line_ledger = ANY($4::text[])))"
+    "WITH hv AS MATERIALIZED (SELECT p.key, p.voucher_day, p.voucher_texts FROM books_stored($1, 'vouchers') p"
+    "  WHERE p.voucher_day >= $2 AND p.voucher_day <= $3"
+    "   AND p.key IN (SELECT t.scope FROM books_stored($1, 'voucher_ledger_entries') t"
+    "    WHERE t.line_ledger = ANY($4::text[])))"
     " SELECT hv.key, hv.voucher_day, coalesce(x.t[1], ''), coalesce(x.t[2], ''), coalesce(x.t[3], '')"
     " FROM hv CROSS JOIN LATERAL (SELECT coalesce(hv.voucher_texts, (SELECT ARRAY[v.row->>'voucher_number',"
-    "   v.row->>'voucher_type', v.row->>'narration'] FROM ingest_rows v"
-    "   WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = hv.key)) AS t) x"
+    "   v.row->>'voucher_type', v.row->>'narration'] FROM books_stored($1, 'vouchers') v"
+    "   WHERE v.key = hv.key)) AS t) x"
     " UNION ALL"
     " SELECT l.scope, NULL, l.line_ledger, l.line_paise::text, NULL"
-    " FROM ingest_rows l JOIN hv ON l.scope = hv.key"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL";
+    " FROM books_stored($1, 'voucher_ledger_entries') l JOIN hv ON l.scope = hv.key"
+    " WHERE l.line_ledger IS NOT NULL";
 // The same vouchers with their days and lines alone, from the indexes: the parties' whole history is
 // matched on them, and none of its texts is shown.
 const char* const kSettlementLinesSql =
-    "WITH hv AS MATERIALIZED (SELECT p.key, p.voucher_day FROM ingest_rows p"
-    "  WHERE p.company_guid = $1 AND p.tbl = 'vouchers' AND p.voucher_day >= $2 AND p.voucher_day <= $3"
-    "   AND p.key IN (SELECT t.scope FROM ingest_rows t WHERE t.company_guid = $1 AND t.tbl = 'voucher_ledger_entries'"
-    "    AND t.line_ledger = ANY($4::text[])))"
+    "WITH hv AS MATERIALIZED (SELECT p.key, p.voucher_day FROM books_stored($1, 'vouchers') p"
+    "  WHERE p.voucher_day >= $2 AND p.voucher_day <= $3"
+    "   AND p.key IN (SELECT t.scope FROM books_stored($1, 'voucher_ledger_entries') t"
+    "    WHERE t.line_ledger = ANY($4::text[])))"
     " SELECT key, voucher_day, NULL, NULL, NULL FROM hv"
     " UNION ALL"
     " SELECT l.scope, NULL, l.line_ledger, l.line_paise::text, NULL"
-    " FROM ingest_rows l JOIN hv ON l.scope = hv.key"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL";
+    " FROM books_stored($1, 'voucher_ledger_entries') l JOIN hv ON l.scope = hv.key"
+    " WHERE l.line_ledger IS NOT NULL";
 
 // The parties' bill lines (voucher key, ledger, bill, kind, amount), in the order they were stored, off the
 // index by ledger that holds their texts; a line whose texts were too long to keep there is read from its row.
 const char* const kPartyBillsSql =
     "SELECT b.scope, b.line_ledger, coalesce(x.t[1], ''), replace(lower(coalesce(x.t[2], '')), ' ', ''), coalesce(x.t[3], '0')"
     " FROM ingest_rows b CROSS JOIN LATERAL (SELECT coalesce(b.bill_texts, (SELECT ARRAY[r.row->>'bill_name',"
-    "   r.row->>'bill_type', r.row->>'amount'] FROM ingest_rows r WHERE r.id = b.id)) AS t) x"
+    "   r.row->>'bill_type', r.row->>'amount'] FROM books_row_by_id(b.id) r)) AS t) x"
     " WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations' AND b.line_ledger = ANY($2::text[]) ORDER BY b.id";
 
 struct SettlementVoucher {
@@ -255,8 +255,7 @@ class SettlementLedgers {
       : books_(conn, company),
         heads(mr::ledgersUnder(conn, company, mr::expenseRoots(), {mr::kDirectExpense, mr::kIndirectExpense}, &books_)) {
     for (const mr::Ledger& l : heads) headOf[l.name] = &l, headNames.push_back(l.name);
-    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM ingest_rows"
-                                                               " WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
+    for (const stored_rows::TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', row->>'ledger_guid', row->>'parent' FROM books_stored($1, 'ledgers')", {company}))
       ledgerInfo[r[0].value_or("")] = {r[1].value_or(""), r[2].value_or("")};
   }
   const std::string& rootOf(const std::string& ledger) {

@@ -109,7 +109,7 @@ Json finalSalesVoucherReply(pg_conn* conn, const Json& request, const FinalSales
   const std::string guid = json::toStd(json::textOf(request, "voucherGuid"));
   if (company.empty() || guid.empty()) throw IngestRefusalError(400, "invalid_request", "companyGuid and voucherGuid are required");
   const std::vector<Json> found =
-      jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND key = $2", {company, guid});
+      jsonRows(conn, "SELECT row FROM books_stored($1, 'vouchers') WHERE key = $2", {company, guid});
   Json selection{{"company_guid", company},
                  {"from_date", json::toStd(json::textOf(request, "fromDate"))},
                  {"to_date", json::toStd(json::textOf(request, "toDate"))}};
@@ -119,7 +119,7 @@ Json finalSalesVoucherReply(pg_conn* conn, const Json& request, const FinalSales
                 {"state", "unavailable"}, {"reason", "This voucher is not in the synced books."}};
   const Json& v = found.front();
   const auto under = [&](const char* table) {
-    return jsonRows(conn, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope = $3 ORDER BY id",
+    return jsonRows(conn, "SELECT row FROM books_stored($1, $2) WHERE scope = $3 ORDER BY id",
                     {company, table, guid});
   };
   const std::vector<Json> ledgerRows = under("voucher_ledger_entries"), itemRows = under("voucher_inventory_entries");

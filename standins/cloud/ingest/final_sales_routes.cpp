@@ -100,7 +100,7 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
   const bool withItems = read == Lines::WithItems, salesOnly = read == Lines::SalesOnly;
   Window w;
   for (const stored_rows::TextRow& end : stored_rows::textRows(
-           conn, "SELECT max(row->>'date') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'", {company}))
+           conn, "SELECT max(row->>'date') FROM books_stored($1, 'vouchers')", {company}))
     w.booksEnd = end[0].value_or("");
   TextMap<std::size_t> at;
   std::unordered_set<std::string, TextHash, std::equal_to<>> journalKeys;
@@ -126,9 +126,9 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
                        // take the stored row apart again).
                        "SELECT v.key, coalesce(v.voucher_type, ''), v.voucher_day, x.voucher_number,"
                        " coalesce(x.party_ledger_name, ''), coalesce(x.party_ledger_guid, '')"
-                       " FROM ingest_rows v CROSS JOIN LATERAL jsonb_to_record(v.row)"
+                       " FROM books_stored($1, 'vouchers') v CROSS JOIN LATERAL jsonb_to_record(v.row)"
                        "  AS x(voucher_number text, party_ledger_name text, party_ledger_guid text)"
-                       " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+                       " WHERE v.voucher_day IS NOT NULL"
                        " AND v.voucher_day >= $2 AND v.voucher_day <= $3 AND coalesce(v.voucher_type, '') <> ALL($4::text[])"
                        " ORDER BY v.voucher_day, v.id",
                        {company, from, to, keyArray(skipped)}, [&](const stored_rows::RowView& r) {
@@ -193,14 +193,14 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
     // that holds them, as the ledger lines are; the few lines too long for that index from their rows.
     stored_rows::eachRow(c,
                          "SELECT i.scope, i.item_texts[1], i.item_texts[2], i.item_paise::text FROM unnest($2::text[]) AS k(key)"
-                         " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-                         "  AND i.item_texts IS NOT NULL AND i.scope = k.key",
+                         " JOIN books_stored($1, 'voucher_inventory_entries') i ON"
+                         "  i.item_texts IS NOT NULL AND i.scope = k.key",
                          {company, sold}, itemLine);
     stored_rows::eachRow(c,
                          "SELECT i.scope, coalesce(i.row->>'stock_item_name', ''), coalesce(i.row->>'stock_item_guid', ''),"
                          " (CASE WHEN i.row->>'amount' ~ '^\\s*[-+]?[0-9]+(\\.[0-9]+)?\\s*$'"
-                         "  THEN round(trim(i.row->>'amount')::numeric * 100)::bigint ELSE 0 END)::text FROM ingest_rows i"
-                         " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.item_texts IS NULL"
+                         "  THEN round(trim(i.row->>'amount')::numeric * 100)::bigint ELSE 0 END)::text FROM books_stored($1, 'voucher_inventory_entries') i"
+                         " WHERE i.item_texts IS NULL"
                          " AND i.scope = ANY($2::text[])",
                          {company, sold}, itemLine);
   };
@@ -211,8 +211,8 @@ Window windowOf(pg_conn* conn, const Ledgers& ledgers, const std::string& compan
   // A comparison's read leaves the other lines in the index rather than sending them.
   std::string sql =
       "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text FROM unnest($2::text[]) AS k(key)"
-      " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-      "  AND l.line_ledger IS NOT NULL AND l.scope = k.key";
+      " JOIN books_stored($1, 'voucher_ledger_entries') l ON"
+      "  l.line_ledger IS NOT NULL AND l.scope = k.key";
   std::vector<std::string> params{company, keys};
   if (salesOnly) {
     sql += " AND l.line_ledger = ANY($3::text[])";

@@ -76,7 +76,7 @@ class Ledgers {
   Ledgers(pg_conn* conn, const std::string& company) : books_(conn, company) {
     stored_rows::eachRow(conn,
                          "SELECT coalesce(row->>'name', ''), coalesce(row->>'parent', ''), coalesce(row->>'ledger_guid', '')"
-                         " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id",
+                         " FROM books_stored($1, 'ledgers') ORDER BY id",
                          {company}, [&](const stored_rows::RowView& r) {
                            rows_[std::string(r.text(0))] = Ledger{std::string(r.text(1)), std::string(r.text(2))};
                          });

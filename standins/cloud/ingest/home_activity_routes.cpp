@@ -52,7 +52,7 @@ std::string companyOf(const Json& request) {
 const char* const kDebtorsSql =
     "WITH tree(name) AS (SELECT DISTINCT start FROM books_group_chains($1) WHERE name = 'Sundry Debtors' OR reserved_name = 'Sundry Debtors'),"
     " ledgers AS (SELECT DISTINCT ON (l.row->>'name') l.row->>'name' AS name, " VELMORA_HOME_PAISE("l", "opening_balance")
-    "   AS opening FROM books_stored($1, 'ledgers') l WHERE (l.row->>'parent' = 'Sundry Debtors' OR l.row->>'parent'"
+    "   AS opening FROM books_masters($1, 'ledgers') l WHERE (l.row->>'parent' = 'Sundry Debtors' OR l.row->>'parent'"
     " IN (SELECT name FROM tree)) ORDER BY l.row->>'name', l.id),"
     " moved AS (SELECT coalesce(sum(" VELMORA_HOME_PAISE("e", "amount") "), 0) AS paise"
     "   FROM books_stored($1, 'voucher_ledger_entries') e JOIN books_stored($1, 'vouchers') v ON v.key = e.scope"

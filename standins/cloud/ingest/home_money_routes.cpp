@@ -47,19 +47,20 @@ std::string company(const Json& request, const char* key) {
   "(CASE WHEN jsonb_typeof(" r ".row->'" key "') = 'number' THEN round((" r ".row->>'" key "')::numeric * 100)" \
   " ELSE 0 END)"
 
-// Every ledger under the group $3 (by name or reserved name, and the groups below it, from the books model) with
-// its GUID and its closing on the day $2: opening plus every counting line to the day, debits negative. The
-// lines come off the index by ledger and their vouchers by their counting day (kept only for a voucher neither
-// cancelled, deleted nor optional), so no voucher's jsonb is taken apart. With a GUID in $4, that ledger alone.
+// Every ledger under the group $3 (by name or reserved name, and the groups below it, from the books model) Tally
+// has not deleted, with its GUID and its closing on the day $2: opening plus every counting line to the day,
+// debits negative. The lines come off the index by ledger and their vouchers by their counting day (kept only
+// for a voucher neither cancelled, deleted nor optional), so no voucher's jsonb is taken apart. With a GUID in
+// $4, that ledger alone.
 const char* const kClosingsSql =
     "WITH tree(name) AS (SELECT DISTINCT start FROM books_group_chains($1) WHERE name = $3 OR reserved_name = $3),"
     " ledgers AS (SELECT DISTINCT ON (l.row->>'name') l.row->>'name' AS name, coalesce(l.row->>'ledger_guid', l.key) AS guid, "
-    VELMORA_MONEY_PAISE("l", "opening_balance") " AS opening FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'ledgers'"
-    "   AND (l.row->>'parent' = $3 OR l.row->>'parent' IN (SELECT name FROM tree))"
+    VELMORA_MONEY_PAISE("l", "opening_balance") " AS opening FROM books_masters($1, 'ledgers') l"
+    "   WHERE (l.row->>'parent' = $3 OR l.row->>'parent' IN (SELECT name FROM tree))"
     "   AND ($4 = '' OR coalesce(l.row->>'ledger_guid', l.key) = $4) ORDER BY l.row->>'name', l.id),"
     " moved AS (SELECT e.line_ledger AS name, sum(coalesce(e.line_paise, 0)) AS paise"
-    "   FROM ingest_rows e JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day <= $2 AND v.key = e.scope"
-    "   WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.line_ledger IS NOT NULL"
+    "   FROM books_stored($1, 'voucher_ledger_entries') e JOIN books_stored($1, 'vouchers') v ON v.voucher_day <= $2 AND v.key = e.scope"
+    "   WHERE e.line_ledger IS NOT NULL"
     "     AND e.line_ledger IN (SELECT name FROM ledgers) GROUP BY e.line_ledger)"
     " SELECT l.name, l.guid, (l.opening + coalesce(m.paise, 0))::bigint::text FROM ledgers l"
     " LEFT JOIN moved m ON m.name = l.name ORDER BY l.name";
@@ -211,8 +212,8 @@ std::set<std::string> ownBranches(pg_conn* conn, const std::string& company) {
   std::set<std::string> out;
   if (ownPan.empty()) return out;
   for (const stored_rows::TextRow& r :
-       stored_rows::textRows(conn, "SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
-                                   " AND upper(trim(coalesce(row->>'income_tax_number',''))) = upper(trim($2))", {company, ownPan}))
+       stored_rows::textRows(conn, "SELECT row->>'name' FROM books_stored($1, 'ledgers')"
+                                   " WHERE upper(trim(coalesce(row->>'income_tax_number',''))) = upper(trim($2))", {company, ownPan}))
     out.insert(r[0].value_or(""));
   return out;
 }
@@ -252,11 +253,11 @@ std::string bandOf(const std::vector<std::int64_t>& edges, const std::vector<std
 const char* const kClosingsAndDebitsSql =
     "WITH tree(name) AS (SELECT DISTINCT start FROM books_group_chains($1) WHERE name = $3 OR reserved_name = $3),"
     " ledgers AS (SELECT DISTINCT ON (l.row->>'name') l.row->>'name' AS name, coalesce(l.row->>'ledger_guid', l.key) AS guid, "
-    VELMORA_MONEY_PAISE("l", "opening_balance") " AS opening FROM ingest_rows l WHERE l.company_guid = $1 AND l.tbl = 'ledgers'"
-    "   AND (l.row->>'parent' = $3 OR l.row->>'parent' IN (SELECT name FROM tree)) ORDER BY l.row->>'name', l.id),"
-    " lines AS (SELECT e.line_ledger AS name, coalesce(e.line_paise, 0) AS paise FROM ingest_rows e"
-    "   JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day <= $2 AND v.key = e.scope"
-    "   WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.line_ledger IS NOT NULL"
+    VELMORA_MONEY_PAISE("l", "opening_balance") " AS opening FROM books_stored($1, 'ledgers') l"
+    "   WHERE (l.row->>'parent' = $3 OR l.row->>'parent' IN (SELECT name FROM tree)) ORDER BY l.row->>'name', l.id),"
+    " lines AS (SELECT e.line_ledger AS name, coalesce(e.line_paise, 0) AS paise FROM books_stored($1, 'voucher_ledger_entries') e"
+    "   JOIN books_stored($1, 'vouchers') v ON v.voucher_day <= $2 AND v.key = e.scope"
+    "   WHERE e.line_ledger IS NOT NULL"
     "     AND e.line_ledger IN (SELECT name FROM ledgers)),"
     " moved AS (SELECT name, sum(paise) AS paise, sum(CASE WHEN paise < 0 THEN -paise ELSE 0 END) AS debits FROM lines GROUP BY name)"
     " SELECT l.name, l.guid, (l.opening + coalesce(m.paise, 0))::bigint::text, coalesce(m.debits, 0)::bigint::text FROM ledgers l"

@@ -168,9 +168,9 @@ const char* const kSumsSql =
     "SELECT l.line_ledger, v.key, v.voucher_day, '', '', '',"
     "  sum(CASE WHEN l.line_paise > 0 THEN l.line_paise ELSE 0 END)::bigint::text,"
     "  sum(CASE WHEN l.line_paise < 0 THEN -l.line_paise ELSE 0 END)::bigint::text"
-    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)) AND l.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    " FROM books_stored($1, 'vouchers') v JOIN books_stored($1, 'voucher_ledger_entries') l ON"
+    "  l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)) AND l.scope = v.key"
+    " WHERE v.voucher_day IS NOT NULL"
     "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
     " GROUP BY 1, 2, 3 ORDER BY 3, 2, 1";
 
@@ -197,8 +197,8 @@ void voucherFields(pg_conn* conn, const std::string& company, const std::set<std
   std::map<std::string, std::array<std::string, 3>> fields;
   for (const TextRow& r : textRows(conn,
                                    "SELECT key, coalesce(row->>'voucher_number', ''), coalesce(row->>'voucher_type', ''),"
-                                   "  coalesce(row->>'party_ledger_name', '') FROM ingest_rows"
-                                   " WHERE company_guid = $1 AND tbl = 'vouchers' AND key IN (SELECT jsonb_array_elements_text($2::jsonb))",
+                                   "  coalesce(row->>'party_ledger_name', '') FROM books_stored($1, 'vouchers')"
+                                   " WHERE key IN (SELECT jsonb_array_elements_text($2::jsonb))",
                                    {company, list.dump()}))
     fields[r[0].value_or("")] = {r[1].value_or(""), r[2].value_or(""), r[3].value_or("")};
   for (Line& l : lines)
@@ -219,8 +219,8 @@ std::map<std::string, std::map<const Ledger*, Paise>> wholeVoucherLines(pg_conn*
   for (const std::string& v : vouchers) keys.push_back(v);
   if (names.empty() || keys.empty()) return out;
   for (const TextRow& r : textRows(conn,
-                                   "SELECT l.scope, l.line_ledger, sum(l.line_paise)::bigint::text FROM ingest_rows l"
-                                   " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL"
+                                   "SELECT l.scope, l.line_ledger, sum(l.line_paise)::bigint::text FROM books_stored($1, 'voucher_ledger_entries') l"
+                                   " WHERE l.line_ledger IS NOT NULL"
                                    "  AND l.line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb))"
                                    "  AND l.scope IN (SELECT jsonb_array_elements_text($3::jsonb))"
                                    " GROUP BY 1, 2",
@@ -661,7 +661,7 @@ Json incomeQuestionAnswer(pg_conn* conn, const Json& request, IncomeCall call, c
   if (a.compares() && !a.compareFrom) {
     // The books' first day, for the sentence.
     const std::vector<TextRow> first = textRows(conn,
-        "SELECT min(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL", {a.company});
+        "SELECT min(voucher_day) FROM books_stored($1, 'vouchers') WHERE voucher_day IS NOT NULL", {a.company});
     const std::string since = first.empty() ? std::string() : first[0][0].value_or("");
     reply["state"] = "needs_comparison";
     reply["state_message"] = since.empty() ? "Choose a period to compare with."

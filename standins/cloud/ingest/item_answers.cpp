@@ -38,10 +38,10 @@ const char* const kLinesSql =
     "  ::bigint::text,"
     " coalesce(nullif(i.row->>'billed_qty', ''), i.row->>'actual_qty', ''), coalesce(i.row->>'discount', ''),"
     " coalesce(i.row->>'rate', '')"
-    " FROM (SELECT i.id, i.scope, i.row FROM ingest_rows i WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-    "  AND i.row->>'stock_item_name' = $2 OFFSET 0) i"
-    " CROSS JOIN LATERAL (SELECT v.id, v.key, v.row FROM ingest_rows v"
-    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope LIMIT 1) v"
+    " FROM (SELECT i.id, i.scope, i.row FROM books_stored($1, 'voucher_inventory_entries') i"
+    "  WHERE i.row->>'stock_item_name' = $2 OFFSET 0) i"
+    " CROSS JOIN LATERAL (SELECT v.id, v.key, v.row FROM books_stored($1, 'vouchers') v"
+    "  WHERE v.key = i.scope LIMIT 1) v"
     " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
     " WHERE v.row->>'date' >= $3 AND v.row->>'date' <= $4"
     "  AND books_counts(v.row)"
@@ -50,11 +50,11 @@ const char* const kLinesSql =
 
 // A ledger of the company by its GUID: name and parent.
 const char* const kLedgerSql =
-    "SELECT row->>'name', coalesce(row->>'parent', '') FROM ingest_rows"
-    " WHERE company_guid = $1 AND tbl = 'ledgers' AND row->>'ledger_guid' = $2 LIMIT 1";
+    "SELECT row->>'name', coalesce(row->>'parent', '') FROM books_stored($1, 'ledgers')"
+    " WHERE row->>'ledger_guid' = $2 LIMIT 1";
 // Every ledger's GUID by name.
 const char* const kLedgerGuidsSql =
-    "SELECT row->>'name', coalesce(row->>'ledger_guid', '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'";
+    "SELECT row->>'name', coalesce(row->>'ledger_guid', '') FROM books_stored($1, 'ledgers')";
 
 // A customer's latest counting sales bill on or before the day.
 const char* const kLatestBillSql =
@@ -64,12 +64,12 @@ const char* const kLatestBillSql =
     " ORDER BY v.row->>'date' DESC, v.id DESC LIMIT 1";
 // A voucher's ledger lines (amount in paise, credit positive) and its stock lines' total.
 const char* const kBillLinesSql =
-    "SELECT coalesce(l.line_ledger, ''), coalesce(l.line_paise, 0)::bigint::text FROM ingest_rows l"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.scope = $2 ORDER BY l.id";
+    "SELECT coalesce(l.line_ledger, ''), coalesce(l.line_paise, 0)::bigint::text FROM books_stored($1, 'voucher_ledger_entries') l"
+    " WHERE l.scope = $2 ORDER BY l.id";
 const char* const kBillStockSql =
     "SELECT coalesce(sum(round(abs(CASE WHEN jsonb_typeof(i.row->'amount') = 'number'"
-    "  THEN (i.row->>'amount')::numeric ELSE 0 END) * 100)), 0)::bigint::text FROM ingest_rows i"
-    " WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = $2";
+    "  THEN (i.row->>'amount')::numeric ELSE 0 END) * 100)), 0)::bigint::text FROM books_stored($1, 'voucher_inventory_entries') i"
+    " WHERE i.scope = $2";
 
 struct Line {
   std::string guid, date, number, type, cls, party, discount, rateText, unit;
@@ -217,8 +217,7 @@ Json latestSalesBillReply(IngestStore& store, const Json& request, const ItemAns
   const std::string guid = found.front()[0].value_or("");
   const books_model::Books books(conn, company);
   std::map<std::string, std::string> parents;
-  for (const TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', coalesce(row->>'parent', '') FROM ingest_rows"
-                                                      " WHERE company_guid = $1 AND tbl = 'ledgers'",
+  for (const TextRow& r : stored_rows::textRows(conn, "SELECT row->>'name', coalesce(row->>'parent', '') FROM books_stored($1, 'ledgers')",
                                                 {company}))
     parents[r[0].value_or("")] = r[1].value_or("");
   std::int64_t invoice = 0, sales = 0, gst = 0;

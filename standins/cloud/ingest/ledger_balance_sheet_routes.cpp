@@ -314,11 +314,11 @@ Json assetSnapshot(pg_conn* conn, const Json& request, const AssetKind& k, bool 
 // naming another books version is answered "changed"; a posting that is not this ledger's, or lies outside
 // the period, "unavailable".
 const char* const kVoucherHeadSql =
-    "SELECT voucher_day, coalesce(row->>'voucher_type', ''), coalesce(row->>'voucher_number', '') FROM ingest_rows"
-    " WHERE company_guid = $1 AND tbl = 'vouchers' AND key = $2 AND voucher_day IS NOT NULL ORDER BY id DESC LIMIT 1";
+    "SELECT voucher_day, coalesce(row->>'voucher_type', ''), coalesce(row->>'voucher_number', '') FROM books_stored($1, 'vouchers')"
+    " WHERE key = $2 AND voucher_day IS NOT NULL ORDER BY id DESC LIMIT 1";
 const char* const kVoucherLinesSql =
-    "SELECT id::text, coalesce(line_ledger, ''), coalesce(line_paise, 0)::text FROM ingest_rows"
-    " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND scope = $2 ORDER BY id";
+    "SELECT id::text, coalesce(line_ledger, ''), coalesce(line_paise, 0)::text FROM books_stored($1, 'voucher_ledger_entries')"
+    " WHERE scope = $2 ORDER BY id";
 
 Json assetVoucher(pg_conn* conn, const Json& request, const AssetKind& k) {
   const Ask a = readAsk(conn, request);
@@ -474,7 +474,7 @@ const char* const kTreeSql =
     " SELECT name FROM tree";
 const char* const kLedgerRowsSql =
     "SELECT DISTINCT ON (coalesce(row->>'ledger_guid', key)) coalesce(row->>'ledger_guid', key), coalesce(row->>'name', ''),"
-    " coalesce(row->>'parent', '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
+    " coalesce(row->>'parent', '') FROM books_stored($1, 'ledgers')"
     " ORDER BY coalesce(row->>'ledger_guid', key), id DESC";
 
 std::set<std::string> groupTree(pg_conn* conn, const std::string& company, const std::string& root) {
@@ -494,8 +494,8 @@ std::vector<LedgerRow> ledgerRows(pg_conn* conn, const std::string& company) {
 // other ledger of each voucher, then by month, then the vouchers.
 const AssetKind kDutiesTax{"duties_tax", {"Duties & Taxes"}, false};
 const char* const kTaxTypeSql =
-    "SELECT coalesce(row->>'tax_type', '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
-    " AND coalesce(row->>'ledger_guid', key) = $2 ORDER BY id DESC LIMIT 1";
+    "SELECT coalesce(row->>'tax_type', '') FROM books_stored($1, 'ledgers')"
+    " WHERE coalesce(row->>'ledger_guid', key) = $2 ORDER BY id DESC LIMIT 1";
 
 std::string monthLabel(const std::string& yyyymm) {
   static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};

@@ -53,9 +53,9 @@ Json balance(Paise p) {
 
 // Two reads, so that the highest alter id comes off its index rather than out of every voucher.
 const char* const kFingerprintSql =
-    "SELECT (SELECT count(*) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers')::text,"
+    "SELECT (SELECT count(*) FROM books_stored($1, 'vouchers'))::text,"
     " coalesce((SELECT max(CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)"
-    "  FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'), 0)::text";
+    "  FROM books_stored($1, 'vouchers')), 0)::text";
 
 // The books version: any voucher added or altered moves it.
 std::string fingerprintOf(pg_conn* conn, const std::string& company) {
@@ -74,9 +74,9 @@ const char* const kParentsSql = "SELECT name, parent FROM books_ledgers($1)";
 #define LEDGER_PERIOD_LINES                                                                                           \
   "WITH m AS (SELECT l.id AS lid, l.scope, v.id AS vid, v.voucher_day COLLATE \"C\" AS date,"                                       \
   "   coalesce(l.line_paise, 0)::bigint AS paise"                                                                     \
-  " FROM ingest_rows l JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = l.scope"          \
+  " FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_stored($1, 'vouchers') v ON v.key = l.scope"          \
   "   AND v.voucher_day IS NOT NULL AND v.voucher_day >= $3 AND v.voucher_day <= $4"                                  \
-  " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"                            \
+  " WHERE l.line_ledger = $2"                            \
   "   AND l.line_ledger IS NOT NULL)"
 // Each voucher's lines netted: debit and credit both positive.
 #define LEDGER_PERIOD_VOUCHERS                                                                                        \
@@ -104,8 +104,8 @@ const char* const kMonthsSql = LEDGER_PERIOD_LINES " SELECT left(date, 6), sum(p
 const char* const kFirstOtherSql = LEDGER_PERIOD_VOUCHERS
     " SELECT f.name, coalesce(sum(n.debit - n.credit) FILTER (WHERE n.debit > n.credit), 0)::text,"
     " coalesce(sum(n.credit - n.debit) FILTER (WHERE n.credit > n.debit), 0)::text FROM n"
-    " LEFT JOIN LATERAL (SELECT o.line_ledger AS name FROM ingest_rows o WHERE o.company_guid = $1"
-    "   AND o.tbl = 'voucher_ledger_entries' AND o.scope = n.scope AND o.line_ledger IS DISTINCT FROM $2"
+    " LEFT JOIN LATERAL (SELECT o.line_ledger AS name FROM books_stored($1, 'voucher_ledger_entries') o"
+    "   WHERE o.scope = n.scope AND o.line_ledger IS DISTINCT FROM $2"
     "   ORDER BY o.id LIMIT 1) f ON true GROUP BY f.name";
 // The entries on one side ($5 "all", "debit" or "credit") and in one month ($6, "" for every one).
 #define LEDGER_PICKED_ENTRIES " FROM m WHERE ($5 = 'all' OR ($5 = 'debit') = (paise < 0)) AND left(date, length($6)) = $6"
@@ -116,11 +116,11 @@ const char* const kEntryPageSql = LEDGER_PERIOD_LINES
     " ORDER BY date, vid, lid LIMIT 100 OFFSET $7::bigint";
 // The number and type of some vouchers ($2, a text array), and every other ledger of each.
 const char* const kDetailsSql =
-    "SELECT key, coalesce(row->>'voucher_number', ''), coalesce(row->>'voucher_type', '') FROM ingest_rows"
-    " WHERE company_guid = $1 AND tbl = 'vouchers' AND key = ANY($2::text[])";
+    "SELECT key, coalesce(row->>'voucher_number', ''), coalesce(row->>'voucher_type', '') FROM books_stored($1, 'vouchers')"
+    " WHERE key = ANY($2::text[])";
 const char* const kOthersSql =
-    "SELECT scope, line_ledger FROM ingest_rows WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries'"
-    " AND scope = ANY($2::text[]) AND line_ledger IS DISTINCT FROM $3 ORDER BY scope, id";
+    "SELECT scope, line_ledger FROM books_stored($1, 'voucher_ledger_entries')"
+    " WHERE scope = ANY($2::text[]) AND line_ledger IS DISTINCT FROM $3 ORDER BY scope, id";
 
 // The indexes the reads above go by; the same as the customer ledger's where they meet. Made once, with the routes.
 const char* const kIndexesSql[] = {

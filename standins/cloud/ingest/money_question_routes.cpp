@@ -51,9 +51,9 @@ const char* const kIndirectExpense = "Indirect Expenses";
 // Each named ledger's lines on the counting vouchers of the range, by month, in the books' sign (a credit up).
 const char* const kByMonthSql =
     "SELECT l.line_ledger, substr(v.voucher_day, 1, 6), sum(l.line_paise)::bigint::text"
-    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)) AND l.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    " FROM books_stored($1, 'vouchers') v JOIN books_stored($1, 'voucher_ledger_entries') l ON"
+    "  l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)) AND l.scope = v.key"
+    " WHERE v.voucher_day IS NOT NULL"
     "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
     " GROUP BY 1, 2";
 
@@ -239,9 +239,9 @@ Json expenseQuestion(const std::string& id, const char* wording, const char* val
 // Each named ledger's net line on each counting voucher of the range (a credit up), with the voucher's day.
 const char* const kByVoucherSql =
     "SELECT l.line_ledger, v.key, v.voucher_day, sum(l.line_paise)::bigint::text"
-    " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-    "  AND l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)) AND l.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    " FROM books_stored($1, 'vouchers') v JOIN books_stored($1, 'voucher_ledger_entries') l ON"
+    "  l.line_ledger IS NOT NULL AND l.line_ledger IN (SELECT jsonb_array_elements_text($4::jsonb)) AND l.scope = v.key"
+    " WHERE v.voucher_day IS NOT NULL"
     "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
     " GROUP BY 1, 2, 3";
 

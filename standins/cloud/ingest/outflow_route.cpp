@@ -112,7 +112,7 @@ Json answer(pg_conn* conn, const Json& q) {
   const std::int64_t days = daysIt->get<std::int64_t>();
 
   const std::vector<TextRow> end = textRows(
-      conn, "SELECT coalesce(max(voucher_day), '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL",
+      conn, "SELECT coalesce(max(voucher_day), '') FROM books_stored($1, 'vouchers') WHERE voucher_day IS NOT NULL",
       {company});
   const std::string booksEnd = end.empty() ? std::string() : end.front()[0].value_or("");
   const std::string asOf = !booksEnd.empty() && booksEnd < today ? booksEnd : today;

@@ -390,7 +390,7 @@ struct DebtorBalances {
 DebtorBalances debtorBalances(pg_conn* conn, const std::string& company, const books_model::Books& books, const std::string& asOn) {
   const std::string after = cloud_standin::addDays(asOn, 1);
   DebtorBalances d;
-  for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'parent' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'",
+  for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'parent' FROM books_stored($1, 'ledgers')",
                                    {company})) {
     if (!books.under(r[1].value_or(""), "Sundry Debtors")) continue;
     const std::string name = r[0].value_or("");
@@ -408,8 +408,8 @@ std::set<std::string> paymentVouchersOf(pg_conn* conn, const std::string& compan
   std::set<std::string> paymentVouchers;
   if (!billVouchers.empty())
     for (const TextRow& r : textRows(conn,
-                                     "SELECT key, coalesce(row->>'voucher_type', '') FROM ingest_rows"
-                                     " WHERE company_guid = $1 AND tbl = 'vouchers' AND key = ANY($2::text[])",
+                                     "SELECT key, coalesce(row->>'voucher_type', '') FROM books_stored($1, 'vouchers')"
+                                     " WHERE key = ANY($2::text[])",
                                      {company, textArray(billVouchers)}))
       if (books.voucherClass(r[1].value_or("")) == books_model::VoucherClass::Payment) paymentVouchers.insert(r[0].value_or(""));
   return paymentVouchers;
@@ -425,10 +425,10 @@ std::map<std::string, std::string> lastActivityOf(pg_conn* conn, const std::stri
     if (balance > 0) inDebit.push_back(ledger);
   if (!inDebit.empty())
     for (const TextRow& r : textRows(conn,
-                                     "SELECT l.line_ledger, max(v.voucher_day) FROM ingest_rows l"
-                                     " JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = l.scope"
-                                     " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-                                     "  AND l.line_ledger = ANY($2::text[]) AND v.voucher_day IS NOT NULL AND v.voucher_day <= $3"
+                                     "SELECT l.line_ledger, max(v.voucher_day) FROM books_stored($1, 'voucher_ledger_entries') l"
+                                     " JOIN books_stored($1, 'vouchers') v ON v.key = l.scope"
+                                     " WHERE"
+                                     "  l.line_ledger = ANY($2::text[]) AND v.voucher_day IS NOT NULL AND v.voucher_day <= $3"
                                      " GROUP BY l.line_ledger",
                                      {company, textArray(inDebit), asOn}))
       lastActivity[r[0].value_or("")] = r[1].value_or("");

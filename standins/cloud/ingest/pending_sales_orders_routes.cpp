@@ -43,11 +43,11 @@ const char* const kOrderLinesSql =
     "SELECT v.key, v.row->>'date', coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'party_ledger_name', ''),"
     " l.id::text, coalesce(l.row->>'stock_item_name', ''), coalesce(l.row->>'billed_qty', l.row->>'actual_qty', ''),"
     " coalesce(l.row->>'rate', ''),"
-    " (SELECT b.row->>'order_due_date' FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_batch_allocations'"
-    "   AND b.scope = v.key AND b.row->>'stock_item_name' = l.row->>'stock_item_name'"
+    " (SELECT b.row->>'order_due_date' FROM books_stored($1, 'voucher_batch_allocations') b"
+    "   WHERE b.scope = v.key AND b.row->>'stock_item_name' = l.row->>'stock_item_name'"
     "   AND coalesce(b.row->>'order_due_date', '') <> '' ORDER BY b.id LIMIT 1)"
-    " FROM books_vouchers($1, '00000000', $2) v JOIN ingest_rows l ON l.company_guid = $1"
-    "  AND l.tbl = 'voucher_inventory_entries' AND l.scope = v.key"
+    " FROM books_vouchers($1, '00000000', $2) v JOIN books_stored($1, 'voucher_inventory_entries') l"
+    "  ON l.scope = v.key"
     " WHERE v.counts AND v.base_type = 'Sales Order'"
     "  AND ($3 = '' OR coalesce(v.row->>'party_ledger_name', '') = $3) ORDER BY v.row->>'date', v.id, l.id";
 

@@ -47,6 +47,9 @@ struct Period {
   std::string company, from, to;
 };
 Period periodOf(const Json& request, const char* fromKey = "from_date", const char* toKey = "to_date");
+// The period a comparison sets beside `p`: the request's previous_from_date/previous_to_date, both or neither;
+// neither gives the same days a year earlier.
+Period earlierPeriodOf(const Json& request, const Period& p);
 extern const char* const kSales;
 extern const char* const kPurchase;
 extern const char* const kDirectIncome;

@@ -95,9 +95,9 @@ Json profitCashDrill(pg_conn* conn, const Json& request) {
   }
   static const char* const kSql =
       "SELECT v.voucher_day, v.row->>'voucher_guid', sum(l.line_paise)::bigint::text"
-      " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-      "  AND l.line_ledger = $4 AND l.scope = v.key"
-      " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+      " FROM books_stored($1, 'vouchers') v JOIN books_stored($1, 'voucher_ledger_entries') l ON"
+      "  l.line_ledger = $4 AND l.scope = v.key"
+      " WHERE v.voucher_day IS NOT NULL"
       "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
       " GROUP BY 1, 2, v.id ORDER BY 1, v.id";
   std::map<std::string, std::pair<pb::Paise, Json>> byMonth;

@@ -35,8 +35,8 @@ std::string booksBegin(pg_conn* conn, const std::string& company) {
       if (c >= '0' && c <= '9') begins += c;
   if (begins.size() == 8) return begins;
   const auto first = textRows(conn,
-                              "SELECT coalesce(min(voucher_day), '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                              " AND voucher_day IS NOT NULL",
+                              "SELECT coalesce(min(voucher_day), '') FROM books_stored($1, 'vouchers')"
+                              " WHERE voucher_day IS NOT NULL",
                               {company});
   return first.empty() ? std::string() : first[0][0].value_or("");
 }
@@ -112,16 +112,7 @@ using stored_rows::textRows;
 
 Json profitDashboard(pg_conn* conn, const Json& request, const ProfitDashboardSwitches& sw) {
   const pb::Period p = pb::periodOf(request);
-  pb::Period earlier{p.company, json::toStd(json::textOf(request, "previous_from_date")),
-                     json::toStd(json::textOf(request, "previous_to_date"))};
-  if (earlier.from.empty() != earlier.to.empty())
-    throw IngestRefusalError(400, "invalid_request", "previous_from_date and previous_to_date come together");
-  if (earlier.from.empty()) {
-    earlier.from = pb::ymdOf(pb::dayOf(p.from).addYears(-1));
-    earlier.to = pb::ymdOf(pb::dayOf(p.to).addYears(-1));
-  } else {
-    earlier = pb::periodOf(request, "previous_from_date", "previous_to_date");
-  }
+  const pb::Period earlier = pb::earlierPeriodOf(request, p);
   // One chart and one reading of each period: the statement, the months and the comparison share them.
   pb::Reader reader(conn, p.company);
   const Json cur = reader.answer(p, reader.movements(p));

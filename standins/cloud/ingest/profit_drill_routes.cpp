@@ -35,9 +35,9 @@ std::vector<DrillLine> drillLines(pg_conn* conn, const std::string& company, con
   static const char* const kSql =
       "SELECT v.voucher_day, v.row->>'voucher_guid', coalesce(v.row->>'voucher_type', ''),"
       " coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'party_ledger_name', ''), sum(l.line_paise)::bigint::text"
-      " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-      "  AND l.line_ledger = $4 AND l.scope = v.key"
-      " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+      " FROM books_stored($1, 'vouchers') v JOIN books_stored($1, 'voucher_ledger_entries') l ON"
+      "  l.line_ledger = $4 AND l.scope = v.key"
+      " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3"
       " GROUP BY 1, 2, 3, 4, 5, v.id ORDER BY 1, v.id";
   std::vector<DrillLine> out;
   for (const TextRow& r : textRows(conn, kSql, {company, from, to, ledger.name})) {

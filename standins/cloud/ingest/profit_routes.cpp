@@ -83,6 +83,17 @@ Period periodOf(const Json& request, const char* fromKey, const char* toKey) {
   return p;
 }
 
+Period earlierPeriodOf(const Json& request, const Period& p) {
+  Period earlier{p.company, json::toStd(json::textOf(request, "previous_from_date")),
+                 json::toStd(json::textOf(request, "previous_to_date"))};
+  if (earlier.from.empty() != earlier.to.empty())
+    throw IngestRefusalError(400, "invalid_request", "previous_from_date and previous_to_date come together");
+  if (!earlier.from.empty()) return periodOf(request, "previous_from_date", "previous_to_date");
+  earlier.from = ymdOf(dayOf(p.from).addYears(-1));
+  earlier.to = ymdOf(dayOf(p.to).addYears(-1));
+  return earlier;
+}
+
 // ---- the ledgers, by what the statement and the bridge make of them -----------------------------------------
 
 const char* const kSales = "Sales Accounts";
@@ -114,9 +125,9 @@ Movements movementsOf(pg_conn* conn, const std::string& company, const std::stri
       // planner's guess (a hundredth of the vouchers), which then probes the lines voucher by voucher
       // through the heap instead of hashing them, at more than twice the time on the large books.
       "SELECT l.line_ledger COLLATE \"C\", substr(v.voucher_day, 1, 6) COLLATE \"C\", sum(l.line_paise)::bigint::text"
-      " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-      "  AND l.line_ledger IS NOT NULL AND l.scope = v.key"
-      " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day >= $2 AND v.voucher_day <= $3"
+      " FROM books_stored($1, 'vouchers') v JOIN books_stored($1, 'voucher_ledger_entries') l ON"
+      "  l.line_ledger IS NOT NULL AND l.scope = v.key"
+      " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3"
       " GROUP BY 1, 2";
   Movements m;
   for (const TextRow& r : textRows(conn, kSql, {company, from, to}))
@@ -126,8 +137,8 @@ Movements movementsOf(pg_conn* conn, const std::string& company, const std::stri
 
 std::string booksEnd(pg_conn* conn, const std::string& company) {
   const auto rows = textRows(conn,
-                             "SELECT max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                             " AND voucher_day IS NOT NULL",
+                             "SELECT max(voucher_day) FROM books_stored($1, 'vouchers')"
+                             " WHERE voucher_day IS NOT NULL",
                              {company});
   return rows.empty() ? std::string() : rows[0][0].value_or("");
 }
@@ -434,16 +445,7 @@ Json monthlyProfit(pg_conn* conn, const Json& request, const GrowthSwitches& sw)
 Json profitComparison(pg_conn* conn, const Json& request, const std::string& call, const GrowthSwitches& sw) {
   (void)call;
   const pb::Period p = pb::periodOf(request);
-  pb::Period earlier{p.company, json::toStd(json::textOf(request, "previous_from_date")),
-                     json::toStd(json::textOf(request, "previous_to_date"))};
-  if (earlier.from.empty() != earlier.to.empty())
-    throw IngestRefusalError(400, "invalid_request", "previous_from_date and previous_to_date come together");
-  if (earlier.from.empty()) {
-    earlier.from = pb::ymdOf(pb::dayOf(p.from).addYears(-1));
-    earlier.to = pb::ymdOf(pb::dayOf(p.to).addYears(-1));
-  } else {
-    earlier = pb::periodOf(request, "previous_from_date", "previous_to_date");
-  }
+  const pb::Period earlier = pb::earlierPeriodOf(request, p);
   pb::Reader reader(conn, p.company);
   Json head{{"company_guid", p.company},       {"from_date", p.from}, {"to_date", p.to},
             {"previous_from_date", earlier.from}, {"previous_to_date", earlier.to}};

@@ -275,7 +275,7 @@ Json concentration(pg_conn* conn, const Ask& a, const Json& request, Json select
 }
 
 const char* const kVoucherTextSql =
-    "SELECT coalesce(row->>'narration', '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND key = $2 LIMIT 1";
+    "SELECT coalesce(row->>'narration', '') FROM books_stored($1, 'vouchers') WHERE key = $2 LIMIT 1";
 
 Json recordedItems(const std::vector<const pr::ItemLine*>& lines) {
   Json out = Json::array();

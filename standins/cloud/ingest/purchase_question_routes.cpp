@@ -34,13 +34,13 @@ namespace purchase_rows {
 // their 170,000 lines took 0.6 s, most of every purchase answer):
 // the named ledgers' lines, summed by voucher, from the lines' covering index;
 const char* const kLedgerLinesSql =
-    "SELECT scope, line_ledger, sum(line_paise)::bigint::text FROM ingest_rows"
-    " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND scope IS NOT NULL"
+    "SELECT scope, line_ledger, sum(line_paise)::bigint::text FROM books_stored($1, 'voucher_ledger_entries')"
+    " WHERE scope IS NOT NULL"
     "  AND line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb)) GROUP BY 1, 2";
 // the vouchers that may count in the period, from the counting days' index: a voucher whose flags read as
 // true there has no day, but one flagged otherwise (a number such as 2) still has one, so this is a superset;
 const char* const kCountingKeysSql =
-    "SELECT key FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL"
+    "SELECT key FROM books_stored($1, 'vouchers') WHERE voucher_day IS NOT NULL"
     " AND voucher_day >= $2 AND voucher_day <= $3 AND key IS NOT NULL";
 // and of those with such lines, the ones that count as books_vouchers tells them (its period, flags and class),
 // each found by its key: left to itself the planner reads every voucher of the period for them.
@@ -51,7 +51,7 @@ const char* const kCountingVouchersSql =
     " CROSS JOIN LATERAL (SELECT v.key, v.row->>'date' AS day, coalesce(v.row->>'party_ledger_guid', '') AS party_guid,"
     "  coalesce(v.row->>'party_ledger_name', '') AS party_name, coalesce(v.row->>'voucher_number', '') AS number,"
     "  v.row->>'voucher_type' AS type"
-    "  FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = k.key"
+    "  FROM books_stored($1, 'vouchers') v WHERE v.key = k.key"
     "   AND v.row->>'date' >= $2 AND v.row->>'date' <= $3"
     "   AND books_counts(v.row)"
     "  OFFSET 0) w"
@@ -62,8 +62,8 @@ const char* const kItemLinesSql =
     "SELECT i.scope, coalesce(i.row->>'stock_item_guid', ''), coalesce(i.row->>'stock_item_name', ''),"
     "  CASE WHEN jsonb_typeof(i.row->'amount') = 'number' THEN round((i.row->>'amount')::numeric * 100)::bigint::text"
     "   ELSE '0' END, coalesce(i.row->>'actual_qty', '')"
-    " FROM ingest_rows i WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-    "  AND i.scope IN (SELECT jsonb_array_elements_text($2::jsonb)) ORDER BY i.id";
+    " FROM books_stored($1, 'voucher_inventory_entries') i"
+    "  WHERE i.scope IN (SELECT jsonb_array_elements_text($2::jsonb)) ORDER BY i.id";
 
 // Tally's quantity text as a number and its unit: "1,250.5 kg" is 1250.5 and "kg"; an alternate unit after
 // " = " is left out.
@@ -247,16 +247,16 @@ std::int64_t bounded(const Json& request, const char* key, std::int64_t fallback
 
 std::string booksStart(pg_conn* conn, const std::string& company) {
   const auto rows = textRows(conn,
-                             "SELECT min(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                             " AND voucher_day IS NOT NULL",
+                             "SELECT min(voucher_day) FROM books_stored($1, 'vouchers')"
+                             " WHERE voucher_day IS NOT NULL",
                              {company});
   return rows.empty() ? std::string() : rows[0][0].value_or("");
 }
 
 std::string booksEnd(pg_conn* conn, const std::string& company) {
   const auto rows = textRows(conn,
-                             "SELECT max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                             " AND voucher_day IS NOT NULL",
+                             "SELECT max(voucher_day) FROM books_stored($1, 'vouchers')"
+                             " WHERE voucher_day IS NOT NULL",
                              {company});
   return rows.empty() ? std::string() : rows[0][0].value_or("");
 }
@@ -317,7 +317,7 @@ Json readUnplacedLines(pg_conn* conn, const std::string& company, const std::str
   const books_model::Books books(conn, company);
   std::unordered_map<std::string, std::string> parentOf;
   for (const stored_rows::TextRow& r : stored_rows::textRows(
-           conn, "SELECT row->>'name', coalesce(row->>'parent', '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
+           conn, "SELECT row->>'name', coalesce(row->>'parent', '') FROM books_stored($1, 'ledgers')", {company}))
     parentOf.emplace(r[0].value_or(""), r[1].value_or(""));
   std::unordered_set<std::string> purchaseNames;
   for (const pr::PurchaseLedger& l : ledgers) purchaseNames.insert(l.name);
@@ -331,16 +331,16 @@ Json readUnplacedLines(pg_conn* conn, const std::string& company, const std::str
   for (const auto& [name, parent] : parentOf)
     if (!purchaseNames.count(name) && books.under(parent, "Duties & Taxes")) placed.push_back(name);
   const char* const sql =
-      "WITH p AS MATERIALIZED (SELECT DISTINCT scope FROM ingest_rows WHERE company_guid = $1"
-      "   AND tbl = 'voucher_ledger_entries' AND scope IS NOT NULL AND line_ledger IS NOT NULL"
+      "WITH p AS MATERIALIZED (SELECT DISTINCT scope FROM books_stored($1, 'voucher_ledger_entries')"
+      "   WHERE scope IS NOT NULL AND line_ledger IS NOT NULL"
       "   AND line_ledger IN (SELECT jsonb_array_elements_text($2::jsonb))),"
-      " d AS MATERIALIZED (SELECT key FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-      "   AND voucher_day IS NOT NULL AND voucher_day >= $4 AND voucher_day <= $5 AND key IS NOT NULL),"
+      " d AS MATERIALIZED (SELECT key FROM books_stored($1, 'vouchers')"
+      "   WHERE voucher_day IS NOT NULL AND voucher_day >= $4 AND voucher_day <= $5 AND key IS NOT NULL),"
       // Both sides held apart first: the planner guesses the period's vouchers far too few and would read
       // the lines of every one of them.
       " k AS MATERIALIZED (SELECT p.scope FROM p JOIN d ON d.key = p.scope)"
       " SELECT l.scope, l.line_ledger, sum(l.line_paise)::bigint::text FROM k"
-      " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.scope = k.scope"
+      " JOIN books_stored($1, 'voucher_ledger_entries') l ON l.scope = k.scope"
       " WHERE l.line_ledger IS NULL OR l.line_ledger NOT IN (SELECT jsonb_array_elements_text($3::jsonb))"
       " GROUP BY 1, 2";
   std::future<stored_rows::HeldRows> lines = stored_rows::readAside(

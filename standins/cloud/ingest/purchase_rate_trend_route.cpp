@@ -55,7 +55,7 @@ Json purchaseRateTrend(pg_conn* conn, const Json& request, const PurchaseQuestio
   // A line names its item by GUID, or only by name where the sync could not place it: the master gives the name.
   std::string itemName;
   for (const stored_rows::TextRow& r : stored_rows::textRows(
-           conn, "SELECT coalesce(row->>'name', '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'stock_items' AND key = $2",
+           conn, "SELECT coalesce(row->>'name', '') FROM books_stored($1, 'stock_items') WHERE key = $2",
            {company, item}))
     itemName = r[0].value_or("");
   for (const pr::ItemLine& l : pr::itemLines(conn, company, bills)) {

@@ -158,13 +158,13 @@ class Books {
   }
 
   std::vector<Json> linesOf(const char* table, const std::string& voucher) {
-    return jsonRows(conn_, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 AND scope = $3 ORDER BY id",
+    return jsonRows(conn_, "SELECT row FROM books_stored($1, $2) WHERE scope = $3 ORDER BY id",
                  {company_, table, voucher});
   }
 
  private:
   std::vector<Json> masters(const char* table) {
-    return jsonRows(conn_, "SELECT row FROM ingest_rows WHERE company_guid = $1 AND tbl = $2 ORDER BY id", {company_, table});
+    return jsonRows(conn_, "SELECT row FROM books_stored($1, $2) ORDER BY id", {company_, table});
   }
   std::vector<Json> linesOfPeriod(const char* table) {
     return stored_rows::keptJsonRows(conn_,

@@ -64,7 +64,7 @@ const char* const kLedgersSql =
     " coalesce(row->>'tax_type', ''), coalesce(row->>'gst_duty_head', ''), coalesce(row->>'bill_credit_period', ''),"
     " (CASE WHEN jsonb_typeof(row->'opening_balance') = 'number' THEN round((row->>'opening_balance')::numeric * 100)"
     "  ELSE 0 END)::bigint::text"
-    " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id";
+    " FROM books_stored($1, 'ledgers') ORDER BY row->>'name', id";
 
 // The counting vouchers up to the day and their lines, read apart, each off an index that holds all it needs
 // (no voucher's jsonb is taken apart, no row fetched), and joined here: the planner joined them a voucher at a
@@ -73,18 +73,18 @@ const char* const kLedgersSql =
 // whose texts were too long to keep there is read from its row); the days are yyyyMMdd texts and compare by
 // their bytes.
 const char* const kVouchersSql =
-    "SELECT key, voucher_day, coalesce(voucher_type, ''), coalesce(voucher_party, '') FROM ingest_rows"
-    " WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day COLLATE \"C\" <= $2";
+    "SELECT key, voucher_day, coalesce(voucher_type, ''), coalesce(voucher_party, '') FROM books_stored($1, 'vouchers')"
+    " WHERE voucher_day IS NOT NULL AND voucher_day COLLATE \"C\" <= $2";
 const char* const kVoucherNumbersSql =
-    "SELECT v.key, coalesce(CASE WHEN v.voucher_texts IS NULL THEN (SELECT r.row->>'voucher_number' FROM ingest_rows r"
-    "  WHERE r.company_guid = $1 AND r.tbl = 'vouchers' AND r.key = v.key) ELSE v.voucher_texts[1] END, '')"
-    " FROM ingest_rows v WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    "SELECT v.key, coalesce(CASE WHEN v.voucher_texts IS NULL THEN (SELECT r.row->>'voucher_number' FROM books_stored($1, 'vouchers') r"
+    "  WHERE r.key = v.key) ELSE v.voucher_texts[1] END, '')"
+    " FROM books_stored($1, 'vouchers') v WHERE v.voucher_day IS NOT NULL"
     "  AND v.voucher_day COLLATE \"C\" <= $2";
 // Every ledger line of the company; those of vouchers that do not count, or come after the day, are left
 // out as they are joined.
 const char* const kLinesSql =
-    "SELECT scope, line_ledger, coalesce(line_paise, 0)::bigint::text FROM ingest_rows"
-    " WHERE company_guid = $1 AND tbl = 'voucher_ledger_entries' AND line_ledger IS NOT NULL";
+    "SELECT scope, line_ledger, coalesce(line_paise, 0)::bigint::text FROM books_stored($1, 'voucher_ledger_entries')"
+    " WHERE line_ledger IS NOT NULL";
 
 // The books to the day, off the shelf when they are still what the rows hold; without a shelf, read afresh.
 BooksLease booksOf(BooksShelf* shelf, pg_conn* conn, const std::string& company, const std::string& to) {
@@ -304,8 +304,8 @@ const Town* townOf(const std::string& pin) {
 // Each ledger's mailing state and PIN as on the day: the latest detail applicable by then.
 const char* const kMailingSql =
     "SELECT DISTINCT ON (row->>'ledger_guid') row->>'ledger_guid', coalesce(row->>'state', ''), coalesce(row->>'pincode', '')"
-    " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledger_mailing_details'"
-    "  AND coalesce(row->>'applicable_from', '') <= $2"
+    " FROM books_stored($1, 'ledger_mailing_details')"
+    "  WHERE coalesce(row->>'applicable_from', '') <= $2"
     " ORDER BY row->>'ledger_guid', row->>'applicable_from' DESC, id DESC";
 
 Json receivablesByPlace(pg_conn* conn, const Json& request, BooksShelf* shelf) {

@@ -62,9 +62,9 @@ std::string money(Paise p) {
 Paise paiseOf(const std::optional<std::string>& v) { return std::strtoll(v.value_or("0").c_str(), nullptr, 10); }
 
 const char* const kFingerprintSql =
-    "SELECT (SELECT count(*) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers')::text,"
+    "SELECT (SELECT count(*) FROM books_stored($1, 'vouchers'))::text,"
     " coalesce((SELECT max(CASE WHEN jsonb_typeof(row->'alter_id') = 'number' THEN (row->>'alter_id')::numeric END)"
-    "  FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'), 0)::text";
+    "  FROM books_stored($1, 'vouchers')), 0)::text";
 
 // The books version: any voucher added or altered moves it.
 std::string fingerprintOf(pg_conn* conn, const std::string& company) {
@@ -80,11 +80,11 @@ const char* const kIndexVouchersSql =
     "  coalesce(t.voucher_class, books_voucher_class(coalesce(v.voucher_type, ''))),"
     "  coalesce(CASE WHEN v.voucher_texts IS NULL THEN v.row->>'voucher_number' ELSE v.voucher_texts[1] END, ''),"
     "  coalesce(v.voucher_type, ''), coalesce(v.voucher_party, '')"
-    " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL";
+    " FROM books_stored($1, 'vouchers') v LEFT JOIN books_voucher_types($1) t ON t.name = v.voucher_type"
+    " WHERE v.voucher_day IS NOT NULL";
 const char* const kIndexLinesSql =
-    "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text FROM ingest_rows l"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger IS NOT NULL";
+    "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text FROM books_stored($1, 'voucher_ledger_entries') l"
+    " WHERE l.line_ledger IS NOT NULL";
 
 // `side`, when there is one, reads the lines while `conn` reads the masters and the vouchers: the lines' read
 // is most of the database's share.

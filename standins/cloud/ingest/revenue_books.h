@@ -64,8 +64,8 @@ struct Company {
     std::set<std::string> seen;
     // The deleted flag read as every route reads a flag (books_flag: true, a non-zero number, "1", "true", "Yes").
     for (const TextRow& r : textRows(conn, "SELECT row->>'name', row->>'ledger_guid', coalesce(row->>'parent', ''),"
-                                           " books_flag(row, 'is_deleted')::text FROM ingest_rows"
-                                           " WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY id DESC", {company})) {
+                                           " books_flag(row, 'is_deleted')::text FROM books_stored($1, 'ledgers')"
+                                           " ORDER BY id DESC", {company})) {
       const std::string name = r[0].value_or("");
       if (name.empty() || !seen.insert(name).second || r[3].value_or("") == "true") continue;
       ledgers.push_back({name, r[1].value_or(""), r[2].value_or("")});

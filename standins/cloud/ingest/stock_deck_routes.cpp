@@ -25,7 +25,7 @@ Json deckRefusal(const std::string& code, const std::string& message) {
 }
 
 const char* const kBooksEndSql =
-    "SELECT max(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL";
+    "SELECT max(voucher_day) FROM books_stored($1, 'vouchers') WHERE voucher_day IS NOT NULL";
 
 // Per item name over the period: inward and outward quantity of the counting stock lines, exact texts.
 const char* const kFlowsSql =
@@ -33,8 +33,8 @@ const char* const kFlowsSql =
     " coalesce(i.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') AS inward,"
     " abs(CASE WHEN jsonb_typeof(i.row->'actual_qty') = 'number' THEN (i.row->>'actual_qty')::numeric"
     "  ELSE substring(replace(i.row->>'actual_qty', ',', '') FROM '^\\s*-?([0-9]+(?:\\.[0-9]+)?)')::numeric END) AS q"
-    " FROM ingest_rows v JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL"
+    " FROM books_stored($1, 'vouchers') v JOIN books_stored($1, 'voucher_inventory_entries') i ON i.scope = v.key"
+    " WHERE v.voucher_day IS NOT NULL"
     "  AND v.voucher_day >= $2 AND v.voucher_day <= $3)"
     " SELECT name, coalesce(sum(q) FILTER (WHERE inward), 0)::text, coalesce(sum(q) FILTER (WHERE NOT inward), 0)::text"
     " FROM l GROUP BY name";

@@ -52,10 +52,10 @@ namespace {
 // guid, number, day, party, class, base type, value in paise, quantity text. The item's lines are found
 // first and each one's voucher by its key: left to itself the planner walks the window's vouchers instead.
 const char* const kItemBillLinesSql =
-    "WITH i AS MATERIALIZED (SELECT i.id, i.scope, x.amount, x.actual_qty FROM ingest_rows i"
+    "WITH i AS MATERIALIZED (SELECT i.id, i.scope, x.amount, x.actual_qty FROM books_stored($1, 'voucher_inventory_entries') i"
     "  CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(amount jsonb, actual_qty jsonb)"
-    "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-    "   AND coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $4),"
+    "  WHERE"
+    "   coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $4),"
     " t AS MATERIALIZED (SELECT name, base_type FROM books_voucher_types($1))"
     " SELECT v.key, coalesce(v.row->>'voucher_guid', v.key), coalesce(v.row->>'voucher_number', ''), v.row->>'date',"
     " coalesce(v.row->>'party_ledger_name', ''), books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')),"
@@ -64,8 +64,8 @@ const char* const kItemBillLinesSql =
     " abs(coalesce(CASE WHEN jsonb_typeof(i.actual_qty) = 'number' THEN (i.actual_qty #>> '{}')::numeric"
     "  ELSE substring(replace(i.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text,"
     " i.actual_qty IS NOT NULL AND i.actual_qty <> 'null'::jsonb AND coalesce(i.actual_qty #>> '{}', '') <> ''"
-    " FROM i CROSS JOIN LATERAL (SELECT v.id, v.key, v.row FROM ingest_rows v"
-    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope LIMIT 1) v"
+    " FROM i CROSS JOIN LATERAL (SELECT v.id, v.key, v.row FROM books_stored($1, 'vouchers') v"
+    "  WHERE v.key = i.scope LIMIT 1) v"
     " LEFT JOIN t ON t.name = v.row->>'voucher_type'"
     " WHERE v.row->>'date' >= $2 AND v.row->>'date' <= $3"
     "  AND books_counts(v.row)"
@@ -77,7 +77,7 @@ const char* const kItemBatchesSql =
     "SELECT b.scope, coalesce(b.row->>'godown_name', ''),"
     " abs(coalesce(CASE WHEN jsonb_typeof(b.row->'actual_qty') = 'number' THEN (b.row->>'actual_qty')::numeric"
     "  ELSE substring(replace(b.row->>'actual_qty', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
-    " FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_batch_allocations' AND b.scope = ANY($2::text[])"
+    " FROM books_stored($1, 'voucher_batch_allocations') b WHERE b.scope = ANY($2::text[])"
     "  AND (b.row->>'stock_item_guid' = $3 OR b.row->>'stock_item_name' = $4) ORDER BY b.id";
 
 // What one item's answer reads by: its sale lines by the item, and the batches by their voucher.
@@ -108,8 +108,8 @@ std::string textArray(const std::vector<std::string>& keys) {
 std::optional<std::pair<std::string, std::string>> stockItemOf(pg_conn* conn, const std::string& company, const std::string& item) {
   for (const stored_rows::TextRow& r : stored_rows::textRows(
            conn,
-           "SELECT coalesce(row->>'name', ''), coalesce(row->>'base_units', '') FROM ingest_rows"
-           " WHERE company_guid = $1 AND tbl = 'stock_items' AND (key = $2 OR row->>'guid' = $2) LIMIT 1",
+           "SELECT coalesce(row->>'name', ''), coalesce(row->>'base_units', '') FROM books_stored($1, 'stock_items')"
+           " WHERE (key = $2 OR row->>'guid' = $2) LIMIT 1",
            {company, item}))
     return std::pair{r[0].value_or(""), r[1].value_or("")};
   return std::nullopt;
@@ -168,15 +168,14 @@ struct ItemAnswer {
 
 // The item's purchase and debit-note lines of a window: day, class, quantity text.
 const char* const kItemInwardSql =
-    "WITH i AS MATERIALIZED (SELECT i.scope, i.row->'actual_qty' AS actual_qty FROM ingest_rows i"
-    "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-    "   AND coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $4),"
+    "WITH i AS MATERIALIZED (SELECT i.scope, i.row->'actual_qty' AS actual_qty FROM books_stored($1, 'voucher_inventory_entries') i"
+    "   WHERE coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $4),"
     " t AS MATERIALIZED (SELECT name, base_type FROM books_voucher_types($1))"
     " SELECT v.row->>'date', books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')),"
     " abs(coalesce(CASE WHEN jsonb_typeof(i.actual_qty) = 'number' THEN (i.actual_qty #>> '{}')::numeric"
     "  ELSE substring(replace(i.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
-    " FROM i CROSS JOIN LATERAL (SELECT v.id, v.key, v.row FROM ingest_rows v"
-    "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = i.scope LIMIT 1) v"
+    " FROM i CROSS JOIN LATERAL (SELECT v.id, v.key, v.row FROM books_stored($1, 'vouchers') v"
+    "  WHERE v.key = i.scope LIMIT 1) v"
     " LEFT JOIN t ON t.name = v.row->>'voucher_type'"
     " WHERE v.row->>'date' >= $2 AND v.row->>'date' <= $3"
     "  AND books_counts(v.row)"
@@ -184,16 +183,16 @@ const char* const kItemInwardSql =
 
 // The item's cost rate as the items' rates are chosen, for the one item.
 const char* const kItemCostRateSql =
-    "SELECT scope, row->>'closing_rate' FROM ingest_rows WHERE company_guid = $1"
-    " AND tbl = 'stock_item_closing_balance' AND scope = $3 AND jsonb_typeof(row->'closing_rate') = 'number'"
+    "SELECT scope, row->>'closing_rate' FROM books_stored($1, 'stock_item_closing_balance')"
+    " WHERE scope = $3 AND jsonb_typeof(row->'closing_rate') = 'number'"
     " AND (row->>'closing_rate')::numeric > 0"
     " ORDER BY (row->>'closing_date' <= $2) DESC, CASE WHEN row->>'closing_date' <= $2 THEN row->>'closing_date' END DESC,"
     " row->>'closing_date', id DESC LIMIT 1";
 
 // The item's synced closings: day and quantity, the newest row of a day last.
 const char* const kItemClosingsSql =
-    "SELECT row->>'closing_date', row->>'closing_balance' FROM ingest_rows WHERE company_guid = $1"
-    " AND tbl = 'stock_item_closing_balance' AND scope = $2 AND jsonb_typeof(row->'closing_balance') = 'number' ORDER BY id";
+    "SELECT row->>'closing_date', row->>'closing_balance' FROM books_stored($1, 'stock_item_closing_balance')"
+    " WHERE scope = $2 AND jsonb_typeof(row->'closing_balance') = 'number' ORDER BY id";
 
 // A signed plain decimal in millionths; none for anything else.
 std::optional<Micro> signedMicro(const std::string& t) {
@@ -449,8 +448,8 @@ Json marginVoucher(pg_conn* conn, const Json& request, bool customerWise) {
       " FROM books_vouchers($1, $2, $3) v WHERE v.counts AND v.voucher_class IN ('sales', 'credit_note')"
       "  AND coalesce(v.row->>'voucher_guid', v.key) = $4"
       "  AND ($6 = '' OR coalesce(nullif(v.row->>'party_ledger_guid', ''), v.row->>'party_ledger_name', '') = $6)"
-      "  AND ($5 = '' OR EXISTS (SELECT 1 FROM ingest_rows i WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries'"
-      "   AND i.scope = v.key AND coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $5))"
+      "  AND ($5 = '' OR EXISTS (SELECT 1 FROM books_stored($1, 'voucher_inventory_entries') i"
+      "   WHERE i.scope = v.key AND coalesce(nullif(i.row->>'stock_item_guid', ''), i.row->>'stock_item_name', '') = $5))"
       " LIMIT 1",
       {company, from, to, voucher, item, customer});
   if (found.empty()) throw IngestRefusalError(404, "voucher_not_in_answer", "That voucher is not part of this margin answer.");

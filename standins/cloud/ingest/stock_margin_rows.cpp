@@ -95,8 +95,8 @@ Paise paiseOf(const std::optional<std::string>& t) { return t ? std::strtoll(t->
 // The latest month-end closing on or before the day's month end, or empty.
 std::string closingDay(pg_conn* conn, const char* table, const char* dateField, const std::string& company, const std::string& asOn) {
   const std::string monthEnd = cloud_standin::StockShelf::monthEndOnOrBefore(asOn);
-  const std::string sql = std::string("SELECT max(row->>'") + dateField + "') FROM ingest_rows WHERE company_guid = $1 AND tbl = '" +
-                          table + "' AND row->>'" + dateField + "' <= $2";
+  const std::string sql = std::string("SELECT max(row->>'") + dateField + "') FROM books_stored($1, '" +
+                          table + "') WHERE row->>'" + dateField + "' <= $2";
   const std::vector<TextRow> r = textRows(conn, sql.c_str(), {company, monthEnd});
   return r.empty() ? std::string() : r[0][0].value_or("");
 }
@@ -117,28 +117,28 @@ const char* const kItemClosingSql =
     "SELECT row->>'closing_balance', CASE WHEN jsonb_typeof(row->'closing_value') = 'number'"
     "  THEN round((row->>'closing_value')::numeric * 100)::bigint::text END,"
     " CASE WHEN jsonb_typeof(row->'closing_rate') = 'number' THEN row->>'closing_rate' END"
-    " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'stock_item_closing_balance' AND scope = $2"
+    " FROM books_stored($1, 'stock_item_closing_balance') WHERE scope = $2"
     "  AND row->>'closing_date' = $3 ORDER BY id DESC LIMIT 1";
 
 // One godown's items on the closing day: guid, name, value in paise (null when a batch has none).
 const char* const kGodownItemsSql =
-    "WITH g AS (SELECT row->>'name' AS name FROM ingest_rows WHERE company_guid = $1 AND tbl = 'godowns' AND key = $3 LIMIT 1),"
+    "WITH g AS (SELECT row->>'name' AS name FROM books_stored($1, 'godowns') WHERE key = $3 LIMIT 1),"
     " b AS (SELECT b.row->>'stock_item_name' AS item, max(b.row->>'stock_item_guid') AS guid,"
     "  CASE WHEN bool_and(jsonb_typeof(b.row->'amount') = 'number')"
     "   THEN round(sum((b.row->>'amount')::numeric) * 100)::bigint END AS v"
-    "  FROM ingest_rows b JOIN g ON g.name = b.row->>'godown_name' WHERE b.company_guid = $1"
-    "  AND b.tbl = 'godown_stock_closing' AND b.row->>'as_on_date' = $2 GROUP BY 1)"
-    " SELECT coalesce(b.guid, s.key, b.item), b.item, b.v::text FROM b LEFT JOIN LATERAL (SELECT key FROM ingest_rows s"
-    "  WHERE s.company_guid = $1 AND s.tbl = 'stock_items' AND s.row->>'name' = b.item ORDER BY key LIMIT 1) s ON true"
+    "  FROM books_stored($1, 'godown_stock_closing') b JOIN g ON g.name = b.row->>'godown_name'"
+    "  WHERE b.row->>'as_on_date' = $2 GROUP BY 1)"
+    " SELECT coalesce(b.guid, s.key, b.item), b.item, b.v::text FROM b LEFT JOIN LATERAL (SELECT key FROM books_stored($1, 'stock_items') s"
+    "  WHERE s.row->>'name' = b.item ORDER BY key LIMIT 1) s ON true"
     " ORDER BY b.v DESC NULLS LAST, b.item";
 
 // Every godown's value on the closing day.
 const char* const kGodownsSql =
     "WITH t AS (SELECT b.row->>'godown_name' AS name, CASE WHEN bool_and(jsonb_typeof(b.row->'amount') = 'number')"
-    "  THEN round(sum((b.row->>'amount')::numeric) * 100)::bigint END AS v FROM ingest_rows b"
-    "  WHERE b.company_guid = $1 AND b.tbl = 'godown_stock_closing' AND b.row->>'as_on_date' = $2 GROUP BY 1)"
-    " SELECT coalesce(g.key, t.name), t.name, t.v::text FROM t LEFT JOIN LATERAL (SELECT key FROM ingest_rows g"
-    "  WHERE g.company_guid = $1 AND g.tbl = 'godowns' AND g.row->>'name' = t.name ORDER BY key LIMIT 1) g ON true"
+    "  THEN round(sum((b.row->>'amount')::numeric) * 100)::bigint END AS v FROM books_stored($1, 'godown_stock_closing') b"
+    "  WHERE b.row->>'as_on_date' = $2 GROUP BY 1)"
+    " SELECT coalesce(g.key, t.name), t.name, t.v::text FROM t LEFT JOIN LATERAL (SELECT key FROM books_stored($1, 'godowns') g"
+    "  WHERE g.row->>'name' = t.name ORDER BY key LIMIT 1) g ON true"
     " ORDER BY lower(t.name), 1";
 
 std::vector<Valued> valuedRows(const std::vector<TextRow>& rows) {
@@ -182,8 +182,8 @@ Json valuedRow(const char* keyField, const Valued& v) {
 
 // Each item's cost rate: its latest closing rate on or before the day, else its first after it.
 const char* const kCostRatesSql =
-    "SELECT DISTINCT ON (scope) scope, row->>'closing_rate' FROM ingest_rows WHERE company_guid = $1"
-    " AND tbl = 'stock_item_closing_balance' AND jsonb_typeof(row->'closing_rate') = 'number'"
+    "SELECT DISTINCT ON (scope) scope, row->>'closing_rate' FROM books_stored($1, 'stock_item_closing_balance')"
+    " WHERE jsonb_typeof(row->'closing_rate') = 'number'"
     " AND (row->>'closing_rate')::numeric > 0"
     " ORDER BY scope, (row->>'closing_date' <= $2) DESC, CASE WHEN row->>'closing_date' <= $2 THEN row->>'closing_date' END DESC,"
     " row->>'closing_date', id DESC";
@@ -204,16 +204,16 @@ const char* const kMarginLinesSql =
     "  CASE WHEN v.voucher_type = ANY(s.known) THEN v.voucher_type = ANY(s.credit)"
     "   ELSE coalesce(v.voucher_type, '') = 'Credit Note' END AS credit,"
     "  coalesce(v.voucher_sale_texts, (SELECT ARRAY[r.row->>'voucher_guid', r.row->>'voucher_number',"
-    "   coalesce(r.row->>'party_ledger_name', ''), r.row->>'party_ledger_guid'] FROM ingest_rows r WHERE r.id = v.id)) AS texts"
+    "   coalesce(r.row->>'party_ledger_name', ''), r.row->>'party_ledger_guid'] FROM books_row_by_id(v.id) r)) AS texts"
     "  FROM s, ingest_rows v"
     "  WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day IS NOT NULL AND v.voucher_day >= $2 AND v.voucher_day <= $3"
     "   AND CASE WHEN v.voucher_type = ANY(s.known) THEN v.voucher_type = ANY(s.sale)"
     "    ELSE books_voucher_class(coalesce(v.voucher_type, '')) IN ('sales', 'credit_note') END)"
     " SELECT v.day, v.texts[4], v.texts[3], x.stock_item_guid, x.stock_item_name, CASE WHEN v.credit THEN 't' END,"
     "  x.paise::bigint::text, x.qty, coalesce(v.texts[1], v.key), v.texts[2]"
-    " FROM v CROSS JOIN LATERAL (SELECT i.id, i.item_sale_texts FROM ingest_rows i"
-    "  WHERE i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key ORDER BY i.id) i"
-    " CROSS JOIN LATERAL (SELECT CASE WHEN i.item_sale_texts IS NULL THEN (SELECT r.row FROM ingest_rows r WHERE r.id = i.id) END AS row) r"
+    " FROM v CROSS JOIN LATERAL (SELECT i.id, i.item_sale_texts FROM books_stored($1, 'voucher_inventory_entries') i"
+    "  WHERE i.scope = v.key ORDER BY i.id) i"
+    " CROSS JOIN LATERAL (SELECT CASE WHEN i.item_sale_texts IS NULL THEN (SELECT r.row FROM books_row_by_id(i.id) r) END AS row) r"
     " CROSS JOIN LATERAL (SELECT coalesce(i.item_sale_texts[1], r.row->>'stock_item_guid') AS stock_item_guid,"
     "  coalesce(i.item_sale_texts[2], r.row->>'stock_item_name') AS stock_item_name,"
     "  coalesce(i.item_sale_texts[3], round(abs(CASE WHEN jsonb_typeof(r.row->'amount') = 'number'"
@@ -229,10 +229,10 @@ const char* const kPurchaseLinesSql =
     " round(abs(CASE WHEN jsonb_typeof(x.amount) = 'number' THEN (x.amount #>> '{}')::numeric ELSE 0 END) * 100)::bigint::text,"
     " abs(coalesce(CASE WHEN jsonb_typeof(x.actual_qty) = 'number' THEN (x.actual_qty #>> '{}')::numeric"
     "  ELSE substring(replace(x.actual_qty #>> '{}', ',', '') FROM '^\\s*(-?[0-9]+(?:\\.[0-9]+)?)')::numeric END, 0))::text"
-    " FROM ingest_rows v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
-    " JOIN ingest_rows i ON i.company_guid = $1 AND i.tbl = 'voucher_inventory_entries' AND i.scope = v.key"
+    " FROM books_stored($1, 'vouchers') v LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
+    " JOIN books_stored($1, 'voucher_inventory_entries') i ON i.scope = v.key"
     " CROSS JOIN LATERAL jsonb_to_record(i.row) AS x(stock_item_guid text, stock_item_name text, amount jsonb, actual_qty jsonb)"
-    " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.row->>'date' <= $2"
+    " WHERE v.row->>'date' <= $2"
     "  AND books_counts(v.row)"
     "  AND books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) = 'purchase'"
     " ORDER BY v.row->>'date', coalesce(v.row->>'voucher_number', '')";
@@ -281,7 +281,7 @@ std::string booksBegin(pg_conn* conn, const std::string& company) {
       if (c >= '0' && c <= '9') begins += c;
   if (begins.size() == 8) return begins;
   const std::vector<TextRow> r =
-      textRows(conn, "SELECT coalesce(min(row->>'date'), '') FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'", {company});
+      textRows(conn, "SELECT coalesce(min(row->>'date'), '') FROM books_stored($1, 'vouchers')", {company});
   return r.empty() ? std::string() : r[0][0].value_or("");
 }
 

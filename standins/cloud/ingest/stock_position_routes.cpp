@@ -54,11 +54,11 @@ const char* const kItemBatchesSql =
     "SELECT coalesce(g.key, ''), coalesce(b.row->>'godown_name', ''), coalesce(b.row->>'batch_name', ''),"
     " round(CASE WHEN jsonb_typeof(b.row->'quantity') = 'number' THEN (b.row->>'quantity')::numeric ELSE 0 END * 1000)::bigint::text,"
     " CASE WHEN jsonb_typeof(b.row->'amount') = 'number' THEN round((b.row->>'amount')::numeric * 100)::bigint::text END"
-    " FROM ingest_rows b LEFT JOIN LATERAL (SELECT key FROM ingest_rows g WHERE g.company_guid = $1 AND g.tbl = 'godowns'"
-    "  AND g.row->>'name' = b.row->>'godown_name' ORDER BY key LIMIT 1) g ON true"
-    " WHERE b.company_guid = $1 AND b.tbl = 'godown_stock_closing' AND b.row->>'as_on_date' = $2"
-    "  AND (b.row->>'stock_item_guid' = $3 OR b.row->>'stock_item_name' = (SELECT s.row->>'name' FROM ingest_rows s"
-    "  WHERE s.company_guid = $1 AND s.tbl = 'stock_items' AND s.key = $3 LIMIT 1))"
+    " FROM books_stored($1, 'godown_stock_closing') b LEFT JOIN LATERAL (SELECT key FROM books_stored($1, 'godowns') g"
+    "  WHERE g.row->>'name' = b.row->>'godown_name' ORDER BY key LIMIT 1) g ON true"
+    " WHERE b.row->>'as_on_date' = $2"
+    "  AND (b.row->>'stock_item_guid' = $3 OR b.row->>'stock_item_name' = (SELECT s.row->>'name' FROM books_stored($1, 'stock_items') s"
+    "  WHERE s.key = $3 LIMIT 1))"
     " ORDER BY b.row->>'godown_name', b.row->>'batch_name', b.id";
 
 std::string milliDecimal(std::int64_t q) {
@@ -212,18 +212,18 @@ std::map<std::string, std::pair<smr::Paise, smr::Paise>> godownFlows(pg_conn* co
                                                                      const std::string& from, const std::string& to) {
   const auto rows = stored_rows::textRows(
       conn,
-      "WITH g AS (SELECT row->>'name' AS name FROM ingest_rows WHERE company_guid = $1 AND tbl = 'godowns' AND key = $4 LIMIT 1),"
+      "WITH g AS (SELECT row->>'name' AS name FROM books_stored($1, 'godowns') WHERE key = $4 LIMIT 1),"
       " x AS (SELECT b.row->>'stock_item_name' AS item,"
       "  CASE WHEN coalesce(b.row->>'is_deemed_positive', '') IN ('true', '1', 'Yes') THEN 1 ELSE -1 END"
       "  * abs(CASE WHEN jsonb_typeof(b.row->'actual_qty') = 'number' THEN (b.row->>'actual_qty')::numeric"
       "  ELSE substring(replace(b.row->>'actual_qty', ',', '') FROM '^\\s*-?([0-9]+(?:\\.[0-9]+)?)')::numeric END) AS q"
-      "  FROM books_vouchers($1, $2, $3) v JOIN ingest_rows b ON b.company_guid = $1 AND b.tbl = 'voucher_batch_allocations'"
-      "  AND b.scope = v.key JOIN g ON g.name = b.row->>'godown_name' WHERE v.counts),"
-      " r AS (SELECT s.row->>'name' AS item, (SELECT round((c.row->>'closing_rate')::numeric * 100)::bigint FROM ingest_rows c"
-      "  WHERE c.company_guid = $1 AND c.tbl = 'stock_item_closing_balance' AND c.scope = s.key"
+      "  FROM books_vouchers($1, $2, $3) v JOIN books_stored($1, 'voucher_batch_allocations') b ON"
+      "  b.scope = v.key JOIN g ON g.name = b.row->>'godown_name' WHERE v.counts),"
+      " r AS (SELECT s.row->>'name' AS item, (SELECT round((c.row->>'closing_rate')::numeric * 100)::bigint FROM books_stored($1, 'stock_item_closing_balance') c"
+      "  WHERE c.scope = s.key"
       "  AND jsonb_typeof(c.row->'closing_rate') = 'number'"
       "  ORDER BY (c.row->>'closing_date' <= $3) DESC, CASE WHEN c.row->>'closing_date' <= $3 THEN c.row->>'closing_date' END DESC,"
-      "  c.row->>'closing_date' LIMIT 1) AS rate FROM ingest_rows s WHERE s.company_guid = $1 AND s.tbl = 'stock_items')"
+      "  c.row->>'closing_date' LIMIT 1) AS rate FROM books_stored($1, 'stock_items') s)"
       " SELECT x.item, round(coalesce(sum(x.q) FILTER (WHERE x.q > 0), 0) * 1000)::bigint::text,"
       "  round(coalesce(-sum(x.q) FILTER (WHERE x.q < 0), 0) * 1000)::bigint::text, max(r.rate)::text"
       " FROM x LEFT JOIN r ON r.item = x.item GROUP BY 1",
@@ -248,7 +248,7 @@ smr::Paise sumOf(const std::vector<smr::Valued>& rows, const std::string& item) 
 
 std::string godownName(pg_conn* conn, const std::string& company, const std::string& godown) {
   const auto r = stored_rows::textRows(
-      conn, "SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'godowns' AND key = $2 LIMIT 1", {company, godown});
+      conn, "SELECT row->>'name' FROM books_stored($1, 'godowns') WHERE key = $2 LIMIT 1", {company, godown});
   return r.empty() ? std::string() : r[0][0].value_or("");
 }
 std::string companyName(pg_conn* conn, const std::string& company) {
@@ -492,9 +492,8 @@ Json stockMoneyGroups(pg_conn* conn, const Json& request) {
   std::map<std::string, Group> groupOf;
   for (const stored_rows::TextRow& r : stored_rows::textRows(
            conn,
-           "SELECT s.key, coalesce(s.row->>'parent', ''), g.key FROM ingest_rows s LEFT JOIN LATERAL (SELECT key FROM ingest_rows g"
-           " WHERE g.company_guid = $1 AND g.tbl = 'stock_groups' AND g.row->>'name' = s.row->>'parent' ORDER BY key LIMIT 1) g ON true"
-           " WHERE s.company_guid = $1 AND s.tbl = 'stock_items'",
+           "SELECT s.key, coalesce(s.row->>'parent', ''), g.key FROM books_stored($1, 'stock_items') s LEFT JOIN LATERAL (SELECT key FROM books_stored($1, 'stock_groups') g"
+           " WHERE g.row->>'name' = s.row->>'parent' ORDER BY key LIMIT 1) g ON true",
            {company})) {
     const std::string parent = r[1].value_or("");
     groupOf[r[0].value_or("")] = r[2] ? Group{*r[2], parent, true}

@@ -320,7 +320,7 @@ std::string financialYearStart(const std::string& ymd) {
 bool isRevenueLedger(pg_conn* conn, const std::string& company, const std::string& ledgerName,
                      const books_model::Books* model) {
   const std::vector<TextRow> ledger =
-      textRows(conn, "SELECT row->>'parent' FROM books_stored($1, 'ledgers') WHERE row->>'name' = $2 ORDER BY id"
+      textRows(conn, "SELECT row->>'parent' FROM books_masters($1, 'ledgers') WHERE row->>'name' = $2 ORDER BY id"
                      " LIMIT 1",
                {company, ledgerName});
   if (ledger.empty()) return false;
@@ -351,7 +351,7 @@ OpeningStart ledgerOpeningStart(pg_conn* conn, const std::string& company, const
   for (const TextRow& r : textRows(conn,
                                    "SELECT CASE WHEN jsonb_typeof(row->'opening_balance') = 'number'"
                                    " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END"
-                                   " FROM books_stored($1, 'ledgers') WHERE row->>'name' = $2"
+                                   " FROM books_masters($1, 'ledgers') WHERE row->>'name' = $2"
                                    " ORDER BY id LIMIT 1",
                                    {company, ledgerName}))
     opening = std::strtoll(r[0].value_or("0").c_str(), nullptr, 10);
@@ -387,7 +387,8 @@ std::map<std::string, std::int64_t> ledgerOpeningsPaise(pg_conn* conn, const std
   std::map<std::string, std::int64_t> out;
   for (const std::string& n : ledgerNames) out[n] = 0;
   if (out.empty()) return out;
-  // Each name's first ledger row, as one ledger's read takes it: its opening balance and its group.
+  // Each name's first ledger row Tally has not deleted, as one ledger's read takes it: its opening balance and
+  // its group.
   struct First {
     std::int64_t opening = 0;
     bool revenue = false;
@@ -404,7 +405,7 @@ std::map<std::string, std::int64_t> ledgerOpeningsPaise(pg_conn* conn, const std
   eachRow(conn,
           "SELECT row->>'name', CASE WHEN jsonb_typeof(row->'opening_balance') = 'number'"
           " THEN round((row->>'opening_balance')::numeric * 100)::text ELSE '0' END, coalesce(row->>'parent', '')"
-          " FROM books_stored($1, 'ledgers') WHERE row->>'name' IS NOT NULL ORDER BY id",
+          " FROM books_masters($1, 'ledgers') WHERE row->>'name' IS NOT NULL ORDER BY id",
           {company}, [&](const RowView& r) {
             const std::string name(r.text(0));
             if (!out.count(name) || first.count(name)) return;

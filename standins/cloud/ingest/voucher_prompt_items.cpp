@@ -109,10 +109,10 @@ std::optional<Json> lastToParty(pg_conn* conn, const std::string& company, const
   const auto rows = textRows(conn,
                              "SELECT replace(v.row->>'date', '-', ''), coalesce(v.row->>'voucher_number', ''),"
                              " coalesce(l.row->>'rate', '')"
-                             " FROM (SELECT DISTINCT scope FROM ingest_rows WHERE company_guid = $1"
-                             "       AND tbl = 'voucher_ledger_entries' AND line_ledger = $3) p"
-                             " JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers' AND v.key = p.scope"
-                             " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_inventory_entries' AND l.scope = v.key"
+                             " FROM (SELECT DISTINCT scope FROM books_stored($1, 'voucher_ledger_entries')"
+                             "       WHERE line_ledger = $3) p"
+                             " JOIN books_stored($1, 'vouchers') v ON v.key = p.scope"
+                             " JOIN books_stored($1, 'voucher_inventory_entries') l ON l.scope = v.key"
                              " LEFT JOIN books_voucher_types($1) t ON t.name = v.row->>'voucher_type'"
                              " WHERE books_voucher_class(coalesce(t.base_type, v.row->>'voucher_type', '')) = $2"
                              "  AND v.row->>'party_ledger_name' = $3 AND l.row->>'stock_item_name' = $4"
@@ -151,9 +151,9 @@ Json closeItems(pg_conn* conn, const std::string& company, const VoucherMasters&
   for (const Json* st : close) names << json::textOf(*st, "name");
   std::map<QString, std::int64_t> recent;
   for (const auto& r : textRows(conn,
-                                "SELECT l.row->>'stock_item_name', count(*)::text FROM ingest_rows v"
-                                " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_inventory_entries' AND l.scope = v.key"
-                                " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day >= $2"
+                                "SELECT l.row->>'stock_item_name', count(*)::text FROM books_stored($1, 'vouchers') v"
+                                " JOIN books_stored($1, 'voucher_inventory_entries') l ON l.scope = v.key"
+                                " WHERE v.voucher_day >= $2"
                                 "  AND l.row->>'stock_item_name' = ANY(string_to_array($3, chr(31))) GROUP BY 1",
                                 {company, ymd(today.addDays(-90)), json::toStd(names.join(QChar(31)))}))
     if (r[0] && r[1]) recent[QString::fromStdString(*r[0])] = std::atoll(r[1]->c_str());

@@ -84,19 +84,19 @@ std::vector<TaxLedger> taxLedgersOf(pg_conn* conn, const std::string& company, c
   const std::string like = std::string(head) + "%";
   std::vector<TaxLedger> out;
   for (const auto& r : textRows(conn,
-                                "SELECT row->>'ledger_guid', row->>'name' FROM ingest_rows WHERE company_guid = $1"
-                                " AND tbl = 'ledgers' AND upper(coalesce(row->>'gst_duty_head', '')) LIKE $2"
+                                "SELECT row->>'ledger_guid', row->>'name' FROM books_stored($1, 'ledgers')"
+                                " WHERE upper(coalesce(row->>'gst_duty_head', '')) LIKE $2"
                                 " AND NOT books_flag(row, 'is_deleted') ORDER BY row->>'name'",
                                 {company, like}))
     if (r[0] && r[1]) out.push_back({QString::fromStdString(*r[0]), QString::fromStdString(*r[1]), 0});
   if (out.size() < 2) return out;
   for (const auto& r : textRows(conn,
                                 "SELECT e.line_ledger, coalesce(v.voucher_type, ''), count(*)::text"
-                                " FROM ingest_rows e JOIN ingest_rows v ON v.company_guid = $1 AND v.tbl = 'vouchers'"
-                                "  AND v.key = e.scope"
-                                " WHERE e.company_guid = $1 AND e.tbl = 'voucher_ledger_entries' AND e.line_ledger IN"
-                                "  (SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
-                                "   AND upper(coalesce(row->>'gst_duty_head', '')) LIKE $2)"
+                                " FROM books_stored($1, 'voucher_ledger_entries') e JOIN books_stored($1, 'vouchers') v ON"
+                                "  v.key = e.scope"
+                                " WHERE e.line_ledger IN"
+                                "  (SELECT row->>'name' FROM books_stored($1, 'ledgers')"
+                                "   WHERE upper(coalesce(row->>'gst_duty_head', '')) LIKE $2)"
                                 " GROUP BY 1, 2",
                                 {company, like})) {
     if (!r[0] || !r[1] || !r[2]) continue;
@@ -129,9 +129,9 @@ std::optional<Json> duplicateOf(pg_conn* conn, const std::string& company, const
   const auto rows = textRows(conn,
                              "SELECT coalesce(v.row->>'voucher_type', ''), coalesce(v.row->>'voucher_number', ''),"
                              " coalesce(v.row->>'voucher_guid', v.key)"
-                             " FROM ingest_rows v JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries'"
-                             "  AND l.scope = v.key AND l.line_ledger = $2"
-                             " WHERE v.company_guid = $1 AND v.tbl = 'vouchers' AND v.voucher_day = $3"
+                             " FROM books_stored($1, 'vouchers') v JOIN books_stored($1, 'voucher_ledger_entries') l ON"
+                             "  l.scope = v.key AND l.line_ledger = $2"
+                             " WHERE v.voucher_day = $3"
                              "  AND abs(l.line_paise) = $4::bigint",
                              {company, partyName, ymd(day), std::to_string(paise)});
   for (const auto& r : rows) {
@@ -158,8 +158,8 @@ std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const Vo
   // How many vouchers each type has, from the index by type.
   std::map<QString, std::int64_t> counts;
   for (const auto& r : textRows(conn,
-                                "SELECT voucher_type, count(*)::text FROM ingest_rows WHERE company_guid = $1"
-                                " AND tbl = 'vouchers' AND voucher_type IS NOT NULL GROUP BY voucher_type",
+                                "SELECT voucher_type, count(*)::text FROM books_stored($1, 'vouchers')"
+                                " WHERE voucher_type IS NOT NULL GROUP BY voucher_type",
                                 {company}))
     if (r[0] && r[1]) counts[QString::fromStdString(*r[0])] = std::atoll(r[1]->c_str());
   for (TypeUse& use : out) {
@@ -167,8 +167,8 @@ std::vector<TypeUse> typesOf(pg_conn* conn, const std::string& company, const Vo
     if (use.count == 0) continue;
     // The voucher with the highest number at the end of its voucher number, the first stored of equals.
     const auto last = textRows(conn,
-                               "SELECT row->>'voucher_number', row->>'date' FROM ingest_rows WHERE company_guid = $1"
-                               " AND tbl = 'vouchers' AND voucher_type = $2 AND voucher_tail IS NOT NULL"
+                               "SELECT row->>'voucher_number', row->>'date' FROM books_stored($1, 'vouchers')"
+                               " WHERE voucher_type = $2 AND voucher_tail IS NOT NULL"
                                " ORDER BY voucher_tail DESC, id LIMIT 1",
                                {company, json::toStd(use.name)});
     if (last.empty() || !last[0][0]) continue;
@@ -264,8 +264,8 @@ VoucherPromptMastersMemo::Held mastersOf(pg_conn* conn, const std::string& compa
 
 std::optional<Party> partyOf(pg_conn* conn, const std::string& company, const std::string& guid) {
   const auto rows = textRows(conn,
-                             "SELECT row->>'name', coalesce(row->>'parent', '') FROM ingest_rows"
-                             " WHERE company_guid = $1 AND tbl = 'ledgers' AND row->>'ledger_guid' = $2 LIMIT 1",
+                             "SELECT row->>'name', coalesce(row->>'parent', '') FROM books_stored($1, 'ledgers')"
+                             " WHERE row->>'ledger_guid' = $2 LIMIT 1",
                              {company, guid});
   if (rows.empty() || !rows[0][0]) return std::nullopt;
   return Party{*rows[0][0], rows[0][1].value_or(std::string())};
@@ -343,8 +343,8 @@ Json partyBalance(pg_conn* conn, const Json& body, const VoucherPromptCloudState
     out["unsynced"] = {{"count", unsyncedCount}, {"entries", side(unsyncedTotal, creditor)}};
   // Tally's saved closing of the last month end on or before the day.
   const auto saved = textRows(conn,
-                              "SELECT row->>'closing_date', (row->>'amount')::text FROM ingest_rows"
-                              " WHERE company_guid = $1 AND tbl = 'ledger_closing_balances' AND row->>'ledger_guid' = $2"
+                              "SELECT row->>'closing_date', (row->>'amount')::text FROM books_stored($1, 'ledger_closing_balances')"
+                              " WHERE row->>'ledger_guid' = $2"
                               " AND replace(row->>'closing_date', '-', '') <= $3"
                               " ORDER BY replace(row->>'closing_date', '-', '') DESC LIMIT 1",
                               {company, guid, ymd(today)});

@@ -222,10 +222,11 @@ bool StockMoneyScreenState::canOpen(const Json& row) const {
          !(identity.is_boolean() && !identity.get<bool>());
 }
 
-void StockMoneyScreenState::redraw() {
+// The page's lines as they are added: each call adds one and gives it back for its extra fields.
+struct StockMoneyScreenState::MoneyLines {
   std::vector<StockReportLine> lines;
-  const auto add = [&](QString key, StockLineRole::Role role, QString label, QString sub = {}, QString figure = {}, QString note = {},
-                       QString action = {}) {
+  StockReportLine* operator()(QString key, StockLineRole::Role role, QString label, QString sub = {}, QString figure = {},
+                              QString note = {}, QString action = {}) {
     StockReportLine l;
     l.key = std::move(key);
     l.role = std::move(role);
@@ -236,7 +237,11 @@ void StockMoneyScreenState::redraw() {
     l.action = std::move(action);
     lines.push_back(std::move(l));
     return &lines.back();
-  };
+  }
+};
+
+void StockMoneyScreenState::redraw() {
+  MoneyLines add;
   const bool godowns = ranking_ == Ranking::Godowns, groups = ranking_ == Ranking::Groups, itemScreen = ranking_ == Ranking::Items;
   const QString entity = godowns ? u"godown"_s : u"group"_s;
   add(u"stock-money-company"_s, StockLineRole::Company, items() && godowns ? (selectedName_.isEmpty() ? u"Selected godown"_s : selectedName_) : companyName_);
@@ -260,210 +265,11 @@ void StockMoneyScreenState::redraw() {
 
   if (answer_) {
     const Json& a = *answer_;
-    // The hero: the exact total, else the part with known cost.
-    if (itemScreen) {
-      add(u"stock-money-hero-label"_s, StockLineRole::Kicker, u"Stock value at cost"_s);
-      const std::optional<QString> total = stock_money::exactAmount(a, "total_value", false);
-      const QString count = json::valueText(json::member(a, "total_item_count"));
-      // The item reply's amounts are read without an availability key.
-      const Json exactOnly{{"exact_decimal", json::member(a, "exact_decimal")}};
-      add(u"stock-money-hero"_s, StockLineRole::Hero, stock_money::moneyText(exactOnly, "total_value"),
-          (total ? QbMoney::exactText(*total) : u"Total unavailable"_s) + u" · "_s + count + u" items"_s);
-      const std::optional<QString> known = stock_money::exactAmount(a, "known_value_subtotal", false);
-      if (!total && known) add(u"stock-money-known"_s, StockLineRole::Summary, u"Known subtotal: "_s + QbMoney::exactText(*known));
-      const Json& conc = json::member(a, "concentration");
-      if (conc.is_object() && json::member(conc, "share_percent").is_number()) {
-        const double share = conc["share_percent"].get<double>();
-        StockReportLine* l = add(u"stock-money-concentration"_s, StockLineRole::Summary,
-                                 OnbFmt::pct(share) + u" of stock value is in "_s + json::valueText(json::member(conc, "top_count")) + u" items"_s);
-        l->bar = int(std::lround(std::clamp(share / 100, 0.0, 1.0) * 1000));
-      }
-      for (const char* key : {"value_note", "share_note", "negative_note", "identity_coverage_note"})
-        if (const QString t = asText(json::member(a, key)); !t.isEmpty()) add(u"stock-money-"_s + QString::fromLatin1(key), StockLineRole::Summary, {}, t);
-    } else {
-      const std::optional<QString> total = stock_money::exactAmount(a, "total_value");
-      const bool partial = !total;
-      const Json& hasCost = json::member(a, "has_available_cost");
-      const bool noCost = partial && hasCost.is_boolean() && !hasCost.get<bool>();
-      const QString label = partial ? words("partial_label", u"Value with available cost"_s)
-                            : items() ? words("drill_hero_label", u"Stock value in this "_s + entity)
-                                      : words("hero_label", u"Stock value at cost"_s);
-      add(u"stock-money-hero-label"_s, StockLineRole::Kicker, label);
-      const char* key = partial ? "known_value" : "total_value";
-      const std::optional<QString> exact = stock_money::exactAmount(a, key);
-      const QString figure = noCost ? (godowns ? u"Unavailable"_s : u"—"_s) : stock_money::moneyText(a, key);
-      const qint64 rows = json::asInteger(json::member(a, "total_rows")).value_or(0);
-      const QString unit = items() ? (rows == 1 ? u"item"_s : u"items"_s) : rows == 1 ? entity : entity + u"s"_s;
-      const QString exactLine = noCost ? u"No item has confirmed cost"_s : exact ? QbMoney::exactText(*exact) : QString();
-      if (godowns && items()) {
-        // Inside one godown the count stands in its own badge at the hero's end: the number over its unit.
-        StockReportLine* hero = add(u"stock-money-hero"_s, StockLineRole::Hero, figure, exactLine, unit);
-        hero->badge = json::valueText(json::member(a, "total_rows"));
-      } else {
-        add(u"stock-money-hero"_s, StockLineRole::Hero, figure, exactLine + u" · "_s + json::valueText(json::member(a, "total_rows")) + u" "_s + unit);
-      }
-      const Json& pending = json::member(a, "cost_pending_items");
-      const std::optional<qint64> pendingCount = json::asInteger(pending);
-      if (partial && pendingCount.value_or(pending.is_null() ? -1 : 0) != 0) {
-        const QString text = !pendingCount ? u"Some items need cost checking"_s
-                                           : QString::number(*pendingCount) + (*pendingCount == 1 ? u" item needs"_s : u" items need"_s) +
-                                                 u" cost checking"_s;
-        StockReportLine* l = add(u"stock-cost-pending"_s, StockLineRole::Summary, text, {}, godowns ? u"See why"_s : QString(), {},
-                                 godowns ? u"pending"_s : QString());
-        l->warn = true;
-        l->icon = u"info"_s;
-      }
-      const Json& conc = json::member(a, "concentration");
-      if (!items() && conc.is_object() && json::textIs(conc, "state", u"ready"_s) && json::member(conc, "share_percent").is_number()) {
-        const double share = conc["share_percent"].get<double>();
-        // The bar is held to its track: below-zero items can carry a share past 100%.
-        StockReportLine* l = add(u"stock-money-concentration"_s, StockLineRole::Summary,
-                                 stock_money::percentText(share) + u" of stock value is in "_s + asText(json::member(conc, "name")));
-        l->bar = int(std::lround(std::clamp(share / 100, 0.0, 1.0) * 1000));
-      }
-      if (const QString t = asText(json::member(a, "negative_note")); !t.isEmpty()) add(u"stock-money-negative-note"_s, StockLineRole::Summary, {}, t);
-      const bool established = json::member(a, "total_value_available") != Json(false) && total && json::textIs(a, "value_state", u"ready"_s);
-      if (const QString t = asText(json::member(a, "value_note")); !t.isEmpty() && !established) add(u"stock-money-value-note"_s, StockLineRole::Summary, {}, t);
-      if (const QString t = asText(json::member(a, "identity_coverage_note")); !t.isEmpty()) add(u"stock-money-identity-note"_s, StockLineRole::Summary, {}, t);
-    }
-    // The ranked rows.
-    const QString ranking = asText(json::member(a, "ranking_label"));
-    if (groups)
-      add(u"stock-money-heading"_s, StockLineRole::Heading, items() ? u"Items"_s : u"Stock groups"_s, ranking.isEmpty() ? u"Stock positions"_s : ranking);
-    else
-      add(u"stock-money-heading"_s, StockLineRole::Heading,
-          itemScreen ? u"Items"_s : items() ? (ranking.isEmpty() ? u"Highest available value first"_s : ranking) : u"Godowns"_s,
-          itemScreen ? u"Highest value first"_s : items() ? u"Tap an item to see it across all godowns"_s
-                                                : ranking.isEmpty() ? u"Highest available value first"_s : ranking);
-    const Json& rowsJson = json::member(a, "rows");
-    if (rowsJson.is_array() && rowsJson.empty()) {
-      const QString empty = itemScreen ? u"No items match this selection."_s
-                            : groups ? words(search_.isEmpty() ? "empty" : "search_empty", u"No matching stock positions."_s)
-                            : !search_.isEmpty() ? words("search_empty", u"No matching rows. The stock total still covers the complete selection."_s)
-                                                 : words("empty", u"No stock positions are available for this selection."_s);
-      add(u"stock-money-empty"_s, StockLineRole::Summary, empty);
-    }
-    int position = 0;
-    if (rowsJson.is_array()) {
-      for (const Json& row : rowsJson) {
-        const QString id = rowIdentity(row);
-        const QString prefix = itemScreen ? u"stock-item-"_s
-                               : godowns ? (items() ? u"stock-godown-item-"_s : u"stock-godown-"_s)
-                                         : (items() ? u"stock-group-item-"_s : u"stock-group-"_s);
-        const std::optional<QString> exact = stock_money::exactAmount(row, "value", !itemScreen);
-        QString name = asText(json::member(row, "name"));
-        if (name.isEmpty()) name = groups ? u"Stock group not identified"_s : items() || itemScreen ? u"Item not identified"_s : u"Godown not identified"_s;
-        const Json& rank = json::member(row, "rank");
-        const QString rankText = rank.is_null() ? QString::number(position + 1) : json::valueText(rank);
-        const Json& rowCost = json::member(row, "has_available_cost");
-        const bool rowNoCost = rowCost.is_boolean() && !rowCost.get<bool>();
-        QStringList sub;
-        // The group page's lines after its accent line (drawn ahead of the row's notes, in the same style).
-        QStringList afterAccent;
-        QString accent;
-        if (groups) {
-          // The group page's lines under a row, each only when its data is there.
-          if (json::member(row, "share_percent").is_number())
-            sub << stock_money::percentText(row["share_percent"].get<double>()) + (items() ? u" of this group"_s : u" of stock"_s);
-          if (const std::optional<qint64> n = json::asInteger(json::member(row, "item_count")); n && !items())
-            sub << QString::number(*n) + (*n == 1 ? u" item"_s : u" items"_s);
-          if (items() && canOpen(row)) accent = u"Item snapshot · all godowns"_s;
-          QStringList& rest = accent.isEmpty() ? sub : afterAccent;
-          if (items() && !exact && json::member(row, "quantity").is_number())
-            rest << QbQty::withUnit(row["quantity"].get<double>(), json::member(row, "unit").is_string()
-                                                                      ? std::optional<QString>(json::text(row["unit"])) : std::nullopt);
-          const bool someCost = items() ? rowCost == Json(true) : !rowNoCost;
-          if (!exact && someCost) {
-            if (const std::optional<QString> known = stock_money::exactAmount(row, "known_value")) {
-              if (items()) {
-                rest << u"Available value: "_s + stock_money::moneyText(row, "known_value");
-              } else {
-                const std::optional<qint64> pending = json::asInteger(json::member(row, "cost_pending_items"));
-                rest << (!pending ? u"Available value only · cost checking needed"_s
-                                 : u"Available value · "_s + QString::number(*pending) + (*pending == 1 ? u" item needs"_s : u" items need"_s) +
-                                       u" cost checking"_s);
-              }
-            }
-          }
-        }
-        if (!items() && !itemScreen && !groups) {
-          QString counts = json::valueText(json::member(row, "item_count")) + u" items"_s;
-          if (!exact) counts += u" · "_s + json::valueText(json::member(row, "cost_pending_items")) + u" cost pending"_s;
-          sub << counts;
-        }
-        if (!groups && json::member(row, "quantity").is_number())
-          sub << QbQty::withUnit(row["quantity"].get<double>(), json::member(row, "unit").is_string()
-                                                                    ? std::optional<QString>(json::text(row["unit"])) : std::nullopt);
-        // An item tile inside one godown without an exact value still shows the part whose cost is known.
-        if (godowns && items() && !exact && rowCost == Json(true) && stock_money::exactAmount(row, "known_value"))
-          sub << u"Available value: "_s + stock_money::moneyText(row, "known_value");
-        if (!groups && json::member(row, "share_percent").is_number())
-          sub << stock_money::percentText(row["share_percent"].get<double>()) + (itemScreen ? u" of stock"_s : QString());
-        const bool costPending = !exact && !itemScreen && (items() || rowNoCost);
-        QString figure;
-        if (groups && costPending) figure = u"Cost needs checking"_s;
-        else if (costPending) figure = u"Cost pending"_s;
-        else if (itemScreen) figure = stock_money::moneyText(Json{{"exact_decimal", json::member(row, "exact_decimal")}}, "value");
-        else figure = stock_money::moneyText(row, exact ? "value" : "known_value");
-        QStringList notes;
-        if (!afterAccent.isEmpty()) notes << afterAccent.join(u" · "_s);
-        if (!costPending && exact && !itemScreen && !groups) notes << QbMoney::exactText(*exact);
-        for (const char* key : {"value_note", "source_comparison_note"})
-          if (const QString t = asText(json::member(row, key)); !t.isEmpty()) notes << t;
-        if (!asText(json::member(row, "source_comparison_note")).isEmpty() && json::member(row, "source_label").is_string())
-          notes << json::text(row["source_label"]);
-        StockReportLine* l = add(prefix + (id.isEmpty() ? QString::number(position) : id), StockLineRole::Summary, name,
-                                 sub.join(u" · "_s), figure, notes.join(u"\n"_s), canOpen(row) ? u"open:"_s + QString::number(position) : QString());
-        l->bar = barOf(row);
-        l->accent = accent;
-        if (groups) {
-          // The group page's value moves under the name above text scale 1.3, and always when the row has
-          // no exact value inside one group or no cost at all.
-          l->figureBelowScale = 1.3;
-          l->figureBelow = !exact && (items() || rowNoCost);
-        }
-        // A godown of the ranking carries the warehouse icon; every other row its rank in a badge.
-        if (godowns && !items()) l->icon = u"warehouse"_s;
-        else l->badge = rankText;
-        l->lead = position == 0;
-        ++position;
-      }
-    }
-    if (limit_ && position < matching_ && !itemScreen && !groups) {
-      StockReportLine* l = add(u"stock-money-show-all"_s, StockLineRole::Summary, u"Show all "_s + QString::number(matching_) + (items() ? u" items"_s : u" rows"_s),
-                               {}, {}, {}, u"all"_s);
-      l->link = true;
-    }
-    add(u"stock-money-caption"_s, StockLineRole::Summary, {}, {}, {}, asText(json::member(a, "page_caption")));
-    const Json& recon = json::member(a, "reconciliation_rows");
-    if (recon.is_array() && !recon.empty() && groups) {
-      // The group page: its heading and note first, then each row as a ranked row that never opens.
-      add(u"stock-money-reconciliation"_s, StockLineRole::Heading, u"Stock without an established group"_s);
-      add(u"stock-money-adjustment-note"_s, StockLineRole::Summary, {},
-          words("adjustment_note", u"Unlinked stock and valuation adjustments remain separate from locations."_s));
-      for (const Json& row : recon) {
-        const Json& nameJson = json::member(row, "name");
-        const QString name = nameJson.is_null() || (nameJson.is_string() && nameJson.get<std::string>().empty()) ? u"Stock group not identified"_s
-                                                                                                               : json::valueText(nameJson);
-        const std::optional<QString> exact = stock_money::exactAmount(row, "value");
-        add(u"stock-reconciliation-"_s + json::valueText(json::member(row, "row_key")), StockLineRole::Summary, name, {},
-            exact ? OnbFmt::moneyText(*exact, true) : u"Cost needs checking"_s, asText(json::member(row, "value_note")));
-      }
-    } else if (recon.is_array() && !recon.empty()) {
-      add(u"stock-money-reconciliation"_s, StockLineRole::Heading, words("reconciliation_label", u"Not in any godown"_s));
-      for (const Json& row : recon) {
-        const Json& nameJson = json::member(row, "name");
-        const QString name = nameJson.is_null() ? u"Valuation adjustments"_s : json::valueText(nameJson);
-        const std::optional<QString> exact = stock_money::exactAmount(row, "value");
-        add(u"stock-reconciliation-"_s + json::valueText(json::member(row, "row_key")), StockLineRole::Summary, name, {},
-            exact ? OnbFmt::moneyText(*exact, true) : u"Cost needs checking"_s)->icon = u"balance"_s;
-      }
-      add(u"stock-money-adjustment-note"_s, StockLineRole::Summary, {},
-          words("adjustment_note", u"Valuation adjustments have no established godown. They reconcile item values and are not stock held at a location."_s));
-    }
-    if (groups) add(u"stock-money-group-note"_s, StockLineRole::Summary, {}, words("group_note", u"Items follow their recorded Tally stock group."_s));
+    moneyHero(add, a, godowns, itemScreen, entity);
+    moneyRows(add, a, godowns, groups, itemScreen);
+    moneyReconciliation(add, a, groups);
   }
-  lines_->setRows(std::move(lines));
+  lines_->setRows(std::move(add.lines));
 
   // The row-count chips over the matching rows, then every row.
   std::vector<StockSummaryChip> chips;
@@ -479,6 +285,218 @@ void StockMoneyScreenState::redraw() {
   }
   chips_->setRows(std::move(chips));
   Q_EMIT linesChanged();
+}
+
+void StockMoneyScreenState::moneyHero(MoneyLines& add, const Json& a, bool godowns, bool itemScreen, const QString& entity) {
+  // The hero: the exact total, else the part with known cost.
+  if (itemScreen) {
+    add(u"stock-money-hero-label"_s, StockLineRole::Kicker, u"Stock value at cost"_s);
+    const std::optional<QString> total = stock_money::exactAmount(a, "total_value", false);
+    const QString count = json::valueText(json::member(a, "total_item_count"));
+    // The item reply's amounts are read without an availability key.
+    const Json exactOnly{{"exact_decimal", json::member(a, "exact_decimal")}};
+    add(u"stock-money-hero"_s, StockLineRole::Hero, stock_money::moneyText(exactOnly, "total_value"),
+        (total ? QbMoney::exactText(*total) : u"Total unavailable"_s) + u" · "_s + count + u" items"_s);
+    const std::optional<QString> known = stock_money::exactAmount(a, "known_value_subtotal", false);
+    if (!total && known) add(u"stock-money-known"_s, StockLineRole::Summary, u"Known subtotal: "_s + QbMoney::exactText(*known));
+    const Json& conc = json::member(a, "concentration");
+    if (conc.is_object() && json::member(conc, "share_percent").is_number()) {
+      const double share = conc["share_percent"].get<double>();
+      StockReportLine* l = add(u"stock-money-concentration"_s, StockLineRole::Summary,
+                               OnbFmt::pct(share) + u" of stock value is in "_s + json::valueText(json::member(conc, "top_count")) + u" items"_s);
+      l->bar = int(std::lround(std::clamp(share / 100, 0.0, 1.0) * 1000));
+    }
+    for (const char* key : {"value_note", "share_note", "negative_note", "identity_coverage_note"})
+      if (const QString t = asText(json::member(a, key)); !t.isEmpty()) add(u"stock-money-"_s + QString::fromLatin1(key), StockLineRole::Summary, {}, t);
+  } else {
+    const std::optional<QString> total = stock_money::exactAmount(a, "total_value");
+    const bool partial = !total;
+    const Json& hasCost = json::member(a, "has_available_cost");
+    const bool noCost = partial && hasCost.is_boolean() && !hasCost.get<bool>();
+    const QString label = partial ? words("partial_label", u"Value with available cost"_s)
+                          : items() ? words("drill_hero_label", u"Stock value in this "_s + entity)
+                                    : words("hero_label", u"Stock value at cost"_s);
+    add(u"stock-money-hero-label"_s, StockLineRole::Kicker, label);
+    const char* key = partial ? "known_value" : "total_value";
+    const std::optional<QString> exact = stock_money::exactAmount(a, key);
+    const QString figure = noCost ? (godowns ? u"Unavailable"_s : u"—"_s) : stock_money::moneyText(a, key);
+    const qint64 rows = json::asInteger(json::member(a, "total_rows")).value_or(0);
+    const QString unit = items() ? (rows == 1 ? u"item"_s : u"items"_s) : rows == 1 ? entity : entity + u"s"_s;
+    const QString exactLine = noCost ? u"No item has confirmed cost"_s : exact ? QbMoney::exactText(*exact) : QString();
+    if (godowns && items()) {
+      // Inside one godown the count stands in its own badge at the hero's end: the number over its unit.
+      StockReportLine* hero = add(u"stock-money-hero"_s, StockLineRole::Hero, figure, exactLine, unit);
+      hero->badge = json::valueText(json::member(a, "total_rows"));
+    } else {
+      add(u"stock-money-hero"_s, StockLineRole::Hero, figure, exactLine + u" · "_s + json::valueText(json::member(a, "total_rows")) + u" "_s + unit);
+    }
+    const Json& pending = json::member(a, "cost_pending_items");
+    const std::optional<qint64> pendingCount = json::asInteger(pending);
+    if (partial && pendingCount.value_or(pending.is_null() ? -1 : 0) != 0) {
+      const QString text = !pendingCount ? u"Some items need cost checking"_s
+                                         : QString::number(*pendingCount) + (*pendingCount == 1 ? u" item needs"_s : u" items need"_s) +
+                                               u" cost checking"_s;
+      StockReportLine* l = add(u"stock-cost-pending"_s, StockLineRole::Summary, text, {}, godowns ? u"See why"_s : QString(), {},
+                               godowns ? u"pending"_s : QString());
+      l->warn = true;
+      l->icon = u"info"_s;
+    }
+    const Json& conc = json::member(a, "concentration");
+    if (!items() && conc.is_object() && json::textIs(conc, "state", u"ready"_s) && json::member(conc, "share_percent").is_number()) {
+      const double share = conc["share_percent"].get<double>();
+      // The bar is held to its track: below-zero items can carry a share past 100%.
+      StockReportLine* l = add(u"stock-money-concentration"_s, StockLineRole::Summary,
+                               stock_money::percentText(share) + u" of stock value is in "_s + asText(json::member(conc, "name")));
+      l->bar = int(std::lround(std::clamp(share / 100, 0.0, 1.0) * 1000));
+    }
+    if (const QString t = asText(json::member(a, "negative_note")); !t.isEmpty()) add(u"stock-money-negative-note"_s, StockLineRole::Summary, {}, t);
+    const bool established = json::member(a, "total_value_available") != Json(false) && total && json::textIs(a, "value_state", u"ready"_s);
+    if (const QString t = asText(json::member(a, "value_note")); !t.isEmpty() && !established) add(u"stock-money-value-note"_s, StockLineRole::Summary, {}, t);
+    if (const QString t = asText(json::member(a, "identity_coverage_note")); !t.isEmpty()) add(u"stock-money-identity-note"_s, StockLineRole::Summary, {}, t);
+  }
+}
+
+void StockMoneyScreenState::moneyRows(MoneyLines& add, const Json& a, bool godowns, bool groups, bool itemScreen) {
+  // The ranked rows.
+  const QString ranking = asText(json::member(a, "ranking_label"));
+  if (groups)
+    add(u"stock-money-heading"_s, StockLineRole::Heading, items() ? u"Items"_s : u"Stock groups"_s, ranking.isEmpty() ? u"Stock positions"_s : ranking);
+  else
+    add(u"stock-money-heading"_s, StockLineRole::Heading,
+        itemScreen ? u"Items"_s : items() ? (ranking.isEmpty() ? u"Highest available value first"_s : ranking) : u"Godowns"_s,
+        itemScreen ? u"Highest value first"_s : items() ? u"Tap an item to see it across all godowns"_s
+                                              : ranking.isEmpty() ? u"Highest available value first"_s : ranking);
+  const Json& rowsJson = json::member(a, "rows");
+  if (rowsJson.is_array() && rowsJson.empty()) {
+    const QString empty = itemScreen ? u"No items match this selection."_s
+                          : groups ? words(search_.isEmpty() ? "empty" : "search_empty", u"No matching stock positions."_s)
+                          : !search_.isEmpty() ? words("search_empty", u"No matching rows. The stock total still covers the complete selection."_s)
+                                               : words("empty", u"No stock positions are available for this selection."_s);
+    add(u"stock-money-empty"_s, StockLineRole::Summary, empty);
+  }
+  int position = 0;
+  if (rowsJson.is_array()) {
+    for (const Json& row : rowsJson) {
+      const QString id = rowIdentity(row);
+      const QString prefix = itemScreen ? u"stock-item-"_s
+                             : godowns ? (items() ? u"stock-godown-item-"_s : u"stock-godown-"_s)
+                                       : (items() ? u"stock-group-item-"_s : u"stock-group-"_s);
+      const std::optional<QString> exact = stock_money::exactAmount(row, "value", !itemScreen);
+      QString name = asText(json::member(row, "name"));
+      if (name.isEmpty()) name = groups ? u"Stock group not identified"_s : items() || itemScreen ? u"Item not identified"_s : u"Godown not identified"_s;
+      const Json& rank = json::member(row, "rank");
+      const QString rankText = rank.is_null() ? QString::number(position + 1) : json::valueText(rank);
+      const Json& rowCost = json::member(row, "has_available_cost");
+      const bool rowNoCost = rowCost.is_boolean() && !rowCost.get<bool>();
+      QStringList sub;
+      // The group page's lines after its accent line (drawn ahead of the row's notes, in the same style).
+      QStringList afterAccent;
+      QString accent;
+      if (groups) {
+        // The group page's lines under a row, each only when its data is there.
+        if (json::member(row, "share_percent").is_number())
+          sub << stock_money::percentText(row["share_percent"].get<double>()) + (items() ? u" of this group"_s : u" of stock"_s);
+        if (const std::optional<qint64> n = json::asInteger(json::member(row, "item_count")); n && !items())
+          sub << QString::number(*n) + (*n == 1 ? u" item"_s : u" items"_s);
+        if (items() && canOpen(row)) accent = u"Item snapshot · all godowns"_s;
+        QStringList& rest = accent.isEmpty() ? sub : afterAccent;
+        if (items() && !exact && json::member(row, "quantity").is_number())
+          rest << QbQty::withUnit(row["quantity"].get<double>(), json::member(row, "unit").is_string()
+                                                                    ? std::optional<QString>(json::text(row["unit"])) : std::nullopt);
+        const bool someCost = items() ? rowCost == Json(true) : !rowNoCost;
+        if (!exact && someCost) {
+          if (const std::optional<QString> known = stock_money::exactAmount(row, "known_value")) {
+            if (items()) {
+              rest << u"Available value: "_s + stock_money::moneyText(row, "known_value");
+            } else {
+              const std::optional<qint64> pending = json::asInteger(json::member(row, "cost_pending_items"));
+              rest << (!pending ? u"Available value only · cost checking needed"_s
+                               : u"Available value · "_s + QString::number(*pending) + (*pending == 1 ? u" item needs"_s : u" items need"_s) +
+                                     u" cost checking"_s);
+            }
+          }
+        }
+      }
+      if (!items() && !itemScreen && !groups) {
+        QString counts = json::valueText(json::member(row, "item_count")) + u" items"_s;
+        if (!exact) counts += u" · "_s + json::valueText(json::member(row, "cost_pending_items")) + u" cost pending"_s;
+        sub << counts;
+      }
+      if (!groups && json::member(row, "quantity").is_number())
+        sub << QbQty::withUnit(row["quantity"].get<double>(), json::member(row, "unit").is_string()
+                                                                  ? std::optional<QString>(json::text(row["unit"])) : std::nullopt);
+      // An item tile inside one godown without an exact value still shows the part whose cost is known.
+      if (godowns && items() && !exact && rowCost == Json(true) && stock_money::exactAmount(row, "known_value"))
+        sub << u"Available value: "_s + stock_money::moneyText(row, "known_value");
+      if (!groups && json::member(row, "share_percent").is_number())
+        sub << stock_money::percentText(row["share_percent"].get<double>()) + (itemScreen ? u" of stock"_s : QString());
+      const bool costPending = !exact && !itemScreen && (items() || rowNoCost);
+      QString figure;
+      if (groups && costPending) figure = u"Cost needs checking"_s;
+      else if (costPending) figure = u"Cost pending"_s;
+      else if (itemScreen) figure = stock_money::moneyText(Json{{"exact_decimal", json::member(row, "exact_decimal")}}, "value");
+      else figure = stock_money::moneyText(row, exact ? "value" : "known_value");
+      QStringList notes;
+      if (!afterAccent.isEmpty()) notes << afterAccent.join(u" · "_s);
+      if (!costPending && exact && !itemScreen && !groups) notes << QbMoney::exactText(*exact);
+      for (const char* key : {"value_note", "source_comparison_note"})
+        if (const QString t = asText(json::member(row, key)); !t.isEmpty()) notes << t;
+      if (!asText(json::member(row, "source_comparison_note")).isEmpty() && json::member(row, "source_label").is_string())
+        notes << json::text(row["source_label"]);
+      StockReportLine* l = add(prefix + (id.isEmpty() ? QString::number(position) : id), StockLineRole::Summary, name,
+                               sub.join(u" · "_s), figure, notes.join(u"\n"_s), canOpen(row) ? u"open:"_s + QString::number(position) : QString());
+      l->bar = barOf(row);
+      l->accent = accent;
+      if (groups) {
+        // The group page's value moves under the name above text scale 1.3, and always when the row has
+        // no exact value inside one group or no cost at all.
+        l->figureBelowScale = 1.3;
+        l->figureBelow = !exact && (items() || rowNoCost);
+      }
+      // A godown of the ranking carries the warehouse icon; every other row its rank in a badge.
+      if (godowns && !items()) l->icon = u"warehouse"_s;
+      else l->badge = rankText;
+      l->lead = position == 0;
+      ++position;
+    }
+  }
+  if (limit_ && position < matching_ && !itemScreen && !groups) {
+    StockReportLine* l = add(u"stock-money-show-all"_s, StockLineRole::Summary, u"Show all "_s + QString::number(matching_) + (items() ? u" items"_s : u" rows"_s),
+                             {}, {}, {}, u"all"_s);
+    l->link = true;
+  }
+}
+
+// The caption, the stock outside any godown or group, and the group page's note.
+void StockMoneyScreenState::moneyReconciliation(MoneyLines& add, const Json& a, bool groups) {
+  add(u"stock-money-caption"_s, StockLineRole::Summary, {}, {}, {}, asText(json::member(a, "page_caption")));
+  const Json& recon = json::member(a, "reconciliation_rows");
+  if (recon.is_array() && !recon.empty() && groups) {
+    // The group page: its heading and note first, then each row as a ranked row that never opens.
+    add(u"stock-money-reconciliation"_s, StockLineRole::Heading, u"Stock without an established group"_s);
+    add(u"stock-money-adjustment-note"_s, StockLineRole::Summary, {},
+        words("adjustment_note", u"Unlinked stock and valuation adjustments remain separate from locations."_s));
+    for (const Json& row : recon) {
+      const Json& nameJson = json::member(row, "name");
+      const QString name = nameJson.is_null() || (nameJson.is_string() && nameJson.get<std::string>().empty()) ? u"Stock group not identified"_s
+                                                                                                             : json::valueText(nameJson);
+      const std::optional<QString> exact = stock_money::exactAmount(row, "value");
+      add(u"stock-reconciliation-"_s + json::valueText(json::member(row, "row_key")), StockLineRole::Summary, name, {},
+          exact ? OnbFmt::moneyText(*exact, true) : u"Cost needs checking"_s, asText(json::member(row, "value_note")));
+    }
+  } else if (recon.is_array() && !recon.empty()) {
+    add(u"stock-money-reconciliation"_s, StockLineRole::Heading, words("reconciliation_label", u"Not in any godown"_s));
+    for (const Json& row : recon) {
+      const Json& nameJson = json::member(row, "name");
+      const QString name = nameJson.is_null() ? u"Valuation adjustments"_s : json::valueText(nameJson);
+      const std::optional<QString> exact = stock_money::exactAmount(row, "value");
+      add(u"stock-reconciliation-"_s + json::valueText(json::member(row, "row_key")), StockLineRole::Summary, name, {},
+          exact ? OnbFmt::moneyText(*exact, true) : u"Cost needs checking"_s)->icon = u"balance"_s;
+    }
+    add(u"stock-money-adjustment-note"_s, StockLineRole::Summary, {},
+        words("adjustment_note", u"Valuation adjustments have no established godown. They reconcile item values and are not stock held at a location."_s));
+  }
+  if (groups) add(u"stock-money-group-note"_s, StockLineRole::Summary, {}, words("group_note", u"Items follow their recorded Tally stock group."_s));
 }
 
 QStringList StockMoneyScreenState::aboutParagraphs() const {

@@ -82,7 +82,12 @@ class StockMoneyScreenState : public ScreenState {
   QString failureText(const std::exception& error) override;
   void statusSettled() override { redraw(); }
   void startRead();
+  struct MoneyLines;
   void redraw();
+  // The answer's hero, its ranked rows, and what stands outside them.
+  void moneyHero(MoneyLines& add, const Json& a, bool godowns, bool itemScreen, const QString& entity);
+  void moneyRows(MoneyLines& add, const Json& a, bool godowns, bool groups, bool itemScreen);
+  void moneyReconciliation(MoneyLines& add, const Json& a, bool groups);
   stock_money::Ask ask() const;
   QString words(const char* key, const QString& fallback) const;
   QString rowIdentity(const Json& row) const;

@@ -156,27 +156,27 @@ double AgeingState::advance(const QFontMetricsF& metrics, const QString& text) {
   return w;
 }
 
+// A text's width summed from its characters' advances, without shaping it.
+struct AgeingState::TextWidths {
+  const QFontMetricsF& metrics;
+  QHash<QChar, double> glyph;
+  double rough(const QString& t) {
+    double w = 0;
+    for (const QChar ch : t) {
+      auto it = glyph.constFind(ch);
+      if (it == glyph.cend()) it = glyph.insert(ch, metrics.horizontalAdvance(ch));
+      w += *it;
+    }
+    return w;
+  }
+};
+
 void AgeingState::columnView(std::vector<AgeingItem>& out) {
   const Json& answer = ag::map(ag::at(*reply_, "answer"));
   const Json& totals = ag::map(ag::at(answer, "totals"));
-  const Json& view = ag::map(ag::at(totals, "column_view"));
-  QSet<QString> aged, others;
-  for (const Json& g : ag::at(view, "aged_ledger_guids")) aged.insert(json::textForm(g));
-  for (const Json& g : ag::at(view, "other_ledger_guids")) others.insert(json::textForm(g));
-  const QSet<QString> apart = ar::apartLedgers(totals);
   const QString query = search_.trimmed().toLower();
-  // The reply's own rows, pointed at, not copied.
   std::vector<const Json*> rows, otherRows;
-  const Json& exportRows = ag::at(answer, "export_rows");
-  if (exportRows.is_array())
-    for (const Json& row : exportRows) {
-      if (!row.is_object()) continue;
-      const QString guid = ar::text(row, "ledger_guid");
-      if (apart.contains(guid)) continue;
-      if (!query.isEmpty() && !ar::text(row, "customer").toLower().contains(query)) continue;
-      if (aged.contains(guid)) rows.push_back(&row);
-      else if (others.contains(guid)) otherRows.push_back(&row);
-    }
+  columnRowsOf(answer, totals, query, rows, otherRows);
   const std::vector<QString> bands = columnBands();
   const int c = int(bands.size());
   const bool showTotals = query.isEmpty();
@@ -189,73 +189,13 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
     out.push_back({QStringLiteral("ageing-columns-match"), Caption,
                    QString::number(rows.size() + otherRows.size()) + QStringLiteral(" matching ledgers · report totals unchanged")});
 
-  // The table's layout, only at a width the view has measured: the first column, then as many band columns
-  // as the widest shown cell text (measured as drawn, plus its padding) lets fit in the band area.
   bandCount_ = c;
   const bool laidOut = tableWidth_ > 0;
   QFont font;
   font.setPixelSize(std::max(1, int(std::lround(14 * textScale_))));
   const QFontMetricsF metrics(font);
-  // A text's width summed from its characters' advances, without shaping it.
-  QHash<QChar, double> glyph;
-  const auto rough = [&](const QString& t) {
-    double w = 0;
-    for (const QChar ch : t) {
-      auto it = glyph.constFind(ch);
-      if (it == glyph.cend()) it = glyph.insert(ch, metrics.horizontalAdvance(ch));
-      w += *it;
-    }
-    return w;
-  };
-  if (!rows.empty() && c > 0) {
-    const double width = laidOut ? tableWidth_ : 360;
-    firstWidth_ = std::min(224.0, width * (largeText() ? 0.55 : 0.52));
-    bandArea_ = std::max(1.0, width - firstWidth_);
-    double widest = 0;
-    const auto cellText = [this](const Json& m, const QString& band) {
-      const Json& amounts = ag::at(m, "band_amounts");
-      const Json& v = amounts.is_object() ? ag::at(amounts, band.toStdString().c_str()) : Json();
-      return ageing_texts::cellText(v, ageing_texts::hasEntries(m, band), fullRupees_);
-    };
-    ColumnRows& held = columnRows_[fullRupees_ ? 1 : 0];
-    const QString widestKey = query + u'|' + QString::number(textScale_);
-    if (held.widestKey == widestKey) {
-      widest = held.widest;
-    } else {
-      held.texts.clear();
-      held.texts.reserve(rows.size() * size_t(c) + (showTotals ? size_t(c) : 0));
-      for (const Json* r : rows)
-        for (const QString& b : bands) held.texts.push_back(cellText(*r, b));
-      if (showTotals)
-        for (const QString& b : bands) held.texts.push_back(cellText(totals, b));
-      // Thousands of amounts: each is first summed from its characters' advances, and only those near the
-      // widest so counted are measured as drawn (kerning moves a short figure by well under the margin).
-      std::vector<double> roughs;
-      roughs.reserve(held.texts.size());
-      double roughest = 0;
-      for (const QString& t : held.texts) roughest = std::max(roughest, roughs.emplace_back(rough(t)));
-      for (size_t i = 0; i < held.texts.size(); ++i)
-        if (roughs[i] >= roughest - 4) widest = std::max(widest, advance(metrics, held.texts[i]));
-      if (showTotals) held.texts.resize(held.texts.size() - size_t(c));
-      held.widestKey = widestKey;
-      held.widest = widest;
-      held.key.clear();
-    }
-    const double m = widest + 20;
-    const int n = std::max(1, int(std::floor(bandArea_ / m)));
-    bandWidth_ = bandArea_ / n;
-    // In lakh a column never gets narrower than its text (the strip scrolls to reach it); in full rupees it
-    // takes the band area and wraps its amounts after the commas.
-    if (!fullRupees_) bandWidth_ = std::max(bandWidth_, m);
-    bandsInView_ = std::max(1, int(std::floor(bandArea_ / bandWidth_)));
-    firstBand_ = std::clamp(firstBand_, 0, c - 1);
-    if (restorePending_ && !largeText() && laidOut) {
-      restorePending_ = false;
-      const double to = clampScroll(bandPosition_ * bandWidth_);
-      firstBand_ = std::clamp(int(std::lround(to / bandWidth_)), 0, c - 1);
-      QMetaObject::invokeMethod(this, [this, to] { Q_EMIT scrollRequested(to, false); }, Qt::QueuedConnection);
-    }
-  }
+  TextWidths widths{metrics, {}};
+  if (!rows.empty() && c > 0) layOutColumns(rows, totals, bands, query, metrics, widths, showTotals, laidOut);
   stripShown_ = !rows.empty() && c > 0 && !largeText();
   // Every cell text fits its column on one line when the column holds the widest of them.
   const bool cellsFit = bandWidth_ - 20 >= columnRows_[fullRupees_ ? 1 : 0].widest;
@@ -263,7 +203,7 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
   // A text's height at a width: one line when it fits, which most do (widths come from the cache).
   const auto height = [&](const QString& text, double width) {
     // Well inside the width by its rough sum, it fits without being shaped.
-    if (rough(text) <= width - 8 || advance(metrics, text) <= width) return metrics.height();
+    if (widths.rough(text) <= width - 8 || advance(metrics, text) <= width) return metrics.height();
     return metrics.boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), Qt::TextWordWrap, text).height();
   };
   const auto geometry = [&](AgeingItem& item) {
@@ -374,20 +314,100 @@ void AgeingState::columnView(std::vector<AgeingItem>& out) {
                    query.isEmpty() ? QStringLiteral("No open amounts to age.") : QStringLiteral("No aged debtor matches this name.")});
   }
 
-  if (!otherRows.empty()) {
-    const bool open = othersOpen_ || !query.isEmpty();
-    out.push_back({QStringLiteral("ageing-columns-other-toggle"), Toggle,
-                   QStringLiteral("Other ledger balances (") + QString::number(otherRows.size()) + u')', {},
-                   open ? QStringLiteral("▴") : QStringLiteral("▾"), {}, 0, false, true, false, QStringLiteral("others")});
-    if (open) {
-      out.push_back({QStringLiteral("ageing-columns-other-none"), Caption, QStringLiteral("No open amounts to age.")});
-      for (const Json* p : otherRows) {
-        const Json& r = *p;
-        const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
-        out.push_back({QStringLiteral("ageing-column-other-") + id, Debtor, ar::text(r, "customer"), {},
-                       QbMoney::compact(QbFields::number(ag::at(r, "amount"))), QbMoney::exactText(ag::at(r, "amount")), 0, false, true,
-                       false, ar::text(r, "ledger_guid")});
-      }
+  otherLedgerLines(out, otherRows, query);
+}
+
+// The debtors the column view shows and the other ledgers, kept-apart ledgers left out: the reply's own rows,
+// pointed at, not copied.
+void AgeingState::columnRowsOf(const Json& answer, const Json& totals, const QString& query, std::vector<const Json*>& rows,
+                               std::vector<const Json*>& otherRows) const {
+  const Json& view = ag::map(ag::at(totals, "column_view"));
+  QSet<QString> aged, others;
+  for (const Json& g : ag::at(view, "aged_ledger_guids")) aged.insert(json::textForm(g));
+  for (const Json& g : ag::at(view, "other_ledger_guids")) others.insert(json::textForm(g));
+  const QSet<QString> apart = ar::apartLedgers(totals);
+  const Json& exportRows = ag::at(answer, "export_rows");
+  if (exportRows.is_array())
+    for (const Json& row : exportRows) {
+      if (!row.is_object()) continue;
+      const QString guid = ar::text(row, "ledger_guid");
+      if (apart.contains(guid)) continue;
+      if (!query.isEmpty() && !ar::text(row, "customer").toLower().contains(query)) continue;
+      if (aged.contains(guid)) rows.push_back(&row);
+      else if (others.contains(guid)) otherRows.push_back(&row);
+    }
+}
+
+// The table's layout, only at a width the view has measured: the first column, then as many band columns as the
+// widest shown cell text (measured as drawn, plus its padding) lets fit in the band area.
+void AgeingState::layOutColumns(const std::vector<const Json*>& rows, const Json& totals, const std::vector<QString>& bands,
+                                const QString& query, const QFontMetricsF& metrics, TextWidths& widths, bool showTotals,
+                                bool laidOut) {
+  const int c = int(bands.size());
+  const double width = laidOut ? tableWidth_ : 360;
+  firstWidth_ = std::min(224.0, width * (largeText() ? 0.55 : 0.52));
+  bandArea_ = std::max(1.0, width - firstWidth_);
+  double widest = 0;
+  const auto cellText = [this](const Json& m, const QString& band) {
+    const Json& amounts = ag::at(m, "band_amounts");
+    const Json& v = amounts.is_object() ? ag::at(amounts, band.toStdString().c_str()) : Json();
+    return ageing_texts::cellText(v, ageing_texts::hasEntries(m, band), fullRupees_);
+  };
+  ColumnRows& held = columnRows_[fullRupees_ ? 1 : 0];
+  const QString widestKey = query + u'|' + QString::number(textScale_);
+  if (held.widestKey == widestKey) {
+    widest = held.widest;
+  } else {
+    held.texts.clear();
+    held.texts.reserve(rows.size() * size_t(c) + (showTotals ? size_t(c) : 0));
+    for (const Json* r : rows)
+      for (const QString& b : bands) held.texts.push_back(cellText(*r, b));
+    if (showTotals)
+      for (const QString& b : bands) held.texts.push_back(cellText(totals, b));
+    // Thousands of amounts: each is first summed from its characters' advances, and only those near the
+    // widest so counted are measured as drawn (kerning moves a short figure by well under the margin).
+    std::vector<double> roughs;
+    roughs.reserve(held.texts.size());
+    double roughest = 0;
+    for (const QString& t : held.texts) roughest = std::max(roughest, roughs.emplace_back(widths.rough(t)));
+    for (size_t i = 0; i < held.texts.size(); ++i)
+      if (roughs[i] >= roughest - 4) widest = std::max(widest, advance(metrics, held.texts[i]));
+    if (showTotals) held.texts.resize(held.texts.size() - size_t(c));
+    held.widestKey = widestKey;
+    held.widest = widest;
+    held.key.clear();
+  }
+  const double m = widest + 20;
+  const int n = std::max(1, int(std::floor(bandArea_ / m)));
+  bandWidth_ = bandArea_ / n;
+  // In lakh a column never gets narrower than its text (the strip scrolls to reach it); in full rupees it
+  // takes the band area and wraps its amounts after the commas.
+  if (!fullRupees_) bandWidth_ = std::max(bandWidth_, m);
+  bandsInView_ = std::max(1, int(std::floor(bandArea_ / bandWidth_)));
+  firstBand_ = std::clamp(firstBand_, 0, c - 1);
+  if (restorePending_ && !largeText() && laidOut) {
+    restorePending_ = false;
+    const double to = clampScroll(bandPosition_ * bandWidth_);
+    firstBand_ = std::clamp(int(std::lround(to / bandWidth_)), 0, c - 1);
+    QMetaObject::invokeMethod(this, [this, to] { Q_EMIT scrollRequested(to, false); }, Qt::QueuedConnection);
+  }
+}
+
+// The ledgers that are not debtors, folded under their toggle unless a search is on.
+void AgeingState::otherLedgerLines(std::vector<AgeingItem>& out, const std::vector<const Json*>& otherRows, const QString& query) {
+  if (otherRows.empty()) return;
+  const bool open = othersOpen_ || !query.isEmpty();
+  out.push_back({QStringLiteral("ageing-columns-other-toggle"), Toggle,
+                 QStringLiteral("Other ledger balances (") + QString::number(otherRows.size()) + u')', {},
+                 open ? QStringLiteral("▴") : QStringLiteral("▾"), {}, 0, false, true, false, QStringLiteral("others")});
+  if (open) {
+    out.push_back({QStringLiteral("ageing-columns-other-none"), Caption, QStringLiteral("No open amounts to age.")});
+    for (const Json* p : otherRows) {
+      const Json& r = *p;
+      const QString id = ar::text(r, "company_guid") + u'/' + ar::text(r, "ledger_guid");
+      out.push_back({QStringLiteral("ageing-column-other-") + id, Debtor, ar::text(r, "customer"), {},
+                     QbMoney::compact(QbFields::number(ag::at(r, "amount"))), QbMoney::exactText(ag::at(r, "amount")), 0, false, true,
+                     false, ar::text(r, "ledger_guid")});
     }
   }
 }

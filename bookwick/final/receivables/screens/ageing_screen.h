@@ -210,6 +210,12 @@ class AgeingState : public ScreenState {
   QVariantMap tallyNote(const Json& row, int index) const;
   void debtorDetails(std::vector<AgeingItem>& out) const;
   void columnView(std::vector<AgeingItem>& out);
+  void columnRowsOf(const Json& answer, const Json& totals, const QString& query, std::vector<const Json*>& rows,
+                    std::vector<const Json*>& otherRows) const;
+  struct TextWidths;
+  void layOutColumns(const std::vector<const Json*>& rows, const Json& totals, const std::vector<QString>& bands,
+                     const QString& query, const QFontMetricsF& metrics, TextWidths& widths, bool showTotals, bool laidOut);
+  void otherLedgerLines(std::vector<AgeingItem>& out, const std::vector<const Json*>& otherRows, const QString& query);
   void schedulePrepare();
   void prepareTable();
   // After the frame that shows a new reply is out; each pass is about a frame's work.

@@ -410,7 +410,13 @@ void StockSnapshotScreenState::closeEntries() {
   Q_EMIT entriesChanged();
 }
 
-void StockSnapshotScreenState::openVoucher(const QString& voucherGuid) { reads_->voucher(voucherGuid); }
+// The sheet the voucher was picked from closes first: a sheet lies over the whole window, so it would stay
+// over the voucher's page.
+void StockSnapshotScreenState::openVoucher(const QString& voucherGuid) {
+  closeEntries();
+  closeBills();
+  reads_->voucher(voucherGuid);
+}
 
 void StockSnapshotScreenState::chooseAsOn() {
   if (reads_->busy() || !reads_->data() || !services_.chooseAsOn) return;
