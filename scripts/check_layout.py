@@ -282,14 +282,14 @@ CEILINGS = {
     "kind_compares": 0,
     "try_again": 0,
     "hex_colours": 0,
-    "big_files": 50,
-    "long_functions": 47,
-    "task_functions": 447,
+    "big_files": 11,
+    "long_functions": 7,
+    "task_functions": 405,
     "request_calls": 0,
-    "report_pages_off_frame": 18,
-    "button_components": 40,
-    "own_flags": 27,
-    "raw_ingest_reads": 211,
+    "report_pages_off_frame": 0,
+    "button_components": 36,
+    "own_flags": 0,
+    "raw_ingest_reads": 31,
 }
 
 
