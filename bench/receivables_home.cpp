@@ -44,6 +44,15 @@
 // walked and its rows made on threads that wait on one another's memory under load) ends at 0.45 to 0.75 s;
 // the client's part after it is some 0.3 s: the 42 MB line moved (50 ms), read (140 ms; read in parts it
 // took longer, the parts' memory contended) and checked into both memories (60 ms).
+// 4 Jan: the collection priority's answer (38 MB) is past the 32 MiB the program's memory of prepared answers holds
+// in all, so the program read it twice (in its bundle and in the whole reply) only to drop it; the stand-in now
+// leaves an answer past that size out of the stream (the chase list reads it on its own, as it did). The last
+// bundle is 4.4 MB, the whole reply 7.1 MB. First reads after the sync, by load: 565 / 609 / 674 / 736 ms at 9 to
+// 12, 905 / 932 / 963 ms at 11 to 20, 1,023 / 1,063 / 1,179 / 1,313 / 1,368 ms at 14 to 22: met only on a quieter
+// machine, NOT met under load. What is left is the stand-in's balance part on the first read (its R1 over the synced
+// rows: 749 ms against 418-505 ms on the later reads of the same run, at load 21); every prepared answer ends within
+// 0.35 s of it. With the collection priority not worked out at all the first read at load 19 to 27 was 1,010 to
+// 1,231 ms, so its work is not what holds the read.
 //   bench_receivables_home   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_STREAM_RUNS: the
 //   stream's, as many by default; VELMORA_BENCH_BOOKS)
 #include <nlohmann/json.hpp>
