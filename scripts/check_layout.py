@@ -289,7 +289,7 @@ CEILINGS = {
     "report_pages_off_frame": 0,
     "button_components": 36,
     "own_flags": 0,
-    "raw_ingest_reads": 31,
+    "raw_ingest_reads": 20,
 }
 
 

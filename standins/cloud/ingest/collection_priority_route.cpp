@@ -31,18 +31,16 @@ const char* const kLedgersSql =
     " coalesce(row->>'income_tax_number', ''),"
     " (CASE WHEN jsonb_typeof(row->'opening_balance') = 'number' THEN round((row->>'opening_balance')::numeric * 100)"
     "  ELSE 0 END)::bigint::text"
-    " FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers' ORDER BY row->>'name', id";
+    " FROM books_stored($1, 'ledgers') ORDER BY row->>'name', id";
 
 // The counting vouchers to the day, from the index that holds their day and type.
 const char* const kVouchersSql =
-    "SELECT key, voucher_day, coalesce(voucher_type, '') FROM ingest_rows"
-    " WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL AND voucher_day <= $2";
+    "SELECT key, voucher_day, coalesce(voucher_type, '') FROM books_counting_vouchers($1) WHERE voucher_day <= $2";
 
 // Every counting voucher whatever its day, from the same index: the days are compared here, by their bytes
 // (the database compares them in the books' collation, a tenth of a microsecond or more a voucher).
 const char* const kEveryVoucherSql =
-    "SELECT key, voucher_day, coalesce(voucher_type, '') FROM ingest_rows"
-    " WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL";
+    "SELECT key, voucher_day, coalesce(voucher_type, '') FROM books_counting_vouchers($1)";
 
 bool eightDigits(std::string_view day) {
   return day.size() == 8 && std::all_of(day.begin(), day.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
@@ -51,7 +49,7 @@ bool eightDigits(std::string_view day) {
 // The lines of the named ledgers only (a text array), from the index by line ledger.
 const char* const kDebtorLinesSql =
     "SELECT l.scope, l.line_ledger, coalesce(l.line_paise, 0)::bigint::text FROM unnest($2::text[]) AS d(name)"
-    " JOIN ingest_rows l ON l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = d.name";
+    " JOIN books_stored($1, 'voucher_ledger_entries') l ON l.line_ledger = d.name";
 
 // A text array literal of the names, each quoted.
 std::string textArray(const std::vector<std::string>& names) {
@@ -69,7 +67,7 @@ std::string textArray(const std::vector<std::string>& names) {
 }
 
 const char* const kFirstDaySql =
-    "SELECT min(voucher_day) FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers' AND voucher_day IS NOT NULL";
+    "SELECT first_day FROM books_voucher_days($1)";
 
 struct Ledger {
   std::string name, guid, parent, creditPeriod, gstin, pan;

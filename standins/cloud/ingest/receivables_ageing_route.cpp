@@ -140,8 +140,8 @@ Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, c
   std::future<Ledgers> ledgersRead = stored_rows::readAside(conn, [company](pg_conn* side) {
     Ledgers out;
     for (const stored_rows::TextRow& r :
-         stored_rows::textRows(side, "SELECT row->>'name', row->>'bill_credit_period' FROM ingest_rows"
-                                     " WHERE company_guid = $1 AND tbl = 'ledgers'", {company}))
+         stored_rows::textRows(side, "SELECT row->>'name', row->>'bill_credit_period' FROM books_stored($1, 'ledgers')",
+                                     {company}))
       out.terms[r[0].value_or("")] = r[1].value_or("");
     // The company's own PAN, and each ledger's.
     std::string ownPan;
@@ -151,8 +151,8 @@ Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, c
       ownPan = r[0].value_or("");
     if (!ownPan.empty())
       for (const stored_rows::TextRow& r :
-           stored_rows::textRows(side, "SELECT row->>'name' FROM ingest_rows WHERE company_guid = $1 AND tbl = 'ledgers'"
-                                       " AND upper(trim(coalesce(row->>'income_tax_number',''))) = upper(trim($2))", {company, ownPan}))
+           stored_rows::textRows(side, "SELECT row->>'name' FROM books_stored($1, 'ledgers')"
+                                       " WHERE upper(trim(coalesce(row->>'income_tax_number',''))) = upper(trim($2))", {company, ownPan}))
         out.branches.insert(r[0].value_or(""));
     return out;
   });
@@ -161,8 +161,8 @@ Ageing age(pg_conn* conn, const std::string& company, const std::string& asOn, c
   std::future<std::set<std::string>> paymentsRead = stored_rows::readAside(conn, [company, asOn](pg_conn* side) {
     std::set<std::string> keys;
     for (const stored_rows::TextRow& r :
-         stored_rows::textRows(side, "SELECT key FROM ingest_rows WHERE company_guid = $1 AND tbl = 'vouchers'"
-                                     " AND voucher_day <= $2 AND voucher_type = 'Payment'", {company, asOn}))
+         stored_rows::textRows(side, "SELECT key FROM books_counting_vouchers($1)"
+                                     " WHERE voucher_day <= $2 AND voucher_type = 'Payment'", {company, asOn}))
       keys.insert(r[0].value_or(""));
     return keys;
   });
@@ -273,12 +273,12 @@ Json scopeOf(const std::string& company, const std::string& asOn, const Json* le
 const char* const kOnAccountLinesSql =
     "SELECT v.key, coalesce(v.row->>'voucher_number', ''), coalesce(v.row->>'voucher_type', ''), v.base_type,"
     "  v.row->>'date', sum(l.line_paise)::bigint::text,"
-    "  (SELECT max(x.row->>'instrument_number') FROM ingest_rows x WHERE x.company_guid = $1"
-    "    AND x.tbl = 'voucher_ledger_entries' AND x.scope = v.key)"
-    " FROM ingest_rows l JOIN books_vouchers($1, '', $3) v ON v.key = l.scope AND v.counts"
-    " WHERE l.company_guid = $1 AND l.tbl = 'voucher_ledger_entries' AND l.line_ledger = $2"
-    "  AND NOT EXISTS (SELECT 1 FROM ingest_rows b WHERE b.company_guid = $1 AND b.tbl = 'voucher_bill_allocations'"
-    "   AND b.scope = v.key AND b.line_ledger = $2)"
+    "  (SELECT max(x.row->>'instrument_number') FROM books_stored($1, 'voucher_ledger_entries') x"
+    "    WHERE x.scope = v.key)"
+    " FROM books_stored($1, 'voucher_ledger_entries') l JOIN books_vouchers($1, '', $3) v ON v.key = l.scope AND v.counts"
+    " WHERE l.line_ledger = $2"
+    "  AND NOT EXISTS (SELECT 1 FROM books_stored($1, 'voucher_bill_allocations') b"
+    "   WHERE b.scope = v.key AND b.line_ledger = $2)"
     " GROUP BY v.id, v.key, v.row, v.base_type ORDER BY v.row->>'date', v.id";
 
 // What makes up a customer's On Account of `unpaid`: the lines that added to what he owes, the newest keeping
