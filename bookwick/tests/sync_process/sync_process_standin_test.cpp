@@ -431,7 +431,11 @@ TEST_F(SyncPageStandinTest, TheStatusTagAndTheCleanUpCardInEveryLook) {
         Look look(dark, scale);
         TallySyncPreflightService::instance().reset();
         auto h = open(QSize(width, 1700));
-        ASSERT_TRUE(waitFor([&] { return item(*h, u"syncButton_Full Sync"_s) != nullptr; }));
+        // The buttons show once the cloud's sync state is read, later than they are made on a busy machine.
+        ASSERT_TRUE(waitFor([&] {
+          QQuickItem* b = item(*h, u"syncButton_Full Sync"_s);
+          return b && b->isVisible();
+        }));
         h->settleLayout();
         snacks.clear();
         press(*h, u"syncButton_Full Sync"_s);
