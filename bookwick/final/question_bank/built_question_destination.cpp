@@ -1,7 +1,7 @@
 #include "final/question_bank/built_question_destination.h"
 
 #include "core/errors.h"
-#include "final/question_bank/destinations/question_destination_areas.h"
+#include "final/question_bank/question_destination_areas.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/navigator.h"
 #include "kits/final_shared/final_date_api.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The router from a built question's destination key to its screen: a table of handlers, one per key,
-// filled with the question bank's own areas' keys (each area's file in destinations/) and by areas outside it
+// filled with the question bank's own areas' keys (each area's `*_question_destinations.cpp`) and by areas outside it
 // that add theirs (registerBuiltQuestionDestination).
 // It refuses a key it does not know; a handler asks for the ledger, group, item, godown, voucher, customer or
 // supplier the question is about when the caller chose none, checks the pick, and pushes the target with what

@@ -1,5 +1,5 @@
 // The ledger questions: a ledger (or party) picked over the current financial year.
-#include "final/question_bank/destinations/question_destination_areas.h"
+#include "final/question_bank/question_destination_areas.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include <QHash>

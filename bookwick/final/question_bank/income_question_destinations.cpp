@@ -1,5 +1,5 @@
 // The income questions.
-#include "final/question_bank/destinations/question_destination_areas.h"
+#include "final/question_bank/question_destination_areas.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 
 using namespace Qt::StringLiterals;

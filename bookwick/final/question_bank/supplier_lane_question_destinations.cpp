@@ -1,5 +1,5 @@
 // The supplier questions: their own opener turns the key into its page.
-#include "final/question_bank/destinations/question_destination_areas.h"
+#include "final/question_bank/question_destination_areas.h"
 #include "kits/supplier_lane_door/supplier_lane_router.h"
 #include "core/errors.h"
 

@@ -1,5 +1,5 @@
 // The purchase questions: the terms question through the supplier opener, the rest on the purchase question page.
-#include "final/question_bank/destinations/question_destination_areas.h"
+#include "final/question_bank/question_destination_areas.h"
 #include "kits/supplier_lane_door/supplier_lane_router.h"
 #include "core/errors.h"
 #include "final/question_bank/question_bank_screen_ids.h"

@@ -1,5 +1,5 @@
 // The sales dashboard question.
-#include "final/question_bank/destinations/question_destination_areas.h"
+#include "final/question_bank/question_destination_areas.h"
 #include "final/home/home_screen_ids.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 

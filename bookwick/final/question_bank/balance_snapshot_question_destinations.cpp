@@ -1,5 +1,5 @@
 // The balance snapshots: a group as it stands, or one ledger or group picked.
-#include "final/question_bank/destinations/question_destination_areas.h"
+#include "final/question_bank/question_destination_areas.h"
 #include "final/home/home_screen_ids.h"
 
 using namespace Qt::StringLiterals;

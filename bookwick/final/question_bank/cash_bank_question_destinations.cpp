@@ -1,5 +1,5 @@
 // The cash and bank questions, money coming in with them.
-#include "final/question_bank/destinations/question_destination_areas.h"
+#include "final/question_bank/question_destination_areas.h"
 #include "core/clock.h"
 #include "final/home/cash_bank/cash_bank_screen_ids.h"
 #include "final/question_bank/cash_bank/cash_bank_question_screen_ids.h"

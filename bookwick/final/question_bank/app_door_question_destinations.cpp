@@ -1,5 +1,5 @@
 // The doors to the app's own screens.
-#include "final/question_bank/destinations/question_destination_areas.h"
+#include "final/question_bank/question_destination_areas.h"
 #include "final/question_bank/app_screen_doors.h"
 
 using namespace Qt::StringLiterals;

@@ -1,5 +1,5 @@
 // The profit questions.
-#include "final/question_bank/destinations/question_destination_areas.h"
+#include "final/question_bank/question_destination_areas.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include <nlohmann/json.hpp>
 #include <memory>

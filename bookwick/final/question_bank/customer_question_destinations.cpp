@@ -1,5 +1,5 @@
 // The customer questions: the customer picked (or preselected), then the target with its period.
-#include "final/question_bank/destinations/question_destination_areas.h"
+#include "final/question_bank/question_destination_areas.h"
 #include "core/errors.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "final/sales_bill/sales_bill_screen_ids.h"
