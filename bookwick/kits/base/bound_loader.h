@@ -14,7 +14,8 @@ class BoundLoader : public QQuickItem {
   QML_ELEMENT
   Q_PROPERTY(QQmlComponent* sourceComponent READ sourceComponent WRITE setSourceComponent NOTIFY sourceComponentChanged)
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
-  Q_PROPERTY(QObject* item READ item NOTIFY itemChanged)
+  // The item made, when the component makes an Item (an object of another type is made and held, not shown here).
+  Q_PROPERTY(QQuickItem* item READ item NOTIFY itemChanged)
 
  public:
   explicit BoundLoader(QQuickItem* parent = nullptr);
@@ -24,7 +25,7 @@ class BoundLoader : public QQuickItem {
   void setSourceComponent(QQmlComponent* component);
   bool active() const { return active_; }
   void setActive(bool active);
-  QObject* item() const { return object_; }
+  QQuickItem* item() const { return item_; }
 
  signals:
   void sourceComponentChanged();
