@@ -207,7 +207,7 @@ QCoro::Task<void> CustomerSummaryState::openReceiptFlow(QString guid) {
         co_return VoucherDetailService::fromPayload(reply, r);
       });
   try {
-    auto job = services_.openReceipt(this, request, std::move(options));
+    auto job = services_.openReceipt->open(this, request, std::move(options));
     co_await std::move(job);
   } catch (const std::exception&) {
     if (self) MessageHelper::show(self, MessageHelper::Kind::Error, u"This receipt could not be opened. Try again."_qs,

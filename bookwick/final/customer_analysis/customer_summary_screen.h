@@ -82,7 +82,7 @@ struct CustomerSummaryServices {
   std::function<QCoro::Task<void>(QPointer<QObject> context, CallRoutePtr rpc, std::function<bool()> stillCurrent,
                                   QString companyName, Json request)>
       openBill;
-  VoucherDoor openReceipt;
+  VoucherDoorPtr openReceipt;
   static CustomerSummaryServices defaults();
 };
 

@@ -23,6 +23,14 @@ QPointer<QObject> callerOfTopPage() {
   return page;
 }
 
+class DrilldownVoucherDoor final : public VoucherDoor {
+ public:
+  QCoro::Task<void> open(QPointer<QObject> context, UniversalVoucherRequest request,
+                         VoucherDrilldownOptions options) override {
+    return showUniversalVoucherDrilldown(std::move(context), std::move(request), std::move(options));
+  }
+};
+
 QCoro::Task<QVariant> openVoucherDoor(QVariantMap p) {
   UniversalVoucherRequest request{p.value(u"companyGuid"_s).toString(), p.value(u"companyName"_s).toString(),
                                   p.value(u"voucherGuid"_s).toString()};
@@ -54,7 +62,7 @@ QCoro::Task<QVariant> openLedgerDoor(QVariantMap p) {
 
 void registerDrilldownScreens() {
   declareDrilldownScreenIds();
-  setVoucherDoor(showUniversalVoucherDrilldown);
+  setVoucherDoor(std::make_shared<DrilldownVoucherDoor>());
   ScreenRegistry::registerDoor(ScreenIds::universalLedgerDrilldown, u"Ledger"_s, openLedgerDoor);
   ScreenRegistry::registerDoor(ScreenIds::universalVoucherDrilldown, u"Voucher"_s, openVoucherDoor);
   ScreenRegistry::registerScreen(ScreenIds::voucherView, QUrl(u"qrc:/Velmora/Drilldown/VoucherViewScreen.qml"_s),
