@@ -225,7 +225,7 @@ QCoro::Task<void> CustomerSummaryState::choosePeriodFlow() {
   FinalDatePickerInputs in;
   in.initial.fromYmd = ca::text(sel, "from_date");
   in.initial.toYmd = ca::text(sel, "to_date");
-  auto job = services_.periods.open(dialogs(), in);
+  auto job = services_.periods->open(dialogs(), in);
   const std::optional<FinalDateSelection> chosen = co_await std::move(job);
   if (!chosen || !self) co_return;
   if (chosen->fromYmd == in.initial.fromYmd && chosen->toYmd == in.initial.toYmd) co_return;
