@@ -20,6 +20,14 @@
 #include <QUrl>
 
 namespace {
+// "+  Add Voucher": the sheet over the page that asked, then the chosen screen.
+class MobileVoucherEntryScreenDoor final : public ScreenRegistry::Door {
+ public:
+  QCoro::Task<QVariant> open(QVariantMap p) override {
+    return openMobileVoucherEntry(qobject_cast<QQuickItem*>(Navigator::instance().currentPage()),
+                                  p.value(QStringLiteral("replace")).toBool());
+  }
+};
 QUrl mobileView(const char* file) { return QUrl(QStringLiteral("qrc:/Velmora/Mobile/") + QLatin1String(file)); }
 }  // namespace
 
@@ -34,11 +42,8 @@ void registerMobileScreens() {
   ScreenRegistry::registerScreen(ScreenIds::onbDeckLaunch, mobileView("OnbDeckLaunchScreen.qml"),
                                  QStringLiteral("Insights"));
   ScreenRegistry::registerScreen(ScreenIds::mobileProfile, mobileView("MobileProfileTab.qml"), QStringLiteral("Profile"));
-  // "+  Add Voucher": the sheet over the page that asked, then the chosen screen.
-  ScreenRegistry::registerDoor(ScreenIds::mobileVoucherEntry, QStringLiteral("Add Voucher"), [](QVariantMap p) {
-    return openMobileVoucherEntry(qobject_cast<QQuickItem*>(Navigator::instance().currentPage()),
-                                  p.value(QStringLiteral("replace")).toBool());
-  });
+  ScreenRegistry::registerDoor(ScreenIds::mobileVoucherEntry, QStringLiteral("Add Voucher"),
+                               std::make_shared<MobileVoucherEntryScreenDoor>());
   ScreenRegistry::registerScreen(ScreenIds::mobileAnalytics, mobileView("MobileAnalyticsScreen.qml"),
                                  QStringLiteral("Reports"));
   registerVoucherWizardScreen(MobileVoucherWizardServices::defaults());

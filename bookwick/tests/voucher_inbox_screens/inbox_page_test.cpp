@@ -646,18 +646,25 @@ TEST_F(InboxPageCases, NewMastersGroupedByVoucher) {
 TEST(InboxPreflightDoor, ThePageAsksThroughTheDoor) {
   const TargetCompany a{QStringLiteral("g-a"), QStringLiteral("A")}, b{QStringLiteral("g-b"), QStringLiteral("B")};
   const auto sheet = VoucherInboxServices::defaults().preflightSheet;
-  setPreflightSheetDoor({});
+  setPreflightSheetDoor(nullptr);
   EXPECT_EQ(run(sheet(nullptr, {a}, {b})), std::nullopt);
 
   QList<TargetCompany> gotLoaded, gotTargets;
-  setPreflightSheetDoor([&](DialogHost*, QList<TargetCompany> loaded, QList<TargetCompany> targets)
-                            -> QCoro::Task<std::optional<PreflightOutcome>> {
-    gotLoaded = loaded;
-    gotTargets = targets;
-    co_return PreflightOutcome{{QStringLiteral("g-a")}, {QStringLiteral("g-b")}, false};
-  });
+  struct NotingSheetDoor final : PreflightSheetDoor {
+    NotingSheetDoor(QList<TargetCompany>& gotLoaded, QList<TargetCompany>& gotTargets)
+        : gotLoaded(gotLoaded), gotTargets(gotTargets) {}
+    QCoro::Task<std::optional<PreflightOutcome>> open(DialogHost*, QList<TargetCompany> loaded,
+                                                      QList<TargetCompany> targets) override {
+      gotLoaded = loaded;
+      gotTargets = targets;
+      co_return PreflightOutcome{{QStringLiteral("g-a")}, {QStringLiteral("g-b")}, false};
+    }
+    QList<TargetCompany>& gotLoaded;
+    QList<TargetCompany>& gotTargets;
+  };
+  setPreflightSheetDoor(std::make_shared<NotingSheetDoor>(gotLoaded, gotTargets));
   const std::optional<PreflightOutcome> out = run(sheet(nullptr, {a}, {b}));
-  setPreflightSheetDoor({});
+  setPreflightSheetDoor(nullptr);
   EXPECT_EQ(out, (PreflightOutcome{{QStringLiteral("g-a")}, {QStringLiteral("g-b")}, false}));
   EXPECT_EQ(gotLoaded, QList<TargetCompany>{a});
   EXPECT_EQ(gotTargets, QList<TargetCompany>{b});

@@ -184,10 +184,15 @@ TEST_F(PhoneVoucherRoad, PhoneVoucherReachesTallyOnce) {
 
   // "AI entry": the wizard opens the typed prompt over itself; the sentence alone makes the receipt.
   VoucherPromptOpeningPtr opening;
-  ScreenRegistry::registerDoor(ScreenIds::mobileVoucherPrompt, u"AI entry"_s, [&opening](QVariantMap p) {
-    opening = p.value(u"opening"_s).value<VoucherPromptOpeningPtr>();
-    return promptPageClosed();
-  });
+  struct PromptDoor final : ScreenRegistry::Door {
+    explicit PromptDoor(VoucherPromptOpeningPtr& opening) : opening(opening) {}
+    QCoro::Task<QVariant> open(QVariantMap p) override {
+      opening = p.value(u"opening"_s).value<VoucherPromptOpeningPtr>();
+      return promptPageClosed();
+    }
+    VoucherPromptOpeningPtr& opening;
+  };
+  ScreenRegistry::registerDoor(ScreenIds::mobileVoucherPrompt, u"AI entry"_s, std::make_shared<PromptDoor>(opening));
   MobileAddVoucherWizardScreenState ai;
   openEntry(u"AI entry"_s, ai);
   if (HasFatalFailure()) return;

@@ -405,13 +405,25 @@ class DatesHold : public QObject {
  private:
   std::shared_ptr<FinalDateApi> api_;
 };
+
+// The period control's picker: the dashboard's own choosePeriod.
+class StockDashboardPeriodOpener final : public FinalDatePickerOpener {
+ public:
+  explicit StockDashboardPeriodOpener(decltype(StockDashboardServices::choosePeriod) choose) : choose_(std::move(choose)) {}
+  QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost* host, FinalDatePickerInputs inputs) override {
+    return choose_(host, std::move(inputs));
+  }
+
+ private:
+  decltype(StockDashboardServices::choosePeriod) choose_;
+};
 }  // namespace
 
 void StockDashboardScreenState::attachPeriodControl(QObject* controlState) {
   auto* control = qobject_cast<FinalDateControlState*>(controlState);
   if (!control) return;
   periodControl_ = control;
-  if (services_.choosePeriod) control->setOpener({services_.choosePeriod});
+  if (services_.choosePeriod) control->setOpener(std::make_shared<StockDashboardPeriodOpener>(services_.choosePeriod));
   applyDates();
 }
 
