@@ -4,4 +4,4 @@
 #include "screens/onboarding/onboarding_flow.h"
 
 void registerOnboardingScreens(MobileOnboardingServices services = MobileOnboardingServices::defaults(),
-                               OnboardingServices wizard = OnboardingServices::defaults());
+                               OnboardingServicesPtr wizard = std::make_shared<OnboardingServices>());
