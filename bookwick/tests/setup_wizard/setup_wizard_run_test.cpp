@@ -73,7 +73,7 @@ class SetupWizardRunTest : public SignInScreenFixture, public SimulatedHost {
         }
       }
     };
-    registerOnboardingScreens(MobileOnboardingServices::defaults(), std::make_shared<QuickChecks>());
+    registerOnboardingScreens(std::make_shared<MobileOnboardingServices>(), std::make_shared<QuickChecks>());
   }
   void TearDown() override {
     BackgroundSyncService& sync = BackgroundSyncService::instance();
