@@ -2071,7 +2071,7 @@ class JourneyWalk : public JourneyFixture {
         << (workspace ? workspace->error().toStdString() : std::string("(step gone)")) << shown("phone_install");
 
     // The PC: Tally's companies fetched, the first chosen and fully synced into this workspace.
-    OnbCompanyStepServices pc = OnbCompanyStepServices::defaults();
+    OnbCompanyStepServices pc;
     run(pc.syncCompanies());
     const QList<QVariantMap> rows = run(pc.companyRows());
     ASSERT_FALSE(rows.isEmpty());
