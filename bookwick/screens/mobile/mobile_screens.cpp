@@ -41,8 +41,8 @@ void registerMobileScreens() {
   });
   ScreenRegistry::registerScreen(ScreenIds::mobileAnalytics, mobileView("MobileAnalyticsScreen.qml"),
                                  QStringLiteral("Reports"));
-  registerVoucherWizardScreen(MobileVoucherWizardServices::defaults());
-  registerPendingVouchersScreen(PendingVouchersServices::defaults());
+  registerVoucherWizardScreen(std::make_shared<MobileVoucherWizardServices>());
+  registerPendingVouchersScreen(std::make_shared<PendingVouchersServices>());
   registerOwingScreens(ReceivablesOverviewServices::defaults());
   registerMetricDetailScreen(MetricDetailServices::defaults());
   registerExportScreens(ExportScreenServices::defaults());
@@ -77,13 +77,13 @@ void registerPhoneSalesScreens(PhoneSalesServices services, SaleBillServices bil
                                  QStringLiteral("Sale bill"), ScreenRegistry::givingServices<RecentSaleBillScreenState>(bill));
 }
 
-void registerPendingVouchersScreen(PendingVouchersServices services) {
+void registerPendingVouchersScreen(std::shared_ptr<PendingVouchersServices> services) {
   ScreenRegistry::registerScreen(
       ScreenIds::pendingVouchers, mobileView("MobilePendingVouchersScreen.qml"), QStringLiteral("Pending Vouchers"),
       ScreenRegistry::givingServices<MobilePendingVouchersScreenState>(std::move(services)));
 }
 
-void registerVoucherWizardScreen(MobileVoucherWizardServices services) {
+void registerVoucherWizardScreen(std::shared_ptr<MobileVoucherWizardServices> services) {
   ScreenRegistry::registerScreen(
       ScreenIds::mobileAddVoucherWizard, mobileView("MobileAddVoucherWizardScreen.qml"), QStringLiteral("Add voucher"),
       ScreenRegistry::givingServices<MobileAddVoucherWizardScreenState>(std::move(services)));

@@ -1,14 +1,16 @@
 #pragma once
 // The phone's own pages: registered with the screen registry at start-up.
+#include <memory>
+
 void registerMobileScreens();
 
-struct MobileVoucherWizardServices;
-// The add-voucher wizard with its services (a test passes its own; the program the defaults).
-void registerVoucherWizardScreen(MobileVoucherWizardServices services);
+class MobileVoucherWizardServices;
+// The add-voucher wizard with its services (a test passes its own; the program its own).
+void registerVoucherWizardScreen(std::shared_ptr<MobileVoucherWizardServices> services);
 
-struct PendingVouchersServices;
-// The pending vouchers list with its services (a test passes its own; the program the defaults).
-void registerPendingVouchersScreen(PendingVouchersServices services);
+class PendingVouchersServices;
+// The pending vouchers list with its services (a test passes its own; the program its own).
+void registerPendingVouchersScreen(std::shared_ptr<PendingVouchersServices> services);
 
 struct ReceivablesOverviewServices;
 // The receivables page, its explore pages and the outstanding screen, the first with its services.
