@@ -43,18 +43,18 @@ void registerMobileScreens() {
                                  QStringLiteral("Reports"));
   registerVoucherWizardScreen(std::make_shared<MobileVoucherWizardServices>());
   registerPendingVouchersScreen(std::make_shared<PendingVouchersServices>());
-  registerOwingScreens(ReceivablesOverviewServices::defaults());
-  registerMetricDetailScreen(MetricDetailServices::defaults());
-  registerExportScreens(ExportScreenServices::defaults());
-  registerPhoneSalesScreens(PhoneSalesServices::defaults(), SaleBillServices::defaults());
+  registerOwingScreens(std::make_shared<ReceivablesOverviewServices>());
+  registerMetricDetailScreen(std::make_shared<MetricDetailServices>());
+  registerExportScreens(std::make_shared<ExportScreenServices>());
+  registerPhoneSalesScreens(PhoneSalesServices::defaults(), std::make_shared<SaleBillServices>());
 }
 
-void registerMetricDetailScreen(MetricDetailServices services) {
+void registerMetricDetailScreen(std::shared_ptr<MetricDetailServices> services) {
   ScreenRegistry::registerScreen(ScreenIds::metricDetail, mobileView("MetricDetailScreen.qml"), QStringLiteral("Metric"),
                                  ScreenRegistry::givingServices<MetricDetailScreenState>(std::move(services)));
 }
 
-void registerExportScreens(ExportScreenServices services) {
+void registerExportScreens(std::shared_ptr<ExportScreenServices> services) {
   ScreenRegistry::registerScreen(ScreenIds::metricExcelExport, mobileView("ExcelExportScreen.qml"),
                                  QStringLiteral("Excel export"),
                                  ScreenRegistry::givingServices<ExcelExportScreenState>(services));
@@ -62,7 +62,7 @@ void registerExportScreens(ExportScreenServices services) {
                                  ScreenRegistry::givingServices<PdfExportScreenState>(std::move(services)));
 }
 
-void registerPhoneSalesScreens(PhoneSalesServices services, SaleBillServices bill) {
+void registerPhoneSalesScreens(PhoneSalesServices services, std::shared_ptr<SaleBillServices> bill) {
   ScreenRegistry::registerScreen(ScreenIds::phoneSalesDashboard, mobileView("PhoneSalesDashboardScreen.qml"),
                                  QStringLiteral("Sales"), ScreenRegistry::givingServices<PhoneSalesDashboardState>(services));
   ScreenRegistry::registerScreen(ScreenIds::phoneSalesExplore, mobileView("SalesExplorePage.qml"),
