@@ -71,13 +71,20 @@ class PhoneSelection : public ProfileTabFixture {
 
     // Manual entry and the typed prompt share the phone wizard's loading of the company's masters.
     QStringList mastersOf;
-    MobileVoucherWizardServices wizardServices = MobileVoucherWizardServices::defaults();
-    wizardServices.fetchMasters = [&mastersOf](QString g) -> QCoro::Task<VoucherMasters> {
-      mastersOf << g;
-      co_return VoucherMasters{};
+    // The company the wizard asks the masters of, noted.
+    class NotedMastersServices final : public MobileVoucherWizardServices {
+     public:
+      explicit NotedMastersServices(QStringList& asked) : asked_(asked) {}
+      QCoro::Task<VoucherMasters> fetchMasters(QString g) override {
+        asked_ << g;
+        co_return VoucherMasters{};
+      }
+
+     private:
+      QStringList& asked_;
     };
     MobileAddVoucherWizardScreenState wizard;
-    wizard.setServices(wizardServices);
+    wizard.setServices(std::make_shared<NotedMastersServices>(mastersOf));
     wizard.setShown(true);
     wizard.start();
     EXPECT_TRUE(waitFor([&] { return !wizard.loading(); }));
