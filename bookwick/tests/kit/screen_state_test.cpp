@@ -6,6 +6,7 @@
 #include "kits/base/screen_state.h"
 #include "tests/support/qml_harness.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -421,6 +422,82 @@ TEST(KitButtonTest, ATippedButtonTakesATapAtOnceAndShowsItsTipOnceThePointerRest
   QTest::mouseClick(h.window(), Qt::LeftButton, {}, centre);
   h.settle();
   EXPECT_EQ(host->property("taps").toInt(), 20) << "a tap while the tooltip shows was lost";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A look gives a button its values at once; what the call site sets wins over the look's.
+// Beside the label, an icon goes before or after it at its gap (the gap kept without an icon when told)
+// and takes the button's name for it and the label's colour; busy, the spinner shows, the icon after
+// the label hides, the inactive fill shows and taps are ignored.
+TEST(KitButtonTest, ALookGivesItsValuesAndAnIconSitsBesideTheLabel) {
+  QmlHarness h;
+  QObject* host = h.load(fixture("VButtonHost.qml"), {}, QSize(400, 300));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto inside = [](QQuickItem* root, const char* name) -> QQuickItem* {
+    QList<QQuickItem*> todo{root};
+    while (!todo.isEmpty()) {
+      QQuickItem* t = todo.takeFirst();
+      if (t->objectName() == QLatin1String(name)) return t;
+      todo.append(t->childItems());
+    }
+    return nullptr;
+  };
+  const auto left = [](QQuickItem* i) { return i->mapToScene(QPointF(0, 0)).x(); };
+  const auto colour = [](QQuickItem* i) { return i->property("color").value<QColor>(); };
+
+  QQuickItem* looked = item("looked");
+  QQuickItem* face = inside(looked, "lookFace");
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(colour(face), QColor("#123456"));
+  EXPECT_EQ(face->property("radius").toReal(), 5);
+  EXPECT_EQ(looked->height(), 50);
+  EXPECT_EQ(colour(item("lookedLabel")), QColor("#fefefe"));
+  EXPECT_EQ(left(item("lookedLabel")) - left(looked), 20);
+  QQuickItem* ownFace = inside(item("own"), "lookFace");
+  EXPECT_EQ(colour(ownFace), QColor("#00ff00"));
+  EXPECT_EQ(ownFace->property("radius").toReal(), 2);
+
+  QQuickItem* before = item("before");
+  QQuickItem* icon = inside(before, "lookIcon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->isVisible());
+  EXPECT_EQ(icon->property("name").toString(), "back");
+  EXPECT_EQ(icon->property("size").toReal(), 16);
+  EXPECT_EQ(colour(icon), colour(item("beforeLabel")));
+  EXPECT_NEAR(left(icon) - left(before), 20, 0.6);
+  EXPECT_NEAR(left(item("beforeLabel")) - left(before), 20 + 16 + 9, 0.6);
+  EXPECT_NEAR(left(item("plainLabel")) - left(item("plain")), 20 + 9, 0.6);
+  EXPECT_FALSE(inside(item("plain"), "lookIcon")->isVisible());
+
+  QQuickItem* after = item("after");
+  QQuickItem* afterLabel = item("afterLabel");
+  QQuickItem* spinner = inside(after, "lookSpinner");
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_TRUE(spinner->isVisible());
+  EXPECT_FALSE(inside(after, "lookIcon")->isVisible());
+  EXPECT_NEAR(left(afterLabel) - left(spinner), 16 + 10, 0.6);
+  EXPECT_EQ(colour(inside(after, "lookFace")), QColor("#654321"));
+  EXPECT_EQ(colour(afterLabel), QColor("#777777"));
+  const auto click = [&](QQuickItem* at) {
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, at->mapToScene(QPointF(at->width() / 2, at->height() / 2)).toPoint());
+    h.settle();
+  };
+  click(after);
+  EXPECT_EQ(host->property("taps").toInt(), 0) << "a busy button took a tap";
+  host->setProperty("busy", false);
+  h.settle();
+  EXPECT_FALSE(spinner->isVisible());
+  QQuickItem* afterIcon = inside(after, "lookIcon");
+  EXPECT_TRUE(afterIcon->isVisible());
+  EXPECT_EQ(afterIcon->property("name").toString(), "next");
+  EXPECT_NEAR(left(afterIcon) - (left(afterLabel) + afterLabel->width()), 9, 0.6);
+  EXPECT_NEAR(left(afterLabel) - left(after), 20, 0.6);
+  EXPECT_EQ(colour(afterLabel), QColor("#fefefe"));
+  click(after);
+  click(before);
+  EXPECT_EQ(host->property("taps").toInt(), 11000);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
