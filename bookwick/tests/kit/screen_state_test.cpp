@@ -352,6 +352,47 @@ TEST(ReportPageTest, StatesOverTheBarOrAmongThePagesLines) {
     EXPECT_FALSE(item(slot)->isVisible()) << slot;
 }
 
+// A page bar in an area's own look shows the area's glyphs alone in place of its labelled controls: the back
+// mark centred in its width at its inset and the bar's height, the title after it at the gap with the end's
+// room kept, the information mark at its inset from the end, faded and deaf while inactive.
+TEST(PageBarTest, AreaGlyphsTakeThePlacesOfTheBackAndInformationControls) {
+  QmlHarness h;
+  QObject* host = h.load(fixture("PageBarHost.qml"), {}, QSize(400, 200));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto rect = [](QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+  QQuickItem* bar = item("pageBar");
+  QQuickItem* back = item("glyphBack");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(bar->height(), 64);
+  EXPECT_EQ(rect(back), QRectF(4, 0, 56, 64));
+  EXPECT_EQ(rect(item("backMark")).center(), rect(back).center());
+  EXPECT_EQ(h.find(QStringLiteral("backButton")), nullptr) << "the labelled back control shows beside the glyph";
+  QQuickItem* title = item("glyphBarTitle");
+  EXPECT_EQ(title->x(), 4 + 56 + 16);
+  EXPECT_EQ(title->width(), 400 - (4 + 56 + 16) - 48);
+  QQuickItem* info = item("glyphInfo");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(rect(info), QRectF(400 - 6 - 44, 0, 44, 64));
+  EXPECT_EQ(rect(item("infoMark")).center(), rect(info).center());
+
+  const auto click = [&](QQuickItem* at) {
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, rect(at).center().toPoint());
+    h.settle();
+  };
+  click(back);
+  click(info);
+  EXPECT_EQ(host->property("backs").toInt(), 1);
+  EXPECT_EQ(host->property("infos").toInt(), 1);
+  host->setProperty("infoActive", false);
+  h.settle();
+  EXPECT_DOUBLE_EQ(info->opacity(), 0.4);
+  click(info);
+  EXPECT_EQ(host->property("infos").toInt(), 1) << "an inactive information control took a tap";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 // The kit button: a text link sits at its padding, a centred label keeps its inset on a narrow button, and an
 // inactive button is dimmed and takes no tap.
 TEST(KitButtonTest, RolesLayOutTheirLabelAndOnlyActiveOnesTap) {
