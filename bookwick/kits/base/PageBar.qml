@@ -15,7 +15,8 @@ import Velmora
 // in backWidth at backInset from the start and as high as the bar (backShown, backTip: its tooltip,
 // backName: its objectName, backAction: a function run in place of going back); infoGlyph the same for
 // the information control, 44 wide at infoInset from the end, faded while not infoActive. titleGap: from
-// the back control (or the start, without one) to the title; titleEnd: the room kept clear at the end.
+// the back control (or the start, without one) to the title; titleEnd: the room kept clear at the end;
+// titleCentred: the title on one line centred in the bar, as wide as its text up to titleEnd from each end.
 Rectangle {
     id: bar
     objectName: "pageBar"
@@ -50,6 +51,7 @@ Rectangle {
     property real infoInset: 0
     property real titleGap: 10
     property real titleEnd: -1
+    property bool titleCentred: false
     signal info()
     readonly property real s: AppTypography.scale
     readonly property Item titleText: ownLook ? ownTitle : title
@@ -162,15 +164,18 @@ Rectangle {
         id: ownTitle
         objectName: bar.ownLook ? bar.titleName : ""
         visible: bar.ownLook
-        x: (bar.backGlyph !== null ? (glyphBack.visible ? glyphBack.x + glyphBack.width : 0) : ownBack.x + ownBack.width)
-           + bar.titleGap
-        width: Math.max(0, bar.titleEnd >= 0 ? bar.width - x - bar.titleEnd : (ownInfo.visible ? ownInfo.x : bar.width - 8) - x - 8)
+        x: bar.titleCentred ? (bar.width - width) / 2
+                            : (bar.backGlyph !== null ? (glyphBack.visible ? glyphBack.x + glyphBack.width : 0) : ownBack.x + ownBack.width)
+                              + bar.titleGap
+        width: bar.titleCentred ? Math.min(implicitWidth, bar.width - 2 * bar.titleEnd)
+                                : Math.max(0, bar.titleEnd >= 0 ? bar.width - x - bar.titleEnd : (ownInfo.visible ? ownInfo.x : bar.width - 8) - x - 8)
+        horizontalAlignment: bar.titleCentred ? Text.AlignHCenter : Text.AlignLeft
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: noteLine.visible ? -noteLine.implicitHeight / 2 : 0
         text: bar.title
         font: bar.titleStyle ? bar.titleStyle.font : title.font
         color: bar.titleStyle ? bar.titleStyle.color : title.color
-        wrapMode: Text.Wrap
+        wrapMode: bar.titleCentred ? Text.NoWrap : Text.Wrap
         elide: Text.ElideRight
         maximumLineCount: bar.titleLines
     }

@@ -1,7 +1,8 @@
 import QtQuick
 import Velmora
 
-// The page bar in its own look with an area's glyphs in place of its labelled back and information controls.
+// The page bar in its own look with an area's glyphs in place of its labelled back and information controls;
+// below it one whose title is centred.
 Item {
     id: host
     width: 400
@@ -9,6 +10,7 @@ Item {
     property int backs: 0
     property int infos: 0
     property bool infoActive: true
+    property string centredTitle: "Item snapshot"
     PageBar {
         width: host.width
         ownLook: true
@@ -28,5 +30,17 @@ Item {
         infoInset: 6
         infoActive: host.infoActive
         onInfo: host.infos += 1
+    }
+    PageBar {
+        y: 100
+        width: host.width
+        ownLook: true
+        title: host.centredTitle
+        titleName: "centredTitle"
+        backName: "centredBack"
+        titleCentred: true
+        titleEnd: 56
+        backGlyph: Rectangle { width: 20; height: 20 }
+        backShown: false
     }
 }

@@ -390,6 +390,16 @@ TEST(PageBarTest, AreaGlyphsTakeThePlacesOfTheBackAndInformationControls) {
   EXPECT_DOUBLE_EQ(info->opacity(), 0.4);
   click(info);
   EXPECT_EQ(host->property("infos").toInt(), 1) << "an inactive information control took a tap";
+
+  // Centred, the title is one line as wide as its text, up to the end room kept at both ends.
+  QQuickItem* centred = item("centredTitle");
+  EXPECT_EQ(centred->width(), centred->implicitWidth());
+  EXPECT_EQ(centred->x(), (400 - centred->width()) / 2);
+  host->setProperty("centredTitle", QStringLiteral("A title far too long to stand in one line of a bar this narrow"));
+  h.settle();
+  EXPECT_EQ(centred->width(), 400 - 2 * 56);
+  EXPECT_EQ(centred->x(), 56);
+  EXPECT_EQ(centred->property("lineCount").toInt(), 1);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
