@@ -470,7 +470,7 @@ TEST_F(CompanyStepPagesTest, ChooseCompanyWithRowsEmptyAndWithoutAccess) {
         tapItem(refresh);
         h->settle(100);
         EXPECT_EQ(tally.requestCount(), before);  // disabled: the tap starts nothing
-        EXPECT_EQ(itemsNamed(page, u"chooseCompanyContinue"_s).value(0)->property("label").toString(),
+        EXPECT_EQ(itemsNamed(page, u"chooseCompanyContinue"_s).value(0)->property("text").toString(),
                   u"Continue setup"_s);
       }
       // A narrow page at large text puts the GSTIN and the place under the name: nothing is cut.
