@@ -53,7 +53,8 @@ TEST_F(ReceivablesHomeBooks, ReceivablesHomeMatchesBooks) {
   class LastDayAsOn final : public ReceivablesHomeServices {
    public:
     explicit LastDayAsOn(QString day) : day_(std::move(day)) {}
-    QCoro::Task<std::optional<QString>> loadAsOn() override { co_return day_; }
+    // A copy each time: the task would move a member it returns.
+    QCoro::Task<std::optional<QString>> loadAsOn() override { co_return QString(day_); }
 
    private:
     QString day_;
