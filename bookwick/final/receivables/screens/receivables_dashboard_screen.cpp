@@ -65,13 +65,15 @@ namespace {
 // The home read over the cloud, its ageing day the date service's reference date.
 class ReceivablesDashboardHomeServices final : public ReceivablesHomeServices {
  public:
-  QCoro::Task<std::optional<QString>> loadAsOn() override {
-    const FinalDatePeriods periods = co_await FinalDateApi::instance().loadAsOn();
-    if (periods.referenceDate.isEmpty()) co_return std::nullopt;
-    co_return periods.referenceDate;
-  }
+  QCoro::Task<std::optional<QString>> loadAsOn() override;
 };
 }  // namespace
+
+QCoro::Task<std::optional<QString>> ReceivablesDashboardHomeServices::loadAsOn() {
+  const FinalDatePeriods periods = co_await FinalDateApi::instance().loadAsOn();
+  if (periods.referenceDate.isEmpty()) co_return std::nullopt;
+  co_return periods.referenceDate;
+}
 
 ReceivablesDashboardServices::ReceivablesDashboardServices() : home(std::make_shared<ReceivablesDashboardHomeServices>()) {}
 
