@@ -145,7 +145,7 @@ std::shared_ptr<const DashboardHomeLoaders> DashboardHomeLoaders::standard() {
 QCoro::Task<Json> DashboardHomeLoaders::loadCashPeriod(QString companyGuid, QDate from, QDate to) const {
   // The cash card's own request and scope check; a fresh loader per call, so nothing is kept here.
   const CashPeriodLoader loader = cashBankHomePeriodLoader(rpc_, companyGuid, dashboardHomeYmd(from), dashboardHomeYmd(to));
-  auto job = (*loader)();
+  auto job = loader->load();
   co_return co_await std::move(job);
 }
 

@@ -385,6 +385,23 @@ QString DashboardScreenState::profitIcon() const {
 
 QObject* DashboardScreenState::deckRepository() const { return repository_.data(); }
 
+namespace {
+// The home cash card's period summary, read through the dashboard while it is there.
+class DashboardHomeCashLoad final : public CashPeriodLoad {
+ public:
+  explicit DashboardHomeCashLoad(QPointer<DashboardScreenState> dashboard) : dashboard_(std::move(dashboard)) {}
+  QCoro::Task<Json> load() const override {
+    const QPointer<DashboardScreenState> self = dashboard_;
+    if (!self) throw VelmoraError(QStringLiteral("The dashboard is gone."));
+    auto reading = self->loadHomeCashPeriod();
+    co_return co_await std::move(reading);
+  }
+
+ private:
+  QPointer<DashboardScreenState> dashboard_;
+};
+}  // namespace
+
 QVariant DashboardScreenState::homeCashLoader() const {
   if (!companyGuid_) return {};
   // One loader object per company, window and generation: the card reads again only when it changes.
@@ -393,11 +410,7 @@ QVariant DashboardScreenState::homeCashLoader() const {
   if (cashLoaderKey_ != key || !cashLoader_.isValid()) {
     QPointer<DashboardScreenState> self(const_cast<DashboardScreenState*>(this));
     cashLoaderKey_ = key;
-    cashLoader_ = QVariant::fromValue(cashPeriodLoader([self]() -> QCoro::Task<Json> {
-      if (!self) throw VelmoraError(QStringLiteral("The dashboard is gone."));
-      auto reading = self->loadHomeCashPeriod();
-      co_return co_await std::move(reading);
-    }));
+    cashLoader_ = QVariant::fromValue(CashPeriodLoader(std::make_shared<const DashboardHomeCashLoad>(self)));
   }
   return cashLoader_;
 }

@@ -26,15 +26,20 @@ class PhoneSelection : public ProfileTabFixture {
   ~PhoneSelection() override { AppInfo::setPhone(false); }
 
   // The analysis screens' own services, their cloud reads answered empty here and each company asked noted.
-  AnalysisServices analysis() {
-    AnalysisServices s = AnalysisServices::defaults();
-    s.route = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
+  // The program's own in its places, without the screen-view hook.
+  class QuietAnalysis final : public AnalysisServices {
+   public:
+    void screenView(QString) override {}
+  };
+  AnalysisServicesPtr analysis() {
+    auto s = std::make_shared<QuietAnalysis>();
+    s->useProgramPlaces();
+    s->route = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       asked << name + u' ' + QString::fromStdString(params.value("companyGuid", std::string()));
       if (name == u"getReportPeriods") co_return Json{{"periods", Json::array()}};
       if (name == u"getVouchersOfType") co_return Json{{"vouchers", Json::array()}};
       co_return Json::object();
     });
-    s.screenView = [](QString) {};
     return s;
   }
 
