@@ -8,8 +8,8 @@
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/screen_registry.h"
 
-void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestionAnswerServices answer,
-                                 FinalQuestionBankServices bank) {
+void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestionAnswerServicesPtr answer,
+                                 FinalQuestionBankServicesPtr bank) {
   declareQuestionBankScreenIds();
   setFinalQuestionDoor([](FinalQuestionOpen open) { return openFinalQuestion(std::move(open)); });
   setQuestionEntityPickerDoor([](QuestionEntityPickerInputs in) { return openQuestionEntityPicker(std::move(in)); });

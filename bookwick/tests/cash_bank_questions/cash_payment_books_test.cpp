@@ -18,6 +18,7 @@
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/payment_question_listings.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/question_bank/recorded_question_pages.h"
 
 #include <QDate>
 #include <QTest>
@@ -402,10 +403,9 @@ TEST_F(CashPaymentBooks, CashPaymentsMatchBooks) {
   for (const Json& l : cloud_standin::paymentQuestionListings()) {
     const FinalQuestionListing listing = FinalQuestionListing::fromJson(l);
     BuiltQuestionArgs args{&caller, std::make_shared<FinalQuestionApi>(), company, qs(books.company.name), qs(from), qs(to), listing};
-    testing_support::run(openBuiltQuestion(std::move(args), [&](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      routed[listing.id()] = {id, props};
-      co_return QVariant();
-    }));
+    const auto pages = std::make_shared<RecordedQuestionPages>();
+    testing_support::run(openBuiltQuestion(std::move(args), pages));
+    if (!pages->pushed.empty()) routed[listing.id()] = pages->pushed.back();
   }
   ASSERT_EQ(routed[u"cash_bank.payment_purpose.v1"_s].first, ScreenIds::paymentPurpose);
   ASSERT_EQ(routed[u"cash_bank.receipt_sources.v1"_s].first, ScreenIds::receiptSources);
