@@ -21,8 +21,8 @@
 #include <QUrl>
 #include <tuple>
 
-void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedgerServices expense,
-                                   IncomeSnapshotServices income) {
+void registerLedgerSnapshotScreens(CashBankLedgerServicesPtr services, ExpenseLedgerServicesPtr expense,
+                                   IncomeSnapshotServicesPtr income) {
   declareCashBankScreenIds();
   declareHomeScreenIds();
   declareLedgerSnapshotScreenIds();
