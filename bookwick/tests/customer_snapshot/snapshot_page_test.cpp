@@ -485,8 +485,8 @@ TEST_F(SnapshotPage, ReceiptsLeftOutTheirPayingEntriesAndTheMonthDrill) {
   ASSERT_TRUE(inputs);
   EXPECT_EQ(inputs->movementLabel, u("Amount received"));
   EXPECT_EQ(inputs->ledgerName, u("Ravi Traders"));
-  EXPECT_EQ(run(inputs->loader()), (Json::array({{{"label", "Cash"}, {"children", Json::array()}}})));
-  run(inputs->onVoucher(Json{{"voucher_guid", "r9"}}));
+  EXPECT_EQ(run(inputs->source->rows()), (Json::array({{{"label", "Cash"}, {"children", Json::array()}}})));
+  run(inputs->source->openVoucher(Json{{"voucher_guid", "r9"}}));
   EXPECT_EQ(opened.vouchers, std::vector<QString>{u("r9")});
 
   // Groups that do not read fail the drill's own load.
@@ -499,7 +499,7 @@ TEST_F(SnapshotPage, ReceiptsLeftOutTheirPayingEntriesAndTheMonthDrill) {
   ASSERT_EQ(opened.screens.size(), 2u);
   const auto bad = opened.screens[1].second.value(u("inputs")).value<std::shared_ptr<const LedgerPartyMonthInputs>>();
   try {
-    run(bad->loader());
+    run(bad->source->rows());
     ADD_FAILURE() << "groups that are not maps read";
   } catch (const FormatError& e) {
     EXPECT_EQ(e.userMessage(), u("Receipt details unavailable."));

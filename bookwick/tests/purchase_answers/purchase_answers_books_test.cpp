@@ -18,6 +18,7 @@
 #include "kits/report/onb_theme.h"
 #include "tests/home_figures/home_books_cloud.h"
 #include "tests/support/qml_harness.h"
+#include "tests/question_bank/recorded_question_pages.h"
 
 #include <QColor>
 #include <QQuickItem>
@@ -53,12 +54,9 @@ class PurchaseAnswersBooks : public HomeBooksCloud {
                            FinalQuestionListing(u"purchase.items.rate_trend"_s, u"How did this item's purchase rate move?"_s,
                                                 u"item"_s, QString(), d)};
     args.preselectedEntity = item;
-    std::pair<QString, QVariantMap> target;
-    run(openBuiltQuestion(std::move(args), [&](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      target = {id, props};
-      co_return QVariant();
-    }));
-    return target;
+    const auto pages = std::make_shared<RecordedQuestionPages>();
+    run(openBuiltQuestion(std::move(args), pages));
+    return pages->pushed.empty() ? std::pair<QString, QVariantMap>() : pages->pushed.back();
   }
   PurchaseQuestionServices services() {
     PurchaseQuestionServices s;

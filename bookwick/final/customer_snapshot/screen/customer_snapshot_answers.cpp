@@ -220,6 +220,37 @@ void CustomerSnapshotScreenState::openPayments(const QString& receiptGuid) {
   }
 }
 
+namespace {
+// The receipts' groups of the reply shown when the drill opened, each voucher opened by the snapshot's opener.
+class SnapshotReceiptGroups final : public LedgerPartyMonthSource {
+ public:
+  using Opener = decltype(CustomerSnapshotServices::openVoucher);
+  SnapshotReceiptGroups(std::shared_ptr<const CustomerSnapshotData> held, QString company, QString companyName, Opener openVoucher)
+      : held_(std::move(held)), company_(std::move(company)), companyName_(std::move(companyName)), openVoucher_(std::move(openVoucher)) {}
+  QCoro::Task<Json> rows() const override {
+    const Json* groups = held_->section(answersU("receipts")).at(answersU("groups"));
+    if (!groups || !groups->is_array()) throw FormatError(answersU("Receipt details unavailable."));
+    Json rows = Json::array();
+    for (const Json& g : *groups) {
+      if (!g.is_object()) throw FormatError(answersU("Receipt details unavailable."));
+      rows.push_back(g);
+    }
+    co_return rows;
+  }
+  QCoro::Task<void> openVoucher(Json row) const override {
+    const auto it = row.find("voucher_guid");
+    if (it != row.end() && it->is_string() && openVoucher_)
+      openVoucher_(company_, companyName_, QString::fromStdString(it->get<std::string>()));
+    co_return;
+  }
+
+ private:
+  std::shared_ptr<const CustomerSnapshotData> held_;
+  QString company_, companyName_;
+  Opener openVoucher_;
+};
+}  // namespace
+
 void CustomerSnapshotScreenState::openReceiptMonths() {
   const CustomerSnapshotSection receipts = section("receipts");
   if (!data_ || !receipts.available() || !services_.openScreen) return;
@@ -233,24 +264,7 @@ void CustomerSnapshotScreenState::openReceiptMonths() {
   in.toDate = scope_.toDate;
   in.movementLabel = answersU("Amount received");
   in.compactRows = false;
-  in.loader = [held]() -> QCoro::Task<Json> {
-    const Json* groups = held->section(answersU("receipts")).at(answersU("groups"));
-    if (!groups || !groups->is_array()) throw FormatError(answersU("Receipt details unavailable."));
-    Json rows = Json::array();
-    for (const Json& g : *groups) {
-      if (!g.is_object()) throw FormatError(answersU("Receipt details unavailable."));
-      rows.push_back(g);
-    }
-    co_return rows;
-  };
-  const QString company = scope_.companyGuid, companyName = companyName_;
-  const auto openVoucher = services_.openVoucher;
-  in.onVoucher = [company, companyName, openVoucher](Json row) -> QCoro::Task<void> {
-    const auto it = row.find("voucher_guid");
-    if (it != row.end() && it->is_string() && openVoucher)
-      openVoucher(company, companyName, QString::fromStdString(it->get<std::string>()));
-    co_return;
-  };
+  in.source = std::make_shared<const SnapshotReceiptGroups>(held, scope_.companyGuid, companyName_, services_.openVoucher);
   const auto openScreen = services_.openScreen;
   in.push = [openScreen](std::shared_ptr<const LedgerPartyMonthInputs> next) {
     openScreen(ScreenIds::ledgerPartyMonthDrill, {{answersU("inputs"), QVariant::fromValue(std::move(next))}});
