@@ -40,7 +40,7 @@ SalesBillSnapshotServices SalesBillSnapshotServices::defaults() {
   return s;
 }
 
-void registerSalesBillScreens(SalesBillSnapshotServices services, ItemAnswerServices items) {
+void registerSalesBillScreens(SalesBillSnapshotServices services, ItemAnswerServicesPtr items) {
   declareSalesBillScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::salesBillSnapshot,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/SalesBill/SalesBillSnapshotScreen.qml")),
