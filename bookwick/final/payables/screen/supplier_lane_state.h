@@ -33,12 +33,6 @@ class SupplierLaneState : public PayablesReportState {
   // Set the day count as a chip or the dialog does: the same count does nothing.
   void setDays(int days);
 
-  // The current financial year (fy, current, 1) from the period service over the page's call.
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(CallRoutePtr)> currentYear;
-  // Replaceable for tests: the compare-periods picker the quiet page's comparison control opens.
-  std::function<QCoro::Task<std::optional<FinalCompareChoice>>(DialogHost*, FinalDateApi*, std::optional<FinalDateSelection>,
-                                                               FinalDateSelection, FinalCompareRelation)>
-      chooseCompare;
 
   // From the quiet page's comparison control: its period service and picker, a choice from the picker
   // ({main, relation, compare}), a new main period alone, and "Remove comparison".
