@@ -66,12 +66,12 @@ class AnalysisDrillViews : public ::testing::Test {
  protected:
   void SetUp() override {
     OnbMotion::setAnimationsOff(true);
-    CustomerAnalysisServices s = CustomerAnalysisServices::defaults();
-    s.voucherPages.salesBill = [this](SalesBillSnapshotScope scope, QString, SalesBillLoader) -> QCoro::Task<void> {
+    const auto s = std::make_shared<CustomerAnalysisServices>();
+    s->voucherPages.salesBill = [this](SalesBillSnapshotScope scope, QString, SalesBillLoader) -> QCoro::Task<void> {
       bills.push_back(scope.voucherGuid);
       co_return;
     };
-    registerCustomerAnalysisScreens(std::move(s));
+    registerCustomerAnalysisScreens(s);
     ScreenRegistry::registerPlaceholder(u"analysisDrillBase"_qs, u"Home"_qs);
   }
   void TearDown() override {

@@ -147,14 +147,20 @@ class Summary : public ::testing::Test {
     settle(20);
     return &state;
   }
-  CustomerSummaryServices services() {
-    CustomerSummaryServices s = CustomerSummaryServices::defaults();
-    s.openBill = [this](QPointer<QObject>, CallRoutePtr, std::function<bool()>, QString, Json request) -> QCoro::Task<void> {
-      opened.push_back(request);
+  // Bills opened are kept, taking a moment and refused while `failOpen`; receipts are kept.
+  struct Recorded : CustomerSummaryServices {
+    explicit Recorded(Summary* t) : t(t) {}
+    QCoro::Task<void> openBill(QPointer<QObject>, CallRoutePtr, std::function<bool()>, QString, Json request) override {
+      t->opened.push_back(request);
       co_await pause(30);
-      if (failOpen) throw std::runtime_error("no");
-    };
-    s.openReceipt = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
+      if (t->failOpen) throw std::runtime_error("no");
+    }
+    Summary* t;
+  };
+  CustomerSummaryServicesPtr services() {
+    const auto s = std::make_shared<Recorded>(this);
+    s->openReceipt = [this](QPointer<QObject>, UniversalVoucherRequest r,
+                            VoucherDrilldownOptions) -> QCoro::Task<void> {
       receiptsOpened.push_back(r.voucherGuid);
       co_return;
     };
@@ -337,7 +343,7 @@ class SummaryScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     OnbMotion::setAnimationsOff(true);
-    registerCustomerAnalysisScreens(CustomerAnalysisServices::defaults());
+    registerCustomerAnalysisScreens();
     ScreenRegistry::registerPlaceholder(u"summaryBase"_qs, u"Home"_qs);
   }
   void TearDown() override {
