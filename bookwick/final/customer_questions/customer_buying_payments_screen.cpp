@@ -248,9 +248,11 @@ void CustomerBuyingPaymentsScreenState::openBill(const QString& key) {
                   {QStringLiteral("call"), QVariant::fromValue(route_)}};
     if (member(row, "invoice_key").is_string()) p.insert(QStringLiteral("invoiceKey"), json::textAt(row, "invoice_key"));
     if (member(row, "voucher_guid").is_string()) p.insert(QStringLiteral("voucherGuid"), json::textAt(row, "voucher_guid"));
-    launchAndLog([](CustomerQuestionServicesPtr services, QVariantMap props) -> QCoro::Task<void> {
-      co_await services->push(ScreenIds::customerBillJourney, std::move(props));
-    }(services_, std::move(p)), QStringLiteral("[BUYING PAYMENTS] "));
+    launchAndLog(
+        [](CustomerQuestionServicesPtr services, QVariantMap props) -> QCoro::Task<void> {
+          co_await services->push(ScreenIds::customerBillJourney, std::move(props));
+        }(services_, std::move(p)),
+        QStringLiteral("[BUYING PAYMENTS] "));
     return;
   }
 }
@@ -261,9 +263,11 @@ void CustomerBuyingPaymentsScreenState::openSale() {
   const QDate day = QDate::fromString(json::valueText(member(bill, "ymd")), QStringLiteral("yyyyMMdd"));
   const SalesBillSnapshotScope scope{companyGuid_, json::valueText(member(bill, "voucher_guid")), day, day};
   const QVariantMap p = salesBillSnapshotProperties(scope, companyName_, salesBillLoaderOver(SalesBillSnapshotApi(route_)));
-  launchAndLog([](CustomerQuestionServicesPtr services, QVariantMap props) -> QCoro::Task<void> {
-    co_await services->push(ScreenIds::salesBillSnapshot, std::move(props));
-  }(services_, p), QStringLiteral("[BUYING PAYMENTS] "));
+  launchAndLog(
+      [](CustomerQuestionServicesPtr services, QVariantMap props) -> QCoro::Task<void> {
+        co_await services->push(ScreenIds::salesBillSnapshot, std::move(props));
+      }(services_, p),
+      QStringLiteral("[BUYING PAYMENTS] "));
 }
 
 void CustomerBuyingPaymentsScreenState::openReceipt() { launchAndLog(openReceiptFlow(), QStringLiteral("[BUYING PAYMENTS] ")); }
@@ -272,11 +276,13 @@ QCoro::Task<void> CustomerBuyingPaymentsScreenState::openReceiptFlow() {
   if (!reply_) co_return;
   const Json& receipt = member(*reply_, "last_receipt");
   if (json::textIs(receipt, "state", QStringLiteral("no_money"))) {
-    auto job = services_->note(dialogs(), QStringLiteral("Receipt history"),
-                              QStringLiteral("No cash or bank receipt from this customer was found in the available synced books on or before ") +
-                                  dayText(asOn_.value_or(QString())) +
-                                  QStringLiteral(".\n\nCredit notes and journal adjustments do not count as cash received. Newer "
-                                                 "transactions not yet synced may change this answer."));
+    auto job = services_->note(
+        dialogs(), QStringLiteral("Receipt history"),
+        QStringLiteral(
+            "No cash or bank receipt from this customer was found in the available synced books on or before ") +
+            dayText(asOn_.value_or(QString())) +
+            QStringLiteral(".\n\nCredit notes and journal adjustments do not count as cash received. Newer "
+                           "transactions not yet synced may change this answer."));
     co_await std::move(job);
     co_return;
   }
@@ -304,5 +310,6 @@ QString CustomerBuyingPaymentsScreenState::infoText() {
 }
 
 void CustomerBuyingPaymentsScreenState::about() {
-  launchAndLog(services_->note(dialogs(), QStringLiteral("About this answer"), infoText()), QStringLiteral("[BUYING PAYMENTS] "));
+  launchAndLog(services_->note(dialogs(), QStringLiteral("About this answer"), infoText()),
+               QStringLiteral("[BUYING PAYMENTS] "));
 }

@@ -25,7 +25,8 @@ QCoro::Task<std::optional<QString>> CustomerQuestionServices::pickAsOn(DialogHos
   co_return co_await std::move(job);
 }
 
-QCoro::Task<void> CustomerQuestionServices::information(DialogHost* host, QString basis, Json info, QString second, QString title) {
+QCoro::Task<void> CustomerQuestionServices::information(DialogHost* host, QString basis, Json info, QString second,
+                                                        QString title) {
   auto job = showQbInformation(host, basis, Json::object(), info, second, title);
   co_await std::move(job);
 }

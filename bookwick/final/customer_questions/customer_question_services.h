@@ -25,14 +25,16 @@ class CustomerQuestionServices {
   CustomerQuestionServices& operator=(const CustomerQuestionServices&) = delete;
 
   // One day picked on the as-on picker (its periods through `route`); none when dismissed.
-  virtual QCoro::Task<std::optional<QString>> pickAsOn(DialogHost* host, QString date, QString title, CallRoutePtr route);
+  virtual QCoro::Task<std::optional<QString>> pickAsOn(DialogHost* host, QString date, QString title,
+                                                       CallRoutePtr route);
   // The answer's information sheet: basis line, answer, field notes, second line, title.
   virtual QCoro::Task<void> information(DialogHost* host, QString basis, Json fieldInfo, QString second, QString title);
   // A page pushed by its screen id, completing with what it closes with.
   virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties);
   // A note dialog: title and text, with "Close".
   virtual QCoro::Task<void> note(DialogHost* host, QString title, QString text);
-  virtual QCoro::Task<void> voucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
+  virtual QCoro::Task<void> voucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                    VoucherDrilldownOptions options);
 };
 
 using CustomerQuestionServicesPtr = std::shared_ptr<CustomerQuestionServices>;

@@ -268,7 +268,7 @@ QCoro::Task<void> LatestLedgerDayScreenState::aboutFlow() {
       for (auto it = fields.begin(); it != fields.end(); ++it) info[it.key()] = Json{{"info", it.value()}};
   }
   auto job = services_->information(dialogs(), latest_ledger_day::basis(kind_), std::move(info),
-                                   QStringLiteral("On or before ") + OnbFmt::date(scope_.asOn), title());
+                                    QStringLiteral("On or before ") + OnbFmt::date(scope_.asOn), title());
   co_await std::move(job);
 }
 

@@ -228,7 +228,8 @@ QCoro::Task<void> PartyBalanceQuestionScreenState::aboutFlow() {
   if (fields.is_object())
     for (auto it = fields.begin(); it != fields.end(); ++it)
       info[it.key()] = it.value().is_object() ? it.value() : Json{{"info", it.value()}};
-  auto job = services_->information(dialogs(), json::textAt(*reply_, "basis_line"), std::move(info), asOnLine(), title());
+  auto job =
+      services_->information(dialogs(), json::textAt(*reply_, "basis_line"), std::move(info), asOnLine(), title());
   co_await std::move(job);
 }
 
@@ -344,7 +345,8 @@ bool PartyBalanceEvidenceScreenState::reconciled() const {
 void PartyBalanceEvidenceScreenState::openVoucher(const Json& row) {
   VoucherDrilldownOptions options;
   options.snapshotRpc = route_;
-  launchAndLog(services_->voucher(QPointer<QObject>(this), {scope_.companyGuid, companyName_, json::valueText(member(row, "voucher_guid"))},
-                                 std::move(options)),
+  launchAndLog(services_->voucher(QPointer<QObject>(this),
+                                  {scope_.companyGuid, companyName_, json::valueText(member(row, "voucher_guid"))},
+                                  std::move(options)),
                QStringLiteral("[PARTY BALANCE] "));
 }

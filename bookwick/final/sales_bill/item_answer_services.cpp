@@ -23,7 +23,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-QCoro::Task<std::optional<QString>> ItemAnswerServices::pickAsOn(DialogHost* host, QString date, QString title, CallRoutePtr route) {
+QCoro::Task<std::optional<QString>> ItemAnswerServices::pickAsOn(DialogHost* host, QString date, QString title,
+                                                                 CallRoutePtr route) {
   const auto api = std::make_unique<FinalDateApi>(route);
   FinalAsOnOptions options;
   options.api = api.get();
@@ -36,7 +37,8 @@ QCoro::Task<QVariant> ItemAnswerServices::push(QString id, QVariantMap propertie
   return Navigator::instance().push(std::move(id), std::move(properties));
 }
 
-QCoro::Task<void> ItemAnswerServices::voucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
+QCoro::Task<void> ItemAnswerServices::voucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                              VoucherDrilldownOptions options) {
   return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
 }
 
@@ -76,8 +78,9 @@ QCoro::Task<void> ItemAnswerState::openSalesBill(QString companyGuid, QString vo
   }
   const QDate day(ymd.left(4).toInt(), ymd.mid(4, 2).toInt(), ymd.mid(6, 2).toInt());
   const SalesBillSnapshotScope scope{companyGuid, voucherGuid, day, day};
-  auto job = services_->push(ScreenIds::salesBillSnapshot,
-                            salesBillSnapshotProperties(scope, companyName_, salesBillLoaderOver(SalesBillSnapshotApi(route_))));
+  auto job = services_->push(
+      ScreenIds::salesBillSnapshot,
+      salesBillSnapshotProperties(scope, companyName_, salesBillLoaderOver(SalesBillSnapshotApi(route_))));
   co_await std::move(job);
 }
 

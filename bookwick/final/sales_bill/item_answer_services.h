@@ -32,10 +32,12 @@ class ItemAnswerServices {
 
   // One day on the as-on picker (its periods through `route`); none when dismissed. Throws
   // InvalidArgumentError for a day the picker cannot open on.
-  virtual QCoro::Task<std::optional<QString>> pickAsOn(DialogHost* host, QString date, QString title, CallRoutePtr route);
+  virtual QCoro::Task<std::optional<QString>> pickAsOn(DialogHost* host, QString date, QString title,
+                                                       CallRoutePtr route);
   // A page pushed by its screen id, completing with what it closes with.
   virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties);
-  virtual QCoro::Task<void> voucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
+  virtual QCoro::Task<void> voucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                    VoucherDrilldownOptions options);
   // The name chooser (customers or suppliers of a company); none when left.
   virtual QCoro::Task<std::optional<FinalHomeSearchRow>> pickEntity(QuestionEntityPickerInputs inputs);
 };

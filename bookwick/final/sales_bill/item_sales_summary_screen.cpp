@@ -318,8 +318,8 @@ QVariantMap ItemSalesSummaryScreenState::billsProperties(const QString& title, c
   return p;
 }
 
-void ItemSalesSummaryScreenState::openBills(const QString& title, const QString& subtitle, const std::vector<Json>& rows,
-                                            const Json* buyer) {
+void ItemSalesSummaryScreenState::openBills(const QString& title, const QString& subtitle,
+                                            const std::vector<Json>& rows, const Json* buyer) {
   launchAndLog(
       [](ItemAnswerServicesPtr services, QVariantMap p) -> QCoro::Task<void> {
         auto job = services->push(ScreenIds::itemSalesBills, std::move(p));

@@ -61,4 +61,3 @@ void registerSalesBillScreens(SalesBillSnapshotServices services, ItemAnswerServ
   ScreenRegistry::registerScreen(ScreenIds::itemRateRange, page("ItemRateRangeScreen.qml"), QStringLiteral("Selling range"),
                                  ScreenRegistry::givingServices<ItemRateRangeScreenState>(items));
 }
-

@@ -140,7 +140,8 @@ class CustomerLedgerTest : public ::testing::Test {
   class RecordedOpening : public CustomerLedgerVoucherOpening {
    public:
     explicit RecordedOpening(CustomerLedgerTest* t) : t_(t) {}
-    QCoro::Task<void> open(QPointer<QObject>, CustomerSnapshotScope, QString guid, Json request, std::function<bool()>) const override {
+    QCoro::Task<void> open(QPointer<QObject>, CustomerSnapshotScope, QString guid, Json request,
+                           std::function<bool()>) const override {
       t_->opened.push_back({guid, request});
       co_return;
     }
@@ -151,7 +152,8 @@ class CustomerLedgerTest : public ::testing::Test {
   // A voucher whose check fails.
   class RefusedOpening : public CustomerLedgerVoucherOpening {
    public:
-    QCoro::Task<void> open(QPointer<QObject>, CustomerSnapshotScope, QString, Json, std::function<bool()>) const override {
+    QCoro::Task<void> open(QPointer<QObject>, CustomerSnapshotScope, QString, Json,
+                           std::function<bool()>) const override {
       throw FormatError(u"Voucher could not be verified"_qs);
       co_return;
     }
@@ -348,7 +350,8 @@ TEST_F(CustomerLedgerTest, TheSamePeriodUnderAnotherPresetReadsNothing) {
   server.rows = manyRows(2);
   std::vector<FinalDateSelection> offered;
   std::optional<FinalDateSelection> answer;
-  services->periods.open = [&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
+  services->periods.open = [&](DialogHost*,
+                               FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
     offered.push_back(in.initial);
     co_return answer;
   };

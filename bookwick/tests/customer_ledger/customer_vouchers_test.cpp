@@ -77,8 +77,8 @@ class CustomerVouchersTest : public ::testing::Test {
       t_->info << body;
       co_return;
     }
-    QCoro::Task<void> openVoucher(QPointer<QObject>, CustomerSnapshotScope, QString, QString guid, Json request, CallRoutePtr rpc,
-                                  std::function<bool()>) override {
+    QCoro::Task<void> openVoucher(QPointer<QObject>, CustomerSnapshotScope, QString, QString guid, Json request,
+                                  CallRoutePtr rpc, std::function<bool()>) override {
       if (t_->voucherRefused) throw FormatError(u"Voucher could not be verified"_qs);
       t_->opened.push_back(request);
       t_->routes.push_back(rpc);

@@ -71,12 +71,16 @@ struct Trend {
         co_return t->picked;
       }
       void openPage(QString id, QVariantMap p) override { t->pages.emplace_back(id, p); }
-      QCoro::Task<void> information(DialogHost*, QString title, QString basis, Json, Json notes, QString cutoff) override {
+      QCoro::Task<void> information(DialogHost*, QString title, QString basis, Json, Json notes,
+                                    QString cutoff) override {
         t->sheets.push_back({title, basis, cutoff, notes});
         co_return;
       }
       void notice(QObject*, QString) override {}
-      QCoro::Task<void> openVoucher(QPointer<QObject>, CustomerSnapshotScope, QString, QString, Json, CallRoutePtr, std::function<bool()>) override { co_return; }
+      QCoro::Task<void> openVoucher(QPointer<QObject>, CustomerSnapshotScope, QString, QString, Json, CallRoutePtr,
+                                    std::function<bool()>) override {
+        co_return;
+      }
       Trend* t;
     };
     state.setServices(std::make_shared<Recorded>(this));
@@ -339,14 +343,16 @@ struct Support {
     // Vouchers and notices are recorded; nothing else reaches out.
     struct Recorded : BuyingPaymentServices {
       explicit Recorded(Support* t) : t(t) {}
-      QCoro::Task<void> openVoucher(QPointer<QObject>, CustomerSnapshotScope, QString, QString, Json request, CallRoutePtr,
-                                    std::function<bool()> canPresent) override {
+      QCoro::Task<void> openVoucher(QPointer<QObject>, CustomerSnapshotScope, QString, QString, Json request,
+                                    CallRoutePtr, std::function<bool()> canPresent) override {
         EXPECT_TRUE(canPresent());
         t->voucherAsks.push_back(request);
         co_return;
       }
       void notice(QObject*, QString text) override { t->notices.push_back(text); }
-      QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString, QString, CallRoutePtr) override { co_return std::nullopt; }
+      QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString, QString, CallRoutePtr) override {
+        co_return std::nullopt;
+      }
       void openPage(QString, QVariantMap) override {}
       QCoro::Task<void> information(DialogHost*, QString, QString, Json, Json, QString) override { co_return; }
       Support* t;

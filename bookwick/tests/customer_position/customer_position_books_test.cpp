@@ -373,14 +373,16 @@ TEST_F(CustomerPositionBooks, CustomerPositionMatchesBooks) {
       // The one road to a customer's voucher, with its pages recorded in place of opened.
       struct Recorded : BuyingPaymentServices {
         explicit Recorded(std::vector<QString>& pages) : pages(pages) {}
-        QCoro::Task<void> openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString name, QString guid,
-                                      Json request, CallRoutePtr rpc, std::function<bool()> canPresent) override {
+        QCoro::Task<void> openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString name,
+                                      QString guid, Json request, CallRoutePtr rpc,
+                                      std::function<bool()> canPresent) override {
           CustomerVoucherPages record;
           record.salesBill = [&p = pages](SalesBillSnapshotScope, QString, SalesBillLoader) -> QCoro::Task<void> {
             p.push_back(QStringLiteral("sales bill"));
             co_return;
           };
-          record.drilldown = [&p = pages](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
+          record.drilldown = [&p = pages](QPointer<QObject>, UniversalVoucherRequest,
+                                          VoucherDrilldownOptions) -> QCoro::Task<void> {
             p.push_back(QStringLiteral("drilldown"));
             co_return;
           };

@@ -428,7 +428,9 @@ TEST(ExposureComparisonCases, CardRules) {
     void openPage(QString id, QVariantMap p) override { pages.emplace_back(id, p); }
     void notice(QObject*, QString) override {}
     QCoro::Task<void> rule(DialogHost*, QString) override { co_return; }
-    QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString, QString, CallRoutePtr) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString, QString, CallRoutePtr) override {
+      co_return std::nullopt;
+    }
     std::vector<std::pair<QString, QVariantMap>>& pages;
   };
   ExposureComparisonState e;

@@ -70,14 +70,18 @@ struct Pushed {
   class Services : public CustomerQuestionServices {
    public:
     explicit Services(Pushed* to) : to_(to) {}
-    QCoro::Task<std::optional<QString>> pickAsOn(DialogHost*, QString, QString, CallRoutePtr) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> pickAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
+      co_return std::nullopt;
+    }
     QCoro::Task<void> information(DialogHost*, QString, Json, QString, QString) override { co_return; }
     QCoro::Task<QVariant> push(QString id, QVariantMap p) override {
       to_->pages.emplace_back(id, p);
       co_return QVariant();
     }
     QCoro::Task<void> note(DialogHost*, QString, QString) override { co_return; }
-    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override { co_return; }
+    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override {
+      co_return;
+    }
 
    private:
     Pushed* to_;

@@ -41,7 +41,9 @@ struct Recorded {
   class Services : public CustomerQuestionServices {
    public:
     explicit Services(Recorded* to) : to_(to) {}
-    QCoro::Task<std::optional<QString>> pickAsOn(DialogHost*, QString, QString, CallRoutePtr) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> pickAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
+      co_return std::nullopt;
+    }
     QCoro::Task<void> information(DialogHost*, QString basis, Json info, QString, QString) override {
       to_->information.emplace_back(basis, info);
       co_return;
@@ -51,7 +53,9 @@ struct Recorded {
       co_return QVariant();
     }
     QCoro::Task<void> note(DialogHost*, QString, QString) override { co_return; }
-    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override { co_return; }
+    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override {
+      co_return;
+    }
 
    private:
     Recorded* to_;

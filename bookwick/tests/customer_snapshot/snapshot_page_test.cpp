@@ -97,7 +97,8 @@ struct Script {
   class Load : public CustomerSnapshotLoad {
    public:
     explicit Load(Script* script) : script_(script) {}
-    QCoro::Task<CustomerSnapshotData> run(CustomerSnapshotScope scope, int activity, int items, bool movement) const override {
+    QCoro::Task<CustomerSnapshotData> run(CustomerSnapshotScope scope, int activity, int items,
+                                          bool movement) const override {
       co_return co_await script_->answerFor(std::move(scope), activity, items, movement);
     }
 

@@ -48,7 +48,9 @@ struct Opened {
   class Services : public CustomerQuestionServices {
    public:
     explicit Services(Opened* to) : to_(to) {}
-    QCoro::Task<std::optional<QString>> pickAsOn(DialogHost*, QString, QString, CallRoutePtr) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> pickAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
+      co_return std::nullopt;
+    }
     QCoro::Task<void> information(DialogHost*, QString, Json, QString, QString) override { co_return; }
     QCoro::Task<QVariant> push(QString id, QVariantMap) override {
       to_->pushed.push_back(id);

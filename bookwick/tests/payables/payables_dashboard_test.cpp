@@ -294,7 +294,9 @@ class DashboardScreen : public ::testing::Test {
     // The as-on picker gives what the test set.
     struct Scripted : PayablesServices {
       explicit Scripted(DashboardScreen* t) : t(t) {}
-      QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString, QString, CallRoutePtr) override { co_return t->picked; }
+      QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
+        co_return t->picked;
+      }
       DashboardScreen* t;
     };
     const auto s = std::make_shared<Scripted>(this);

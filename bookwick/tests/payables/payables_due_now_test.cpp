@@ -238,7 +238,9 @@ class DueNowScreen : public ::testing::Test {
     // The as-on picker gives what the test set.
     struct Scripted : PayablesServices {
       explicit Scripted(DueNowScreen* t) : t(t) {}
-      QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString, QString, CallRoutePtr) override { co_return t->picked; }
+      QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
+        co_return t->picked;
+      }
       DueNowScreen* t;
     };
     const auto s = std::make_shared<Scripted>(this);

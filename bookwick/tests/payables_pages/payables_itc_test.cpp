@@ -227,7 +227,9 @@ class ItcScreen : public ::testing::Test {
     // The as-on picker gives what the test set.
     struct Scripted : PayablesServices {
       explicit Scripted(ItcScreen* t) : t(t) {}
-      QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString, QString, CallRoutePtr) override { co_return t->picked; }
+      QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
+        co_return t->picked;
+      }
       ItcScreen* t;
     };
     const auto s = std::make_shared<Scripted>(this);

@@ -170,7 +170,8 @@ TEST_F(PayablesPages, PriorityDetailOpensItsVoucherForThePagesCompanyAndExplains
     }
     VoucherDrilldownOptions& caught;
   };
-  run(openPayablesVoucher(pageState(), route, r.companyGuid, r.companyName, r.voucherGuid, {}, std::make_shared<Caught>(caught)));
+  run(openPayablesVoucher(pageState(), route, r.companyGuid, r.companyName, r.voucherGuid, {},
+                          std::make_shared<Caught>(caught)));
   ASSERT_TRUE(caught.load);
   try {
     run((*caught.load)(r));

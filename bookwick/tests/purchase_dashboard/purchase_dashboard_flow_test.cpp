@@ -100,13 +100,15 @@ struct Script {
 // Records the pages pushed and the built questions opened where given somewhere to; else does nothing.
 class RecordedDashboardServices : public PurchaseDashboardServices {
  public:
-  RecordedDashboardServices(std::vector<std::pair<QString, QVariantMap>>* pushed = nullptr, std::vector<Json>* built = nullptr)
+  RecordedDashboardServices(std::vector<std::pair<QString, QVariantMap>>* pushed = nullptr,
+                            std::vector<Json>* built = nullptr)
       : pushed_(pushed), built_(built) {}
   QCoro::Task<QVariant> push(QString id, QVariantMap p) override {
     if (pushed_) pushed_->emplace_back(id, p);
     co_return QVariant();
   }
-  QCoro::Task<void> openBuilt(QPointer<QObject>, CallRoutePtr, QString, QString, Json entry, QString, QString) override {
+  QCoro::Task<void> openBuilt(QPointer<QObject>, CallRoutePtr, QString, QString, Json entry, QString,
+                              QString) override {
     if (built_) built_->push_back(entry);
     co_return;
   }
@@ -125,9 +127,7 @@ class DashboardFlow : public ::testing::Test {
   std::vector<Json> built;
   FinalPurchaseScreenState state;
   CallRoutePtr route = script.route();
-  void SetUp() override {
-    state.setServices(std::make_shared<RecordedDashboardServices>(&pushed, &built));
-  }
+  void SetUp() override { state.setServices(std::make_shared<RecordedDashboardServices>(&pushed, &built)); }
   QVariantMap inputs(QVariantMap extra = {}) {
     QVariantMap p{{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"SAHYADRI TRADING"_s}, {u"fromYmd"_s, u"20240401"_s},
                   {u"toYmd"_s, u"20250331"_s}, {u"call"_s, QVariant::fromValue(route)}};

@@ -118,7 +118,9 @@ class ItemPages : public ::testing::Test {
       if (it == script.answers.end()) throw FormatError(QStringLiteral("no answer scripted"));
       co_return it->second(params);
     });
-    script.answers[QStringLiteral("getFinalDatePeriods")] = [this](const Json& p) { return periods(p, withTwelve, withLastFy); };
+    script.answers[QStringLiteral("getFinalDatePeriods")] = [this](const Json& p) {
+      return periods(p, withTwelve, withLastFy);
+    };
     registerSalesBillScreens(SalesBillSnapshotServices::defaults(), std::make_shared<Scripted>(this));
   }
   void TearDown() override {

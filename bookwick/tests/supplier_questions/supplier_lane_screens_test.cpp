@@ -123,14 +123,19 @@ class LaneScreens : public ::testing::Test {
   class Scripted : public PayablesServices {
    public:
     explicit Scripted(LaneScreens* t) : t_(t) {}
-    QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString, QString, CallRoutePtr) override { co_return t_->picked; }
+    QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
+      co_return t_->picked;
+    }
     void push(QString id, QVariantMap p) override {
       t_->pushed.emplace_back(id, p);
       Navigator::instance().open(id, p);
     }
-    QCoro::Task<std::optional<FinalCompareChoice>> chooseCompare(DialogHost* host, FinalDateApi* api, std::optional<FinalDateSelection> compare,
-                                                                 FinalDateSelection main, FinalCompareRelation relation) override {
-      if (!t_->compareGiven) co_return co_await PayablesServices::chooseCompare(host, api, std::move(compare), std::move(main), relation);
+    QCoro::Task<std::optional<FinalCompareChoice>> chooseCompare(DialogHost* host, FinalDateApi* api,
+                                                                 std::optional<FinalDateSelection> compare,
+                                                                 FinalDateSelection main,
+                                                                 FinalCompareRelation relation) override {
+      if (!t_->compareGiven)
+        co_return co_await PayablesServices::chooseCompare(host, api, std::move(compare), std::move(main), relation);
       co_return *t_->compareGiven;
     }
     QCoro::Task<std::optional<FinalDateSelection>> currentYear(CallRoutePtr rpc) override {

@@ -80,7 +80,8 @@ QCoro::Task<void> CustomerLedgerServices::openMovement(CustomerLedgerMovement m)
     story.onVoucher = [onVoucher](const Json& row) {
       if (!onVoucher) return;
       const auto g = row.is_object() ? row.find("voucher_guid") : row.end();
-      onVoucher(g != row.end() ? (g->is_string() ? json::toQString(g->get<std::string>()) : json::textForm(*g)) : QString());
+      onVoucher(g != row.end() ? (g->is_string() ? json::toQString(g->get<std::string>()) : json::textForm(*g))
+                               : QString());
     };
     in.story = std::move(story);
   } else {
@@ -116,8 +117,8 @@ class RoutedCustomerLedgerVoucherOpening final : public CustomerLedgerVoucherOpe
       : companyName_(std::move(companyName)), route_(std::move(route)) {}
   QCoro::Task<void> open(QPointer<QObject> context, CustomerSnapshotScope s, QString guid, Json request,
                          std::function<bool()> canPresent) const override {
-    return openCustomerVoucher(std::move(context), std::move(s), companyName_, std::move(guid), std::move(request), route_,
-                               std::move(canPresent));
+    return openCustomerVoucher(std::move(context), std::move(s), companyName_, std::move(guid), std::move(request),
+                               route_, std::move(canPresent));
   }
 
  private:

@@ -31,8 +31,8 @@
 class CustomerLedgerVoucherOpening {
  public:
   virtual ~CustomerLedgerVoucherOpening() = default;
-  virtual QCoro::Task<void> open(QPointer<QObject> context, CustomerSnapshotScope scope, QString voucherGuid, Json request,
-                                 std::function<bool()> canPresent) const = 0;
+  virtual QCoro::Task<void> open(QPointer<QObject> context, CustomerSnapshotScope scope, QString voucherGuid,
+                                 Json request, std::function<bool()> canPresent) const = 0;
 };
 using CustomerLedgerVoucherOpener = std::shared_ptr<const CustomerLedgerVoucherOpening>;
 

@@ -54,7 +54,9 @@ QCoro::Task<void> CustomerSalesOrdersServices::openVoucher(QPointer<QObject> con
   co_await std::move(job);
 }
 
-void CustomerSalesOrdersServices::openLines(QVariantMap p) { Navigator::instance().open(ScreenIds::customerSalesOrderLines, p); }
+void CustomerSalesOrdersServices::openLines(QVariantMap p) {
+  Navigator::instance().open(ScreenIds::customerSalesOrderLines, p);
+}
 
 CustomerSalesOrdersState::CustomerSalesOrdersState(QObject* parent)
     : ScreenState(parent),
@@ -297,10 +299,14 @@ void CustomerSalesOrdersState::openOrder(const QString& orderGuid) {
       number = textAtKey(r, "voucher_number");
       break;
     }
-  services_->openLines({{QStringLiteral("companyGuid"), companyGuid_},   {QStringLiteral("companyName"), companyName_},
-                       {QStringLiteral("ledgerGuid"), ledgerGuid_},     {QStringLiteral("fromYmd"), fromYmd_},
-                       {QStringLiteral("toYmd"), asOnYmd_},             {QStringLiteral("orderGuid"), orderGuid},
-                       {QStringLiteral("orderNumber"), number},         {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
+  services_->openLines({{QStringLiteral("companyGuid"), companyGuid_},
+                        {QStringLiteral("companyName"), companyName_},
+                        {QStringLiteral("ledgerGuid"), ledgerGuid_},
+                        {QStringLiteral("fromYmd"), fromYmd_},
+                        {QStringLiteral("toYmd"), asOnYmd_},
+                        {QStringLiteral("orderGuid"), orderGuid},
+                        {QStringLiteral("orderNumber"), number},
+                        {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
 }
 
 void CustomerSalesOrdersState::openPossibleSale(int row) {

@@ -48,7 +48,8 @@ class CustomerSalesOrdersServices {
   CustomerSalesOrdersServices& operator=(const CustomerSalesOrdersServices&) = delete;
 
   FinalDatePickerOpener periods = FinalDatePickerOpener::defaults();
-  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                        VoucherDrilldownOptions options);
   virtual void openLines(QVariantMap properties);
 };
 

@@ -47,7 +47,7 @@ KeyedListModel<CustomerLedgerChoice>* choiceModel(QObject* parent) {
 }  // namespace
 
 QCoro::Task<std::optional<QVariantMap>> CustomerVouchersServices::pickCustomer(QString companyGuid, QString companyName,
-                                                                                CallRoutePtr rpc) {
+                                                                               CallRoutePtr rpc) {
   auto job = Navigator::instance().push(ScreenIds::customerPicker, {{QStringLiteral("companyGuid"), companyGuid},
                                                                     {QStringLiteral("companyName"), companyName},
                                                                     {QStringLiteral("rpc"), customerRouteValue(rpc)}});
@@ -56,7 +56,8 @@ QCoro::Task<std::optional<QVariantMap>> CustomerVouchersServices::pickCustomer(Q
   co_return picked.toMap();
 }
 
-void CustomerVouchersServices::openLedger(CustomerSnapshotScope scope, QString companyName, QString customerName, CallRoutePtr rpc) {
+void CustomerVouchersServices::openLedger(CustomerSnapshotScope scope, QString companyName, QString customerName,
+                                          CallRoutePtr rpc) {
   Navigator::instance().open(ScreenIds::customerDetailedLedger, {{QStringLiteral("companyGuid"), scope.companyGuid},
                                                                  {QStringLiteral("ledgerGuid"), scope.ledgerGuid},
                                                                  {QStringLiteral("fromYmd"), scope.fromDate},
@@ -66,9 +67,9 @@ void CustomerVouchersServices::openLedger(CustomerSnapshotScope scope, QString c
                                                                  {QStringLiteral("rpc"), customerRouteValue(rpc)}});
 }
 
-QCoro::Task<void> CustomerVouchersServices::openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
-                                                        QString guid, Json request, CallRoutePtr rpc,
-                                                        std::function<bool()> canPresent) {
+QCoro::Task<void> CustomerVouchersServices::openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope,
+                                                        QString companyName, QString guid, Json request,
+                                                        CallRoutePtr rpc, std::function<bool()> canPresent) {
   auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(guid),
                                  std::move(request), std::move(rpc), std::move(canPresent));
   co_await std::move(job);
@@ -295,9 +296,7 @@ QCoro::Task<void> CustomerVouchersScreenState::changeCustomerFlow() {
   co_await std::move(read);
 }
 
-void CustomerVouchersScreenState::openFullLedger() {
-  services_->openLedger(scope_, companyName_, name_, rpc_);
-}
+void CustomerVouchersScreenState::openFullLedger() { services_->openLedger(scope_, companyName_, name_, rpc_); }
 
 void CustomerVouchersScreenState::openRow(const QString& voucherGuid) {
   launchAndLog(voucherFlow(voucherGuid), QStringLiteral("[CUSTOMER VOUCHERS] "));

@@ -40,10 +40,12 @@ class CustomerVouchersServices {
 
   FinalDatePickerOpener periods = FinalDatePickerOpener::defaults();
   // The picker over the same route; the chosen row, or none.
-  virtual QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString companyGuid, QString companyName, CallRoutePtr rpc);
+  virtual QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString companyGuid, QString companyName,
+                                                               CallRoutePtr rpc);
   virtual void openLedger(CustomerSnapshotScope scope, QString companyName, QString customerName, CallRoutePtr rpc);
   virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
-                                        QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent);
+                                        QString voucherGuid, Json request, CallRoutePtr rpc,
+                                        std::function<bool()> canPresent);
   virtual QCoro::Task<void> information(DialogHost* host, QString title, QString body);
   virtual void notice(QObject* context, QString text);
 };

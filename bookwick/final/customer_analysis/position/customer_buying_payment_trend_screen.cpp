@@ -98,14 +98,14 @@ std::optional<double> barFraction(const Json& month, const char* key) {
 namespace bp = buying_payment;
 
 QCoro::Task<std::optional<QVariantMap>> BuyingPaymentServices::pickCustomer(QString companyGuid, QString companyName,
-                                                                             CallRoutePtr rpc) {
+                                                                            CallRoutePtr rpc) {
   return cp::pickCustomerOnNavigator(std::move(companyGuid), std::move(companyName), std::move(rpc));
 }
 
 void BuyingPaymentServices::openPage(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
 
-QCoro::Task<void> BuyingPaymentServices::information(DialogHost* host, QString title, QString basis, Json answer, Json notes,
-                                                     QString cutoff) {
+QCoro::Task<void> BuyingPaymentServices::information(DialogHost* host, QString title, QString basis, Json answer,
+                                                     Json notes, QString cutoff) {
   auto job = showQbInformation(host, basis, answer, notes, cutoff, title);
   co_await std::move(job);
 }
@@ -114,8 +114,8 @@ void BuyingPaymentServices::notice(QObject* context, QString text) {
   MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
 }
 
-QCoro::Task<void> BuyingPaymentServices::openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
-                                                     QString guid, Json request, CallRoutePtr rpc,
+QCoro::Task<void> BuyingPaymentServices::openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope,
+                                                     QString companyName, QString guid, Json request, CallRoutePtr rpc,
                                                      std::function<bool()> canPresent) {
   auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(guid),
                                  std::move(request), std::move(rpc), std::move(canPresent));
@@ -458,12 +458,12 @@ void CustomerBuyingPaymentTrendScreenState::openSupport(const QString& which) {
   }
   if (!rows.is_array() || rows.empty()) return;
   services_->openPage(ScreenIds::customerBuyingPaymentSupport, {{QStringLiteral("title"), title},
-                                                               {QStringLiteral("companyName"), companyName_},
-                                                               {QStringLiteral("companyGuid"), companyGuid_},
-                                                               {QStringLiteral("ledgerGuid"), ledgerGuid_},
-                                                               {QStringLiteral("note"), note},
-                                                               {QStringLiteral("rows"), buyingPaymentJsonText(rows)},
-                                                               {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
+                                                                {QStringLiteral("companyName"), companyName_},
+                                                                {QStringLiteral("companyGuid"), companyGuid_},
+                                                                {QStringLiteral("ledgerGuid"), ledgerGuid_},
+                                                                {QStringLiteral("note"), note},
+                                                                {QStringLiteral("rows"), buyingPaymentJsonText(rows)},
+                                                                {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
 }
 
 void CustomerBuyingPaymentTrendScreenState::showMonthDetails() {
@@ -474,8 +474,9 @@ void CustomerBuyingPaymentTrendScreenState::showMonthDetails() {
   const QString body = QStringLiteral("Sales · incl. GST: ") + QbMoney::exact(buyingPaymentNumberAt(m, "sales")) +
                        QStringLiteral("\nCash / bank received: ") + QbMoney::exact(buyingPaymentNumberAt(m, "receipts")) +
                        QStringLiteral("\nClosing outstanding: ") + withSide(QbMoney::exact(closing), closing ? side : QString());
-  launchAndLog(services_->information(dialogs(), cp::textIn(m, "label"), body, Json::object(), Json::object(), QString()),
-               QStringLiteral("[BUYING PAYMENT] "));
+  launchAndLog(
+      services_->information(dialogs(), cp::textIn(m, "label"), body, Json::object(), Json::object(), QString()),
+      QStringLiteral("[BUYING PAYMENT] "));
 }
 
 void CustomerBuyingPaymentTrendScreenState::showInformation() {
@@ -483,9 +484,10 @@ void CustomerBuyingPaymentTrendScreenState::showInformation() {
   Json notes = Json::object();
   if (const Json* info = json::object(reply(), "field_info"))
     for (auto it = info->begin(); it != info->end(); ++it) notes[it.key()] = Json{{"info", it.value()}};
-  launchAndLog(services_->information(dialogs(), QStringLiteral("Buying & payment trend"), cp::textIn(reply(), "basis_line"),
-                                     reply(), notes, cp::textIn(reply(), "book_cutoff_note")),
-               QStringLiteral("[BUYING PAYMENT] "));
+  launchAndLog(
+      services_->information(dialogs(), QStringLiteral("Buying & payment trend"), cp::textIn(reply(), "basis_line"),
+                             reply(), notes, cp::textIn(reply(), "book_cutoff_note")),
+      QStringLiteral("[BUYING PAYMENT] "));
 }
 
 // ---- the supporting vouchers --------------------------------------------------------------------------------

@@ -79,15 +79,17 @@ class BuyingPaymentServices {
   BuyingPaymentServices& operator=(const BuyingPaymentServices&) = delete;
 
   // The picker over the chain's route; the chosen row, or none.
-  virtual QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString companyGuid, QString companyName, CallRoutePtr rpc);
+  virtual QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString companyGuid, QString companyName,
+                                                               CallRoutePtr rpc);
   virtual void openPage(QString id, QVariantMap properties);
   // The information sheet and the month's details sheet.
-  virtual QCoro::Task<void> information(DialogHost* host, QString title, QString basisLine, Json answer, Json fieldNotes,
-                                        QString cutoffNote);
+  virtual QCoro::Task<void> information(DialogHost* host, QString title, QString basisLine, Json answer,
+                                        Json fieldNotes, QString cutoffNote);
   virtual void notice(QObject* context, QString text);
   // The voucher road (openCustomerVoucher).
   virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
-                                        QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent);
+                                        QString voucherGuid, Json request, CallRoutePtr rpc,
+                                        std::function<bool()> canPresent);
 };
 
 using BuyingPaymentServicesPtr = std::shared_ptr<BuyingPaymentServices>;

@@ -65,7 +65,8 @@ QString exact(const Json* v) {
 
 namespace cc = concentration;
 
-QCoro::Task<std::optional<QString>> ConcentrationServices::chooseDate(DialogHost* host, QString date, FinalAsOnOptions options) {
+QCoro::Task<std::optional<QString>> ConcentrationServices::chooseDate(DialogHost* host, QString date,
+                                                                      FinalAsOnOptions options) {
   auto job = showFinalAsOnDateSelector(host, std::move(date), std::move(options));
   co_return co_await std::move(job);
 }

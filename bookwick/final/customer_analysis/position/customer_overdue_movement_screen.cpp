@@ -147,7 +147,7 @@ OverdueTrendGeometry OverdueTrendGeometry::of(bool drawable, double earlierAmoun
 }
 
 QCoro::Task<std::optional<QVariantMap>> OverdueMovementServices::pickCustomer(QString companyGuid, QString companyName,
-                                                                               CallRoutePtr rpc) {
+                                                                              CallRoutePtr rpc) {
   return cp::pickCustomerOnNavigator(std::move(companyGuid), std::move(companyName), std::move(rpc));
 }
 
@@ -388,13 +388,13 @@ void CustomerOverdueMovementScreenState::applyDate(const QString& ymd, bool earl
 
 void CustomerOverdueMovementScreenState::openBills(const QString& title, const QString& asOn, const Json& bills) {
   services_->openPage(ScreenIds::customerOverdueBills,
-                     {{QStringLiteral("title"), title},
-                      {QStringLiteral("asOnYmd"), asOn},
-                      {QStringLiteral("companyGuid"), companyGuid_},
-                      {QStringLiteral("companyName"), companyName_},
-                      {QStringLiteral("customerName"), customerName_},
-                      {QStringLiteral("bills"), jsonText(bills.is_array() ? bills : Json::array())},
-                      {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
+                      {{QStringLiteral("title"), title},
+                       {QStringLiteral("asOnYmd"), asOn},
+                       {QStringLiteral("companyGuid"), companyGuid_},
+                       {QStringLiteral("companyName"), companyName_},
+                       {QStringLiteral("customerName"), customerName_},
+                       {QStringLiteral("bills"), jsonText(bills.is_array() ? bills : Json::array())},
+                       {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
 }
 
 void CustomerOverdueMovementScreenState::openLatest() {
@@ -418,23 +418,24 @@ void CustomerOverdueMovementScreenState::openMovementBills() {
 void CustomerOverdueMovementScreenState::openExposure() {
   if (!reply_) return;
   services_->openPage(ScreenIds::customerOpenExposure, {{QStringLiteral("reply"), jsonText(*reply_)},
-                                                       {QStringLiteral("customerName"), customerName_},
-                                                       {QStringLiteral("companyGuid"), companyGuid_},
-                                                       {QStringLiteral("companyName"), companyName_},
-                                                       {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
+                                                        {QStringLiteral("customerName"), customerName_},
+                                                        {QStringLiteral("companyGuid"), companyGuid_},
+                                                        {QStringLiteral("companyName"), companyName_},
+                                                        {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
 }
 
 void CustomerOverdueMovementScreenState::openAgeing() {
-  services_->openPage(ScreenIds::receivablesAgeing, {{QStringLiteral("companyGuid"), companyGuid_},
-                                                    {QStringLiteral("companyName"), companyName_},
-                                                    {QStringLiteral("fromYmd"), earlierYmd_},
-                                                    {QStringLiteral("toYmd"), latestYmd_},
-                                                    {QStringLiteral("ledgerGuid"), ledgerGuid_},
-                                                    {QStringLiteral("customer"), customerName_},
-                                                    {QStringLiteral("method"), QStringLiteral("fifo_adjusted")},
-                                                    {QStringLiteral("clock"), QStringLiteral("due_date")},
-                                                    {QStringLiteral("backLabel"), QStringLiteral("Back to customer analysis")},
-                                                    {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
+  services_->openPage(ScreenIds::receivablesAgeing,
+                      {{QStringLiteral("companyGuid"), companyGuid_},
+                       {QStringLiteral("companyName"), companyName_},
+                       {QStringLiteral("fromYmd"), earlierYmd_},
+                       {QStringLiteral("toYmd"), latestYmd_},
+                       {QStringLiteral("ledgerGuid"), ledgerGuid_},
+                       {QStringLiteral("customer"), customerName_},
+                       {QStringLiteral("method"), QStringLiteral("fifo_adjusted")},
+                       {QStringLiteral("clock"), QStringLiteral("due_date")},
+                       {QStringLiteral("backLabel"), QStringLiteral("Back to customer analysis")},
+                       {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
 }
 
 void CustomerOverdueMovementScreenState::showRule() {
@@ -584,7 +585,8 @@ QCoro::Task<void> OverdueBillsScreenState::voucherFlow(QString voucherGuid) {
   options.canPresent = [self] { return self && self->isShown() && self->busy_; };
   std::exception_ptr failure;
   try {
-    auto job = services_->openVoucher(QPointer<QObject>(this), {companyGuid_, companyName_, voucherGuid}, std::move(options));
+    auto job =
+        services_->openVoucher(QPointer<QObject>(this), {companyGuid_, companyName_, voucherGuid}, std::move(options));
     co_await std::move(job);
   } catch (...) {
     failure = std::current_exception();
@@ -647,11 +649,12 @@ void ExposureComparisonState::openSmallBalances(bool latest) {
   if (numberAt(small, latest ? "current_amount" : "earlier_amount").value_or(0) <= 0) return;
   const Json bills = small.value(latest ? "current_bills" : "earlier_bills", Json::array());
   services_->openPage(ScreenIds::customerOverdueBills,
-                     {{QStringLiteral("title"), latest ? QStringLiteral("Latest small balances") : QStringLiteral("Earlier small balances")},
-                      {QStringLiteral("asOnYmd"), cp::textIn(reply_, latest ? "current_as_on" : "earlier_as_on")},
-                      {QStringLiteral("companyGuid"), companyGuid_},
-                      {QStringLiteral("companyName"), companyName_},
-                      {QStringLiteral("customerName"), customerName_},
-                      {QStringLiteral("bills"), jsonText(bills.is_array() ? bills : Json::array())},
-                      {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
+                      {{QStringLiteral("title"),
+                        latest ? QStringLiteral("Latest small balances") : QStringLiteral("Earlier small balances")},
+                       {QStringLiteral("asOnYmd"), cp::textIn(reply_, latest ? "current_as_on" : "earlier_as_on")},
+                       {QStringLiteral("companyGuid"), companyGuid_},
+                       {QStringLiteral("companyName"), companyName_},
+                       {QStringLiteral("customerName"), customerName_},
+                       {QStringLiteral("bills"), jsonText(bills.is_array() ? bills : Json::array())},
+                       {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
 }

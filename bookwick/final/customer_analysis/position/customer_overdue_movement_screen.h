@@ -66,7 +66,8 @@ class OverdueMovementServices {
   OverdueMovementServices& operator=(const OverdueMovementServices&) = delete;
 
   // The picker over the chain's route; the chosen row, or none.
-  virtual QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString companyGuid, QString companyName, CallRoutePtr rpc);
+  virtual QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString companyGuid, QString companyName,
+                                                               CallRoutePtr rpc);
   // A page of this area, or the ageing screen, by id.
   virtual void openPage(QString id, QVariantMap properties);
   virtual void notice(QObject* context, QString text);
@@ -292,7 +293,8 @@ class OverdueBillsServices {
   OverdueBillsServices(const OverdueBillsServices&) = delete;
   OverdueBillsServices& operator=(const OverdueBillsServices&) = delete;
 
-  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                        VoucherDrilldownOptions options);
 };
 
 using OverdueBillsServicesPtr = std::shared_ptr<OverdueBillsServices>;

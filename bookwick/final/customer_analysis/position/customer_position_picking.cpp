@@ -7,7 +7,8 @@
 
 namespace customer_position {
 
-QCoro::Task<std::optional<QVariantMap>> pickCustomerOnNavigator(QString companyGuid, QString companyName, CallRoutePtr rpc) {
+QCoro::Task<std::optional<QVariantMap>> pickCustomerOnNavigator(QString companyGuid, QString companyName,
+                                                                CallRoutePtr rpc) {
   auto job = Navigator::instance().push(ScreenIds::customerPicker, {{QStringLiteral("companyGuid"), companyGuid},
                                                                     {QStringLiteral("companyName"), companyName},
                                                                     {QStringLiteral("rpc"), customerRouteValue(rpc)}});

@@ -15,7 +15,8 @@ class ScreenState;
 namespace customer_position {
 
 // The customer picker pushed through the navigator, over the chain's route; the chosen row, or none.
-QCoro::Task<std::optional<QVariantMap>> pickCustomerOnNavigator(QString companyGuid, QString companyName, CallRoutePtr rpc);
+QCoro::Task<std::optional<QVariantMap>> pickCustomerOnNavigator(QString companyGuid, QString companyName,
+                                                                CallRoutePtr rpc);
 
 // Awaits the picker opened as `picking`; a row with a ledger GUID that comes back while `screen` is still shown
 // hands its GUID and customer name, trimmed, to `chosen`. A dismissed picker, or a row without a GUID, changes

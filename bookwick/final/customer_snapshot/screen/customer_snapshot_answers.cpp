@@ -252,7 +252,8 @@ void CustomerSnapshotScreenState::openReceiptMonths() {
     co_return;
   };
   in.push = [services](std::shared_ptr<const LedgerPartyMonthInputs> next) {
-    services->openScreen(ScreenIds::ledgerPartyMonthDrill, {{answersU("inputs"), QVariant::fromValue(std::move(next))}});
+    services->openScreen(ScreenIds::ledgerPartyMonthDrill,
+                         {{answersU("inputs"), QVariant::fromValue(std::move(next))}});
   };
   const auto push = in.push;
   push(std::make_shared<const LedgerPartyMonthInputs>(std::move(in)));

@@ -29,14 +29,17 @@ bool echoes(const Json& reply, const CustomerSnapshotScope& scope) {
 
 CustomerSnapshotLedgerScreenState::CustomerSnapshotLedgerScreenState(QObject* parent)
     : ScreenState(parent),
-      entries_(new KeyedListModel<LedgerEntryRow>({{"rowKey", &LedgerEntryRow::key},
-                                                   {"title", &LedgerEntryRow::title},
-                                                   {"date", &LedgerEntryRow::date},
-                                                   {"debit", &LedgerEntryRow::debit},
-                                                   {"credit", &LedgerEntryRow::credit}},
-                                                  [](const LedgerEntryRow& r) { return r.key; }, this)) {}
+      entries_(new KeyedListModel<LedgerEntryRow>(
+          {{"rowKey", &LedgerEntryRow::key},
+           {"title", &LedgerEntryRow::title},
+           {"date", &LedgerEntryRow::date},
+           {"debit", &LedgerEntryRow::debit},
+           {"credit", &LedgerEntryRow::credit}},
+          [](const LedgerEntryRow& r) { return r.key; }, this)) {}
 
-void CustomerSnapshotLedgerScreenState::setServices(CustomerSnapshotServicesPtr services) { services_ = std::move(services); }
+void CustomerSnapshotLedgerScreenState::setServices(CustomerSnapshotServicesPtr services) {
+  services_ = std::move(services);
+}
 
 QString CustomerSnapshotLedgerScreenState::balanceText(std::optional<double> raw) {
   if (!raw) return OnbFmt::kMissing;
@@ -144,7 +147,7 @@ void CustomerSnapshotLedgerScreenState::compose() {
 }
 
 void CustomerSnapshotLedgerScreenState::openEntry(int index) {
-  if (busy() || failed() || index < 0 || index >= int(entryList().size()) ) return;
+  if (busy() || failed() || index < 0 || index >= int(entryList().size())) return;
   const LedgerEntryRow& r = entryList()[size_t(index)];
   // An entry of another company opens nothing here.
   if (r.guid.isEmpty() || r.company != scope_.companyGuid) return;

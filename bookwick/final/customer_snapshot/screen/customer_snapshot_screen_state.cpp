@@ -63,7 +63,8 @@ class RoutedCustomerSnapshotLoad final : public CustomerSnapshotLoad {
  public:
   RoutedCustomerSnapshotLoad(CallRoutePtr route, std::optional<QString> focusQuestion)
       : route_(std::move(route)), focusQuestion_(std::move(focusQuestion)) {}
-  QCoro::Task<CustomerSnapshotData> run(CustomerSnapshotScope scope, int activity, int items, bool movement) const override {
+  QCoro::Task<CustomerSnapshotData> run(CustomerSnapshotScope scope, int activity, int items,
+                                        bool movement) const override {
     const CustomerSnapshotApi api(route_);
     co_return co_await api.load(std::move(scope), activity, items, movement, false, focusQuestion_);
   }
@@ -79,12 +80,13 @@ CustomerSnapshotLoader customerSnapshotLoaderOver(CallRoutePtr route, std::optio
 }
 
 void CustomerSnapshotServices::openVoucher(QString companyGuid, QString companyName, QString voucherGuid) {
-  Navigator::instance().open(ScreenIds::universalVoucherDrilldown, {{u("companyGuid"), companyGuid},
-                                                                    {u("companyName"), companyName},
-                                                                    {u("voucherGuid"), voucherGuid}});
+  Navigator::instance().open(
+      ScreenIds::universalVoucherDrilldown,
+      {{u("companyGuid"), companyGuid}, {u("companyName"), companyName}, {u("voucherGuid"), voucherGuid}});
 }
 
-void CustomerSnapshotServices::openSalesBill(QString companyGuid, QString companyName, QString voucherGuid, QString day) {
+void CustomerSnapshotServices::openSalesBill(QString companyGuid, QString companyName, QString voucherGuid,
+                                             QString day) {
   Navigator::instance().open(ScreenIds::salesBillSnapshot, {{u("companyGuid"), companyGuid},
                                                             {u("companyName"), companyName},
                                                             {u("voucherGuid"), voucherGuid},
@@ -103,15 +105,16 @@ void CustomerSnapshotServices::openLedger(CustomerSnapshotScope scope, QString c
 
 void CustomerSnapshotServices::openChaseList(CustomerSnapshotScope scope, QString companyName, CallRoutePtr rpc) {
   QVariantMap p{{u("companyGuid"), scope.companyGuid}, {u("companyName"), companyName},
-                {u("fromYmd"), scope.fromDate},       {u("toYmd"), scope.toDate},
-                {u("ledgerGuid"), scope.ledgerGuid}, {u("fromCustomer"), true}};
+                {u("fromYmd"), scope.fromDate},        {u("toYmd"), scope.toDate},
+                {u("ledgerGuid"), scope.ledgerGuid},   {u("fromCustomer"), true}};
   if (rpc) p.insert(u("rpc"), QVariant::fromValue(rpc));
   Navigator::instance().open(ScreenIds::chaseList, p);
 }
 
 void CustomerSnapshotServices::openScreen(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
 
-QCoro::Task<std::optional<QString>> CustomerSnapshotServices::pickAsOn(DialogHost* host, QString toYmd, QString fromYmd) {
+QCoro::Task<std::optional<QString>> CustomerSnapshotServices::pickAsOn(DialogHost* host, QString toYmd,
+                                                                       QString fromYmd) {
   if (!host) co_return std::nullopt;
   FinalAsOnOptions options;
   options.earliestYmd = fromYmd;
@@ -131,8 +134,9 @@ QCoro::Task<std::optional<QString>> CustomerSnapshotServices::askNumber(DialogHo
 }
 
 void CustomerSnapshotServices::share(QString text) {
-  launchAndLog([](QString t) -> QCoro::Task<void> { co_await ShareSheet::instance().share(t, u("Customer snapshot")); }(text),
-               u("[CUSTOMER SNAPSHOT] "));
+  launchAndLog(
+      [](QString t) -> QCoro::Task<void> { co_await ShareSheet::instance().share(t, u("Customer snapshot")); }(text),
+      u("[CUSTOMER SNAPSHOT] "));
 }
 
 void CustomerSnapshotServices::save(QByteArray bytes, QString name, ExportSaver::Context context) {
@@ -145,12 +149,13 @@ void CustomerSnapshotServices::save(QByteArray bytes, QString name, ExportSaver:
 
 CustomerSnapshotScreenState::CustomerSnapshotScreenState(QObject* parent)
     : ScreenState(parent),
-      tiles_(new KeyedListModel<SnapshotTile>({{"tileKey", &SnapshotTile::key},
-                                               {"label", &SnapshotTile::label},
-                                               {"value", &SnapshotTile::value},
-                                               {"caption", &SnapshotTile::caption},
-                                               {"attention", &SnapshotTile::attention}},
-                                              [](const SnapshotTile& t) { return t.key; }, this)),
+      tiles_(new KeyedListModel<SnapshotTile>(
+          {{"tileKey", &SnapshotTile::key},
+           {"label", &SnapshotTile::label},
+           {"value", &SnapshotTile::value},
+           {"caption", &SnapshotTile::caption},
+           {"attention", &SnapshotTile::attention}},
+          [](const SnapshotTile& t) { return t.key; }, this)),
       items_(rowModel(this)),
       activity_(rowModel(this)),
       sheetRows_(rowModel(this)),
@@ -599,9 +604,7 @@ void CustomerSnapshotScreenState::openLastSale() {
   openSaleBill(last.text(u("voucher_guid")), last.text(u("date")));
 }
 
-void CustomerSnapshotScreenState::openLedger() {
-  services_->openLedger(scope_, companyName_, name());
-}
+void CustomerSnapshotScreenState::openLedger() { services_->openLedger(scope_, companyName_, name()); }
 
 void CustomerSnapshotScreenState::contact(const QString& kind) {
   launchAndLog(contactFlow(kind), u("[CUSTOMER SNAPSHOT] "));

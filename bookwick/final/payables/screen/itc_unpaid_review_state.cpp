@@ -65,10 +65,11 @@ void ItcUnpaidReviewState::act(const QString& name, const QString& arg) {
     const int i = arg.toInt(&ok);
     if (!ok || !rows.is_array() || i < 0 || size_t(i) >= rows.size()) return;
     const Json map{{"bill", rows[size_t(i)]}};
-    services_->push(ScreenIds::itcBillDetail,
-                   {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                    {QStringLiteral("asOn"), in_.date}, {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
-                    {QStringLiteral("call"), QVariant::fromValue(call_)}});
+    services_->push(ScreenIds::itcBillDetail, {{QStringLiteral("companyGuid"), in_.companyGuid},
+                                               {QStringLiteral("companyName"), in_.companyName},
+                                               {QStringLiteral("asOn"), in_.date},
+                                               {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
+                                               {QStringLiteral("call"), QVariant::fromValue(call_)}});
   }
 }
 

@@ -360,28 +360,37 @@ void PayablesAgeingScreenState::openSupplierBand(const Json& row, const QString&
   const Json totals = pw::payablesMap(pw::at(pw::payablesMap(pw::at(*reply_, "ageing")), "totals"));
   const QString clock = pp::replyClockKey(*reply_);
   services_->push(ScreenIds::payablesEntries,
-                 {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                  {QStringLiteral("asOn"), in_.date}, {QStringLiteral("band"), band},
-                  {QStringLiteral("ledgerGuid"), textForm(pw::at(row, "ledger_guid"))}, {QStringLiteral("supplier"), textForm(pw::at(row, "supplier"))},
-                  {QStringLiteral("words"), pp::bandWordsOf(totals, clock == u"due_date").value(band, band)},
-                  {QStringLiteral("method"), pp::replyMethodKey(*reply_)}, {QStringLiteral("clock"), clock},
-                  {QStringLiteral("rpc"), QVariant::fromValue(call_)}, {QStringLiteral("showSupplierAgeing"), true},
-                  {QStringLiteral("settled"), false}});
+                  {{QStringLiteral("companyGuid"), in_.companyGuid},
+                   {QStringLiteral("companyName"), in_.companyName},
+                   {QStringLiteral("asOn"), in_.date},
+                   {QStringLiteral("band"), band},
+                   {QStringLiteral("ledgerGuid"), textForm(pw::at(row, "ledger_guid"))},
+                   {QStringLiteral("supplier"), textForm(pw::at(row, "supplier"))},
+                   {QStringLiteral("words"), pp::bandWordsOf(totals, clock == u"due_date").value(band, band)},
+                   {QStringLiteral("method"), pp::replyMethodKey(*reply_)},
+                   {QStringLiteral("clock"), clock},
+                   {QStringLiteral("rpc"), QVariant::fromValue(call_)},
+                   {QStringLiteral("showSupplierAgeing"), true},
+                   {QStringLiteral("settled"), false}});
 }
 
 void PayablesAgeingScreenState::openSupplier(const Json& row, const QString& method, const QString& clock) {
-  services_->push(ScreenIds::payablesAgeing,
-                 {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                  {QStringLiteral("asOn"), in_.date}, {QStringLiteral("rpc"), QVariant::fromValue(call_)},
-                  {QStringLiteral("ledgerGuid"), textForm(pw::at(row, "ledger_guid"))}, {QStringLiteral("supplier"), textForm(pw::at(row, "supplier"))},
-                  {QStringLiteral("method"), method}, {QStringLiteral("clock"), clock}});
+  services_->push(ScreenIds::payablesAgeing, {{QStringLiteral("companyGuid"), in_.companyGuid},
+                                              {QStringLiteral("companyName"), in_.companyName},
+                                              {QStringLiteral("asOn"), in_.date},
+                                              {QStringLiteral("rpc"), QVariant::fromValue(call_)},
+                                              {QStringLiteral("ledgerGuid"), textForm(pw::at(row, "ledger_guid"))},
+                                              {QStringLiteral("supplier"), textForm(pw::at(row, "supplier"))},
+                                              {QStringLiteral("method"), method},
+                                              {QStringLiteral("clock"), clock}});
 }
 
 QCoro::Task<void> PayablesAgeingScreenState::chooseSupplier() {
   QPointer<PayablesAgeingScreenState> self(this);
-  auto job = services_->pushAwait(QStringLiteral("supplierPicker"),
-                                 {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                                  {QStringLiteral("rpc"), QVariant::fromValue(call_)}});
+  auto job =
+      services_->pushAwait(QStringLiteral("supplierPicker"), {{QStringLiteral("companyGuid"), in_.companyGuid},
+                                                              {QStringLiteral("companyName"), in_.companyName},
+                                                              {QStringLiteral("rpc"), QVariant::fromValue(call_)}});
   const QVariant picked = co_await std::move(job);
   if (!self || !self->isShown()) co_return;
   const QVariantMap row = picked.toMap();

@@ -63,7 +63,8 @@ QCoro::Task<QVariant> PayablesServices::pushAwait(QString id, QVariantMap p) {
   return Navigator::instance().push(std::move(id), std::move(p));
 }
 
-QCoro::Task<std::optional<QString>> PayablesServices::chooseAsOn(DialogHost* host, QString date, QString title, CallRoutePtr rpc) {
+QCoro::Task<std::optional<QString>> PayablesServices::chooseAsOn(DialogHost* host, QString date, QString title,
+                                                                 CallRoutePtr rpc) {
   FinalDateApi api(orCloud(std::move(rpc)));
   FinalAsOnOptions o;
   o.api = &api;
@@ -82,10 +83,9 @@ QCoro::Task<std::optional<FinalDateSelection>> PayablesServices::currentYear(Cal
   co_return periods.selection;
 }
 
-QCoro::Task<std::optional<FinalCompareChoice>> PayablesServices::chooseCompare(DialogHost* host, FinalDateApi* api,
-                                                                               std::optional<FinalDateSelection> compare,
-                                                                               FinalDateSelection main,
-                                                                               FinalCompareRelation relation) {
+QCoro::Task<std::optional<FinalCompareChoice>> PayablesServices::chooseCompare(
+    DialogHost* host, FinalDateApi* api, std::optional<FinalDateSelection> compare, FinalDateSelection main,
+    FinalCompareRelation relation) {
   return showFinalCompareDateSelector(host, api, std::move(compare), std::move(main), relation);
 }
 

@@ -26,17 +26,20 @@ class PayablesServices {
   PayablesServices& operator=(const PayablesServices&) = delete;
 
   virtual void push(QString id, QVariantMap properties);
-  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                        VoucherDrilldownOptions options);
   // A pushed page awaited until it closes with its result (the supplier chooser).
   virtual QCoro::Task<QVariant> pushAwait(QString id, QVariantMap properties);
   // The as-on chooser over the page's call: a yyyyMMdd day, or none.
-  virtual QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost* host, QString date, QString title, CallRoutePtr rpc);
+  virtual QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost* host, QString date, QString title,
+                                                         CallRoutePtr rpc);
   // The current financial year (fy, current, 1) from the period service over the page's call.
   virtual QCoro::Task<std::optional<FinalDateSelection>> currentYear(CallRoutePtr rpc);
   // The compare-periods picker a comparison control opens.
   virtual QCoro::Task<std::optional<FinalCompareChoice>> chooseCompare(DialogHost* host, FinalDateApi* api,
                                                                        std::optional<FinalDateSelection> compare,
-                                                                       FinalDateSelection main, FinalCompareRelation relation);
+                                                                       FinalDateSelection main,
+                                                                       FinalCompareRelation relation);
 };
 
 using PayablesServicesPtr = std::shared_ptr<PayablesServices>;

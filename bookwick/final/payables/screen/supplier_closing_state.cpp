@@ -51,10 +51,11 @@ void SupplierClosingState::act(const QString& name, const QString& arg) {
     if (!entry) return;
     // The entry page reads text keys: a copy of the entry as the reply holds it.
     const Json map{{"note", json::toStd(json::valueText(json::member(*reply_, "matching_info")))}, {"entry", *entry}};
-    services_->push(ScreenIds::supplierClosingEntry,
-                   {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                    {QStringLiteral("asOn"), in_.date}, {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
-                    {QStringLiteral("call"), QVariant::fromValue(call_)}});
+    services_->push(ScreenIds::supplierClosingEntry, {{QStringLiteral("companyGuid"), in_.companyGuid},
+                                                      {QStringLiteral("companyName"), in_.companyName},
+                                                      {QStringLiteral("asOn"), in_.date},
+                                                      {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
+                                                      {QStringLiteral("call"), QVariant::fromValue(call_)}});
   }
 }
 

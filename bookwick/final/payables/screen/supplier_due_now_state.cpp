@@ -99,17 +99,20 @@ void SupplierDueNowState::act(const QString& name, const QString& arg) {
     if (!row) return;
     if (arg.startsWith(u"salary_creditors/")) {
       services_->push(payables_view::page_ids::supplierClosing,
-                     {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                      {QStringLiteral("ledgerGuid"), json::valueText(json::member(*row, "ledger_guid"))},
-                      {QStringLiteral("supplier"), json::valueText(json::member(*row, "supplier"))},
-                      {QStringLiteral("asOn"), in_.asOn}, {QStringLiteral("call"), QVariant::fromValue(call_)}});
+                      {{QStringLiteral("companyGuid"), in_.companyGuid},
+                       {QStringLiteral("companyName"), in_.companyName},
+                       {QStringLiteral("ledgerGuid"), json::valueText(json::member(*row, "ledger_guid"))},
+                       {QStringLiteral("supplier"), json::valueText(json::member(*row, "supplier"))},
+                       {QStringLiteral("asOn"), in_.asOn},
+                       {QStringLiteral("call"), QVariant::fromValue(call_)}});
       return;
     }
     const Json map{{"row", *row}};
-    services_->push(ScreenIds::supplierDueDetail,
-                   {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                    {QStringLiteral("asOn"), in_.asOn}, {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
-                    {QStringLiteral("call"), QVariant::fromValue(call_)}});
+    services_->push(ScreenIds::supplierDueDetail, {{QStringLiteral("companyGuid"), in_.companyGuid},
+                                                   {QStringLiteral("companyName"), in_.companyName},
+                                                   {QStringLiteral("asOn"), in_.asOn},
+                                                   {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
+                                                   {QStringLiteral("call"), QVariant::fromValue(call_)}});
   }
 }
 

@@ -140,8 +140,8 @@ void SupplierLaneState::attachCompareControl(QObject* control) {
   c->setApi(dates_.get());
   FinalComparePickers pickers = FinalComparePickers::defaults();
   QPointer<SupplierLaneState> self(this);
-  pickers.compare = [self](DialogHost* host, FinalDateApi* api, std::optional<FinalDateSelection> compare, FinalDateSelection main,
-                           FinalCompareRelation relation) {
+  pickers.compare = [self](DialogHost* host, FinalDateApi* api, std::optional<FinalDateSelection> compare,
+                           FinalDateSelection main, FinalCompareRelation relation) {
     if (!self) return noChoice();
     return self->services_->chooseCompare(host, api, std::move(compare), std::move(main), relation);
   };
@@ -210,9 +210,11 @@ void SupplierLaneState::choosePeriod(const QVariantMap& period) {
 }
 
 void SupplierLaneState::pushPage(const QString& id, const Json& map, const QString& asOn) {
-  services_->push(id, {{QStringLiteral("companyGuid"), companyGuid_}, {QStringLiteral("companyName"), companyName_},
-                      {QStringLiteral("asOn"), asOn}, {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
-                      {QStringLiteral("call"), QVariant::fromValue(call_)}});
+  services_->push(id, {{QStringLiteral("companyGuid"), companyGuid_},
+                       {QStringLiteral("companyName"), companyName_},
+                       {QStringLiteral("asOn"), asOn},
+                       {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
+                       {QStringLiteral("call"), QVariant::fromValue(call_)}});
 }
 
 void SupplierLaneState::openDrill(const QString& arg) {
@@ -240,9 +242,12 @@ QCoro::Task<void> SupplierLaneState::openLedgerOf(Json ledger) {
   }
   if (!self || !self->isShown() || !year) co_return;
   self->services_->push(ScreenIds::universalLedgerDrilldown,
-                       {{QStringLiteral("companyGuid"), self->companyGuid_}, {QStringLiteral("companyName"), self->companyName_},
-                        {QStringLiteral("ledgerGuid"), pw::text(ledger, "ledger_guid")}, {QStringLiteral("ledgerName"), pw::text(ledger, "name")},
-                        {QStringLiteral("fromYmd"), year->fromYmd}, {QStringLiteral("toYmd"), year->toYmd},
-                        {QStringLiteral("sourceLabel"), QStringLiteral("Customer and supplier")},
-                        {QStringLiteral("movementLedger"), false}});
+                        {{QStringLiteral("companyGuid"), self->companyGuid_},
+                         {QStringLiteral("companyName"), self->companyName_},
+                         {QStringLiteral("ledgerGuid"), pw::text(ledger, "ledger_guid")},
+                         {QStringLiteral("ledgerName"), pw::text(ledger, "name")},
+                         {QStringLiteral("fromYmd"), year->fromYmd},
+                         {QStringLiteral("toYmd"), year->toYmd},
+                         {QStringLiteral("sourceLabel"), QStringLiteral("Customer and supplier")},
+                         {QStringLiteral("movementLedger"), false}});
 }

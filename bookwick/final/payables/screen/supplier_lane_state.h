@@ -33,7 +33,6 @@ class SupplierLaneState : public PayablesReportState {
   // Set the day count as a chip or the dialog does: the same count does nothing.
   void setDays(int days);
 
-
   // From the quiet page's comparison control: its period service and picker, a choice from the picker
   // ({main, relation, compare}), a new main period alone, and "Remove comparison".
   Q_INVOKABLE void attachCompareControl(QObject* control);

@@ -167,19 +167,24 @@ QCoro::Task<void> PurchaseDashboardServices::openBuilt(QPointer<QObject> context
                                                        QString companyName, Json entry, QString from, QString to) {
   Json listing = entry;
   if (!listing.contains("family")) listing["family"] = "Purchase";
-  BuiltQuestionArgs args{context, std::make_shared<const FinalQuestionApi>(call), company, companyName, from, to,
-                         FinalQuestionListing::fromJson(listing)};
+  BuiltQuestionArgs args{context, std::make_shared<const FinalQuestionApi>(call), company, companyName, from,
+                         to,      FinalQuestionListing::fromJson(listing)};
   co_await openBuiltQuestion(std::move(args));
 }
 
 FinalPurchaseScreenState::FinalPurchaseScreenState(QObject* parent)
-    : ScreenState(parent), months_(rowModel(this)), ledgerRows_(rowModel(this)), monthLedgers_(monthLedgerModel(this)),
+    : ScreenState(parent),
+      months_(rowModel(this)),
+      ledgerRows_(rowModel(this)),
+      monthLedgers_(monthLedgerModel(this)),
       topRows_(rowModel(this)),
-      topTabs_(new KeyedListModel<PurchaseDashTab>({{"key", &PurchaseDashTab::key}, {"label", &PurchaseDashTab::label},
-                                                    {"count", &PurchaseDashTab::count}},
-                                                   [](const PurchaseDashTab& t) { return t.key; }, this)),
+      topTabs_(new KeyedListModel<PurchaseDashTab>(
+          {{"key", &PurchaseDashTab::key}, {"label", &PurchaseDashTab::label}, {"count", &PurchaseDashTab::count}},
+          [](const PurchaseDashTab& t) { return t.key; }, this)),
       questions_(rowModel(this)),
-      bridgeEvidence_(evidenceModel(this)), overviewEvidence_(evidenceModel(this)), tabEvidence_(evidenceModel(this)) {}
+      bridgeEvidence_(evidenceModel(this)),
+      overviewEvidence_(evidenceModel(this)),
+      tabEvidence_(evidenceModel(this)) {}
 
 FinalPurchaseScreenState::~FinalPurchaseScreenState() = default;
 
@@ -575,10 +580,11 @@ QVariantMap FinalPurchaseScreenState::questionProperties(const Json& p, const Js
 }
 
 void FinalPurchaseScreenState::push(QString id, QVariantMap properties) {
-  launchAndLog([](PurchaseDashboardServicesPtr services, QString i, QVariantMap p) -> QCoro::Task<void> {
-    co_await services->push(i, p);
-  }(services_, std::move(id), std::move(properties)),
-               kDashboardLog);
+  launchAndLog(
+      [](PurchaseDashboardServicesPtr services, QString i, QVariantMap p) -> QCoro::Task<void> {
+        co_await services->push(i, p);
+      }(services_, std::move(id), std::move(properties)),
+      kDashboardLog);
 }
 
 void FinalPurchaseScreenState::openHero() {
@@ -624,8 +630,8 @@ void FinalPurchaseScreenState::openQuestion(int index) {
   if (!shownReply() || !dir.is_array() || index < 0 || size_t(index) >= dir.size()) return;
   const Json& entry = dir[size_t(index)];
   if (isText(at(entry, "destination"), "built_purchase_rate_trend")) {
-    launchAndLog(services_->openBuilt(QPointer<QObject>(this), route_, companyGuid_, companyName_, entry, period_.fromYmd,
-                                      period_.toYmd),
+    launchAndLog(services_->openBuilt(QPointer<QObject>(this), route_, companyGuid_, companyName_, entry,
+                                      period_.fromYmd, period_.toYmd),
                  kDashboardLog);
     return;
   }

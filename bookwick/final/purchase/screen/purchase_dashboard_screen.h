@@ -152,8 +152,8 @@ class PurchaseDashboardServices {
   // Pushes a page by id and completes when it closes.
   virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties);
   // The Question Bank router, for an entry whose destination is the item rate trend.
-  virtual QCoro::Task<void> openBuilt(QPointer<QObject> context, CallRoutePtr call, QString companyGuid, QString companyName,
-                                      Json entry, QString fromYmd, QString toYmd);
+  virtual QCoro::Task<void> openBuilt(QPointer<QObject> context, CallRoutePtr call, QString companyGuid,
+                                      QString companyName, Json entry, QString fromYmd, QString toYmd);
 };
 
 using PurchaseDashboardServicesPtr = std::shared_ptr<PurchaseDashboardServices>;

@@ -87,19 +87,21 @@ QCoro::Task<QVariant> PurchasePlacesServices::push(QString id, QVariantMap p) {
   return Navigator::instance().push(std::move(id), std::move(p));
 }
 
-QCoro::Task<void> PurchasePlacesServices::voucher(QPointer<QObject> c, UniversalVoucherRequest r, VoucherDrilldownOptions o) {
+QCoro::Task<void> PurchasePlacesServices::voucher(QPointer<QObject> c, UniversalVoucherRequest r,
+                                                  VoucherDrilldownOptions o) {
   return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
 }
 
 PurchasePlacesScreenState::PurchasePlacesScreenState(QObject* parent)
     : ScreenState(parent),
-      rows_(new KeyedListModel<PurchasePlaceRow>({{"rowKey", &PurchasePlaceRow::key},
-                                                  {"label", &PurchasePlaceRow::label},
-                                                  {"caption", &PurchasePlaceRow::caption},
-                                                  {"amount", &PurchasePlaceRow::amount},
-                                                  {"bill", &PurchasePlaceRow::bill},
-                                                  {"rowIndex", &PurchasePlaceRow::index}},
-                                                 [](const PurchasePlaceRow& r) { return r.key; }, this)),
+      rows_(new KeyedListModel<PurchasePlaceRow>(
+          {{"rowKey", &PurchasePlaceRow::key},
+           {"label", &PurchasePlaceRow::label},
+           {"caption", &PurchasePlaceRow::caption},
+           {"amount", &PurchasePlaceRow::amount},
+           {"bill", &PurchasePlaceRow::bill},
+           {"rowIndex", &PurchasePlaceRow::index}},
+          [](const PurchasePlaceRow& r) { return r.key; }, this)),
       map_(new FinalSalesGeographyMapState(this)) {
   map_->setInfo(QString::fromUtf8(purchase_places::kMapInfo));
   map_->onOpen = [this](const Json& entry) { openPath(entry, purchase_places::labelOf(entry)); };
@@ -330,10 +332,11 @@ void PurchasePlacesScreenState::openPath(const Json& entry, const QString& title
                 {u"call"_s, call_}};
   if (supplierGuid_) p.insert(u"supplierGuid"_s, *supplierGuid_);
   if (ledgerGuid_) p.insert(u"ledgerGuid"_s, *ledgerGuid_);
-  launchAndLog([](PurchasePlacesServicesPtr services, QVariantMap props) -> QCoro::Task<void> {
-    co_await services->push(ScreenIds::purchasePlaces, props);
-  }(services_, p),
-               kPlacesLog);
+  launchAndLog(
+      [](PurchasePlacesServicesPtr services, QVariantMap props) -> QCoro::Task<void> {
+        co_await services->push(ScreenIds::purchasePlaces, props);
+      }(services_, p),
+      kPlacesLog);
 }
 
 QCoro::Task<void> PurchasePlacesScreenState::voucher(Json row) {

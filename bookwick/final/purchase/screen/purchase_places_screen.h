@@ -36,7 +36,8 @@ class PurchasePlacesServices {
   PurchasePlacesServices& operator=(const PurchasePlacesServices&) = delete;
 
   virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties);
-  virtual QCoro::Task<void> voucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
+  virtual QCoro::Task<void> voucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                    VoucherDrilldownOptions options);
 };
 
 using PurchasePlacesServicesPtr = std::shared_ptr<PurchasePlacesServices>;

@@ -99,7 +99,8 @@ std::vector<PurchaseRowItem> blockRows(const QVariantList& maps) {
 
 CallRoutePtr purchaseCallRoute(const QVariant& call) { return routeOf(call); }
 
-QCoro::Task<void> PurchaseQuestionServices::voucher(QPointer<QObject> c, UniversalVoucherRequest r, VoucherDrilldownOptions o) {
+QCoro::Task<void> PurchaseQuestionServices::voucher(QPointer<QObject> c, UniversalVoucherRequest r,
+                                                    VoucherDrilldownOptions o) {
   return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
 }
 
@@ -435,9 +436,11 @@ void PurchaseQuestionScreenState::openMap(const Json& row) {
   const Json& drill = at(row, "drill");
   if (!drill.is_object()) return;
   if (listingId_ == u"purchase.overview" || listingId_ == u"purchase.suppliers") {
-    launchAndLog([](PurchaseQuestionServicesPtr s, QVariantMap p) -> QCoro::Task<void> {
-      co_await s->push(ScreenIds::purchaseQuestion, std::move(p));
-    }(services_, pageProperties(drill, plainText(at(row, "label")))), kLog);
+    launchAndLog(
+        [](PurchaseQuestionServicesPtr s, QVariantMap p) -> QCoro::Task<void> {
+          co_await s->push(ScreenIds::purchaseQuestion, std::move(p));
+        }(services_, pageProperties(drill, plainText(at(row, "label")))),
+        kLog);
     return;
   }
   frames_.push_back({drillLabel_, drill_, answer_, scope(), search_, offset_});

@@ -51,7 +51,8 @@ class PurchaseQuestionServices {
   PurchaseQuestionServices(const PurchaseQuestionServices&) = delete;
   PurchaseQuestionServices& operator=(const PurchaseQuestionServices&) = delete;
 
-  virtual QCoro::Task<void> voucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
+  virtual QCoro::Task<void> voucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                    VoucherDrilldownOptions options);
   virtual QCoro::Task<void> showExport(DialogHost* host, QString csv, QString title);
   // Pushes a page by id and completes when it closes.
   virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties);

@@ -150,8 +150,8 @@ PurchaseRateMonthPage monthPage(const Json& month) {
 
 PurchaseRateTrendScreenState::PurchaseRateTrendScreenState(QObject* parent)
     : ScreenState(parent),
-      months_(new KeyedListModel<PurchaseRowItem>({{"row", &PurchaseRowItem::view}}, [](const PurchaseRowItem& r) { return r.key; },
-                                                  this)) {
+      months_(new KeyedListModel<PurchaseRowItem>(
+          {{"row", &PurchaseRowItem::view}}, [](const PurchaseRowItem& r) { return r.key; }, this)) {
   setLogPrefix(kRateTrendLog);
   // The month rows follow the answer, keyed by their month.
   connect(this, &PurchaseRateTrendScreenState::answerChanged, this, [this] {
@@ -255,9 +255,11 @@ void PurchaseRateTrendScreenState::openMonth(int index) {
   if (!series.is_array() || index < 0 || size_t(index) >= series.size()) return;
   const QVariantMap p{{u"companyGuid"_s, scope_.companyGuid}, {u"companyName"_s, companyName_}, {u"itemName"_s, itemName_},
                       {u"month"_s, QString::fromStdString(series[size_t(index)].dump())}, {u"call"_s, api_}};
-  launchAndLog([](PurchaseQuestionServicesPtr s, QVariantMap props) -> QCoro::Task<void> {
-    co_await s->push(u"purchaseRateMonthBills"_s, std::move(props));
-  }(services_, p), kRateTrendLog);
+  launchAndLog(
+      [](PurchaseQuestionServicesPtr s, QVariantMap props) -> QCoro::Task<void> {
+        co_await s->push(u"purchaseRateMonthBills"_s, std::move(props));
+      }(services_, p),
+      kRateTrendLog);
 }
 
 void PurchaseRateTrendScreenState::openSelected() {
@@ -270,8 +272,7 @@ void PurchaseRateTrendScreenState::openSelected() {
 
 // The month page.
 
-PurchaseRateMonthBillsState::PurchaseRateMonthBillsState(QObject* parent)
-    : ScreenState(parent) {}
+PurchaseRateMonthBillsState::PurchaseRateMonthBillsState(QObject* parent) : ScreenState(parent) {}
 
 void PurchaseRateMonthBillsState::open(const QVariantMap& p) {
   setShown(true);

@@ -14,7 +14,8 @@ void registerPurchaseScreens() {
   declareQuestionBankScreenIds();
   declarePurchaseScreenIds();
   declarePurchaseDashboardScreenIds();
-  const auto dashboard = ScreenRegistry::givingServices<FinalPurchaseScreenState>(std::make_shared<PurchaseDashboardServices>());
+  const auto dashboard =
+      ScreenRegistry::givingServices<FinalPurchaseScreenState>(std::make_shared<PurchaseDashboardServices>());
   ScreenRegistry::registerScreen(ScreenIds::purchaseDashboard,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/Purchase/FinalPurchaseScreen.qml")),
                                  QStringLiteral("Purchases"), dashboard);
