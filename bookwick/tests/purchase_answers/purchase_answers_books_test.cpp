@@ -58,18 +58,24 @@ class PurchaseAnswersBooks : public HomeBooksCloud {
     run(openBuiltQuestion(std::move(args), pages));
     return pages->pushed.empty() ? std::pair<QString, QVariantMap>() : pages->pushed.back();
   }
-  PurchaseQuestionServices services() {
-    PurchaseQuestionServices s;
-    s.voucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+  // Reads each voucher through its loader and records the pages pushed; no export sheet shows.
+  class Recorded : public PurchaseQuestionServices {
+   public:
+    explicit Recorded(PurchaseAnswersBooks* t) : t_(t) {}
+    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
       auto job = (*o.load)(r);
-      opened.push_back(co_await std::move(job));
-    };
-    s.push = [this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-      pages.emplace_back(id, p);
+      t_->opened.push_back(co_await std::move(job));
+    }
+    QCoro::Task<QVariant> push(QString id, QVariantMap p) override {
+      t_->pages.emplace_back(id, p);
       co_return QVariant();
-    };
-    return s;
-  }
+    }
+    QCoro::Task<void> showExport(DialogHost*, QString, QString) override { co_return; }
+
+   private:
+    PurchaseAnswersBooks* t_;
+  };
+  PurchaseQuestionServicesPtr services() { return std::make_shared<Recorded>(this); }
   static bool settle(const ScreenState& s) {
     return QTest::qWaitFor([&] { return s.status() != ScreenState::Status::Loading && s.status() != ScreenState::Status::Idle; }, 30000);
   }
