@@ -126,7 +126,7 @@ CustomerAnalysisServices CustomerAnalysisServices::defaults() {
 
 QCoro::Task<void> openCustomerAnalysisVoucher(QPointer<QObject> context, CallRoutePtr rpc,
                                               std::function<bool()> stillCurrent, QString companyName, Json row,
-                                              CustomerVoucherPages pages) {
+                                              CustomerVoucherPagesPtr pages) {
   const CallRoutePtr route = orCloud(rpc);
   auto call = route->call(QStringLiteral("getFinalCustomerAnalysisVoucher"), row);
   const Json reply = co_await std::move(call);
@@ -135,7 +135,7 @@ QCoro::Task<void> openCustomerAnalysisVoucher(QPointer<QObject> context, CallRou
   const QString company = ca::text(reply, "company_guid"), voucherGuid = ca::text(reply, "voucher_guid");
   if (ca::text(reply, "destination") == u"sales.bill_snapshot") {
     const QDate d = QDate::fromString(from, QStringLiteral("yyyyMMdd"));
-    auto job = pages.salesBill(SalesBillSnapshotScope{company, voucherGuid, d, d}, companyName,
+    auto job = pages->salesBill(SalesBillSnapshotScope{company, voucherGuid, d, d}, companyName,
                                salesBillLoaderOver(SalesBillSnapshotApi(route)));
     co_await std::move(job);
     co_return;
@@ -144,7 +144,7 @@ QCoro::Task<void> openCustomerAnalysisVoucher(QPointer<QObject> context, CallRou
   options.load = customerVoucherDetailLoader(route);
   options.canPresent = stillCurrent;
   options.snapshotRpc = route;
-  auto job = pages.drilldown(context, UniversalVoucherRequest{company, companyName, voucherGuid}, std::move(options));
+  auto job = pages->drilldown(context, UniversalVoucherRequest{company, companyName, voucherGuid}, std::move(options));
   co_await std::move(job);
 }
 

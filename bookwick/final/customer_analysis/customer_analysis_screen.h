@@ -30,7 +30,7 @@ struct CustomerAnalysisServices {
   // A screen that takes the host's place: the metric a host opened with a focus was read for.
   std::function<void(QString id, QVariantMap properties)> replaceScreen;
   std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost* host, FinalDatePickerInputs inputs)> choosePeriod;
-  CustomerVoucherPages voucherPages = CustomerVoucherPages::defaults();
+  CustomerVoucherPagesPtr voucherPages = CustomerVoucherPages::defaults();
   static CustomerAnalysisServices defaults();
 };
 
@@ -39,7 +39,7 @@ struct CustomerAnalysisServices {
 // voucher in the universal drilldown. Nothing opens once `stillCurrent` fails.
 QCoro::Task<void> openCustomerAnalysisVoucher(QPointer<QObject> context, CallRoutePtr rpc,
                                               std::function<bool()> stillCurrent, QString companyName, Json row,
-                                              CustomerVoucherPages pages = CustomerVoucherPages::defaults());
+                                              CustomerVoucherPagesPtr pages = CustomerVoucherPages::defaults());
 
 namespace customer_analysis {
 // The host's reply check: the analysis page, echoing every key of `selection` (a missing key reads as null;

@@ -215,11 +215,7 @@ CustomerSummaryServices CustomerSummaryServices::defaults() {
                                            std::move(companyName), std::move(request));
     co_await std::move(job);
   };
-  s.openReceipt = [](QPointer<QObject> context, UniversalVoucherRequest request,
-                     VoucherDrilldownOptions options) -> QCoro::Task<void> {
-    auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
-    co_await std::move(job);
-  };
+  s.openReceipt = throughRegisteredVoucherDoor();
   return s;
 }
 

@@ -77,12 +77,12 @@ struct SummaryRow {
 };
 
 struct CustomerSummaryServices {
-  FinalDatePickerOpener periods;
+  FinalDatePickerOpenerPtr periods;
   // Opens one bill of the summary (the map of `billRequest`).
   std::function<QCoro::Task<void>(QPointer<QObject> context, CallRoutePtr rpc, std::function<bool()> stillCurrent,
                                   QString companyName, Json request)>
       openBill;
-  VoucherDoor openReceipt;
+  VoucherDoorPtr openReceipt;
   static CustomerSummaryServices defaults();
 };
 

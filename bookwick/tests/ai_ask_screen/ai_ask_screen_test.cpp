@@ -606,16 +606,22 @@ TEST(PlansAndNames, TheAppsSheetAndPickerSettleAName) {
       {"Zzyzx", std::nullopt, true, "picked"},
   };
   QList<QuestionEntityPickerInputs> picks;
-  setQuestionEntityPickerDoor([&](QuestionEntityPickerInputs in) -> QCoro::Task<std::optional<FinalHomeSearchRow>> {
-    picks << in;
-    FinalHomeSearchRow row;
-    row.companyGuid = in.scope.companyGuid;
-    row.kind = QStringLiteral("ledger");
-    row.entityGuid = QStringLiteral("picked");
-    row.label = QStringLiteral("Picked Customer");
-    row.isCustomer = true;
-    co_return row;
-  });
+  // Picks one customer of the company asked about, noting what it was opened with.
+  struct PickingDoor final : QuestionEntityPickerDoor {
+    explicit PickingDoor(QList<QuestionEntityPickerInputs>& picks) : picks(picks) {}
+    QCoro::Task<std::optional<FinalHomeSearchRow>> open(QuestionEntityPickerInputs in) override {
+      picks << in;
+      FinalHomeSearchRow row;
+      row.companyGuid = in.scope.companyGuid;
+      row.kind = QStringLiteral("ledger");
+      row.entityGuid = QStringLiteral("picked");
+      row.label = QStringLiteral("Picked Customer");
+      row.isCustomer = true;
+      co_return row;
+    }
+    QList<QuestionEntityPickerInputs>& picks;
+  };
+  setQuestionEntityPickerDoor(std::make_shared<PickingDoor>(picks));
   for (const Case& c : cases) {
     picks.clear();
     Chat chat;
@@ -659,7 +665,7 @@ TEST(PlansAndNames, TheAppsSheetAndPickerSettleAName) {
     EXPECT_EQ(chat.lastOpen->pre.customerGuid.value_or(QString()), QString::fromLatin1(c.chosen)) << c.name;
   }
   // A program without the bank has no picker: nothing is picked and nothing breaks.
-  setQuestionEntityPickerDoor({});
+  setQuestionEntityPickerDoor(nullptr);
   Chat chat;
   chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
                                       {{QStringLiteral("customer"), QStringLiteral("Zzyzx")}}));

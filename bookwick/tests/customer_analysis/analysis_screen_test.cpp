@@ -51,13 +51,17 @@ struct Host {
       offered.push_back(in);
       co_return picked;
     };
-    s.voucherPages.salesBill = [this](SalesBillSnapshotScope scope, QString, SalesBillLoader) -> QCoro::Task<void> {
-      bills.push_back(scope);
-      co_return;
+    // Notes the sales bills opened; the drilldown opens nothing.
+    struct BillPages final : CustomerVoucherPages {
+      explicit BillPages(std::vector<SalesBillSnapshotScope>& bills) : bills(bills) {}
+      QCoro::Task<void> salesBill(SalesBillSnapshotScope scope, QString, SalesBillLoader) override {
+        bills.push_back(scope);
+        co_return;
+      }
+      QCoro::Task<void> drilldown(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override { co_return; }
+      std::vector<SalesBillSnapshotScope>& bills;
     };
-    s.voucherPages.drilldown = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
-      co_return;
-    };
+    s.voucherPages = std::make_shared<BillPages>(bills);
     return s;
   }
   void open(std::optional<QString> reportId, Json sel = baseSelections()) {

@@ -283,13 +283,17 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
   std::vector<SalesBillSnapshotScope> opened;
   CustomerAnalysisServices services;
   services.openScreen = [](QString, QVariantMap) {};
-  services.voucherPages.salesBill = [&](SalesBillSnapshotScope s, QString, SalesBillLoader) -> QCoro::Task<void> {
-    opened.push_back(s);
-    co_return;
+  // Notes the sales bills opened; the drilldown opens nothing.
+  struct BillPages final : CustomerVoucherPages {
+    explicit BillPages(std::vector<SalesBillSnapshotScope>& bills) : bills(bills) {}
+    QCoro::Task<void> salesBill(SalesBillSnapshotScope scope, QString, SalesBillLoader) override {
+      bills.push_back(scope);
+      co_return;
+    }
+    QCoro::Task<void> drilldown(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override { co_return; }
+    std::vector<SalesBillSnapshotScope>& bills;
   };
-  services.voucherPages.drilldown = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
-    co_return;
-  };
+  services.voucherPages = std::make_shared<BillPages>(opened);
   CustomerAnalysisScreenState host;
   host.setServices(services);
   host.open(company, u"S1"_qs, scope, cloudRoute());

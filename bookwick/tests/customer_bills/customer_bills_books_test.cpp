@@ -156,15 +156,21 @@ TEST_F(CustomerBillsBooks, CustomerBillsMatchBooks) {
   services.openVoucher = [&](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString guid,
                              Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
     openedRequests.push_back(request);
-    CustomerVoucherPages pages;
-    pages.salesBill = [&salesBills](SalesBillSnapshotScope bill, QString, SalesBillLoader) -> QCoro::Task<void> {
-      salesBills.push_back(bill.voucherGuid);
-      co_return;
+    // Notes the sales bills opened; a drilldown fails the test when `billsOnly`.
+    struct BillPages final : CustomerVoucherPages {
+      BillPages(std::vector<QString>& bills, bool billsOnly) : bills(bills), billsOnly(billsOnly) {}
+      QCoro::Task<void> salesBill(SalesBillSnapshotScope bill, QString, SalesBillLoader) override {
+        bills.push_back(bill.voucherGuid);
+        co_return;
+      }
+      QCoro::Task<void> drilldown(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override {
+        if (billsOnly) ADD_FAILURE() << "a sales bill opened in the drilldown";
+        co_return;
+      }
+      std::vector<QString>& bills;
+      bool billsOnly;
     };
-    pages.drilldown = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
-      ADD_FAILURE() << "a sales bill opened in the drilldown";
-      co_return;
-    };
+    const auto pages = std::make_shared<BillPages>(salesBills, true);
     auto job = openCustomerVoucher(context, scope, companyName, guid, request, rpc, canPresent, pages);
     co_await std::move(job);
   };
@@ -357,12 +363,21 @@ TEST_F(CustomerBillsBooks, CustomerBillsMatchBooks) {
   speedServices.notice = [&](QObject*, QString t) { speedNotices << t; };
   speedServices.openVoucher = [&](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString guid,
                                   Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
-    CustomerVoucherPages pages;
-    pages.salesBill = [&speedSalesBills](SalesBillSnapshotScope bill, QString, SalesBillLoader) -> QCoro::Task<void> {
-      speedSalesBills.push_back(bill.voucherGuid);
-      co_return;
+    // Notes the sales bills opened; a drilldown fails the test when `billsOnly`.
+    struct BillPages final : CustomerVoucherPages {
+      BillPages(std::vector<QString>& bills, bool billsOnly) : bills(bills), billsOnly(billsOnly) {}
+      QCoro::Task<void> salesBill(SalesBillSnapshotScope bill, QString, SalesBillLoader) override {
+        bills.push_back(bill.voucherGuid);
+        co_return;
+      }
+      QCoro::Task<void> drilldown(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override {
+        if (billsOnly) ADD_FAILURE() << "a sales bill opened in the drilldown";
+        co_return;
+      }
+      std::vector<QString>& bills;
+      bool billsOnly;
     };
-    pages.drilldown = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> { co_return; };
+    const auto pages = std::make_shared<BillPages>(speedSalesBills, false);
     auto job = openCustomerVoucher(context, scope, companyName, guid, request, rpc, canPresent, pages);
     co_await std::move(job);
   };

@@ -85,9 +85,18 @@ class PaymentStatusReplyChecks : public ::testing::Test {
       ++picks;
       co_return picked;
     };
-    services.periods.open = [this](DialogHost*, FinalDatePickerInputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-      co_return period;
+    // Answers the test's period, noting what it was opened with.
+    struct AnsweringOpener final : FinalDatePickerOpener {
+      AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
+          : answer(answer), asked(asked) {}
+      QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
+        if (asked) asked->push_back(in);
+        co_return answer;
+      }
+      const std::optional<FinalDateSelection>& answer;
+      std::vector<FinalDatePickerInputs>* asked;
     };
+    services.periods = std::make_shared<AnsweringOpener>(period);
   }
   void start(CustomerPaymentStatusState& s, QString ledger = u"led-1"_qs, QString name = u"Apex"_qs) {
     s.setServices(services);

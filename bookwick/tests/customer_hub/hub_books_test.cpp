@@ -420,10 +420,16 @@ TEST_F(CustomerHubBooks, CustomerSummaryMatchesBooks) {
   SCOPED_TRACE(customer->name + " " + from);
   CustomerSummaryServices services = CustomerSummaryServices::defaults();
   int loadedReceipts = 0;
-  services.openReceipt = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-    const std::optional<VoucherDetail> d = co_await (*o.load)(r);
-    if (d) ++loadedReceipts;
+  // Loads the receipt with the loader the page gave, counting the ones that came.
+  struct LoadingDoor final : VoucherDoor {
+    explicit LoadingDoor(int& loaded) : loaded(loaded) {}
+    QCoro::Task<void> open(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+      const std::optional<VoucherDetail> d = co_await (*o.load)(r);
+      if (d) ++loaded;
+    }
+    int& loaded;
   };
+  services.openReceipt = std::make_shared<LoadingDoor>(loadedReceipts);
   CustomerSummaryState page;
   page.setServices(services);
   page.open(Json{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid}, {"from_date", from}, {"to_date", to}},

@@ -154,10 +154,16 @@ class Summary : public ::testing::Test {
       co_await pause(30);
       if (failOpen) throw std::runtime_error("no");
     };
-    s.openReceipt = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
-      receiptsOpened.push_back(r.voucherGuid);
-      co_return;
+    // Notes the receipt it is asked to open.
+    struct NotingDoor final : VoucherDoor {
+      explicit NotingDoor(QStringList& opened) : opened(opened) {}
+      QCoro::Task<void> open(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) override {
+        opened.push_back(r.voucherGuid);
+        co_return;
+      }
+      QStringList& opened;
     };
+    s.openReceipt = std::make_shared<NotingDoor>(receiptsOpened);
     return s;
   }
   std::vector<Json> asked, drills, opened;

@@ -155,15 +155,20 @@ TEST_F(CustomerLedgerBooks, CustomerLedgerMatchesBooks) {
   const Json first = run(client->rpc(QStringLiteral("getFinalCustomerVouchers"), probe));
   request["parent_data_fingerprint"] = first["sections"]["entries"]["data_fingerprint"];
   std::vector<SalesBillLoader> loaders;
-  CustomerVoucherPages pages;
-  pages.salesBill = [&](SalesBillSnapshotScope, QString, SalesBillLoader loader) -> QCoro::Task<void> {
-    loaders.push_back(loader);
-    co_return;
+  // Notes the sales bills' loaders; a drilldown fails the test.
+  struct BillPages final : CustomerVoucherPages {
+    explicit BillPages(std::vector<SalesBillLoader>& loaders) : loaders(loaders) {}
+    QCoro::Task<void> salesBill(SalesBillSnapshotScope, QString, SalesBillLoader loader) override {
+      loaders.push_back(loader);
+      co_return;
+    }
+    QCoro::Task<void> drilldown(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override {
+      ADD_FAILURE() << "a sales bill opens on its own page";
+      co_return;
+    }
+    std::vector<SalesBillLoader>& loaders;
   };
-  pages.drilldown = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
-    ADD_FAILURE() << "a sales bill opens on its own page";
-    co_return;
-  };
+  const auto pages = std::make_shared<BillPages>(loaders);
   ScreenState caller;
   caller.setShown(true);
   Json saleRequest = request;

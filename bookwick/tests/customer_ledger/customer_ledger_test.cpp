@@ -327,10 +327,18 @@ TEST_F(CustomerLedgerTest, TheSamePeriodUnderAnotherPresetReadsNothing) {
   server.rows = manyRows(2);
   std::vector<FinalDateSelection> offered;
   std::optional<FinalDateSelection> answer;
-  services.periods.open = [&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    offered.push_back(in.initial);
-    co_return answer;
+  // Answers the test's period, noting the period it was opened on.
+  struct OfferedOpener final : FinalDatePickerOpener {
+    OfferedOpener(std::vector<FinalDateSelection>& offered, const std::optional<FinalDateSelection>& answer)
+        : offered(offered), answer(answer) {}
+    QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
+      offered.push_back(in.initial);
+      co_return answer;
+    }
+    std::vector<FinalDateSelection>& offered;
+    const std::optional<FinalDateSelection>& answer;
   };
+  services.periods = std::make_shared<OfferedOpener>(offered, answer);
   CustomerLedgerScreenState s;
   start(s);
   const size_t before = server.calls.size();

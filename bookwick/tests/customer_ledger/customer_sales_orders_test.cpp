@@ -32,9 +32,18 @@ struct Orders {
   std::optional<FinalDateSelection> period;
   void open(const QString& ledger = {}) {
     CustomerSalesOrdersServices s;
-    s.periods.open = [this](DialogHost*, FinalDatePickerInputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-      co_return period;
+    // Answers the test's period, noting what it was opened with.
+    struct AnsweringOpener final : FinalDatePickerOpener {
+      AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
+          : answer(answer), asked(asked) {}
+      QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
+        if (asked) asked->push_back(in);
+        co_return answer;
+      }
+      const std::optional<FinalDateSelection>& answer;
+      std::vector<FinalDatePickerInputs>* asked;
     };
+    s.periods = std::make_shared<AnsweringOpener>(period);
     s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
       opened.push_back(r);
       options.push_back(std::move(o));

@@ -215,9 +215,18 @@ TEST_F(CustomerVouchersTest, ANewCustomerKeepsTheSortAndResetsTheTypeAndSearch) 
 TEST_F(CustomerVouchersTest, TheSamePeriodReadsNothingAndTheExplanationFallsBack) {
   server.rows = many(1);
   std::optional<FinalDateSelection> answer;
-  services.periods.open = [&](DialogHost*, FinalDatePickerInputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    co_return answer;
+  // Answers the test's period, noting what it was opened with.
+  struct AnsweringOpener final : FinalDatePickerOpener {
+    AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
+        : answer(answer), asked(asked) {}
+    QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
+      if (asked) asked->push_back(in);
+      co_return answer;
+    }
+    const std::optional<FinalDateSelection>& answer;
+    std::vector<FinalDatePickerInputs>* asked;
   };
+  services.periods = std::make_shared<AnsweringOpener>(answer);
   CustomerVouchersScreenState s;
   start(s);
   FinalDateSelection same;

@@ -373,15 +373,20 @@ TEST_F(CustomerPositionBooks, CustomerPositionMatchesBooks) {
       std::vector<QString> pages;
       services.openVoucher = [&pages](QPointer<QObject> context, CustomerSnapshotScope scope, QString name, QString guid,
                                       Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
-        CustomerVoucherPages record;
-        record.salesBill = [&pages](SalesBillSnapshotScope, QString, SalesBillLoader) -> QCoro::Task<void> {
-          pages.push_back(QStringLiteral("sales bill"));
-          co_return;
+        // Names the page each voucher opened on.
+        struct NamingPages final : CustomerVoucherPages {
+          explicit NamingPages(std::vector<QString>& pages) : pages(pages) {}
+          QCoro::Task<void> salesBill(SalesBillSnapshotScope, QString, SalesBillLoader) override {
+            pages.push_back(QStringLiteral("sales bill"));
+            co_return;
+          }
+          QCoro::Task<void> drilldown(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override {
+            pages.push_back(QStringLiteral("drilldown"));
+            co_return;
+          }
+          std::vector<QString>& pages;
         };
-        record.drilldown = [&pages](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
-          pages.push_back(QStringLiteral("drilldown"));
-          co_return;
-        };
+        const auto record = std::make_shared<NamingPages>(pages);
         auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(name), std::move(guid),
                                        std::move(request), std::move(rpc), std::move(canPresent), record);
         co_await std::move(job);

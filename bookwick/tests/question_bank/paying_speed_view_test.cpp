@@ -61,11 +61,18 @@ class PayingSpeedPage : public SalesBillCloud {
         h.load(*view, props, size, [&](QObject* s) {
           state = qobject_cast<PayingSlowerQuestionScreenState*>(s);
           if (!state) return;
-          state->setServices(FinalDatePickerOpener{[this](DialogHost*, FinalDatePickerInputs in)
-                                                       -> QCoro::Task<std::optional<FinalDateSelection>> {
-            asked.push_back(in);
-            co_return answer;
-          }});
+          // Answers the test's period, noting what it was opened with.
+          struct AnsweringOpener final : FinalDatePickerOpener {
+            AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
+                : answer(answer), asked(asked) {}
+            QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
+              if (asked) asked->push_back(in);
+              co_return answer;
+            }
+            const std::optional<FinalDateSelection>& answer;
+            std::vector<FinalDatePickerInputs>* asked;
+          };
+          state->setServices(std::make_shared<AnsweringOpener>(answer, &asked));
         });
       co_return QVariant();
     }));

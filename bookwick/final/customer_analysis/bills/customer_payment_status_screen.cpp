@@ -339,7 +339,7 @@ QCoro::Task<void> CustomerPaymentStatusState::choosePeriodFlow() {
   auto* me = this;
   FinalDatePickerInputs in;
   in.initial = period_;
-  auto job = services_.periods.open(dialogs(), in);
+  auto job = services_.periods->open(dialogs(), in);
   const std::optional<FinalDateSelection> chosen = co_await std::move(job);
   if (!chosen || !ScreenState::stillShown(self)) co_return;
   me->period_ = *chosen;

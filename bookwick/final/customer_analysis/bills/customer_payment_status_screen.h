@@ -55,7 +55,7 @@ CallRoutePtr receivablesDrillRoute(CallRoutePtr route);
 bool wrongVoucherRequest(const Json& row, const QString& companyGuid, const QString& ledgerGuid);
 
 struct CustomerPaymentStatusServices {
-  FinalDatePickerOpener periods;
+  FinalDatePickerOpenerPtr periods;
   std::function<QCoro::Task<std::optional<QVariantMap>>(QString companyGuid, QString companyName, CallRoutePtr rpc)> pickCustomer;
   std::function<void(CustomerSnapshotScope scope, QString companyName, QString customerName, CallRoutePtr rpc)> openLedger;
   std::function<QCoro::Task<void>(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,

@@ -510,7 +510,7 @@ QCoro::Task<void> CustomerLedgerScreenState::choosePeriodFlow() {
   custom.fromYmd = scope_.fromDate;
   custom.toYmd = scope_.toDate;
   in.initial = selection_ ? *selection_ : custom;
-  auto job = services_.periods.open(dialogs(), in);
+  auto job = services_.periods->open(dialogs(), in);
   const std::optional<FinalDateSelection> chosen = co_await std::move(job);
   if (!chosen || !ScreenState::stillShown(self)) co_return;
   me->selection_ = *chosen;

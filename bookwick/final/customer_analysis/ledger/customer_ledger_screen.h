@@ -61,7 +61,7 @@ struct CustomerLedgerRow {
 };
 
 struct CustomerLedgerServices {
-  FinalDatePickerOpener periods;
+  FinalDatePickerOpenerPtr periods;
   std::function<QCoro::Task<void>(CustomerLedgerMovement movement)> openMovement;
   // The information dialog.
   std::function<QCoro::Task<void>(DialogHost* host, QString title, QString body)> information;

@@ -266,7 +266,7 @@ QCoro::Task<void> CustomerSalesOrdersState::choosePeriodFlow() {
   custom.fromYmd = fromYmd_;
   custom.toYmd = asOnYmd_;
   in.initial = selection_ && selection_->fromYmd == fromYmd_ && selection_->toYmd == asOnYmd_ ? *selection_ : custom;
-  auto job = services_.periods.open(dialogs(), in);
+  auto job = services_.periods->open(dialogs(), in);
   const std::optional<FinalDateSelection> chosen = co_await std::move(job);
   if (!chosen || !ScreenState::stillShown(self)) co_return;
   me->selection_ = *chosen;

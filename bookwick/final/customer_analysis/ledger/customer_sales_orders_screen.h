@@ -39,7 +39,7 @@ struct SalesOrderCheck {
 };
 
 struct CustomerSalesOrdersServices {
-  FinalDatePickerOpener periods;
+  FinalDatePickerOpenerPtr periods;
   std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
                                   VoucherDrilldownOptions options)>
       openVoucher;

@@ -267,7 +267,7 @@ QCoro::Task<void> CustomerVouchersScreenState::choosePeriodFlow() {
   custom.fromYmd = scope_.fromDate;
   custom.toYmd = scope_.toDate;
   in.initial = selection_ && selection_->fromYmd == scope_.fromDate && selection_->toYmd == scope_.toDate ? *selection_ : custom;
-  auto job = services_.periods.open(dialogs(), in);
+  auto job = services_.periods->open(dialogs(), in);
   const std::optional<FinalDateSelection> chosen = co_await std::move(job);
   if (!chosen || !ScreenState::stillShown(self)) co_return;
   me->selection_ = *chosen;

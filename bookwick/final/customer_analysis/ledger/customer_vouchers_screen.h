@@ -30,7 +30,7 @@ struct CustomerVoucherRow {
 };
 
 struct CustomerVouchersServices {
-  FinalDatePickerOpener periods;
+  FinalDatePickerOpenerPtr periods;
   // The picker over the same route; the chosen row, or none.
   std::function<QCoro::Task<std::optional<QVariantMap>>(QString companyGuid, QString companyName, CallRoutePtr rpc)> pickCustomer;
   std::function<void(CustomerSnapshotScope scope, QString companyName, QString customerName, CallRoutePtr rpc)> openLedger;

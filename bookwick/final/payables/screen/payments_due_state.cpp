@@ -87,7 +87,7 @@ void PaymentsDueState::act(const QString& name, const QString& arg) {
 
 QCoro::Task<void> PaymentsDueState::chooseWindow() {
   QPointer<PaymentsDueState> self(this);
-  if (!reply_ || !opener_.open) co_return;
+  if (!reply_ || !opener_) co_return;
   const auto [from, to] = pd::replyWindow(*reply_);
   FinalDatePickerInputs inputs;
   // A reply without a window starts the picker on the as-on day.
@@ -107,7 +107,7 @@ QCoro::Task<void> PaymentsDueState::chooseWindow() {
   }
   auto dates = std::make_shared<FinalDateApi>(orCloud(call_));
   inputs.api = dates.get();
-  auto job = opener_.open(dialogs(), std::move(inputs));
+  auto job = opener_->open(dialogs(), std::move(inputs));
   const std::optional<FinalDateSelection> picked = co_await std::move(job);
   if (!self || !self->isShown() || !picked || !self->reply_) co_return;
   if (std::pair{picked->fromYmd, picked->toYmd} == pd::replyWindow(*self->reply_)) co_return;

@@ -40,6 +40,21 @@ bool readable(const FinalDateSelection& s) {
 
 QCoro::Task<std::optional<FinalCompareChoice>> noChoice() { co_return std::nullopt; }
 
+// The real pickers, but the comparison one is the page's own chooseCompare.
+class SupplierLaneComparePickers final : public FinalComparePickers {
+ public:
+  explicit SupplierLaneComparePickers(QPointer<SupplierLaneState> lane) : lane_(std::move(lane)) {}
+  QCoro::Task<std::optional<FinalCompareChoice>> compare(DialogHost* host, FinalDateApi* api,
+                                                         std::optional<FinalDateSelection> compare, FinalDateSelection main,
+                                                         FinalCompareRelation relation) override {
+    if (!lane_ || !lane_->chooseCompare) return noChoice();
+    return lane_->chooseCompare(host, api, std::move(compare), std::move(main), relation);
+  }
+
+ private:
+  QPointer<SupplierLaneState> lane_;
+};
+
 }  // namespace
 
 SupplierLaneState::SupplierLaneState(QObject* parent) : PayablesReportState(parent) {
@@ -52,7 +67,10 @@ SupplierLaneState::SupplierLaneState(QObject* parent) : PayablesReportState(pare
     const FinalDatePeriods periods = co_await api.load(args);
     co_return periods.selection;
   };
-  chooseCompare = FinalComparePickers::defaults().compare;
+  chooseCompare = [](DialogHost* host, FinalDateApi* api, std::optional<FinalDateSelection> compare, FinalDateSelection main,
+                     FinalCompareRelation relation) {
+    return FinalComparePickers::defaults()->compare(host, api, std::move(compare), std::move(main), relation);
+  };
 }
 
 void SupplierLaneState::setPage(const QString& page) {
@@ -149,14 +167,7 @@ void SupplierLaneState::attachCompareControl(QObject* control) {
   auto* c = qobject_cast<FinalCompareControlState*>(control);
   if (!c) return;
   c->setApi(dates_.get());
-  FinalComparePickers pickers = FinalComparePickers::defaults();
-  QPointer<SupplierLaneState> self(this);
-  pickers.compare = [self](DialogHost* host, FinalDateApi* api, std::optional<FinalDateSelection> compare, FinalDateSelection main,
-                           FinalCompareRelation relation) {
-    if (!self || !self->chooseCompare) return noChoice();
-    return self->chooseCompare(host, api, std::move(compare), std::move(main), relation);
-  };
-  c->setPickers(std::move(pickers));
+  c->setPickers(std::make_shared<SupplierLaneComparePickers>(QPointer<SupplierLaneState>(this)));
 }
 
 void SupplierLaneState::applyCompareChoice(const QVariantMap& choice) {
