@@ -66,13 +66,23 @@ struct StripProbes {
   QSet<QString> copies;
   std::optional<CompanyType> type;
   int localAsks = 0, typeAsks = 0;
-  void install(HomeUspStripState& s) {
-    s.setLocalProbe([this](QString g) -> QCoro::Task<bool> { ++localAsks; co_return copies.contains(g); });
-    s.setTypeProbe([this](QString) -> QCoro::Task<std::optional<CompanyType>> { ++typeAsks; co_return type; });
-    s.setDbMaker([](const QString& g) {
+  // Answers from the probes above, counting the asks; the database reaches no cloud.
+  struct Services final : HomeUspStripServices {
+    explicit Services(StripProbes& p) : p(p) {}
+    QCoro::Task<bool> hasLocalCopy(QString g) override {
+      ++p.localAsks;
+      co_return p.copies.contains(g);
+    }
+    QCoro::Task<std::optional<CompanyType>> companyType(QString) override {
+      ++p.typeAsks;
+      co_return p.type;
+    }
+    std::shared_ptr<OnbRemoteDb> db(const QString& g) override {
       return std::make_shared<OnbRemoteDb>(g, CallRoutePtr{}, CallRoutePtr{});
-    });
-  }
+    }
+    StripProbes& p;
+  };
+  void install(HomeUspStripState& s) { s.setServices(std::make_shared<Services>(*this)); }
 };
 
 TEST_F(MoneyCards, StripRaisesItsRevisionWhenACopyIsFoundOrTheHostRefreshes) {
