@@ -244,7 +244,7 @@ QCoro::Task<Json> HomeTopSellersCardState::fetch() {
   const QString whole = key();
   const bool shared = OnbPreload::futureFor(whole).has_value();
   const QString readKey = shared ? whole : topRowsKey();
-  OnbPreload::Loader<OnbSalesSnapshot> loader = [repo, company, period, shared]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
+  auto loader = [repo, company, period, shared]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
     if (!repo) throw std::runtime_error("no sales reader");
     if (shared) {
       OnbSalesSnapshot s = co_await repo->load(company, false, period);
@@ -413,7 +413,7 @@ void HomeOutstandingCardState::loadSide(OnbOsSide s, int rereads) {
   const QString light = onbOsKey(company, s, asOn);
   const bool shared = OnbPreload::futureFor(light).has_value();
   const QString readKey = shared ? light : onbOsTopKey(company, s, asOn);
-  OnbPreload::Loader<OnbOutstandingSnapshot> loader = [repo, company, from, reference, self, s, shared]() -> QCoro::Task<std::optional<OnbOutstandingSnapshot>> {
+  auto loader = [repo, company, from, reference, self, s, shared]() -> QCoro::Task<std::optional<OnbOutstandingSnapshot>> {
     if (self) ++self->loaderRuns_[int(s)];
     if (shared) {
       OnbOutstandingSnapshot snap = co_await repo.load(reference, company, from, false);
