@@ -9,6 +9,7 @@
 // unless QT_QPA_UPDATE_IDLE_TIME says otherwise; it is set to 0 here, as a device draws at its next frame.
 // VELMORA_BENCH_RUNS sets the runs (default 7).
 #include "ai_ask/ai_ask_saved.h"
+#include "bench_kit.h"
 #include "core/call_route.h"
 #include "final/ai_ask/ai_ask_screen_state.h"
 #include "kits/qb/final_question_api.h"
@@ -229,7 +230,7 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
   QGuiApplication app(argc, argv);
   testing_support::TempHome home;
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const int runs = bench_kit::runsAsked(7);
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
   Window w;

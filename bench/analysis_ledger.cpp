@@ -16,6 +16,7 @@
 //
 //   bench_analysis_ledger   (VELMORA_BENCH_RUNS: runs of each, 9 by default; VELMORA_BENCH_BOOKS)
 #include "core/clock.h"
+#include "bench_kit.h"
 #include "kits/base/screen_registry.h"
 #include "screens/analysis/analysis_screen_ids.h"
 #include "screens/analysis/analysis_screens.h"
@@ -88,9 +89,9 @@ struct LedgerReplies {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 9);
+  const int runs = bench_kit::runsAsked(9);
   const sb::Size size =
-      sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+      bench_kit::booksAsked();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->uploadMasters(books);

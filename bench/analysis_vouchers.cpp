@@ -37,6 +37,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame_clock.h"
+#include "bench_kit.h"
 #include "screen_pictures.h"
 #include "app_state/app_date_range.h"
 #include "kits/base/screen_registry.h"
@@ -108,9 +109,9 @@ double toFirstFrame(QQuickWindow* window, const QElapsedTimer& since, const std:
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 9);
+  const int runs = bench_kit::runsAsked(9);
   const sb::Size size =
-      sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+      bench_kit::booksAsked();
   auto cloud = std::make_unique<Cloud>();
   const sb::Books books = sb::generate(1, size);
   cloud->uploadMasters(books);

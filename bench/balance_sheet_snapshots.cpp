@@ -32,6 +32,7 @@
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "bench_page_view.h"
 #include "core/reply_check.h"
 #include "final/ledger_snapshot/advances_snapshot_api.h"
 #include "final/ledger_snapshot/duties_tax_snapshot_api.h"
@@ -111,27 +112,10 @@ struct Scripted {
   });
 };
 
-struct View {
-  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-  std::unique_ptr<QQuickItem> root;
-  QObject* state = nullptr;
-  View(QQmlEngine& engine, const QString& qml, const QVariantMap& props) {
-    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/LedgerSnapshot/"_s + qml));
-    QObject* made = component.createWithInitialProperties(props);
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
-    root.reset(qobject_cast<QQuickItem*>(made));
-    state = root->property("screenState").value<QObject*>();
-    window->resize(390, 844);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(390, 844));
-    window->show();
-  }
-  void frame() {
-    bench_frame::drawNow(window.get());
-  }
+struct View : bench_kit::PageView {
+  QObject* state = screenState();
+  View(QQmlEngine& engine, const QString& qml, const QVariantMap& props)
+      : PageView(engine, QUrl(u"qrc:/Velmora/Final/LedgerSnapshot/"_s + qml), props) {}
 };
 
 // The rows the duties-tax check walks: the ledger's entries and every party, month and voucher row.
@@ -188,8 +172,8 @@ int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   OnbMotion::setAnimationsOff(true);
   registerLedgerSnapshotScreens();
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  const int runs = bench_kit::runsAsked(5);
+  const sb::Size size = bench_kit::booksAsked();
   QElapsedTimer total;
   total.start();
   auto cloud = std::make_unique<Cloud>();

@@ -2,8 +2,12 @@
 // loop, and the cloud's route with the moment each reply left it.
 #pragma once
 
+#include <nlohmann/json.hpp>
+
 #include "core/call_route.h"
+#include "core/json.h"
 #include "services/api/cloud_route.h"
+#include "standins/sample_books/sample_books.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,7 +24,31 @@ inline double median(std::vector<double> v) {
 
 inline double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
+// Microseconds of the best of `n` runs of `f`.
+template <typename F>
+double bestMicrosOf(int n, F&& f) {
+  double best = 1e18;
+  for (int i = 0; i < n; ++i) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    best = std::min(best, double(t.nsecsElapsed()) / 1e3);
+  }
+  return best;
+}
+
 inline const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+
+// How many runs a figure takes: VELMORA_BENCH_RUNS, else the bench's own number.
+inline int runsAsked(int fallback) {
+  return std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : fallback);
+}
+
+// The size of books a bench generates: VELMORA_BENCH_BOOKS, large unless it names another.
+inline sample_books::Size booksAsked() {
+  return sample_books::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", QStringLiteral("large")).toStdString())
+      .value_or(sample_books::Size::Large);
+}
 
 // Spins the event loop until `done` or the time-out (a large books' read can take a minute on a busy machine).
 inline void spinUntil(const std::function<bool()>& done, int timeoutMs = 120000) {

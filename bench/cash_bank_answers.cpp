@@ -26,6 +26,7 @@
 #include <nlohmann/json.hpp>
 
 #include "frame_clock.h"
+#include "bench_kit.h"
 #include "final/question_bank/cash_bank/bank_group_balances_screen.h"
 #include "final/question_bank/cash_bank/bank_monthly_movement_screen.h"
 #include "final/question_bank/cash_bank/cash_bank_counterparty_screen.h"
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   const sb::Size size =
-      sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+      bench_kit::booksAsked();
   QElapsedTimer total;
   total.start();
   auto cloud = std::make_unique<Cloud>();

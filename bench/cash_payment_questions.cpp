@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/clock.h"
+#include "bench_kit.h"
 #include "final/question_bank/cash_bank/cash_bank_question_screens.h"
 #include "final/question_bank/cash_bank/money_coming_in_screen.h"
 #include "final/question_bank/cash_bank/payment_purpose_screen.h"
@@ -49,7 +50,7 @@ struct Cloud final : SalesBillCloud {
 };
 
 int runs() {
-  return std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  return bench_kit::runsAsked(7);
 }
 struct Figure {
   double min = -1, median = -1;
@@ -107,7 +108,7 @@ Json cut(const Json& answer, std::size_t parties) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  const sb::Size size = bench_kit::booksAsked();
   QElapsedTimer total;
   total.start();
   auto cloud = std::make_unique<Cloud>();

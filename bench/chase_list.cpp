@@ -44,6 +44,7 @@
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "bench_page_view.h"
 #include "final/receivables/chase/chase_answer.h"
 #include "final/receivables/chase/chase_list_screen.h"
 #include "final/receivables/chase/chase_screens.h"
@@ -73,26 +74,10 @@ struct Cloud final : CustomerBooksCloud {
   void TestBody() override {}
 };
 
-struct View {
-  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-  std::unique_ptr<QQuickItem> root;
-  View(QQmlEngine& engine, const QVariantMap& props) {
-    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/Chase/ChaseListScreen.qml"_s));
-    QObject* made = component.createWithInitialProperties(props);
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
-    root.reset(qobject_cast<QQuickItem*>(made));
-    window->resize(390, 844);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(390, 844));
-    window->show();
-  }
-  ChaseListState* state() const { return qobject_cast<ChaseListState*>(root->property("screenState").value<QObject*>()); }
-  void frame() {
-    bench_frame::drawNow(window.get());
-  }
+struct View : bench_kit::PageView {
+  View(QQmlEngine& engine, const QVariantMap& props)
+      : PageView(engine, QUrl(u"qrc:/Velmora/Final/Chase/ChaseListScreen.qml"_s), props) {}
+  ChaseListState* state() const { return screenState<ChaseListState>(); }
 };
 
 // The page opened on `reply`, from the moment it is asked to its first frame.
@@ -115,8 +100,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerChaseScreens();
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  const int runs = bench_kit::runsAsked(7);
+  const sb::Size size = bench_kit::booksAsked();
 
   QElapsedTimer total;
   total.start();

@@ -13,6 +13,7 @@
 //
 //   bench_composed_view   (VELMORA_BENCH_RUNS: runs per figure, 7 by default)
 #include "ai_ask/compose/compose_engine.h"
+#include "bench_kit.h"
 #include "frame_clock.h"
 #include "ai_ask/compose/tests/compose_fake_adapters.h"
 #include "core/async.h"
@@ -131,7 +132,7 @@ struct View {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const int runs = bench_kit::runsAsked(7);
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
   View view(engine);

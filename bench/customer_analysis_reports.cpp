@@ -33,6 +33,7 @@
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "bench_page_view.h"
 #include "final/customer_analysis/customer_analysis_screen.h"
 #include "final/customer_analysis/customer_analysis_screens.h"
 #include "final/customer_analysis/customer_credit_notes.h"
@@ -69,29 +70,11 @@ struct Cloud final : CustomerBooksCloud {
 
 using namespace bench_kit;
 
-struct View {
-  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-  std::unique_ptr<QQuickItem> root;
+struct View : bench_kit::PageView {
   View(QQmlEngine& engine, const QVariantMap& props,
-       const QString& file = u"qrc:/Velmora/Final/CustomerAnalysis/CustomerAnalysisScreen.qml"_s) {
-    QQmlComponent component(&engine, QUrl(file));
-    QObject* made = component.createWithInitialProperties(props);
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
-    root.reset(qobject_cast<QQuickItem*>(made));
-    window->resize(390, 844);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(390, 844));
-    window->show();
-  }
-  CustomerAnalysisScreenState* state() const {
-    return qobject_cast<CustomerAnalysisScreenState*>(root->property("screenState").value<QObject*>());
-  }
-  void frame() {
-    bench_frame::drawNow(window.get());
-  }
+       const QString& file = u"qrc:/Velmora/Final/CustomerAnalysis/CustomerAnalysisScreen.qml"_s)
+      : PageView(engine, QUrl(file), props) {}
+  CustomerAnalysisScreenState* state() const { return screenState<CustomerAnalysisScreenState>(); }
 };
 
 Json lineChart(int n) {
@@ -141,7 +124,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerCustomerAnalysisScreens();
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const int runs = bench_kit::runsAsked(7);
   const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
                             .value_or(sb::Size::Large);
 

@@ -26,6 +26,7 @@
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "bench_page_view.h"
 #include "final/customer_analysis/bills/customer_bills_screens.h"
 #include "final/customer_analysis/bills/customer_payment_speed_screen.h"
 #include "final/customer_analysis/bills/customer_payment_status_screen.h"
@@ -61,28 +62,11 @@ struct Cloud final : CustomerBooksCloud {
 
 using namespace bench_kit;
 
-struct View {
-  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-  std::unique_ptr<QQuickItem> root;
-  View(QQmlEngine& engine, const QString& url, const QVariantMap& props) {
-    QQmlComponent component(&engine, QUrl(url));
-    QObject* made = component.createWithInitialProperties(props);
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
-    root.reset(qobject_cast<QQuickItem*>(made));
-    window->resize(390, 844);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(390, 844));
-    window->show();
-  }
+struct View : bench_kit::PageView {
+  View(QQmlEngine& engine, const QString& url, const QVariantMap& props) : PageView(engine, QUrl(url), props) {}
   template <class T>
   T* state() const {
-    return qobject_cast<T*>(root->property("screenState").value<QObject*>());
-  }
-  void frame() {
-    bench_frame::drawNow(window.get());
+    return screenState<T>();
   }
 };
 
@@ -94,7 +78,7 @@ int main(int argc, char** argv) {
   OnbMotion::setAnimationsOff(true);
   registerStoriesScreens();
   registerCustomerBillsScreens();
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const int runs = bench_kit::runsAsked(7);
   const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
                             .value_or(sb::Size::Large);
 

@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerCustomerAnalysisScreens();
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 20);
+  const int runs = bench_kit::runsAsked(20);
   QQmlEngine engine;
   engine.addImportPath(u"qrc:/"_s);
   const CallRoutePtr route = makeCallRoute([](QString, Json q) -> QCoro::Task<Json> { co_return summary(q); });

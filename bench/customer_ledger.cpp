@@ -79,6 +79,7 @@
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "bench_page_view.h"
 #include "final/customer_analysis/ledger/customer_ledger_pdf.h"
 #include "final/customer_analysis/ledger/customer_ledger_screens.h"
 #include "kits/report/views/onb_motion.h"
@@ -113,27 +114,10 @@ struct Cloud final : CustomerBooksCloud {
 
 using namespace bench_kit;
 
-struct View {
-  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-  std::unique_ptr<QQuickItem> root;
-  CustomerLedgerScreenState* state = nullptr;
-  View(QQmlEngine& engine, const QVariantMap& props) {
-    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/CustomerLedger/CustomerLedgerScreen.qml"_s));
-    QObject* made = component.createWithInitialProperties(props);
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
-    root.reset(qobject_cast<QQuickItem*>(made));
-    state = qobject_cast<CustomerLedgerScreenState*>(root->property("screenState").value<QObject*>());
-    window->resize(390, 844);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(390, 844));
-    window->show();
-  }
-  void frame() {
-    bench_frame::drawNow(window.get());
-  }
+struct View : bench_kit::PageView {
+  CustomerLedgerScreenState* state = screenState<CustomerLedgerScreenState>();
+  View(QQmlEngine& engine, const QVariantMap& props)
+      : PageView(engine, QUrl(u"qrc:/Velmora/Final/CustomerLedger/CustomerLedgerScreen.qml"_s), props) {}
   QQuickItem* list() const { return root->findChild<QQuickItem*>(u"ledger-list"_s); }
 };
 
@@ -144,7 +128,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerCustomerLedgerScreens();
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const int runs = bench_kit::runsAsked(7);
   const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
                             .value_or(sb::Size::Large);
 

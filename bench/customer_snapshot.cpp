@@ -18,6 +18,7 @@
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "bench_page_view.h"
 #include "final/customer_snapshot/customer_snapshot_api.h"
 #include "final/customer_snapshot/screen/customer_snapshot_screen_state.h"
 #include "final/customer_snapshot/screen/customer_snapshot_screens.h"
@@ -53,27 +54,10 @@ struct Cloud final : HomeBooksCloud {
 
 using namespace bench_kit;
 
-struct View {
-  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-  std::unique_ptr<QQuickItem> root;
-  CustomerSnapshotScreenState* state = nullptr;
-  View(QQmlEngine& engine, const QVariantMap& props) {
-    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/CustomerSnapshot/CustomerSnapshotScreen.qml"_s));
-    QObject* made = component.createWithInitialProperties(props);
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
-    root.reset(qobject_cast<QQuickItem*>(made));
-    state = qobject_cast<CustomerSnapshotScreenState*>(root->property("screenState").value<QObject*>());
-    window->resize(390, 844);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(390, 844));
-    window->show();
-  }
-  void frame() {
-    bench_frame::drawNow(window.get());
-  }
+struct View : bench_kit::PageView {
+  CustomerSnapshotScreenState* state = screenState<CustomerSnapshotScreenState>();
+  View(QQmlEngine& engine, const QVariantMap& props)
+      : PageView(engine, QUrl(u"qrc:/Velmora/Final/CustomerSnapshot/CustomerSnapshotScreen.qml"_s), props) {}
 };
 
 }  // namespace
@@ -83,7 +67,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerCustomerSnapshotScreens();
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
+  const int runs = bench_kit::runsAsked(5);
   const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
                             .value_or(sb::Size::Large);
 

@@ -10,6 +10,7 @@
 //
 //   bench_drilldown_data   (VELMORA_BENCH_RUNS: runs per figure, 15 by default)
 #include "services/api/fast_json.h"
+#include "bench_kit.h"
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/stored_rows.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
@@ -106,7 +107,7 @@ void printPlan(const char* what, const char* sql, const std::vector<std::string>
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 15);
+  const int runs = bench_kit::runsAsked(15);
 
   QElapsedTimer total;
   total.start();

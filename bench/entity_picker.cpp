@@ -8,6 +8,7 @@
 // Goal: under 16 ms per keystroke.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_ingest_books.h"
 #include "kits/qb/final_question_api.h"
 #include "final/question_bank/question_entity_picker.h"
 #include "services/api/ingest_api.h"
@@ -40,31 +41,15 @@ class Idle : public PickerDebounce {
 };
 
 struct Cloud {
-  WorkspaceCloud cloud;
-  std::shared_ptr<cloud_standin::IngestCloud> ingest = std::make_shared<cloud_standin::IngestCloud>();
-  std::unique_ptr<cloud_standin::IngestStore> store;
+  bench_ingest_books::IngestBooksCloud booksCloud{[](auto& standin, auto ingest) { cloud_standin::registerFinalMasterRoutes(standin, ingest); }};
   HomeSearchScope scope;
   std::shared_ptr<FinalQuestionApi> api;
   std::string typed;
   std::size_t ledgers = 0;
 
   Cloud() {
-    PgCluster& pg = PgCluster::shared();
-    pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
-    store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-    ingest->store = store.get();
-    ingest->workspaces = cloud.book;
-    cloud_standin::registerIngestRoutes(cloud.standin, ingest);
-    cloud_standin::registerFinalMasterRoutes(cloud.standin, ingest);
-    testing_support::run(cloud.service->selectAccount(cloud.membershipOf("ws-1")));
-    const sb::Books books = sb::generate(7, sb::Size::Large);
+    const sb::Books books = booksCloud.syncLargeBooks(false);
     const QString co = qs(books.company.guid);
-    IngestApi ingestApi(cloud.client.get());
-    AwsSyncService sync(&ingestApi);
-    testing_support::run(sync.syncGroupModels(TallyXmlParser::parseGroups(qs(tally_render::groups(books)), co), co));
-    testing_support::run(sync.syncVoucherTypeModels(TallyXmlParser::parseVoucherTypes(qs(tally_render::voucherTypes(books))), co));
-    testing_support::run(sync.syncLedgerModels(TallyXmlParser::parseLedgers(qs(tally_render::ledgers(books))), co));
-    testing_support::run(sync.resolveForeignKeys(co));
     scope = {co, qs(books.company.name), QDate::fromString(qs(books.company.startingFrom), QStringLiteral("yyyyMMdd")),
              QDate::fromString(qs(books.company.endingAt), QStringLiteral("yyyyMMdd"))};
     api = std::make_shared<FinalQuestionApi>();

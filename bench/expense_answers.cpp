@@ -56,6 +56,7 @@
 //   bench_expense_answers   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS: the size
 //                            of (f)'s books, large by default; VELMORA_BENCH_ONLY=f or e: (f) or (e) alone)
 #include "frame_clock.h"
+#include "bench_kit.h"
 #include "screen_pictures.h"
 #include "core/call_route.h"
 #include "final/expenses/screen/expense_answer_screen_state.h"
@@ -328,7 +329,7 @@ struct SettlementCloud final : sales_bill_cloud::SalesBillCloud {
 double standinSettlement() {
   namespace sb = sample_books;
   const sb::Size size =
-      sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+      bench_kit::booksAsked();
   QElapsedTimer synced;
   synced.start();
   SettlementCloud cloud;

@@ -13,6 +13,7 @@
 //
 //   bench_exports
 #include "core/latch.h"
+#include "bench_kit.h"
 #include "models/data_model.h"
 #include "models/date_range_filter.h"
 #include "models/report_value.h"
@@ -110,7 +111,7 @@ QByteArray chartPng() {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 3);
+  const int runs = bench_kit::runsAsked(3);
 
   // (a)
   const auto books = sample_books::generate(1, sample_books::Size::Large);

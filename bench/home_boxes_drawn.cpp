@@ -9,6 +9,7 @@
 //
 //   bench_home_boxes_drawn   (VELMORA_BENCH_RUNS: runs of each, 15 by default; VELMORA_BENCH_BOOKS)
 #include "app_state/app_date_range.h"
+#include "bench_kit.h"
 #include "app_state/app_state.h"
 #include "core/clock.h"
 #include "core/errors.h"
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
   const int runs = std::max(
       1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 15);
   const sb::Size size =
-      sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+      bench_kit::booksAsked();
   // Wall time: the page's own timers (the recent-activity card's advance) must wait for real.
   SystemClock wall;
   auto cloud = std::make_unique<Cloud>();

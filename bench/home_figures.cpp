@@ -12,9 +12,11 @@
 //   bench_home_figures   (VELMORA_BENCH_RUNS: runs per route, 7 by default; VELMORA_BENCH_BOOKS;
 //                         VELMORA_BENCH_DUMP: a file that gets each route's reply, one line each, to compare)
 #include "standins/cloud/ingest/cash_bank_routes.h"
+#include "bench_kit.h"
 #include "standins/cloud/ingest/home_figures_routes.h"
 #include "standins/cloud/ingest/question_answers.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
+#include "bench_closing_books.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <QCoreApplication>
@@ -51,28 +53,12 @@ QDate day(const std::string& s) { return QDate::fromString(qs(s), u"yyyyMMdd"_s)
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  const int runs = bench_kit::runsAsked(7);
+  const sb::Size size = bench_kit::booksAsked();
   QElapsedTimer total;
   total.start();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->company = qs(books.company.guid);
-  cloud->uploadMasters(books);
-  cloud->uploadVouchers(books);
-  QStringList guids;
-  for (const sb::StockItem& i : books.stockItems) guids << qs(i.guid);
-  QList<StockItemClosingData> closings;
-  for (QDate d = day(books.company.startingFrom).addDays(-1); ymd(d) <= books.company.endingAt; d = QDate(d.year(), d.month(), 1).addMonths(2).addDays(-1)) {
-    const std::vector<sb::ItemClosing> items = sb::stockClosings(books, ymd(d));
-    for (size_t i = 0; i < items.size(); ++i)
-      closings.append({guids[qsizetype(i)], double(items[i].rate) / 100.0, double(items[i].quantity) / 1000.0, double(items[i].value) / 100.0,
-                       qs(ymd(d))});
-  }
-  testing_support::run(cloud->service->syncStockItemClosingModels(guids, closings, cloud->company, std::nullopt));
-  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  const sb::Books books = bench_closing_books::syncWithClosings(*cloud, size, total);
 
   // The second financial year, compared with the first as the home compares it.
   const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = books.company.endingAt;

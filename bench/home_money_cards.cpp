@@ -8,6 +8,7 @@
 //
 //   bench_home_money_cards   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS)
 #include "kits/report/onb_outstanding.h"
+#include "bench_kit.h"
 #include "kits/report/onb_sales_repository.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "standins/cloud/ingest/sales_dashboard_routes.h"
@@ -54,8 +55,8 @@ double microsPerRow(int runs, size_t rows, F&& f) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 9);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  const int runs = bench_kit::runsAsked(9);
+  const sb::Size size = bench_kit::booksAsked();
   QElapsedTimer total;
   total.start();
   auto cloud = std::make_unique<Cloud>();

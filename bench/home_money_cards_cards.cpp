@@ -12,6 +12,7 @@
 //
 //   bench_home_money_cards_cards   (VELMORA_BENCH_RUNS: runs per figure, 25 by default)
 #include "app_state/app_date_range.h"
+#include "bench_kit.h"
 #include "kits/report/onb_preload.h"
 #include "services/tally/tally_xml_parser.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
@@ -259,7 +260,7 @@ std::pair<double, double> stockFirstFrame(sb::Size size, int runs) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 25);
+  const int runs = bench_kit::runsAsked(25);
   (void)measure(sb::Size::Small, runs);  // warms the code paths, so neither size pays for the first calls
   const Figures small = measure(sb::Size::Small, runs);
   const Figures large = measure(sb::Size::Large, runs);

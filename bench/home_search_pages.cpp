@@ -6,13 +6,14 @@
 //   bench_home_search_pages   prints the first and 400th page's times and the goal
 //
 // Goal: checking and merging the 400th page takes at most twice the first.
+#include "bench/bench_ingest_books.h"
+#include "bench/bench_kit.h"
 #include "kits/home/new_home_search_state.h"
 #include "final_records/final_home_search.h"
 #include "services/api/ingest_api.h"
 #include "services/sync/aws_sync_service.h"
 #include "services/tally/tally_xml_parser.h"
 #include "standins/cloud/ingest/final_master_routes.h"
-#include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/pg/pg_cluster.h"
 #include "standins/sample_books/sample_books.h"
@@ -45,43 +46,14 @@ class ClientRoute : public CallRoute {
   ApiClient* client_;
 };
 
-// Microseconds of the best of `n` runs.
-template <typename F>
-double bestOf(int n, F&& f) {
-  double best = 1e18;
-  for (int i = 0; i < n; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    best = std::min(best, double(t.nsecsElapsed()) / 1e3);
-  }
-  return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  WorkspaceCloud cloud;
-  auto ingest = std::make_shared<cloud_standin::IngestCloud>();
-  PgCluster& pg = PgCluster::shared();
-  pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
-  auto store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-  ingest->store = store.get();
-  ingest->workspaces = cloud.book;
-  cloud_standin::registerIngestRoutes(cloud.standin, ingest);
-  cloud_standin::registerFinalMasterRoutes(cloud.standin, ingest);
-  testing_support::run(cloud.service->selectAccount(cloud.membershipOf("ws-1")));
-  const sb::Books books = sb::generate(7, sb::Size::Large);
+  bench_ingest_books::IngestBooksCloud booksCloud([](auto& standin, auto ingest) { cloud_standin::registerFinalMasterRoutes(standin, ingest); });
+  WorkspaceCloud& cloud = booksCloud.cloud;
+  const sb::Books books = booksCloud.syncLargeBooks(true);
   const QString co = qs(books.company.guid);
-  IngestApi ingestApi(cloud.client.get());
-  AwsSyncService sync(&ingestApi);
-  testing_support::run(sync.syncGroupModels(TallyXmlParser::parseGroups(qs(tally_render::groups(books)), co), co));
-  testing_support::run(sync.syncVoucherTypeModels(TallyXmlParser::parseVoucherTypes(qs(tally_render::voucherTypes(books))), co));
-  testing_support::run(sync.syncLedgerModels(TallyXmlParser::parseLedgers(qs(tally_render::ledgers(books))), co));
-  for (const std::string& batch : tally_render::voucherBatches(books, 500))
-    testing_support::run(sync.syncVoucherModels(TallyXmlParser::parseVouchers(qs(batch)), co));
-  testing_support::run(sync.resolveForeignKeys(co));
   const HomeSearchScope scope{co, qs(books.company.name), QDate::fromString(qs(books.company.startingFrom), QStringLiteral("yyyyMMdd")),
                               QDate::fromString(qs(books.company.endingAt), QStringLiteral("yyyyMMdd"))};
 
@@ -106,7 +78,7 @@ int main(int argc, char** argv) {
     const FinalHomeSearchSections page =
         testing_support::run(api.search(scope, word, QStringLiteral("voucher"), *shown->nextOffset(), overview.snapshot));
     // The check alone, at its best of 50 (it changes nothing), then the one merge this page makes.
-    const double check = bestOf(50, [&] { NewHomeSearchState::validateSections(page, scope, shown.get(), overview.snapshot); });
+    const double check = bench_kit::bestMicrosOf(50, [&] { NewHomeSearchState::validateSections(page, scope, shown.get(), overview.snapshot); });
     QElapsedTimer t;
     t.start();
     NewHomeSearchState::validateSections(page, scope, shown.get(), overview.snapshot);

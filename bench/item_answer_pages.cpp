@@ -33,6 +33,7 @@
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "bench_page_view.h"
 #include "screen_pictures.h"
 #include "final/sales_bill/item_last_purchase_api.h"
 #include "final/sales_bill/item_last_sale_api.h"
@@ -72,37 +73,11 @@ struct Cloud final : HomeBooksCloud {
   void put(const sb::Books& b) { syncBooks(b); }
 };
 
-struct View {
-  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-  std::unique_ptr<QQuickItem> root;
-  ScreenState* state = nullptr;
-  View(QQmlEngine& engine, const QString& file, const QVariantMap& props) {
-    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/SalesBill/"_s + file));
-    QObject* made = component.createWithInitialProperties(props);
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
-    root.reset(qobject_cast<QQuickItem*>(made));
-    state = qobject_cast<ScreenState*>(root->property("screenState").value<QObject*>());
-    window->resize(390, 844);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(390, 844));
-    window->show();
-  }
+struct View : bench_kit::PageView {
+  ScreenState* state = screenState<ScreenState>();
+  View(QQmlEngine& engine, const QString& file, const QVariantMap& props)
+      : PageView(engine, QUrl(u"qrc:/Velmora/Final/SalesBill/"_s + file), props) {}
   bool busy() const { return state->status() == ScreenState::Status::Loading || state->status() == ScreenState::Status::Idle; }
-  void frame() {
-    bench_frame::drawNow(window.get());
-  }
-  QQuickItem* find(const QString& name) const {
-    QList<QQuickItem*> todo{root.get()};
-    while (!todo.isEmpty()) {
-      QQuickItem* i = todo.takeFirst();
-      if (i->objectName() == name) return i;
-      todo.append(i->childItems());
-    }
-    return nullptr;
-  }
 };
 
 }  // namespace
@@ -112,7 +87,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerSalesBillScreens();
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
+  const int runs = bench_kit::runsAsked(5);
   const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
                             .value_or(sb::Size::Large);
 

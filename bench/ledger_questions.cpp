@@ -17,6 +17,7 @@
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "bench_page_view.h"
 #include "final/customer_questions/customer_buying_payments_screen.h"
 #include "final/customer_questions/customer_question_screens.h"
 #include "final/customer_questions/party_balance_question_screen.h"
@@ -52,28 +53,12 @@ struct Cloud final : HomeBooksCloud {
   void put(const sb::Books& b) { syncBooks(b); }
 };
 
-struct View {
-  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-  std::unique_ptr<QQuickItem> root;
-  View(QQmlEngine& engine, const char* file, const QVariantMap& props) {
-    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/CustomerQuestions/"_s + QLatin1String(file)));
-    QObject* made = component.createWithInitialProperties(props);
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
-    root.reset(qobject_cast<QQuickItem*>(made));
-    window->resize(390, 844);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(390, 844));
-    window->show();
-  }
-  template <typename State>
-  State* state() const {
-    return qobject_cast<State*>(root->property("screenState").value<QObject*>());
-  }
-  void frame() {
-    bench_frame::drawNow(window.get());
+struct View : bench_kit::PageView {
+  View(QQmlEngine& engine, const char* file, const QVariantMap& props)
+      : PageView(engine, QUrl(u"qrc:/Velmora/Final/CustomerQuestions/"_s + QLatin1String(file)), props) {}
+  template <class T>
+  T* state() const {
+    return screenState<T>();
   }
 };
 
@@ -99,7 +84,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerCustomerQuestionScreens();
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
+  const int runs = bench_kit::runsAsked(5);
   const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
                             .value_or(sb::Size::Large);
 

@@ -25,6 +25,7 @@
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "bench_page_view.h"
 #include "core/reply_check.h"
 #include "final/ledger_snapshot/cash_bank_ledger_api.h"
 #include "final/ledger_snapshot/expense_ledger_api.h"
@@ -62,27 +63,10 @@ struct Cloud final : CustomerBooksCloud {
 
 using namespace bench_kit;
 
-struct View {
-  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-  std::unique_ptr<QQuickItem> root;
-  QObject* state = nullptr;
-  View(QQmlEngine& engine, const QString& qml, const QVariantMap& props) {
-    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/LedgerSnapshot/"_s + qml));
-    QObject* made = component.createWithInitialProperties(props);
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
-    root.reset(qobject_cast<QQuickItem*>(made));
-    state = root->property("screenState").value<QObject*>();
-    window->resize(390, 844);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(390, 844));
-    window->show();
-  }
-  void frame() {
-    bench_frame::drawNow(window.get());
-  }
+struct View : bench_kit::PageView {
+  QObject* state = screenState();
+  View(QQmlEngine& engine, const QString& qml, const QVariantMap& props)
+      : PageView(engine, QUrl(u"qrc:/Velmora/Final/LedgerSnapshot/"_s + qml), props) {}
 };
 
 bool counts(const sb::Voucher& v) { return !v.isCancelled && !v.isDeleted && !v.isOptional; }
@@ -94,7 +78,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerLedgerSnapshotScreens();
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
+  const int runs = bench_kit::runsAsked(5);
   const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
                             .value_or(sb::Size::Large);
 

@@ -12,7 +12,9 @@
 //
 //   bench_ledger_statement_view   (VELMORA_BENCH_RUNS: runs per figure, 7 by default; VELMORA_BENCH_BOOKS)
 #include "standins/cloud/ingest/drilldown_routes.h"
+#include "bench_kit.h"
 #include "frame_clock.h"
+#include "bench_page_view.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "widgets/universal_drilldown/ledger_desktop_view.h"
 #include "widgets/universal_drilldown/universal_drilldown_service.h"
@@ -52,25 +54,10 @@ double median(std::vector<double> v) {
 
 double msSince(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e6; }
 
-struct View {
-  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-  std::unique_ptr<QQuickItem> root;
-  View(QQmlEngine& engine, LedgerDesktopViewState& state) {
-    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Drilldown/LedgerDesktopView.qml"_s));
-    QObject* made = component.createWithInitialProperties({{u"viewState"_s, QVariant::fromValue(&state)}});
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
-    root.reset(qobject_cast<QQuickItem*>(made));
-    window->resize(1216, 752);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(1216, 752));
-    window->show();
-  }
-  void frame() {
-    bench_frame::drawNow(window.get());
-  }
+struct View : bench_kit::PageView {
+  View(QQmlEngine& engine, LedgerDesktopViewState& state)
+      : PageView(engine, QUrl(u"qrc:/Velmora/Drilldown/LedgerDesktopView.qml"_s),
+                 {{u"viewState"_s, QVariant::fromValue(&state)}}, QSize(1216, 752)) {}
   QQuickItem* list() const { return root->findChild<QQuickItem*>(u"ldg:list"_s); }
   std::pair<int, int> delegates() const {
     int built = 0, seen = 0;
@@ -91,7 +78,7 @@ struct View {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const int runs = bench_kit::runsAsked(7);
   const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString())
                             .value_or(sb::Size::Large);
 

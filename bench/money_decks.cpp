@@ -32,6 +32,7 @@
 //
 //   bench_money_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default)
 #include "core/clock.h"
+#include "bench_kit.h"
 #include "frame_clock.h"
 #include "kits/report/onb_chase.h"
 #include "kits/report/onb_preload.h"
@@ -370,7 +371,7 @@ int main(int argc, char** argv) {
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
   Clock::setInstance(nullptr);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 9);
+  const int runs = bench_kit::runsAsked(9);
 
   // 500 rows: the most one chase read brings.
   const Json answer = chaseAnswer(int(kOnbChaseRowLimit));

@@ -37,6 +37,7 @@
 //
 //   bench_onb_decks   (VELMORA_BENCH_RUNS: runs per figure, 9 by default; VELMORA_BENCH_BOOKS; VELMORA_BENCH_DUMP)
 #include "frame_clock.h"
+#include "bench_kit.h"
 #include "kits/report/onb_burn_repository.h"
 #include "kits/report/onb_preload.h"
 #include "kits/report/onb_remote_db.h"
@@ -231,8 +232,8 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   bench_frame::zeroUpdateIdleTime();
   QGuiApplication app(argc, argv);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 9);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  const int runs = bench_kit::runsAsked(9);
+  const sb::Size size = bench_kit::booksAsked();
 
   const QString statement = fourKbStatement();
   const Figures rewrite = time(std::max(runs, 200), [&] { (void)onbToPostgres(statement); });

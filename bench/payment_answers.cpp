@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "final/question_bank/cash_bank/biggest_payments_screen.h"
+#include "bench_kit.h"
 #include "final/question_bank/cash_bank/cash_bank_question_screens.h"
 #include "final/question_bank/cash_bank/receipt_sources_screen.h"
 #include "final/question_bank/cash_bank/repeated_payments_screen.h"
@@ -53,7 +54,7 @@ struct Cloud final : SalesBillCloud {
 };
 
 int runs() {
-  return std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  return bench_kit::runsAsked(7);
 }
 struct Figure {
   double min = -1, median = -1;
@@ -88,7 +89,7 @@ bool frameAfter(QmlHarness& h, const std::function<bool()>& ready) {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  const sb::Size size = bench_kit::booksAsked();
   QElapsedTimer total;
   total.start();
   auto cloud = std::make_unique<Cloud>();

@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerMobileScreens();
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const int runs = bench_kit::runsAsked(7);
   const Replies large(sb::generate(1, sb::Size::Large)), small(sb::generate(1, sb::Size::Small));
   std::printf("large books: %d creditors owed, %d debtors; small books: %d creditors, %d debtors\n", int(large.creditors.size()),
               large.debtorCount, int(small.creditors.size()), small.debtorCount);

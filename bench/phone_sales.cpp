@@ -65,7 +65,7 @@ void report(const char* what, std::vector<double> ms, double goal) {
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 9);
+  const int runs = bench_kit::runsAsked(9);
   testing_support::TempHome home;
 
   SalesSearchServices services;

@@ -15,8 +15,10 @@
 #include <nlohmann/json.hpp>
 
 #include "final/question_bank/profit/monthly_profit_screen.h"
+#include "bench_kit.h"
 #include "final/question_bank/question_api/monthly_profit_api.h"
 #include "standins/cloud/ingest/cloud_routes.h"
+#include "bench_closing_books.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
 #include "widgets/charts/profit_monthly_chart.h"
@@ -49,28 +51,12 @@ QDate day(const std::string& s) { return QDate::fromString(qs(s), u"yyyyMMdd"_s)
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  const int runs = bench_kit::runsAsked(5);
+  const sb::Size size = bench_kit::booksAsked();
   QElapsedTimer total;
   total.start();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->company = qs(books.company.guid);
-  cloud->uploadMasters(books);
-  cloud->uploadVouchers(books);
-  QStringList guids;
-  for (const sb::StockItem& i : books.stockItems) guids << qs(i.guid);
-  QList<StockItemClosingData> closings;
-  for (QDate d = day(books.company.startingFrom).addDays(-1); ymd(d) <= books.company.endingAt; d = QDate(d.year(), d.month(), 1).addMonths(2).addDays(-1)) {
-    const std::vector<sb::ItemClosing> items = sb::stockClosings(books, ymd(d));
-    for (size_t i = 0; i < items.size(); ++i)
-      closings.append({guids[qsizetype(i)], double(items[i].rate) / 100.0, double(items[i].quantity) / 1000.0, double(items[i].value) / 100.0,
-                       qs(ymd(d))});
-  }
-  testing_support::run(cloud->service->syncStockItemClosingModels(guids, closings, cloud->company, std::nullopt));
-  testing_support::run(cloud->service->setCompanySyncProcess(cloud->company, u"complete"_s));
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size());
+  const sb::Books books = bench_closing_books::syncWithClosings(*cloud, size, total);
 
   const std::string from = ymd(day(books.company.startingFrom).addYears(1)), to = books.company.endingAt;
   const std::string pf = books.company.startingFrom, pt = ymd(day(from).addDays(-1));

@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   OnbMotion::setAnimationsOff(true);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const int runs = bench_kit::runsAsked(7);
   QQmlEngine engine;
   engine.addImportPath(u"qrc:/"_s);
   int ledgers = 3, suppliers = 3;

@@ -44,6 +44,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench/bench_kit.h"
+#include "bench_kit.h"
 #include "frame_clock.h"
 #include "final/receivables/balance_question_reply.h"
 #include "final/receivables/collections_reply.h"
@@ -189,8 +190,8 @@ std::vector<double> keystrokes(Page& page, const QString& typed) {
 
 int largeBooks() {
   OnbMotion::setAnimationsOff(true);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  const int runs = bench_kit::runsAsked(5);
+  const sb::Size size = bench_kit::booksAsked();
   QElapsedTimer total;
   total.start();
   auto cloud = std::make_unique<Cloud>();

@@ -6,13 +6,14 @@
 //   bench_recent_activity_pages   prints the first and 100th page's times and the goal
 //
 // Goal: checking and appending the 100th page takes at most 1.2 times the first.
+#include "bench/bench_ingest_books.h"
+#include "bench/bench_kit.h"
 #include "kits/home/home_recent_activity_api.h"
 #include "final/home/home_recent_activity_state.h"
 #include "services/api/ingest_api.h"
 #include "services/sync/aws_sync_service.h"
 #include "services/tally/tally_xml_parser.h"
 #include "standins/cloud/ingest/home_activity_routes.h"
-#include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
 #include "standins/pg/pg_cluster.h"
 #include "standins/sample_books/sample_books.h"
@@ -31,42 +32,14 @@ namespace {
 namespace sb = sample_books;
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-template <typename F>
-double bestOf(int n, F&& f) {
-  double best = 1e18;
-  for (int i = 0; i < n; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    best = std::min(best, double(t.nsecsElapsed()) / 1e3);
-  }
-  return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  WorkspaceCloud cloud;
-  auto ingest = std::make_shared<cloud_standin::IngestCloud>();
-  PgCluster& pg = PgCluster::shared();
-  pg.exec(QStringLiteral("DROP TABLE IF EXISTS ingest_rows, ingest_companies, ingest_schemas, ingest_leases"));
-  auto store = std::make_unique<cloud_standin::IngestStore>(pg.connection());
-  ingest->store = store.get();
-  ingest->workspaces = cloud.book;
-  cloud_standin::registerIngestRoutes(cloud.standin, ingest);
-  cloud_standin::registerHomeActivityRoutes(cloud.standin, ingest);
-  testing_support::run(cloud.service->selectAccount(cloud.membershipOf("ws-1")));
-  const sb::Books books = sb::generate(7, sb::Size::Large);
+  bench_ingest_books::IngestBooksCloud booksCloud([](auto& standin, auto ingest) { cloud_standin::registerHomeActivityRoutes(standin, ingest); });
+  WorkspaceCloud& cloud = booksCloud.cloud;
+  const sb::Books books = booksCloud.syncLargeBooks(true);
   const QString co = qs(books.company.guid);
-  IngestApi ingestApi(cloud.client.get());
-  AwsSyncService sync(&ingestApi);
-  testing_support::run(sync.syncGroupModels(TallyXmlParser::parseGroups(qs(tally_render::groups(books)), co), co));
-  testing_support::run(sync.syncVoucherTypeModels(TallyXmlParser::parseVoucherTypes(qs(tally_render::voucherTypes(books))), co));
-  testing_support::run(sync.syncLedgerModels(TallyXmlParser::parseLedgers(qs(tally_render::ledgers(books))), co));
-  for (const std::string& batch : tally_render::voucherBatches(books, 500))
-    testing_support::run(sync.syncVoucherModels(TallyXmlParser::parseVouchers(qs(batch)), co));
-  testing_support::run(sync.resolveForeignKeys(co));
   const HomeActivityScope scope{co, qs(books.company.name), qs(books.company.startingFrom), qs(books.company.endingAt), QStringLiteral("k")};
 
   HomeRecentActivityState state;
@@ -80,7 +53,7 @@ int main(int argc, char** argv) {
     const Json reply = testing_support::run(cloud.client->rpc(HomeRecentActivityApi::kCallName,
                                                               HomeRecentActivityApi::params(scope, QStringLiteral("all"), offset, 30, snapshot)));
     // The check alone, at its best of 20 (it changes nothing), then the one append this page makes.
-    const double check = bestOf(20, [&] { HomeRecentActivityApi::read(reply, scope, QStringLiteral("all"), offset); });
+    const double check = bench_kit::bestMicrosOf(20, [&] { HomeRecentActivityApi::read(reply, scope, QStringLiteral("all"), offset); });
     HomeActivityPage read = HomeRecentActivityApi::read(reply, scope, QStringLiteral("all"), offset);
     const bool more = read.hasMore;
     const std::optional<qint64> next = read.nextOffset;

@@ -24,6 +24,7 @@
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "bench_page_view.h"
 #include "final/godown_snapshot/godown_snapshot_api.h"
 #include "final/godown_snapshot/screen/godown_snapshot_screen_state.h"
 #include "final/godown_snapshot/screen/godown_snapshot_screens.h"
@@ -73,27 +74,9 @@ struct Cloud final : HomeBooksCloud {
   }
 };
 
-struct View {
-  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-  std::unique_ptr<QQuickItem> root;
-  QObject* state = nullptr;
-  View(QQmlEngine& engine, const QString& url, const QVariantMap& props) {
-    QQmlComponent component(&engine, QUrl(url));
-    QObject* made = component.createWithInitialProperties(props);
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
-    root.reset(qobject_cast<QQuickItem*>(made));
-    state = root->property("screenState").value<QObject*>();
-    window->resize(390, 844);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(390, 844));
-    window->show();
-  }
-  void frame() {
-    bench_frame::drawNow(window.get());
-  }
+struct View : bench_kit::PageView {
+  QObject* state = screenState();
+  View(QQmlEngine& engine, const QString& url, const QVariantMap& props) : PageView(engine, QUrl(url), props) {}
 };
 
 // A route answering a fixed reply, noting when it leaves.
@@ -114,8 +97,8 @@ int main(int argc, char** argv) {
   OnbMotion::setAnimationsOff(true);
   registerStockSnapshotScreens();
   registerGodownSnapshotScreens();
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  const int runs = bench_kit::runsAsked(5);
+  const sb::Size size = bench_kit::booksAsked();
 
   QElapsedTimer total;
   total.start();

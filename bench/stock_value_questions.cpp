@@ -29,6 +29,7 @@
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "bench_page_view.h"
 #include "final/question_bank/stock/stock_money_godowns_screen.h"
 #include "final/question_bank/stock/stock_question_screens.h"
 #include "core/reply_check.h"
@@ -65,27 +66,10 @@ struct Cloud final : HomeBooksCloud {
   }
 };
 
-struct View {
-  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-  std::unique_ptr<QQuickItem> root;
-  StockMoneyScreenState* state = nullptr;
-  View(QQmlEngine& engine, const QVariantMap& props) {
-    QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Final/StockQuestions/StockMoneyItemsScreen.qml"_s));
-    QObject* made = component.createWithInitialProperties(props);
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
-    root.reset(qobject_cast<QQuickItem*>(made));
-    state = root->property("screenState").value<StockMoneyScreenState*>();
-    window->resize(390, 844);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(390, 844));
-    window->show();
-  }
-  void frame() {
-    bench_frame::drawNow(window.get());
-  }
+struct View : bench_kit::PageView {
+  StockMoneyScreenState* state = screenState<StockMoneyScreenState>();
+  View(QQmlEngine& engine, const QVariantMap& props)
+      : PageView(engine, QUrl(u"qrc:/Velmora/Final/StockQuestions/StockMoneyItemsScreen.qml"_s), props) {}
 };
 
 // Answers from replies read once from the stand-in, by call name; the time a reply left is kept.
@@ -113,8 +97,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerStockQuestionScreens();
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  const int runs = bench_kit::runsAsked(5);
+  const sb::Size size = bench_kit::booksAsked();
 
   QElapsedTimer total;
   total.start();

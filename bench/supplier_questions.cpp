@@ -141,7 +141,7 @@ struct Cloud final : customer_books_cloud::CustomerBooksCloud {
 // (c) Each stand-in answer over the synced books, runs times; true when every median is under 1 s.
 bool standinAnswers(int runs) {
   namespace sb = sample_books;
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  const sb::Size size = bench_kit::booksAsked();
   const sb::Books books = sb::generate(1, size);
   QElapsedTimer synced;
   synced.start();
@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerPayablesScreens();
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const int runs = bench_kit::runsAsked(7);
   QQmlEngine engine;
   engine.addImportPath(u"qrc:/"_s);
   struct Page {

@@ -112,6 +112,7 @@
 
 #include "bench_kit.h"
 #include "frame_clock.h"
+#include "bench_page_view.h"
 #include "final/question_bank/traded_margin/screen/customer_traded_margin_screen.h"
 #include "final/question_bank/traded_margin/screen/item_margin_trend_chart.h"
 #include "final/question_bank/traded_margin/screen/traded_margin_screen.h"
@@ -151,27 +152,9 @@ struct Cloud final : HomeBooksCloud {
   void put(const sb::Books& b) { syncBooks(b); }
 };
 
-struct View {
-  std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
-  std::unique_ptr<QQuickItem> root;
-  QObject* state = nullptr;
-  View(QQmlEngine& engine, const QString& url, const QVariantMap& props) {
-    QQmlComponent component(&engine, QUrl(url));
-    QObject* made = component.createWithInitialProperties(props);
-    if (!made) {
-      std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
-      std::exit(1);
-    }
-    root.reset(qobject_cast<QQuickItem*>(made));
-    state = root->property("screenState").value<QObject*>();
-    window->resize(390, 844);
-    root->setParentItem(window->contentItem());
-    root->setSize(QSizeF(390, 844));
-    window->show();
-  }
-  void frame() {
-    bench_frame::drawNow(window.get());
-  }
+struct View : bench_kit::PageView {
+  QObject* state = screenState();
+  View(QQmlEngine& engine, const QString& url, const QVariantMap& props) : PageView(engine, QUrl(url), props) {}
 };
 
 struct Fixed {
@@ -192,8 +175,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   OnbMotion::setAnimationsOff(true);
   registerTradedMarginScreens();
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 5);
-  const sb::Size size = sb::sizeFromName(qEnvironmentVariable("VELMORA_BENCH_BOOKS", u"large"_s).toStdString()).value_or(sb::Size::Large);
+  const int runs = bench_kit::runsAsked(5);
+  const sb::Size size = bench_kit::booksAsked();
 
   QElapsedTimer total;
   total.start();

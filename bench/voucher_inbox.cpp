@@ -8,6 +8,7 @@
 // Each figure is the median of the runs, printed beside its goal.
 //   cmake --build build --target bench_voucher_inbox && build/bench_voucher_inbox
 #include "core/async.h"
+#include "bench_kit.h"
 #include "core/call_route.h"
 #include "database/database_helper.h"
 #include "services/api/queue_api.h"
@@ -239,7 +240,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 7);
+  const int runs = bench_kit::runsAsked(7);
 
   auto all = std::make_shared<std::vector<LocalInboxVoucher>>(localRows(5000));
   auto ten = std::make_shared<std::vector<LocalInboxVoucher>>(localRows(10));

@@ -19,6 +19,7 @@
 //
 //   bench_voucher_snapshots   (VELMORA_BENCH_RUNS: runs per figure, 15 by default)
 #include "final/voucher_snapshots/voucher_snapshot_kind.h"
+#include "bench_kit.h"
 #include "final/voucher_snapshots/stock_journal_voucher_api.h"
 #include "final/voucher_snapshots/voucher_snapshot_screen_state.h"
 #include "final/voucher_snapshots/voucher_snapshot_screens.h"
@@ -221,7 +222,7 @@ int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME")) qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
   QGuiApplication app(argc, argv);
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 15);
+  const int runs = bench_kit::runsAsked(15);
   const bool medium = qgetenv("VELMORA_BENCH_BOOKS") == "medium";
   registerVoucherSnapshotScreens();
   QQmlEngine engine;

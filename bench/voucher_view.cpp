@@ -29,6 +29,7 @@
 // 3 Jan 2027 (pinned to 3 cores, shared 15-core machine, six runs): 4 lines 6.25-7.40 ms to the first frame
 // (goal at most 8 ms: met), 100 lines 0.063-0.074 ms a line, 1,000 lines 0.015-0.018 ms a line, ratio 2.1-2.7.
 #include "standins/sample_books/sample_books.h"
+#include "bench_kit.h"
 #include "widgets/universal_drilldown/voucher/universal_voucher_modal.h"
 
 #include <QElapsedTimer>
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   QQmlEngine engine;
   engine.addImportPath(QStringLiteral("qrc:/"));
-  const int runs = std::max(1, qEnvironmentVariableIsSet("VELMORA_BENCH_RUNS") ? qEnvironmentVariableIntValue("VELMORA_BENCH_RUNS") : 9);
+  const int runs = bench_kit::runsAsked(9);
 
   const sb::Books books = sb::generate(1, sb::Size::Large);
   const sb::Voucher* most = nullptr;

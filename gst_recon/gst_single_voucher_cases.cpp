@@ -445,6 +445,17 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
             if (gap <= 31 || (gap <= 120 && v.day != 0 && p.panId != 0 && v.panId == p.panId)) add(it->second);
           }
         }
+      // A voucher without a GSTIN that only its texts bring to the bill (no agreeing total, no GST within three
+      // days) passes the gate only on a reference reading 0.7 and a name reading 0.5 or more, or as an account
+      // ledger within 31 days: their texts are filed under one key for all of them, so a bill's number meets
+      // such vouchers of every supplier, year-wide. Those that cannot pass are not read.
+      auto noGstinTextCouldPass = [&](int j) {
+        if (stamp[size_t(j)] == billNo) return true;  // brought by its total or GST already
+        const Hot& h = hot[size_t(j)];
+        if (h.account) return p.day != 0 && h.day != 0 && std::llabs(h.day - p.day) <= 31;
+        const auto nm = nameOf(j);
+        return nm && *nm >= 0.5;
+      };
       // The vouchers of a key whose references or narration could read 0.7 against the bill's number.
       auto addTexts = [&](int pan) {
         using Span = std::pair<const std::pair<size_t, int>*, const std::pair<size_t, int>*>;
@@ -457,7 +468,8 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
           return {e.data() + (from - e.begin()), e.data() + (to - e.begin())};
         };
         auto addList = [&](Span list) {
-          for (auto it = list.first; it != list.second; ++it) textStamp[size_t(it->second)] = billNo, add(it->second);
+          for (auto it = list.first; it != list.second; ++it)
+            if (pan != kNoGstinPan || noGstinTextCouldPass(it->second)) textStamp[size_t(it->second)] = billNo, add(it->second);
         };
         if (!p.number.isEmpty()) addList(listOf(refWhole, refKey(pan, p.number)));
         if (!p.docs.front().core().isEmpty()) addList(listOf(refCore, refKey(pan, p.docs.front().core())));
@@ -476,7 +488,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
               const PairSide& v = side[size_t(it->second)];
               const bool holds = v.narration.contains(p.number) ||
                                  std::any_of(v.docs.begin(), v.docs.end(), [&](const CrDocNo& r) { return r.normalized.contains(p.number); });
-              if (holds) textStamp[size_t(it->second)] = billNo, add(it->second);
+              if (holds && (pan != kNoGstinPan || noGstinTextCouldPass(it->second))) textStamp[size_t(it->second)] = billNo, add(it->second);
             }
           }
           // A shorter one inside it starts at one of its places and ends by its end; one as long equals it.

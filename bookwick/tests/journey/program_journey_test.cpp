@@ -2071,7 +2071,7 @@ class JourneyWalk : public JourneyFixture {
         << (workspace ? workspace->error().toStdString() : std::string("(step gone)")) << shown("phone_install");
 
     // The PC: Tally's companies fetched, the first chosen and fully synced into this workspace.
-    OnbCompanyStepServices pc = OnbCompanyStepServices::defaults();
+    OnbCompanyStepServices pc;
     run(pc.syncCompanies());
     const QList<QVariantMap> rows = run(pc.companyRows());
     ASSERT_FALSE(rows.isEmpty());
@@ -2082,7 +2082,7 @@ class JourneyWalk : public JourneyFixture {
     ASSERT_TRUE(waitFor([] { return !BackgroundSyncService::instance().isRunning(); }, 180000));
     // The PC reads its GST ledgers from Tally too, as the phone's GST asks of it before it compares the books.
     const GstRefreshReport gstLedgers =
-        run(gstRefreshLedgerMetadata(guid, company, gstWorkingPapers(), GstBooksMatchServices::defaults().tallySend));
+        run(gstRefreshLedgerMetadata(guid, company, gstWorkingPapers(), GstTallySend(&gstTallySendOverNewClient)));
     ASSERT_TRUE(gstLedgers.setup) << gstLedgers.refusal.toStdString();
 
     // Back on the phone: the workspace now holds books, and the shell opens on them.

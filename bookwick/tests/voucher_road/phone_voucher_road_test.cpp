@@ -242,9 +242,17 @@ TEST_F(PhoneVoucherRoad, PhoneVoucherReachesTallyOnce) {
   // The desktop connector: the inbox page fetches both and writes them into Tally.
   AppInfo::setPhone(false);
   registerVoucherInboxScreens();
-  VoucherInboxServices services = VoucherInboxServices::defaults();
+  // The page's messages kept.
+  class KeptMessagesInboxServices final : public VoucherInboxServices {
+   public:
+    explicit KeptMessagesInboxServices(QStringList& messages) : messages_(messages) {}
+    void snack(const QString& t, bool error) override { messages_ << (error ? u"error: "_s : u"ok: "_s) + t; }
+
+   private:
+    QStringList& messages_;
+  };
   QStringList messages;
-  services.snack = [&](const QString& t, bool error) { messages << (error ? u"error: "_s : u"ok: "_s) + t; };
+  const auto services = std::make_shared<KeptMessagesInboxServices>(messages);
   QmlHarness harness;
   MobileVoucherInboxScreenState* inbox = nullptr;
   const auto view = ScreenRegistry::viewFor(ScreenIds::mobileVoucherInbox);

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -61,7 +62,7 @@ Item {
         anchors.fill: parent
         color: Qt.rgba(OnbPalette.dangerInk.r, OnbPalette.dangerInk.g, OnbPalette.dangerInk.b, 0.04)
     }
-    Loader {
+    BoundLoader {
         id: body
         x: root.pad + root.row.indent
         y: root.row.cardFirst ? 12 : 0
@@ -406,7 +407,7 @@ Item {
                     VText { id: tabText; anchors.centerIn: parent; width: parent.width - 8; horizontalAlignment: Text.AlignHCenter; wrapMode: Text.Wrap
                             text: itemDelegate.modelData.text; font: OnbPalette.reportName(root.ctx).font; color: itemDelegate.modelData.selected ? OnbPalette.accent : OnbPalette.muted }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 2; color: itemDelegate.modelData.selected ? OnbPalette.accent : OnbPalette.border }
-                    VTapArea { onTapped: root.owner.tap(modelData.key) }
+                    VTapArea { onTapped: root.owner.tap(itemDelegate.modelData.key) }
                 }
             }
         }
@@ -644,8 +645,8 @@ Item {
                     Accessible.name: modelData.text
                     Accessible.checked: modelData.selected
                     VText { id: chipText; anchors.centerIn: parent; text: rectangleDelegate.modelData.text
-                            font: OnbPalette.reportChart(root.ctx, modelData.selected).font; color: OnbPalette.reportChart(root.ctx, modelData.selected).color }
-                    VTapArea { onTapped: root.owner.tap(modelData.key) }
+                            font: OnbPalette.reportChart(root.ctx, rectangleDelegate.modelData.selected).font; color: OnbPalette.reportChart(root.ctx, rectangleDelegate.modelData.selected).color }
+                    VTapArea { onTapped: root.owner.tap(rectangleDelegate.modelData.key) }
                 }
             }
             Flow {
@@ -741,7 +742,7 @@ Item {
                             VText { id: unitText; anchors.centerIn: parent; text: itemDelegate4.modelData.text
                                     font: itemDelegate4.modelData.selected ? OnbPalette.weighted(OnbPalette.reportChart(root.ctx), 600).font : OnbPalette.reportChart(root.ctx).font
                                     color: itemDelegate4.modelData.selected ? OnbPalette.ink : OnbPalette.reportSupport }
-                            VTapArea { onTapped: root.owner.tap(modelData.key) }
+                            VTapArea { onTapped: root.owner.tap(itemDelegate4.modelData.key) }
                         }
                     }
                 }
@@ -778,7 +779,7 @@ Item {
                         Accessible.name: modelData.text
                         VText { anchors.centerIn: parent; text: itemDelegate5.index === 0 ? "‹" : "›"; color: OnbPalette.accent
                                 font.pixelSize: (root.row.kind === PayablesRows.MatrixNav && root.row.caption === "" ? 20 : 18) * 1.4 * AppTypography.scale }
-                        VTapArea { enabled: parent.enabled; onTapped: root.owner.tap(modelData.key) }
+                        VTapArea { enabled: parent.enabled; onTapped: root.owner.tap(itemDelegate5.modelData.key) }
                         HoverHandler { id: navHover }
                         VToolTip { visible: navHover.hovered; text: itemDelegate5.modelData.text }
                     }
@@ -882,7 +883,7 @@ Item {
                                        onTapped: root.owner.tap(cellBox.modelData.key) }
                             HoverHandler { id: cellHover }
                             // Made only while hovered: a table of cells each holding its own tooltip popup costs a frame.
-                            Loader {
+                            BoundLoader {
                                 active: !ml.head && cellHover.hovered && (cellBox.modelData.tip || "") !== ""
                                 sourceComponent: VToolTip { visible: true; text: cellBox.modelData.tip || "" }
                             }

@@ -28,29 +28,26 @@ QString compact(const Json& v) { return QbMoney::compact(QbFields::number(v)); }
 
 }  // namespace
 
-CustomerDetailsServices CustomerDetailsServices::defaults() {
-  CustomerDetailsServices s;
-  // The drill's pages open by their id: each deeper level goes the same way.
-  s.drill = [](LedgerPartyMonthInputs inputs) {
-    const auto open = [](std::shared_ptr<const LedgerPartyMonthInputs> page) {
-      declareStoriesScreenIds();
-      Navigator::instance().open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(page))}});
-    };
-    inputs.push = open;
-    open(std::make_shared<const LedgerPartyMonthInputs>(std::move(inputs)));
+// The drill's pages open by their id: each deeper level goes the same way.
+void CustomerDetailsServices::drill(LedgerPartyMonthInputs inputs) {
+  const auto open = [](std::shared_ptr<const LedgerPartyMonthInputs> page) {
+    declareStoriesScreenIds();
+    Navigator::instance().open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(page))}});
   };
-  s.openVoucher = [](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString voucherGuid,
-                     Json request, CallRoutePtr rpc, std::function<bool()> canPresent) {
-    return openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(voucherGuid),
-                               std::move(request), std::move(rpc), std::move(canPresent));
-  };
-  s.push = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  return s;
+  inputs.push = open;
+  open(std::make_shared<const LedgerPartyMonthInputs>(std::move(inputs)));
 }
+
+QCoro::Task<void> CustomerDetailsServices::openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
+                                   QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent) {
+  return openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(voucherGuid),
+                             std::move(request), std::move(rpc), std::move(canPresent));
+}
+
+void CustomerDetailsServices::push(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
 
 CustomerDetailsState::CustomerDetailsState(QObject* parent)
     : ScreenState(parent),
-      services_(CustomerDetailsServices::defaults()),
       months_(receivables_screens::makeReportLines(this)),
       monthLines_(receivables_screens::makeReportLines(this)),
       movementLines_(receivables_screens::makeReportLines(this)) {
@@ -233,7 +230,7 @@ LedgerPartyMonthInputs CustomerDetailsState::drillInputs(const QString& label) c
 }
 
 void CustomerDetailsState::openRow(const QString& action) {
-  if (!reply_ || !services_.drill) return;
+  if (!reply_) return;
   QPointer<CustomerDetailsState> self(this);
   if (action == u"debit" || action == u"credit") {
     LedgerPartyMonthInputs in = drillInputs(action == u"debit" ? QStringLiteral("Debit entries") : QStringLiteral("Credit entries"));
@@ -245,7 +242,7 @@ void CustomerDetailsState::openRow(const QString& action) {
         for (Json& r : debtorRows(at(at(*self->reply_, "groups"), kind.c_str()))) rows.push_back(std::move(r));
       co_return rows;
     };
-    services_.drill(std::move(in));
+    services_->drill(std::move(in));
   } else if (const Json* m = month(); m && (action == u"sales" || action == u"receipts")) {
     LedgerPartyMonthInputs in = drillInputs(action == u"sales" ? QStringLiteral("Sales") : QStringLiteral("Receipts"));
     in.drillLevel = 2;
@@ -253,7 +250,7 @@ void CustomerDetailsState::openRow(const QString& action) {
     Json rows = Json::array();
     for (Json& r : debtorRows(at(*m, (json::toStd(action) + "_rows").c_str()))) rows.push_back(std::move(r));
     in.loader = [rows]() -> QCoro::Task<Json> { co_return rows; };
-    services_.drill(std::move(in));
+    services_->drill(std::move(in));
   }
 }
 
@@ -274,7 +271,7 @@ CallRoutePtr CustomerDetailsState::voucherRoute(const CustomerSnapshotScope& sco
 }
 
 QCoro::Task<void> CustomerDetailsState::openVoucher(Json row) {
-  if (!reply_ || !services_.openVoucher) co_return;
+  if (!reply_) co_return;
   const quint64 token = currentRequest();
   const CustomerSnapshotScope scope = scope_;
   const QString guid = text(at(row, "voucher_guid"));
@@ -282,17 +279,16 @@ QCoro::Task<void> CustomerDetailsState::openVoucher(Json row) {
   Json request = scope.selections();
   request["voucher_guid"] = json::toStd(guid);
   QPointer<CustomerDetailsState> self(this);
-  auto opened = services_.openVoucher(this, scope, companyName_, guid, std::move(request), voucherRoute(scope, guid, fingerprint),
-                                      [self, token] { return self && self->isCurrent(token); });
+  auto opened = services_->openVoucher(this, scope, companyName_, guid, std::move(request), voucherRoute(scope, guid, fingerprint),
+                                       [self, token] { return self && self->isCurrent(token); });
   co_await std::move(opened);
 }
 
 void CustomerDetailsState::openLedger() {
-  if (!services_.push) return;
   QVariantMap p{{QStringLiteral("companyGuid"), scope_.companyGuid}, {QStringLiteral("ledgerGuid"), scope_.ledgerGuid},
                 {QStringLiteral("fromDate"), scope_.fromDate},       {QStringLiteral("toDate"), scope_.toDate},
                 {QStringLiteral("companyName"), companyName_},       {QStringLiteral("customerName"), customer_}};
   if (rpc_) p.insert(QStringLiteral("rpc"), QVariant::fromValue(rpc_));
   declareCustomerLedgerScreenIds();
-  services_.push(ScreenIds::customerLedger, p);
+  services_->push(ScreenIds::customerLedger, p);
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -8,18 +9,18 @@ import Velmora.Final.Shared
 // One block of a composed answer, drawn by its type "t"; containers hold further blocks. The block is
 // its own loader (a table holds hundreds of blocks, so each holds no item it does not need); a block
 // with space above or below it is wrapped once more.
-Loader {
+BoundLoader {
     id: root
     property var block: ({})
     property QtObject host: null
-    readonly property real padTop: block.top !== undefined ? block.top : 0
-    readonly property real padBottom: block.bottom !== undefined ? block.bottom : 0
-    sourceComponent: padTop > 0 || padBottom > 0 ? paddedPart : part(block.t)
+    readonly property real padTop: root.block.top !== undefined ? root.block.top : 0
+    readonly property real padBottom: root.block.bottom !== undefined ? root.block.bottom : 0
+    sourceComponent: padTop > 0 || padBottom > 0 ? paddedPart : part(root.block.t)
 
     // One switch, not a map made per block: a table holds hundreds of blocks.
     function part(t) {
         switch (t) {
-        case "text": return block.ask ? askPart : block.maxWidth !== undefined ? narrowTextPart : textPart
+        case "text": return root.block.ask ? askPart : root.block.maxWidth !== undefined ? narrowTextPart : textPart
         case "gap": return gapPart
         case "card": return cardPart
         case "column": return columnPart
@@ -54,7 +55,7 @@ Loader {
         Item {
             implicitHeight: root.padTop + (body.item ? body.item.implicitHeight : 0) + root.padBottom
             implicitWidth: body.item ? body.item.implicitWidth : 0
-            Loader {
+            BoundLoader {
                 id: body
                 y: root.padTop
                 width: parent.width
@@ -155,7 +156,7 @@ Loader {
             width: parent.width - 24
             Styled { visible: !!tile.look.kicker; width: parent.width; wrapMode: Text.Wrap; look: tile.look.kicker || ({}) }
             ChangeRowItem { width: parent.width; look: tile.look.row || ({}) }
-            Loader {
+            BoundLoader {
                 width: parent.width
                 active: !!tile.look.bar
                 visible: active
@@ -201,7 +202,7 @@ Loader {
     }
 
     // A plain text, or one shown through the assistant's translated text: each made only when needed.
-    Component { id: textPart; Styled { wrapMode: Text.Wrap; look: block } }
+    Component { id: textPart; Styled { wrapMode: Text.Wrap; look: root.block } }
     Component {
         id: narrowTextPart
         Item {
@@ -209,55 +210,55 @@ Loader {
             implicitWidth: plain.implicitWidth
             Styled {
                 id: plain
-                width: Math.min(parent.width, block.maxWidth)
+                width: Math.min(parent.width, root.block.maxWidth)
                 wrapMode: Text.Wrap
-                look: block
+                look: root.block
             }
         }
     }
     Component {
         id: askPart
         AiAskText {
-            key: block.key
-            english: block.text
-            fromModel: !!block.fromModel
-            readonly property var roleStyle: OnbPalette.style(block.role || "reportBody", OnbPalette.context,
-                                                              block.tint, block.size, undefined, Font.Normal)
+            key: root.block.key
+            english: root.block.text
+            fromModel: !!root.block.fromModel
+            readonly property var roleStyle: OnbPalette.style(root.block.role || "reportBody", OnbPalette.context,
+                                                              root.block.tint, root.block.size, undefined, Font.Normal)
             font: roleStyle.font
             color: roleStyle.color
         }
     }
-    Component { id: gapPart; Item { implicitHeight: block.h } }
+    Component { id: gapPart; Item { implicitHeight: root.block.h } }
     Component {
         id: cardPart
         OnbCard {
-            objectName: block.key
-            Nested { width: parent.width; blocks: block.blocks }
+            objectName: root.block.key
+            Nested { width: parent.width; blocks: root.block.blocks }
         }
     }
     Component {
         id: columnPart
-        Nested { objectName: block.key; blocks: block.blocks }
+        Nested { objectName: root.block.key; blocks: root.block.blocks }
     }
     Component {
         id: tilePart
         Rectangle {
-            objectName: block.key
+            objectName: root.block.key
             color: OnbPalette.fill
             border.width: 1
             border.color: OnbPalette.border
             radius: 12
             implicitHeight: tileBody.height + 24
-            Nested { id: tileBody; x: 12; y: 12; width: parent.width - 24; blocks: block.blocks }
+            Nested { id: tileBody; x: 12; y: 12; width: parent.width - 24; blocks: root.block.blocks }
         }
     }
     Component {
         id: wrapPart
         Flow {
-            objectName: block.key
-            spacing: block.spacing !== undefined ? block.spacing : 4
+            objectName: root.block.key
+            spacing: root.block.spacing !== undefined ? root.block.spacing : 4
             Repeater {
-                model: block.blocks
+                model: root.block.blocks
                 delegate: One {
                     required property var modelData
                     look: modelData
@@ -280,10 +281,10 @@ Loader {
                 x: 10; y: 6
                 width: parent.width - 20
                 wrapMode: Text.Wrap
-                objectName: block.key
+                objectName: root.block.key
                 role: "reportBody"
                 tint: OnbPalette.ink
-                text: block.text
+                text: root.block.text
             }
         }
     }
@@ -298,12 +299,12 @@ Loader {
                 anchors.verticalCenter: parent.verticalCenter
                 x: 8
                 width: Math.min(implicitWidth, root.width - 16)
-                key: block.key
-                english: block.text
+                key: root.block.key
+                english: root.block.text
                 color: OnbPalette.accent
                 font: OnbPalette.reportAction(OnbPalette.context).font
             }
-            TapHandler { onTapped: if (root.host) root.host.trigger(block.act) }
+            TapHandler { onTapped: if (root.host) root.host.trigger(root.block.act) }
         }
     }
     Component {
@@ -313,50 +314,50 @@ Loader {
             Column {
                 id: left
                 width: parent.width - (change.visible ? change.width + 8 : 0)
-                StyledText { width: parent.width; wrapMode: Text.Wrap; role: "reportKicker"; text: block.label }
-                StyledText { width: parent.width; wrapMode: Text.Wrap; role: "reportExact"; text: block.period }
+                StyledText { width: parent.width; wrapMode: Text.Wrap; role: "reportKicker"; text: root.block.label }
+                StyledText { width: parent.width; wrapMode: Text.Wrap; role: "reportExact"; text: root.block.period }
             }
             StyledText {
                 id: change
-                visible: block.act >= 0
-                objectName: block.key
+                visible: root.block.act >= 0
+                objectName: root.block.key
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 role: "reportAction"
                 tint: OnbPalette.accent
                 text: "Change"
-                TapHandler { onTapped: if (root.host) root.host.trigger(block.act) }
+                TapHandler { onTapped: if (root.host) root.host.trigger(root.block.act) }
             }
         }
     }
     Component {
         id: figurePart
         Column {
-            objectName: block.key
+            objectName: root.block.key
             Row {
                 spacing: 6
                 width: parent.width
-                Rectangle { width: 10; height: 10; radius: 3; color: block.color; anchors.verticalCenter: parent.verticalCenter }
-                StyledText { width: parent.width - 16; wrapMode: Text.Wrap; role: "reportKicker"; text: block.label }
+                Rectangle { width: 10; height: 10; radius: 3; color: root.block.color; anchors.verticalCenter: parent.verticalCenter }
+                StyledText { width: parent.width - 16; wrapMode: Text.Wrap; role: "reportKicker"; text: root.block.label }
             }
-            StyledText { width: parent.width; wrapMode: Text.Wrap; role: "reportBody"; text: block.period }
-            StyledText { objectName: block.key + "-compact"; role: "reportHero"; size: 22; text: block.compact }
-            StyledText { objectName: block.key + "-money"; role: "reportExact"; text: block.money }
+            StyledText { width: parent.width; wrapMode: Text.Wrap; role: "reportBody"; text: root.block.period }
+            StyledText { objectName: root.block.key + "-compact"; role: "reportHero"; size: 22; text: root.block.compact }
+            StyledText { objectName: root.block.key + "-money"; role: "reportExact"; text: root.block.money }
         }
     }
-    Component { id: changeRowPart; ChangeRowItem { look: block } }
-    Component { id: changeTilePart; ChangeTileItem { look: block } }
+    Component { id: changeRowPart; ChangeRowItem { look: root.block } }
+    Component { id: changeTilePart; ChangeTileItem { look: root.block } }
     // A table's row of several values in one block: the name, a bar and a line per value, the row's lines
     // and its change.
     Component {
         id: valueRowPart
         Column {
             id: valueRow
-            objectName: block.key
-            topPadding: block.pad || 0
-            Styled { width: valueRow.width; wrapMode: Text.Wrap; look: block.name }
+            objectName: root.block.key
+            topPadding: root.block.pad || 0
+            Styled { width: valueRow.width; wrapMode: Text.Wrap; look: root.block.name }
             Repeater {
-                model: block.cells
+                model: root.block.cells
                 delegate: Column {
                     id: columnDelegate
                     required property var modelData
@@ -375,7 +376,7 @@ Loader {
                 }
             }
             Repeater {
-                model: block.lines
+                model: root.block.lines
                 delegate: Styled {
                     required property var modelData
                     width: valueRow.width
@@ -383,9 +384,9 @@ Loader {
                     look: modelData
                 }
             }
-            Loader {
+            BoundLoader {
                 width: valueRow.width
-                active: !!block.change
+                active: !!root.block.change
                 visible: active
                 sourceComponent: ChangeTileItem { look: root.block.change }
             }
@@ -394,12 +395,12 @@ Loader {
     Component {
         id: barPart
         ComposedBarPaint {
-            implicitHeight: block.height
-            fraction: block.fraction
-            color: block.color
-            track: block.cardTrack ? OnbPalette.card : OnbPalette.track
+            implicitHeight: root.block.height
+            fraction: root.block.fraction
+            color: root.block.color
+            track: root.block.cardTrack ? OnbPalette.card : OnbPalette.track
             Accessible.role: Accessible.Indicator
-            Accessible.name: block.label
+            Accessible.name: root.block.label
         }
     }
     Component {
@@ -407,38 +408,38 @@ Loader {
         Column {
             ComposedBarPaint {
                 width: parent.width
-                height: block.bar.height
-                fraction: block.bar.fraction
-                color: block.bar.color
-                track: block.bar.cardTrack ? OnbPalette.card : OnbPalette.track
+                height: root.block.bar.height
+                fraction: root.block.bar.fraction
+                color: root.block.bar.color
+                track: root.block.bar.cardTrack ? OnbPalette.card : OnbPalette.track
                 Accessible.role: Accessible.Indicator
-                Accessible.name: block.bar.label
+                Accessible.name: root.block.bar.label
             }
-            Styled { width: parent.width; wrapMode: Text.Wrap; look: block.line }
+            Styled { width: parent.width; wrapMode: Text.Wrap; look: root.block.line }
         }
     }
     Component {
         id: abBarPart
         Item {
-            objectName: block.key
+            objectName: root.block.key
             implicitHeight: Math.max(letter.implicitHeight, amount.implicitHeight)
-            StyledText { id: letter; width: 22; role: "reportKicker"; text: block.letter }
+            StyledText { id: letter; width: 22; role: "reportKicker"; text: root.block.letter }
             ComposedBarPaint {
-                objectName: block.key + "-bar"
+                objectName: root.block.key + "-bar"
                 x: 22
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 22 - amount.width - 8
                 height: 10
-                fraction: block.fraction
-                color: block.color
+                fraction: root.block.fraction
+                color: root.block.color
                 track: OnbPalette.track
                 Accessible.role: Accessible.Indicator
-                Accessible.name: block.label
+                Accessible.name: root.block.label
             }
-            StyledText { id: amount; anchors.right: parent.right; role: "reportExact"; text: block.money }
+            StyledText { id: amount; anchors.right: parent.right; role: "reportExact"; text: root.block.money }
         }
     }
-    Component { id: divergingPart; DivergingItem { look: block } }
+    Component { id: divergingPart; DivergingItem { look: root.block } }
     Component {
         id: nameAmountPart
         Item {
@@ -448,30 +449,30 @@ Loader {
                 width: parent.width - amount.width - 8
                 wrapMode: Text.Wrap
                 role: "rowName"
-                text: block.name
+                text: root.block.name
             }
-            StyledText { id: amount; objectName: block.amountKey; anchors.right: parent.right; role: "reportExact"; text: block.amount }
+            StyledText { id: amount; objectName: root.block.amountKey; anchors.right: parent.right; role: "reportExact"; text: root.block.amount }
         }
     }
     Component {
         id: listRowPart
         Item {
-            objectName: block.key
+            objectName: root.block.key
             implicitHeight: rowBody.implicitHeight + 12
             Item {
                 id: badge
-                visible: !!block.badges
+                visible: !!root.block.badges
                 width: visible ? 32 : 0
                 height: 24
                 y: 6
                 Rectangle {
-                    visible: block.rank > 0
-                    objectName: block.rank > 0 ? "composed-rank-" + block.rank : ""
+                    visible: root.block.rank > 0
+                    objectName: root.block.rank > 0 ? "composed-rank-" + root.block.rank : ""
                     width: 24; height: 24; radius: 12
                     color: OnbPalette.fill
                     border.width: 1
                     border.color: OnbPalette.border
-                    StyledText { anchors.centerIn: parent; role: "reportKicker"; text: block.rank > 0 ? block.rank : "" }
+                    StyledText { anchors.centerIn: parent; role: "reportKicker"; text: root.block.rank > 0 ? root.block.rank : "" }
                 }
             }
             Column {
@@ -485,49 +486,49 @@ Loader {
                     height: Math.max(nameText.implicitHeight, figureText.implicitHeight)
                     StyledText {
                         id: nameText
-                        objectName: block.key + "-name"
+                        objectName: root.block.key + "-name"
                         width: parent.width - figureText.width - 8
                         wrapMode: Text.Wrap
                         role: "reportName"
-                        text: block.name
+                        text: root.block.name
                     }
                     StyledText {
                         id: figureText
-                        objectName: block.figureKey
+                        objectName: root.block.figureKey
                         anchors.right: parent.right
                         role: "reportMetric"
-                        text: block.figure
+                        text: root.block.figure
                     }
                 }
                 Item {
-                    visible: block.fraction >= 0 || block.pill !== undefined
+                    visible: root.block.fraction >= 0 || root.block.pill !== undefined
                     width: parent.width
                     height: visible ? Math.max(6, sharePill.height) : 0
                     ComposedBarPaint {
-                        visible: block.fraction >= 0
-                        objectName: block.key + "-bar"
+                        visible: root.block.fraction >= 0
+                        objectName: root.block.key + "-bar"
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - (sharePill.visible ? sharePill.width + 8 : 0)
                         height: 6
-                        fraction: Math.max(0, block.fraction)
-                        color: block.barColor
+                        fraction: Math.max(0, root.block.fraction)
+                        color: root.block.barColor
                         track: OnbPalette.track
                         Accessible.role: Accessible.Indicator
-                        Accessible.name: block.barLabel
+                        Accessible.name: root.block.barLabel
                     }
                     Pill {
                         id: sharePill
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        look: block.pill !== undefined ? block.pill : null
+                        look: root.block.pill !== undefined ? root.block.pill : null
                     }
                 }
                 StyledText {
-                    visible: block.sub !== undefined
+                    visible: root.block.sub !== undefined
                     width: parent.width
                     wrapMode: Text.Wrap
                     role: "reportExact"
-                    text: block.sub !== undefined ? block.sub : ""
+                    text: root.block.sub !== undefined ? root.block.sub : ""
                 }
             }
         }
@@ -535,69 +536,72 @@ Loader {
     Component {
         id: figureColumnsPart
         Item {
-            implicitHeight: block.stacked ? stackedCol.implicitHeight : sideRow.implicitHeight
+            implicitHeight: root.block.stacked ? stackedCol.implicitHeight : sideRow.implicitHeight
             component Stack: Column {
+                id: stackColumn
                 property var look: ({})
                 property bool last: false
                 spacing: 2
                 StyledText {
                     anchors.right: parent.right
-                    objectName: look.figureKey || ""
+                    objectName: stackColumn.look.figureKey || ""
                     role: "reportMetric"
-                    text: look.figure
+                    text: stackColumn.look.figure
                 }
                 StyledText {
-                    visible: look.exact !== undefined
+                    visible: stackColumn.look.exact !== undefined
                     anchors.right: parent.right
-                    objectName: look.exactKey || ""
+                    objectName: stackColumn.look.exactKey || ""
                     role: "reportExact"
                     size: 12
-                    text: look.exact !== undefined ? look.exact : ""
+                    text: stackColumn.look.exact !== undefined ? stackColumn.look.exact : ""
                 }
-                Pill { anchors.right: parent.right; look: parent.last && parent.look.pill !== undefined ? parent.look.pill : null }
+                Pill { anchors.right: parent.right; look: stackColumn.last && stackColumn.look.pill !== undefined ? stackColumn.look.pill : null }
             }
             Row {
                 id: sideRow
-                visible: !block.stacked
+                visible: !root.block.stacked
                 spacing: 8
                 width: parent.width
                 Repeater {
-                    model: block.stacked ? [] : block.cols
+                    model: root.block.stacked ? [] : root.block.cols
                     delegate: Item {
+                        id: sideCell
                         required property var modelData
                         required property int index
-                        objectName: index === block.cols.length - 1 ? (block.lastKey || "") : ""
-                        width: (sideRow.width - 8 * (block.cols.length - 1)) / block.cols.length
+                        objectName: index === root.block.cols.length - 1 ? (root.block.lastKey || "") : ""
+                        width: (sideRow.width - 8 * (root.block.cols.length - 1)) / root.block.cols.length
                         implicitHeight: stack.implicitHeight
                         height: implicitHeight
-                        Stack { id: stack; anchors.right: parent.right; look: modelData; last: index === block.cols.length - 1 }
+                        Stack { id: stack; anchors.right: parent.right; look: sideCell.modelData; last: sideCell.index === root.block.cols.length - 1 }
                     }
                 }
             }
             Column {
                 id: stackedCol
-                visible: block.stacked
+                visible: root.block.stacked
                 width: parent.width
                 spacing: 6
                 Repeater {
-                    model: block.stacked ? block.cols : []
+                    model: root.block.stacked ? root.block.cols : []
                     delegate: Item {
+                        id: stackedCell
                         required property var modelData
                         required property int index
-                        objectName: index === block.cols.length - 1 ? (block.lastKey || "") : ""
+                        objectName: index === root.block.cols.length - 1 ? (root.block.lastKey || "") : ""
                         width: stackedCol.width
-                        implicitHeight: Math.max(head.implicitHeight, stack.implicitHeight)
+                        implicitHeight: Math.max(head.implicitHeight, stackedStack.implicitHeight)
                         height: implicitHeight
                         StyledText {
                             id: head
-                            width: parent.width - stack.width - 8
+                            width: parent.width - stackedStack.width - 8
                             wrapMode: Text.Wrap
                             role: "reportBody"
                             size: 12
                             weight: 600
-                            text: modelData.head
+                            text: stackedCell.modelData.head
                         }
-                        Stack { id: stack; anchors.right: parent.right; look: modelData; last: index === block.cols.length - 1 }
+                        Stack { id: stackedStack; anchors.right: parent.right; look: stackedCell.modelData; last: stackedCell.index === root.block.cols.length - 1 }
                     }
                 }
             }
@@ -606,10 +610,10 @@ Loader {
     Component {
         id: legendPart
         Flow {
-            objectName: block.key
+            objectName: root.block.key
             spacing: 12
             Repeater {
-                model: block.entries
+                model: root.block.entries
                 delegate: Row {
                     id: rowDelegate
                     required property var modelData
@@ -623,17 +627,17 @@ Loader {
     Component {
         id: headsPart
         Item {
-            objectName: block.key
+            objectName: root.block.key
             implicitHeight: headsRow.implicitHeight + 4
             Row {
                 id: headsRow
                 x: 12
                 width: parent.width - 24
                 spacing: 8
-                readonly property int count: block.heads.length + (block.change ? 1 : 0)
+                readonly property int count: root.block.heads.length + (root.block.change ? 1 : 0)
                 readonly property real share: (width - 8 * (count - 1)) / count
                 Repeater {
-                    model: block.heads
+                    model: root.block.heads
                     delegate: Row {
                         id: rowDelegate2
                         required property var modelData
@@ -653,7 +657,7 @@ Loader {
                     }
                 }
                 StyledText {
-                    visible: block.change
+                    visible: root.block.change
                     width: headsRow.share
                     horizontalAlignment: Text.AlignRight
                     role: "reportKicker"
@@ -674,12 +678,12 @@ Loader {
         id: trendPart
         ComposedTrendPaint {
             id: chart
-            objectName: block.key
+            objectName: root.block.key
             implicitHeight: 120
-            points: block.points
-            two: block.two
-            colorA: block.colorA
-            colorB: block.colorB
+            points: root.block.points
+            two: root.block.two
+            colorA: root.block.colorA
+            colorB: root.block.colorB
             Row {
                 anchors.fill: parent
                 Repeater {
@@ -698,9 +702,9 @@ Loader {
     Component {
         id: comparePairPart
         FinalComparePairStrip {
-            objectName: block.key
-            selection: block.main
-            comparison: block.compare
+            objectName: root.block.key
+            selection: root.block.main
+            comparison: root.block.compare
             onChoiceChosen: (choice) => { if (root.host) root.host.comparePair(choice) }
         }
     }

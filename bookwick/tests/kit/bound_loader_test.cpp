@@ -1,0 +1,112 @@
+#include <QCoreApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+#include "tests/support/qml_harness.h"
+
+namespace {
+
+QUrl boundLoaderFixture() { return QUrl::fromLocalFile(QStringLiteral(VELMORA_KIT_TEST_DIR "/BoundLoaderHost.qml")); }
+
+struct Sizes {
+  QSizeF loader, implicit, item;
+  bool hasItem = false;
+};
+
+Sizes sizesOf(QObject* loader) {
+  auto* l = qobject_cast<QQuickItem*>(loader);
+  auto* item = qobject_cast<QQuickItem*>(loader->property("item").value<QObject*>());
+  Sizes s{l->size(), QSizeF(l->implicitWidth(), l->implicitHeight()), {}, item != nullptr};
+  if (item) s.item = item->size();
+  return s;
+}
+
+// Every loader of the host, BoundLoader and Loader side by side, must agree on each size.
+void expectSameAsLoader(QObject* host, const char* when) {
+  const QVariantList bound = host->property("bound").toList();
+  const QVariantList plain = host->property("plain").toList();
+  ASSERT_EQ(bound.size(), 3);
+  ASSERT_EQ(plain.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    const Sizes b = sizesOf(bound[i].value<QObject*>());
+    const Sizes p = sizesOf(plain[i].value<QObject*>());
+    SCOPED_TRACE(std::string(when) + ", loader " + std::to_string(i));
+    EXPECT_EQ(b.hasItem, p.hasItem);
+    EXPECT_EQ(b.loader, p.loader);
+    EXPECT_EQ(b.implicit, p.implicit);
+    EXPECT_EQ(b.item, p.item);
+  }
+}
+
+}  // namespace
+
+// A component of a bound file is made (a Loader refuses it), sized as a Loader sizes its item, follows the
+// item's size, goes with `active` and comes back.
+TEST(BoundLoader, MakesBoundComponentsSizedAsALoader) {
+  QmlHarness h;
+  QObject* host = h.load(boundLoaderFixture(), {}, QSize(300, 200));
+  ASSERT_TRUE(host);
+  h.settle();
+  QObject* sized = host->property("bound").toList()[0].value<QObject*>();
+  auto* item = qobject_cast<QQuickItem*>(sized->property("item").value<QObject*>());
+  ASSERT_TRUE(item);
+  EXPECT_EQ(item->objectName(), QStringLiteral("box"));
+  EXPECT_EQ(item->parentItem(), sized);
+  EXPECT_EQ(host->property("loadedCount").toInt(), 1);
+  expectSameAsLoader(host, "first load");
+  // The free loader takes the item's size: 40 by 20.
+  EXPECT_EQ(sizesOf(host->property("bound").toList()[1].value<QObject*>()).loader, QSizeF(40, 20));
+
+  host->setProperty("side", 60);
+  h.settle();
+  expectSameAsLoader(host, "item grown");
+  EXPECT_EQ(sizesOf(host->property("bound").toList()[1].value<QObject*>()).loader, QSizeF(60, 30));
+
+  qobject_cast<QQuickItem*>(sized)->setWidth(150);
+  qobject_cast<QQuickItem*>(host->property("plain").toList()[0].value<QObject*>())->setWidth(150);
+  h.settle();
+  EXPECT_EQ(item->width(), 150);
+  expectSameAsLoader(host, "loader widened");
+
+  host->setProperty("shown", false);
+  h.settle();
+  EXPECT_EQ(sized->property("item").value<QObject*>(), nullptr);
+  expectSameAsLoader(host, "inactive");
+
+  host->setProperty("shown", true);
+  h.settle();
+  EXPECT_NE(sized->property("item").value<QObject*>(), nullptr);
+  EXPECT_EQ(host->property("loadedCount").toInt(), 2);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// Another component in its place makes one item, the old one gone; each item has the loader's width before its
+// bindings first run, so nothing laid out on it is laid out twice.
+TEST(BoundLoader, SwitchingComponentsMakesOneItemWithTheLoadersWidthFromTheStart) {
+  QmlHarness h;
+  QObject* host = h.load(boundLoaderFixture(), {}, QSize(300, 200));
+  ASSERT_TRUE(host);
+  h.settle();
+  QObject* switching = h.find(QStringLiteral("switching"));
+  ASSERT_TRUE(switching);
+  const auto shown = [&] { return qobject_cast<QQuickItem*>(switching->property("item").value<QObject*>()); };
+  ASSERT_TRUE(shown());
+  EXPECT_EQ(shown()->objectName(), QStringLiteral("line"));
+  EXPECT_EQ(shown()->property("widthAtStart").toDouble(), 140);
+  EXPECT_EQ(qobject_cast<QQuickItem*>(switching)->height(), 10);
+  const QPointer<QQuickItem> first = shown();
+
+  host->setProperty("tall", true);
+  h.settle();
+  ASSERT_TRUE(shown());
+  EXPECT_EQ(shown()->objectName(), QStringLiteral("block"));
+  EXPECT_EQ(shown()->property("widthAtStart").toDouble(), 140);
+  EXPECT_EQ(qobject_cast<QQuickItem*>(switching)->height(), 50) << "the loader takes the new item's height";
+  EXPECT_EQ(host->property("switchLoads").toInt(), 2) << "one item made a component";
+  ASSERT_TRUE(first) << "the first item goes later, as a Loader's does";
+  EXPECT_EQ(first->parentItem(), nullptr) << "the first item is out of the scene at once";
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
