@@ -7,6 +7,20 @@ using namespace Qt::StringLiterals;
 
 // The supplier questions: their own opener turns the key into its page (the rate question picks the supplier
 // when none was preselected).
+namespace {
+// The lane's pages through the question's own push.
+class BuiltQuestionLanePusher final : public SupplierLanePusher {
+ public:
+  explicit BuiltQuestionLanePusher(BuiltQuestionPush push) : push_(std::move(push)) {}
+  QCoro::Task<QVariant> push(QString id, QVariantMap properties) override {
+    return push_(std::move(id), std::move(properties));
+  }
+
+ private:
+  BuiltQuestionPush push_;
+};
+}  // namespace
+
 SupplierLaneOpen supplierLaneOpen(BuiltQuestionOpen& o) {
   BuiltQuestionArgs& a = o.args;
   SupplierLaneOpen l;
@@ -19,7 +33,7 @@ SupplierLaneOpen supplierLaneOpen(BuiltQuestionOpen& o) {
   l.fromYmd = a.fromYmd;
   l.toYmd = a.toYmd;
   l.call = o.apiValue();
-  l.push = o.push;
+  if (o.push) l.push = std::make_shared<BuiltQuestionLanePusher>(o.push);
   return l;
 }
 
