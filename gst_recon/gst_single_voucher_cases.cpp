@@ -244,6 +244,30 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     if (!at) at = CrNameParts::of(name);
     return *at;
   };
+  // What a name bound reads of a name, by name id: its letters (and their characters counted) and its words
+  // as numbers in order, so two names are bounded without comparing their texts.
+  struct NameSketch {
+    bool made = false, noParty = false;
+    QString letters;
+    CrDocShape shape;
+    std::vector<int> tokens;
+  };
+  std::vector<NameSketch> nameSketches;  // sized as nameParts is, before either side is read
+  QHash<QString, int> tokenIds;
+  auto sketchOf = [&](qint64 id, const QString& name) -> const NameSketch& {
+    NameSketch& at = nameSketches[size_t(id)];
+    if (!at.made) {
+      nameParts.resize(size_t(nameIds.size()));
+      const CrNameParts& parts = partsOf(id, name);
+      at.made = true;
+      at.noParty = parts.noParty;
+      at.letters = parts.letters;
+      at.shape = CrDocShape::of(parts.letters);
+      for (const QString& t : parts.tokens) at.tokens.push_back(idOf(tokenIds, t, 0));
+      std::sort(at.tokens.begin(), at.tokens.end());
+    }
+    return at;
+  };
   // A voucher of another PAN can only pass within 31 days of the bill and with its total agreeing (within the
   // value tolerance of the filed total or of taxable + GST); of the same PAN, or without a GSTIN, at any
   // distance. So each bill reads the other-PAN vouchers at its value plus those two lists, not every voucher.
@@ -394,6 +418,30 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
       }
       return *it;
     };
+    // Whether two names could read 0.5 or more (crNameSimilarity), from their sketches: false only where they
+    // cannot. Most names a bill's number meets among the vouchers without a GSTIN are another supplier's.
+    auto namesCouldReachHalf = [&](int j) {
+      const qint64 billId = billNameId();  // numbers the bill's name first: the sketches are sized to every id
+      nameSketches.resize(size_t(nameIds.size()));
+      const PairSide& v = side[size_t(j)];
+      const NameSketch& a = sketchOf(billId, p.name);
+      const NameSketch& b = sketchOf(v.nameId, v.name);
+      if (b.noParty) return false;
+      if (a.shape.size == b.shape.size && !a.letters.isEmpty() && a.letters == b.letters) return true;
+      if (a.tokens.empty() || b.tokens.empty()) return false;
+      size_t shared = 0;
+      for (auto x = a.tokens.begin(), y = b.tokens.begin(); x != a.tokens.end() && y != b.tokens.end();) {
+        if (*x == *y) ++shared;
+        const int ax = *x, by = *y;
+        if (ax <= by) ++x;
+        if (ax >= by) ++y;
+      }
+      const double J = double(shared) / double(a.tokens.size() + b.tokens.size() - shared);
+      if (J >= 0.5) return true;
+      if (J >= 0.25 || a.letters.isEmpty() || b.letters.isEmpty()) return false;
+      if (a.shape.other || b.shape.other) return true;
+      return 2.0 * double(sharedCount(a.shape, b.shape)) / double(a.shape.size + b.shape.size) >= 0.85;
+    };
     // The pair evidence from the sides read once, each read as pairEvidence reads it from the rows.
     auto evidence = [&](int j) {
       const PairSide& v = side[size_t(j)];
@@ -453,6 +501,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
         if (stamp[size_t(j)] == billNo) return true;  // brought by its total or GST already
         const Hot& h = hot[size_t(j)];
         if (h.account) return p.day != 0 && h.day != 0 && std::llabs(h.day - p.day) <= 31;
+        if (!namesCouldReachHalf(j)) return false;
         const auto nm = nameOf(j);
         return nm && *nm >= 0.5;
       };

@@ -21,8 +21,8 @@ class QuestionBankEntityPickerDoor final : public QuestionEntityPickerDoor {
 };
 }  // namespace
 
-void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestionAnswerServices answer,
-                                 FinalQuestionBankServices bank) {
+void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestionAnswerServicesPtr answer,
+                                 FinalQuestionBankServicesPtr bank) {
   declareQuestionBankScreenIds();
   setFinalQuestionDoor(std::make_shared<QuestionBankQuestionDoor>());
   setQuestionEntityPickerDoor(std::make_shared<QuestionBankEntityPickerDoor>());

@@ -8,16 +8,16 @@ using namespace Qt::StringLiterals;
 // The supplier questions: their own opener turns the key into its page (the rate question picks the supplier
 // when none was preselected).
 namespace {
-// The lane's pages through the question's own push.
+// The lane's pages through the question's own.
 class BuiltQuestionLanePusher final : public SupplierLanePusher {
  public:
-  explicit BuiltQuestionLanePusher(BuiltQuestionPush push) : push_(std::move(push)) {}
+  explicit BuiltQuestionLanePusher(BuiltQuestionPagesPtr pages) : pages_(std::move(pages)) {}
   QCoro::Task<QVariant> push(QString id, QVariantMap properties) override {
-    return push_(std::move(id), std::move(properties));
+    return pages_->push(std::move(id), std::move(properties));
   }
 
  private:
-  BuiltQuestionPush push_;
+  BuiltQuestionPagesPtr pages_;
 };
 }  // namespace
 
@@ -33,7 +33,7 @@ SupplierLaneOpen supplierLaneOpen(BuiltQuestionOpen& o) {
   l.fromYmd = a.fromYmd;
   l.toYmd = a.toYmd;
   l.call = o.apiValue();
-  if (o.push) l.push = std::make_shared<BuiltQuestionLanePusher>(o.push);
+  l.push = std::make_shared<BuiltQuestionLanePusher>(o.pages);
   return l;
 }
 
@@ -55,9 +55,9 @@ QCoro::Task<void> openPayablesBillsOlderThan(BuiltQuestionOpen& o) {
 
 BuiltQuestionDestinationList supplierLaneQuestionDestinations() {
   return {
-      {u"payables_bills_older_than"_s, openPayablesBillsOlderThan},
-      {u"purchase_quiet_suppliers"_s, openPayablesBillsOlderThan},
-      {u"purchase_supplier_rate_change"_s, openPayablesBillsOlderThan},
-      {u"parties_customer_and_supplier"_s, openPayablesBillsOlderThan},
+      {u"payables_bills_older_than"_s, builtQuestionStep<openPayablesBillsOlderThan>()},
+      {u"purchase_quiet_suppliers"_s, builtQuestionStep<openPayablesBillsOlderThan>()},
+      {u"purchase_supplier_rate_change"_s, builtQuestionStep<openPayablesBillsOlderThan>()},
+      {u"parties_customer_and_supplier"_s, builtQuestionStep<openPayablesBillsOlderThan>()},
   };
 }

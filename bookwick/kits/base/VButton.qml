@@ -16,7 +16,8 @@ import Velmora
 //   pressFill: the box while hovered and while pressed (the fill unless told; a press shows its own only when
 //   given); ink: a highlight of that colour laid over the box while hovered and pressed; fillDuration: how long
 //   the box takes to change its fill; tipDelay: how long the pointer rests before the tooltip;
-//   accessibleName: the spoken name (the tip, else the label, unless told).
+//   accessibleName: the spoken name (the tip, else the label, unless told); pill: the ends fully round (at most
+//   `radius` when given; a Chip's own); fillsWidth: as wide as the parent unless given a width.
 // An icon beside the label: iconPlacement Qt.AlignLeft (before it) or Qt.AlignRight (after it), iconGap from
 // the label (kept without an icon when keepIconGap); iconName, given to the icon as its `name`, with the
 // label's colour and iconSize; the label then takes its measured width and the icon and label sit centred as
@@ -50,7 +51,9 @@ Item {
     property string accessibleName: tip !== "" ? tip : text
     property color borderColor: look?.borderColor ?? (role === VButton.Secondary ? button.color : "transparent")
     property real borderWidth: look?.borderWidth ?? (role === VButton.Secondary ? 1 : 0)
-    property real radius: look?.radius ?? (role === VButton.Text || role === VButton.Footer ? 0 : role === VButton.Chip ? height / 2 : 8)
+    property bool pill: look?.pill ?? role === VButton.Chip
+    property real radius: pill ? Math.min(look?.radius ?? height / 2, height / 2)
+                               : look?.radius ?? (role === VButton.Text || role === VButton.Footer ? 0 : 8)
     property real padding: look?.padding ?? (role === VButton.Text ? 8 : role === VButton.Footer ? 16 : 14)
     property real verticalPadding: look?.verticalPadding ?? (role === VButton.Footer ? 12 : 8)
     property real minHeight: look?.minHeight ?? (role === VButton.Text || role === VButton.Icon ? 44 : role === VButton.Footer ? 48 : 40)
@@ -73,9 +76,11 @@ Item {
     property string labelName: look?.labelName ?? ""
     property string tapName: look?.tapName ?? ""
     property string faceName: look?.faceName ?? ""
+    property bool fillsWidth: look?.fillsWidth ?? false
     signal tapped()
 
     readonly property bool centred: alignment !== Qt.AlignLeft
+    width: fillsWidth && parent ? parent.width : implicitWidth
     // Takes taps now: active and not busy.
     readonly property bool live: active && !busy
     readonly property color shownColor: live ? color : inactiveColor
@@ -208,7 +213,7 @@ Item {
         visible: button.ink.a > 0
         radius: button.radius
         color: button.ink
-        opacity: !button.live ? 0 : tap.pressed ? 0.12 : hover.hovered ? 0.05 : 0
+        opacity: !button.live ? 0 : tap.pressed ? 0.12 : tap.containsMouse ? 0.05 : 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
     }
     Rectangle {
@@ -225,7 +230,7 @@ Item {
     property bool tipDue: false
     HoverHandler {
         id: hover
-        enabled: button.tip !== "" || !Qt.colorEqual(button.hoverFill, button.fill) || button.ink.a > 0
+        enabled: button.tip !== "" || !Qt.colorEqual(button.hoverFill, button.fill)
         onHoveredChanged: {
             button.tipDue = false
             if (hovered && button.tip !== "") tipTimer.restart()
@@ -242,6 +247,7 @@ Item {
         objectName: button.tapName
         enabled: button.live
         ringShown: button.ringColor.a === 0
+        hoverShown: button.ink.a > 0
         Accessible.name: button.accessibleName
         onTapped: button.tapped()
     }

@@ -16,6 +16,8 @@ QtObject {
     property var borderColor
     property var borderWidth
     property var radius
+    property var pill
+    property var fillsWidth
     property var padding
     property var verticalPadding
     property var minHeight

@@ -4,7 +4,7 @@ import Velmora
 import Velmora.OnboardingKit
 import Velmora.WorkspaceKit
 
-// The set-up pages' button looks, held once for every button drawn in them:
+// The set-up and phone pages' button looks, held once for every button drawn in them:
 // `VButton { look: OnbLooks.primary; text: "Continue"; iconName: "arrow-forward"; onTapped: ... }`.
 // Without an action (active false) or while busy a button takes no taps and shows its faint look.
 QtObject {
@@ -61,5 +61,63 @@ QtObject {
         tapName: "onbGhostButtonTap"
         faceName: "onbGhostButtonFace"
         icon: Component { WsIcon { objectName: "onbGhostButtonIcon" } }
+    }
+
+    // The phone kit's primary button: a brand pill under white, as wide as its parent, 56 high (46 under a
+    // MobCompact, phoneCompact) growing with large text; the icon after the label, the spinner before it.
+    readonly property VButtonLook phone: PhonePrimaryLook { compact: false }
+    readonly property VButtonLook phoneCompact: PhonePrimaryLook { compact: true }
+    component PhonePrimaryLook: VButtonLook {
+        property bool compact: false
+        readonly property var sizes: MobUi.sizes(compact)
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(sizes.buttonLabel * AppTypography.scale), weight: 600 })
+        minHeight: sizes.buttonHeight
+        color: Onb.white
+        inactiveColor: Onb.faint
+        fill: Onb.brand
+        inactiveFill: Onb.disabledFill
+        ink: Onb.white
+        fillDuration: 200
+        pill: true
+        fillsWidth: true
+        padding: 20
+        verticalPadding: 8
+        elide: Text.ElideRight
+        iconPlacement: Qt.AlignRight
+        iconSize: 18
+        iconGap: 8
+        spinnerGap: 10
+        labelName: "mobButtonLabel"
+        tapName: "mobButtonTap"
+        faceName: "mobButtonFace"
+        icon: Component { WsIcon { objectName: "mobButtonIcon" } }
+        spinner: Component { WsSpinner { objectName: "mobButtonSpinner"; color: Onb.faint } }
+    }
+
+    // The phone kit's outlined button: white with a 1.5 grey edge, as wide as its parent, 54 high (more with
+    // large text), ends round to 27; the icon before the label; ink, faint when it takes no taps.
+    readonly property VButtonLook phoneOutline: VButtonLook {
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(15 * AppTypography.scale), weight: 600 })
+        color: Onb.ink
+        inactiveColor: Onb.faint
+        fill: Onb.surface
+        ink: Onb.ink
+        fillDuration: 200
+        borderColor: Onb.border
+        borderWidth: 1.5
+        pill: true
+        radius: 27
+        fillsWidth: true
+        padding: 20
+        verticalPadding: 8
+        minHeight: 54
+        elide: Text.ElideRight
+        iconPlacement: Qt.AlignLeft
+        iconSize: 17
+        iconGap: 9
+        labelName: "mobOutlineButtonLabel"
+        tapName: "mobOutlineButtonTap"
+        faceName: "mobOutlineButtonFace"
+        icon: Component { WsIcon { objectName: "mobOutlineButtonIcon" } }
     }
 }

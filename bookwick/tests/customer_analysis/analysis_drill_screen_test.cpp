@@ -66,7 +66,7 @@ class AnalysisDrillViews : public ::testing::Test {
  protected:
   void SetUp() override {
     OnbMotion::setAnimationsOff(true);
-    CustomerAnalysisServices s = CustomerAnalysisServices::defaults();
+    const auto s = std::make_shared<CustomerAnalysisServices>();
     // Notes the sales bills opened; other vouchers open as the program's.
     struct BillPages final : CustomerVoucherPages {
       explicit BillPages(std::vector<QString>& bills) : bills(bills) {}
@@ -76,8 +76,8 @@ class AnalysisDrillViews : public ::testing::Test {
       }
       std::vector<QString>& bills;
     };
-    s.voucherPages = std::make_shared<BillPages>(bills);
-    registerCustomerAnalysisScreens(std::move(s));
+    s->voucherPages = std::make_shared<BillPages>(bills);
+    registerCustomerAnalysisScreens(s);
     ScreenRegistry::registerPlaceholder(u"analysisDrillBase"_qs, u"Home"_qs);
   }
   void TearDown() override {

@@ -81,8 +81,7 @@ TEST_F(CustomerLedgerBooks, CustomerLedgerMatchesBooks) {
   ASSERT_GT(expected.size(), 15u) << "the busiest customer has three pages of vouchers";
 
   CustomerLedgerScreenState ledger;
-  CustomerLedgerServices services;
-  ledger.setServices(services);
+  ledger.setServices(std::make_shared<CustomerLedgerServices>());
   ledger.setInputs({company, qs(customer.guid), qs(fromYmd), qs(toYmd), std::nullopt, std::nullopt},
                    qs(books.company.name), qs(customer.name), nullptr, nullptr);
   waitWhile([&] { return ledger.loadingFirst(); });
@@ -127,7 +126,7 @@ TEST_F(CustomerLedgerBooks, CustomerLedgerMatchesBooks) {
 
   // The vouchers screen lists the same vouchers.
   CustomerVouchersScreenState vouchers;
-  vouchers.setServices(CustomerVouchersServices{});
+  vouchers.setServices(std::make_shared<CustomerVouchersServices>());
   vouchers.setInputs(ledger.scope(), qs(books.company.name), qs(customer.name), nullptr);
   waitWhile([&] { return vouchers.loadingFirst(); });
   while (vouchers.loadMoreShown() && !vouchers.failed()) run(vouchers.loadPage(true));
@@ -355,9 +354,11 @@ TEST_F(CustomerLedgerBooks, IngestedOrdersLessTheirSuppliedSalesGiveThePendingVa
   run(service->resolveForeignKeys(company));
 
   CustomerSalesOrdersState orders;
-  CustomerSalesOrdersServices services;
-  services.openLines = [](QVariantMap) {};
-  orders.setServices(services);
+  // The lines page opens nowhere.
+  struct NoLines : CustomerSalesOrdersServices {
+    void openLines(QVariantMap) override {}
+  };
+  orders.setServices(std::make_shared<NoLines>());
   orders.open(company, qs(books.company.name), qs(customer.name), qs(customer.guid), u"20250301"_qs, u"20250331"_qs,
               cloudRoute());
   waitWhile([&] { return orders.loading(); });

@@ -84,6 +84,15 @@
 
 namespace program_journey_test {
 
+// A question's pages opened on the navigator without waiting for them to close, as the walk goes on.
+class JourneyQuestionPages : public BuiltQuestionPages {
+ public:
+  QCoro::Task<QVariant> push(QString id, QVariantMap properties) override {
+    Navigator::instance().open(std::move(id), std::move(properties));
+    co_return QVariant();
+  }
+};
+
 using testing_support::run;
 
 const QString kPassword = QStringLiteral("Tally@2025x");
@@ -660,8 +669,7 @@ class JourneyWalk : public JourneyFixture {
       // question about one party shows its picker first).
       if (const std::optional<QString> d = l.destination(); d && isBuiltQuestionDestination(*d)) {
         launchAndLog(openBuiltQuestion(BuiltQuestionArgs{currentPage(), FinalQuestionApi::shared(), c->companyGuid, c->companyName,
-                                                         o.fromYmd, o.toYmd, l},
-                                       [](QString id, QVariantMap props) { return Navigator::instance().push(id, props); }),
+                                                         o.fromYmd, o.toYmd, l}),
                      QStringLiteral("[JOURNEY] "));
         if (!waitFor([&] { return Navigator::instance().depth() > depth; }, 5000)) {
           p.lines << where + QStringLiteral(": did not open");
@@ -679,12 +687,7 @@ class JourneyWalk : public JourneyFixture {
                                                QStringLiteral("supplier_itc_unpaid_review")};
       if (page.id == ScreenIds::finalQuestionAnswer && (isBuiltQuestionDestination(destination) || kRoutedPages.contains(destination))) {
         // A built destination opens its own page, as the Question Bank's tap opens it.
-        launchAndLog(openFinalQuestion(o,
-                                       [](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-                                         Navigator::instance().open(std::move(id), std::move(props));
-                                         co_return QVariant();
-                                       }),
-                     QStringLiteral("[JOURNEY] "));
+        launchAndLog(openFinalQuestion(o, std::make_shared<JourneyQuestionPages>()), QStringLiteral("[JOURNEY] "));
       } else {
         Navigator::instance().open(page.id, page.properties);
       }

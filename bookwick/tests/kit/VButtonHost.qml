@@ -57,4 +57,10 @@ Item {
         busy: host.busy
         onTapped: host.taps += 10000
     }
+    VButtonLook { id: pillLook; pill: true; fillsWidth: true; minHeight: 60; faceName: "pillFace" }
+    Item {
+        y: 300; width: 320; height: 100
+        VButton { objectName: "roundPill"; look: pillLook; role: VButton.Primary; text: "Wide" }
+        VButton { objectName: "cappedPill"; look: pillLook; role: VButton.Primary; radius: 20; width: 150; text: "Narrow" }
+    }
 }

@@ -549,6 +549,15 @@ TEST(KitButtonTest, ALookGivesItsValuesAndAnIconSitsBesideTheLabel) {
   click(after);
   click(before);
   EXPECT_EQ(host->property("taps").toInt(), 11000);
+
+  // A pill's ends are round (to its radius when given); a button filling the width takes its parent's unless
+  // given one.
+  QQuickItem* roundPill = item("roundPill");
+  EXPECT_EQ(roundPill->width(), 320);
+  EXPECT_EQ(inside(roundPill, "pillFace")->property("radius").toReal(), 30);
+  QQuickItem* cappedPill = item("cappedPill");
+  EXPECT_EQ(cappedPill->width(), 150);
+  EXPECT_EQ(inside(cappedPill, "pillFace")->property("radius").toReal(), 20);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

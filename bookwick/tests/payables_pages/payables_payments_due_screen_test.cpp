@@ -171,7 +171,7 @@ class PaymentsDueScreen : public ::testing::Test {
   PaymentsDueScreen() {
     OnbMotion::setAnimationsOff(true);
     ScreenRegistry::registerPlaceholder(u"dashboard"_s, u"Home"_s);
-    registerPayablesScreens(PayablesServices::defaults());
+    registerPayablesScreens();
   }
   ~PaymentsDueScreen() override {
     Navigator::instance().replaceAll(u"dashboard"_s);

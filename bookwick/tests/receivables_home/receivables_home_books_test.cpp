@@ -256,7 +256,7 @@ TEST_F(ReceivablesHomeBooks, CustomerDetailsDrillsShowTheirFigures) {
         }
       }
       if (in->drillLevel == 2)
-        for (const Json& row : run(in->loader())) vouchers += paise(row["signed_amount"]);
+        for (const Json& row : run(in->source->rows())) vouchers += paise(row["signed_amount"]);
       for (auto& next : pushed) pages.push_back(std::move(next));
     }
     EXPECT_EQ(vouchers, paise((*details.reply())[side])) << "the drill's vouchers add up to the panel's movement";

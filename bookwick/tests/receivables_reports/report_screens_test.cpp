@@ -366,18 +366,18 @@ TEST_F(CustomerDetails, MonthsMovementAndVouchers) {
   state.openRow(u"debit"_qs);
   ASSERT_EQ(drills.size(), 1u);
   EXPECT_EQ(drills[0].movementLabel, u"Debit entries"_qs);
-  EXPECT_EQ(run(drills[0].loader()).size(), 1u);
+  EXPECT_EQ(run(drills[0].source->rows()).size(), 1u);
   state.openRow(u"sales"_qs);
   ASSERT_EQ(drills.size(), 2u);
   EXPECT_EQ(drills[1].drillLevel, 2);
-  const Json rows = run(drills[1].loader());
+  const Json rows = run(drills[1].source->rows());
   ASSERT_EQ(rows.size(), 1u);
-  run(drills[1].onVoucher(rows[0]));
+  run(drills[1].source->openVoucher(rows[0]));
   ASSERT_EQ(voucherReplies.size(), 1u);
   EXPECT_EQ(asked.back().second["data_fingerprint"], "fp-details") << "the fingerprint is sent back";
   EXPECT_EQ(voucherReplies[0]["ledger_guid"], "D1");
   voucherGuid = "another";
-  EXPECT_THROW(run(drills[1].onVoucher(rows[0])), FormatError) << "another voucher is refused";
+  EXPECT_THROW(run(drills[1].source->openVoucher(rows[0])), FormatError) << "another voucher is refused";
 
   state.openLedger();
   ASSERT_EQ(pushed.size(), 1u);

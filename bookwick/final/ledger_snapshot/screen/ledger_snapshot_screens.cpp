@@ -38,8 +38,8 @@ class RevenueSnapshotScreenDoor final : public ScreenRegistry::Door {
 };
 }  // namespace
 
-void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedgerServices expense,
-                                   IncomeSnapshotServices income) {
+void registerLedgerSnapshotScreens(CashBankLedgerServicesPtr services, ExpenseLedgerServicesPtr expense,
+                                   IncomeSnapshotServicesPtr income) {
   declareCashBankScreenIds();
   declareHomeScreenIds();
   declareLedgerSnapshotScreenIds();

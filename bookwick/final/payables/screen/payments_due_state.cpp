@@ -51,14 +51,15 @@ payables_view::Built PaymentsDueState::build() {
 }
 
 void PaymentsDueState::openEvidence(const QString& title, const QString& section, const Json& data, bool supplierLevel) {
-  if (!services_.push || !reply_) return;
+  if (!reply_) return;
   const auto [from, to] = pd::replyWindow(*reply_);
   const Json map{{"title", json::toStd(title)}, {"from", json::toStd(from)}, {"to", json::toStd(to)},
                  {"section", json::toStd(section)}, {"data", data}, {"supplierLevel", supplierLevel}};
-  services_.push(ScreenIds::payablesDueEvidence,
-                 {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                  {QStringLiteral("asOn"), in_.asOn}, {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
-                  {QStringLiteral("call"), QVariant::fromValue(call_)}});
+  services_->push(ScreenIds::payablesDueEvidence, {{QStringLiteral("companyGuid"), in_.companyGuid},
+                                                   {QStringLiteral("companyName"), in_.companyName},
+                                                   {QStringLiteral("asOn"), in_.asOn},
+                                                   {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
+                                                   {QStringLiteral("call"), QVariant::fromValue(call_)}});
 }
 
 void PaymentsDueState::act(const QString& name, const QString& arg) {

@@ -212,6 +212,34 @@ void CustomerDetailsState::selectMonth(const QString& key) {
   Q_EMIT changed();
 }
 
+namespace {
+// The debit or credit entries of the reply held when the drill loads (by kind), or a month's rows as given;
+// each voucher opened through the page while it is there.
+class DetailsDrillRows final : public LedgerPartyMonthSource {
+ public:
+  DetailsDrillRows(CustomerDetailsState* page, std::optional<std::string> kind, Json rows = Json::array())
+      : page_(page), kind_(std::move(kind)), rows_(std::move(rows)) {}
+  QCoro::Task<Json> rows() const override {
+    if (!kind_) co_return Json(rows_);  // a copy: co_return moves
+    Json rows = Json::array();
+    if (page_ && page_->reply())
+      for (Json& r : debtorRows(at(at(*page_->reply(), "groups"), kind_->c_str()))) rows.push_back(std::move(r));
+    co_return rows;
+  }
+  QCoro::Task<void> openVoucher(Json row) const override {
+    const QPointer<CustomerDetailsState> self = page_;
+    if (!self) co_return;
+    auto opened = self->openVoucher(std::move(row));
+    co_await std::move(opened);
+  }
+
+ private:
+  QPointer<CustomerDetailsState> page_;
+  std::optional<std::string> kind_;
+  Json rows_;
+};
+}  // namespace
+
 LedgerPartyMonthInputs CustomerDetailsState::drillInputs(const QString& label) const {
   LedgerPartyMonthInputs in;
   in.companyName = companyName_;
@@ -220,28 +248,16 @@ LedgerPartyMonthInputs CustomerDetailsState::drillInputs(const QString& label) c
   in.toDate = scope_.toDate;
   in.movementLabel = label;
   in.compactRows = true;
-  QPointer<CustomerDetailsState> self(const_cast<CustomerDetailsState*>(this));
-  in.onVoucher = [self](Json row) -> QCoro::Task<void> {
-    if (!self) co_return;
-    auto opened = self->openVoucher(std::move(row));
-    co_await std::move(opened);
-  };
   return in;
 }
 
 void CustomerDetailsState::openRow(const QString& action) {
   if (!reply_) return;
-  QPointer<CustomerDetailsState> self(this);
   if (action == u"debit" || action == u"credit") {
     LedgerPartyMonthInputs in = drillInputs(action == u"debit" ? QStringLiteral("Debit entries") : QStringLiteral("Credit entries"));
     const std::string kind = json::toStd(action);
     // The rows of the reply held when the drill loads.
-    in.loader = [self, kind]() -> QCoro::Task<Json> {
-      Json rows = Json::array();
-      if (self && self->reply_)
-        for (Json& r : debtorRows(at(at(*self->reply_, "groups"), kind.c_str()))) rows.push_back(std::move(r));
-      co_return rows;
-    };
+    in.source = std::make_shared<const DetailsDrillRows>(this, kind);
     services_->drill(std::move(in));
   } else if (const Json* m = month(); m && (action == u"sales" || action == u"receipts")) {
     LedgerPartyMonthInputs in = drillInputs(action == u"sales" ? QStringLiteral("Sales") : QStringLiteral("Receipts"));
@@ -249,7 +265,7 @@ void CustomerDetailsState::openRow(const QString& action) {
     in.monthLabel = text(at(*m, "label"));
     Json rows = Json::array();
     for (Json& r : debtorRows(at(*m, (json::toStd(action) + "_rows").c_str()))) rows.push_back(std::move(r));
-    in.loader = [rows]() -> QCoro::Task<Json> { co_return rows; };
+    in.source = std::make_shared<const DetailsDrillRows>(this, std::nullopt, std::move(rows));
     services_->drill(std::move(in));
   }
 }

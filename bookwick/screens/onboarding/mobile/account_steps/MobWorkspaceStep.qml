@@ -408,12 +408,15 @@ MobStepScaffold {
     }
 
     footer: [
-        MobButton {
+        VButton {
+            role: VButton.Primary
+            look: OnbLooks.phone
             objectName: "workspaceContinue"
-            label: viewState.footerLabel
-            icon: "arrow-forward"
+            text: viewState.footerLabel
+            iconName: "arrow-forward"
             busy: viewState.busy
-            onTap: viewState.canContinue ? () => viewState.proceed() : null
+            active: viewState.canContinue
+            onTapped: viewState.proceed()
         }
     ]
 
