@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -61,7 +62,7 @@ Item {
             model: parent.lines
             VText {
                 required property string modelData
-                anchors.right: parent.right
+                anchors.right: parent ? parent.right : undefined
                 text: modelData
                 font: OnbPalette.reportBody(story.ctx).font
                 color: story.inkTone
@@ -266,7 +267,7 @@ Item {
                                             model: row.voucherLine ? [] : [row.countLine, row.totalsReason, row.reason].filter(t => t !== "")
                                             VText {
                                                 required property string modelData
-                                                width: parent.width
+                                                width: parent ? parent.width : 0
                                                 wrapMode: Text.Wrap
                                                 text: modelData
                                                 font: OnbPalette.caption(story.ctx).font
