@@ -15,7 +15,7 @@ Item {
     implicitHeight: inline ? Math.max(leadLoader.height, figureLoader.height)
                            : leadLoader.height + 12 + figureLoader.height
 
-    BoundLoader {
+    Loader {
         id: leadLoader
         objectName: "movementPairLead"
         x: 0
@@ -23,7 +23,7 @@ Item {
         width: root.place.leadWidth
         sourceComponent: root.lead
     }
-    BoundLoader {
+    Loader {
         id: figureLoader
         objectName: "movementPairFigure"
         x: root.place.figureX
