@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -62,7 +61,7 @@ Item {
             model: parent.lines
             VText {
                 required property string modelData
-                anchors.right: parent ? parent.right : undefined
+                anchors.right: parent.right
                 text: modelData
                 font: OnbPalette.reportBody(story.ctx).font
                 color: story.inkTone
@@ -267,7 +266,7 @@ Item {
                                             model: row.voucherLine ? [] : [row.countLine, row.totalsReason, row.reason].filter(t => t !== "")
                                             VText {
                                                 required property string modelData
-                                                width: parent ? parent.width : 0
+                                                width: parent.width
                                                 wrapMode: Text.Wrap
                                                 text: modelData
                                                 font: OnbPalette.caption(story.ctx).font
