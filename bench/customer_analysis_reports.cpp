@@ -260,7 +260,10 @@ int main(int argc, char** argv) {
     in.request = Json{{"company_guid", "co"}, {"ledger_guid", "l"}, {"from_date", "20240401"}, {"to_date", "20250331"},
                       {"report_id", "S6"}, {"drill_key", "credit_notes:current"}};
     in.customerName = u"Busiest customer"_s;
-    in.loadDrill = [](Json q) -> QCoro::Task<Json> { co_return manyCreditNotes(q, 2000); };
+    struct ManyNotes : CustomerAnalysisRead {
+      QCoro::Task<Json> read(Json q) const override { co_return manyCreditNotes(q, 2000); }
+    };
+    in.loadDrill = std::make_shared<const ManyNotes>();
     notes->start(std::move(in));
     spinUntil([&] { return notes->body() != CreditNoteVoucherScreenState::Body::Reading; });
     view.frame();

@@ -335,6 +335,18 @@
 // texts are read by every bill whose number they could hold, year-wide, and both grow with the year. The gate 39 -> 144
 // ms (3.7x), the search's other work 202 -> 461 ms (2.3x): gating them by name first would save about 0.1 s at 1M. By stage at 500k -> 1M (one run, wall time at load 12): sides 2.86x, the join
 // 2.24x, the single-voucher search 2.53x, found in books 3.37x, one voucher many bills 3.03x: no one stage holds the growth.
+// 4 Jan 2027, later. A voucher without a GSTIN that only its texts bring to a bill (no agreeing total, no GST within three
+// days) can pass only on a name reading 0.5 or more, or as an account ledger within 31 days: those that cannot are no
+// longer read, and the names are bounded first from their words as numbers and their letters' characters counted (a
+// name too unlike by its characters skips the spelling ratio). Gate reads 53 / 523 / 3,072 / 19,400 / 141,121 -> 53 /
+// 234 / 964 / 3,915 / 15,947 from 60k to 1M, the pairs passing (1 / 24 / 81 / 330 / 1,240) and every dump the same
+// byte for byte. singleVoucherPairEvidence at 1M, 3 runs by turns with the day's start at load 15-25: 745 / 736 / 776
+// ms (start 988 / 878 / 843), 500k -> 1M 2.55 / 2.45 / 2.46x (start 3.06 / 3.34 / 2.75x). Whole year per doubling,
+// same runs, 60k->120k 1.97 / 2.25 / 2.01, ->250k 2.42 / 1.83 / 2.20, ->500k 2.09 / 2.40 / 2.36, ->1M 2.42 / 2.20 /
+// 2.27x (start 2.24 / 2.13 / 2.46, 2.49 / 2.22 / 2.10, 2.00 / 2.22 / 2.19, 2.55 / 2.50 / 2.39x): NOT met. That search
+// was about a tenth of the 1M year's time; what is over 2.2x a doubling is spread over the sides, the join's keys and
+// rows, the preparation and a dozen families, each a table or list of the whole year read at random. What is left of
+// the search's own growth is its output: the cases grow 3.4x a doubling.
 #include "gst_bench_year.h"
 #include "gst_recon/gst_apply_corrections.h"
 #include "gst_recon/gst_books_side.h"

@@ -126,6 +126,14 @@
 // 15k against 60k) the allocator's consolidation of freed small blocks (malloc_consolidate, unlink_chunk) is 5% of
 // the samples at 15k and 11% at 60k, but nearly all of it outside what is timed: the frees of a step's later runs
 // (the least of three is kept) and of the year's teardown.
+// 4 Jan 2027, later: the pipeline by stage, 15k -> 60k (medians of 5 runs, load 14): sides 4.2x, the join 4.7-4.9x (its
+// rows 5.0x, 9.3 -> 46.7 ms), the corrections 5.0x, the surface 5.0-5.1x; the surface's letting go of the open bills'
+// rows 2.2 -> 13.8 ms (6.1x, half of it the allocator consolidating the freed small blocks, which at 15k it does
+// outside the pipeline). In the read-outs the statement 5.7x (its text tables' look-ups 14x in the profile), the docs'
+// records 7.9x, the export 5.4x. No stage holds more than a few ms of the growth past 4.5x, and glibc's fast bins
+// turned off (glibc.malloc.mxfast=0) changed nothing. With the single-voucher search's change (bench_gst_cases), 10
+// rounds by turns with the day's start at load 31: 4.32 / 4.63 / 5.32x (start 4.24 / 4.69 / 5.27x), NOT met; 8
+// rounds at load 5: 4.33 / 4.64 / 4.77x (start 4.50 / 4.70 / 4.87x).
 #include "gst_readout_inputs.h"
 #include "gst_recon/gst_register_summary.h"
 #include "services/gst/gst_bvp_logic.h"

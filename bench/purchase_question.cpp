@@ -175,12 +175,17 @@ int main(int argc, char** argv) {
     auto* page = pg.h->window() ? qobject_cast<QQuickItem*>(pg.h->find(u"purchaseQuestionScreen"_s)) : nullptr;
     pg.state = page ? qobject_cast<PurchaseQuestionScreenState*>(page->property("screenState").value<QObject*>()) : nullptr;
     if (!pg.state) return false;
-    PurchaseQuestionServices s = PurchaseQuestionServices::defaults();
-    s.showExport = [&](DialogHost*, QString, QString) -> QCoro::Task<void> {
-      sheetMs = msSince(replied);
-      co_return;
+    // Times the sheet in place of showing it.
+    struct Timed : PurchaseQuestionServices {
+      Timed(double& sheetMs, const QElapsedTimer& replied) : sheetMs(sheetMs), replied(replied) {}
+      QCoro::Task<void> showExport(DialogHost*, QString, QString) override {
+        sheetMs = msSince(replied);
+        co_return;
+      }
+      double& sheetMs;
+      const QElapsedTimer& replied;
     };
-    pg.state->setServices(s);
+    pg.state->setServices(std::make_shared<Timed>(sheetMs, replied));
     return pg.h->settleUntil([&] { return pg.state->available(); }, 60000);
   };
   const auto firstFrame = [&](Page& pg, const std::function<void()>& act, const std::function<bool()>& ready) {

@@ -40,6 +40,18 @@
 #include <optional>
 #include <thread>
 
+namespace {
+// After a reset of an unreadable database, the rest of start-up as a passed check would have run it.
+class StartupAfterDatabaseReset final : public DbCorruptAfterReset {
+ public:
+  explicit StartupAfterDatabaseReset(AppStartup::StepsPtr steps) : steps_(std::move(steps)) {}
+  QCoro::Task<void> run() override { return AppStartup::afterCheck(steps_); }
+
+ private:
+  AppStartup::StepsPtr steps_;
+};
+}  // namespace
+
 extern "C" Q_DECL_EXPORT int velmora_program_main(program_launch::Launch* launch) {
   const QElapsedTimer& sinceLaunch = launch->sinceLaunch;
   QApplication& app = *qApp;
@@ -122,8 +134,8 @@ extern "C" Q_DECL_EXPORT int velmora_program_main(program_launch::Launch* launch
 
   AppTheme::loadPreferences();
   if (!commandRun) AppTheme::checkFonts();
-  const AppStartup::Steps steps = AppStartup::defaults();
-  DbCorruptScreenState::setAfterReset([steps] { return AppStartup::afterCheck(steps); });
+  const AppStartup::StepsPtr steps = std::make_shared<AppStartup::Steps>();
+  DbCorruptScreenState::setAfterReset(std::make_shared<StartupAfterDatabaseReset>(steps));
   SyncService::linkEngine();
   // A notice the start-up raises (no secure store, say) shows once the first screen is up, not in its frame.
   MessageHelper::instance().holdUntilReleased(std::chrono::seconds(2));

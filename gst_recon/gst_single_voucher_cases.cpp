@@ -244,6 +244,30 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
     if (!at) at = CrNameParts::of(name);
     return *at;
   };
+  // What a name bound reads of a name, by name id: its letters (and their characters counted) and its words
+  // as numbers in order, so two names are bounded without comparing their texts.
+  struct NameSketch {
+    bool made = false, noParty = false;
+    QString letters;
+    CrDocShape shape;
+    std::vector<int> tokens;
+  };
+  std::vector<NameSketch> nameSketches;  // sized as nameParts is, before either side is read
+  QHash<QString, int> tokenIds;
+  auto sketchOf = [&](qint64 id, const QString& name) -> const NameSketch& {
+    NameSketch& at = nameSketches[size_t(id)];
+    if (!at.made) {
+      nameParts.resize(size_t(nameIds.size()));
+      const CrNameParts& parts = partsOf(id, name);
+      at.made = true;
+      at.noParty = parts.noParty;
+      at.letters = parts.letters;
+      at.shape = CrDocShape::of(parts.letters);
+      for (const QString& t : parts.tokens) at.tokens.push_back(idOf(tokenIds, t, 0));
+      std::sort(at.tokens.begin(), at.tokens.end());
+    }
+    return at;
+  };
   // A voucher of another PAN can only pass within 31 days of the bill and with its total agreeing (within the
   // value tolerance of the filed total or of taxable + GST); of the same PAN, or without a GSTIN, at any
   // distance. So each bill reads the other-PAN vouchers at its value plus those two lists, not every voucher.
@@ -394,6 +418,30 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
       }
       return *it;
     };
+    // Whether two names could read 0.5 or more (crNameSimilarity), from their sketches: false only where they
+    // cannot. Most names a bill's number meets among the vouchers without a GSTIN are another supplier's.
+    auto namesCouldReachHalf = [&](int j) {
+      const qint64 billId = billNameId();  // numbers the bill's name first: the sketches are sized to every id
+      nameSketches.resize(size_t(nameIds.size()));
+      const PairSide& v = side[size_t(j)];
+      const NameSketch& a = sketchOf(billId, p.name);
+      const NameSketch& b = sketchOf(v.nameId, v.name);
+      if (b.noParty) return false;
+      if (a.shape.size == b.shape.size && !a.letters.isEmpty() && a.letters == b.letters) return true;
+      if (a.tokens.empty() || b.tokens.empty()) return false;
+      size_t shared = 0;
+      for (auto x = a.tokens.begin(), y = b.tokens.begin(); x != a.tokens.end() && y != b.tokens.end();) {
+        if (*x == *y) ++shared;
+        const int ax = *x, by = *y;
+        if (ax <= by) ++x;
+        if (ax >= by) ++y;
+      }
+      const double J = double(shared) / double(a.tokens.size() + b.tokens.size() - shared);
+      if (J >= 0.5) return true;
+      if (J >= 0.25 || a.letters.isEmpty() || b.letters.isEmpty()) return false;
+      if (a.shape.other || b.shape.other) return true;
+      return 2.0 * double(sharedCount(a.shape, b.shape)) / double(a.shape.size + b.shape.size) >= 0.85;
+    };
     // The pair evidence from the sides read once, each read as pairEvidence reads it from the rows.
     auto evidence = [&](int j) {
       const PairSide& v = side[size_t(j)];
@@ -445,6 +493,18 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
             if (gap <= 31 || (gap <= 120 && v.day != 0 && p.panId != 0 && v.panId == p.panId)) add(it->second);
           }
         }
+      // A voucher without a GSTIN that only its texts bring to the bill (no agreeing total, no GST within three
+      // days) passes the gate only on a reference reading 0.7 and a name reading 0.5 or more, or as an account
+      // ledger within 31 days: their texts are filed under one key for all of them, so a bill's number meets
+      // such vouchers of every supplier, year-wide. Those that cannot pass are not read.
+      auto noGstinTextCouldPass = [&](int j) {
+        if (stamp[size_t(j)] == billNo) return true;  // brought by its total or GST already
+        const Hot& h = hot[size_t(j)];
+        if (h.account) return p.day != 0 && h.day != 0 && std::llabs(h.day - p.day) <= 31;
+        if (!namesCouldReachHalf(j)) return false;
+        const auto nm = nameOf(j);
+        return nm && *nm >= 0.5;
+      };
       // The vouchers of a key whose references or narration could read 0.7 against the bill's number.
       auto addTexts = [&](int pan) {
         using Span = std::pair<const std::pair<size_t, int>*, const std::pair<size_t, int>*>;
@@ -457,7 +517,8 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
           return {e.data() + (from - e.begin()), e.data() + (to - e.begin())};
         };
         auto addList = [&](Span list) {
-          for (auto it = list.first; it != list.second; ++it) textStamp[size_t(it->second)] = billNo, add(it->second);
+          for (auto it = list.first; it != list.second; ++it)
+            if (pan != kNoGstinPan || noGstinTextCouldPass(it->second)) textStamp[size_t(it->second)] = billNo, add(it->second);
         };
         if (!p.number.isEmpty()) addList(listOf(refWhole, refKey(pan, p.number)));
         if (!p.docs.front().core().isEmpty()) addList(listOf(refCore, refKey(pan, p.docs.front().core())));
@@ -476,7 +537,7 @@ QSet<QString> singleVoucherCases(const std::vector<Json>& portalRows, const GstR
               const PairSide& v = side[size_t(it->second)];
               const bool holds = v.narration.contains(p.number) ||
                                  std::any_of(v.docs.begin(), v.docs.end(), [&](const CrDocNo& r) { return r.normalized.contains(p.number); });
-              if (holds) textStamp[size_t(it->second)] = billNo, add(it->second);
+              if (holds && (pan != kNoGstinPan || noGstinTextCouldPass(it->second))) textStamp[size_t(it->second)] = billNo, add(it->second);
             }
           }
           // A shorter one inside it starts at one of its places and ends by its end; one as long equals it.

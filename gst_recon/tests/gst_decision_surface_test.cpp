@@ -1442,12 +1442,16 @@ Json purchaseVoucher(const QDate& day, double value, double gst, const char* gst
 TEST(GstDecisionSurface, SingleVoucherWithoutGstinAtTheEdgesOfEveryReading) {
   // A voucher without a GSTIN is found by its total, its GST within three days, or its texts: at and just past
   // each edge, before and after the bill, the search must raise it exactly when the full pair evidence passes it.
+  // The parties read the bill's supplier at every level (1.0, 1.0 by their letters alone, 0.65, 0.55 by spelling
+  // alone with a word or none shared, 0.35, none) or are an account ledger, read within the month (20 days on)
+  // and past it.
   int passed = 0, pairs = 0;
   const QDate billDate(2024, 6, 10);
-  for (const int gap : {-32, -4, -3, -1, 0, 1, 3, 4, 31, 32})
+  for (const int gap : {-32, -4, -3, -1, 0, 1, 3, 4, 20, 31, 32})
     for (const double gstDelta : {0.0, 8.99, 9.0, 9.02, -9.02, 40.0})
       for (const double valueDelta : {0.0, 1.99, 2.0, 2.03, -2.03, 500.0})
-        for (const char* party : {"Acme Traders", "HDFC Bank", "Zenith Steel"})
+        for (const char* party : {"Acme Traders", "Acme Trad-Ers", "Acme Traders Steel", "AcmeTrader", "Acme Tra-Der-Sz",
+                                  "Acme Steel", "HDFC Bank", "Zenith Steel"})
           for (const char* ref : {"", "INV-0012", "ACME-INV-0012-77", "0012"}) {
             const Json bill = portalRow("INV-0012", billDate.toString(Qt::ISODate), 11800, 1800);
             const Json v = purchaseVoucher(billDate.addDays(gap), 11800 + valueDelta, 1800 + gstDelta, "", party, ref);

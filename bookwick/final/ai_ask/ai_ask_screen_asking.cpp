@@ -29,7 +29,7 @@ QCoro::Task<void> AiAskScreenState::ask(QString rawText, std::optional<QString> 
 
   const int epoch = epoch_;
   AiAskEngine& engine = *engine_;
-  auto job = services_.ask ? services_.ask(engine, text, alreadyAsked, shown) : engine.ask(text, alreadyAsked, shown);
+  auto job = services_->ask(engine, text, alreadyAsked, shown);
   AiAskTurn outcome = co_await std::move(job);
   if (!current(self, epoch)) co_return;
 
@@ -98,8 +98,8 @@ QCoro::Task<void> AiAskScreenState::ask(QString rawText, std::optional<QString> 
 
 QCoro::Task<void> AiAskScreenState::openSearch(QString question) {
   if (!aiAskCanSearch(question)) co_return;
-  if (services_.openSearch) {
-    auto job = services_.openSearch(question);
+  if (services_->hasSearchPage()) {
+    auto job = services_->openSearch(question);
     co_await std::move(job);
     co_return;
   }
@@ -123,9 +123,9 @@ QCoro::Task<bool> AiAskScreenState::askVevoru(TurnPtr turn, QString question, st
   redrawTurns();
   toBottom();
   std::optional<AiAskFallbackAnswer> answer;
-  if (services_.fallback && !p_.companyGuid.isEmpty()) {
+  if (services_->fallback && !p_.companyGuid.isEmpty()) {
     try {
-      auto job = services_.fallback->fallback(p_.companyGuid, question, p_.fromYmd, p_.toYmd);
+      auto job = services_->fallback->fallback(p_.companyGuid, question, p_.fromYmd, p_.toYmd);
       answer = co_await std::move(job);
     } catch (const std::exception& e) {
       vlog::print(QStringLiteral("[AI-ASK] fallback failed: ") + QString::fromUtf8(e.what()));

@@ -235,7 +235,7 @@ QCoro::Task<void> AiAskScreenState::launch(TurnPtr turn, AiAskTrace* trace) {
                                      decision.listing.basisLine());
   }
   try {
-    auto job = services_.openQuestion ? services_.openQuestion(o) : openFinalQuestionThroughDoor(o);
+    auto job = services_->openQuestion(o);
     co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[AI-ASK] open failed: ") + QString::fromUtf8(e.what()));

@@ -109,7 +109,7 @@ QCoro::Task<void> AiAskScreenState::runPlan(TurnPtr turn, ComposePlan planIn, bo
   };
   ComposedAnswer answer = ComposedAnswer::refused(plan, QStringLiteral("it could not be worked out just now"));
   try {
-    auto job = services_.runPlan ? services_.runPlan(plan, args) : compose::runComposePlan(plan, args);
+    auto job = services_->runPlan(plan, args);
     answer = co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[AI-ASK] composed answer failed: ") + QString::fromUtf8(e.what()));
@@ -137,8 +137,8 @@ QCoro::Task<void> AiAskScreenState::runPlan(TurnPtr turn, ComposePlan planIn, bo
 
 QCoro::Task<std::optional<AiAskNameChoice>> AiAskScreenState::askWhichName(QString kind, QString name,
                                                                            QList<AiAskNameScore> candidates) {
-  if (services_.askWhichName) {
-    auto sheet = services_.askWhichName(kind, name, candidates);
+  if (services_->hasNameSheet()) {
+    auto sheet = services_->askWhichName(kind, name, candidates);
     co_return co_await std::move(sheet);
   }
   auto sheet = showAiAskNameSheet(dialogs(), kindWord(kind), name, candidates);
@@ -146,8 +146,8 @@ QCoro::Task<std::optional<AiAskNameChoice>> AiAskScreenState::askWhichName(QStri
 }
 
 QCoro::Task<std::optional<FinalHomeSearchRow>> AiAskScreenState::pickName(AiAskPickRequest request) {
-  if (services_.pick) {
-    auto job = services_.pick(request);
+  if (services_->hasPicker()) {
+    auto job = services_->pick(request);
     co_return co_await std::move(job);
   }
   const KindInfo* k = kindInfo(request.kind);
@@ -155,7 +155,7 @@ QCoro::Task<std::optional<FinalHomeSearchRow>> AiAskScreenState::pickName(AiAskP
   QuestionEntityPickerInputs in;
   in.kind = QString::fromLatin1(k->section);
   in.notice = request.notice.value_or(QString());
-  in.api = services_.api ? services_.api : FinalQuestionApi::shared();
+  in.api = services_->api ? services_->api : FinalQuestionApi::shared();
   in.scope = searchScope();
   in.initialQuery = request.name;
   in.flags.customersOnly = k->customersOnly;
@@ -207,7 +207,7 @@ QCoro::Task<void> AiAskScreenState::openSource(compose::ComposeStepRun run) {
     }
     break;
   }
-  auto job = services_.openQuestion ? services_.openQuestion(o) : openFinalQuestionThroughDoor(o);
+  auto job = services_->openQuestion(o);
   co_await std::move(job);
 }
 
@@ -225,7 +225,7 @@ QCoro::Task<void> AiAskScreenState::changePeriod(int turnKey, bool comparison) {
   inputs.api = dateApi.get();
   inputs.title = compose::composePeriodPickerTitle(comparison, other->from, other->to, turn->plan->shape());
   inputs.mustNotOverlap = aiAskComparisonGuard(comparison, runs[0]->window->from, runs[0]->window->to);
-  auto job = services_.pickPeriod ? services_.pickPeriod(inputs) : showFinalDateSelector(dialogs(), inputs);
+  auto job = services_->pickPeriod(dialogs(), inputs);
   const std::optional<FinalDateSelection> picked = co_await std::move(job);
   if (!picked || !self || !self->isShown() || !turn->plan) co_return;
   const compose::ComposeDates dates{picked->fromYmd, picked->toYmd};
@@ -247,26 +247,44 @@ QCoro::Task<void> AiAskScreenState::comparePair(int turnKey, FinalCompareChoice 
   co_await std::move(run);
 }
 
+class AiAskScreenState::FallbackCardServices final : public LlmVevoru11OctCardServices {
+ public:
+  FallbackCardServices(AiAskScreenState* screen, TurnPtr turn, LlmVevoru11OctAnswerCardState* card,
+                       std::shared_ptr<LlmVevoru11OctApi> api)
+      : screen_(screen), turn_(std::move(turn)), card_(card), api_(std::move(api)),
+        answered_(turn_->fallbackAnswer->status == QLatin1String("answer")) {}
+
+  void ask(const QString& question) override {
+    if (screen_) launchAndLog(screen_->ask(question), QStringLiteral("[AI-ASK] "));
+  }
+  // Only an answer pages on.
+  bool takesMore() const override { return answered_; }
+  void takeMore(const LlmVevoru11OctAnswer& merged) override {
+    if (!screen_) return;
+    turn_->fallbackAnswer = aiAskFallbackAnswerOf(merged);
+    // The card draws only what it is handed: the merged rows go back to it as well as to the turn.
+    if (card_) card_->setAnswer(merged);
+    screen_->redrawTurns();
+  }
+  bool readsMore() const override { return api_ != nullptr; }
+  QCoro::Task<LlmVevoru11OctAnswer> loadMore(LlmVevoru11OctAnswer answer) override {
+    auto job = api_->more(std::move(answer));
+    co_return co_await std::move(job);
+  }
+
+ private:
+  QPointer<AiAskScreenState> screen_;
+  TurnPtr turn_;
+  QPointer<LlmVevoru11OctAnswerCardState> card_;
+  std::shared_ptr<LlmVevoru11OctApi> api_;
+  bool answered_;
+};
+
 void AiAskScreenState::bindFallback(int turnKey, QObject* object) {
   auto* card = qobject_cast<LlmVevoru11OctAnswerCardState*>(object);
   TurnPtr turn = turnByKey(turnKey);
   if (!card || !turn || !turn->fallbackAnswer || !turn->fallbackAnswer->record) return;
-  QPointer<AiAskScreenState> self(this);
-  LlmVevoru11OctCardServices s;
-  s.onAsk = [self](const QString& question) {
-    if (self) launchAndLog(self->ask(question), QStringLiteral("[AI-ASK] "));
-  };
-  if (turn->fallbackAnswer->status == QLatin1String("answer"))
-    s.onMore = [self, turn, shown = QPointer<LlmVevoru11OctAnswerCardState>(card)](const LlmVevoru11OctAnswer& merged) {
-      if (!self) return;
-      turn->fallbackAnswer = aiAskFallbackAnswerOf(merged);
-      // The card draws only what it is handed: the merged rows go back to it as well as to the turn.
-      if (shown) shown->setAnswer(merged);
-      self->redrawTurns();
-    };
-  if (auto api = services_.fallbackApi)
-    s.loadMore = [api](LlmVevoru11OctAnswer answer) { return api->more(std::move(answer)); };
-  card->setServices(std::move(s));
+  card->setServices(std::make_shared<FallbackCardServices>(this, turn, card, services_->fallbackApi));
   card->setAnswer(*turn->fallbackAnswer->record);
 }
 

@@ -72,7 +72,18 @@ struct AiAskPickRequest {
   std::optional<QString> notice;
 };
 
-struct AiAskScreenServices {
+// What the screen reaches outside itself: the data it reads through, and its calls as virtual members whose
+// bodies are the program's own; a test derives.
+class AiAskScreenServices {
+ public:
+  AiAskScreenServices() = default;
+  virtual ~AiAskScreenServices() = default;
+  AiAskScreenServices(const AiAskScreenServices&) = delete;
+  AiAskScreenServices& operator=(const AiAskScreenServices&) = delete;
+
+  // The program's own: the shared question client, the shared fallback client, the stores of the process.
+  static std::shared_ptr<AiAskScreenServices> defaults();
+
   std::shared_ptr<const FinalQuestionApi> api;       // none: the shared client
   std::shared_ptr<AiAskFallbackClient> fallback;     // none: no fallback
   std::shared_ptr<LlmVevoru11OctApi> fallbackApi;    // the fallback card's follow-up pages; none: no paging
@@ -85,29 +96,31 @@ struct AiAskScreenServices {
   // The translation call the cards' texts go through when a question was asked in another language; none:
   // the server's over the question client.
   std::optional<ai_ask::AiAskTranslateSend> translateSend;
-  // The engine's ask; none: the engine's own (a test scripts the outcomes here).
-  std::function<QCoro::Task<ai_ask::AiAskTurn>(ai_ask::AiAskEngine& engine, QString text,
-                                               std::optional<QString> alreadyAsked,
-                                               QList<ai_ask::AiAskSuggestion> shown)>
-      ask;
-  // Opening a question's page, completing when it closes; none: the question door.
-  std::function<QCoro::Task<void>(FinalQuestionOpen)> openQuestion;
-  // The search page for a question's words; none: the search page by its screen id.
-  std::function<QCoro::Task<void>(QString question)> openSearch;
-  // The compose engine's plan run; none: runComposePlan.
-  std::function<QCoro::Task<compose::ComposedAnswer>(compose::ComposePlan, compose::ComposeRunArgs)> runPlan;
 
+  // The engine's ask (a test scripts the outcomes here).
+  virtual QCoro::Task<ai_ask::AiAskTurn> ask(ai_ask::AiAskEngine& engine, QString text, std::optional<QString> alreadyAsked,
+                                             QList<ai_ask::AiAskSuggestion> shown);
+  // Opening a question's page through the question door, completing when it closes.
+  virtual QCoro::Task<void> openQuestion(FinalQuestionOpen open);
+  // The compose engine's plan run.
+  virtual QCoro::Task<compose::ComposedAnswer> runPlan(compose::ComposePlan plan, compose::ComposeRunArgs args);
+  // The app's period picker over `host`.
+  virtual QCoro::Task<std::optional<FinalDateSelection>> pickPeriod(DialogHost* host, FinalDatePickerInputs inputs);
+
+  // Pages of the services' own, each used only when its has...() says so; by default the screen opens its
+  // own: the search page by its screen id, the app's name sheet over its dialog host, and the question
+  // bank's picker through its door (nothing is picked in a program without the bank).
+  virtual bool hasSearchPage() const { return false; }
+  // The search page for a question's words.
+  virtual QCoro::Task<void> openSearch(QString question);
+  virtual bool hasNameSheet() const { return false; }
   // The sheet of candidate names (kind, typed name, candidates at 0.6 or more); none when it closed without a
-  // choice. None set: the app's sheet over the screen's dialog host.
-  std::function<QCoro::Task<std::optional<AiAskNameChoice>>(QString kind, QString name,
-                                                            QList<ai_ask::AiAskNameScore> candidates)>
-      askWhichName;
-  // The full-page picker of the kind's names; none when the user left it. None set: the question bank's
-  // picker through its door (nothing is picked in a program without the bank).
-  std::function<QCoro::Task<std::optional<FinalHomeSearchRow>>(AiAskPickRequest)> pick;
-  // The period picker; none: the app's picker through the screen's dialog host.
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(FinalDatePickerInputs)> pickPeriod;
-
-  // The program's own: the shared question client, the shared fallback client, the stores of the process.
-  static AiAskScreenServices defaults();
+  // choice.
+  virtual QCoro::Task<std::optional<AiAskNameChoice>> askWhichName(QString kind, QString name,
+                                                                   QList<ai_ask::AiAskNameScore> candidates);
+  virtual bool hasPicker() const { return false; }
+  // The full-page picker of the kind's names; none when the user left it.
+  virtual QCoro::Task<std::optional<FinalHomeSearchRow>> pick(AiAskPickRequest request);
 };
+
+using AiAskScreenServicesPtr = std::shared_ptr<AiAskScreenServices>;

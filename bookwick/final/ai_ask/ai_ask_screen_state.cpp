@@ -94,12 +94,56 @@ AiAskFallbackAnswer aiAskFallbackAnswerOf(const LlmVevoru11OctAnswer& answer) {
   return out;
 }
 
-AiAskScreenServices AiAskScreenServices::defaults() {
-  AiAskScreenServices s;
-  s.fallbackApi = LlmVevoru11OctApi::shared();
-  s.fallback = aiAskFallbackOver(s.fallbackApi);
+namespace {
+// The compose engine's generic answers read through the screen's question API.
+class AiAskApiGenericAnswers final : public compose::ComposeGenericAnswers {
+ public:
+  explicit AiAskApiGenericAnswers(std::shared_ptr<const FinalQuestionApi> api) : api_(std::move(api)) {}
+  QCoro::Task<FinalQuestionAnswer> answer(QString questionId, QString companyGuid, QString fromYmd, QString toYmd) const override {
+    auto job = api_->answer({companyGuid, fromYmd, questionId, toYmd, nullptr, false});
+    co_return co_await std::move(job);
+  }
+
+ private:
+  std::shared_ptr<const FinalQuestionApi> api_;
+};
+}  // namespace
+
+std::shared_ptr<AiAskScreenServices> AiAskScreenServices::defaults() {
+  auto s = std::make_shared<AiAskScreenServices>();
+  s->fallbackApi = LlmVevoru11OctApi::shared();
+  s->fallback = aiAskFallbackOver(s->fallbackApi);
   return s;
 }
+
+QCoro::Task<ai_ask::AiAskTurn> AiAskScreenServices::ask(ai_ask::AiAskEngine& engine, QString text, std::optional<QString> alreadyAsked,
+                                                        QList<ai_ask::AiAskSuggestion> shown) {
+  auto job = engine.ask(text, alreadyAsked, shown);
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<void> AiAskScreenServices::openQuestion(FinalQuestionOpen open) {
+  auto job = openFinalQuestionThroughDoor(std::move(open));
+  co_await std::move(job);
+}
+
+QCoro::Task<compose::ComposedAnswer> AiAskScreenServices::runPlan(compose::ComposePlan plan, compose::ComposeRunArgs args) {
+  auto job = compose::runComposePlan(std::move(plan), std::move(args));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<std::optional<FinalDateSelection>> AiAskScreenServices::pickPeriod(DialogHost* host, FinalDatePickerInputs inputs) {
+  auto job = showFinalDateSelector(host, std::move(inputs));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<void> AiAskScreenServices::openSearch(QString) { co_return; }
+
+QCoro::Task<std::optional<AiAskNameChoice>> AiAskScreenServices::askWhichName(QString, QString, QList<ai_ask::AiAskNameScore>) {
+  co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<FinalHomeSearchRow>> AiAskScreenServices::pick(AiAskPickRequest) { co_return std::nullopt; }
 
 
 std::optional<FinalDateSelection> aiAskComparisonGuard(bool comparison, const QString& fromYmd, const QString& toYmd) {
@@ -143,7 +187,7 @@ AiAskScreenState::AiAskScreenState(QObject* parent)
 
 AiAskScreenState::~AiAskScreenState() = default;
 
-void AiAskScreenState::setServices(AiAskScreenServices services) {
+void AiAskScreenState::setServices(AiAskScreenServicesPtr services) {
   services_ = std::move(services);
   ownStore_.reset();
 }
@@ -155,13 +199,13 @@ bool AiAskScreenState::current(const QPointer<AiAskScreenState>& self, int epoch
 }
 
 CallRoutePtr AiAskScreenState::rpc() const {
-  auto api = services_.api ? services_.api : FinalQuestionApi::shared();
+  auto api = services_->api ? services_->api : FinalQuestionApi::shared();
   return api->customerRoute();
 }
 
 QObject* AiAskScreenState::translator() {
   if (!translator_)
-    translator_ = new AiAskTranslator(services_.translateSend ? *services_.translateSend
+    translator_ = new AiAskTranslator(services_->translateSend ? *services_->translateSend
                                                               : aiAskServerTranslateSend(namedCall()),
                                       this);
   return translator_;
@@ -173,17 +217,17 @@ AiAskNamedCall AiAskScreenState::namedCall() const {
 }
 
 PreferencesStore& AiAskScreenState::prefs() {
-  return services_.prefs ? *services_.prefs : PreferencesStore::instance();
+  return services_->prefs ? *services_->prefs : PreferencesStore::instance();
 }
 
 AiAskSavedStore& AiAskScreenState::store() {
-  if (services_.saved) return *services_.saved;
+  if (services_->saved) return *services_->saved;
   if (!ownStore_) ownStore_ = std::make_unique<AiAskSavedStore>(prefs());
   return *ownStore_;
 }
 
 qint64 AiAskScreenState::nowMs() const {
-  return services_.nowMs ? services_.nowMs() : QDateTime::currentMSecsSinceEpoch();
+  return services_->nowMs ? services_->nowMs() : QDateTime::currentMSecsSinceEpoch();
 }
 
 compose::ComposeRegistry& AiAskScreenState::registry() {
@@ -296,7 +340,7 @@ QCoro::Task<void> AiAskScreenState::load() { co_await reload(); }
 
 QCoro::Task<Json> AiAskScreenState::fetch() {
   QPointer<AiAskScreenState> self(this);
-  auto api = services_.api ? services_.api : FinalQuestionApi::shared();
+  auto api = services_->api ? services_->api : FinalQuestionApi::shared();
   auto job = api->askMenu();
   FinalAskMenu menu = co_await std::move(job);
   if (self) self->d_->menuRead = std::move(menu);
@@ -345,13 +389,10 @@ void AiAskScreenState::takeMenu(const FinalAskMenu& menu) {
         screenIds << l.id();
   }
   AiAskModelSend send;
-  if (services_.modelSend) send = *services_.modelSend;
+  if (services_->modelSend) send = *services_->modelSend;
   else send = aiAskServerModelSend(namedCall());
-  auto genericApi = services_.api ? services_.api : FinalQuestionApi::shared();
-  compose::ComposeGenericAnswer generic = [genericApi](QString questionId, QString companyGuid, QString fromYmd,
-                                                       QString toYmd) {
-    return genericApi->answer({companyGuid, fromYmd, questionId, toYmd, nullptr, false});
-  };
+  auto genericApi = services_->api ? services_->api : FinalQuestionApi::shared();
+  auto generic = std::make_shared<const AiAskApiGenericAnswers>(genericApi);
   auto reg = std::make_unique<compose::ComposeRegistry>(compose::composeAppRegistry(rpc(), listings, generic));
   QSet<QString> composable;
   for (const FinalQuestionListing& l : listings)

@@ -100,8 +100,8 @@ class AiAskScreenState : public ScreenState {
   explicit AiAskScreenState(QObject* parent = nullptr);
   ~AiAskScreenState() override;
 
-  void setServices(AiAskScreenServices services);
-  const AiAskScreenServices& services() const { return services_; }
+  void setServices(AiAskScreenServicesPtr services);
+  const AiAskScreenServices& services() const { return *services_; }
 
   // The view's parameters: yyyyMMdd dates, or ISO dates (the shell's door sends those).
   Q_INVOKABLE void open(const QString& companyGuid, const QString& companyName, const QString& fromDate,
@@ -187,6 +187,8 @@ class AiAskScreenState : public ScreenState {
 
  private:
   using TurnPtr = std::shared_ptr<Turn>;
+  // What a turn's fallback card calls: the follow-up asks, its merged pages kept on the turn.
+  class FallbackCardServices;
   struct Guard;
   bool menuReading() const { return status() == Status::Idle || status() == Status::Loading; }
   // Makes the engine over a menu the server can answer from.
@@ -249,7 +251,7 @@ class AiAskScreenState : public ScreenState {
   QVariantMap replyCard(const Turn& turn) const;
   AiAskListRow savedRow(const ai_ask::AiAskSavedQuestion& q, const QString& source, bool star) const;
 
-  AiAskScreenServices services_;
+  AiAskScreenServicesPtr services_ = std::make_shared<AiAskScreenServices>();
   Params p_;
   const ai_ask::AiAskScreenScope* scope_ = nullptr;
   std::vector<TurnPtr> turnList_;

@@ -4,7 +4,7 @@
 #include "kits/base/screen_registry.h"
 #include "screens/shell/shell_screen_ids.h"
 
-void registerAiAskScreens(AiAskScreenServices services) {
+void registerAiAskScreens(AiAskScreenServicesPtr services) {
   declareShellScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::assistant, QUrl(QStringLiteral("qrc:/Velmora/Final/AiAsk/AiAskScreen.qml")),
                                  QStringLiteral("Ask Velmora"),

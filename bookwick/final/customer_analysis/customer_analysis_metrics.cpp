@@ -403,25 +403,26 @@ void CustomerMetricHistoryState::refresh() {
 
 // ---- The bills behind an overdue month ----
 
-HistoricalOverdueBillsState::HistoricalOverdueBillsState(QObject* parent) : QObject(parent), bills_(analysisRowModel(this)) {
-  openVoucher = [this](QPointer<QObject> context, Json month, Json bill) -> QCoro::Task<void> {
-    // The bill's own day proves the voucher: that day's vouchers of this customer, and their fingerprint.
-    QPointer<HistoricalOverdueBillsState> self(this);
-    const Json request = cm::billVouchersRequest(selections_, month, bill);
-    const CallRoutePtr route = orCloud(rpc_);
-    auto call = route->call(analysisMetricsS("getFinalCustomerVouchers"), request);
-    const Json reply = co_await std::move(call);
-    const QString print = cm::billVouchersFingerprint(request, reply);
-    if (!self || !self->visible_) throw FormatError(analysisMetricsS("Original voucher evidence is unavailable"));
-    const QString day = ca::text(request, "from_date");
-    CustomerSnapshotScope scope{ca::text(request, "company_guid"), ca::text(request, "ledger_guid"), day, day};
-    Json ask = request;
-    ask["voucher_guid"] = json::toStd(ca::text(bill, "voucher_guid"));
-    ask["parent_data_fingerprint"] = json::toStd(print);
-    auto job = openCustomerVoucher(std::move(context), scope, company_, ca::text(bill, "voucher_guid"), std::move(ask), rpc_,
-                                   [self] { return self && self->visible_; });
-    co_await std::move(job);
-  };
+HistoricalOverdueBillsState::HistoricalOverdueBillsState(QObject* parent)
+    : QObject(parent), bills_(analysisRowModel(this)) {}
+
+QCoro::Task<void> HistoricalOverdueBillsState::openVoucher(QPointer<QObject> context, Json month, Json bill) {
+  // The bill's own day proves the voucher: that day's vouchers of this customer, and their fingerprint.
+  QPointer<HistoricalOverdueBillsState> self(this);
+  const Json request = cm::billVouchersRequest(selections_, month, bill);
+  const CallRoutePtr route = orCloud(rpc_);
+  auto call = route->call(analysisMetricsS("getFinalCustomerVouchers"), request);
+  const Json reply = co_await std::move(call);
+  const QString print = cm::billVouchersFingerprint(request, reply);
+  if (!self || !self->visible_) throw FormatError(analysisMetricsS("Original voucher evidence is unavailable"));
+  const QString day = ca::text(request, "from_date");
+  CustomerSnapshotScope scope{ca::text(request, "company_guid"), ca::text(request, "ledger_guid"), day, day};
+  Json ask = request;
+  ask["voucher_guid"] = json::toStd(ca::text(bill, "voucher_guid"));
+  ask["parent_data_fingerprint"] = json::toStd(print);
+  auto job = openCustomerVoucher(std::move(context), scope, company_, ca::text(bill, "voucher_guid"), std::move(ask),
+                                 rpc_, [self] { return self && self->visible_; });
+  co_await std::move(job);
 }
 
 void HistoricalOverdueBillsState::open(const QVariantMap& p) {

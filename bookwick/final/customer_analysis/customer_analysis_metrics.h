@@ -254,8 +254,8 @@ class HistoricalOverdueBillsState : public QObject {
   Q_INVOKABLE void loadMore();
   Q_INVOKABLE void openBill(int index);
   Q_INVOKABLE void setShown(bool shown) { visible_ = shown; }
-  // How a bill's voucher opens; the default confirms it through the one road to a customer's voucher.
-  std::function<QCoro::Task<void>(QPointer<QObject> context, Json month, Json bill)> openVoucher;
+  // How a bill's voucher opens: confirmed through the one road to a customer's voucher; a test derives.
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, Json month, Json bill);
 
  Q_SIGNALS:
   void billsChanged();

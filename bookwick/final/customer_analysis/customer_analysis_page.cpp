@@ -214,7 +214,8 @@ QCoro::Task<void> CustomerAnalysisPageState::selectItem(Json report, QString ite
   if (unit) request["unit"] = json::toStd(*unit);
   std::optional<Json> reply;
   try {
-    auto job = in_.loadReport(request);
+    const CustomerAnalysisReadPtr load = in_.loadReport;
+    auto job = load->read(request);
     Json r = co_await std::move(job);
     if (!newest()) co_return;
     if (ca::text(r, "id") != id || !ca::at(r, "item_choices") || !ca::at(r, "item_choices")->is_array() ||
@@ -263,8 +264,9 @@ QCoro::Task<void> CustomerAnalysisPageState::changeSalesPeriod(Json report, Json
   };
   bool failed = false;
   try {
-    if (!in_.loadReport) throw FormatError(rd::kPeriodMismatch);
-    auto job = in_.loadReport(rd::periodSelections(report, id, base, periodRequest, basis));
+    const CustomerAnalysisReadPtr load = in_.loadReport;
+    if (!load) throw FormatError(rd::kPeriodMismatch);
+    auto job = load->read(rd::periodSelections(report, id, base, periodRequest, basis));
     Json reply = co_await std::move(job);
     if (!newest()) co_return;
     rd::checkPeriodEcho(id, reply, report, base, periodRequest, basis);
@@ -273,7 +275,8 @@ QCoro::Task<void> CustomerAnalysisPageState::changeSalesPeriod(Json report, Json
       reportsCache_.reset();
       byIdCache_.reset();
     } else {
-      auto reload = in_.reloadAnalysisPeriod(ca::map(reply, "selections"));
+      const CustomerAnalysisPeriodReloadPtr again = in_.reloadAnalysisPeriod;
+      auto reload = again->reload(ca::map(reply, "selections"));
       co_await std::move(reload);
       if (!newest()) co_return;
     }

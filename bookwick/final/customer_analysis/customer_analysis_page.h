@@ -3,6 +3,7 @@
 // states, one report with its header, party scope, period control, basis line and explanation, or, without a
 // report id, every report and routine listed ("All reports"). Reports read again on their own (another item,
 // another period) are kept per report id until the host hands over a new reply.
+#include "final/customer_analysis/customer_analysis_calls.h"
 #include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
@@ -25,9 +26,9 @@
 // What the host gives the page; the page names no server call of its own.
 struct CustomerAnalysisPageInputs {
   std::shared_ptr<const Json> reply;  // none while the first reply is read
-  std::function<QCoro::Task<Json>(Json)> loadDrill;
-  std::function<QCoro::Task<void>(Json)> openVoucher;
-  std::function<QCoro::Task<Json>(Json)> loadReport;
+  CustomerAnalysisReadPtr loadDrill;
+  CustomerAnalysisVoucherOpeningPtr openVoucher;
+  CustomerAnalysisReadPtr loadReport;
   std::function<void()> reload;
   bool loading = false;
   std::optional<QString> error;
@@ -37,7 +38,7 @@ struct CustomerAnalysisPageInputs {
   std::function<void()> openAllAnalysis;  // none: no "All analysis" button
   std::function<void(Json routine)> openRoutine;
   std::function<void()> changePeriod;
-  std::function<QCoro::Task<void>(Json echo)> reloadAnalysisPeriod;
+  CustomerAnalysisPeriodReloadPtr reloadAnalysisPeriod;
   std::function<void(QString id, Json selections)> openReport;
   bool openedFromHub = false;
   bool velmoraShare = false;

@@ -107,26 +107,27 @@ QString customerQuestionVoucherDay(const Json& request, const Json& reply) {
 
 }  // namespace customer_analysis
 
-CustomerAnalysisServices CustomerAnalysisServices::defaults() {
-  CustomerAnalysisServices s;
-  s.openScreen = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  // The handover replaces the host only while it is on top: a page that came over it meanwhile stays, and the
-  // metric screen opens above it instead.
-  s.replaceScreen = [](QString id, QVariantMap p) {
-    Navigator& nav = Navigator::instance();
-    if (nav.currentId() == ScreenIds::customerAnalysis) nav.replace(id, p);
-    else nav.open(id, p);
-  };
-  s.choosePeriod = [](DialogHost* host, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    auto job = showFinalDateSelector(host, std::move(inputs));
-    co_return co_await std::move(job);
-  };
-  return s;
+void CustomerAnalysisServices::openScreen(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
+
+// The handover replaces the host only while it is on top: a page that came over it meanwhile stays, and the
+// metric screen opens above it instead.
+void CustomerAnalysisServices::replaceScreen(QString id, QVariantMap p) {
+  Navigator& nav = Navigator::instance();
+  if (nav.currentId() == ScreenIds::customerAnalysis)
+    nav.replace(id, p);
+  else
+    nav.open(id, p);
+}
+
+QCoro::Task<std::optional<FinalDateSelection>> CustomerAnalysisServices::choosePeriod(DialogHost* host,
+                                                                                      FinalDatePickerInputs inputs) {
+  auto job = showFinalDateSelector(host, std::move(inputs));
+  co_return co_await std::move(job);
 }
 
 QCoro::Task<void> openCustomerAnalysisVoucher(QPointer<QObject> context, CallRoutePtr rpc,
                                               std::function<bool()> stillCurrent, QString companyName, Json row,
-                                              CustomerVoucherPages pages) {
+                                              CustomerVoucherPagesPtr pages) {
   const CallRoutePtr route = orCloud(rpc);
   auto call = route->call(QStringLiteral("getFinalCustomerAnalysisVoucher"), row);
   const Json reply = co_await std::move(call);
@@ -135,7 +136,7 @@ QCoro::Task<void> openCustomerAnalysisVoucher(QPointer<QObject> context, CallRou
   const QString company = ca::text(reply, "company_guid"), voucherGuid = ca::text(reply, "voucher_guid");
   if (ca::text(reply, "destination") == u"sales.bill_snapshot") {
     const QDate d = QDate::fromString(from, QStringLiteral("yyyyMMdd"));
-    auto job = pages.salesBill(SalesBillSnapshotScope{company, voucherGuid, d, d}, companyName,
+    auto job = pages->salesBill(SalesBillSnapshotScope{company, voucherGuid, d, d}, companyName,
                                salesBillLoaderOver(SalesBillSnapshotApi(route)));
     co_await std::move(job);
     co_return;
@@ -144,7 +145,7 @@ QCoro::Task<void> openCustomerAnalysisVoucher(QPointer<QObject> context, CallRou
   options.load = customerVoucherDetailLoader(route);
   options.canPresent = stillCurrent;
   options.snapshotRpc = route;
-  auto job = pages.drilldown(context, UniversalVoucherRequest{company, companyName, voucherGuid}, std::move(options));
+  auto job = pages->drilldown(context, UniversalVoucherRequest{company, companyName, voucherGuid}, std::move(options));
   co_await std::move(job);
 }
 
@@ -220,11 +221,11 @@ void CustomerAnalysisScreenState::openMetric(const QString& key) {
     const QVariantMap history = metricScreen(key)->second;
     QPointer<CustomerAnalysisScreenState> self(this);
     p.insert(QStringLiteral("onOverdueHistory"), QVariant::fromValue(PageAction{[self, history] {
-               if (self) self->services_.openScreen(ScreenIds::customerMetricHistory, history);
+               if (self) self->services_->openScreen(ScreenIds::customerMetricHistory, history);
              }}));
-    services_.openScreen(ScreenIds::chaseList, p);
+    services_->openScreen(ScreenIds::chaseList, p);
   } else if (const auto screen = metricScreen(key)) {
-    services_.openScreen(screen->first, screen->second);
+    services_->openScreen(screen->first, screen->second);
   }
 }
 
@@ -235,13 +236,13 @@ void CustomerAnalysisScreenState::statusSettled() {
   const auto screen = metricScreen(*focus_);
   if (!screen) return;
   focusHanded_ = true;
-  services_.replaceScreen(screen->first, screen->second);
+  services_->replaceScreen(screen->first, screen->second);
 }
 
 void CustomerAnalysisScreenState::openRankings(const QVariantMap& report, const QString& customerName) {
-  services_.openScreen(ScreenIds::customerRankings, QVariantMap{{QStringLiteral("companyName"), companyName_},
-                                                                {QStringLiteral("customerName"), customerName},
-                                                                {QStringLiteral("report"), report}});
+  services_->openScreen(ScreenIds::customerRankings, QVariantMap{{QStringLiteral("companyName"), companyName_},
+                                                                 {QStringLiteral("customerName"), customerName},
+                                                                 {QStringLiteral("report"), report}});
 }
 
 void CustomerAnalysisScreenState::open(const QVariantMap& p) {
@@ -325,6 +326,65 @@ bool CustomerAnalysisScreenState::acceptReply(const Json& reply) {
 
 QString CustomerAnalysisScreenState::failureText(const std::exception&) { return kAnalysisRetry; }
 
+namespace {
+// The page's calls through the screen; once the screen is gone a read fails and an opening does nothing.
+class AnalysisScreenReportRead final : public CustomerAnalysisRead {
+ public:
+  explicit AnalysisScreenReportRead(CustomerAnalysisScreenState* screen) : screen_(screen) {}
+  QCoro::Task<Json> read(Json q) const override {
+    const QPointer<CustomerAnalysisScreenState> screen = screen_;
+    if (!screen) throw FormatError(kAnalysisRetry);
+    auto job = screen->loadReport(std::move(q));
+    co_return co_await std::move(job);
+  }
+
+ private:
+  QPointer<CustomerAnalysisScreenState> screen_;
+};
+
+class AnalysisScreenDrillRead final : public CustomerAnalysisRead {
+ public:
+  explicit AnalysisScreenDrillRead(CustomerAnalysisScreenState* screen) : screen_(screen) {}
+  QCoro::Task<Json> read(Json q) const override {
+    const QPointer<CustomerAnalysisScreenState> screen = screen_;
+    if (!screen) throw FormatError(kAnalysisRetry);
+    auto job = screen->loadDrill(std::move(q));
+    co_return co_await std::move(job);
+  }
+
+ private:
+  QPointer<CustomerAnalysisScreenState> screen_;
+};
+
+class AnalysisScreenVoucherOpening final : public CustomerAnalysisVoucherOpening {
+ public:
+  explicit AnalysisScreenVoucherOpening(CustomerAnalysisScreenState* screen) : screen_(screen) {}
+  QCoro::Task<void> open(Json row) const override {
+    const QPointer<CustomerAnalysisScreenState> screen = screen_;
+    if (!screen) co_return;
+    auto job = screen->voucher(std::move(row));
+    co_await std::move(job);
+  }
+
+ private:
+  QPointer<CustomerAnalysisScreenState> screen_;
+};
+
+class AnalysisScreenPeriodReload final : public CustomerAnalysisPeriodReload {
+ public:
+  explicit AnalysisScreenPeriodReload(CustomerAnalysisScreenState* screen) : screen_(screen) {}
+  QCoro::Task<void> reload(Json echo) const override {
+    const QPointer<CustomerAnalysisScreenState> screen = screen_;
+    if (!screen) co_return;
+    auto job = screen->reloadAnalysisPeriod(std::move(echo));
+    co_await std::move(job);
+  }
+
+ private:
+  QPointer<CustomerAnalysisScreenState> screen_;
+};
+}  // namespace
+
 void CustomerAnalysisScreenState::rebuildPage() {
   QPointer<CustomerAnalysisScreenState> self(this);
   CustomerAnalysisPageInputs in;
@@ -334,21 +394,9 @@ void CustomerAnalysisScreenState::rebuildPage() {
   in.reportId = reportId_;
   in.companyName = companyName_;
   in.openedFromHub = openedFromHub_;
-  in.loadReport = [self](Json q) -> QCoro::Task<Json> {
-    if (!self) throw FormatError(kAnalysisRetry);
-    auto job = self->loadReport(std::move(q));
-    co_return co_await std::move(job);
-  };
-  in.loadDrill = [self](Json q) -> QCoro::Task<Json> {
-    if (!self) throw FormatError(kAnalysisRetry);
-    auto job = self->loadDrill(std::move(q));
-    co_return co_await std::move(job);
-  };
-  in.openVoucher = [self](Json row) -> QCoro::Task<void> {
-    if (!self) co_return;
-    auto job = self->voucher(std::move(row));
-    co_await std::move(job);
-  };
+  in.loadReport = std::make_shared<const AnalysisScreenReportRead>(this);
+  in.loadDrill = std::make_shared<const AnalysisScreenDrillRead>(this);
+  in.openVoucher = std::make_shared<const AnalysisScreenVoucherOpening>(this);
   in.reload = [self] {
     if (self) launchAndLog(self->reload(), kPrefix);
   };
@@ -370,11 +418,7 @@ void CustomerAnalysisScreenState::rebuildPage() {
       if (self) self->openAllAnalysis();
     };
   } else {
-    in.reloadAnalysisPeriod = [self](Json echo) -> QCoro::Task<void> {
-      if (!self) co_return;
-      auto job = self->reloadAnalysisPeriod(std::move(echo));
-      co_await std::move(job);
-    };
+    in.reloadAnalysisPeriod = std::make_shared<const AnalysisScreenPeriodReload>(this);
   }
   page_.setInputs(std::move(in));
 }
@@ -398,8 +442,8 @@ QCoro::Task<void> CustomerAnalysisScreenState::voucher(Json row) {
   QPointer<CustomerAnalysisScreenState> self(this);
   const quint64 taken = generation_;
   auto job = openCustomerAnalysisVoucher(
-      QPointer<QObject>(this), rpc_, [self, taken] { return self && self->isShown() && self->generation_ == taken; }, companyName_,
-      std::move(row), services_.voucherPages);
+      QPointer<QObject>(this), rpc_, [self, taken] { return self && self->isShown() && self->generation_ == taken; },
+      companyName_, std::move(row), services_->voucherPages);
   co_await std::move(job);
 }
 
@@ -423,7 +467,7 @@ QCoro::Task<void> CustomerAnalysisScreenState::changePeriod() {
       inputs.mustNotOverlap = keepClear;
     }
   }
-  auto job = services_.choosePeriod(dialogs(), std::move(inputs));
+  auto job = services_->choosePeriod(dialogs(), std::move(inputs));
   const std::optional<FinalDateSelection> picked = co_await std::move(job);
   if (!self || !isShown() || !picked) co_return;
   if (picked->fromYmd == from && picked->toYmd == to) {
@@ -469,12 +513,13 @@ QVariantMap CustomerAnalysisScreenState::screenProperties(std::optional<QString>
 
 void CustomerAnalysisScreenState::openReport(const QString& id, const Json& selections) {
   const Json& sel = selections.empty() && reply_ ? ca::map(*reply_, "selections") : selections;
-  services_.openScreen(ScreenIds::customerAnalysis, screenProperties(id, sel.empty() ? selections_ : sel, true));
+  services_->openScreen(ScreenIds::customerAnalysis, screenProperties(id, sel.empty() ? selections_ : sel, true));
 }
 
 void CustomerAnalysisScreenState::openAllAnalysis() {
   if (!reply_) return;
-  services_.openScreen(ScreenIds::customerAnalysis, screenProperties(std::nullopt, ca::map(*reply_, "selections"), false));
+  services_->openScreen(ScreenIds::customerAnalysis,
+                        screenProperties(std::nullopt, ca::map(*reply_, "selections"), false));
 }
 
 namespace {
@@ -542,7 +587,7 @@ bool CustomerAnalysisScreenState::openRoutine(const Json& routine, std::optional
     p.insert(QStringLiteral("velmoraPayment"), true);
   if (id == u"customer.summary") p.insert(QStringLiteral("series"), QStringLiteral("sales"));
   if (id == u"customer.dues") p.insert(QStringLiteral("asOnYmd"), ca::text(sel, "to_date"));
-  services_.openScreen(screen, p);
+  services_->openScreen(screen, p);
   return true;
 }
 
@@ -550,5 +595,5 @@ void CustomerAnalysisScreenState::openBuiltReport(const QString& id, const QVari
   QVariantMap p = screenProperties(id, jsonOf(reply.value(QStringLiteral("selections")).toMap()), true);
   p.insert(QStringLiteral("builtReply"), reply);
   p.insert(QStringLiteral("velmoraShare"), velmoraShare);
-  services_.openScreen(ScreenIds::customerAnalysis, p);
+  services_->openScreen(ScreenIds::customerAnalysis, p);
 }

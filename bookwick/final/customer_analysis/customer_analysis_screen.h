@@ -24,22 +24,31 @@ inline const QString kAnalysisCustomerChanged = QStringLiteral("The customer cha
 inline const QString kAnalysisBillMismatch = QStringLiteral("Bill reply does not match the selected customer");
 inline const QString kAnalysisBillOutside = QStringLiteral("Bill date is outside the selected history");
 
-struct CustomerAnalysisServices {
+// What the analysis reaches outside itself; each member's own body is the program's own, and a test derives
+// and overrides what it substitutes.
+class CustomerAnalysisServices {
+ public:
+  CustomerAnalysisServices() = default;
+  virtual ~CustomerAnalysisServices() = default;
+  CustomerAnalysisServices(const CustomerAnalysisServices&) = delete;
+  CustomerAnalysisServices& operator=(const CustomerAnalysisServices&) = delete;
+
   // A new host screen (a report, or the whole analysis) or a routine screen, by id.
-  std::function<void(QString id, QVariantMap properties)> openScreen;
+  virtual void openScreen(QString id, QVariantMap properties);
   // A screen that takes the host's place: the metric a host opened with a focus was read for.
-  std::function<void(QString id, QVariantMap properties)> replaceScreen;
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost* host, FinalDatePickerInputs inputs)> choosePeriod;
-  CustomerVoucherPages voucherPages = CustomerVoucherPages::defaults();
-  static CustomerAnalysisServices defaults();
+  virtual void replaceScreen(QString id, QVariantMap properties);
+  virtual QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost* host, FinalDatePickerInputs inputs);
+  CustomerVoucherPagesPtr voucherPages = CustomerVoucherPages::defaults();
 };
+
+using CustomerAnalysisServicesPtr = std::shared_ptr<CustomerAnalysisServices>;
 
 // Confirms one voucher of the analysis (getFinalCustomerAnalysisVoucher) and opens it: the reply must echo the
 // request's scope and name one day inside its history. A sales bill opens on the sales-bill page, any other
 // voucher in the universal drilldown. Nothing opens once `stillCurrent` fails.
 QCoro::Task<void> openCustomerAnalysisVoucher(QPointer<QObject> context, CallRoutePtr rpc,
                                               std::function<bool()> stillCurrent, QString companyName, Json row,
-                                              CustomerVoucherPages pages = CustomerVoucherPages::defaults());
+                                              CustomerVoucherPagesPtr pages = CustomerVoucherPages::defaults());
 
 namespace customer_analysis {
 // The host's reply check: the analysis page, echoing every key of `selection` (a missing key reads as null;
@@ -61,7 +70,7 @@ class CustomerAnalysisScreenState : public ScreenState {
 
  public:
   explicit CustomerAnalysisScreenState(QObject* parent = nullptr);
-  void setServices(CustomerAnalysisServices services) { services_ = std::move(services); }
+  void setServices(CustomerAnalysisServicesPtr services) { services_ = std::move(services); }
 
   // companyName, reportId, selections (a map), metricFocus (or focusKey), openedFromHub, rpc / call / api.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -114,7 +123,7 @@ class CustomerAnalysisScreenState : public ScreenState {
   void rebuildPage();
   QVariantMap screenProperties(std::optional<QString> reportId, const Json& selections, bool fromHub) const;
 
-  CustomerAnalysisServices services_ = CustomerAnalysisServices::defaults();
+  CustomerAnalysisServicesPtr services_ = std::make_shared<CustomerAnalysisServices>();
   CustomerAnalysisPageState page_;
   QString companyName_;
   std::optional<QString> reportId_;

@@ -5,7 +5,7 @@
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/screen_registry.h"
 
-void registerCustomerAnalysisScreens(CustomerAnalysisServices services) {
+void registerCustomerAnalysisScreens(CustomerAnalysisServicesPtr services) {
   declareCustomerCreditNoteScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::customerCreditNoteVouchers,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerAnalysis/CreditNoteVoucherScreen.qml")),

@@ -3,4 +3,5 @@
 // its state calls outside itself.
 #include "final/customer_analysis/customer_analysis_screen.h"
 
-void registerCustomerAnalysisScreens(CustomerAnalysisServices services = CustomerAnalysisServices::defaults());
+void registerCustomerAnalysisScreens(
+    CustomerAnalysisServicesPtr services = std::make_shared<CustomerAnalysisServices>());

@@ -135,10 +135,10 @@ void SupportingRowsState::read() {
   }
   QPointer<SupportingRowsState> self(this);
   auto task = [](QPointer<SupportingRowsState> self, std::shared_ptr<int> token, Json request,
-                 std::function<QCoro::Task<Json>(Json)> load) -> QCoro::Task<void> {
+                 CustomerAnalysisReadPtr load) -> QCoro::Task<void> {
     std::optional<Json> reply;
     try {
-      auto job = load(request);
+      auto job = load->read(request);
       reply = co_await std::move(job);
     } catch (const std::exception& e) {
       vlog::print(QStringLiteral("[CUSTOMER ANALYSIS] entries read failed: ") + QString::fromUtf8(e.what()));
@@ -346,7 +346,7 @@ QCoro::Task<void> SupportingRowsState::voucher(Json row) {
   const Json request = sr::voucherRequest(in_.drillRequest, reply_ ? ca::map(*reply_, "selections") : Json::object(), guid);
   bool failed = false;
   try {
-    auto job = in_.services.openVoucher(request);
+    auto job = in_.services.openVoucher->open(request);
     co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[CUSTOMER ANALYSIS] voucher open failed: ") + QString::fromUtf8(e.what()));

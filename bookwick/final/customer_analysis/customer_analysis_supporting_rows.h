@@ -4,6 +4,7 @@
 // buying day's bills of the buying rhythm, the capped bill list of why sales changed, or the general entry
 // cards (also "All bills" of a month). Deeper levels (an item, a goods line, a day, all bills) are new states
 // that the view pushes on the nearest stack: inside the month focus that is the focus's own.
+#include "final/customer_analysis/customer_analysis_calls.h"
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
 #include "final/customer_analysis/customer_analysis_month_rhythm.h"
@@ -18,8 +19,8 @@
 // What every level of a chain carries over: the host's loader and voucher opener, and whether the page that
 // opened the chain still shows the same analysis.
 struct SupportingRowsServices {
-  std::function<QCoro::Task<Json>(Json)> loadRows;
-  std::function<QCoro::Task<void>(Json)> openVoucher;
+  CustomerAnalysisReadPtr loadRows;
+  CustomerAnalysisVoucherOpeningPtr openVoucher;
   std::function<bool()> isCurrent;
 };
 

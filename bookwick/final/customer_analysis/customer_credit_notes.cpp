@@ -466,7 +466,7 @@ void CreditNoteVoucherScreenState::read() {
     std::optional<Json> accepted;
     try {
       if (!self->in_.loadDrill) throw FormatError(kWrongReply);
-      auto job = self->in_.loadDrill(self->in_.request);
+      auto job = self->in_.loadDrill->read(self->in_.request);
       Json r = co_await std::move(job);
       if (!self || self->token_ != token) co_return;
       if (ca::text(r, "state") == u"error" || ca::text(r, "report_id") != u"S6" ||
@@ -610,7 +610,7 @@ QCoro::Task<void> CreditNoteVoucherScreenState::open(Json row) {
   request["voucher_guid"] = json::toStd(ca::text(row, "voucher_guid"));
   bool failed = false;
   try {
-    auto job = in_.openVoucher(std::move(request));
+    auto job = in_.openVoucher->open(std::move(request));
     co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[CUSTOMER ANALYSIS] credit note unopened: ") + QString::fromUtf8(e.what()));

@@ -3,6 +3,7 @@
 // earlier one on one scale, its worked sum from gross to net sales, and the credit-note vouchers of one period
 // with their item lines and one search over both. Figures and sentences are the server's; the texts here pick
 // and format, and the vouchers screen refuses a reply that does not answer its request.
+#include "final/customer_analysis/customer_analysis_calls.h"
 #include "kits/final_shared/final_date_api.h"
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
@@ -242,8 +243,8 @@ class CreditNoteVoucherScreenState : public QObject {
     Json period = Json::object();
     Json request = Json::object();
     QString customerName;
-    std::function<QCoro::Task<Json>(Json)> loadDrill;
-    std::function<QCoro::Task<void>(Json)> openVoucher;
+    CustomerAnalysisReadPtr loadDrill;
+    CustomerAnalysisVoucherOpeningPtr openVoucher;
     std::function<bool()> isCurrent;
   };
   explicit CreditNoteVoucherScreenState(QObject* parent = nullptr);

@@ -80,11 +80,11 @@ void SalesInlineEvidenceState::read() {
   shown_ = 5;
   rebuild();
   auto task = [](QPointer<SalesInlineEvidenceState> self, std::shared_ptr<int> token, Json request,
-                 std::function<QCoro::Task<Json>(Json)> load) -> QCoro::Task<void> {
+                 CustomerAnalysisReadPtr load) -> QCoro::Task<void> {
     std::optional<Json> reply;
     try {
       if (!load) throw std::runtime_error("no loader");
-      auto job = load(request);
+      auto job = load->read(request);
       reply = co_await std::move(job);
       if (!sales_evidence::accepts(request, *reply)) {
         vlog::print(kSalesEvidencePrefix + QStringLiteral("Supporting bills belong to another selection"));
@@ -94,8 +94,10 @@ void SalesInlineEvidenceState::read() {
       vlog::print(kSalesEvidencePrefix + QStringLiteral("supporting bills read failed: ") + QString::fromUtf8(e.what()));
     }
     if (!self || self->readToken_ != token) co_return;
-    if (reply) self->reply_ = std::move(reply);
-    else self->failed_ = true;
+    if (reply)
+      self->reply_ = std::move(reply);
+    else
+      self->failed_ = true;
     self->rebuild();
   };
   launchAndLog(task(this, token, request_, services_.loadRows), kSalesEvidencePrefix);
@@ -182,7 +184,7 @@ QCoro::Task<void> SalesInlineEvidenceState::open(Json bill) {
   request["voucher_guid"] = json::toStd(ca::text(bill, "voucher_guid"));
   bool failed = false;
   try {
-    auto job = services_.openVoucher(request);
+    auto job = services_.openVoucher->open(request);
     co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(kSalesEvidencePrefix + QStringLiteral("bill open failed: ") + QString::fromUtf8(e.what()));

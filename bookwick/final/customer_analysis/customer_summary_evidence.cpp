@@ -167,7 +167,9 @@ QCoro::Task<void> CustomerSummaryState::openBillFlow(QString guid) {
   QPointer<CustomerSummaryState> self(this);
   const Json request = cs::billRequest(ca::map(entry, "drill"), fromDrill ? &*drillReply : nullptr, guid);
   try {
-    auto job = services_.openBill(this, rpc_, [guard = QPointer<ScreenState>(this)] { return ScreenState::stillShown(guard); }, companyName_, request);
+    auto job = services_->openBill(
+        this, rpc_, [guard = QPointer<ScreenState>(this)] { return ScreenState::stillShown(guard); }, companyName_,
+        request);
     co_await std::move(job);
   } catch (const std::exception&) {
     if (self) MessageHelper::show(self, MessageHelper::Kind::Error, u"This bill could not be opened. Try again."_qs,
@@ -207,7 +209,7 @@ QCoro::Task<void> CustomerSummaryState::openReceiptFlow(QString guid) {
         co_return VoucherDetailService::fromPayload(reply, r);
       });
   try {
-    auto job = services_.openReceipt(this, request, std::move(options));
+    auto job = services_->openReceipt->open(this, request, std::move(options));
     co_await std::move(job);
   } catch (const std::exception&) {
     if (self) MessageHelper::show(self, MessageHelper::Kind::Error, u"This receipt could not be opened. Try again."_qs,
@@ -225,7 +227,7 @@ QCoro::Task<void> CustomerSummaryState::choosePeriodFlow() {
   FinalDatePickerInputs in;
   in.initial.fromYmd = ca::text(sel, "from_date");
   in.initial.toYmd = ca::text(sel, "to_date");
-  auto job = services_.periods.open(dialogs(), in);
+  auto job = services_->periods->open(dialogs(), in);
   const std::optional<FinalDateSelection> chosen = co_await std::move(job);
   if (!chosen || !self) co_return;
   if (chosen->fromYmd == in.initial.fromYmd && chosen->toYmd == in.initial.toYmd) co_return;

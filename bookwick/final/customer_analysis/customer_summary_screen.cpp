@@ -206,21 +206,12 @@ bool drillEchoes(const Json& drill, const Json& reply) {
 
 namespace cs = customer_summary;
 
-CustomerSummaryServices CustomerSummaryServices::defaults() {
-  CustomerSummaryServices s;
-  s.periods = FinalDatePickerOpener::defaults();
-  s.openBill = [](QPointer<QObject> context, CallRoutePtr rpc, std::function<bool()> stillCurrent, QString companyName,
-                  Json request) -> QCoro::Task<void> {
-    auto job = openCustomerAnalysisVoucher(std::move(context), std::move(rpc), std::move(stillCurrent),
-                                           std::move(companyName), std::move(request));
-    co_await std::move(job);
-  };
-  s.openReceipt = [](QPointer<QObject> context, UniversalVoucherRequest request,
-                     VoucherDrilldownOptions options) -> QCoro::Task<void> {
-    auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
-    co_await std::move(job);
-  };
-  return s;
+QCoro::Task<void> CustomerSummaryServices::openBill(QPointer<QObject> context, CallRoutePtr rpc,
+                                                    std::function<bool()> stillCurrent, QString companyName,
+                                                    Json request) {
+  auto job = openCustomerAnalysisVoucher(std::move(context), std::move(rpc), std::move(stillCurrent),
+                                         std::move(companyName), std::move(request));
+  co_await std::move(job);
 }
 
 CustomerSummaryState::CustomerSummaryState(QObject* parent)

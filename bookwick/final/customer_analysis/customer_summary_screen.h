@@ -76,15 +76,23 @@ struct SummaryRow {
   bool operator==(const SummaryRow&) const = default;
 };
 
-struct CustomerSummaryServices {
-  FinalDatePickerOpener periods;
+// What the summary reaches outside itself; each member's own body is the program's own, and a test derives
+// and overrides what it substitutes.
+class CustomerSummaryServices {
+ public:
+  CustomerSummaryServices() = default;
+  virtual ~CustomerSummaryServices() = default;
+  CustomerSummaryServices(const CustomerSummaryServices&) = delete;
+  CustomerSummaryServices& operator=(const CustomerSummaryServices&) = delete;
+
+  FinalDatePickerOpenerPtr periods = FinalDatePickerOpener::defaults();
   // Opens one bill of the summary (the map of `billRequest`).
-  std::function<QCoro::Task<void>(QPointer<QObject> context, CallRoutePtr rpc, std::function<bool()> stillCurrent,
-                                  QString companyName, Json request)>
-      openBill;
-  VoucherDoor openReceipt;
-  static CustomerSummaryServices defaults();
+  virtual QCoro::Task<void> openBill(QPointer<QObject> context, CallRoutePtr rpc, std::function<bool()> stillCurrent,
+                                     QString companyName, Json request);
+  VoucherDoorPtr openReceipt = throughRegisteredVoucherDoor();
 };
+
+using CustomerSummaryServicesPtr = std::shared_ptr<CustomerSummaryServices>;
 
 struct CustomerSummarySelected {
   Q_GADGET
@@ -136,7 +144,7 @@ class CustomerSummaryState : public ScreenState {
 
  public:
   explicit CustomerSummaryState(QObject* parent = nullptr);
-  void setServices(CustomerSummaryServices services) { services_ = std::move(services); }
+  void setServices(CustomerSummaryServicesPtr services) { services_ = std::move(services); }
 
   // selections (a map) or companyGuid / ledgerGuid / fromYmd / toYmd; companyName; customerName / customer;
   // series / mode / initialSeries; rpc / call / api. New selections or another route read again.
@@ -232,7 +240,7 @@ class CustomerSummaryState : public ScreenState {
   Drill& salesDrill(const Json& entry);
   QCoro::Task<void> readDrill(QString cacheKey, Json drill, quint64 generation);
 
-  CustomerSummaryServices services_ = CustomerSummaryServices::defaults();
+  CustomerSummaryServicesPtr services_ = std::make_shared<CustomerSummaryServices>();
   Json selections_ = Json::object();
   QString companyName_, customerName_;
   CallRoutePtr rpc_;

@@ -123,8 +123,9 @@ QCoro::Task<void> CustomerTradedMarginConcernState::load() {
   const Json sel = selections_;
   std::optional<Json> got;
   try {
-    if (!ask_) throw FormatError(kWrongMarginScope);
-    auto job = ask_(tmc::question(sel));
+    const Ask ask = ask_;  // held: new values may replace it while it reads
+    if (!ask) throw FormatError(kWrongMarginScope);
+    auto job = ask->read(tmc::question(sel));
     Json reply = co_await std::move(job);
     tmc::checkEcho(reply, sel);
     got = std::move(reply);

@@ -1,6 +1,7 @@
 #pragma once
 // The traded-margin finding on the deck: the gross profit the customer's traded items left in the period, asked
 // only while its page is the one in view; an answer for an earlier period or another customer is dropped.
+#include "final/customer_analysis/customer_analysis_calls.h"
 #include "core/json.h"
 #include "final/customer_analysis/customer_analysis_charts.h"
 
@@ -60,7 +61,7 @@ class CustomerTradedMarginConcernState : public QObject {
  public:
   enum class View { Loading, Failed, History, NotAsked, Summary };
   Q_ENUM(View)
-  using Ask = std::function<QCoro::Task<Json>(Json)>;
+  using Ask = CustomerAnalysisReadPtr;
   explicit CustomerTradedMarginConcernState(QObject* parent = nullptr);
 
   // New values from the page: a change of selections (by their text) drops what was held and in flight.

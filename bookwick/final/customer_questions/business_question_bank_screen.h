@@ -77,7 +77,7 @@ class BusinessQuestionBankScreenState : public ScreenState {
 
  public:
   explicit BusinessQuestionBankScreenState(QObject* parent = nullptr);
-  void setServices(CustomerQuestionServices services) { services_ = std::move(services); }
+  void setServices(CustomerQuestionServicesPtr services) { services_ = std::move(services); }
 
   // reportId, wording, companyGuid, companyName, fromYmd, toYmd, api / call. Reads at once but for the sales
   // change, which waits for a comparison.
@@ -149,7 +149,7 @@ class BusinessQuestionBankScreenState : public ScreenState {
     emit figuresChanged();
   }
 
-  CustomerQuestionServices services_ = CustomerQuestionServices::defaults();
+  CustomerQuestionServicesPtr services_ = std::make_shared<CustomerQuestionServices>();
   QString reportId_, wording_, companyGuid_, companyName_, fromYmd_, toYmd_;
   std::optional<QString> compareFrom_, compareTo_;
   std::optional<QVariantMap> main_;

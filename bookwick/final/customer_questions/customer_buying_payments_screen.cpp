@@ -224,10 +224,10 @@ bool CustomerBuyingPaymentsScreenState::acceptSectionReply(ScreenSection*, Json&
 void CustomerBuyingPaymentsScreenState::changeDate() { launchAndLog(changeDateFlow(), QStringLiteral("[BUYING PAYMENTS] ")); }
 
 QCoro::Task<void> CustomerBuyingPaymentsScreenState::changeDateFlow() {
-  if (!asOn_ || !services_.pickAsOn) co_return;
+  if (!asOn_) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  auto job = services_.pickAsOn(dialogs(), *asOn_, QStringLiteral("Choose balance date"), route_);
+  auto job = services_->pickAsOn(dialogs(), *asOn_, QStringLiteral("Choose balance date"), route_);
   const std::optional<QString> picked = co_await std::move(job);
   if (!ScreenState::stillShown(self) || !picked || picked == me->asOn_) co_return;
   me->asOn_ = *picked;
@@ -237,7 +237,7 @@ QCoro::Task<void> CustomerBuyingPaymentsScreenState::changeDateFlow() {
 void CustomerBuyingPaymentsScreenState::openBill(const QString& key) {
   const std::vector<BuyingBillRow>& rows = bills_->rows();
   for (size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].key != key || !services_.push || !reply_) continue;
+    if (rows[i].key != key || !reply_) continue;
     const Json& row = billMaps_[i];
     QVariantMap p{{QStringLiteral("companyGuid"), companyGuid_},
                   {QStringLiteral("companyName"), companyName_},
@@ -248,22 +248,26 @@ void CustomerBuyingPaymentsScreenState::openBill(const QString& key) {
                   {QStringLiteral("call"), QVariant::fromValue(route_)}};
     if (member(row, "invoice_key").is_string()) p.insert(QStringLiteral("invoiceKey"), json::textAt(row, "invoice_key"));
     if (member(row, "voucher_guid").is_string()) p.insert(QStringLiteral("voucherGuid"), json::textAt(row, "voucher_guid"));
-    launchAndLog([](auto push, QVariantMap props) -> QCoro::Task<void> {
-      co_await push(ScreenIds::customerBillJourney, std::move(props));
-    }(services_.push, std::move(p)), QStringLiteral("[BUYING PAYMENTS] "));
+    launchAndLog(
+        [](CustomerQuestionServicesPtr services, QVariantMap props) -> QCoro::Task<void> {
+          co_await services->push(ScreenIds::customerBillJourney, std::move(props));
+        }(services_, std::move(p)),
+        QStringLiteral("[BUYING PAYMENTS] "));
     return;
   }
 }
 
 void CustomerBuyingPaymentsScreenState::openSale() {
-  if (!reply_ || !sale_.tappable || !services_.push) return;
+  if (!reply_ || !sale_.tappable) return;
   const Json& bill = member(member(*reply_, "last_sale"), "bill");
   const QDate day = QDate::fromString(json::valueText(member(bill, "ymd")), QStringLiteral("yyyyMMdd"));
   const SalesBillSnapshotScope scope{companyGuid_, json::valueText(member(bill, "voucher_guid")), day, day};
   const QVariantMap p = salesBillSnapshotProperties(scope, companyName_, salesBillLoaderOver(SalesBillSnapshotApi(route_)));
-  launchAndLog([](auto push, QVariantMap props) -> QCoro::Task<void> {
-    co_await push(ScreenIds::salesBillSnapshot, std::move(props));
-  }(services_.push, p), QStringLiteral("[BUYING PAYMENTS] "));
+  launchAndLog(
+      [](CustomerQuestionServicesPtr services, QVariantMap props) -> QCoro::Task<void> {
+        co_await services->push(ScreenIds::salesBillSnapshot, std::move(props));
+      }(services_, p),
+      QStringLiteral("[BUYING PAYMENTS] "));
 }
 
 void CustomerBuyingPaymentsScreenState::openReceipt() { launchAndLog(openReceiptFlow(), QStringLiteral("[BUYING PAYMENTS] ")); }
@@ -272,16 +276,17 @@ QCoro::Task<void> CustomerBuyingPaymentsScreenState::openReceiptFlow() {
   if (!reply_) co_return;
   const Json& receipt = member(*reply_, "last_receipt");
   if (json::textIs(receipt, "state", QStringLiteral("no_money"))) {
-    if (!services_.note) co_return;
-    auto job = services_.note(dialogs(), QStringLiteral("Receipt history"),
-                              QStringLiteral("No cash or bank receipt from this customer was found in the available synced books on or before ") +
-                                  dayText(asOn_.value_or(QString())) +
-                                  QStringLiteral(".\n\nCredit notes and journal adjustments do not count as cash received. Newer "
-                                                 "transactions not yet synced may change this answer."));
+    auto job = services_->note(
+        dialogs(), QStringLiteral("Receipt history"),
+        QStringLiteral(
+            "No cash or bank receipt from this customer was found in the available synced books on or before ") +
+            dayText(asOn_.value_or(QString())) +
+            QStringLiteral(".\n\nCredit notes and journal adjustments do not count as cash received. Newer "
+                           "transactions not yet synced may change this answer."));
     co_await std::move(job);
     co_return;
   }
-  if (!json::textIs(receipt, "state", QStringLiteral("available")) || !services_.push) co_return;
+  if (!json::textIs(receipt, "state", QStringLiteral("available"))) co_return;
   const QVariantMap p{{QStringLiteral("kind"), QStringLiteral("receipt")},
                       {QStringLiteral("wording"), QStringLiteral("When did this customer last pay us?")},
                       {QStringLiteral("companyGuid"), companyGuid_},
@@ -290,7 +295,7 @@ QCoro::Task<void> CustomerBuyingPaymentsScreenState::openReceiptFlow() {
                       {QStringLiteral("ledgerGuid"), ledgerGuid_},
                       {QStringLiteral("asOnYmd"), asOn_.value_or(QString())},
                       {QStringLiteral("call"), QVariant::fromValue(route_)}};
-  auto job = services_.push(ScreenIds::latestLedgerDay, p);
+  auto job = services_->push(ScreenIds::latestLedgerDay, p);
   co_await std::move(job);
 }
 
@@ -305,6 +310,6 @@ QString CustomerBuyingPaymentsScreenState::infoText() {
 }
 
 void CustomerBuyingPaymentsScreenState::about() {
-  if (!services_.note) return;
-  launchAndLog(services_.note(dialogs(), QStringLiteral("About this answer"), infoText()), QStringLiteral("[BUYING PAYMENTS] "));
+  launchAndLog(services_->note(dialogs(), QStringLiteral("About this answer"), infoText()),
+               QStringLiteral("[BUYING PAYMENTS] "));
 }

@@ -57,7 +57,7 @@ class CustomerBuyingPaymentsScreenState : public ScreenState {
  public:
   explicit CustomerBuyingPaymentsScreenState(QObject* parent = nullptr);
   ~CustomerBuyingPaymentsScreenState() override;
-  void setServices(CustomerQuestionServices services) { services_ = std::move(services); }
+  void setServices(CustomerQuestionServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, ledgerGuid, customer, asOnYmd (optional), call / api. Reads once.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -119,7 +119,7 @@ class CustomerBuyingPaymentsScreenState : public ScreenState {
  private:
   void take(const Json& reply, bool append);
 
-  CustomerQuestionServices services_ = CustomerQuestionServices::defaults();
+  CustomerQuestionServicesPtr services_ = std::make_shared<CustomerQuestionServices>();
   QString companyGuid_, companyName_, ledgerGuid_, customerName_;
   std::optional<QString> asOn_;
   CallRoutePtr route_;

@@ -14,7 +14,7 @@
 
 #include <QUrl>
 
-void registerCustomerQuestionScreens(CustomerQuestionServices services) {
+void registerCustomerQuestionScreens(CustomerQuestionServicesPtr services) {
   declareCustomerQuestionScreenIds();
   const auto view = [](const char* file) {
     return QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerQuestions/") + QString::fromLatin1(file));

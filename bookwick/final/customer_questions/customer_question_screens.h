@@ -3,4 +3,5 @@
 // ledger's closing or period figure, party balances with their evidence, and a customer's buying and payments.
 #include "final/customer_questions/customer_question_services.h"
 
-void registerCustomerQuestionScreens(CustomerQuestionServices services = CustomerQuestionServices::defaults());
+void registerCustomerQuestionScreens(
+    CustomerQuestionServicesPtr services = std::make_shared<CustomerQuestionServices>());

@@ -14,34 +14,39 @@
 #include <QLocale>
 #include <memory>
 
-CustomerQuestionServices CustomerQuestionServices::defaults() {
-  CustomerQuestionServices s;
-  s.pickAsOn = [](DialogHost* host, QString date, QString title, CallRoutePtr route) -> QCoro::Task<std::optional<QString>> {
-    // The periods come through the screen's own call, so a dashboard's remembered answers serve the picker too.
-    const auto api = std::make_unique<FinalDateApi>(route);
-    FinalAsOnOptions options;
-    options.api = api.get();
-    options.title = std::move(title);
-    auto job = showFinalAsOnDateSelector(host, std::move(date), std::move(options));
-    co_return co_await std::move(job);
-  };
-  s.information = [](DialogHost* host, QString basis, Json info, QString second, QString title) -> QCoro::Task<void> {
-    auto job = showQbInformation(host, basis, Json::object(), info, second, title);
-    co_await std::move(job);
-  };
-  s.push = [](QString id, QVariantMap properties) { return Navigator::instance().push(std::move(id), std::move(properties)); };
-  s.note = [](DialogHost* host, QString title, QString text) -> QCoro::Task<void> {
-    if (!host) co_return;
-    ModalRequest request;
-    request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerQuestions/CustomerQuestionNote.qml"));
-    request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("text"), text}};
-    auto job = host->open(std::move(request));
-    co_await std::move(job);
-  };
-  s.voucher = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
-    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
-  };
-  return s;
+QCoro::Task<std::optional<QString>> CustomerQuestionServices::pickAsOn(DialogHost* host, QString date, QString title,
+                                                                       CallRoutePtr route) {
+  // The periods come through the screen's own call, so a dashboard's remembered answers serve the picker too.
+  const auto api = std::make_unique<FinalDateApi>(route);
+  FinalAsOnOptions options;
+  options.api = api.get();
+  options.title = std::move(title);
+  auto job = showFinalAsOnDateSelector(host, std::move(date), std::move(options));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<void> CustomerQuestionServices::information(DialogHost* host, QString basis, Json info, QString second,
+                                                        QString title) {
+  auto job = showQbInformation(host, basis, Json::object(), info, second, title);
+  co_await std::move(job);
+}
+
+QCoro::Task<QVariant> CustomerQuestionServices::push(QString id, QVariantMap properties) {
+  return Navigator::instance().push(std::move(id), std::move(properties));
+}
+
+QCoro::Task<void> CustomerQuestionServices::note(DialogHost* host, QString title, QString text) {
+  if (!host) co_return;
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerQuestions/CustomerQuestionNote.qml"));
+  request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("text"), text}};
+  auto job = host->open(std::move(request));
+  co_await std::move(job);
+}
+
+QCoro::Task<void> CustomerQuestionServices::voucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                                    VoucherDrilldownOptions options) {
+  return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
 }
 
 namespace customer_questions {

@@ -10,27 +10,34 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class DialogHost;
 
-struct CustomerQuestionServices {
-  // One day picked on the as-on picker (its periods through `route`); none when dismissed.
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString date, QString title, CallRoutePtr route)>
-      pickAsOn;
-  // The answer's information sheet: basis line, answer, field notes, second line, title.
-  std::function<QCoro::Task<void>(DialogHost* host, QString basis, Json fieldInfo, QString second, QString title)> information;
-  // A page pushed by its screen id, completing with what it closes with.
-  std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> push;
-  // A note dialog: title and text, with "Close".
-  std::function<QCoro::Task<void>(DialogHost* host, QString title, QString text)> note;
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options)>
-      voucher;
+// Each member's own body is the program's own; a test derives and overrides what it substitutes.
+class CustomerQuestionServices {
+ public:
+  CustomerQuestionServices() = default;
+  virtual ~CustomerQuestionServices() = default;
+  CustomerQuestionServices(const CustomerQuestionServices&) = delete;
+  CustomerQuestionServices& operator=(const CustomerQuestionServices&) = delete;
 
-  static CustomerQuestionServices defaults();
+  // One day picked on the as-on picker (its periods through `route`); none when dismissed.
+  virtual QCoro::Task<std::optional<QString>> pickAsOn(DialogHost* host, QString date, QString title,
+                                                       CallRoutePtr route);
+  // The answer's information sheet: basis line, answer, field notes, second line, title.
+  virtual QCoro::Task<void> information(DialogHost* host, QString basis, Json fieldInfo, QString second, QString title);
+  // A page pushed by its screen id, completing with what it closes with.
+  virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties);
+  // A note dialog: title and text, with "Close".
+  virtual QCoro::Task<void> note(DialogHost* host, QString title, QString text);
+  virtual QCoro::Task<void> voucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                    VoucherDrilldownOptions options);
 };
+
+using CustomerQuestionServicesPtr = std::shared_ptr<CustomerQuestionServices>;
 
 namespace customer_questions {
 QString text(const QVariantMap& p, const char* key);

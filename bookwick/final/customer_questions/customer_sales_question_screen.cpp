@@ -391,7 +391,6 @@ void CustomerSalesQuestionScreenState::openRow(int index) {
 }
 
 QCoro::Task<void> CustomerSalesQuestionScreenState::openRowFlow(Json row) {
-  if (!services_.push) co_return;
   const QVariantMap selections = variantOf(member(row, "selections"));
   QVariantMap p{{QStringLiteral("companyGuid"), companyGuid_}, {QStringLiteral("companyName"), companyName_},
                 {QStringLiteral("selections"), selections},  {QStringLiteral("call"), QVariant::fromValue(route_)}};
@@ -400,13 +399,13 @@ QCoro::Task<void> CustomerSalesQuestionScreenState::openRowFlow(Json row) {
     p.insert(QStringLiteral("ledgerGuid"), text(row, "ledger_guid"));
     p.insert(QStringLiteral("asOnYmd"), selections.value(QStringLiteral("to_date")).toString());
     p.insert(QStringLiteral("tab"), reportId_ == u"B7" ? QStringLiteral("upcoming") : QStringLiteral("recentlyOverdue"));
-    auto job = services_.push(ScreenIds::customerDues, p);
+    auto job = services_->push(ScreenIds::customerDues, p);
     co_await std::move(job);
     co_return;
   }
   p.insert(QStringLiteral("reportId"), reportId_);
   p.insert(QStringLiteral("displayMetricKey"), text(member(row, "metric"), "key"));
-  auto job = services_.push(ScreenIds::customerAnalysis, p);
+  auto job = services_->push(ScreenIds::customerAnalysis, p);
   co_await std::move(job);
 }
 

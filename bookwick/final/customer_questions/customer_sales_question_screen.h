@@ -75,7 +75,7 @@ class CustomerSalesQuestionScreenState : public ScreenState {
 
  public:
   explicit CustomerSalesQuestionScreenState(QObject* parent = nullptr);
-  void setServices(CustomerQuestionServices services) { services_ = std::move(services); }
+  void setServices(CustomerQuestionServicesPtr services) { services_ = std::move(services); }
 
   // reportId, wording (or title), companyGuid, companyName, fromYmd, toYmd, api / call. New company, report
   // or dates start again; the rest only relabels.
@@ -153,7 +153,7 @@ class CustomerSalesQuestionScreenState : public ScreenState {
   CustomerSalesRow rowOf(const Json& row) const;
   void rebuildScopes();
 
-  CustomerQuestionServices services_ = CustomerQuestionServices::defaults();
+  CustomerQuestionServicesPtr services_ = std::make_shared<CustomerQuestionServices>();
   QString reportId_, title_, companyGuid_, companyName_, fromYmd_, toYmd_;
   CallRoutePtr route_;
   std::shared_ptr<FinalDateApi> dates_;

@@ -250,8 +250,7 @@ void LatestLedgerDayScreenState::changeDate() { launchAndLog(changeDateFlow(), Q
 QCoro::Task<void> LatestLedgerDayScreenState::changeDateFlow() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  if (!services_.pickAsOn) co_return;
-  auto job = services_.pickAsOn(dialogs(), scope_.asOn, QStringLiteral("Choose date"), route_);
+  auto job = services_->pickAsOn(dialogs(), scope_.asOn, QStringLiteral("Choose date"), route_);
   const std::optional<QString> picked = co_await std::move(job);
   if (!ScreenState::stillShown(self) || !picked || *picked == me->scope_.asOn) co_return;
   me->scope_ = me->scope_.withAsOn(*picked);
@@ -268,9 +267,8 @@ QCoro::Task<void> LatestLedgerDayScreenState::aboutFlow() {
     if (fields.is_object())
       for (auto it = fields.begin(); it != fields.end(); ++it) info[it.key()] = Json{{"info", it.value()}};
   }
-  if (!services_.information) co_return;
-  auto job = services_.information(dialogs(), latest_ledger_day::basis(kind_), std::move(info),
-                                   QStringLiteral("On or before ") + OnbFmt::date(scope_.asOn), title());
+  auto job = services_->information(dialogs(), latest_ledger_day::basis(kind_), std::move(info),
+                                    QStringLiteral("On or before ") + OnbFmt::date(scope_.asOn), title());
   co_await std::move(job);
 }
 
@@ -280,7 +278,6 @@ void LatestLedgerDayScreenState::openVoucher(const QString& key) {
 }
 
 QCoro::Task<void> LatestLedgerDayScreenState::openVoucherFlow(QString voucherGuid) {
-  if (!services_.voucher) co_return;
   const CallRoutePtr route = route_;
   VoucherDrilldownOptions options;
   options.snapshotRpc = route;
@@ -291,6 +288,6 @@ QCoro::Task<void> LatestLedgerDayScreenState::openVoucherFlow(QString voucherGui
         co_return co_await std::move(job);
       });
   QPointer<QObject> context(this);
-  auto job = services_.voucher(context, {scope_.companyGuid, companyName_, voucherGuid}, std::move(options));
+  auto job = services_->voucher(context, {scope_.companyGuid, companyName_, voucherGuid}, std::move(options));
   co_await std::move(job);
 }

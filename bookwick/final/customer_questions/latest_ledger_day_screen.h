@@ -64,7 +64,7 @@ class LatestLedgerDayScreenState : public ScreenState {
 
  public:
   explicit LatestLedgerDayScreenState(QObject* parent = nullptr);
-  void setServices(CustomerQuestionServices services) { services_ = std::move(services); }
+  void setServices(CustomerQuestionServicesPtr services) { services_ = std::move(services); }
 
   // kind ("entry", "receipt", "payment"), wording, companyGuid, companyName, ledgerName, ledgerGuid, asOnYmd,
   // call / rpc / api. Reads at once.
@@ -116,7 +116,7 @@ class LatestLedgerDayScreenState : public ScreenState {
   void statusSettled() override;
 
  private:
-  CustomerQuestionServices services_ = CustomerQuestionServices::defaults();
+  CustomerQuestionServicesPtr services_ = std::make_shared<CustomerQuestionServices>();
   LatestLedgerDayKind kind_ = LatestLedgerDayKind::entry;
   QString question_, companyName_, partyName_;
   LatestLedgerDayScope scope_;

@@ -146,8 +146,7 @@ void LedgerClosingQuestionScreenState::changeDate() { launchAndLog(changeDateFlo
 QCoro::Task<void> LedgerClosingQuestionScreenState::changeDateFlow() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  if (!services_.pickAsOn) co_return;
-  auto job = services_.pickAsOn(dialogs(), ask_.date, QStringLiteral("Choose balance date"), route_);
+  auto job = services_->pickAsOn(dialogs(), ask_.date, QStringLiteral("Choose balance date"), route_);
   const std::optional<QString> picked = co_await std::move(job);
   if (!ScreenState::stillShown(self) || !picked || *picked == me->ask_.date) co_return;
   me->ask_.date = *picked;
@@ -172,7 +171,7 @@ void LedgerClosingQuestionScreenState::attachPeriodControl(QObject* control) {
 void LedgerClosingQuestionScreenState::openSnapshot() { launchAndLog(openSnapshotFlow(), QStringLiteral("[LEDGER CLOSING] ")); }
 
 QCoro::Task<void> LedgerClosingQuestionScreenState::openSnapshotFlow() {
-  if (!available() || !services_.push) co_return;
+  if (!available()) co_return;
   const Json reply = *reply_;
   const QString name = json::textAt(member(reply, "identity"), "ledger_name");
   const QString from = json::textAt(reply, "detail_from");
@@ -181,21 +180,21 @@ QCoro::Task<void> LedgerClosingQuestionScreenState::openSnapshotFlow() {
                 {QStringLiteral("companyName"), companyName_},    {QStringLiteral("call"), QVariant::fromValue(route_)}};
   if (json::textIs(member(reply, "snapshot"), "kind", QStringLiteral("customer"))) {
     p.insert(QStringLiteral("customerName"), name);
-    auto job = services_.push(ScreenIds::customerSnapshot, p);
+    auto job = services_->push(ScreenIds::customerSnapshot, p);
     co_await std::move(job);
     co_return;
   }
   p.insert(QStringLiteral("ledgerName"), name);
   p.insert(QStringLiteral("fullLedger"), false);
   p.insert(QStringLiteral("periodApi"), true);
-  auto job = services_.push(ScreenIds::cashBankLedgerSnapshot, p);
+  auto job = services_->push(ScreenIds::cashBankLedgerSnapshot, p);
   co_await std::move(job);
 }
 
 void LedgerClosingQuestionScreenState::openLedger() { launchAndLog(openLedgerFlow(), QStringLiteral("[LEDGER CLOSING] ")); }
 
 QCoro::Task<void> LedgerClosingQuestionScreenState::openLedgerFlow() {
-  if (!fullLedger() || !services_.push) co_return;
+  if (!fullLedger()) co_return;
   const QVariantMap p{{QStringLiteral("companyGuid"), ask_.companyGuid},
                       {QStringLiteral("companyName"), companyName_},
                       {QStringLiteral("ledgerGuid"), ask_.ledgerGuid},
@@ -204,19 +203,19 @@ QCoro::Task<void> LedgerClosingQuestionScreenState::openLedgerFlow() {
                       {QStringLiteral("toYmd"), ask_.date},
                       {QStringLiteral("sourceLabel"), title_},
                       {QStringLiteral("movementLedger"), false}};
-  auto job = services_.push(ScreenIds::universalLedgerDrilldown, p);
+  auto job = services_->push(ScreenIds::universalLedgerDrilldown, p);
   co_await std::move(job);
 }
 
 void LedgerClosingQuestionScreenState::about() { launchAndLog(aboutFlow(), QStringLiteral("[LEDGER CLOSING] ")); }
 
 QCoro::Task<void> LedgerClosingQuestionScreenState::aboutFlow() {
-  if (!reply_ || !services_.information) co_return;
+  if (!reply_) co_return;
   Json info = Json::object();
   const Json& given = member(*reply_, "information");
   if (given.is_object())
     for (auto it = given.begin(); it != given.end(); ++it) info[it.key()] = Json{{"info", it.value()}};
   const QString second = period() ? OnbFmt::window(ask_.fromDate, ask_.date) : asOnText();
-  auto job = services_.information(dialogs(), json::textAt(*reply_, "basis_line"), std::move(info), second, title_);
+  auto job = services_->information(dialogs(), json::textAt(*reply_, "basis_line"), std::move(info), second, title_);
   co_await std::move(job);
 }

@@ -34,7 +34,7 @@ class LedgerClosingQuestionScreenState : public ScreenState {
 
  public:
   explicit LedgerClosingQuestionScreenState(QObject* parent = nullptr);
-  void setServices(CustomerQuestionServices services) { services_ = std::move(services); }
+  void setServices(CustomerQuestionServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, ledgerGuid, label (the ledger's name), toYmd, fromYmd and measure (period
   // questions), listingId, title, call / api. Reads at once; other settings read again.
@@ -86,7 +86,7 @@ class LedgerClosingQuestionScreenState : public ScreenState {
   void statusSettled() override;
 
  private:
-  CustomerQuestionServices services_ = CustomerQuestionServices::defaults();
+  CustomerQuestionServicesPtr services_ = std::make_shared<CustomerQuestionServices>();
   LedgerClosingAsk ask_;
   QString companyName_, ledgerName_, title_;
   CallRoutePtr route_;

@@ -211,8 +211,7 @@ void PartyBalanceQuestionScreenState::changeDate() { launchAndLog(changeDateFlow
 QCoro::Task<void> PartyBalanceQuestionScreenState::changeDateFlow() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  if (!services_.pickAsOn) co_return;
-  auto job = services_.pickAsOn(dialogs(), scope_.asOn, QStringLiteral("Choose balance date"), route_);
+  auto job = services_->pickAsOn(dialogs(), scope_.asOn, QStringLiteral("Choose balance date"), route_);
   const std::optional<QString> picked = co_await std::move(job);
   if (!ScreenState::stillShown(self) || !picked || *picked == me->scope_.asOn) co_return;
   PartyBalanceScope next = me->scope_;
@@ -223,13 +222,14 @@ QCoro::Task<void> PartyBalanceQuestionScreenState::changeDateFlow() {
 void PartyBalanceQuestionScreenState::about() { launchAndLog(aboutFlow(), QStringLiteral("[PARTY BALANCE] ")); }
 
 QCoro::Task<void> PartyBalanceQuestionScreenState::aboutFlow() {
-  if (!reply_ || !services_.information) co_return;
+  if (!reply_) co_return;
   Json info = Json::object();
   const Json& fields = member(*reply_, "field_info");
   if (fields.is_object())
     for (auto it = fields.begin(); it != fields.end(); ++it)
       info[it.key()] = it.value().is_object() ? it.value() : Json{{"info", it.value()}};
-  auto job = services_.information(dialogs(), json::textAt(*reply_, "basis_line"), std::move(info), asOnLine(), title());
+  auto job =
+      services_->information(dialogs(), json::textAt(*reply_, "basis_line"), std::move(info), asOnLine(), title());
   co_await std::move(job);
 }
 
@@ -239,7 +239,7 @@ void PartyBalanceQuestionScreenState::openParty(const QString& key) {
 
 QCoro::Task<void> PartyBalanceQuestionScreenState::openPartyFlow(QString key) {
   for (size_t i = 0; i < all_.size(); ++i) {
-    if (all_[i].key != key || !services_.push) continue;
+    if (all_[i].key != key) continue;
     // The scope in force now: a changed side or date goes with the party.
     const QVariantMap p{{QStringLiteral("companyGuid"), scope_.companyGuid},
                         {QStringLiteral("companyName"), companyName_},
@@ -248,7 +248,7 @@ QCoro::Task<void> PartyBalanceQuestionScreenState::openPartyFlow(QString key) {
                         {QStringLiteral("side"), scope_.side},
                         {QStringLiteral("rowJson"), QString::fromStdString(rowMaps_[i].dump())},
                         {QStringLiteral("call"), QVariant::fromValue(route_)}};
-    auto job = services_.push(ScreenIds::partyBalanceEvidence, p);
+    auto job = services_->push(ScreenIds::partyBalanceEvidence, p);
     co_await std::move(job);
     co_return;
   }
@@ -343,10 +343,10 @@ bool PartyBalanceEvidenceScreenState::reconciled() const {
 }
 
 void PartyBalanceEvidenceScreenState::openVoucher(const Json& row) {
-  if (!services_.voucher) return;
   VoucherDrilldownOptions options;
   options.snapshotRpc = route_;
-  launchAndLog(services_.voucher(QPointer<QObject>(this), {scope_.companyGuid, companyName_, json::valueText(member(row, "voucher_guid"))},
-                                 std::move(options)),
+  launchAndLog(services_->voucher(QPointer<QObject>(this),
+                                  {scope_.companyGuid, companyName_, json::valueText(member(row, "voucher_guid"))},
+                                  std::move(options)),
                QStringLiteral("[PARTY BALANCE] "));
 }

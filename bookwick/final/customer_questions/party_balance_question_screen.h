@@ -54,7 +54,7 @@ class PartyBalanceQuestionScreenState : public ScreenState {
 
  public:
   explicit PartyBalanceQuestionScreenState(QObject* parent = nullptr);
-  void setServices(CustomerQuestionServices services) { services_ = std::move(services); }
+  void setServices(CustomerQuestionServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, asOnYmd (else toYmd), questionId, side, api / call. Reads at once; another
   // scope or API reads again.
@@ -113,7 +113,7 @@ class PartyBalanceQuestionScreenState : public ScreenState {
   void refill();
   void reload(PartyBalanceScope scope);
 
-  CustomerQuestionServices services_ = CustomerQuestionServices::defaults();
+  CustomerQuestionServicesPtr services_ = std::make_shared<CustomerQuestionServices>();
   PartyBalanceScope scope_;
   QString companyName_, search_;
   CallRoutePtr route_;
@@ -140,7 +140,7 @@ class PartyBalanceEvidenceScreenState : public ScreenState {
  public:
   explicit PartyBalanceEvidenceScreenState(QObject* parent = nullptr);
   ~PartyBalanceEvidenceScreenState() override;
-  void setServices(CustomerQuestionServices services) { services_ = std::move(services); }
+  void setServices(CustomerQuestionServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, asOnYmd, questionId, side, row (the party's map), call. Reads once.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -169,7 +169,7 @@ class PartyBalanceEvidenceScreenState : public ScreenState {
  private:
   void openVoucher(const Json& row);
 
-  CustomerQuestionServices services_ = CustomerQuestionServices::defaults();
+  CustomerQuestionServicesPtr services_ = std::make_shared<CustomerQuestionServices>();
   PartyBalanceScope scope_;
   QString companyName_;
   Json row_;

@@ -316,13 +316,12 @@ void SalesDashboardQuestionScreenState::openRow(int index) {
 }
 
 QCoro::Task<void> SalesDashboardQuestionScreenState::push(QString id, QVariantMap p) {
-  if (!services_.push) co_return;
   p.insert(QStringLiteral("companyName"), companyName_);
   p.insert(QStringLiteral("selection"), QString::fromStdString(selection().dump()));
   p.insert(QStringLiteral("call"), QVariant::fromValue(route_));
   // The drill's loading panel deals from what the server prepared for this user, when it holds any.
   if (id == ScreenIds::salesDrill && preparedLoading_) p.insert(QStringLiteral("loadingMessages"), QVariant::fromValue(preparedLoading_));
-  auto job = services_.push(std::move(id), std::move(p));
+  auto job = services_->push(std::move(id), std::move(p));
   co_await std::move(job);
 }
 

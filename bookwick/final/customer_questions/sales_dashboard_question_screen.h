@@ -58,7 +58,7 @@ class SalesDashboardQuestionScreenState : public ScreenState {
 
  public:
   explicit SalesDashboardQuestionScreenState(QObject* parent = nullptr);
-  void setServices(CustomerQuestionServices services) { services_ = std::move(services); }
+  void setServices(CustomerQuestionServicesPtr services) { services_ = std::move(services); }
 
   // tab, wording, companyGuid, companyName, fromDate/toDate (dates or yyyyMMdd), call / api. The same inputs
   // again keep the answer, the search and the compare flag.
@@ -127,7 +127,7 @@ class SalesDashboardQuestionScreenState : public ScreenState {
   void rebuildRows();
   void clearAnswer();
 
-  CustomerQuestionServices services_ = CustomerQuestionServices::defaults();
+  CustomerQuestionServicesPtr services_ = std::make_shared<CustomerQuestionServices>();
   QString focus_ = QStringLiteral("summary"), wording_, companyGuid_, companyName_, openedFrom_, openedTo_;
   CallRoutePtr route_;
   std::shared_ptr<FinalDateApi> dates_;

@@ -173,8 +173,8 @@ bool SimpleCustomerAnswerScreenState::sectionFailed() const { return data_ && fo
 void SimpleCustomerAnswerScreenState::about() { launchAndLog(aboutFlow(), QStringLiteral("[SIMPLE ANSWER] ")); }
 
 QCoro::Task<void> SimpleCustomerAnswerScreenState::aboutFlow() {
-  if (!hasExplanations() || !services_.information) co_return;
-  auto job = services_.information(dialogs(), basis(), explanations(), QString(), wording_);
+  if (!hasExplanations()) co_return;
+  auto job = services_->information(dialogs(), basis(), explanations(), QString(), wording_);
   co_await std::move(job);
 }
 
@@ -186,7 +186,6 @@ void SimpleCustomerAnswerScreenState::proof() {
 void SimpleCustomerAnswerScreenState::snapshot() { launchAndLog(pushSnapshot(false), QStringLiteral("[SIMPLE ANSWER] ")); }
 
 QCoro::Task<void> SimpleCustomerAnswerScreenState::pushSnapshot(bool focused) {
-  if (!services_.push) co_return;
   // The snapshot reads through this screen's call, so a dashboard's remembered answers serve it too.
   QVariantMap p{{QStringLiteral("companyName"), companyName_}, {QStringLiteral("customerName"), customerName_},
                 {QStringLiteral("companyGuid"), scope_.companyGuid}, {QStringLiteral("ledgerGuid"), scope_.ledgerGuid},
@@ -196,6 +195,6 @@ QCoro::Task<void> SimpleCustomerAnswerScreenState::pushSnapshot(bool focused) {
     p.insert(QStringLiteral("focusKey"), focus_);
     p.insert(QStringLiteral("title"), wording_);
   }
-  auto job = services_.push(ScreenIds::customerSnapshot, p);
+  auto job = services_->push(ScreenIds::customerSnapshot, p);
   co_await std::move(job);
 }

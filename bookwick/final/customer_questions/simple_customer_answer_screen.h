@@ -41,7 +41,7 @@ class SimpleCustomerAnswerScreenState : public ScreenState {
 
  public:
   explicit SimpleCustomerAnswerScreenState(QObject* parent = nullptr);
-  void setServices(CustomerQuestionServices services) { services_ = std::move(services); }
+  void setServices(CustomerQuestionServicesPtr services) { services_ = std::move(services); }
 
   // listingId, wording, focus, companyGuid, ledgerGuid, fromYmd, toYmd, companyName, customer, api / call.
   // The same scope, question and API keep the answer.
@@ -85,7 +85,7 @@ class SimpleCustomerAnswerScreenState : public ScreenState {
   CustomerSnapshotSection focused() const;
   CustomerSnapshotSection presentation() const;
 
-  CustomerQuestionServices services_ = CustomerQuestionServices::defaults();
+  CustomerQuestionServicesPtr services_ = std::make_shared<CustomerQuestionServices>();
   QString listingId_, wording_, focus_, companyName_, customerName_;
   CustomerSnapshotScope scope_;
   CallRoutePtr route_;

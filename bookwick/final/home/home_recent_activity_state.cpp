@@ -23,6 +23,31 @@ QVariant optionalText(const std::optional<QString>& t) { return t ? QVariant(*t)
 
 }  // namespace
 
+QCoro::Task<HomeActivityPage> HomeRecentActivityServices::loadPage(HomeActivityScope scope, QString category, qint64 offset,
+                                                                  qint64 pageSize, std::optional<QString> snapshot) {
+  auto job = HomeRecentActivityApi().load(std::move(scope), std::move(category), offset, pageSize, std::move(snapshot));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<void> HomeRecentActivityServices::openVoucher(QString companyGuid, QString companyName, QString voucherGuid,
+                                                          std::function<bool()> stillWanted, QPointer<QObject> context) {
+  VoucherDrilldownOptions options;
+  options.canPresent = std::move(stillWanted);
+  auto job = openVoucherThroughDoor(context, {companyGuid, companyName, voucherGuid}, std::move(options));
+  co_await std::move(job);
+}
+
+QCoro::Task<void> HomeRecentActivityServices::openList(HomeActivityScope scope, QString category) {
+  auto job = Navigator::instance().push(ScreenIds::homeRecentActivity,
+                                        {{QStringLiteral("companyGuid"), scope.companyGuid},
+                                         {QStringLiteral("companyName"), scope.companyName},
+                                         {QStringLiteral("fromYmd"), scope.fromYmd},
+                                         {QStringLiteral("toYmd"), scope.toYmd},
+                                         {QStringLiteral("refreshKey"), scope.refreshKey},
+                                         {QStringLiteral("initialCategory"), category}});
+  co_await std::move(job);
+}
+
 HomeRecentActivityState::HomeRecentActivityState(QObject* parent)
     : QObject(parent),
       shown_(new KeyedListModel<HomeActivityShownRow>({{"voucherGuid", &HomeActivityShownRow::voucherGuid},
@@ -43,29 +68,6 @@ HomeRecentActivityState::HomeRecentActivityState(QObject* parent)
   std::vector<HomeActivityFilter> filters;
   for (const QString& key : home_activity::categoryKeys()) filters.push_back({key, home_activity::categoryLabel(key)});
   filters_->setRows(std::move(filters));
-  loader_ = [](HomeActivityScope scope, QString category, qint64 offset, qint64 pageSize,
-               std::optional<QString> snapshot) -> QCoro::Task<HomeActivityPage> {
-    // A new API for every read: nothing is kept between them.
-    auto job = HomeRecentActivityApi().load(std::move(scope), std::move(category), offset, pageSize, std::move(snapshot));
-    co_return co_await std::move(job);
-  };
-  opener_ = [](QString companyGuid, QString companyName, QString voucherGuid, std::function<bool()> stillWanted,
-               QPointer<QObject> context) -> QCoro::Task<void> {
-    VoucherDrilldownOptions options;
-    options.canPresent = std::move(stillWanted);
-    auto job = openVoucherThroughDoor(context, {companyGuid, companyName, voucherGuid}, std::move(options));
-    co_await std::move(job);
-  };
-  listOpener_ = [](HomeActivityScope scope, QString category) -> QCoro::Task<void> {
-    auto job = Navigator::instance().push(ScreenIds::homeRecentActivity,
-                                          {{QStringLiteral("companyGuid"), scope.companyGuid},
-                                           {QStringLiteral("companyName"), scope.companyName},
-                                           {QStringLiteral("fromYmd"), scope.fromYmd},
-                                           {QStringLiteral("toYmd"), scope.toYmd},
-                                           {QStringLiteral("refreshKey"), scope.refreshKey},
-                                           {QStringLiteral("initialCategory"), category}});
-    co_await std::move(job);
-  };
 }
 
 HomeRecentActivityState::~HomeRecentActivityState() {
@@ -151,8 +153,9 @@ QCoro::Task<void> HomeRecentActivityState::runLoad(quint64 token, HomeActivitySc
   const std::optional<QString> snapshot = more && page ? page->snapshot : std::nullopt;
   const qint64 size = listMode_ ? kListPage : kCardPage;
   const auto wanted = [&] { return self && self->token_ == token && scope.sameAs(self->scope_); };
+  const HomeRecentActivityServicesPtr services = services_;  // kept while the read runs
   try {
-    auto job = loader_(scope, category, offset, size, snapshot);
+    auto job = services->loadPage(scope, category, offset, size, snapshot);
     HomeActivityPage next = co_await std::move(job);
     if (!wanted()) co_return;
     if (next.state == u"stale" && more) {
@@ -280,7 +283,7 @@ void HomeRecentActivityState::viewAll() {
   autoPlay_ = false;
   timer_ = 0;
   Q_EMIT changed();
-  launchAndLog(listOpener_(scope_, category_), kLog);
+  launchAndLog(services_->openList(scope_, category_), kLog);
 }
 
 void HomeRecentActivityState::open(int row) {
@@ -299,7 +302,8 @@ void HomeRecentActivityState::open(int row) {
         };
         bool failedToOpen = false;
         try {
-          auto job = self->opener_(r.companyGuid, scope.companyName, r.voucherGuid, stillWanted, self.data());
+          const HomeRecentActivityServicesPtr services = self->services_;  // kept while the voucher is open
+          auto job = services->openVoucher(r.companyGuid, scope.companyName, r.voucherGuid, stillWanted, self.data());
           co_await std::move(job);
         } catch (const std::exception&) {
           failedToOpen = true;

@@ -13,6 +13,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 // A loaded voucher as the card and the list show it; amount, amountLabel and dateWarning are null when absent.
@@ -43,6 +44,27 @@ struct HomeActivityShownRow {
 struct HomeActivityFilter {
   QString key, label;
 };
+
+// What the recent activity reaches outside itself; each member's own body is the program's own, a test derives
+// and overrides.
+class HomeRecentActivityServices {
+ public:
+  HomeRecentActivityServices() = default;
+  virtual ~HomeRecentActivityServices() = default;
+  HomeRecentActivityServices(const HomeRecentActivityServices&) = delete;
+  HomeRecentActivityServices& operator=(const HomeRecentActivityServices&) = delete;
+
+  // One page of the scope's vouchers; a new API for every read: nothing is kept between them.
+  virtual QCoro::Task<HomeActivityPage> loadPage(HomeActivityScope scope, QString category, qint64 offset, qint64 pageSize,
+                                                 std::optional<QString> snapshot);
+  // Opens the voucher; `stillWanted` answers whether the list it came from is still the one on screen.
+  virtual QCoro::Task<void> openVoucher(QString companyGuid, QString companyName, QString voucherGuid,
+                                        std::function<bool()> stillWanted, QPointer<QObject> context);
+  // Pushes the full list and completes when it closes.
+  virtual QCoro::Task<void> openList(HomeActivityScope scope, QString category);
+};
+
+using HomeRecentActivityServicesPtr = std::shared_ptr<HomeRecentActivityServices>;
 
 class HomeRecentActivityState : public QObject {
   Q_OBJECT
@@ -102,21 +124,11 @@ class HomeRecentActivityState : public QObject {
       "Vouchers in the selected period, newest voucher date first. This is not the order in which entries were "
       "created in Tally.");
 
-  using PageLoader = std::function<QCoro::Task<HomeActivityPage>(HomeActivityScope scope, QString category, qint64 offset,
-                                                                 qint64 pageSize, std::optional<QString> snapshot)>;
-  // Opens the voucher; `stillWanted` answers whether the list it came from is still the one on screen.
-  using VoucherOpener = std::function<QCoro::Task<void>(QString companyGuid, QString companyName, QString voucherGuid,
-                                                        std::function<bool()> stillWanted, QPointer<QObject> context)>;
-  // Pushes the full list and completes when it closes.
-  using ListOpener = std::function<QCoro::Task<void>(HomeActivityScope scope, QString category)>;
-
   explicit HomeRecentActivityState(QObject* parent = nullptr);
   ~HomeRecentActivityState() override;
 
-  // The program's own roads are installed by the constructor; tests and hosts may replace them.
-  void setPageLoader(PageLoader loader) { loader_ = std::move(loader); }
-  void setVoucherOpener(VoucherOpener opener) { opener_ = std::move(opener); }
-  void setListOpener(ListOpener opener) { listOpener_ = std::move(opener); }
+  // The program's own roads are the services' own members; tests and hosts may derive and replace them.
+  void setServices(HomeRecentActivityServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void start();
   Q_INVOKABLE void select(const QString& key);
@@ -242,9 +254,7 @@ class HomeRecentActivityState : public QObject {
   bool opening_ = false;
   QString snack_;
 
-  PageLoader loader_;
-  VoucherOpener opener_;
-  ListOpener listOpener_;
+  HomeRecentActivityServicesPtr services_ = std::make_shared<HomeRecentActivityServices>();
   NotifyGroups groups_{&HomeRecentActivityState::rowsChanged, &HomeRecentActivityState::playChanged,
                        &HomeRecentActivityState::statusChanged};
 };

@@ -8,21 +8,28 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
-BankAccountTypeStore::BankAccountTypeStore(PreferencesStore* preferences, Identity identity)
-    : preferences_(preferences), identity_(std::move(identity)) {
-  if (!identity_.email) identity_.email = [] { return SecureStorage::getUserEmail(); };
-  if (!identity_.workspace) identity_.workspace = [] { return SecureStorage::getSelectedAccountId(); };
+QCoro::Task<std::optional<QString>> BankAccountTypeStore::Identity::email() const {
+  auto job = SecureStorage::getUserEmail();
+  co_return co_await std::move(job);
 }
+
+QCoro::Task<std::optional<QString>> BankAccountTypeStore::Identity::workspace() const {
+  auto job = SecureStorage::getSelectedAccountId();
+  co_return co_await std::move(job);
+}
+
+BankAccountTypeStore::BankAccountTypeStore(PreferencesStore* preferences, std::shared_ptr<const Identity> identity)
+    : preferences_(preferences), identity_(identity ? std::move(identity) : std::make_shared<const Identity>()) {}
 
 PreferencesStore& BankAccountTypeStore::preferences() const {
   return preferences_ ? *preferences_ : PreferencesStore::instance();
 }
 
 QCoro::Task<std::optional<QString>> BankAccountTypeStore::identity(CustomerSnapshotScope scope) const {
-  const TextSource workspaceOf = identity_.workspace;  // this store may go while the e-mail is read
-  auto readingEmail = identity_.email();
+  const std::shared_ptr<const Identity> who = identity_;  // this store may go while the e-mail is read
+  auto readingEmail = who->email();
   const std::optional<QString> email = co_await std::move(readingEmail);
-  auto readingWorkspace = workspaceOf();
+  auto readingWorkspace = who->workspace();
   const std::optional<QString> workspace = co_await std::move(readingWorkspace);
   if (!email || email->isEmpty() || !workspace || workspace->isEmpty()) co_return std::nullopt;
   const QString hashed = QString::fromLatin1(QCryptographicHash::hash(email->toUtf8(), QCryptographicHash::Sha256).toHex());

@@ -5,7 +5,7 @@
 #include "final_records/customer_snapshot_scope.h"
 
 #include <QString>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -13,14 +13,19 @@ class PreferencesStore;
 
 class BankAccountTypeStore {
  public:
-  using TextSource = std::function<QCoro::Task<std::optional<QString>>()>;
-  // Who is signed in and the workspace selected; the secure storage's unless given.
-  struct Identity {
-    TextSource email;
-    TextSource workspace;
+  // Who is signed in and the workspace selected: the secure storage's; a test derives.
+  class Identity {
+   public:
+    Identity() = default;
+    virtual ~Identity() = default;
+    Identity(const Identity&) = delete;
+    Identity& operator=(const Identity&) = delete;
+
+    virtual QCoro::Task<std::optional<QString>> email() const;
+    virtual QCoro::Task<std::optional<QString>> workspace() const;
   };
   // The process preferences store and the secure storage's identity unless given.
-  explicit BankAccountTypeStore(PreferencesStore* preferences = nullptr, Identity identity = {});
+  explicit BankAccountTypeStore(PreferencesStore* preferences = nullptr, std::shared_ptr<const Identity> identity = nullptr);
 
   static inline const QString kKeyPrefix = QStringLiteral("bank_account_view.v1:");
 
@@ -35,5 +40,5 @@ class BankAccountTypeStore {
  private:
   PreferencesStore& preferences() const;
   PreferencesStore* preferences_;
-  Identity identity_;
+  std::shared_ptr<const Identity> identity_;
 };

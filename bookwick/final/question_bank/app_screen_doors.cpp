@@ -58,20 +58,23 @@ QString appDoorTarget(const QString& destination) {
   return AppInfo::isPhone() ? ScreenIds::mobileAddVoucherWizard : ScreenIds::addVoucherWizard;
 }
 
-AppDoorServices AppDoorServices::defaults() {
-  AppDoorServices s;
-  s.storedSelectedCompanyGuid = [] { return SecureStorage::getSelectedCompanyGuid(); };
-  s.push = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
-  return s;
+QCoro::Task<std::optional<QString>> AppDoorServices::storedSelectedCompanyGuid() {
+  auto job = SecureStorage::getSelectedCompanyGuid();
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<QVariant> AppDoorServices::push(QString id, QVariantMap properties) {
+  auto job = Navigator::instance().push(std::move(id), std::move(properties));
+  co_return co_await std::move(job);
 }
 
 QCoro::Task<void> openAppScreenDoor(QPointer<QObject> context, QString companyGuid, QString companyName,
-                                    QString destination, AppDoorServices services) {
+                                    QString destination, AppDoorServicesPtr services) {
   refuseUnknown(destination);
   std::optional<QString> stored;
   if (destination == kVoucher) {
     try {
-      stored = co_await services.storedSelectedCompanyGuid();
+      stored = co_await services->storedSelectedCompanyGuid();
     } catch (...) {
       stored.reset();  // an unreadable selection is no selection
     }
@@ -83,7 +86,7 @@ QCoro::Task<void> openAppScreenDoor(QPointer<QObject> context, QString companyGu
   if (!context) co_return;
   QVariantMap properties = AppScreenDoorState::properties(view, appDoorTarget(destination));
   properties.insert(u"companyGuid"_s, companyGuid);
-  co_await services.push(ScreenIds::appScreenDoor, std::move(properties));
+  co_await services->push(ScreenIds::appScreenDoor, std::move(properties));
 }
 
 QVariantMap AppScreenDoorState::properties(const AppDoorView& view, const QString& target) {

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -25,17 +25,26 @@ AppDoorView appDoorView(const QString& companyGuid, const QString& companyName, 
 // The screen id the door's button opens.
 QString appDoorTarget(const QString& destination);
 
-// What the door reads outside itself.
-struct AppDoorServices {
-  std::function<QCoro::Task<std::optional<QString>>()> storedSelectedCompanyGuid;
-  std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> push;
-  static AppDoorServices defaults();
+// What the door reads outside itself; a test derives.
+class AppDoorServices {
+ public:
+  AppDoorServices() = default;
+  virtual ~AppDoorServices() = default;
+  AppDoorServices(const AppDoorServices&) = delete;
+  AppDoorServices& operator=(const AppDoorServices&) = delete;
+
+  // The company selection kept on this device.
+  virtual QCoro::Task<std::optional<QString>> storedSelectedCompanyGuid();
+  // The door page over the current one (the navigator's push).
+  virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties);
 };
+
+using AppDoorServicesPtr = std::shared_ptr<AppDoorServices>;
 
 // Works out the view once and pushes the door page over `context` while it is still there; completes when the
 // page closes.
 QCoro::Task<void> openAppScreenDoor(QPointer<QObject> context, QString companyGuid, QString companyName,
-                                    QString destination, AppDoorServices services = AppDoorServices::defaults());
+                                    QString destination, AppDoorServicesPtr services = std::make_shared<AppDoorServices>());
 
 // The door page's state: the view it was opened with, fixed while the page is shown.
 class AppScreenDoorState : public ScreenState {

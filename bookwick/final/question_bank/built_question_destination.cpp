@@ -59,7 +59,7 @@ QVariantMap BuiltQuestionOpen::withListing(QVariantMap m) const {
 
 QCoro::Task<void> BuiltQuestionOpen::target(QString id, QVariantMap props) {
   if (!mounted()) co_return;
-  co_await push(std::move(id), std::move(props));
+  co_await pages->push(std::move(id), std::move(props));
 }
 
 // The entity picker, or the preselection in its place; none when the pick was cancelled or the caller
@@ -88,7 +88,7 @@ QCoro::Task<std::optional<FinalHomeSearchRow>> BuiltQuestionOpen::entity(QString
       {u"loansOnly"_s, &QuestionEntityPickerFlags::loansOnly},
   };
   if (const auto it = flags.constFind(flag); it != flags.cend()) inputs.flags.*(*it) = true;
-  const QVariant picked = co_await push(ScreenIds::questionEntityPicker, question_entity_picker::properties(inputs));
+  const QVariant picked = co_await pages->push(ScreenIds::questionEntityPicker, question_entity_picker::properties(inputs));
   if (!mounted() || !picked.canConvert<FinalHomeSearchRow>()) co_return std::nullopt;
   co_return picked.value<FinalHomeSearchRow>();
 }
@@ -113,7 +113,7 @@ QCoro::Task<std::optional<QVariantMap>> BuiltQuestionOpen::party(bool supplier) 
     picked = args.preselectedCustomer;
   } else {
     QVariantMap props = withCall(company());
-    const QVariant r = co_await push(supplier ? ScreenIds::supplierPicker : ScreenIds::customerPicker, props);
+    const QVariant r = co_await pages->push(supplier ? ScreenIds::supplierPicker : ScreenIds::customerPicker, props);
     if (r.typeId() == QMetaType::QVariantMap) picked = r.toMap();
   }
   if (!picked || !mounted()) co_return std::nullopt;
@@ -164,7 +164,7 @@ struct Destinations {
                             customerQuestionDestinations})
       for (BuiltQuestionDestination& d : area()) add(d.key, std::move(d.open));
   }
-  void add(const QString& key, BuiltQuestionHandler open) {
+  void add(const QString& key, BuiltQuestionHandlerPtr open) {
     for (BuiltQuestionDestination& d : table)
       if (d.key == key) {
         d.open = std::move(open);
@@ -173,9 +173,9 @@ struct Destinations {
     table.push_back({key, std::move(open)});
     keys.append(key);
   }
-  const BuiltQuestionHandler* find(const QString& key) const {
+  BuiltQuestionHandlerPtr find(const QString& key) const {
     for (const BuiltQuestionDestination& d : table)
-      if (d.key == key) return &d.open;
+      if (d.key == key) return d.open;
     return nullptr;
   }
 };
@@ -187,7 +187,7 @@ Destinations& destinations() {
 
 }  // namespace
 
-void registerBuiltQuestionDestination(const QString& key, BuiltQuestionHandler open) {
+void registerBuiltQuestionDestination(const QString& key, BuiltQuestionHandlerPtr open) {
   destinations().add(key, std::move(open));
 }
 
@@ -195,14 +195,18 @@ const QStringList& builtQuestionDestinations() { return destinations().keys; }
 
 bool isBuiltQuestionDestination(const QString& key) { return destinations().find(key) != nullptr; }
 
-QCoro::Task<void> openBuiltQuestion(BuiltQuestionArgs args, BuiltQuestionPush push) {
+QCoro::Task<QVariant> BuiltQuestionPages::push(QString id, QVariantMap properties) {
+  auto job = Navigator::instance().push(std::move(id), std::move(properties));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<void> openBuiltQuestion(BuiltQuestionArgs args, BuiltQuestionPagesPtr pages) {
   const std::optional<QString> destination = args.listing.destination();
-  const BuiltQuestionHandler* handler = destination ? destinations().find(*destination) : nullptr;
+  // Held here: a registration made while this one runs leaves it alone.
+  const BuiltQuestionHandlerPtr handler = destination ? destinations().find(*destination) : nullptr;
   if (!handler) throw std::invalid_argument("Unknown built question destination");
-  if (!push) push = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
-  BuiltQuestionOpen open{std::move(args), std::move(push), *destination, {}};
+  if (!pages) pages = std::make_shared<BuiltQuestionPages>();
+  BuiltQuestionOpen open{std::move(args), std::move(pages), *destination, {}};
   open.focus = open.args.listing.focus().value_or(QString());
-  // A copy: a registration made while this one runs leaves it alone.
-  const BuiltQuestionHandler run = *handler;
-  co_await run(open);
+  co_await handler->open(open);
 }

@@ -42,16 +42,26 @@ struct BuiltQuestionArgs {
   std::optional<int> purchaseTopN = {};
 };
 
-// Pushes a page by screen id and gives its result once it closes (the navigator's push in the program).
+// Pushes a page by screen id and gives its result once it closes (the navigator's push here; a test derives).
 // The entity picker answers a FinalHomeSearchRow, the customer and supplier pickers a map; nothing is a
 // cancelled pick.
-using BuiltQuestionPush = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
+class BuiltQuestionPages {
+ public:
+  BuiltQuestionPages() = default;
+  virtual ~BuiltQuestionPages() = default;
+  BuiltQuestionPages(const BuiltQuestionPages&) = delete;
+  BuiltQuestionPages& operator=(const BuiltQuestionPages&) = delete;
+
+  virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties);
+};
+
+using BuiltQuestionPagesPtr = std::shared_ptr<BuiltQuestionPages>;
 
 // One call of the router: what a handler reads (the arguments, the key, the listing's focus) and the steps
 // handlers share.
 struct BuiltQuestionOpen {
   BuiltQuestionArgs args;
-  BuiltQuestionPush push;
+  BuiltQuestionPagesPtr pages;
   QString key;
   QString focus;
 
@@ -86,10 +96,32 @@ struct BuiltQuestionOpen {
 };
 
 // Opens one destination; it may throw FormatError for a pick that does not fit.
-using BuiltQuestionHandler = std::function<QCoro::Task<void>(BuiltQuestionOpen& open)>;
+class BuiltQuestionHandler {
+ public:
+  BuiltQuestionHandler() = default;
+  virtual ~BuiltQuestionHandler() = default;
+  BuiltQuestionHandler(const BuiltQuestionHandler&) = delete;
+  BuiltQuestionHandler& operator=(const BuiltQuestionHandler&) = delete;
+
+  virtual QCoro::Task<void> open(BuiltQuestionOpen& open) const = 0;
+};
+
+using BuiltQuestionHandlerPtr = std::shared_ptr<const BuiltQuestionHandler>;
+
+// The handler that is the opening step `Step`, an area's own function, bound when the program is compiled.
+template <QCoro::Task<void> (*Step)(BuiltQuestionOpen&)>
+class BuiltQuestionStep final : public BuiltQuestionHandler {
+ public:
+  QCoro::Task<void> open(BuiltQuestionOpen& o) const override { return Step(o); }
+};
+
+template <QCoro::Task<void> (*Step)(BuiltQuestionOpen&)>
+BuiltQuestionHandlerPtr builtQuestionStep() {
+  return std::make_shared<const BuiltQuestionStep<Step>>();
+}
 
 // Adds a destination key (or gives a key a new handler): an area's question opens its screen through it.
-void registerBuiltQuestionDestination(const QString& key, BuiltQuestionHandler open);
+void registerBuiltQuestionDestination(const QString& key, BuiltQuestionHandlerPtr open);
 
 // Every key: the question bank's own 96 in the order its questions list them, then those areas registered.
 const QStringList& builtQuestionDestinations();
@@ -97,4 +129,4 @@ bool isBuiltQuestionDestination(const QString& key);
 
 // Fails with std::invalid_argument "Unknown built question destination" for another key, with FormatError
 // for a pick that does not fit; a cancelled picker or a closed calling screen ends it quietly.
-QCoro::Task<void> openBuiltQuestion(BuiltQuestionArgs args, BuiltQuestionPush push = {});
+QCoro::Task<void> openBuiltQuestion(BuiltQuestionArgs args, BuiltQuestionPagesPtr pages = nullptr);

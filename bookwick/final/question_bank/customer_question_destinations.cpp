@@ -93,18 +93,18 @@ QCoro::Task<void> openForCustomer(BuiltQuestionOpen& o) {
 
 BuiltQuestionDestinationList customerQuestionDestinations() {
   return {
-      {u"built_customer_buying_payment_activity"_s, openForCustomer},
-      {u"built_customer_last_sale"_s, openForCustomer},
-      {u"built_customer_ageing"_s, openForCustomer},
-      {u"built_customer_orders"_s, openForCustomer},
-      {u"built_customer_snapshot"_s, openForCustomer},
-      {u"built_customer_sales_receipts"_s, openForCustomer},
-      {u"built_customer_metric"_s, openForCustomer},
-      {u"built_customer_analysis"_s, openForCustomer},
-      {u"built_customer_concentration"_s, openForCustomer},
-      {u"built_customer_vouchers"_s, openForCustomer},
-      {u"built_customer_ledger"_s, openForCustomer},
-      {u"built_customer_payment_timing"_s, openForCustomer},
-      {u"built_customer_dues"_s, openForCustomer},
+      {u"built_customer_buying_payment_activity"_s, builtQuestionStep<openForCustomer>()},
+      {u"built_customer_last_sale"_s, builtQuestionStep<openForCustomer>()},
+      {u"built_customer_ageing"_s, builtQuestionStep<openForCustomer>()},
+      {u"built_customer_orders"_s, builtQuestionStep<openForCustomer>()},
+      {u"built_customer_snapshot"_s, builtQuestionStep<openForCustomer>()},
+      {u"built_customer_sales_receipts"_s, builtQuestionStep<openForCustomer>()},
+      {u"built_customer_metric"_s, builtQuestionStep<openForCustomer>()},
+      {u"built_customer_analysis"_s, builtQuestionStep<openForCustomer>()},
+      {u"built_customer_concentration"_s, builtQuestionStep<openForCustomer>()},
+      {u"built_customer_vouchers"_s, builtQuestionStep<openForCustomer>()},
+      {u"built_customer_ledger"_s, builtQuestionStep<openForCustomer>()},
+      {u"built_customer_payment_timing"_s, builtQuestionStep<openForCustomer>()},
+      {u"built_customer_dues"_s, builtQuestionStep<openForCustomer>()},
   };
 }

@@ -163,7 +163,7 @@ void FinalQuestionAnswerScreenState::setSearch(const QString& typed) {
 
 void FinalQuestionAnswerScreenState::openDrill(const Json& row, const QString& identity, const QString& kind,
                                                std::optional<QString> source) {
-  if (!answer_ || !answer_->answer() || !services_.openScreen) return;
+  if (!answer_ || !answer_->answer()) return;
   const FinalQuestionAnswer& a = *answer_;
   const FinalQuestionPresentation& p = a.presentation();
   const Json* mode = a.mode();
@@ -197,7 +197,7 @@ void FinalQuestionAnswerScreenState::openDrill(const Json& row, const QString& i
   if (const auto q = p.quantity()) o.quantity = q->map();
   if (mode) o.mode = *mode;
   o.api = inputs_.api;
-  services_.openScreen(ScreenIds::finalQuestionDrill, finalQuestionDrillProperties(o));
+  services_->openScreen(ScreenIds::finalQuestionDrill, finalQuestionDrillProperties(o));
 }
 
 void FinalQuestionAnswerScreenState::openRow(int index) {
@@ -292,10 +292,8 @@ QCoro::Task<void> FinalQuestionAnswerScreenState::exportFlow() {
     if (!stillShown(self)) co_return;
     me->exporting_ = false;
     Q_EMIT me->changed();
-    if (me->services_.showExport) {
-      auto sheet = me->services_.showExport(me->dialogs(), csv, title);
-      co_await std::move(sheet);
-    }
+    auto sheet = me->services_->showExport(me->dialogs(), csv, title);
+    co_await std::move(sheet);
     co_return;
   } catch (const std::exception&) {
     failedExport = true;

@@ -121,12 +121,15 @@ FinalQuestionAnswerInputs finalQuestionAnswerInputs(const QVariantMap& p) {
   return in;
 }
 
-FinalQuestionAnswerServices FinalQuestionAnswerServices::defaults() {
-  FinalQuestionAnswerServices s;
-  s.openScreen = [](QString id, QVariantMap properties) { Navigator::instance().open(id, properties); };
-  s.snack = [](QString text) { MessageHelper::show(nullptr, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000)); };
-  s.showExport = [](DialogHost* host, QString csv, QString title) { return showQbExport(host, csv, title); };
-  return s;
+void FinalQuestionAnswerServices::openScreen(QString id, QVariantMap properties) { Navigator::instance().open(id, properties); }
+
+void FinalQuestionAnswerServices::snack(QString text) {
+  MessageHelper::show(nullptr, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
+}
+
+QCoro::Task<void> FinalQuestionAnswerServices::showExport(DialogHost* host, QString csv, QString title) {
+  auto job = showQbExport(host, csv, title);
+  co_await std::move(job);
 }
 
 // ---- the subject sheet ------------------------------------------------------------------------------------
@@ -200,7 +203,6 @@ QString rowKey(const std::shared_ptr<const Json>& row) { return QString::number(
 
 FinalQuestionAnswerScreenState::FinalQuestionAnswerScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(FinalQuestionAnswerServices::defaults()),
       selections_(std::make_shared<const Json>(Json::object())),
       modeChips_(new KeyedListModel<QbModeChipRow>(
           {{"label", &QbModeChipRow::label}, {"key", &QbModeChipRow::key}, {"selected", &QbModeChipRow::selected}},
@@ -225,14 +227,14 @@ FinalQuestionAnswerScreenState::FinalQuestionAnswerScreenState(QObject* parent)
 
 FinalQuestionAnswerScreenState::~FinalQuestionAnswerScreenState() = default;
 
-void FinalQuestionAnswerScreenState::setServices(FinalQuestionAnswerServices services) { services_ = std::move(services); }
+void FinalQuestionAnswerScreenState::setServices(FinalQuestionAnswerServicesPtr services) { services_ = std::move(services); }
 
 const FinalQuestionApi& FinalQuestionAnswerScreenState::api() const {
   return inputs_.api ? *inputs_.api : *FinalQuestionApi::shared();
 }
 
 void FinalQuestionAnswerScreenState::snack(const QString& text) const {
-  if (services_.snack) services_.snack(text);
+  services_->snack(text);
 }
 
 void FinalQuestionAnswerScreenState::open(const QVariantMap& properties) { setInputs(finalQuestionAnswerInputs(properties)); }

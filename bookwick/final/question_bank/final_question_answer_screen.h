@@ -41,15 +41,23 @@ struct FinalQuestionAnswerInputs {
 QVariantMap finalQuestionAnswerProperties(const FinalQuestionAnswerInputs& inputs);
 FinalQuestionAnswerInputs finalQuestionAnswerInputs(const QVariantMap& properties);
 
-struct FinalQuestionAnswerServices {
+// What the answer page reaches outside itself; a test derives.
+class FinalQuestionAnswerServices {
+ public:
+  FinalQuestionAnswerServices() = default;
+  virtual ~FinalQuestionAnswerServices() = default;
+  FinalQuestionAnswerServices(const FinalQuestionAnswerServices&) = delete;
+  FinalQuestionAnswerServices& operator=(const FinalQuestionAnswerServices&) = delete;
+
   // Opens a screen by id over this one.
-  std::function<void(QString id, QVariantMap properties)> openScreen;
+  virtual void openScreen(QString id, QVariantMap properties);
   // A short notice on red for four seconds.
-  std::function<void(QString text)> snack;
-  // The export sheet with the CSV (the Qb kit's by default).
-  std::function<QCoro::Task<void>(DialogHost* host, QString csv, QString title)> showExport;
-  static FinalQuestionAnswerServices defaults();
+  virtual void snack(QString text);
+  // The export sheet with the CSV (the Qb kit's).
+  virtual QCoro::Task<void> showExport(DialogHost* host, QString csv, QString title);
 };
+
+using FinalQuestionAnswerServicesPtr = std::shared_ptr<FinalQuestionAnswerServices>;
 
 namespace final_question_answer {
 
@@ -231,7 +239,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   explicit FinalQuestionAnswerScreenState(QObject* parent = nullptr);
   ~FinalQuestionAnswerScreenState() override;
 
-  void setServices(FinalQuestionAnswerServices services);
+  void setServices(FinalQuestionAnswerServicesPtr services);
   // The screen's inputs. The first call opens the screen (a load, or the subject picker after the first
   // frame); later calls start afresh only when the company, question or dates changed.
   void setInputs(FinalQuestionAnswerInputs inputs);
@@ -366,7 +374,7 @@ class FinalQuestionAnswerScreenState : public ScreenState {
   void openDrill(const Json& row, const QString& identity, const QString& kind, std::optional<QString> source);
   void snack(const QString& text) const;
 
-  FinalQuestionAnswerServices services_;
+  FinalQuestionAnswerServicesPtr services_ = std::make_shared<FinalQuestionAnswerServices>();
   FinalQuestionAnswerInputs inputs_;
   bool opened_ = false;
   bool firstFrame_ = false;

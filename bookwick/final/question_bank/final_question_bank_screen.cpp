@@ -115,17 +115,15 @@ Layout layout(const FinalQuestionShelf& root, const QString& query) {
 
 }  // namespace question_bank
 
-FinalQuestionBankServices FinalQuestionBankServices::defaults() {
-  FinalQuestionBankServices s;
-  s.api = FinalQuestionApi::shared();
-  s.push = [](QString id, QVariantMap properties) { return Navigator::instance().push(std::move(id), std::move(properties)); };
-  s.snack = [](QString text) { MessageHelper::show(nullptr, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000)); };
-  return s;
+FinalQuestionBankServices::FinalQuestionBankServices(std::shared_ptr<const FinalQuestionApi> api)
+    : api_(api ? std::move(api) : FinalQuestionApi::shared()) {}
+
+void FinalQuestionBankServices::snack(QString text) {
+  MessageHelper::show(nullptr, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
 }
 
 FinalQuestionBankScreenState::FinalQuestionBankScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(FinalQuestionBankServices::defaults()),
       blocks_(new KeyedListModel<QuestionBankBlock>({{"blockKey", &QuestionBankBlock::key},
                                                      {"kind", &QuestionBankBlock::kind},
                                                      {"title", &QuestionBankBlock::title},
@@ -135,14 +133,6 @@ FinalQuestionBankScreenState::FinalQuestionBankScreenState(QObject* parent)
 }
 
 FinalQuestionBankScreenState::~FinalQuestionBankScreenState() = default;
-
-void FinalQuestionBankScreenState::setServices(FinalQuestionBankServices services) {
-  const FinalQuestionBankServices d = FinalQuestionBankServices::defaults();
-  if (!services.api) services.api = d.api;
-  if (!services.push) services.push = d.push;
-  if (!services.snack) services.snack = d.snack;
-  services_ = std::move(services);
-}
 
 void FinalQuestionBankScreenState::start(const QVariantMap& p) {
   companyGuid_ = p.value(u"companyGuid"_s).toString();
@@ -169,7 +159,7 @@ QString FinalQuestionBankScreenState::periodLine() const { return OnbFmt::window
 
 QCoro::Task<Json> FinalQuestionBankScreenState::fetch() {
   QPointer<FinalQuestionBankScreenState> self(this);
-  auto job = services_.api->directory();
+  auto job = services_->api()->directory();
   FinalQuestionShelf shelf = co_await std::move(job);
   if (self) self->fetched_ = std::move(shelf);
   co_return Json();
@@ -232,18 +222,18 @@ void FinalQuestionBankScreenState::openQuestion(const QString& cardKey, int inde
 QCoro::Task<void> FinalQuestionBankScreenState::openFlow(FinalQuestionListing listing) {
   if (!listing.callable()) co_return;
   QPointer<ScreenState> self(this);
-  const FinalQuestionBankServices services = services_;
+  const FinalQuestionBankServicesPtr services = services_;
   const QString d = listing.destination().value_or(QString());
   static const QSet<QString> payables = {u"supplier_closing_composition"_s, u"payables_dashboard"_s,
                                          u"supplier_billing"_s,           u"supplier_due_now"_s,
                                          u"payments_due"_s,               u"supplier_itc_unpaid_review"_s,
                                          u"built_party_balance_questions"_s};
-  FinalQuestionOpen open{this, services.api, companyGuid_, companyName_, fromYmd_, toYmd_, listing};
+  FinalQuestionOpen open{this, services->api(), companyGuid_, companyName_, fromYmd_, toYmd_, listing};
 
   if (payables.contains(d)) {
     // No message of its own: what goes wrong there is the opened screen's to say.
     try {
-      auto job = openFinalQuestion(std::move(open), services.push);
+      auto job = openFinalQuestion(std::move(open), services);
       co_await std::move(job);
     } catch (const std::exception& e) {
       vlog::print(u"[QUESTION BANK] "_s + listing.id() + u" could not be opened: "_s + QString::fromUtf8(e.what()));
@@ -254,31 +244,31 @@ QCoro::Task<void> FinalQuestionBankScreenState::openFlow(FinalQuestionListing li
     // The router's customer step is this one: the picker with "all sales parties", the pick checked.
     bool failed = false;
     try {
-      auto job = openFinalQuestion(std::move(open), services.push);
+      auto job = openFinalQuestion(std::move(open), services);
       co_await std::move(job);
     } catch (const std::exception&) {
       failed = true;
     }
     if (failed && ScreenState::stillShown(self))
-      services.snack(u"This customer question could not be opened. Please try again."_s);
+      services->snack(u"This customer question could not be opened. Please try again."_s);
     co_return;
   }
   if (isBuiltQuestionDestination(d)) {
     bool failed = false;
     try {
-      auto job = openBuiltQuestion(BuiltQuestionArgs{this, services.api, companyGuid_, companyName_, fromYmd_, toYmd_, listing},
-                                   services.push);
+      auto job = openBuiltQuestion(BuiltQuestionArgs{this, services->api(), companyGuid_, companyName_, fromYmd_, toYmd_, listing},
+                                   services);
       co_await std::move(job);
     } catch (const std::exception&) {
       failed = true;
     }
-    if (failed && ScreenState::stillShown(self)) services.snack(kQuestionNotOpened);
+    if (failed && ScreenState::stillShown(self)) services->snack(kQuestionNotOpened);
     co_return;
   }
   // Its own page, else the generic answer: with no API object of its own, so the default one.
   open.api = nullptr;
   FinalQuestionPage page = finalQuestionPage(open);
   if (page.id == ScreenIds::businessQuestionBank) page.properties.insert(u"periodApi"_s, true);
-  auto job = services.push(page.id, page.properties);
+  auto job = services->push(page.id, page.properties);
   co_await std::move(job);
 }

@@ -16,16 +16,22 @@
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-struct FinalQuestionBankServices {
-  // The question API every call and every opened question uses (the shared default in the program).
-  std::shared_ptr<const FinalQuestionApi> api;
-  // Pushes a page and gives its result once it closes (the navigator's push in the program).
-  BuiltQuestionPush push;
-  // A short notice on red for four seconds.
-  std::function<void(QString text)> snack;
+// What the page calls outside itself; a test derives. Its pages (pushed, their result given once they close)
+// are the ones the questions it opens push theirs on.
+class FinalQuestionBankServices : public BuiltQuestionPages {
+ public:
+  // The question API every call and every opened question uses; none: the shared one.
+  explicit FinalQuestionBankServices(std::shared_ptr<const FinalQuestionApi> api = nullptr);
 
-  static FinalQuestionBankServices defaults();
+  const std::shared_ptr<const FinalQuestionApi>& api() const { return api_; }
+  // A short notice on red for four seconds.
+  virtual void snack(QString text);
+
+ private:
+  std::shared_ptr<const FinalQuestionApi> api_;
 };
+
+using FinalQuestionBankServicesPtr = std::shared_ptr<FinalQuestionBankServices>;
 
 // One block of the shelves as shown: a top-level section's heading, or the card of a shelf's own questions
 // that match. `questions` holds, per row: listingId, number, location, wording, basis, reason (empty for a
@@ -91,7 +97,7 @@ class FinalQuestionBankScreenState : public ScreenState {
   explicit FinalQuestionBankScreenState(QObject* parent = nullptr);
   ~FinalQuestionBankScreenState() override;
 
-  void setServices(FinalQuestionBankServices services);
+  void setServices(FinalQuestionBankServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, fromYmd, toYmd. Loads the registry.
   Q_INVOKABLE void start(const QVariantMap& properties);
@@ -126,7 +132,7 @@ class FinalQuestionBankScreenState : public ScreenState {
  private:
   void showShelves();
 
-  FinalQuestionBankServices services_;
+  FinalQuestionBankServicesPtr services_ = std::make_shared<FinalQuestionBankServices>();
   QString companyGuid_, companyName_, fromYmd_, toYmd_;
   QString query_;
   std::optional<FinalQuestionShelf> root_, fetched_;

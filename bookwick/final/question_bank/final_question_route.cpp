@@ -56,7 +56,7 @@ std::optional<QString> builtKind(const QString& destination, const QString& focu
   return std::nullopt;
 }
 
-QCoro::Task<void> openBuilt(const FinalQuestionOpen& o, BuiltQuestionPush push) {
+QCoro::Task<void> openBuilt(const FinalQuestionOpen& o, BuiltQuestionPagesPtr pages) {
   const QString destination = o.listing.destination().value_or(QString());
   const auto kind = builtKind(destination, o.listing.focus().value_or(QString()));
   BuiltQuestionArgs a{o.context, apiOrDefault(o), o.companyGuid, o.companyName, o.fromYmd, o.toYmd, o.listing};
@@ -70,7 +70,7 @@ QCoro::Task<void> openBuilt(const FinalQuestionOpen& o, BuiltQuestionPush push) 
   else a.preselectedCustomer = o.pre.customerFor(o.companyGuid);
   bool failed = false;
   try {
-    co_await openBuiltQuestion(std::move(a), std::move(push));
+    co_await openBuiltQuestion(std::move(a), std::move(pages));
   } catch (...) {
     failed = true;
   }
@@ -161,13 +161,13 @@ FinalQuestionPage finalQuestionPage(const FinalQuestionOpen& o) {
   return {ScreenIds::finalQuestionAnswer, p};
 }
 
-QCoro::Task<void> openFinalQuestion(FinalQuestionOpen o, BuiltQuestionPush push) {
-  if (!push) push = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
+QCoro::Task<void> openFinalQuestion(FinalQuestionOpen o, BuiltQuestionPagesPtr pages) {
+  if (!pages) pages = std::make_shared<BuiltQuestionPages>();
   const QString d = o.listing.destination().value_or(QString());
   const QString id = o.listing.id();
   auto pushIfOpen = [&](QString screen, QVariantMap props) -> QCoro::Task<void> {
     if (!o.context) co_return;
-    co_await push(std::move(screen), std::move(props));
+    co_await pages->push(std::move(screen), std::move(props));
   };
   QVariantMap m = withApi(basics(o), o);
   const QString ledger = o.pre.ledgerGuid.value_or(QString());
@@ -212,7 +212,7 @@ QCoro::Task<void> openFinalQuestion(FinalQuestionOpen o, BuiltQuestionPush push)
       supplier = {{u"company_guid"_s, o.companyGuid}, {u"ledger_guid"_s, ledger},
                   {u"supplier"_s, o.pre.ledgerName.value_or(QString())}};
     } else {
-      const QVariant r = co_await push(ScreenIds::supplierPicker, withApi(basics(o, false), o));
+      const QVariant r = co_await pages->push(ScreenIds::supplierPicker, withApi(basics(o, false), o));
       if (!o.context || r.typeId() != QMetaType::QVariantMap) co_return;
       supplier = r.toMap();
     }
@@ -232,7 +232,7 @@ QCoro::Task<void> openFinalQuestion(FinalQuestionOpen o, BuiltQuestionPush push)
     if (!customer) {
       QVariantMap props = withApi(basics(o, false), o);
       props.insert(u"allSalesPartiesAction"_s, true);
-      const QVariant r = co_await push(ScreenIds::customerPicker, props);
+      const QVariant r = co_await pages->push(ScreenIds::customerPicker, props);
       if (!o.context || r.typeId() != QMetaType::QVariantMap) co_return;
       customer = r.toMap();
     }
@@ -250,7 +250,7 @@ QCoro::Task<void> openFinalQuestion(FinalQuestionOpen o, BuiltQuestionPush push)
     }
     // All sales parties: not a built key, so the page below.
   } else if (isBuiltQuestionDestination(d)) {
-    co_return co_await openBuilt(o, std::move(push));
+    co_return co_await openBuilt(o, std::move(pages));
   }
   const FinalQuestionPage page = finalQuestionPage(o);
   co_await pushIfOpen(page.id, page.properties);

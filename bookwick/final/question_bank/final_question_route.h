@@ -19,5 +19,5 @@ FinalQuestionPage finalQuestionPage(const FinalQuestionOpen& open);
 
 // Opening a built destination fails into the snack bar "This question could not be opened. Please try
 // again." (4 seconds) over a calling screen still open; a customer or supplier of another company fails the
-// call. `push` as for openBuiltQuestion (the navigator in the program).
-QCoro::Task<void> openFinalQuestion(FinalQuestionOpen open, BuiltQuestionPush push = {});
+// call. `pages` as for openBuiltQuestion (none: the navigator).
+QCoro::Task<void> openFinalQuestion(FinalQuestionOpen open, BuiltQuestionPagesPtr pages = nullptr);

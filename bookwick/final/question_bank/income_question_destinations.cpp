@@ -30,7 +30,7 @@ QCoro::Task<void> openBuiltSalesIncomeQuestion(BuiltQuestionOpen& o) {
 
 BuiltQuestionDestinationList incomeQuestionDestinations() {
   return {
-      {u"built_income_question"_s, openBuiltIncomeQuestion},
-      {u"built_sales_income_question"_s, openBuiltSalesIncomeQuestion},
+      {u"built_income_question"_s, builtQuestionStep<openBuiltIncomeQuestion>()},
+      {u"built_sales_income_question"_s, builtQuestionStep<openBuiltSalesIncomeQuestion>()},
   };
 }

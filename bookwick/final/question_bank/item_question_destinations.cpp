@@ -76,15 +76,15 @@ QCoro::Task<void> openBuiltItemSnapshot(BuiltQuestionOpen& o) {
 
 BuiltQuestionDestinationList itemQuestionDestinations() {
   return {
-      {u"built_item_snapshot"_s, openBuiltItemSnapshot},
-      {u"built_item_closing"_s, openBuiltItemSnapshot},
-      {u"built_item_last_sale"_s, openBuiltItemSnapshot},
-      {u"built_item_rate_range"_s, openBuiltItemSnapshot},
-      {u"built_item_purchase_range"_s, openBuiltItemSnapshot},
-      {u"built_item_last_purchase"_s, openBuiltItemSnapshot},
-      {u"built_item_sales_summary"_s, openBuiltItemSnapshot},
-      {u"built_purchase_rate_trend"_s, openBuiltItemSnapshot},
-      {u"built_godown_snapshot"_s, openBuiltItemSnapshot},
-      {u"built_sales_bill"_s, openBuiltItemSnapshot},
+      {u"built_item_snapshot"_s, builtQuestionStep<openBuiltItemSnapshot>()},
+      {u"built_item_closing"_s, builtQuestionStep<openBuiltItemSnapshot>()},
+      {u"built_item_last_sale"_s, builtQuestionStep<openBuiltItemSnapshot>()},
+      {u"built_item_rate_range"_s, builtQuestionStep<openBuiltItemSnapshot>()},
+      {u"built_item_purchase_range"_s, builtQuestionStep<openBuiltItemSnapshot>()},
+      {u"built_item_last_purchase"_s, builtQuestionStep<openBuiltItemSnapshot>()},
+      {u"built_item_sales_summary"_s, builtQuestionStep<openBuiltItemSnapshot>()},
+      {u"built_purchase_rate_trend"_s, builtQuestionStep<openBuiltItemSnapshot>()},
+      {u"built_godown_snapshot"_s, builtQuestionStep<openBuiltItemSnapshot>()},
+      {u"built_sales_bill"_s, builtQuestionStep<openBuiltItemSnapshot>()},
   };
 }

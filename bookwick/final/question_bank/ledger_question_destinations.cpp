@@ -77,11 +77,11 @@ QCoro::Task<void> openBuiltLedgerLastEntry(BuiltQuestionOpen& o) {
 
 BuiltQuestionDestinationList ledgerQuestionDestinations() {
   return {
-      {u"ledger_closing_as_on"_s, openLedgerClosingAsOn},
-      {u"ledger_period_answer"_s, openLedgerClosingAsOn},
-      {u"ledger_statement"_s, openLedgerClosingAsOn},
-      {u"built_ledger_last_entry"_s, openBuiltLedgerLastEntry},
-      {u"built_customer_last_receipt"_s, openBuiltLedgerLastEntry},
-      {u"built_supplier_last_payment"_s, openBuiltLedgerLastEntry},
+      {u"ledger_closing_as_on"_s, builtQuestionStep<openLedgerClosingAsOn>()},
+      {u"ledger_period_answer"_s, builtQuestionStep<openLedgerClosingAsOn>()},
+      {u"ledger_statement"_s, builtQuestionStep<openLedgerClosingAsOn>()},
+      {u"built_ledger_last_entry"_s, builtQuestionStep<openBuiltLedgerLastEntry>()},
+      {u"built_customer_last_receipt"_s, builtQuestionStep<openBuiltLedgerLastEntry>()},
+      {u"built_supplier_last_payment"_s, builtQuestionStep<openBuiltLedgerLastEntry>()},
   };
 }

@@ -90,7 +90,7 @@ QCoro::Task<void> PayingSlowerQuestionScreenState::choosePeriodFlow() {
   FinalDatePickerInputs inputs;
   inputs.initial = period_;
   inputs.api = &dateApi();
-  auto job = opener_.open(dialogs(), inputs);
+  auto job = opener_->open(dialogs(), inputs);
   const std::optional<FinalDateSelection> chosen = co_await std::move(job);
   if (!chosen || !ScreenState::stillShown(self)) co_return;
   me->period_ = *chosen;

@@ -74,7 +74,7 @@ class PayingSlowerQuestionScreenState : public ScreenState {
   ~PayingSlowerQuestionScreenState() override;
 
   // The period selector's opener (a test's, or the program's own).
-  void setServices(FinalDatePickerOpener opener) { opener_ = std::move(opener); }
+  void setServices(FinalDatePickerOpenerPtr opener) { opener_ = std::move(opener); }
 
   // The router's properties: wording, companyGuid, companyName, fromYmd, toYmd, faster, api.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -101,5 +101,5 @@ class PayingSlowerQuestionScreenState : public ScreenState {
   bool opened_ = false;
   FinalDateSelection period_;
   std::unique_ptr<FinalDateApi> dateApi_;
-  FinalDatePickerOpener opener_ = FinalDatePickerOpener::defaults();
+  FinalDatePickerOpenerPtr opener_ = FinalDatePickerOpener::defaults();
 };

@@ -60,15 +60,15 @@ QCoro::Task<void> openBuiltProfitGrowth(BuiltQuestionOpen& o) {
 
 BuiltQuestionDestinationList profitQuestionDestinations() {
   return {
-      {u"built_profit_cash"_s, openBuiltProfitCash},
-      {u"built_profit_growth_together"_s, openBuiltProfitGrowthTogether},
-      {u"built_profit_margin_comparison"_s, openBuiltProfitMarginComparison},
-      {u"built_profit_question"_s, openBuiltProfitQuestion},
-      {u"built_profit_level"_s, openBuiltProfitQuestion},
-      {u"built_profit_comparison"_s, openBuiltProfitComparison},
-      {u"built_profit_change_reasons"_s, openBuiltProfitChangeReasons},
-      {u"built_profit_expenses"_s, openBuiltProfitExpenses},
-      {u"built_profit_monthly"_s, openBuiltProfitMonthly},
-      {u"built_profit_growth"_s, openBuiltProfitGrowth},
+      {u"built_profit_cash"_s, builtQuestionStep<openBuiltProfitCash>()},
+      {u"built_profit_growth_together"_s, builtQuestionStep<openBuiltProfitGrowthTogether>()},
+      {u"built_profit_margin_comparison"_s, builtQuestionStep<openBuiltProfitMarginComparison>()},
+      {u"built_profit_question"_s, builtQuestionStep<openBuiltProfitQuestion>()},
+      {u"built_profit_level"_s, builtQuestionStep<openBuiltProfitQuestion>()},
+      {u"built_profit_comparison"_s, builtQuestionStep<openBuiltProfitComparison>()},
+      {u"built_profit_change_reasons"_s, builtQuestionStep<openBuiltProfitChangeReasons>()},
+      {u"built_profit_expenses"_s, builtQuestionStep<openBuiltProfitExpenses>()},
+      {u"built_profit_monthly"_s, builtQuestionStep<openBuiltProfitMonthly>()},
+      {u"built_profit_growth"_s, builtQuestionStep<openBuiltProfitGrowth>()},
   };
 }

@@ -36,7 +36,7 @@ QCoro::Task<void> openBuiltPurchaseQuestion(BuiltQuestionOpen& o) {
 
 BuiltQuestionDestinationList purchaseQuestionDestinations() {
   return {
-      {u"purchase_supplier_terms_payment"_s, openPurchaseSupplierTermsPayment},
-      {u"built_purchase_question"_s, openBuiltPurchaseQuestion},
+      {u"purchase_supplier_terms_payment"_s, builtQuestionStep<openPurchaseSupplierTermsPayment>()},
+      {u"built_purchase_question"_s, builtQuestionStep<openBuiltPurchaseQuestion>()},
   };
 }

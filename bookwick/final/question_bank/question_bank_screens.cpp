@@ -8,11 +8,24 @@
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/screen_registry.h"
 
-void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestionAnswerServices answer,
-                                 FinalQuestionBankServices bank) {
+namespace {
+class QuestionBankQuestionDoor final : public FinalQuestionDoor {
+ public:
+  QCoro::Task<void> open(FinalQuestionOpen open) override { return openFinalQuestion(std::move(open)); }
+};
+class QuestionBankEntityPickerDoor final : public QuestionEntityPickerDoor {
+ public:
+  QCoro::Task<std::optional<FinalHomeSearchRow>> open(QuestionEntityPickerInputs in) override {
+    return openQuestionEntityPicker(std::move(in));
+  }
+};
+}  // namespace
+
+void registerQuestionBankScreens(FinalQuestionDrillServices drill, FinalQuestionAnswerServicesPtr answer,
+                                 FinalQuestionBankServicesPtr bank) {
   declareQuestionBankScreenIds();
-  setFinalQuestionDoor([](FinalQuestionOpen open) { return openFinalQuestion(std::move(open)); });
-  setQuestionEntityPickerDoor([](QuestionEntityPickerInputs in) { return openQuestionEntityPicker(std::move(in)); });
+  setFinalQuestionDoor(std::make_shared<QuestionBankQuestionDoor>());
+  setQuestionEntityPickerDoor(std::make_shared<QuestionBankEntityPickerDoor>());
   ScreenRegistry::registerScreen(ScreenIds::finalQuestionAnswer,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/QuestionBank/FinalQuestionAnswerScreen.qml")),
                                  QStringLiteral("Answer"),

@@ -5,5 +5,5 @@
 #include "final/question_bank/final_question_drill_screen.h"
 
 void registerQuestionBankScreens(FinalQuestionDrillServices drill = FinalQuestionDrillServices::defaults(),
-                                 FinalQuestionAnswerServices answer = FinalQuestionAnswerServices::defaults(),
-                                 FinalQuestionBankServices bank = FinalQuestionBankServices::defaults());
+                                 FinalQuestionAnswerServicesPtr answer = std::make_shared<FinalQuestionAnswerServices>(),
+                                 FinalQuestionBankServicesPtr bank = std::make_shared<FinalQuestionBankServices>());

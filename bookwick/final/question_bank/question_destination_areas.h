@@ -9,7 +9,7 @@
 
 struct BuiltQuestionDestination {
   QString key;
-  BuiltQuestionHandler open;
+  BuiltQuestionHandlerPtr open;
 };
 using BuiltQuestionDestinationList = std::vector<BuiltQuestionDestination>;
 

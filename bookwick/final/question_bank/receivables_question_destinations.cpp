@@ -41,9 +41,9 @@ QCoro::Task<void> openBuiltPayingSlower(BuiltQuestionOpen& o) {
 
 BuiltQuestionDestinationList receivablesQuestionDestinations() {
   return {
-      {u"built_receivables_credits"_s, openBuiltReceivablesCredits},
-      {u"built_receivables_ageing"_s, openBuiltReceivablesAgeing},
-      {u"built_paying_slower"_s, openBuiltPayingSlower},
-      {u"built_paying_faster"_s, openBuiltPayingSlower},
+      {u"built_receivables_credits"_s, builtQuestionStep<openBuiltReceivablesCredits>()},
+      {u"built_receivables_ageing"_s, builtQuestionStep<openBuiltReceivablesAgeing>()},
+      {u"built_paying_slower"_s, builtQuestionStep<openBuiltPayingSlower>()},
+      {u"built_paying_faster"_s, builtQuestionStep<openBuiltPayingSlower>()},
   };
 }

@@ -38,6 +38,6 @@ QCoro::Task<void> openBuiltSalesDashboard(BuiltQuestionOpen& o) {
 
 BuiltQuestionDestinationList salesQuestionDestinations() {
   return {
-      {u"built_sales_dashboard"_s, openBuiltSalesDashboard},
+      {u"built_sales_dashboard"_s, builtQuestionStep<openBuiltSalesDashboard>()},
   };
 }

@@ -37,11 +37,11 @@ QCoro::Task<void> openStockMoneyItems(BuiltQuestionOpen& o) {
 
 BuiltQuestionDestinationList stockQuestionDestinations() {
   return {
-      {u"stock_usage_ranking"_s, openStockUsageRanking},
-      {u"stock_low_stock"_s, openStockLowStock},
-      {u"stock_money_items"_s, openStockMoneyItems},
-      {u"stock_closing_value"_s, openStockMoneyItems},
-      {u"stock_money_godowns"_s, openStockMoneyItems},
-      {u"stock_money_groups"_s, openStockMoneyItems},
+      {u"stock_usage_ranking"_s, builtQuestionStep<openStockUsageRanking>()},
+      {u"stock_low_stock"_s, builtQuestionStep<openStockLowStock>()},
+      {u"stock_money_items"_s, builtQuestionStep<openStockMoneyItems>()},
+      {u"stock_closing_value"_s, builtQuestionStep<openStockMoneyItems>()},
+      {u"stock_money_godowns"_s, builtQuestionStep<openStockMoneyItems>()},
+      {u"stock_money_groups"_s, builtQuestionStep<openStockMoneyItems>()},
   };
 }

@@ -19,7 +19,7 @@ SupplierLaneOpen supplierLaneOpen(BuiltQuestionOpen& o) {
   l.fromYmd = a.fromYmd;
   l.toYmd = a.toYmd;
   l.call = o.apiValue();
-  l.push = o.push;
+  l.push = [pages = o.pages](QString id, QVariantMap properties) { return pages->push(std::move(id), std::move(properties)); };
   return l;
 }
 
@@ -41,9 +41,9 @@ QCoro::Task<void> openPayablesBillsOlderThan(BuiltQuestionOpen& o) {
 
 BuiltQuestionDestinationList supplierLaneQuestionDestinations() {
   return {
-      {u"payables_bills_older_than"_s, openPayablesBillsOlderThan},
-      {u"purchase_quiet_suppliers"_s, openPayablesBillsOlderThan},
-      {u"purchase_supplier_rate_change"_s, openPayablesBillsOlderThan},
-      {u"parties_customer_and_supplier"_s, openPayablesBillsOlderThan},
+      {u"payables_bills_older_than"_s, builtQuestionStep<openPayablesBillsOlderThan>()},
+      {u"purchase_quiet_suppliers"_s, builtQuestionStep<openPayablesBillsOlderThan>()},
+      {u"purchase_supplier_rate_change"_s, builtQuestionStep<openPayablesBillsOlderThan>()},
+      {u"parties_customer_and_supplier"_s, builtQuestionStep<openPayablesBillsOlderThan>()},
   };
 }

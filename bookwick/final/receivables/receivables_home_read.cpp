@@ -27,27 +27,23 @@ class HeldLentRoute final : public CallRoute {
 
 }  // namespace
 
-ReceivablesHomeServices ReceivablesHomeServices::defaults() {
-  ReceivablesHomeServices s;
-  s.prepare = [](Json args, ChunkAction balance, ChunkAction prepared) {
-    return ApiClient::instance().prepareReceivables(std::move(args), std::move(balance), std::move(prepared));
-  };
-  s.epoch = [] { return ApiClient::instance().receivablesReadEpoch(); };
-  return s;
+QCoro::Task<Json> ReceivablesHomeServices::prepare(Json args, ChunkAction balance, ChunkAction prepared) {
+  return ApiClient::instance().prepareReceivables(std::move(args), std::move(balance), std::move(prepared));
 }
 
-ReceivablesHomeRead::ReceivablesHomeRead(QString companyGuid, QString from, QString asOn, Services services,
+QString ReceivablesHomeServices::epoch() const { return ApiClient::instance().receivablesReadEpoch(); }
+
+QCoro::Task<std::optional<QString>> ReceivablesHomeServices::loadAsOn() { co_return std::nullopt; }
+
+ReceivablesHomeRead::ReceivablesHomeRead(QString companyGuid, QString from, QString asOn, ServicesPtr services,
                                          std::function<void()> changed)
     : companyGuid_(std::move(companyGuid)),
       from_(std::move(from)),
       asOn_(std::move(asOn)),
-      services_(std::move(services)),
+      services_(services ? std::move(services) : std::make_shared<Services>()),
       changed_(std::move(changed)),
       memory_(std::make_shared<ReceivablesMemoryAnswers>()) {
-  const Services shared = Services::defaults();
-  if (!services_.prepare) services_.prepare = shared.prepare;
-  if (!services_.epoch) services_.epoch = shared.epoch;
-  rpc_ = std::make_shared<HeldLentRoute>(memory_, services_.epoch, services_.source);
+  rpc_ = std::make_shared<HeldLentRoute>(memory_, [services = services_] { return services->epoch(); }, services_->source);
 }
 
 ReceivablesHomeRead::~ReceivablesHomeRead() {
@@ -56,7 +52,7 @@ ReceivablesHomeRead::~ReceivablesHomeRead() {
   memory_->clear();
 }
 
-QString ReceivablesHomeRead::epochNow() const { return services_.epoch(); }
+QString ReceivablesHomeRead::epochNow() const { return services_->epoch(); }
 
 void ReceivablesHomeRead::changed() {
   ++changes_;
@@ -207,9 +203,10 @@ QCoro::Task<> ReceivablesHomeRead::load() {
   std::optional<QString> ageingAsOn;
   if (datesChosen_) {
     ageingAsOn = asOn_;
-  } else if (services_.loadAsOn) {
+  } else {
     try {
-      ageingAsOn = co_await services_.loadAsOn();
+      const ServicesPtr services = services_;  // kept while it reads
+      ageingAsOn = co_await services->loadAsOn();
     } catch (...) {
       ageingAsOn.reset();
     }
@@ -243,9 +240,10 @@ QCoro::Task<> ReceivablesHomeRead::load() {
         changed();
       }
     };
-    auto preparing = services_.prepare(request, onBalance, onPrepared);
+    const ServicesPtr services = services_;  // kept while the stream runs
+    auto preparing = services->prepare(request, onBalance, onPrepared);
     askBillAges();
-    Json reply = co_await withTimeout(std::move(preparing), services_.readLimit, QStringLiteral("Receivables read took too long"));
+    Json reply = co_await withTimeout(std::move(preparing), services->readLimit, QStringLiteral("Receivables read took too long"));
     if (!*alive || token_ != token) co_return;
     if (epochNow() != epoch) throw RefusalError(QStringLiteral("Books changed while loading"));
     ageingAsOn_ = ageingAsOn;

@@ -19,31 +19,41 @@
 
 class ReceivablesMemoryAnswers;
 
-struct ReceivablesHomeServices {
+// What the home's read reaches outside itself; each member's own body is the program's own (the shared cloud
+// client's), a test derives and overrides.
+class ReceivablesHomeServices {
+ public:
   using ChunkAction = std::function<void(const Json&)>;
+
+  ReceivablesHomeServices() = default;
+  virtual ~ReceivablesHomeServices() = default;
+  ReceivablesHomeServices(const ReceivablesHomeServices&) = delete;
+  ReceivablesHomeServices& operator=(const ReceivablesHomeServices&) = delete;
+
   // The streamed read: arguments, the balance action, the prepared action; gives the whole reply.
-  // Default: the shared cloud client's prepareReceivables.
-  std::function<QCoro::Task<Json>(Json, ChunkAction, ChunkAction)> prepare;
-  // The books epoch. Default: the shared cloud client's.
-  std::function<QString()> epoch;
+  virtual QCoro::Task<Json> prepare(Json args, ChunkAction balance, ChunkAction prepared);
+  // The books epoch.
+  virtual QString epoch() const;
   // The as-on date service's reference date; none (or a failure) leaves the ageing card without a date.
-  std::function<QCoro::Task<std::optional<QString>>()> loadAsOn;
-  // Where the lent read function sends what the memory does not hold. Default: the cloud client.
+  // Own: none.
+  virtual QCoro::Task<std::optional<QString>> loadAsOn();
+
+  // Where the lent read function sends what the memory does not hold. None: the cloud client.
   CallRoutePtr source;
   // The client waits per part with no total: a trickling server must not hold the page for ever.
   std::chrono::milliseconds readLimit{180'000};
-
-  // The shared cloud client's read and epoch.
-  static ReceivablesHomeServices defaults();
 };
+
+using ReceivablesHomeServicesPtr = std::shared_ptr<ReceivablesHomeServices>;
 
 
 class ReceivablesHomeRead {
  public:
   using ChunkAction = ReceivablesHomeServices::ChunkAction;
   using Services = ReceivablesHomeServices;
+  using ServicesPtr = ReceivablesHomeServicesPtr;
 
-  ReceivablesHomeRead(QString companyGuid, QString from, QString asOn, Services services = {},
+  ReceivablesHomeRead(QString companyGuid, QString from, QString asOn, ServicesPtr services = nullptr,
                       std::function<void()> changed = {});
   // Drops every read under way and empties the memory.
   ~ReceivablesHomeRead();
@@ -126,7 +136,7 @@ class ReceivablesHomeRead {
   QString epochNow() const;
 
   QString companyGuid_, from_, asOn_;
-  Services services_;
+  ServicesPtr services_;
   std::function<void()> changed_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::shared_ptr<ReceivablesMemoryAnswers> memory_;

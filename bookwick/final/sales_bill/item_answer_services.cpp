@@ -23,22 +23,27 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
-ItemAnswerServices ItemAnswerServices::defaults() {
-  ItemAnswerServices s;
-  s.pickAsOn = [](DialogHost* host, QString date, QString title, CallRoutePtr route) -> QCoro::Task<std::optional<QString>> {
-    const auto api = std::make_unique<FinalDateApi>(route);
-    FinalAsOnOptions options;
-    options.api = api.get();
-    options.title = std::move(title);
-    auto job = showFinalAsOnDateSelector(host, std::move(date), std::move(options));
-    co_return co_await std::move(job);
-  };
-  s.push = [](QString id, QVariantMap properties) { return Navigator::instance().push(std::move(id), std::move(properties)); };
-  s.voucher = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
-    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
-  };
-  s.pickEntity = [](QuestionEntityPickerInputs inputs) { return openQuestionEntityPickerThroughDoor(std::move(inputs)); };
-  return s;
+QCoro::Task<std::optional<QString>> ItemAnswerServices::pickAsOn(DialogHost* host, QString date, QString title,
+                                                                 CallRoutePtr route) {
+  const auto api = std::make_unique<FinalDateApi>(route);
+  FinalAsOnOptions options;
+  options.api = api.get();
+  options.title = std::move(title);
+  auto job = showFinalAsOnDateSelector(host, std::move(date), std::move(options));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<QVariant> ItemAnswerServices::push(QString id, QVariantMap properties) {
+  return Navigator::instance().push(std::move(id), std::move(properties));
+}
+
+QCoro::Task<void> ItemAnswerServices::voucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                              VoucherDrilldownOptions options) {
+  return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+}
+
+QCoro::Task<std::optional<FinalHomeSearchRow>> ItemAnswerServices::pickEntity(QuestionEntityPickerInputs inputs) {
+  return openQuestionEntityPickerThroughDoor(std::move(inputs));
 }
 
 namespace item_answer {
@@ -72,28 +77,26 @@ QCoro::Task<void> ItemAnswerState::openSalesBill(QString companyGuid, QString vo
     co_return;
   }
   const QDate day(ymd.left(4).toInt(), ymd.mid(4, 2).toInt(), ymd.mid(6, 2).toInt());
-  if (!services_.push) co_return;
   const SalesBillSnapshotScope scope{companyGuid, voucherGuid, day, day};
-  auto job = services_.push(ScreenIds::salesBillSnapshot,
-                            salesBillSnapshotProperties(scope, companyName_, salesBillLoaderOver(SalesBillSnapshotApi(route_))));
+  auto job = services_->push(
+      ScreenIds::salesBillSnapshot,
+      salesBillSnapshotProperties(scope, companyName_, salesBillLoaderOver(SalesBillSnapshotApi(route_))));
   co_await std::move(job);
 }
 
 QCoro::Task<void> ItemAnswerState::openVoucher(QString companyGuid, QString voucherGuid) {
-  if (!services_.voucher) co_return;
   VoucherDrilldownOptions options;
   options.snapshotRpc = route_;
   QPointer<QObject> context(this);
-  auto job = services_.voucher(context, {companyGuid, companyName_, voucherGuid}, std::move(options));
+  auto job = services_->voucher(context, {companyGuid, companyName_, voucherGuid}, std::move(options));
   co_await std::move(job);
 }
 
 QCoro::Task<std::optional<QString>> ItemAnswerState::pickDay(QString date, QString title) {
   QPointer<ScreenState> self(this);
-  if (!services_.pickAsOn) co_return std::nullopt;
   std::optional<QString> picked;
   try {
-    auto job = services_.pickAsOn(dialogs(), date, std::move(title), route_);
+    auto job = services_->pickAsOn(dialogs(), date, std::move(title), route_);
     picked = co_await std::move(job);
   } catch (const InvalidArgumentError& e) {
     vlog::print(QStringLiteral("[ITEM ANSWER] date picker not opened: ") + e.userMessage());
@@ -128,7 +131,6 @@ void ItemAnswerState::takeRoute(const QVariantMap& p) {
 QCoro::Task<std::optional<std::pair<QString, QString>>> ItemAnswerState::chooseParty(QString companyGuid, QString asOn,
                                                                                       bool suppliers) {
   QPointer<ScreenState> self(this);
-  if (!services_.pickEntity) co_return std::nullopt;
   QuestionEntityPickerInputs inputs;
   inputs.kind = QStringLiteral("ledger");
   inputs.api = question_;
@@ -136,7 +138,7 @@ QCoro::Task<std::optional<std::pair<QString, QString>>> ItemAnswerState::chooseP
   const QDate from(to.month() >= 4 ? to.year() : to.year() - 1, 4, 1);
   inputs.scope = {companyGuid, companyName_, from, to};
   (suppliers ? inputs.flags.suppliersOnly : inputs.flags.customersOnly) = true;
-  auto job = services_.pickEntity(std::move(inputs));
+  auto job = services_->pickEntity(std::move(inputs));
   const std::optional<FinalHomeSearchRow> row = co_await std::move(job);
   if (!ScreenState::stillShown(self) || !row) co_return std::nullopt;
   const bool role = suppliers ? row->isSupplier : row->isCustomer;

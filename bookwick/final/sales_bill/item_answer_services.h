@@ -14,7 +14,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -23,20 +22,27 @@ class DialogHost;
 class FinalQuestionApi;
 struct QuestionEntityPickerInputs;
 
-struct ItemAnswerServices {
+// Each member's own body is the program's own; a test derives and overrides what it substitutes.
+class ItemAnswerServices {
+ public:
+  ItemAnswerServices() = default;
+  virtual ~ItemAnswerServices() = default;
+  ItemAnswerServices(const ItemAnswerServices&) = delete;
+  ItemAnswerServices& operator=(const ItemAnswerServices&) = delete;
+
   // One day on the as-on picker (its periods through `route`); none when dismissed. Throws
   // InvalidArgumentError for a day the picker cannot open on.
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString date, QString title, CallRoutePtr route)>
-      pickAsOn;
+  virtual QCoro::Task<std::optional<QString>> pickAsOn(DialogHost* host, QString date, QString title,
+                                                       CallRoutePtr route);
   // A page pushed by its screen id, completing with what it closes with.
-  std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> push;
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options)>
-      voucher;
+  virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties);
+  virtual QCoro::Task<void> voucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                    VoucherDrilldownOptions options);
   // The name chooser (customers or suppliers of a company); none when left.
-  std::function<QCoro::Task<std::optional<FinalHomeSearchRow>>(QuestionEntityPickerInputs inputs)> pickEntity;
-
-  static ItemAnswerServices defaults();
+  virtual QCoro::Task<std::optional<FinalHomeSearchRow>> pickEntity(QuestionEntityPickerInputs inputs);
 };
+
+using ItemAnswerServicesPtr = std::shared_ptr<ItemAnswerServices>;
 
 namespace item_answer {
 // "—" for none, else the exact rupee text ("-" in front when negative).
@@ -60,8 +66,7 @@ class ItemAnswerState : public ScreenState {
  public:
   explicit ItemAnswerState(QObject* parent = nullptr);
   ~ItemAnswerState() override;
-  void setServices(ItemAnswerServices services) { services_ = std::move(services); }
-  const ItemAnswerServices& services() const { return services_; }
+  void setServices(ItemAnswerServicesPtr services) { services_ = std::move(services); }
   QString companyName() const { return companyName_; }
   const CallRoutePtr& route() const { return route_; }
 
@@ -95,7 +100,7 @@ class ItemAnswerState : public ScreenState {
   }
   void statusSettled() override { emit answerChanged(); }
 
-  ItemAnswerServices services_ = ItemAnswerServices::defaults();
+  ItemAnswerServicesPtr services_ = std::make_shared<ItemAnswerServices>();
   CallRoutePtr route_;
   std::shared_ptr<const FinalQuestionApi> question_;
   std::shared_ptr<FinalDateApi> dates_;  // shared: a read in flight keeps the reader it runs in

@@ -318,12 +318,11 @@ QVariantMap ItemSalesSummaryScreenState::billsProperties(const QString& title, c
   return p;
 }
 
-void ItemSalesSummaryScreenState::openBills(const QString& title, const QString& subtitle, const std::vector<Json>& rows,
-                                            const Json* buyer) {
-  if (!services_.push) return;
+void ItemSalesSummaryScreenState::openBills(const QString& title, const QString& subtitle,
+                                            const std::vector<Json>& rows, const Json* buyer) {
   launchAndLog(
-      [](ItemAnswerServices services, QVariantMap p) -> QCoro::Task<void> {
-        auto job = services.push(ScreenIds::itemSalesBills, std::move(p));
+      [](ItemAnswerServicesPtr services, QVariantMap p) -> QCoro::Task<void> {
+        auto job = services->push(ScreenIds::itemSalesBills, std::move(p));
         co_await std::move(job);
       }(services_, billsProperties(title, subtitle, rows, buyer)),
       QStringLiteral("[ITEM SALES] "));
@@ -396,7 +395,7 @@ void ItemSalesBillsScreenState::openBill(const QString& key) {
 }
 
 void ItemSalesBillsScreenState::latestSale() {
-  if (!buyer_.is_object() || !services_.push) return;
+  if (!buyer_.is_object()) return;
   const QString key = valueAt(buyer_, "customer_key");
   if (key.isEmpty()) return;
   QVariantMap p{{QStringLiteral("companyGuid"), companyGuid_},
@@ -413,8 +412,8 @@ void ItemSalesBillsScreenState::latestSale() {
                 {QStringLiteral("call"), QVariant::fromValue(route_)},
                 {QStringLiteral("api"), QVariant::fromValue(question_)}};
   launchAndLog(
-      [](ItemAnswerServices services, QVariantMap props) -> QCoro::Task<void> {
-        auto job = services.push(ScreenIds::itemLastSale, std::move(props));
+      [](ItemAnswerServicesPtr services, QVariantMap props) -> QCoro::Task<void> {
+        auto job = services->push(ScreenIds::itemLastSale, std::move(props));
         co_await std::move(job);
       }(services_, std::move(p)),
       QStringLiteral("[ITEM BILLS] "));

@@ -40,7 +40,7 @@ SalesBillSnapshotServices SalesBillSnapshotServices::defaults() {
   return s;
 }
 
-void registerSalesBillScreens(SalesBillSnapshotServices services, ItemAnswerServices items) {
+void registerSalesBillScreens(SalesBillSnapshotServices services, ItemAnswerServicesPtr items) {
   declareSalesBillScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::salesBillSnapshot,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/SalesBill/SalesBillSnapshotScreen.qml")),
@@ -61,4 +61,3 @@ void registerSalesBillScreens(SalesBillSnapshotServices services, ItemAnswerServ
   ScreenRegistry::registerScreen(ScreenIds::itemRateRange, page("ItemRateRangeScreen.qml"), QStringLiteral("Selling range"),
                                  ScreenRegistry::givingServices<ItemRateRangeScreenState>(items));
 }
-

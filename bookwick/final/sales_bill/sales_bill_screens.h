@@ -5,4 +5,4 @@
 #include "final/sales_bill/sales_bill_snapshot_screen_state.h"
 
 void registerSalesBillScreens(SalesBillSnapshotServices services = SalesBillSnapshotServices::defaults(),
-                              ItemAnswerServices items = ItemAnswerServices::defaults());
+                              ItemAnswerServicesPtr items = std::make_shared<ItemAnswerServices>());

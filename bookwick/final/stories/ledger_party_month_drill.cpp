@@ -82,6 +82,22 @@ bool pairSideBySide(double textScale, double width) { return textScale <= 1.3 &&
 
 using namespace party_month;
 
+namespace {
+// A deeper level: the rows its row above carried, its vouchers opened through the level above.
+class PartyMonthNextLevel final : public LedgerPartyMonthSource {
+ public:
+  PartyMonthNextLevel(Json rows, std::shared_ptr<const LedgerPartyMonthSource> above) : rows_(std::move(rows)), above_(std::move(above)) {}
+  QCoro::Task<Json> rows() const override { co_return Json(rows_); }  // a copy: co_return moves
+  QCoro::Task<void> openVoucher(Json row) const override {
+    if (above_) co_await above_->openVoucher(std::move(row));
+  }
+
+ private:
+  Json rows_;
+  std::shared_ptr<const LedgerPartyMonthSource> above_;
+};
+}  // namespace
+
 LedgerPartyMonthDrillState::LedgerPartyMonthDrillState(QObject* parent)
     : ScreenState(parent),
       rowModel_(new KeyedListModel<PartyMonthRow>({{"identity", &PartyMonthRow::identity},
@@ -115,8 +131,8 @@ QCoro::Task<Json> LedgerPartyMonthDrillState::fetch() {
   // The inputs hold the loader the read runs in: kept here, they outlive a page left during the read.
   const std::shared_ptr<const LedgerPartyMonthInputs> in = in_;
   try {
-    if (!in->loader) throw FormatError(QStringLiteral("Entries could not be read."));
-    Json got = co_await in->loader();
+    if (!in->source) throw FormatError(QStringLiteral("Entries could not be read."));
+    Json got = co_await in->source->rows();
     co_return Json{{"rows", got.is_array() ? std::move(got) : Json::array()}};
   } catch (const std::exception&) {
   }
@@ -183,7 +199,7 @@ QCoro::Task<void> LedgerPartyMonthDrillState::openRow(int index) {
     // The opener runs inside the inputs: kept here, they outlive a page left while it runs.
     const std::shared_ptr<const LedgerPartyMonthInputs> in = in_;
     try {
-      if (in->onVoucher) co_await in->onVoucher(row);
+      if (in->source) co_await in->source->openVoucher(row);
     } catch (const std::exception&) {
       failedOpen = true;
     }
@@ -203,7 +219,7 @@ QCoro::Task<void> LedgerPartyMonthDrillState::openRow(int index) {
   }
   const Json next = maps(row.is_object() && row.contains(level() == 0 ? "months" : "rows") ? row[level() == 0 ? "months" : "rows"] : Json());
   auto inputs = std::make_shared<LedgerPartyMonthInputs>(*in_);
-  inputs->loader = [next]() -> QCoro::Task<Json> { co_return next; };
+  inputs->source = std::make_shared<const PartyMonthNextLevel>(next, in_->source);
   inputs->drillLevel = level() + 1;
   if (level() == 0) inputs->groupLabel = json::textOf(row, "label");
   if (level() == 1) inputs->monthLabel = json::textOf(row, "label");

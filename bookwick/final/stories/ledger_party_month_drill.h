@@ -28,10 +28,25 @@ bool pairSideBySide(double textScale, double width);
 
 }  // namespace party_month
 
+// What a level of the drill reads and opens: its rows, and a voucher row's voucher. The caller derives; the
+// deeper levels read the rows their row above carries and open vouchers through the first level's source.
+class LedgerPartyMonthSource {
+ public:
+  LedgerPartyMonthSource() = default;
+  virtual ~LedgerPartyMonthSource() = default;
+  LedgerPartyMonthSource(const LedgerPartyMonthSource&) = delete;
+  LedgerPartyMonthSource& operator=(const LedgerPartyMonthSource&) = delete;
+
+  // This level's rows; FormatError when they cannot be read.
+  virtual QCoro::Task<Json> rows() const = 0;
+  // Opens a voucher row's voucher; by default a voucher opens nothing. Written here: the areas that open a
+  // drill hold no link to this one's library.
+  virtual QCoro::Task<void> openVoucher(Json) const { co_return; }
+};
+
 struct LedgerPartyMonthInputs {
   QString companyName, ledgerName, fromDate, toDate, movementLabel;
-  std::function<QCoro::Task<Json>()> loader;                 // this level's rows
-  std::function<QCoro::Task<void>(Json row)> onVoucher;      // opens a voucher row's voucher
+  std::shared_ptr<const LedgerPartyMonthSource> source;  // none: the entries cannot be read
   int drillLevel = 0;
   bool compactRows = false;
   QString groupLabel, monthLabel;

@@ -9,21 +9,11 @@
 #include <QJsonDocument>
 #include <QUrl>
 
-void registerStoriesScreens() {
-  declareStoriesScreenIds();
-  ScreenRegistry::registerScreen(ScreenIds::billDueDateJourney,
-                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillDueDateJourneyScreen.qml")),
-                                 QStringLiteral("Bill due date journey"));
-  ScreenRegistry::registerScreen(ScreenIds::billHabitHistory,
-                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillHabitHistoryScreen.qml")),
-                                 QStringLiteral("Bills behind payment habit"));
-  ScreenRegistry::registerScreen(ScreenIds::ledgerPartyMonthDrill,
-                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/LedgerPartyMonthDrill.qml")),
-                                 QStringLiteral("Ledger drill"));
-  ScreenRegistry::registerScreen(ScreenIds::ledgerStorySheet, QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/LedgerStorySheet.qml")),
-                                 QStringLiteral("Ledger Story"));
-  // Other areas show a story page through the door, without linking this area.
-  setLedgerStoryDoor([](LedgerStoryDoorRequest r) -> QCoro::Task<void> {
+namespace {
+// Other areas show a story page through the door, without linking this area.
+class StoriesLedgerStoryDoor final : public LedgerStoryDoor {
+ public:
+  QCoro::Task<void> open(LedgerStoryDoorRequest r) override {
     LedgerStorySheetInputs in{r.kicker, r.title, r.fromDate, r.toDate, std::nullopt, r.message};
     if (r.story) {
       LedgerStoryInputs story;
@@ -40,7 +30,24 @@ void registerStoriesScreens() {
     }
     auto job = openLedgerStorySheet(std::move(in));
     co_await std::move(job);
-  });
+  }
+};
+}  // namespace
+
+void registerStoriesScreens() {
+  declareStoriesScreenIds();
+  ScreenRegistry::registerScreen(ScreenIds::billDueDateJourney,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillDueDateJourneyScreen.qml")),
+                                 QStringLiteral("Bill due date journey"));
+  ScreenRegistry::registerScreen(ScreenIds::billHabitHistory,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/BillHabitHistoryScreen.qml")),
+                                 QStringLiteral("Bills behind payment habit"));
+  ScreenRegistry::registerScreen(ScreenIds::ledgerPartyMonthDrill,
+                                 QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/LedgerPartyMonthDrill.qml")),
+                                 QStringLiteral("Ledger drill"));
+  ScreenRegistry::registerScreen(ScreenIds::ledgerStorySheet, QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/LedgerStorySheet.qml")),
+                                 QStringLiteral("Ledger Story"));
+  setLedgerStoryDoor(std::make_shared<StoriesLedgerStoryDoor>());
 }
 
 void BillJourneyLinks::open(const QVariantMap& properties) const {

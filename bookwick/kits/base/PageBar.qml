@@ -11,6 +11,12 @@ import Velmora
 // backOutlined and accent (its edge and focus ring); titleStyle, titleLines, titleName; minHeight and
 // titleRoom (the bar's least height, the height the title leaves); an information button at the end:
 // infoTip (empty: none), infoShown, infoActive, infoName; info().
+// Glyphs in place of the labelled controls: backGlyph (the area's mark, any item) shown alone, centred
+// in backWidth at backInset from the start and as high as the bar (backShown, backTip: its tooltip,
+// backName: its objectName, backAction: a function run in place of going back); infoGlyph the same for
+// the information control, 44 wide at infoInset from the end, faded while not infoActive. titleGap: from
+// the back control (or the start, without one) to the title; titleEnd: the room kept clear at the end;
+// titleCentred: the title on one line centred in the bar, as wide as its text up to titleEnd from each end.
 Rectangle {
     id: bar
     objectName: "pageBar"
@@ -34,10 +40,22 @@ Rectangle {
     property bool infoShown: true
     property bool infoActive: true
     property string infoName: "pageBarInfo"
+    property Item backGlyph: null
+    property real backWidth: 44
+    property real backInset: 0
+    property bool backShown: true
+    property string backTip: ""
+    property string backName: "backButton"
+    property var backAction: null
+    property Item infoGlyph: null
+    property real infoInset: 0
+    property real titleGap: 10
+    property real titleEnd: -1
+    property bool titleCentred: false
     signal info()
     readonly property real s: AppTypography.scale
     readonly property Item titleText: ownLook ? ownTitle : title
-    implicitHeight: Math.max(minHeight, (ownLook ? ownBack.implicitHeight : back.implicitHeight) + 16,
+    implicitHeight: Math.max(minHeight, ownLook && backGlyph !== null ? 0 : (ownLook ? ownBack.implicitHeight : back.implicitHeight) + 16,
                              titleText.implicitHeight + (noteLine.visible ? noteLine.implicitHeight : 0) + titleRoom)
     color: bar.fill
 
@@ -128,8 +146,8 @@ Rectangle {
     // The own look's controls: the back and information buttons and the title in the page's palette.
     VButton {
         id: ownBack
-        objectName: bar.ownLook ? "backButton" : ""
-        visible: bar.ownLook
+        objectName: bar.ownLook && bar.backGlyph === null ? "backButton" : ""
+        visible: bar.ownLook && bar.backGlyph === null
         x: 8
         anchors.verticalCenter: parent.verticalCenter
         role: bar.backOutlined ? VButton.Secondary : VButton.Text
@@ -146,21 +164,25 @@ Rectangle {
         id: ownTitle
         objectName: bar.ownLook ? bar.titleName : ""
         visible: bar.ownLook
-        x: ownBack.x + ownBack.width + 10
-        width: Math.max(0, (ownInfo.visible ? ownInfo.x : bar.width - 8) - x - 8)
+        x: bar.titleCentred ? (bar.width - width) / 2
+                            : (bar.backGlyph !== null ? (glyphBack.visible ? glyphBack.x + glyphBack.width : 0) : ownBack.x + ownBack.width)
+                              + bar.titleGap
+        width: bar.titleCentred ? Math.min(implicitWidth, bar.width - 2 * bar.titleEnd)
+                                : Math.max(0, bar.titleEnd >= 0 ? bar.width - x - bar.titleEnd : (ownInfo.visible ? ownInfo.x : bar.width - 8) - x - 8)
+        horizontalAlignment: bar.titleCentred ? Text.AlignHCenter : Text.AlignLeft
         anchors.verticalCenter: parent.verticalCenter
         anchors.verticalCenterOffset: noteLine.visible ? -noteLine.implicitHeight / 2 : 0
         text: bar.title
         font: bar.titleStyle ? bar.titleStyle.font : title.font
         color: bar.titleStyle ? bar.titleStyle.color : title.color
-        wrapMode: Text.Wrap
+        wrapMode: bar.titleCentred ? Text.NoWrap : Text.Wrap
         elide: Text.ElideRight
         maximumLineCount: bar.titleLines
     }
     VButton {
         id: ownInfo
-        objectName: bar.ownLook ? bar.infoName : ""
-        visible: bar.ownLook && bar.infoTip !== "" && bar.infoShown
+        objectName: bar.ownLook && bar.infoGlyph === null ? bar.infoName : ""
+        visible: bar.ownLook && bar.infoTip !== "" && bar.infoShown && bar.infoGlyph === null
         x: bar.width - width - 8
         anchors.verticalCenter: parent.verticalCenter
         width: 44
@@ -175,4 +197,55 @@ Rectangle {
         active: bar.infoActive
         onTapped: bar.info()
     }
+    Item {
+        id: glyphBack
+        objectName: bar.ownLook && bar.backGlyph !== null ? bar.backName : ""
+        visible: bar.ownLook && bar.backGlyph !== null && bar.backShown
+        x: bar.backInset
+        width: visible ? bar.backWidth : 0
+        height: bar.height
+        Item {
+            id: backMarkSlot
+            anchors.centerIn: parent
+            width: bar.backGlyph ? bar.backGlyph.width : 0
+            height: bar.backGlyph ? bar.backGlyph.height : 0
+        }
+        HoverHandler { id: backHover; enabled: bar.backTip !== "" }
+        VToolTip { text: bar.backTip; visible: backHover.hovered && bar.backTip !== "" }
+        VTapArea {
+            Accessible.name: "Back"
+            onTapped: typeof bar.backAction === "function" ? bar.backAction() : Navigator.back()
+        }
+    }
+    Item {
+        objectName: bar.ownLook && bar.infoGlyph !== null ? bar.infoName : ""
+        visible: bar.ownLook && bar.infoGlyph !== null && bar.infoShown
+        enabled: bar.infoActive
+        opacity: enabled ? 1 : 0.4
+        anchors.right: parent.right
+        anchors.rightMargin: bar.infoInset
+        width: 44
+        height: bar.height
+        Item {
+            id: infoMarkSlot
+            anchors.centerIn: parent
+            width: bar.infoGlyph ? bar.infoGlyph.width : 0
+            height: bar.infoGlyph ? bar.infoGlyph.height : 0
+        }
+        HoverHandler { id: infoHover }
+        VToolTip { text: bar.infoTip; visible: infoHover.hovered }
+        VTapArea {
+            enabled: parent.enabled
+            Accessible.name: bar.infoTip
+            onTapped: bar.info()
+        }
+    }
+    // The area's marks are its own items, made where the page is; the bar only places them.
+    function placeMarks() {
+        if (backGlyph) { backGlyph.parent = backMarkSlot; backGlyph.x = 0; backGlyph.y = 0 }
+        if (infoGlyph) { infoGlyph.parent = infoMarkSlot; infoGlyph.x = 0; infoGlyph.y = 0 }
+    }
+    onBackGlyphChanged: placeMarks()
+    onInfoGlyphChanged: placeMarks()
+    Component.onCompleted: placeMarks()
 }

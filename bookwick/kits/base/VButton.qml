@@ -6,78 +6,116 @@ import Velmora
 //   role: VButton.Primary (filled), Secondary (outlined), Text (the label alone), Chip (a pill), Icon (the
 //   `icon` drawn iconSize square, no label), Footer (a text action as wide as its container: the label centred
 //   and wrapping, 48 high at least, faded when inactive); text: the label; tip: the tooltip while hovered, and the accessible
-//   name when given; active: takes taps and focus (inactiveOpacity, inactiveColor: its looks when not); tapped().
+//   name when given; active: takes taps and focus (inactiveOpacity, inactiveColor, inactiveFill: its looks when not); tapped().
 //   textStyle: a palette's style ({font, color}) for the label, or font and color alone; fill, borderColor,
 //   borderWidth, radius: the box; padding: left and right of the label; verticalPadding; minHeight, minWidth;
 //   alignment: Qt.AlignHCenter (the label centred, kept labelInset from each edge when the button is narrower)
 //   or Qt.AlignLeft (at `padding` from the left edge); wrap, horizontalAlignment, elide: the label's lines;
 //   ringColor: transparent for the kit's keyboard ring, or the colour of a ring 3 px outside the edge;
-//   labelName, tapName: the objectNames of the label and of the tap area; hoverFill, pressFill: the box while
-//   hovered and while pressed (the fill unless told; a press shows its own only when given); tipDelay: how long the pointer rests before the tooltip;
-//   accessibleName: the spoken name (the tip, else the label, unless told).
+//   labelName, tapName, faceName: the objectNames of the label, of the tap area and of the box; hoverFill,
+//   pressFill: the box while hovered and while pressed (the fill unless told; a press shows its own only when
+//   given); ink: a highlight of that colour laid over the box while hovered and pressed; fillDuration: how long
+//   the box takes to change its fill; tipDelay: how long the pointer rests before the tooltip;
+//   accessibleName: the spoken name (the tip, else the label, unless told); pill: the ends fully round (at most
+//   `radius` when given; a Chip's own); fillsWidth: as wide as the parent unless given a width.
+// An icon beside the label: iconPlacement Qt.AlignLeft (before it) or Qt.AlignRight (after it), iconGap from
+// the label (kept without an icon when keepIconGap); iconName, given to the icon as its `name`, with the
+// label's colour and iconSize; the label then takes its measured width and the icon and label sit centred as
+// one line. busy: taps are ignored and the spinner shows before the label (in the icon's place when the icon
+// goes before it; an icon after the label hides), spinnerSize square, spinnerGap from the label.
+// look: a VButtonLook holding an area's values for all of these once; what a call site sets wins over it.
 Item {
     id: button
     enum Role { Primary, Secondary, Text, Chip, Icon, Footer }
     property int role: VButton.Text
+    property VButtonLook look: null
     property string text
     property string tip: ""
     property bool active: true
-    property real inactiveOpacity: role === VButton.Footer ? 0.45 : 1
+    property bool busy: false
+    property real inactiveOpacity: look?.inactiveOpacity ?? (role === VButton.Footer ? 0.45 : 1)
     property var textStyle: null
     property font font: textStyle ? textStyle.font
-                                  : Qt.font({ family: AppTypography.family, pixelSize: Math.round(14 * AppTypography.scale),
-                                              weight: Font.DemiBold })
-    property color color: textStyle ? textStyle.color : role === VButton.Primary ? AppColors.inkOnFill : AppColors.brandInk
-    property color inactiveColor: color
-    property color fill: role === VButton.Primary ? AppColors.brand : role === VButton.Chip ? AppColors.pillBg : "transparent"
-    property color hoverFill: fill
-    property color pressFill: fill
+                                  : look?.font ?? Qt.font({ family: AppTypography.family, pixelSize: Math.round(14 * AppTypography.scale),
+                                                           weight: Font.DemiBold })
+    property color color: textStyle ? textStyle.color
+                                    : look?.color ?? (role === VButton.Primary ? AppColors.inkOnFill : AppColors.brandInk)
+    property color inactiveColor: look?.inactiveColor ?? color
+    property color fill: look?.fill ?? (role === VButton.Primary ? AppColors.brand : role === VButton.Chip ? AppColors.pillBg : "transparent")
+    property color inactiveFill: look?.inactiveFill ?? fill
+    property color hoverFill: look?.hoverFill ?? fill
+    property color pressFill: look?.pressFill ?? fill
+    property color ink: look?.ink ?? "transparent"
+    property int fillDuration: look?.fillDuration ?? 0
     property int tipDelay: 500
     property string accessibleName: tip !== "" ? tip : text
-    property color borderColor: role === VButton.Secondary ? button.color : "transparent"
-    property real borderWidth: role === VButton.Secondary ? 1 : 0
-    property real radius: role === VButton.Text || role === VButton.Footer ? 0 : role === VButton.Chip ? height / 2 : 8
-    property real padding: role === VButton.Text ? 8 : role === VButton.Footer ? 16 : 14
-    property real verticalPadding: role === VButton.Footer ? 12 : 8
-    property real minHeight: role === VButton.Text || role === VButton.Icon ? 44 : role === VButton.Footer ? 48 : 40
-    property real minWidth: role === VButton.Icon ? minHeight : 0
+    property color borderColor: look?.borderColor ?? (role === VButton.Secondary ? button.color : "transparent")
+    property real borderWidth: look?.borderWidth ?? (role === VButton.Secondary ? 1 : 0)
+    property bool pill: look?.pill ?? role === VButton.Chip
+    property real radius: pill ? Math.min(look?.radius ?? height / 2, height / 2)
+                               : look?.radius ?? (role === VButton.Text || role === VButton.Footer ? 0 : 8)
+    property real padding: look?.padding ?? (role === VButton.Text ? 8 : role === VButton.Footer ? 16 : 14)
+    property real verticalPadding: look?.verticalPadding ?? (role === VButton.Footer ? 12 : 8)
+    property real minHeight: look?.minHeight ?? (role === VButton.Text || role === VButton.Icon ? 44 : role === VButton.Footer ? 48 : 40)
+    property real minWidth: look?.minWidth ?? (role === VButton.Icon ? minHeight : 0)
     property int alignment: role === VButton.Text ? Qt.AlignLeft : Qt.AlignHCenter
     property real labelInset: padding
     property bool wrap: role === VButton.Footer
     property int horizontalAlignment: role === VButton.Footer ? Text.AlignHCenter : Text.AlignLeft
-    property int elide: Text.ElideNone
-    property color ringColor: "transparent"
-    property Component icon: null
-    property real iconSize: 18 * AppTypography.scale
-    property alias labelName: labelText.objectName
-    property alias tapName: tap.objectName
+    property int elide: look?.elide ?? Text.ElideNone
+    property color ringColor: look?.ringColor ?? "transparent"
+    property Component icon: look?.icon ?? null
+    property real iconSize: look?.iconSize ?? 18 * AppTypography.scale
+    property int iconPlacement: look?.iconPlacement ?? Qt.AlignCenter
+    property string iconName: ""
+    property real iconGap: look?.iconGap ?? 8
+    property bool keepIconGap: look?.keepIconGap ?? false
+    property Component spinner: look?.spinner ?? null
+    property real spinnerSize: look?.spinnerSize ?? iconSize
+    property real spinnerGap: look?.spinnerGap ?? iconGap
+    property string labelName: look?.labelName ?? ""
+    property string tapName: look?.tapName ?? ""
+    property string faceName: look?.faceName ?? ""
+    property bool fillsWidth: look?.fillsWidth ?? false
     signal tapped()
 
     readonly property bool centred: alignment !== Qt.AlignLeft
-    implicitWidth: Math.max(minWidth, role === VButton.Icon ? 0 : labelText.implicitWidth + 2 * padding)
-    implicitHeight: Math.max(minHeight, (role === VButton.Icon ? iconSize : labelText.implicitHeight) + 2 * verticalPadding)
+    width: fillsWidth && parent ? parent.width : implicitWidth
+    // Takes taps now: active and not busy.
+    readonly property bool live: active && !busy
+    readonly property color shownColor: live ? color : inactiveColor
+    // The icon and label as one centred line (an icon placed beside the label).
+    readonly property bool beside: iconPlacement === Qt.AlignLeft || iconPlacement === Qt.AlignRight
+    readonly property bool iconShown: icon !== null && (!beside || (iconName !== "" && !(busy && spinner !== null && iconPlacement === Qt.AlignRight)))
+    readonly property bool spinnerShown: busy && spinner !== null
+    implicitHeight: Math.max(minHeight, (role === VButton.Icon ? iconSize : beside ? lineLabel.implicitHeight : labelText.implicitHeight)
+                                        + 2 * verticalPadding)
     opacity: active ? 1 : inactiveOpacity
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
-    readonly property color shownFill: tap.pressed && !Qt.colorEqual(pressFill, fill) ? pressFill : hover.hovered ? hoverFill : fill
+    readonly property color shownFill: !live && !Qt.colorEqual(inactiveFill, fill) ? inactiveFill
+                                     : tap.pressed && !Qt.colorEqual(pressFill, fill) ? pressFill : hover.hovered ? hoverFill : fill
 
     Rectangle {
+        objectName: button.faceName
         anchors.fill: parent
         visible: button.shownFill.a > 0 || (button.borderWidth > 0 && button.borderColor.a > 0)
         color: button.shownFill
         radius: button.radius
         border.color: button.borderColor
         border.width: button.borderWidth
+        Behavior on color { enabled: button.fillDuration > 0; ColorAnimation { duration: button.fillDuration } }
     }
     VText {
         id: labelText
-        visible: button.role !== VButton.Icon
+        objectName: button.beside ? "" : button.labelName
+        visible: button.role !== VButton.Icon && !button.beside
         x: button.padding
         anchors.horizontalCenter: button.centred ? parent.horizontalCenter : undefined
         anchors.verticalCenter: parent.verticalCenter
         width: button.centred ? Math.min(implicitWidth, button.width - 2 * button.labelInset)
                               : button.wrap ? button.width - 2 * button.padding : implicitWidth
-        text: button.text
+        text: button.beside ? "" : button.text
         font: button.font
         color: button.active ? button.color : button.inactiveColor
         wrapMode: button.wrap ? Text.Wrap : Text.NoWrap
@@ -88,8 +126,95 @@ Item {
         anchors.centerIn: parent
         width: button.iconSize
         height: button.iconSize
-        active: button.icon !== null
+        active: button.icon !== null && !button.beside
         sourceComponent: button.icon
+    }
+
+    // Beside: the spinner (in a place of its own unless the icon goes before the label), the icon, the label
+    // at its measured width, as one line centred in the box.
+    readonly property bool iconBefore: beside && iconPlacement === Qt.AlignLeft
+    readonly property bool spinnerApart: spinner !== null && !iconBefore
+    readonly property bool slotShown: iconBefore && (iconShown || spinnerShown)
+    readonly property real leadWidth: (spinnerShown && spinnerApart ? spinnerSize + spinnerGap : 0)
+                                      + (iconBefore ? (slotShown ? iconSize : 0) + (slotShown || keepIconGap ? iconGap : 0) : 0)
+    readonly property real trailWidth: beside && !iconBefore && iconShown ? iconGap + iconSize : 0
+    implicitWidth: Math.max(minWidth, role === VButton.Icon ? 0
+                                      : beside ? leadWidth + Math.ceil(lineMetrics.advanceWidth) + 1 + trailWidth + 2 * padding
+                                               : labelText.implicitWidth + 2 * padding)
+    TextMetrics {
+        id: lineMetrics
+        font: button.font
+        text: button.beside ? button.text : ""
+    }
+    function giveIcon(item) {
+        if ("name" in item) item.name = Qt.binding(() => button.iconName)
+        if ("size" in item) item.size = Qt.binding(() => button.iconSize)
+        if ("color" in item) item.color = Qt.binding(() => button.shownColor)
+    }
+    Row {
+        id: line
+        visible: button.beside
+        anchors.centerIn: parent
+        Loader {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: button.spinnerShown && button.spinnerApart
+            width: visible ? button.spinnerSize : 0
+            height: button.spinnerSize
+            active: button.beside && button.spinnerApart
+            sourceComponent: button.spinner
+        }
+        Item { width: button.spinnerShown && button.spinnerApart ? button.spinnerGap : 0; height: 1 }
+        Item {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: button.iconBefore && (button.icon !== null || button.spinner !== null)
+            width: button.slotShown ? button.iconSize : 0
+            height: button.iconSize
+            Loader {
+                anchors.fill: parent
+                visible: button.iconShown && !button.spinnerShown
+                active: button.iconBefore && button.icon !== null
+                sourceComponent: button.icon
+                onLoaded: button.giveIcon(item)
+            }
+            Loader {
+                anchors.fill: parent
+                visible: button.spinnerShown
+                active: button.iconBefore && button.spinner !== null
+                sourceComponent: button.spinner
+            }
+        }
+        Item { width: button.iconBefore && (button.slotShown || button.keepIconGap) ? button.iconGap : 0; height: 1 }
+        VText {
+            id: lineLabel
+            objectName: button.beside ? button.labelName : ""
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(Math.ceil(lineMetrics.advanceWidth) + 1,
+                            Math.max(0, button.width - 2 * button.padding - button.leadWidth - button.trailWidth))
+            text: button.beside ? button.text : ""
+            font: button.font
+            color: button.shownColor
+            elide: button.elide
+            maximumLineCount: 1
+        }
+        Item { width: button.trailWidth > 0 ? button.iconGap : 0; height: 1 }
+        Loader {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: button.trailWidth > 0
+            width: visible ? button.iconSize : 0
+            height: button.iconSize
+            active: button.beside && !button.iconBefore && button.icon !== null
+            sourceComponent: button.icon
+            onLoaded: button.giveIcon(item)
+        }
+    }
+    // The ink: a highlight over the box and its content while hovered (faint) and pressed (stronger).
+    Rectangle {
+        anchors.fill: parent
+        visible: button.ink.a > 0
+        radius: button.radius
+        color: button.ink
+        opacity: !button.live ? 0 : tap.pressed ? 0.12 : tap.containsMouse ? 0.05 : 0
+        Behavior on opacity { NumberAnimation { duration: 200 } }
     }
     Rectangle {
         visible: button.ringColor.a > 0 && tap.activeFocus
@@ -119,8 +244,10 @@ Item {
     }
     VTapArea {
         id: tap
-        enabled: button.active
+        objectName: button.tapName
+        enabled: button.live
         ringShown: button.ringColor.a === 0
+        hoverShown: button.ink.a > 0
         Accessible.name: button.accessibleName
         onTapped: button.tapped()
     }

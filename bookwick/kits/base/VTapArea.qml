@@ -4,13 +4,16 @@ import Velmora
 // What makes a hand-drawn control pressable: laid over its parent, it takes a click, and keyboard focus
 // in reading order with the focus ring; Space, Enter or Return press it as a click does.
 //   radius: the ring's corners (the parent's, when it has one); ringShown: false where the control draws its
-//   own focus ring; tapped(): a click or a key press.
+//   own focus ring; tapped(): a click or a key press; hoverShown: the pointer resting on it is followed
+//   (containsMouse), for a control that draws its own hover.
 Item {
     id: area
     property real radius: parent && parent.radius !== undefined ? parent.radius : 0
     // Held down by the pointer now (a view may draw its pressed look from it).
     readonly property bool pressed: pointer.pressed
     property bool ringShown: true
+    property bool hoverShown: false
+    readonly property bool containsMouse: pointer.containsMouse
     signal tapped()
     anchors.fill: parent
     activeFocusOnTab: enabled
@@ -27,6 +30,7 @@ Item {
         id: pointer
         anchors.fill: parent
         cursorShape: Qt.PointingHandCursor
+        hoverEnabled: area.hoverShown
         onClicked: area.tapped()
     }
     VFocusRing { visible: shown && area.ringShown }

@@ -178,9 +178,9 @@ QObject* Navigator::fillSlot(QObject* slotObject, const QString& id, const QVari
 }
 
 QObject* Navigator::show(Mode mode, const QString& id, QVariantMap properties, int fadeInMs, int fadeOutMs) {
-  if (ScreenRegistry::Door door = ScreenRegistry::doorFor(id)) {
-    launchAndLog([](ScreenRegistry::Door d, QVariantMap p) -> QCoro::Task<void> {
-      auto job = d(std::move(p));
+  if (ScreenRegistry::DoorPtr door = ScreenRegistry::doorFor(id)) {
+    launchAndLog([](ScreenRegistry::DoorPtr d, QVariantMap p) -> QCoro::Task<void> {
+      auto job = d->open(std::move(p));
       co_await std::move(job);
     }(std::move(door), std::move(properties)), QStringLiteral("[NAV] ") + id + QStringLiteral(": "));
     return nullptr;
@@ -229,8 +229,8 @@ QObject* Navigator::show(Mode mode, const QString& id, QVariantMap properties, i
 }
 
 QCoro::Task<QVariant> Navigator::push(QString id, QVariantMap properties) {
-  if (ScreenRegistry::Door door = ScreenRegistry::doorFor(id)) {
-    auto job = door(std::move(properties));
+  if (ScreenRegistry::DoorPtr door = ScreenRegistry::doorFor(id)) {
+    auto job = door->open(std::move(properties));
     co_return co_await std::move(job);
   }
   auto job = awaitClose(show(Mode::Push, id, std::move(properties)));

@@ -9,7 +9,7 @@ struct Entry {
   std::optional<QUrl> view;
   QString title;
   ScreenRegistry::StateSetup setup;
-  ScreenRegistry::Door door;
+  ScreenRegistry::DoorPtr door;
 };
 QHash<QString, Entry>& entries() {
   static QHash<QString, Entry> table;
@@ -27,14 +27,14 @@ void ScreenRegistry::registerPlaceholder(const QString& id, const QString& title
   ScreenIdsForQml::noteRegistered(id);
 }
 
-void ScreenRegistry::registerDoor(const QString& id, const QString& title, Door door) {
+void ScreenRegistry::registerDoor(const QString& id, const QString& title, DoorPtr door) {
   entries().insert(id, Entry{std::nullopt, title, {}, std::move(door)});
   ScreenIdsForQml::noteRegistered(id);
 }
 
-ScreenRegistry::Door ScreenRegistry::doorFor(const QString& id) {
+ScreenRegistry::DoorPtr ScreenRegistry::doorFor(const QString& id) {
   const auto it = entries().constFind(id);
-  return it == entries().cend() ? Door() : it->door;
+  return it == entries().cend() ? nullptr : it->door;
 }
 
 std::optional<QUrl> ScreenRegistry::viewFor(const QString& id) {

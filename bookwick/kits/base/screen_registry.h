@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -22,9 +23,19 @@ class ScreenRegistry {
   static void registerPlaceholder(const QString& id, const QString& title);
   // An id that runs a flow in place of showing a page (it opens what it decides itself); its task gives
   // what an awaited push gives. A later registerScreen or registerPlaceholder of the id replaces it.
-  using Door = std::function<QCoro::Task<QVariant>(QVariantMap properties)>;
-  static void registerDoor(const QString& id, const QString& title, Door door);
-  static Door doorFor(const QString& id);
+  class Door {
+   public:
+    Door() = default;
+    virtual ~Door() = default;
+    Door(const Door&) = delete;
+    Door& operator=(const Door&) = delete;
+
+    virtual QCoro::Task<QVariant> open(QVariantMap properties) = 0;
+  };
+  using DoorPtr = std::shared_ptr<Door>;
+  static void registerDoor(const QString& id, const QString& title, DoorPtr door);
+  // None (nullptr) for an id that is not a door.
+  static DoorPtr doorFor(const QString& id);
   static std::optional<QUrl> viewFor(const QString& id);
   // Registered, as a screen or a placeholder.
   static bool isKnown(const QString& id);

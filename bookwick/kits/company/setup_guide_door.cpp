@@ -4,22 +4,22 @@
 
 namespace {
 
-SetupGuideDoor& door() {
-  static SetupGuideDoor d;
+SetupGuideDoorPtr& door() {
+  static SetupGuideDoorPtr d;
   return d;
 }
 
 }  // namespace
 
-void setSetupGuideDoor(SetupGuideDoor d) { door() = std::move(d); }
+void setSetupGuideDoor(SetupGuideDoorPtr d) { door() = std::move(d); }
 
 QCoro::Task<void> openSetupGuideThroughDoor(DialogHost* host, std::function<void()> onCompaniesChanged,
                                             AccountService& accounts) {
-  const SetupGuideDoor d = door();
+  const SetupGuideDoorPtr d = door();
   if (!d) {
     vlog::print(QStringLiteral("[SETUP GUIDE] not built in this program"));
     co_return;
   }
-  auto job = d(host, std::move(onCompaniesChanged), accounts);
+  auto job = d->open(host, std::move(onCompaniesChanged), accounts);
   co_await std::move(job);
 }

@@ -4,6 +4,7 @@
 // "as on" picker with its button text.
 #include "kits/final_shared/final_as_on_picker.h"
 #include "kits/final_shared/final_date_api.h"
+#include "kits/final_shared/final_date_control.h"
 #include "kits/final_shared/final_date_selector.h"
 #include "models/date_range_filter.h"
 
@@ -18,21 +19,30 @@
 
 class DialogHost;
 
-// The pickers these open; the program's are showFinalDateSelector and showFinalAsOnDateSelector.
-using AuditRangeOpener = std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)>;
-using AuditAsOnOpener = std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString, FinalAsOnOptions)>;
+// The pickers these open: the range one a FinalDatePickerOpener (the program's showFinalDateSelector), the
+// as-on one this, whose own body is the program's showFinalAsOnDateSelector; a test derives.
+class AuditAsOnOpener {
+ public:
+  AuditAsOnOpener() = default;
+  virtual ~AuditAsOnOpener() = default;
+  AuditAsOnOpener(const AuditAsOnOpener&) = delete;
+  AuditAsOnOpener& operator=(const AuditAsOnOpener&) = delete;
+
+  virtual QCoro::Task<std::optional<QString>> open(DialogHost* host, QString asOn, FinalAsOnOptions options);
+};
+using AuditAsOnOpenerPtr = std::shared_ptr<AuditAsOnOpener>;
 
 // The shared period picker on the range as a custom period, no bounds; the chosen days at 00:00 local
 // time, or none when it was dismissed.
 QCoro::Task<std::optional<std::pair<QDateTime, QDateTime>>> showAuditDateRangeDialog(DialogHost* host, QDateTime start,
                                                                                     QDateTime end,
-                                                                                    AuditRangeOpener open = nullptr);
+                                                                                    FinalDatePickerOpenerPtr open = nullptr);
 
 // The as-on picker on the day (dashes dropped), from the earliest day given to "21000101"; the chosen
 // day as yyyyMMdd, or none. A day the picker cannot read fails with "Choose a valid as on date.".
 QCoro::Task<std::optional<QString>> chooseAuditAsOnDate(DialogHost* host, QString asOn, FinalDateApi* api = nullptr,
                                                         std::optional<QString> earliest = std::nullopt,
-                                                        AuditAsOnOpener open = nullptr);
+                                                        AuditAsOnOpenerPtr open = nullptr);
 
 // "As on 31 March 2026 · Change" for 20260331 or 2026-03-31.
 QString auditAsOnLabel(const QString& asOn);

@@ -43,14 +43,24 @@ QVariantMap finalCompareChoiceToMap(const FinalCompareChoice& choice) {
   return m;
 }
 
-FinalComparePickers FinalComparePickers::defaults() {
-  return {[](DialogHost* host, FinalDatePickerInputs in) { return showFinalDateSelector(host, std::move(in)); },
-          [](DialogHost* host, FinalDateApi* api, std::optional<FinalDateSelection> compare, FinalDateSelection main,
-             FinalCompareRelation relation) {
-            return showFinalCompareDateSelector(host, api, std::move(compare), std::move(main), relation);
-          },
-          &openAsOn};
+QCoro::Task<std::optional<FinalDateSelection>> FinalComparePickers::period(DialogHost* host, FinalDatePickerInputs inputs) {
+  return showFinalDateSelector(host, std::move(inputs));
 }
+
+QCoro::Task<std::optional<FinalCompareChoice>> FinalComparePickers::compare(DialogHost* host, FinalDateApi* api,
+                                                                            std::optional<FinalDateSelection> compare,
+                                                                            FinalDateSelection main,
+                                                                            FinalCompareRelation relation) {
+  return showFinalCompareDateSelector(host, api, std::move(compare), std::move(main), relation);
+}
+
+QCoro::Task<std::optional<QString>> FinalComparePickers::asOn(DialogHost* host, QString date, FinalDateApi* api,
+                                                              QString title, std::optional<QString> earliest,
+                                                              std::optional<QString> latest) {
+  return openAsOn(host, std::move(date), api, std::move(title), std::move(earliest), std::move(latest));
+}
+
+FinalComparePickersPtr FinalComparePickers::defaults() { return std::make_shared<FinalComparePickers>(); }
 
 // A date never breaks across lines at its hyphens.
 QString finalCompareDateText(const QString& ymd) { return OnbFmt::date(ymd).replace(QLatin1Char('-'), QChar(0x2011)); }
@@ -125,8 +135,8 @@ void FinalCompareControlState::change() { launchAndLog(changeFlow(), kLog); }
 QCoro::Task<void> FinalCompareControlState::changeFlow() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  if (!pickers_.compare) co_return;
-  auto opening = pickers_.compare(dialogs(), &api(), comparison_, selection_, relation_);
+  if (!pickers_) co_return;
+  auto opening = pickers_->compare(dialogs(), &api(), comparison_, selection_, relation_);
   const std::optional<FinalCompareChoice> chosen = co_await std::move(opening);
   if (!chosen || !ScreenState::stillShown(self)) co_return;
   if (me->onChoice_) me->onChoice_(*chosen);
@@ -232,9 +242,9 @@ QCoro::Task<void> FinalComparisonDateControlState::changeFlow(bool comparisonLin
   std::optional<FinalDateSelection> result;
   try {
     if (asOn_) {
-      if (pickers_.asOn) {
+      if (pickers_) {
         auto opening =
-            pickers_.asOn(dialogs(), start.toYmd, &api(), title, nonEmpty(earliestYmd_), nonEmpty(latestYmd_));
+            pickers_->asOn(dialogs(), start.toYmd, &api(), title, nonEmpty(earliestYmd_), nonEmpty(latestYmd_));
         const std::optional<QString> day = co_await std::move(opening);
         if (day) {
           FinalDateSelection d;
@@ -245,7 +255,7 @@ QCoro::Task<void> FinalComparisonDateControlState::changeFlow(bool comparisonLin
           result = d;
         }
       }
-    } else if (pickers_.period) {
+    } else if (pickers_) {
       FinalDatePickerInputs in;
       in.initial = start;
       in.api = &api();
@@ -253,7 +263,7 @@ QCoro::Task<void> FinalComparisonDateControlState::changeFlow(bool comparisonLin
       in.mustNotOverlap = avoid;
       in.earliestYmd = nonEmpty(earliestYmd_);
       in.latestYmd = nonEmpty(latestYmd_);
-      auto opening = pickers_.period(dialogs(), std::move(in));
+      auto opening = pickers_->period(dialogs(), std::move(in));
       result = co_await std::move(opening);
     }
   } catch (...) {
@@ -368,9 +378,9 @@ void FinalComparePairStripState::otherDates() { launchAndLog(otherFlow(), kLog);
 QCoro::Task<void> FinalComparePairStripState::otherFlow() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  if (!pickers_.compare) co_return;
+  if (!pickers_) co_return;
   auto opening =
-      pickers_.compare(dialogs(), &FinalDateApi::orShared(api_), comparison_, selection_, FinalCompareRelation::before);
+      pickers_->compare(dialogs(), &FinalDateApi::orShared(api_), comparison_, selection_, FinalCompareRelation::before);
   const std::optional<FinalCompareChoice> chosen = co_await std::move(opening);
   if (!chosen || !ScreenState::stillShown(self)) co_return;
   me->hand(*chosen);

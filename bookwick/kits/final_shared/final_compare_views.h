@@ -16,6 +16,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -23,19 +24,25 @@
 // {main, relation ("lastYear"), compare}, the form QML passes a choice in.
 QVariantMap finalCompareChoiceToMap(const FinalCompareChoice& choice);
 
-// The pickers the comparison controls open. The defaults open the real pickers through the control's host.
-struct FinalComparePickers {
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> period;
-  std::function<QCoro::Task<std::optional<FinalCompareChoice>>(DialogHost*, FinalDateApi*,
-                                                               std::optional<FinalDateSelection> compare,
-                                                               FinalDateSelection main, FinalCompareRelation)>
-      compare;
+// The pickers the comparison controls open. Each member's own body opens the real picker through the
+// control's host; a test derives.
+class FinalComparePickers {
+ public:
+  FinalComparePickers() = default;
+  virtual ~FinalComparePickers() = default;
+  FinalComparePickers(const FinalComparePickers&) = delete;
+  FinalComparePickers& operator=(const FinalComparePickers&) = delete;
+
+  virtual QCoro::Task<std::optional<FinalDateSelection>> period(DialogHost* host, FinalDatePickerInputs inputs);
+  virtual QCoro::Task<std::optional<FinalCompareChoice>> compare(DialogHost* host, FinalDateApi* api,
+                                                                 std::optional<FinalDateSelection> compare,
+                                                                 FinalDateSelection main, FinalCompareRelation relation);
   // The as-on date (yyyyMMdd) from a starting date, the service, a title and the limits.
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString date, FinalDateApi*, QString title,
-                                                    std::optional<QString> earliest, std::optional<QString> latest)>
-      asOn;
-  static FinalComparePickers defaults();
+  virtual QCoro::Task<std::optional<QString>> asOn(DialogHost* host, QString date, FinalDateApi* api, QString title,
+                                                   std::optional<QString> earliest, std::optional<QString> latest);
+  static std::shared_ptr<FinalComparePickers> defaults();
 };
+using FinalComparePickersPtr = std::shared_ptr<FinalComparePickers>;
 
 // dd-Mon-yyyy, and "dd-Mon-yyyy – dd-Mon-yyyy", with hyphens that do not break.
 QString finalCompareDateText(const QString& ymd);
@@ -80,7 +87,7 @@ class FinalCompareControlState : public ScreenState {
   QString note() const { return note_; }
   void setNote(const QString& n);
   void setApi(FinalDateApi* api) { api_ = api; }
-  void setPickers(FinalComparePickers pickers) { pickers_ = std::move(pickers); }
+  void setPickers(FinalComparePickersPtr pickers) { pickers_ = std::move(pickers); }
   void setOnCompareOn(std::function<void()> f) { onCompareOn_ = std::move(f); }
   void setOnRemove(std::function<void()> f) { onRemove_ = std::move(f); }
   void setOnChoice(std::function<void(const FinalCompareChoice&)> f) { onChoice_ = std::move(f); }
@@ -110,7 +117,7 @@ class FinalCompareControlState : public ScreenState {
   std::optional<FinalDateSelection> comparison_;
   QString note_;
   FinalDateApi* api_ = nullptr;
-  FinalComparePickers pickers_;
+  FinalComparePickersPtr pickers_;
   std::function<void()> onCompareOn_;
   std::function<void()> onRemove_;
   std::function<void(const FinalCompareChoice&)> onChoice_;
@@ -171,7 +178,7 @@ class FinalComparisonDateControlState : public ScreenState {
   double textScale() const { return textScale_; }
   void setTextScale(double s);
   void setApi(FinalDateApi* api) { api_ = api; }
-  void setPickers(FinalComparePickers pickers) { pickers_ = std::move(pickers); }
+  void setPickers(FinalComparePickersPtr pickers) { pickers_ = std::move(pickers); }
   void setOnMain(std::function<void(const FinalDateSelection&)> f) { onMain_ = std::move(f); }
   void setOnComparison(std::function<void(const FinalDateSelection&)> f) { onComparison_ = std::move(f); }
 
@@ -213,7 +220,7 @@ class FinalComparisonDateControlState : public ScreenState {
   double textScale_ = 1;
   bool busy_ = false;
   FinalDateApi* api_ = nullptr;
-  FinalComparePickers pickers_;
+  FinalComparePickersPtr pickers_;
   std::function<void(const FinalDateSelection&)> onMain_;
   std::function<void(const FinalDateSelection&)> onComparison_;
   NotifyGroups groups_{&FinalComparisonDateControlState::inputsChanged,
@@ -251,7 +258,7 @@ class FinalComparePairStripState : public ScreenState {
   void setComparisonMap(const QVariantMap& m);
   QVariant comparisonPeriod() const { return QVariant::fromValue(comparison_.value_or(FinalDateSelection::none())); }
   void setComparisonPeriod(const QVariant& v) { setComparison(finalSelectionFromValue(v)); }
-  void setPickers(FinalComparePickers pickers) { pickers_ = std::move(pickers); }
+  void setPickers(FinalComparePickersPtr pickers) { pickers_ = std::move(pickers); }
   void setOnChanged(std::function<void(const FinalCompareChoice&)> f) { onChanged_ = std::move(f); }
   // None: the shared FinalDateApi.
   void setApi(FinalDateApi* api) { api_ = api; }
@@ -282,7 +289,7 @@ class FinalComparePairStripState : public ScreenState {
 
   FinalDateSelection selection_;
   std::optional<FinalDateSelection> comparison_;
-  FinalComparePickers pickers_;
+  FinalComparePickersPtr pickers_;
   FinalDateApi* api_ = nullptr;
   std::function<void(const FinalCompareChoice&)> onChanged_;
   std::vector<Entry> entries_;

@@ -145,8 +145,8 @@ void FinalDateApi::rollDay() {
   dayStamp_ = stamp;
 }
 
-QCoro::Task<FinalDatePeriods> FinalDateApi::shared(std::shared_ptr<Cache> cache, QString key,
-                                                   std::function<QCoro::Task<FinalDatePeriods>()> start) {
+template <typename Start>
+QCoro::Task<FinalDatePeriods> FinalDateApi::shared(std::shared_ptr<Cache> cache, QString key, Start start) {
   auto it = cache->find(key);
   if (it == cache->end()) it = cache->insert(key, SharedOutcome<FinalDatePeriods>::start(start()));
   const SharedOutcome<FinalDatePeriods> outcome = *it;
@@ -169,7 +169,7 @@ QCoro::Task<FinalDatePeriods> FinalDateApi::load(LoadArgs args) {
   rollDay();
   const QString key = QStringList{args.unit, args.mode, args.yearBasis, numberKey(args.count), numberKey(args.endYear)}
                           .join(QLatin1Char('/'));
-  std::function<QCoro::Task<FinalDatePeriods>()> starter = [this, args] { return fetch(args); };
+  auto starter = [this, args] { return fetch(args); };
   QCoro::Task<FinalDatePeriods> task = shared(periods_, key, std::move(starter));
   co_return co_await std::move(task);
 }
@@ -198,7 +198,7 @@ QCoro::Task<FinalDatePeriods> FinalDateApi::loadAsOn(AsOnArgs args) {
   const QString key = QStringList{args.closing.value_or(QStringLiteral("null")), numberKey(args.year),
                                   numberKey(args.month)}
                           .join(QLatin1Char('/'));
-  std::function<QCoro::Task<FinalDatePeriods>()> starter = [this, args] { return fetchAsOn(args); };
+  auto starter = [this, args] { return fetchAsOn(args); };
   QCoro::Task<FinalDatePeriods> task = shared(asOn_, key, std::move(starter));
   co_return co_await std::move(task);
 }

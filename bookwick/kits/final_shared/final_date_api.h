@@ -107,8 +107,9 @@ class FinalDateApi {
   QCoro::Task<FinalDatePeriods> fetch(LoadArgs args);
   QCoro::Task<FinalDatePeriods> fetchAsOn(AsOnArgs args);
   using Cache = QHash<QString, SharedOutcome<FinalDatePeriods>>;
-  static QCoro::Task<FinalDatePeriods> shared(std::shared_ptr<Cache> cache, QString key,
-                                              std::function<QCoro::Task<FinalDatePeriods>()> start);
+  // `start()` gives the request's task; it is called only when no request under `key` is remembered.
+  template <typename Start>
+  static QCoro::Task<FinalDatePeriods> shared(std::shared_ptr<Cache> cache, QString key, Start start);
 
   CallRoutePtr rpc_;
   // Held by every request under way too: a picker's load may end after this object (its page's) went.

@@ -45,9 +45,11 @@ std::optional<FinalDateSelection> finalSelectionFromValue(const QVariant& value)
   return finalSelectionFromMap(map);
 }
 
-FinalDatePickerOpener FinalDatePickerOpener::defaults() {
-  return {[](DialogHost* host, FinalDatePickerInputs inputs) { return showFinalDateSelector(host, std::move(inputs)); }};
+QCoro::Task<std::optional<FinalDateSelection>> FinalDatePickerOpener::open(DialogHost* host, FinalDatePickerInputs inputs) {
+  return showFinalDateSelector(host, std::move(inputs));
 }
+
+FinalDatePickerOpenerPtr FinalDatePickerOpener::defaults() { return std::make_shared<FinalDatePickerOpener>(); }
 
 bool finalDateControlNarrow(double insideWidth, double textScale) { return insideWidth < 280 || 14 * textScale > 19; }
 
@@ -161,8 +163,8 @@ QCoro::Task<void> FinalDateControlState::pickFlow(bool openMorePeriods) {
   if (!earliestYmd_.isEmpty()) inputs.earliestYmd = earliestYmd_;
   if (!latestYmd_.isEmpty()) inputs.latestYmd = latestYmd_;
   inputs.openMorePeriods = openMorePeriods;
-  if (!opener_.open) co_return;
-  auto opening = opener_.open(dialogs(), std::move(inputs));
+  if (!opener_) co_return;
+  auto opening = opener_->open(dialogs(), std::move(inputs));
   const std::optional<FinalDateSelection> picked = co_await std::move(opening);
   if (!picked || !ScreenState::stillShown(self)) co_return;
   me->apply(*picked);

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -34,12 +35,19 @@ class KeyedListModel;
 // The picker's list model over choice rows (roles named as the fields), keyed by rowName.
 KeyedListModel<FinalChoiceRow>* finalChoiceRowModel(QObject* parent);
 
-// What the period controls open the picker with, and how. The default opens the period picker through the
-// control's dialog host.
-struct FinalDatePickerOpener {
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost* host, FinalDatePickerInputs inputs)> open;
-  static FinalDatePickerOpener defaults();
+// What the period controls open the picker with, and how: the program's own opens the period picker through
+// the control's dialog host; a test derives.
+class FinalDatePickerOpener {
+ public:
+  FinalDatePickerOpener() = default;
+  virtual ~FinalDatePickerOpener() = default;
+  FinalDatePickerOpener(const FinalDatePickerOpener&) = delete;
+  FinalDatePickerOpener& operator=(const FinalDatePickerOpener&) = delete;
+
+  virtual QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost* host, FinalDatePickerInputs inputs);
+  static std::shared_ptr<FinalDatePickerOpener> defaults();
 };
+using FinalDatePickerOpenerPtr = std::shared_ptr<FinalDatePickerOpener>;
 
 // A period as QML passes it: fromYmd, toYmd, label, key, description, includesFuture.
 QVariantMap finalSelectionToMap(const FinalDateSelection& s);
@@ -90,7 +98,7 @@ class FinalDateControlState : public ScreenState {
   void setOnChanged(std::function<void(const FinalDateSelection&)> onChanged) { onChanged_ = std::move(onChanged); }
   // None: the shared FinalDateApi.
   void setApi(FinalDateApi* api) { api_ = api; }
-  void setOpener(FinalDatePickerOpener opener) { opener_ = std::move(opener); }
+  void setOpener(FinalDatePickerOpenerPtr opener) { opener_ = std::move(opener); }
   QString earliestYmd() const { return earliestYmd_; }
   void setEarliestYmd(const QString& ymd);
   QString latestYmd() const { return latestYmd_; }
@@ -145,7 +153,7 @@ class FinalDateControlState : public ScreenState {
   FinalDateSelection selection_;
   std::function<void(const FinalDateSelection&)> onChanged_;
   FinalDateApi* api_ = nullptr;
-  FinalDatePickerOpener opener_;
+  FinalDatePickerOpenerPtr opener_;
   QString earliestYmd_;
   QString latestYmd_;
   double insideWidth_ = 0;

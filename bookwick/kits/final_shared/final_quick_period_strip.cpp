@@ -100,12 +100,12 @@ void FinalQuickPeriodStripState::morePeriods() { launchAndLog(moreFlow(), QStrin
 QCoro::Task<void> FinalQuickPeriodStripState::moreFlow() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  if (!opener_.open) co_return;
+  if (!opener_) co_return;
   FinalDatePickerInputs inputs;
   inputs.initial = selection_;
   inputs.api = &FinalDateApi::orShared(api_);
   inputs.openMorePeriods = true;
-  auto opening = opener_.open(dialogs(), std::move(inputs));
+  auto opening = opener_->open(dialogs(), std::move(inputs));
   const std::optional<FinalDateSelection> picked = co_await std::move(opening);
   if (!picked || !ScreenState::stillShown(self)) co_return;
   if (me->onChanged_) me->onChanged_(*picked);

@@ -44,7 +44,7 @@ class FinalQuickPeriodStripState : public ScreenState {
     else setSelectionMap(v.toMap());
   }
   void setOnChanged(std::function<void(const FinalDateSelection&)> onChanged) { onChanged_ = std::move(onChanged); }
-  void setOpener(FinalDatePickerOpener opener) { opener_ = std::move(opener); }
+  void setOpener(FinalDatePickerOpenerPtr opener) { opener_ = std::move(opener); }
   // None: the shared FinalDateApi.
   void setApi(FinalDateApi* api) { api_ = api; }
   double textScale() const { return textScale_; }
@@ -84,7 +84,7 @@ class FinalQuickPeriodStripState : public ScreenState {
 
   FinalDateSelection selection_;
   std::function<void(const FinalDateSelection&)> onChanged_;
-  FinalDatePickerOpener opener_;
+  FinalDatePickerOpenerPtr opener_;
   FinalDateApi* api_ = nullptr;
   std::vector<FinalDateSelection> choices_;
   KeyedListModel<FinalStripChip>* chips_;

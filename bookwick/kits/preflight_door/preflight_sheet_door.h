@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -19,10 +20,21 @@ struct PreflightOutcome {
   bool operator==(const PreflightOutcome&) const = default;
 };
 
-using PreflightSheetDoor = std::function<QCoro::Task<std::optional<PreflightOutcome>>(
-    DialogHost* host, QList<TargetCompany> alreadyLoaded, QList<TargetCompany> targets)>;
+// Opens the sheet; the sheet's own door is the one the program registers.
+class PreflightSheetDoor {
+ public:
+  PreflightSheetDoor() = default;
+  virtual ~PreflightSheetDoor() = default;
+  PreflightSheetDoor(const PreflightSheetDoor&) = delete;
+  PreflightSheetDoor& operator=(const PreflightSheetDoor&) = delete;
 
-void setPreflightSheetDoor(PreflightSheetDoor door);
+  virtual QCoro::Task<std::optional<PreflightOutcome>> open(DialogHost* host, QList<TargetCompany> alreadyLoaded,
+                                                            QList<TargetCompany> targets) = 0;
+};
+using PreflightSheetDoorPtr = std::shared_ptr<PreflightSheetDoor>;
+
+// None (nullptr) takes the door away.
+void setPreflightSheetDoor(PreflightSheetDoorPtr door);
 // The sheet's outcome; none (a cancel to the caller), with a log line, while no sheet is registered.
 QCoro::Task<std::optional<PreflightOutcome>> openPreflightSheetThroughDoor(DialogHost* host,
                                                                            QList<TargetCompany> alreadyLoaded,

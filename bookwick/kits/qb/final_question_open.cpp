@@ -8,8 +8,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-FinalQuestionDoor& door() {
-  static FinalQuestionDoor d;
+FinalQuestionDoorPtr& door() {
+  static FinalQuestionDoorPtr d;
   return d;
 }
 
@@ -17,11 +17,13 @@ std::string std8(const QString& s) { return s.toStdString(); }
 
 }  // namespace
 
-void setFinalQuestionDoor(FinalQuestionDoor d) { door() = std::move(d); }
+void setFinalQuestionDoor(FinalQuestionDoorPtr d) { door() = std::move(d); }
 
 QCoro::Task<void> openFinalQuestionThroughDoor(FinalQuestionOpen open) {
-  if (!door()) throw VelmoraError(kQuestionNotOpened);
-  co_await door()(std::move(open));
+  // Held for the call, so a door set again meanwhile outlives the open it runs.
+  const FinalQuestionDoorPtr d = door();
+  if (!d) throw VelmoraError(kQuestionNotOpened);
+  co_await d->open(std::move(open));
 }
 
 bool FinalQuestionPreselect::isEmpty() const {

@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -58,7 +57,19 @@ struct FinalQuestionOpen {
 
 inline const QString kQuestionNotOpened = QStringLiteral("This question could not be opened. Please try again.");
 
-using FinalQuestionDoor = std::function<QCoro::Task<void>(FinalQuestionOpen)>;
-void setFinalQuestionDoor(FinalQuestionDoor door);
+// Opens one question; the bank's own door is the one the program registers.
+class FinalQuestionDoor {
+ public:
+  FinalQuestionDoor() = default;
+  virtual ~FinalQuestionDoor() = default;
+  FinalQuestionDoor(const FinalQuestionDoor&) = delete;
+  FinalQuestionDoor& operator=(const FinalQuestionDoor&) = delete;
+
+  virtual QCoro::Task<void> open(FinalQuestionOpen open) = 0;
+};
+using FinalQuestionDoorPtr = std::shared_ptr<FinalQuestionDoor>;
+
+// None (nullptr) takes the door away.
+void setFinalQuestionDoor(FinalQuestionDoorPtr door);
 // Opens through the door; with none set (a program without the bank) it fails the call with kQuestionNotOpened.
 QCoro::Task<void> openFinalQuestionThroughDoor(FinalQuestionOpen open);

@@ -6,7 +6,6 @@
 
 #include <QMetaType>
 #include <QString>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -41,8 +40,20 @@ struct QuestionEntityPickerInputs {
 Q_DECLARE_METATYPE(QuestionEntityPickerInputs)
 Q_DECLARE_METATYPE(FinalHomeSearchRow)
 
-using QuestionEntityPickerDoor = std::function<QCoro::Task<std::optional<FinalHomeSearchRow>>(QuestionEntityPickerInputs)>;
-void setQuestionEntityPickerDoor(QuestionEntityPickerDoor door);
+// Opens the chooser; the bank's own door is the one the program registers.
+class QuestionEntityPickerDoor {
+ public:
+  QuestionEntityPickerDoor() = default;
+  virtual ~QuestionEntityPickerDoor() = default;
+  QuestionEntityPickerDoor(const QuestionEntityPickerDoor&) = delete;
+  QuestionEntityPickerDoor& operator=(const QuestionEntityPickerDoor&) = delete;
+
+  virtual QCoro::Task<std::optional<FinalHomeSearchRow>> open(QuestionEntityPickerInputs inputs) = 0;
+};
+using QuestionEntityPickerDoorPtr = std::shared_ptr<QuestionEntityPickerDoor>;
+
+// None (nullptr) takes the door away.
+void setQuestionEntityPickerDoor(QuestionEntityPickerDoorPtr door);
 // The picked row, or none when the user left the picker; with no door set (a program without the bank)
 // nothing can be picked, so none at once.
 QCoro::Task<std::optional<FinalHomeSearchRow>> openQuestionEntityPickerThroughDoor(QuestionEntityPickerInputs inputs);

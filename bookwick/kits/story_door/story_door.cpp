@@ -1,17 +1,17 @@
 #include "kits/story_door/story_door.h"
 
 namespace {
-LedgerStoryDoor& door() {
-  static LedgerStoryDoor d;
+LedgerStoryDoorPtr& door() {
+  static LedgerStoryDoorPtr d;
   return d;
 }
 }  // namespace
 
-void setLedgerStoryDoor(LedgerStoryDoor d) { door() = std::move(d); }
+void setLedgerStoryDoor(LedgerStoryDoorPtr d) { door() = std::move(d); }
 
 QCoro::Task<void> openLedgerStoryThroughDoor(LedgerStoryDoorRequest request) {
-  if (const LedgerStoryDoor d = door()) {
-    auto job = d(std::move(request));
+  if (const LedgerStoryDoorPtr d = door()) {
+    auto job = d->open(std::move(request));
     co_await std::move(job);
   }
 }

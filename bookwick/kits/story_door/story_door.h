@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -23,8 +24,19 @@ struct LedgerStoryDoorRequest {
   QString message;
 };
 
-using LedgerStoryDoor = std::function<QCoro::Task<void>(LedgerStoryDoorRequest request)>;
+// Shows the story page; the stories area's own door is the one the program registers.
+class LedgerStoryDoor {
+ public:
+  LedgerStoryDoor() = default;
+  virtual ~LedgerStoryDoor() = default;
+  LedgerStoryDoor(const LedgerStoryDoor&) = delete;
+  LedgerStoryDoor& operator=(const LedgerStoryDoor&) = delete;
 
-void setLedgerStoryDoor(LedgerStoryDoor door);
+  virtual QCoro::Task<void> open(LedgerStoryDoorRequest request) = 0;
+};
+using LedgerStoryDoorPtr = std::shared_ptr<LedgerStoryDoor>;
+
+// None (nullptr) takes the door away.
+void setLedgerStoryDoor(LedgerStoryDoorPtr door);
 // Completes once the page has closed; at once when no stories area set the door.
 QCoro::Task<void> openLedgerStoryThroughDoor(LedgerStoryDoorRequest request);

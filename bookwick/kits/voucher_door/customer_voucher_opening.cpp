@@ -24,20 +24,19 @@ QString textIn(const Json& map, const char* key) { return json::string(map, key)
 
 }  // namespace
 
-CustomerVoucherPages CustomerVoucherPages::defaults() {
-  CustomerVoucherPages p;
-  p.salesBill = [](SalesBillSnapshotScope scope, QString companyName, SalesBillLoader loader) -> QCoro::Task<void> {
-    auto job = Navigator::instance().push(ScreenIds::salesBillSnapshot,
-                                          salesBillSnapshotProperties(scope, companyName, loader));
-    co_await std::move(job);
-  };
-  p.drilldown = [](QPointer<QObject> context, UniversalVoucherRequest request,
-                   VoucherDrilldownOptions options) -> QCoro::Task<void> {
-    auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
-    co_await std::move(job);
-  };
-  return p;
+QCoro::Task<void> CustomerVoucherPages::salesBill(SalesBillSnapshotScope scope, QString companyName,
+                                                  SalesBillLoader loader) {
+  auto job = Navigator::instance().push(ScreenIds::salesBillSnapshot, salesBillSnapshotProperties(scope, companyName, loader));
+  co_await std::move(job);
 }
+
+QCoro::Task<void> CustomerVoucherPages::drilldown(QPointer<QObject> context, UniversalVoucherRequest request,
+                                                  VoucherDrilldownOptions options) {
+  auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  co_await std::move(job);
+}
+
+CustomerVoucherPagesPtr CustomerVoucherPages::defaults() { return std::make_shared<CustomerVoucherPages>(); }
 
 VoucherDetailLoader customerVoucherDetailLoader(CallRoutePtr rpc) {
   return std::make_shared<const VoucherDetailLoadFunction>(
@@ -56,7 +55,7 @@ VoucherDetailLoader customerVoucherDetailLoader(CallRoutePtr rpc) {
 
 QCoro::Task<void> openCustomerVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
                                       QString voucherGuid, Json request, CallRoutePtr rpc,
-                                      std::function<bool()> canPresent, CustomerVoucherPages pages) {
+                                      std::function<bool()> canPresent, CustomerVoucherPagesPtr pages) {
   const CallRoutePtr route = orCloud(rpc);
   auto call = route->call(QStringLiteral("getFinalCustomerVouchersVoucher"), std::move(request));
   const Json reply = co_await std::move(call);
@@ -72,7 +71,7 @@ QCoro::Task<void> openCustomerVoucher(QPointer<QObject> context, CustomerSnapsho
     const SalesBillSnapshotScope bill{scope.companyGuid, voucherGuid,
                                       QDate::fromString(scope.fromDate, QStringLiteral("yyyyMMdd")),
                                       QDate::fromString(scope.toDate, QStringLiteral("yyyyMMdd"))};
-    auto job = pages.salesBill(bill, companyName, salesBillLoaderOver(SalesBillSnapshotApi(route)));
+    auto job = pages->salesBill(bill, companyName, salesBillLoaderOver(SalesBillSnapshotApi(route)));
     co_await std::move(job);
     co_return;
   }
@@ -81,7 +80,7 @@ QCoro::Task<void> openCustomerVoucher(QPointer<QObject> context, CustomerSnapsho
   options.canPresent = canPresent;
   // The voucher pages read through the caller's route too: the drilldown builds their loaders over it.
   options.snapshotRpc = route;
-  auto job = pages.drilldown(context, UniversalVoucherRequest{scope.companyGuid, companyName, voucherGuid},
+  auto job = pages->drilldown(context, UniversalVoucherRequest{scope.companyGuid, companyName, voucherGuid},
                              std::move(options));
   co_await std::move(job);
 }

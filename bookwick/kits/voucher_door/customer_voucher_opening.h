@@ -12,17 +12,25 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
-// The two pages a confirmed voucher opens on; each completes when its page closes. Tests record them.
-struct CustomerVoucherPages {
-  std::function<QCoro::Task<void>(SalesBillSnapshotScope scope, QString companyName, SalesBillLoader loader)> salesBill;
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
-                                  VoucherDrilldownOptions options)>
-      drilldown;
-  // The sales-bill page by its screen id; the drilldown through the voucher door.
-  static CustomerVoucherPages defaults();
+// The two pages a confirmed voucher opens on; each completes when its page closes. The members' own bodies
+// open the sales-bill page by its screen id and the drilldown through the voucher door; tests derive and
+// record them.
+class CustomerVoucherPages {
+ public:
+  CustomerVoucherPages() = default;
+  virtual ~CustomerVoucherPages() = default;
+  CustomerVoucherPages(const CustomerVoucherPages&) = delete;
+  CustomerVoucherPages& operator=(const CustomerVoucherPages&) = delete;
+
+  virtual QCoro::Task<void> salesBill(SalesBillSnapshotScope scope, QString companyName, SalesBillLoader loader);
+  virtual QCoro::Task<void> drilldown(QPointer<QObject> context, UniversalVoucherRequest request,
+                                      VoucherDrilldownOptions options);
+  static std::shared_ptr<CustomerVoucherPages> defaults();
 };
+using CustomerVoucherPagesPtr = std::shared_ptr<CustomerVoucherPages>;
 
 inline const QString kVoucherNotVerified = QStringLiteral("Voucher could not be verified");
 inline const QString kVoucherIdentityMismatch = QStringLiteral("Voucher identity does not match");
@@ -34,7 +42,7 @@ inline const QString kVoucherIdentityMismatch = QStringLiteral("Voucher identity
 QCoro::Task<void> openCustomerVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
                                       QString voucherGuid, Json request, CallRoutePtr rpc,
                                       std::function<bool()> canPresent,
-                                      CustomerVoucherPages pages = CustomerVoucherPages::defaults());
+                                      CustomerVoucherPagesPtr pages = CustomerVoucherPages::defaults());
 
 // The drilldown's loader: getVoucherDetail {companyGuid, voucherGuid} through `rpc`; a reply whose voucher
 // names another company or voucher raises FormatError "Voucher identity does not match".

@@ -5,19 +5,29 @@
 
 namespace {
 
-VoucherDoor& door() {
-  static VoucherDoor d;
+VoucherDoorPtr& door() {
+  static VoucherDoorPtr d;
   return d;
 }
 
+class ThroughRegisteredVoucherDoor final : public VoucherDoor {
+ public:
+  QCoro::Task<void> open(QPointer<QObject> context, UniversalVoucherRequest request,
+                         VoucherDrilldownOptions options) override {
+    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  }
+};
+
 }  // namespace
 
-void setVoucherDoor(VoucherDoor d) { door() = std::move(d); }
+void setVoucherDoor(VoucherDoorPtr d) { door() = std::move(d); }
+
+VoucherDoorPtr throughRegisteredVoucherDoor() { return std::make_shared<ThroughRegisteredVoucherDoor>(); }
 
 QCoro::Task<void> openVoucherThroughDoor(QPointer<QObject> context, UniversalVoucherRequest request,
                                          VoucherDrilldownOptions options) {
-  if (const VoucherDoor d = door()) {
-    auto job = d(std::move(context), std::move(request), std::move(options));
+  if (const VoucherDoorPtr d = door()) {
+    auto job = d->open(std::move(context), std::move(request), std::move(options));
     co_await std::move(job);
     co_return;
   }

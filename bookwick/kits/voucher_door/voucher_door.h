@@ -46,12 +46,25 @@ struct VoucherDrilldownOptions {
   VoucherSnapshotLoader loadDebitNoteSnapshot;
 };
 
-// `context`: the calling screen (a ScreenState, or any object of its page); completes when what it opened
-// closes.
-using VoucherDoor = std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
-                                                     VoucherDrilldownOptions options)>;
+// Opens a voucher; the drilldown's own door is the one the program registers.
+class VoucherDoor {
+ public:
+  VoucherDoor() = default;
+  virtual ~VoucherDoor() = default;
+  VoucherDoor(const VoucherDoor&) = delete;
+  VoucherDoor& operator=(const VoucherDoor&) = delete;
 
-void setVoucherDoor(VoucherDoor door);
+  // `context`: the calling screen (a ScreenState, or any object of its page); completes when what it opened
+  // closes.
+  virtual QCoro::Task<void> open(QPointer<QObject> context, UniversalVoucherRequest request,
+                                 VoucherDrilldownOptions options) = 0;
+};
+using VoucherDoorPtr = std::shared_ptr<VoucherDoor>;
+
+// None (nullptr) takes the door away.
+void setVoucherDoor(VoucherDoorPtr door);
+// A door that opens through openVoucherThroughDoor, for a caller that holds a door it may substitute.
+VoucherDoorPtr throughRegisteredVoucherDoor();
 // Through the door once it is set; before that the voucher's screen id, so a program without the drilldown
 // shows its "not built yet" page.
 QCoro::Task<void> openVoucherThroughDoor(QPointer<QObject> context, UniversalVoucherRequest request,

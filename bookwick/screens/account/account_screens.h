@@ -8,16 +8,16 @@
 // What the workspace screens' states are given as each page opens: the program's own by default; a test
 // passes its own.
 struct AccountScreenServices {
-  AccountSelectionServices picker;
+  AccountSelectionServicesPtr picker = std::make_shared<AccountSelectionServices>();
   AccountSettingsServicesPtr team = std::make_shared<AccountSettingsServices>();
   SignedInDevicesServicesPtr devices = std::make_shared<SignedInDevicesServices>();
   DeleteAccountServicesPtr deletion = std::make_shared<DeleteAccountServices>();
 
   static AccountScreenServices over(AccountService& service) {
-    return {AccountSelectionServices::over(service), std::make_shared<AccountSettingsServices>(service)};
+    return {std::make_shared<AccountSelectionServices>(service), std::make_shared<AccountSettingsServices>(service)};
   }
   static AccountScreenServices defaults() {
-    return {AccountSelectionServices::defaults()};
+    return {};
   }
 };
 

@@ -22,10 +22,6 @@ namespace {
 
 const QString kPrefix = QStringLiteral("[WORKSPACES] ");
 
-std::optional<AccountMembership> selectedNow(const AccountSelectionServices& s) {
-  return s.selectedAccount ? s.selectedAccount() : std::nullopt;
-}
-
 bool owns(const AccountMembership& m) { return m.role == QStringLiteral("owner"); }
 
 QString nameKey(const QString& name) { return name.trimmed().toLower(); }
@@ -44,11 +40,6 @@ std::vector<AccountMembership> membershipsFrom(const QVariant& given) {
   for (const Json& item : parsed)
     if (item.is_object()) out.push_back(AccountMembership::fromJson(item));
   return out;
-}
-
-QCoro::Task<void> openTeamScreen() {
-  auto page = Navigator::instance().push(ScreenIds::accountSettings);
-  co_await std::move(page);
 }
 
 QCoro::Task<void> finish(QCoro::Task<bool> action) { co_await std::move(action); }
@@ -71,6 +62,40 @@ KeyedListModel<InvitationListRow>::Roles invitationRoles() {
 
 }  // namespace
 
+class AccountSelectionScreenState::PickerScreen final : public WorkspacePickerActions::Screen {
+ public:
+  explicit PickerScreen(AccountSelectionScreenState& state) : state_(state) {}
+
+  bool shown() const override { return state_.isShown(); }
+  int workspacesListed() const override { return int(state_.workspaces_.size()); }
+  std::optional<AccountMembership> saved() const override { return state_.saved_; }
+  void keepSaved(const AccountMembership& m) override {
+    state_.saved_ = m;
+    state_.update();
+  }
+  QCoro::Task<void> fullLoad() override { return state_.fullLoad(); }
+  void busyChanged() override {
+    Q_EMIT state_.busyChanged();
+    Q_EMIT state_.changed();  // cards show their spinner
+  }
+  void showError(const QString& text) override { state_.showNotice(text, NoticeKind::Error); }
+  void showInfo(const QString& text) override { state_.showNotice(text, NoticeKind::Info); }
+  QCoro::Task<bool> confirm(WsConfirm ask) override {
+    DialogHost* host = state_.dialogs();
+    return host ? host->ask(std::move(ask)) : noAnswer();
+  }
+  QCoro::Task<std::optional<QString>> askName(WorkspacePickerActions::NameUse use, QString start) override {
+    return state_.nameDialog_->ask(use == WorkspacePickerActions::NameUse::rename
+                                       ? WorkspaceNameDialogState::Use::rename
+                                       : WorkspaceNameDialogState::Use::create,
+                                   std::move(start));
+  }
+  QCoro::Task<void> openTeam() override { return state_.services_->openTeam(); }
+
+ private:
+  AccountSelectionScreenState& state_;
+};
+
 AccountSelectionScreenState::AccountSelectionScreenState(QObject* parent)
     : ScreenState(parent),
       rows_(workspaceRoles(), [](const WorkspaceListRow& r) { return r.accountId; }),
@@ -81,36 +106,10 @@ AccountSelectionScreenState::AccountSelectionScreenState(QObject* parent)
   awaitRead();
   // Chip colours follow the theme.
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, &AccountSelectionScreenState::update);
-  openTeam_ = [] { return openTeamScreen(); };
-  WorkspacePickerActions::Screen screen;
-  screen.shown = [this] { return isShown(); };
-  screen.workspacesListed = [this] { return int(workspaces_.size()); };
-  screen.saved = [this] { return saved_; };
-  screen.keepSaved = [this](const AccountMembership& m) {
-    saved_ = m;
-    update();
-  };
-  screen.fullLoad = [this] { return fullLoad(); };
-  screen.busyChanged = [this] {
-    Q_EMIT busyChanged();
-    Q_EMIT changed();  // cards show their spinner
-  };
-  screen.showError = [this](const QString& text) { showNotice(text, NoticeKind::Error); };
-  screen.showInfo = [this](const QString& text) { showNotice(text, NoticeKind::Info); };
-  screen.confirm = [this](WsConfirm ask) {
-    DialogHost* host = dialogs();
-    return host ? host->ask(std::move(ask)) : noAnswer();
-  };
-  screen.askName = [this](WorkspacePickerActions::NameUse use, QString start) {
-    return nameDialog_->ask(use == WorkspacePickerActions::NameUse::rename ? WorkspaceNameDialogState::Use::rename
-                                                                           : WorkspaceNameDialogState::Use::create,
-                            std::move(start));
-  };
-  screen.openTeam = [this] { return openTeam_(); };
-  actions_ = std::make_unique<WorkspacePickerActions>(services_, std::move(screen));
+  actions_ = std::make_unique<WorkspacePickerActions>(services_, std::make_shared<PickerScreen>(*this));
 }
 
-void AccountSelectionScreenState::setServices(AccountSelectionServices services) {
+void AccountSelectionScreenState::setServices(AccountSelectionServicesPtr services) {
   services_ = std::move(services);
   actions_->setServices(services_);
 }
@@ -163,17 +162,16 @@ void AccountSelectionScreenState::retry() { launchAndLog(fullLoad(), kPrefix); }
 
 QCoro::Task<void> AccountSelectionScreenState::sessionSnapshot() {
   QPointer<ScreenState> self(this);
-  auto emailCall = services_.userEmail;
-  auto cachedCall = services_.loadCachedSelectedAccount;
+  const AccountSelectionServicesPtr services = services_;
   std::optional<QString> email;
-  if (emailCall) {
-    auto job = emailCall();
+  {
+    auto job = services->userEmail();
     email = co_await std::move(job);
   }
   if (!ScreenState::stillShown(self)) co_return;
-  std::optional<AccountMembership> saved = selectedNow(services_);
-  if (!saved && cachedCall) {
-    auto job = cachedCall();
+  std::optional<AccountMembership> saved = services_->selectedAccount();
+  if (!saved) {
+    auto job = services->loadCachedSelectedAccount();
     saved = co_await std::move(job);
   }
   if (!ScreenState::stillShown(self)) co_return;
@@ -184,9 +182,8 @@ QCoro::Task<void> AccountSelectionScreenState::sessionSnapshot() {
 
 QCoro::Task<void> AccountSelectionScreenState::loadOpenedAt() {
   QPointer<ScreenState> self(this);
-  auto call = services_.openedAt;
-  if (!call) co_return;
-  auto job = call();
+  const AccountSelectionServicesPtr services = services_;
+  auto job = services->openedAt();
   auto times = co_await std::move(job);
   if (!ScreenState::stillShown(self)) co_return;
   openedAt_ = std::move(times);
@@ -213,12 +210,12 @@ QCoro::Task<Json> AccountSelectionScreenState::fetch() {
   QPointer<AccountSelectionScreenState> self(this);
   const quint64 mine = currentRequest();
   readFailure_.reset();
-  auto invitesCall = services_.listInvitations;
+  const AccountSelectionServicesPtr services = services_;
   if (invitesOnly_) {
     std::optional<QString> failure;
     std::vector<AccountMembership> invites;
     try {
-      auto job = invitesCall();
+      auto job = services->listInvitations();
       invites = co_await std::move(job);
     } catch (const std::exception& e) {
       failure = UserMessages::friendly(&e, QStringLiteral("load invitations"));
@@ -232,12 +229,10 @@ QCoro::Task<Json> AccountSelectionScreenState::fetch() {
     self->readInviteError_ = failure.value_or(QString());
     co_return Json::object();
   }
-  auto loadCall = services_.loadAccounts;
-  auto cachedCall = services_.loadCachedSelectedAccount;
   std::optional<QString> failure;
   std::vector<AccountMembership> accounts;
   try {
-    auto job = loadCall();
+    auto job = services->loadAccounts();
     accounts = co_await std::move(job);
   } catch (const std::exception& e) {
     failure = UserMessages::friendly(&e, QStringLiteral("load accounts"));
@@ -245,9 +240,9 @@ QCoro::Task<Json> AccountSelectionScreenState::fetch() {
   if (!self || !self->isCurrent(mine)) co_return Json();
   if (failure) {
     // The list could not be fetched: the workspace used last on this device is still offered.
-    std::optional<AccountMembership> saved = selectedNow(self->services_);
-    if (!saved && cachedCall) {
-      auto job = cachedCall();
+    std::optional<AccountMembership> saved = self->services_->selectedAccount();
+    if (!saved) {
+      auto job = services->loadCachedSelectedAccount();
       saved = co_await std::move(job);
       if (!self || !self->isCurrent(mine)) co_return Json();
     }
@@ -258,7 +253,7 @@ QCoro::Task<Json> AccountSelectionScreenState::fetch() {
   std::vector<AccountMembership> invites;
   QString inviteError;
   try {
-    auto job = invitesCall();
+    auto job = services->listInvitations();
     invites = co_await std::move(job);
   } catch (const std::exception& e) {
     inviteError = UserMessages::friendly(&e, QStringLiteral("load invitations"));
@@ -274,7 +269,7 @@ bool AccountSelectionScreenState::acceptReply(const Json&) {
   if (!invitesOnly_) {
     workspaces_ = std::move(readAccounts_);
     readAccounts_.clear();
-    if (auto selected = selectedNow(services_)) saved_ = selected;
+    if (auto selected = services_->selectedAccount()) saved_ = selected;
     acceptedWhole_ = true;
   }
   invitations_ = std::move(readInvites_);

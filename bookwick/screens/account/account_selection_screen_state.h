@@ -107,8 +107,8 @@ class AccountSelectionScreenState : public ScreenState {
   ~AccountSelectionScreenState() override;
 
   // What the picker calls; given before start() (by the screen's registration, or a test).
-  void setServices(AccountSelectionServices services);
-  const AccountSelectionServices& services() const { return services_; }
+  void setServices(AccountSelectionServicesPtr services);
+  const AccountSelectionServicesPtr& services() const { return services_; }
 
   KeyedListModelBase* rowsModel() { return &rows_; }
   KeyedListModelBase* invitationsModel() { return &invitationRows_; }
@@ -161,8 +161,6 @@ class AccountSelectionScreenState : public ScreenState {
   // The callers' callbacks; a picker opened without them offers no sign-in and moves nowhere.
   void setOnSelected(WorkspacePickerActions::OnSelected f);
   void setOnSignOut(WorkspacePickerActions::OnSignOut f);
-  // Tests stand in for the team screen.
-  void setOpenTeam(std::function<QCoro::Task<void>()> open) { openTeam_ = std::move(open); }
 
   WorkspacePickerActions& actions() { return *actions_; }
   std::optional<AccountMembership> workspace(const QString& accountId) const;
@@ -237,8 +235,9 @@ class AccountSelectionScreenState : public ScreenState {
   KeyedListModel<InvitationListRow> invitationRows_;
   KeyedListModel<WsSegment>* segments_;
   KeyedListModel<WsSegment>* phoneSegments_;
-  AccountSelectionServices services_;
+  AccountSelectionServicesPtr services_ = std::make_shared<AccountSelectionServices>();
   WorkspaceNameDialogState* nameDialog_ = nullptr;
-  std::function<QCoro::Task<void>()> openTeam_;
+  // What the actions ask of this screen.
+  class PickerScreen;
   std::unique_ptr<WorkspacePickerActions> actions_;
 };

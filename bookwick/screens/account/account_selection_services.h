@@ -1,40 +1,53 @@
 #pragma once
-// What the workspace picker asks of the workspace service and of the device, in one place so a screen
-// test can script every answer or point them at a service of its own. The defaults call the program's
-// shared service and settings store.
+// What the workspace picker asks of the workspace service, of the device and of the navigation, in one
+// place so a screen test can derive and script every answer or point them at a service of its own. Each
+// member's own body is the program's: the shared service (or the one given) and the settings store.
 #include "models/account_model.h"
 
 #include <QDateTime>
 #include <QMap>
 #include <QString>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
 class AccountService;
 
-struct AccountSelectionServices {
-  template <typename T>
-  using Call = std::function<QCoro::Task<T>()>;
+class AccountSelectionServices {
+ public:
   using Memberships = std::vector<AccountMembership>;
   using Maybe = std::optional<AccountMembership>;
 
-  Call<Memberships> loadAccounts;
-  Call<Memberships> listInvitations;
-  std::function<Maybe()> selectedAccount;  // the service's selection in memory
-  Call<Maybe> loadCachedSelectedAccount;   // the one stored on the device, published as the selection
-  Call<std::optional<QString>> userEmail;  // the stored e-mail, else the remembered profile's
-  Call<QMap<QString, QDateTime>> openedAt; // workspace id -> last opened on this device
+  // Over the process's shared workspace service.
+  AccountSelectionServices() = default;
+  // Over `service`, which must outlive the calls.
+  explicit AccountSelectionServices(AccountService& service) : service_(&service) {}
+  virtual ~AccountSelectionServices() = default;
+  AccountSelectionServices(const AccountSelectionServices&) = delete;
+  AccountSelectionServices& operator=(const AccountSelectionServices&) = delete;
 
-  std::function<QCoro::Task<void>(AccountMembership)> selectAccount;
-  std::function<QCoro::Task<Maybe>(QString name)> createAccount;
-  std::function<QCoro::Task<Maybe>(QString accountId, QString name)> updateAccount;
-  std::function<QCoro::Task<void>(QString accountId)> deleteAccount;
-  std::function<QCoro::Task<Maybe>(QString accountId)> acceptInvitation;
-  std::function<QCoro::Task<void>(QString accountId)> declineInvitation;
+  virtual QCoro::Task<Memberships> loadAccounts();
+  virtual QCoro::Task<Memberships> listInvitations();
+  virtual Maybe selectedAccount();                     // the service's selection in memory
+  virtual QCoro::Task<Maybe> loadCachedSelectedAccount();  // the one stored on the device, published as the selection
+  virtual QCoro::Task<std::optional<QString>> userEmail();  // the stored e-mail, else the remembered profile's
+  virtual QCoro::Task<QMap<QString, QDateTime>> openedAt(); // workspace id -> last opened on this device
 
-  // Every call over `service` (which must outlive the calls) and the settings store.
-  static AccountSelectionServices over(AccountService& service);
-  static AccountSelectionServices defaults();
+  virtual QCoro::Task<void> selectAccount(AccountMembership membership);
+  virtual QCoro::Task<Maybe> createAccount(QString name);
+  virtual QCoro::Task<Maybe> updateAccount(QString accountId, QString name);
+  virtual QCoro::Task<void> deleteAccount(QString accountId);
+  virtual QCoro::Task<Maybe> acceptInvitation(QString accountId);
+  virtual QCoro::Task<void> declineInvitation(QString accountId);
+
+  // The team screen of the selected workspace; completes when it closes.
+  virtual QCoro::Task<void> openTeam();
+
+ private:
+  AccountService& service();
+
+  AccountService* service_ = nullptr;
 };
+
+using AccountSelectionServicesPtr = std::shared_ptr<AccountSelectionServices>;

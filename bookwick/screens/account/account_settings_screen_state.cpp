@@ -285,9 +285,9 @@ QCoro::Task<void> AccountSettingsScreenState::removeFlow(QString email) {
   co_await std::move(job);
 }
 
+template <typename Call>
 QCoro::Task<void> AccountSettingsScreenState::callThenReload(
-    std::function<QCoro::Task<std::optional<AccountMember>>()> call, QString whileDoing,
-    std::function<QString(const std::optional<AccountMember>&)> notice) {
+    Call call, QString whileDoing, std::function<QString(const std::optional<AccountMember>&)> notice) {
   QPointer<ScreenState> self(this);
   auto* me = this;
   setBusy(true);

@@ -187,10 +187,11 @@ class AccountSettingsScreenState : public ScreenState {
 
  private:
   QCoro::Task<void> save(MemberAccessResult result, bool editing);
-  // The screen busy while `call` runs and the list loaded again after it; `notice` words the outcome from
-  // what the call returned, and a failure shows as an error about `whileDoing`.
-  QCoro::Task<void> callThenReload(std::function<QCoro::Task<std::optional<AccountMember>>()> call,
-                                   QString whileDoing,
+  // The screen busy while `call` (a callable giving a QCoro::Task<std::optional<AccountMember>>) runs and the
+  // list loaded again after it; `notice` words the outcome from what the call returned, and a failure shows
+  // as an error about `whileDoing`.
+  template <typename Call>
+  QCoro::Task<void> callThenReload(Call call, QString whileDoing,
                                    std::function<QString(const std::optional<AccountMember>&)> notice);
   std::optional<AccountMember> memberNamed(const QString& email) const;
   QString workspaceName() const;

@@ -188,8 +188,8 @@ QCoro::Task<void> SignedInDevicesScreenState::signOutOthersFlow() {
   co_await std::move(run);
 }
 
-QCoro::Task<void> SignedInDevicesScreenState::runAction(QString mark, std::function<QCoro::Task<void>()> action,
-                                                        QString success) {
+template <typename Action>
+QCoro::Task<void> SignedInDevicesScreenState::runAction(QString mark, Action action, QString success) {
   QPointer<ScreenState> self(this);
   auto* me = this;
   setBusy(mark);

@@ -109,7 +109,9 @@ class SignedInDevicesScreenState : public ScreenState {
 
  private:
   // The busy mark set while `action` runs; on success the notice and a fresh list.
-  QCoro::Task<void> runAction(QString mark, std::function<QCoro::Task<void>()> action, QString success);
+  // `action`: a callable giving a QCoro::Task<void>.
+  template <typename Action>
+  QCoro::Task<void> runAction(QString mark, Action action, QString success);
   void setBusy(const QString& mark);
   void refreshRows();
 

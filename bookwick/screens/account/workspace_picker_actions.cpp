@@ -8,7 +8,7 @@
 // Every action copies the call it makes into its own frame before waiting on it: the screen (and this
 // object with it) may go while the call runs, and a running call must not lose what it was made of.
 
-WorkspacePickerActions::WorkspacePickerActions(AccountSelectionServices services, Screen screen,
+WorkspacePickerActions::WorkspacePickerActions(AccountSelectionServicesPtr services, ScreenPtr screen,
                                                OnSelected onSelected, OnSignOut onSignOut)
     : services_(std::move(services)),
       screen_(std::move(screen)),
@@ -16,7 +16,7 @@ WorkspacePickerActions::WorkspacePickerActions(AccountSelectionServices services
       onSignOut_(std::move(onSignOut)) {}
 
 WorkspacePickerActions::WorkspacePickerActions(AccountService& service, OnSelected onSelected)
-    : WorkspacePickerActions(AccountSelectionServices::over(service), Screen{}, std::move(onSelected)) {}
+    : WorkspacePickerActions(std::make_shared<AccountSelectionServices>(service), nullptr, std::move(onSelected)) {}
 
 WorkspacePickerActions::~WorkspacePickerActions() { *alive_ = false; }
 
@@ -46,27 +46,27 @@ std::optional<QString> WorkspacePickerActions::deleteRefusal(int workspacesListe
 void WorkspacePickerActions::setBusy(bool busy) {
   if (busy_ == busy) return;
   busy_ = busy;
-  if (screen_.busyChanged) screen_.busyChanged();
+  if (screen_) screen_->busyChanged();
 }
 
 void WorkspacePickerActions::fail(const std::exception& e, const QString& whileDoing) {
   lastError_ = UserMessages::friendly(&e, whileDoing);
-  if (shown() && screen_.showError) screen_.showError(lastError_);
+  if (screen_ && shown()) screen_->showError(lastError_);
 }
 
 void WorkspacePickerActions::info(const QString& text) {
-  if (shown() && screen_.showInfo) screen_.showInfo(text);
+  if (screen_ && shown()) screen_->showInfo(text);
 }
 
 QCoro::Task<void> WorkspacePickerActions::reload() {
-  if (!screen_.fullLoad || !shown()) co_return;
-  auto load = screen_.fullLoad;
-  auto job = load();
+  if (!screen_ || !shown()) co_return;
+  const ScreenPtr screen = screen_;
+  auto job = screen->fullLoad();
   co_await std::move(job);
 }
 
-QCoro::Task<void> WorkspacePickerActions::callThenReload(std::function<QCoro::Task<void>()> call, QString notice,
-                                                         QString whileDoing) {
+template <typename Call>
+QCoro::Task<void> WorkspacePickerActions::callThenReload(Call call, QString notice, QString whileDoing) {
   const auto alive = alive_;
   setBusy(true);
   try {
@@ -89,14 +89,14 @@ QCoro::Task<bool> WorkspacePickerActions::select(AccountMembership m) {
   const auto alive = alive_;
   setBusy(true);
   lastError_.clear();
-  auto selectCall = services_.selectAccount;
+  const AccountSelectionServicesPtr services = services_;
   auto handOn = onSelected_;
   try {
-    auto selecting = selectCall(m);
+    auto selecting = services->selectAccount(m);
     co_await std::move(selecting);
     if (!*alive) co_return true;
     saved_ = m;
-    if (shown() && screen_.keepSaved) screen_.keepSaved(m);
+    if (screen_ && shown()) screen_->keepSaved(m);
     if (handOn) {
       auto handing = handOn(m);
       co_await std::move(handing);
@@ -110,27 +110,27 @@ QCoro::Task<bool> WorkspacePickerActions::select(AccountMembership m) {
 }
 
 QCoro::Task<bool> WorkspacePickerActions::continueWithSaved() {
-  if (busy_ || !screen_.saved) co_return false;
-  const std::optional<AccountMembership> saved = screen_.saved();
+  if (busy_ || !screen_) co_return false;
+  const std::optional<AccountMembership> saved = screen_->saved();
   if (!saved) co_return false;
   auto job = select(*saved);
   co_return co_await std::move(job);
 }
 
 QCoro::Task<bool> WorkspacePickerActions::create() {
-  if (busy_ || !screen_.askName) co_return false;
+  if (busy_ || !screen_) co_return false;
   const auto alive = alive_;
-  auto ask = screen_.askName;
-  auto asking = ask(NameUse::create, QString());
+  const ScreenPtr screen = screen_;
+  auto asking = screen->askName(NameUse::create, QString());
   const std::optional<QString> answer = co_await std::move(asking);
   if (!*alive || busy_) co_return false;
   const QString name = answer.value_or(QString()).trimmed();
   if (name.isEmpty()) co_return true;
   setBusy(true);
-  auto createCall = services_.createAccount;
+  const AccountSelectionServicesPtr services = services_;
   auto handOn = onSelected_;
   try {
-    auto creating = createCall(name);
+    auto creating = services->createAccount(name);
     const std::optional<AccountMembership> made = co_await std::move(creating);
     if (!*alive) co_return true;
     if (made && handOn) {
@@ -149,18 +149,18 @@ QCoro::Task<bool> WorkspacePickerActions::create() {
 }
 
 QCoro::Task<bool> WorkspacePickerActions::rename(AccountMembership m) {
-  if (busy_ || !screen_.askName) co_return false;
+  if (busy_ || !screen_) co_return false;
   const auto alive = alive_;
-  auto ask = screen_.askName;
-  auto asking = ask(NameUse::rename, m.accountName);
+  const ScreenPtr screen = screen_;
+  auto asking = screen->askName(NameUse::rename, m.accountName);
   const std::optional<QString> answer = co_await std::move(asking);
   if (!*alive || busy_) co_return false;
   const QString name = answer.value_or(QString()).trimmed();
   if (name.isEmpty() || name == m.accountName) co_return true;
   // The renamed record comes back with the list.
   auto job = callThenReload(
-      [call = services_.updateAccount, id = m.accountId, name]() -> QCoro::Task<void> {
-        auto renaming = call(id, name);
+      [services = services_, id = m.accountId, name]() -> QCoro::Task<void> {
+        auto renaming = services->updateAccount(id, name);
         co_await std::move(renaming);
       },
       QStringLiteral("Workspace renamed."), QStringLiteral("rename workspace"));
@@ -170,13 +170,13 @@ QCoro::Task<bool> WorkspacePickerActions::rename(AccountMembership m) {
 
 QCoro::Task<bool> WorkspacePickerActions::remove(AccountMembership m) {
   if (busy_) co_return false;
-  const int listed = screen_.workspacesListed ? screen_.workspacesListed() : 0;
+  const int listed = screen_ ? screen_->workspacesListed() : 0;
   if (const auto refusal = deleteRefusal(listed)) {
     lastError_ = *refusal;
-    if (shown() && screen_.showError) screen_.showError(*refusal);
+    if (screen_ && shown()) screen_->showError(*refusal);
     co_return true;
   }
-  if (!screen_.confirm) co_return true;
+  if (!screen_) co_return true;
   const auto alive = alive_;
   WsConfirm ask;
   ask.icon = QStringLiteral("delete");
@@ -187,11 +187,11 @@ QCoro::Task<bool> WorkspacePickerActions::remove(AccountMembership m) {
       "data on the PC is not touched, so a company can be synced again into another workspace.");
   ask.confirmLabel = QStringLiteral("Delete workspace");
   ask.cancelLabel = QStringLiteral("Keep it");
-  auto confirmCall = screen_.confirm;
-  auto asking = confirmCall(std::move(ask));
+  const ScreenPtr screen = screen_;
+  auto asking = screen->confirm(std::move(ask));
   const bool yes = co_await std::move(asking);
   if (!*alive || !yes || busy_) co_return true;
-  auto job = callThenReload([call = services_.deleteAccount, id = m.accountId] { return call(id); },
+  auto job = callThenReload([services = services_, id = m.accountId] { return services->deleteAccount(id); },
                             QStringLiteral("Workspace deleted."), QStringLiteral("delete workspace"));
   co_await std::move(job);
   co_return true;
@@ -201,11 +201,11 @@ QCoro::Task<bool> WorkspacePickerActions::manageTeam(AccountMembership m) {
   if (busy_) co_return false;
   const auto alive = alive_;
   setBusy(true);
-  auto selectCall = services_.selectAccount;
+  const AccountSelectionServicesPtr services = services_;
   bool selected = false;
   try {
     // The member calls act on the selected workspace.
-    auto selecting = selectCall(m);
+    auto selecting = services->selectAccount(m);
     co_await std::move(selecting);
     selected = true;
   } catch (const std::exception& e) {
@@ -214,12 +214,12 @@ QCoro::Task<bool> WorkspacePickerActions::manageTeam(AccountMembership m) {
   if (!*alive) co_return true;
   if (selected) {
     saved_ = m;
-    if (shown() && screen_.keepSaved) screen_.keepSaved(m);
+    if (screen_ && shown()) screen_->keepSaved(m);
   }
   if (shown()) setBusy(false);
-  if (!selected || !shown() || !screen_.openTeam) co_return true;
-  auto open = screen_.openTeam;
-  auto team = open();
+  if (!selected || !screen_ || !shown()) co_return true;
+  const ScreenPtr screen = screen_;
+  auto team = screen->openTeam();
   co_await std::move(team);
   if (!*alive || !shown()) co_return true;
   // A rename or role change made meanwhile shows.
@@ -232,10 +232,10 @@ QCoro::Task<bool> WorkspacePickerActions::accept(AccountMembership invitation) {
   if (busy_) co_return false;
   const auto alive = alive_;
   setBusy(true);
-  auto acceptCall = services_.acceptInvitation;
+  const AccountSelectionServicesPtr services = services_;
   auto handOn = onSelected_;
   try {
-    auto accepting = acceptCall(invitation.accountId);
+    auto accepting = services->acceptInvitation(invitation.accountId);
     const std::optional<AccountMembership> joined = co_await std::move(accepting);
     if (!*alive) co_return true;
     if (!joined) {
@@ -258,7 +258,7 @@ QCoro::Task<bool> WorkspacePickerActions::accept(AccountMembership invitation) {
 
 QCoro::Task<bool> WorkspacePickerActions::decline(AccountMembership invitation) {
   if (busy_) co_return false;
-  if (!screen_.confirm) co_return true;
+  if (!screen_) co_return true;
   const auto alive = alive_;
   WsConfirm ask;
   ask.icon = QStringLiteral("mail");
@@ -267,11 +267,11 @@ QCoro::Task<bool> WorkspacePickerActions::decline(AccountMembership invitation) 
                 QStringLiteral(" leaves your pending list. Whoever invited you can send it again.");
   ask.confirmLabel = QStringLiteral("Decline");
   ask.cancelLabel = QStringLiteral("Keep it");
-  auto confirmCall = screen_.confirm;
-  auto asking = confirmCall(std::move(ask));
+  const ScreenPtr screen = screen_;
+  auto asking = screen->confirm(std::move(ask));
   const bool yes = co_await std::move(asking);
   if (!*alive || !yes || busy_) co_return true;
-  auto job = callThenReload([call = services_.declineInvitation, id = invitation.accountId] { return call(id); },
+  auto job = callThenReload([services = services_, id = invitation.accountId] { return services->declineInvitation(id); },
                             QStringLiteral("Invitation declined."), QStringLiteral("decline invitation"));
   co_await std::move(job);
   co_return true;

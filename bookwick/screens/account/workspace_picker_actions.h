@@ -2,7 +2,8 @@
 // The workspace picker's actions over the workspace service: one action at a time (a second tap while
 // one runs does nothing), the row menu from the membership's abilities, the device's own refusal to
 // delete the only workspace, and the notices that report each outcome. What the actions need of the
-// screen showing them (its dialogs, its reload, its notices) comes in as `Screen`.
+// screen showing them (its dialogs, its reload, its notices) comes in as `Screen`; without one (selecting
+// outside any screen) there is no dialog, notice or reload.
 #include "models/account_model.h"
 #include "screens/account/account_selection_services.h"
 #include "kits/workspace/workspace_picker_callbacks.h"
@@ -23,20 +24,27 @@ class WorkspacePickerActions {
   using OnSignOut = WorkspacePickerCallbacks::OnSignOut;
   enum class NameUse { create, rename };
 
-  // What the actions ask of the screen. Absent hooks do nothing (a missing dialog answers no).
-  struct Screen {
-    std::function<bool()> shown;
-    std::function<int()> workspacesListed;  // every workspace the picker holds
-    std::function<std::optional<AccountMembership>()> saved;
-    std::function<void(const AccountMembership&)> keepSaved;
-    std::function<QCoro::Task<void>()> fullLoad;
-    std::function<void()> busyChanged;
-    std::function<void(const QString&)> showError;
-    std::function<void(const QString&)> showInfo;
-    std::function<QCoro::Task<bool>(WsConfirm)> confirm;
-    std::function<QCoro::Task<std::optional<QString>>(NameUse, QString start)> askName;
-    std::function<QCoro::Task<void>()> openTeam;  // completes when the team screen closes
+  // What the actions ask of the screen showing them.
+  class Screen {
+   public:
+    Screen() = default;
+    virtual ~Screen() = default;
+    Screen(const Screen&) = delete;
+    Screen& operator=(const Screen&) = delete;
+
+    virtual bool shown() const = 0;
+    virtual int workspacesListed() const = 0;  // every workspace the picker holds
+    virtual std::optional<AccountMembership> saved() const = 0;
+    virtual void keepSaved(const AccountMembership& m) = 0;
+    virtual QCoro::Task<void> fullLoad() = 0;
+    virtual void busyChanged() = 0;
+    virtual void showError(const QString& text) = 0;
+    virtual void showInfo(const QString& text) = 0;
+    virtual QCoro::Task<bool> confirm(WsConfirm ask) = 0;
+    virtual QCoro::Task<std::optional<QString>> askName(NameUse use, QString start) = 0;
+    virtual QCoro::Task<void> openTeam() = 0;  // completes when the team screen closes
   };
+  using ScreenPtr = std::shared_ptr<Screen>;
 
   struct MenuEntry {
     QString action;  // "rename", "team", "delete"
@@ -45,7 +53,7 @@ class WorkspacePickerActions {
     bool destructive = false;
   };
 
-  WorkspacePickerActions(AccountSelectionServices services, Screen screen, OnSelected onSelected = {},
+  WorkspacePickerActions(AccountSelectionServicesPtr services, ScreenPtr screen, OnSelected onSelected = {},
                          OnSignOut onSignOut = {});
   // Selecting only, over `service`, outside any screen.
   WorkspacePickerActions(AccountService& service, OnSelected onSelected);
@@ -54,7 +62,7 @@ class WorkspacePickerActions {
   WorkspacePickerActions& operator=(const WorkspacePickerActions&) = delete;
 
   // Calls made from now on use `services`; a running action keeps the calls it started with.
-  void setServices(AccountSelectionServices services) { services_ = std::move(services); }
+  void setServices(AccountSelectionServicesPtr services) { services_ = std::move(services); }
   bool busy() const { return busy_; }
   bool hasOnSelected() const { return bool(onSelected_); }
   bool hasOnSignOut() const { return bool(onSignOut_); }
@@ -83,17 +91,19 @@ class WorkspacePickerActions {
   QCoro::Task<bool> signInAgain();
 
  private:
-  bool shown() const { return !screen_.shown || screen_.shown(); }
+  bool shown() const { return !screen_ || screen_->shown(); }
   void setBusy(bool busy);
   void fail(const std::exception& e, const QString& whileDoing);
   void info(const QString& text);
   QCoro::Task<void> reload();
   // The picker busy while `call` runs, then the list loaded again and `notice` shown; a failure shows as
-  // an error about `whileDoing`. `call` is kept in the frame, so it may carry what it was made of.
-  QCoro::Task<void> callThenReload(std::function<QCoro::Task<void>()> call, QString notice, QString whileDoing);
+  // an error about `whileDoing`. `call` (a callable giving a QCoro::Task<void>) is kept in the frame, so it
+  // may carry what it was made of.
+  template <typename Call>
+  QCoro::Task<void> callThenReload(Call call, QString notice, QString whileDoing);
 
-  AccountSelectionServices services_;
-  Screen screen_;
+  AccountSelectionServicesPtr services_;
+  ScreenPtr screen_;  // none: outside any screen
   OnSelected onSelected_;
   OnSignOut onSignOut_;
   // Cleared when this object goes: a running action checks it after every wait before touching it.

@@ -15,13 +15,13 @@
 #include <QUrl>
 
 void registerAnalysisScreens() {
-  const AnalysisServices services = AnalysisServices::defaults();
+  const AnalysisServicesPtr services = AnalysisServices::defaults();
   // Shares of earlier runs that are more than a day old go.
-  removeOldShareFolders(services.tempFolder, Clock::instance().nowUtc());
+  removeOldShareFolders(services->tempFolder, Clock::instance().nowUtc());
   registerAnalysisScreensWith(services);
 }
 
-void registerAnalysisScreensWith(const AnalysisServices& services) {
+void registerAnalysisScreensWith(const AnalysisServicesPtr& services) {
   declareAnalysisScreenIds();
   declareMobileScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::reportView, QUrl(QStringLiteral("qrc:/Velmora/Analysis/ReportViewScreen.qml")),

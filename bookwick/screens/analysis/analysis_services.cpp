@@ -18,42 +18,59 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-AnalysisServices AnalysisServices::defaults() {
-  AnalysisServices s;
-  s.selectedCompany = []() -> QCoro::Task<std::optional<Json>> {
-    co_return co_await DatabaseHelper::instance().getSelectedCompanyByGuid();
-  };
-  s.companyChanges = &SecureStorage::selectedCompanyGuidNotifier();
-  s.screenView = [](QString name) { launchAndLog(ConnectorAnalytics::screenView(std::move(name)), QStringLiteral("[ANALYSIS] ")); };
-  s.copyText = [](QString text) { Clipboard::instance().setText(text); };
-  s.shareSheet = &ShareSheet::instance();
-  s.tempFolder = analysisShareFolder();
-  s.saveBytes = [](QByteArray bytes, QString name, QString title) {
-      return ExportSaver::saveBytes(std::move(bytes), std::move(name), std::move(title));
-    };
-  s.pickRange = [](DialogHost* host, QDateTime start, QDateTime end) {
-    return showAuditDateRangeDialog(host, std::move(start), std::move(end));
-  };
-  s.pickPeriod = [](DialogHost* host, FinalDateSelection initial) {
-    FinalDatePickerInputs inputs;
-    inputs.initial = std::move(initial);
-    return showFinalDateSelector(host, std::move(inputs));
-  };
-  s.writeSampleRow = []() -> QCoro::Task<std::optional<QString>> {
-    const std::optional<DemoCompany> demo = DemoMode::active();
-    if (!demo) co_return std::nullopt;
-    co_await DemoMode::ensureLocalRow(*demo);
-    co_return demo->companyName;
-  };
-  s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request, std::function<bool()> canPresent) {
-    VoucherDrilldownOptions options;
-    options.canPresent = std::move(canPresent);
-    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
-  };
-  s.buildWorkbook = &ledger_exports::buildWorkbook;
-  s.openScreen = [](QString id, QVariantMap properties) { Navigator::instance().open(id, properties); };
+void AnalysisServices::useProgramPlaces() {
+  companyChanges = &SecureStorage::selectedCompanyGuidNotifier();
+  shareSheet = &ShareSheet::instance();
+  tempFolder = analysisShareFolder();
+}
+
+AnalysisServicesPtr AnalysisServices::defaults() {
+  auto s = std::make_shared<AnalysisServices>();
+  s->useProgramPlaces();
   return s;
 }
+
+QCoro::Task<std::optional<Json>> AnalysisServices::selectedCompany() {
+  co_return co_await DatabaseHelper::instance().getSelectedCompanyByGuid();
+}
+
+void AnalysisServices::screenView(QString name) {
+  launchAndLog(ConnectorAnalytics::screenView(std::move(name)), QStringLiteral("[ANALYSIS] "));
+}
+
+void AnalysisServices::copyText(QString text) { Clipboard::instance().setText(text); }
+
+QCoro::Task<std::optional<QString>> AnalysisServices::saveBytes(QByteArray bytes, QString name, QString title) {
+  return ExportSaver::saveBytes(std::move(bytes), std::move(name), std::move(title));
+}
+
+QCoro::Task<std::optional<std::pair<QDateTime, QDateTime>>> AnalysisServices::pickRange(DialogHost* host, QDateTime start, QDateTime end) {
+  return showAuditDateRangeDialog(host, std::move(start), std::move(end));
+}
+
+QCoro::Task<void> AnalysisServices::openVoucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                                std::function<bool()> canPresent) {
+  VoucherDrilldownOptions options;
+  options.canPresent = std::move(canPresent);
+  return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+}
+
+QByteArray AnalysisServices::buildWorkbook(const LedgerExportInput& input) { return ledger_exports::buildWorkbook(input); }
+
+QCoro::Task<std::optional<FinalDateSelection>> AnalysisServices::pickPeriod(DialogHost* host, FinalDateSelection initial) {
+  FinalDatePickerInputs inputs;
+  inputs.initial = std::move(initial);
+  return showFinalDateSelector(host, std::move(inputs));
+}
+
+QCoro::Task<std::optional<QString>> AnalysisServices::writeSampleRow() {
+  const std::optional<DemoCompany> demo = DemoMode::active();
+  if (!demo) co_return std::nullopt;
+  co_await DemoMode::ensureLocalRow(*demo);
+  co_return demo->companyName;
+}
+
+void AnalysisServices::openScreen(QString id, QVariantMap properties) { Navigator::instance().open(id, properties); }
 
 QString analysisShareFolder() {
   return QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation)).filePath(QStringLiteral("velmora-ledger-shares"));

@@ -90,7 +90,7 @@ QString GroupDetailScreenState::subtitle() const {
 }
 
 QCoro::Task<Json> GroupDetailScreenState::fetch() {
-  MetricsApi api(services_.route);
+  MetricsApi api(services_->route);
   auto reading = api.getLedgersForGroup(companyGuid_, fromDate_, groupName_, toDate_);
   const QList<Json> ledgers = co_await std::move(reading);
   Json out = Json::array();
@@ -115,8 +115,8 @@ QString GroupDetailScreenState::failureText(const std::exception& error) {
 }
 
 void GroupDetailScreenState::openLedger(int position) {
-  if (position < 0 || size_t(position) >= ledgers_.size() || !services_.openScreen) return;
-  services_.openScreen(ScreenIds::ledgerDetail, {{QStringLiteral("companyGuid"), companyGuid_},
+  if (position < 0 || size_t(position) >= ledgers_.size()) return;
+  services_->openScreen(ScreenIds::ledgerDetail, {{QStringLiteral("companyGuid"), companyGuid_},
                                                  {QStringLiteral("companyName"), companyName_},
                                                  {QStringLiteral("ledgerName"), ledgers_[size_t(position)].name},
                                                  {QStringLiteral("fromDate"), fromDate_},

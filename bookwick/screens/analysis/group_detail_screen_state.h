@@ -56,7 +56,7 @@ class GroupDetailScreenState : public ScreenState {
 
  public:
   explicit GroupDetailScreenState(QObject* parent = nullptr);
-  void setServices(AnalysisServices services) { services_ = std::move(services); }
+  void setServices(AnalysisServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, groupName, fromDate, toDate.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -84,7 +84,7 @@ class GroupDetailScreenState : public ScreenState {
   void statusSettled() override { Q_EMIT figuresChanged(); }
 
  private:
-  AnalysisServices services_;
+  AnalysisServicesPtr services_;
   QString companyGuid_, companyName_, groupName_, fromDate_, toDate_;
   std::vector<GroupLedger> ledgers_;
   KeyedListModel<GroupLedgerRow>* rows_;

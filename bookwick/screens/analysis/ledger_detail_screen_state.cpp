@@ -116,7 +116,7 @@ QCoro::Task<Json> LedgerDetailScreenState::fetch() {
   QPointer<LedgerDetailScreenState> self(this);
   const quint64 mine = currentRequest();
   const QString guid = companyGuid_, ledger = ledgerName_, from = fromDate_, to = toDate_;
-  LedgerApi api(services_.route);
+  LedgerApi api(services_->route);
   auto opening = api.getOpeningBalance(guid, ledger, from);
   const double balance = co_await std::move(opening);
   if (!self || !self->isCurrent(mine)) co_return Json();
@@ -216,13 +216,12 @@ QString LedgerDetailScreenState::exportCount() const { return QStringLiteral("%1
 void LedgerDetailScreenState::changePeriod() { launchAndLog(pickDateRange(), QStringLiteral("[ANALYSIS] ")); }
 
 QCoro::Task<void> LedgerDetailScreenState::pickDateRange() {
-  if (!services_.pickRange) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
   const QDateTime from = parseYmd(fromDate_);
   QDateTime to = parseYmd(toDate_);
   if (to < from) to = from;
-  auto picking = services_.pickRange(dialogs(), from, to);
+  auto picking = services_->pickRange(dialogs(), from, to);
   const auto picked = co_await std::move(picking);
   if (!picked || !ScreenState::stillShown(self)) co_return;
   const QString a = ymdOf(picked->first.date()), b = ymdOf(picked->second.date());
@@ -235,7 +234,7 @@ QCoro::Task<void> LedgerDetailScreenState::pickDateRange() {
 }
 
 void LedgerDetailScreenState::openVoucher(int position) {
-  if (position < 0 || size_t(position) >= vouchers_->size() || !services_.openVoucher) return;
+  if (position < 0 || size_t(position) >= vouchers_->size()) return;
   const LedgerVoucher& v = (*vouchers_)[size_t(position)];
   if (!v.voucherGuid || v.voucherGuid->isEmpty()) return;
   QPointer<LedgerDetailScreenState> self(this);
@@ -243,7 +242,7 @@ void LedgerDetailScreenState::openVoucher(int position) {
   auto canPresent = [self, guid, from, to] {
     return self && self->isShown() && self->companyGuid_ == guid && self->fromDate_ == from && self->toDate_ == to;
   };
-  launchAndLog(services_.openVoucher(QPointer<QObject>(this), UniversalVoucherRequest{guid, companyName_, *v.voucherGuid},
+  launchAndLog(services_->openVoucher(QPointer<QObject>(this), UniversalVoucherRequest{guid, companyName_, *v.voucherGuid},
                                      std::move(canPresent)),
                QStringLiteral("[ANALYSIS] "));
 }
@@ -267,8 +266,7 @@ void LedgerDetailScreenState::shareExcel() { launchAndLog(shareFlow(true), QStri
 QCoro::Task<void> LedgerDetailScreenState::copyXmlFlow() {
   try {
     const QString xml = ledger_exports::buildXml(exportInput());
-    if (!services_.copyText) throw VelmoraError(QStringLiteral("No clipboard here."));
-    services_.copyText(xml);
+    services_->copyText(xml);
     notify(QStringLiteral("XML copied to clipboard"));
   } catch (const std::exception& e) {
     notify(UserMessages::friendly(&e, QStringLiteral("copy this")));
@@ -282,15 +280,15 @@ QCoro::Task<void> LedgerDetailScreenState::shareFlow(bool workbook) {
   std::exception_ptr failure;
   try {
     const LedgerExportInput in = exportInput();
-    const QByteArray bytes = workbook ? services_.buildWorkbook(in) : ledger_exports::buildXml(in).toUtf8();
+    const QByteArray bytes = workbook ? services_->buildWorkbook(in) : ledger_exports::buildXml(in).toUtf8();
     const QString name = workbook ? ledger_exports::workbookFileName(in) : ledger_exports::xmlFileName(in);
     // A folder of its own for each share: two shares of one name never overwrite each other's file.
-    if (!QDir().mkpath(services_.tempFolder)) throw VelmoraError(QStringLiteral("The temporary folder could not be made."));
-    QTemporaryDir folder(QDir(services_.tempFolder).filePath(QStringLiteral("share-XXXXXX")));
+    if (!QDir().mkpath(services_->tempFolder)) throw VelmoraError(QStringLiteral("The temporary folder could not be made."));
+    QTemporaryDir folder(QDir(services_->tempFolder).filePath(QStringLiteral("share-XXXXXX")));
     folder.setAutoRemove(false);
     if (!folder.isValid()) throw VelmoraError(folder.errorString());
     writeWhole(folder.filePath(name), bytes);
-    ShareSheet* sheet = services_.shareSheet ? services_.shareSheet : &ShareSheet::instance();
+    ShareSheet* sheet = services_->shareSheet ? services_->shareSheet : &ShareSheet::instance();
     auto sharing = sheet->shareFile(bytes, workbook ? kXlsxMime : kXmlMime, ledger_exports::shareSubject(in));
     const std::optional<QString> refusal = co_await std::move(sharing);
     if (refusal && ScreenState::stillShown(self)) me->notify(*refusal);
@@ -306,10 +304,9 @@ QCoro::Task<void> LedgerDetailScreenState::saveFlow(bool workbook) {
   std::exception_ptr failure;
   try {
     const LedgerExportInput in = exportInput();
-    QByteArray bytes = workbook ? services_.buildWorkbook(in) : ledger_exports::buildXml(in).toUtf8();
+    QByteArray bytes = workbook ? services_->buildWorkbook(in) : ledger_exports::buildXml(in).toUtf8();
     const QString name = workbook ? ledger_exports::workbookFileName(in) : ledger_exports::xmlFileName(in);
-    if (!services_.saveBytes) throw VelmoraError(QStringLiteral("No save dialog here."));
-    auto saving = services_.saveBytes(std::move(bytes), name,
+    auto saving = services_->saveBytes(std::move(bytes), name,
                                       QStringLiteral("Save ") + in.ledgerName + (workbook ? QStringLiteral(" as Excel") : QStringLiteral(" as XML")));
     const std::optional<QString> path = co_await std::move(saving);
     if (path && ScreenState::stillShown(self)) me->notify(QStringLiteral("Saved to ") + *path);

@@ -69,7 +69,7 @@ class LedgerDetailScreenState : public ScreenState {
 
  public:
   explicit LedgerDetailScreenState(QObject* parent = nullptr);
-  void setServices(AnalysisServices services) { services_ = std::move(services); }
+  void setServices(AnalysisServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, ledgerName, fromDate, toDate.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -141,7 +141,7 @@ class LedgerDetailScreenState : public ScreenState {
   static QColor balanceColor(double value);
   static QColor balanceColorFor(double value, bool dark);
 
-  AnalysisServices services_;
+  AnalysisServicesPtr services_;
   QString companyGuid_, companyName_, ledgerName_, fromDate_, toDate_;
   double opening_ = 0;
   std::shared_ptr<const std::vector<LedgerVoucher>> vouchers_ = std::make_shared<const std::vector<LedgerVoucher>>();

@@ -75,18 +75,18 @@ QCoro::Task<Json> ProfitLossScreenState::fetch() {
   auto* me = this;
   try {
     std::optional<Json> row;
-    if (services_.selectedCompany) {
-      auto finding = services_.selectedCompany();
+    {
+      auto finding = services_->selectedCompany();
       row = co_await std::move(finding);
     }
     if (gone()) co_return Json();
-    if (!row && me->services_.writeSampleRow) {
-      auto writing = me->services_.writeSampleRow();
+    if (!row) {
+      auto writing = me->services_->writeSampleRow();
       const std::optional<QString> sample = co_await std::move(writing);
       if (gone()) co_return Json();
       if (sample) {
         diagnose(QStringLiteral("[PnL] no local row for sample company \"%1\" — writing the handle and retrying.").arg(*sample));
-        auto again = me->services_.selectedCompany();
+        auto again = me->services_->selectedCompany();
         row = co_await std::move(again);
         if (gone()) co_return Json();
       }
@@ -111,7 +111,7 @@ QCoro::Task<Json> ProfitLossScreenState::fetch() {
     me->redraw();
     const QString from = DateUtils::dateToString(me->start_), to = DateUtils::dateToString(me->end_);
     diagnose(QStringLiteral("[PnL] → request company=%1 from=%2 to=%3").arg(me->companyGuid_, from, to));
-    PnlApi api(me->services_.route);
+    PnlApi api(me->services_->route);
     auto call = api.getProfitLossDetailed(me->companyGuid_, from, to);
     Json reply = co_await std::move(call);
     if (gone()) co_return Json();
@@ -173,10 +173,9 @@ QCoro::Task<void> ProfitLossScreenState::applyPeriod(QDate start, QDate end, QSt
 }
 
 void ProfitLossScreenState::pickPeriod() {
-  if (!services_.pickPeriod) return;
   QPointer<ProfitLossScreenState> self(this);
   auto flow = [](QPointer<ProfitLossScreenState> self) -> QCoro::Task<void> {
-    auto picking = self->services_.pickPeriod(self->dialogs(), FinalDateSelection::fromDateTimes(self->start_, self->end_));
+    auto picking = self->services_->pickPeriod(self->dialogs(), FinalDateSelection::fromDateTimes(self->start_, self->end_));
     const std::optional<FinalDateSelection> picked = co_await std::move(picking);
     if (!self || !self->isShown() || !picked) co_return;
     const std::optional<QDate> from = onbParseTypedDate(picked->fromYmd), to = onbParseTypedDate(picked->toYmd);
@@ -203,12 +202,12 @@ void ProfitLossScreenState::act(const QString& action) {
     redraw();
     return;
   }
-  if (companyGuid_.isEmpty() || !services_.openScreen) return;
+  if (companyGuid_.isEmpty()) return;
   if (action == QLatin1String("stock")) {
-    services_.openScreen(ScreenIds::analysisStockSummary, {});
+    services_->openScreen(ScreenIds::analysisStockSummary, {});
   } else if (action.startsWith(QLatin1String("group:"))) {
     if (companyName_.isEmpty()) return;
-    services_.openScreen(ScreenIds::groupDetail, {{QStringLiteral("companyGuid"), companyGuid_},
+    services_->openScreen(ScreenIds::groupDetail, {{QStringLiteral("companyGuid"), companyGuid_},
                                                   {QStringLiteral("companyName"), companyName_},
                                                   {QStringLiteral("groupName"), action.mid(6)},
                                                   {QStringLiteral("fromDate"), DateUtils::dateToString(start_)},

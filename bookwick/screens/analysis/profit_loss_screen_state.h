@@ -47,7 +47,7 @@ class ProfitLossScreenState : public ScreenState {
  public:
   explicit ProfitLossScreenState(QObject* parent = nullptr);
   ~ProfitLossScreenState() override;
-  void setServices(AnalysisServices services) { services_ = std::move(services); }
+  void setServices(AnalysisServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void open(const QVariantMap& properties = {});
   Q_INVOKABLE void refresh();
@@ -116,7 +116,7 @@ class ProfitLossScreenState : public ScreenState {
   void redraw();
   void notify(const QString& text);
 
-  AnalysisServices services_;
+  AnalysisServicesPtr services_;
   std::optional<Json> reply_;
   pnl::Figures figures_;
   // The outcome the settled status shows: a new reply, a failure's sentence, or neither.

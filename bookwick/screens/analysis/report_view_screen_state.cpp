@@ -64,11 +64,11 @@ ReportViewScreenState::ReportViewScreenState(QObject* parent)
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, [this] { rebuild(); });
 }
 
-void ReportViewScreenState::setServices(AnalysisServices services) {
+void ReportViewScreenState::setServices(AnalysisServicesPtr services) {
   services_ = std::move(services);
   QObject::disconnect(companyWatch_);
-  if (started_ && services_.companyChanges)
-    companyWatch_ = connect(services_.companyChanges, &TextNotifier::changed, this, [this] { onCompanyChanged(); });
+  if (started_ && services_->companyChanges)
+    companyWatch_ = connect(services_->companyChanges, &TextNotifier::changed, this, [this] { onCompanyChanged(); });
 }
 
 void ReportViewScreenState::open(const QString& reportType) {
@@ -83,9 +83,9 @@ void ReportViewScreenState::openWith(ReportType type) {
   started_ = true;
   setShown(true);
   QObject::disconnect(companyWatch_);
-  if (services_.companyChanges)
-    companyWatch_ = connect(services_.companyChanges, &TextNotifier::changed, this, [this] { onCompanyChanged(); });
-  if (services_.screenView) services_.screenView(screenViewName());
+  if (services_->companyChanges)
+    companyWatch_ = connect(services_->companyChanges, &TextNotifier::changed, this, [this] { onCompanyChanged(); });
+  services_->screenView(screenViewName());
   Q_EMIT frameChanged();
   launchAndLog(load(), QStringLiteral("[ANALYSIS] "));
 }
@@ -95,8 +95,8 @@ void ReportViewScreenState::refresh() { launchAndLog(load(), QStringLiteral("[AN
 void ReportViewScreenState::choosePeriod(int index) { launchAndLog(changePeriod(index), QStringLiteral("[ANALYSIS] ")); }
 
 void ReportViewScreenState::onCompanyChanged() {
-  if (!isShown() || !services_.companyChanges) return;
-  if (services_.companyChanges->value() == companyGuid_) return;
+  if (!isShown() || !services_->companyChanges) return;
+  if (services_->companyChanges->value() == companyGuid_) return;
   refresh();
 }
 
@@ -160,8 +160,8 @@ void ReportViewScreenState::setWidth(double width) {
 
 void ReportViewScreenState::openGroup(const QString& name) {
   const auto s = selected();
-  if (!s || !companyGuid_ || !isGroupLine(name) || !services_.openScreen || type_ == ReportType::profitLoss) return;
-  services_.openScreen(ScreenIds::groupDetail, {{QStringLiteral("companyGuid"), *companyGuid_},
+  if (!s || !companyGuid_ || !isGroupLine(name) || type_ == ReportType::profitLoss) return;
+  services_->openScreen(ScreenIds::groupDetail, {{QStringLiteral("companyGuid"), *companyGuid_},
                                                 {QStringLiteral("companyName"), companyName()},
                                                 {QStringLiteral("groupName"), name},
                                                 {QStringLiteral("fromDate"), s->startDate},
@@ -188,14 +188,13 @@ QCoro::Task<Json> ReportViewScreenState::fetch() {
   const auto gone = [&] { return !self || !self->isCurrent(mine); };
   auto* me = this;
   if (periodsToo_) {
-    if (!services_.selectedCompany) throw FormatError(QStringLiteral("No company reader."));
-    auto reading = services_.selectedCompany();
+    auto reading = services_->selectedCompany();
     const std::optional<Json> row = co_await std::move(reading);
     if (gone()) co_return Json();
     if (!row) co_return Json{{"empty", me->periods_.empty()}};
     const QString guid = json::textOf(*row, "company_guid");
     const QString name = json::textOf(*row, "company_name");
-    ReportsApi api(me->services_.route);
+    ReportsApi api(me->services_->route);
     auto asking = api.getReportPeriods(guid, me->wireName());
     const QList<Json> reply = co_await std::move(asking);
     if (gone()) co_return Json();
@@ -216,7 +215,7 @@ QCoro::Task<Json> ReportViewScreenState::fetch() {
     me->rebuild();
     co_return Json{{"empty", me->periods_.empty()}};
   }
-  ReportsApi api(me->services_.route);
+  ReportsApi api(me->services_->route);
   auto reading = api.getReportLines(*me->companyGuid_, me->wireName(), period->startDate, period->endDate);
   QList<Report> lines = co_await std::move(reading);
   if (gone()) co_return Json();
@@ -233,10 +232,7 @@ bool ReportViewScreenState::acceptReply(const Json& reply) {
 }
 
 QString ReportViewScreenState::failureText(const std::exception& e) {
-  const QString doing = QStringLiteral("load the ") + title();
-  // Without a company reader there is nothing to name but the doing.
-  if (periodsToo_ && !services_.selectedCompany) return UserMessages::friendly(static_cast<const std::exception*>(nullptr), doing);
-  return UserMessages::friendly(&e, doing);
+  return UserMessages::friendly(&e, QStringLiteral("load the ") + title());
 }
 
 void ReportViewScreenState::rebuild() {

@@ -82,7 +82,7 @@ class ReportViewScreenState : public ScreenState {
   Q_ENUM(Kind)
 
   explicit ReportViewScreenState(QObject* parent = nullptr);
-  void setServices(AnalysisServices services);
+  void setServices(AnalysisServicesPtr services);
 
   // "ReportType.trialBalance" as the reports tab opens the page; then the load.
   Q_INVOKABLE void open(const QString& reportType);
@@ -153,7 +153,7 @@ class ReportViewScreenState : public ScreenState {
   void rebuild();
   void onCompanyChanged();
 
-  AnalysisServices services_;
+  AnalysisServicesPtr services_;
   ReportType type_ = ReportType::trialBalance;
   std::optional<QString> companyGuid_;
   std::optional<QString> companyName_;

@@ -180,7 +180,7 @@ AnalysisStockSummaryState::AnalysisStockSummaryState(QObject* parent)
 
 void AnalysisStockSummaryState::open(const QVariantMap&) {
   setShown(true);
-  if (services_.screenView) services_.screenView(QStringLiteral("Stock Summary"));
+  services_->screenView(QStringLiteral("Stock Summary"));
   launchAndLog(reload(), QStringLiteral("[ANALYSIS] "));
 }
 
@@ -200,15 +200,14 @@ void AnalysisStockSummaryState::chooseMonth(const QString& month) {
 QCoro::Task<Json> AnalysisStockSummaryState::fetch() {
   QPointer<AnalysisStockSummaryState> self(this);
   const bool itemsOnly = std::exchange(itemsOnly_, false);
-  StockApi api(services_.route);
+  StockApi api(services_->route);
   if (itemsOnly) {
     const QString month = selectedMonth_.value_or(QString());
     auto reading = api.fetchAllClosingStock(companyGuid_, month);
     const QList<StockItemInfo> items = co_await std::move(reading);
     co_return Json{{"itemsOnly", true}, {"items", itemsJson(items)}};
   }
-  if (!services_.selectedCompany) co_return Json{{"noCompany", true}};
-  auto finding = services_.selectedCompany();
+  auto finding = services_->selectedCompany();
   const std::optional<Json> row = co_await std::move(finding);
   if (!row || !self) co_return Json{{"noCompany", true}};
   const QString guid = json::textOf(*row, "company_guid");

@@ -89,7 +89,7 @@ class AnalysisStockSummaryState : public ScreenState {
 
  public:
   explicit AnalysisStockSummaryState(QObject* parent = nullptr);
-  void setServices(AnalysisServices services) { services_ = std::move(services); }
+  void setServices(AnalysisServicesPtr services) { services_ = std::move(services); }
   // The day the picker counts its financial years from (the India date unless a test sets one).
   void setToday(QDate today) {
     today_ = today;
@@ -139,7 +139,7 @@ class AnalysisStockSummaryState : public ScreenState {
  private:
   void redrawLevel();
 
-  AnalysisServices services_;
+  AnalysisServicesPtr services_;
   std::optional<QDate> today_;
   QString companyGuid_, companyName_;
   QStringList months_;

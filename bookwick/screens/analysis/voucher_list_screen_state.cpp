@@ -317,7 +317,7 @@ void VoucherListScreenState::open(const QVariantMap& properties) {
   if (!rangeConnection_)
     rangeConnection_ = connect(&AppDateRange::notifier(), &AppDateRangeNotifier::changed, this,
                                &VoucherListScreenState::onAppDateRangeChanged);
-  if (services_.screenView) services_.screenView(kind_.title);
+  services_->screenView(kind_.title);
   Q_EMIT listChanged();
   launchAndLog(reload(), QStringLiteral("[ANALYSIS] "));
 }
@@ -338,8 +338,7 @@ void VoucherListScreenState::onAppDateRangeChanged() {
 
 QCoro::Task<Json> VoucherListScreenState::fetch() {
   QPointer<VoucherListScreenState> self(this);
-  if (!services_.selectedCompany) co_return Json{{"noCompany", true}};
-  auto finding = services_.selectedCompany();
+  auto finding = services_->selectedCompany();
   const std::optional<Json> row = co_await std::move(finding);
   if (!self) co_return Json{{"noCompany", true}};
   if (!row) co_return Json{{"noCompany", true}};
@@ -347,7 +346,7 @@ QCoro::Task<Json> VoucherListScreenState::fetch() {
   const DateRange range = AppDateRange::value();
   const QString from = from_.isEmpty() ? DateUtils::dateToString(range.start) : from_;
   const QString to = to_.isEmpty() ? DateUtils::dateToString(range.end) : to_;
-  VoucherApi api(services_.route);
+  VoucherApi api(services_->route);
   auto reading = api.fetchVouchersOfType(guid, kind_.name, from, to, kind_.side);
   QList<Json> rows = co_await std::move(reading);
   if (!self) co_return Json{{"noCompany", true}};
@@ -531,13 +530,12 @@ void VoucherListScreenState::clearFilter() {
 }
 
 void VoucherListScreenState::pickDateRange() {
-  if (!services_.pickRange) return;
   QPointer<VoucherListScreenState> self(this);
   auto flow = [](QPointer<VoucherListScreenState> self) -> QCoro::Task<void> {
     const QDate from = dateOfText(self->from_);
     QDate to = dateOfText(self->to_);
     if (to < from) to = from;
-    auto picking = self->services_.pickRange(self->dialogs(), QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0)));
+    auto picking = self->services_->pickRange(self->dialogs(), QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0)));
     const auto picked = co_await std::move(picking);
     if (!self || !self->isShown() || !picked || !picked->first.isValid() || !picked->second.isValid()) co_return;
     // The app-wide range comes back through the subscription, here and on every screen that follows it.
@@ -548,7 +546,7 @@ void VoucherListScreenState::pickDateRange() {
 
 void VoucherListScreenState::showDetails(int index) {
   completeFill();
-  if (companyGuid_.isEmpty() || index < 0 || index >= int(vouchers_.size()) || !services_.openVoucher) return;
+  if (companyGuid_.isEmpty() || index < 0 || index >= int(vouchers_.size())) return;
   const voucher_list::Voucher& v = vouchers_[size_t(index)];
   if (v.guid.isEmpty()) return;
   QPointer<VoucherListScreenState> self(this);
@@ -556,7 +554,7 @@ void VoucherListScreenState::showDetails(int index) {
   auto canPresent = [self, guid, from, to] {
     return self && self->isShown() && self->companyGuid_ == guid && self->from_ == from && self->to_ == to;
   };
-  launchAndLog(services_.openVoucher(QPointer<QObject>(this), UniversalVoucherRequest{guid, companyName_, v.guid},
+  launchAndLog(services_->openVoucher(QPointer<QObject>(this), UniversalVoucherRequest{guid, companyName_, v.guid},
                                      std::move(canPresent)),
                QStringLiteral("[ANALYSIS] "));
 }
@@ -581,8 +579,8 @@ QCoro::Task<void> VoucherListScreenState::exportFlow(QString format) {
       auto building = VoucherExportService::buildPdf(companyName_, from_, rows, kind_.title, to_, kind_.totalLabel);
       bytes = co_await std::move(building);
     }
-    if (!self || !services_.saveBytes) co_return;
-    auto saving = services_.saveBytes(std::move(bytes), VoucherExportService::safeFilename(kind_.title, excel ? QStringLiteral("xlsx") : QStringLiteral("pdf")),
+    if (!self) co_return;
+    auto saving = services_->saveBytes(std::move(bytes), VoucherExportService::safeFilename(kind_.title, excel ? QStringLiteral("xlsx") : QStringLiteral("pdf")),
                                       QStringLiteral("Export ") + kind_.title + (excel ? QStringLiteral(" as Excel") : QStringLiteral(" as PDF")));
     const std::optional<QString> path = co_await std::move(saving);
     if (!self || !path) co_return;

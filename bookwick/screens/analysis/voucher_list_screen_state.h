@@ -119,7 +119,7 @@ class VoucherListScreenState : public ScreenState {
  public:
   explicit VoucherListScreenState(QObject* parent = nullptr);
   ~VoucherListScreenState() override;
-  void setServices(AnalysisServices services) { services_ = std::move(services); }
+  void setServices(AnalysisServicesPtr services) { services_ = std::move(services); }
   // Replaces the width of the number texts (a test's; the font's by default).
   void setMeasure(std::function<double(const QString&)> width) { measure_ = std::move(width); }
 
@@ -203,7 +203,7 @@ class VoucherListScreenState : public ScreenState {
   void takeFill(voucher_list::LoadedVouchers whole);
   void notify(const QString& text);
 
-  AnalysisServices services_;
+  AnalysisServicesPtr services_;
   std::function<double(const QString&)> measure_;
   VoucherListKind kind_;
   QString companyGuid_, companyName_;

@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora
+import Velmora.OnboardingKit
 import Velmora.WorkspaceKit
 import Velmora.SignIn
 
@@ -90,11 +91,14 @@ Item {
         }
 
         footer: [
-            AuthPrimaryButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
+                iconName: "arrow-forward"
                 objectName: "continueButton"
-                label: "Continue"
-                action: () => viewState.submit()
-                loading: viewState.saving
+                text: "Continue"
+                onTapped: viewState.submit()
+                busy: viewState.saving
             },
             Item { height: 10 },
             AuthFooterLink {

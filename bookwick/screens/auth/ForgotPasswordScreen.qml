@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora
+import Velmora.OnboardingKit
 import Velmora.WorkspaceKit
 import Velmora.SignIn
 
@@ -44,11 +45,14 @@ Item {
         }
 
         footer: [
-            AuthPrimaryButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
+                iconName: "arrow-forward"
                 objectName: "sendCodeButton"
-                label: "Send reset code"
-                action: () => viewState.submit()
-                loading: viewState.busy
+                text: "Send reset code"
+                onTapped: viewState.submit()
+                busy: viewState.busy
             },
             Item { height: 10 },
             AuthFooterLink {

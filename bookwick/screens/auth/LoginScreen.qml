@@ -175,11 +175,15 @@ Item {
         }
 
         footer: [
-            AuthPrimaryButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
+                iconName: "arrow-forward"
                 objectName: "loginButton"
-                label: viewState.primaryLabel
-                action: viewState.busy ? null : () => viewState.signIn()
-                loading: viewState.passwordBusy
+                text: viewState.primaryLabel
+                active: !viewState.busy
+                onTapped: viewState.signIn()
+                busy: viewState.passwordBusy
             },
             Item { height: 10 },
             AuthFooterLink {

@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
+import Velmora.OnboardingKit
 import Velmora.WorkspaceKit
 import Velmora.SignIn
 
@@ -112,11 +113,14 @@ Item {
         }
 
         footer: [
-            AuthPrimaryButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
+                iconName: "arrow-forward"
                 objectName: "verifyButton"
-                label: "Verify email"
-                action: () => viewState.verify()
-                loading: viewState.verifying
+                text: "Verify email"
+                onTapped: viewState.verify()
+                busy: viewState.verifying
             }
         ]
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora
+import Velmora.OnboardingKit
 import Velmora.WorkspaceKit
 import Velmora.SignIn
 
@@ -107,11 +108,14 @@ Item {
         }
 
         footer: [
-            AuthPrimaryButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
+                iconName: "arrow-forward"
                 objectName: "savePasswordButton"
-                label: "Save new password"
-                action: () => viewState.submit()
-                loading: viewState.busy
+                text: "Save new password"
+                onTapped: viewState.submit()
+                busy: viewState.busy
             }
         ]
     }

@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora
+import Velmora.OnboardingKit
 import Velmora.WorkspaceKit
 import Velmora.SignIn
 
@@ -127,11 +128,14 @@ Item {
         }
 
         footer: [
-            AuthPrimaryButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
+                iconName: "arrow-forward"
                 objectName: "createAccountButton"
-                label: "Create account"
-                action: () => viewState.submit()
-                loading: viewState.busy
+                text: "Create account"
+                onTapped: viewState.submit()
+                busy: viewState.busy
             },
             Item { height: 10 },
             AuthFooterLink {

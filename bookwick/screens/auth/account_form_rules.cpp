@@ -15,17 +15,6 @@ QString refusalNotice(const QVariantMap& result, const QString& fallback) {
   return shown_message::shownOrPlain(textOf(result.value(QStringLiteral("message"))), fallback);
 }
 
-QCoro::Task<QVariantMap> settledResult(std::function<QCoro::Task<QVariantMap>()> call, QString prefix,
-                                       const char* what) {
-  try {
-    auto calling = call();
-    co_return co_await std::move(calling);
-  } catch (const std::exception& error) {
-    qWarning("%s %s threw: %s", qUtf8Printable(prefix), what, error.what());
-  }
-  co_return QVariantMap{{QStringLiteral("success"), false}};
-}
-
 QString wrongCodeNotice(const QVariant& message, int failed) {
   const QString text = shown_message::shownOrPlain(textOf(message), QStringLiteral("That code did not match."));
   const int left = kAttemptsBeforeHint - failed;

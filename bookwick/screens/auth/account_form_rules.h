@@ -4,9 +4,11 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
-#include <functional>
+#include <QtGlobal>
+#include <exception>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 
 namespace account_form_rules {
 
@@ -23,8 +25,17 @@ QString refusalNotice(const QVariantMap& result, const QString& fallback);
 
 // The result of one call of the sign-in service; a call that throws reads as refused (logged as
 // `prefix` + " " + `what` + " threw"), so the screen still ends in a sentence and a live button.
-QCoro::Task<QVariantMap> settledResult(std::function<QCoro::Task<QVariantMap>()> call, QString prefix,
-                                       const char* what);
+// `call` is any callable giving a QCoro::Task<QVariantMap>.
+template <typename Call>
+QCoro::Task<QVariantMap> settledResult(Call call, QString prefix, const char* what) {
+  try {
+    auto calling = call();
+    co_return co_await std::move(calling);
+  } catch (const std::exception& error) {
+    qWarning("%s %s threw: %s", qUtf8Printable(prefix), what, error.what());
+  }
+  co_return QVariantMap{{QStringLiteral("success"), false}};
+}
 
 // A refused sign-up means the e-mail already has an account.
 bool isExistingAccount(const QVariantMap& result);

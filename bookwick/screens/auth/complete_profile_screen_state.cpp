@@ -4,14 +4,12 @@
 #include "services/auth/user_profile_service.h"
 #include "utils/validators.h"
 
-CompleteProfileServices CompleteProfileServices::defaults() {
-  CompleteProfileServices s;
-  s.save = [](QString fullName, QString phone, QString companyName) {
-    return UserProfileService::save(std::move(fullName), std::move(phone), std::move(companyName));
-  };
-  s.close = [](bool answer) { Navigator::instance().pop(answer); };
-  return s;
+QCoro::Task<std::optional<QString>> CompleteProfileServices::save(QString fullName, QString phone,
+                                                                   QString companyName) {
+  return UserProfileService::save(std::move(fullName), std::move(phone), std::move(companyName));
 }
+
+void CompleteProfileServices::close(bool answer) { Navigator::instance().pop(answer); }
 
 CompleteProfileScreenState::CompleteProfileScreenState(QObject* parent) : ScreenState(parent) {}
 
@@ -51,7 +49,7 @@ bool CompleteProfileScreenState::validate() {
 void CompleteProfileScreenState::close(bool answer) {
   if (closed_) return;
   closed_ = true;
-  if (services_.close) services_.close(answer);
+  services_->close(answer);
 }
 
 void CompleteProfileScreenState::submit() {
@@ -72,8 +70,8 @@ QCoro::Task<void> CompleteProfileScreenState::continueFlow() {
   error_.clear();
   emit changed();
   // The fields not shown carry their initial values: the profile's valid values are saved again.
-  auto save = services_.save;
-  auto saving = save(name_, phone_, company_);
+  const CompleteProfileServicesPtr services = services_;
+  auto saving = services->save(name_, phone_, company_);
   const std::optional<QString> failure = co_await std::move(saving);
   if (!ScreenState::stillShown(self)) co_return;
   if (!failure) {

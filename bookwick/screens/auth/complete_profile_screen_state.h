@@ -6,17 +6,26 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-struct CompleteProfileServices {
+// What the screen calls outside itself; each member's own body is the program's own, and a test derives and
+// overrides what it substitutes.
+class CompleteProfileServices {
+ public:
+  CompleteProfileServices() = default;
+  virtual ~CompleteProfileServices() = default;
+  CompleteProfileServices(const CompleteProfileServices&) = delete;
+  CompleteProfileServices& operator=(const CompleteProfileServices&) = delete;
+
   // Null when saved, else the sentence for the user.
-  std::function<QCoro::Task<std::optional<QString>>(QString fullName, QString phone, QString companyName)> save;
-  // Closes the page with its answer (the navigator's pop by default).
-  std::function<void(bool)> close;
-  static CompleteProfileServices defaults();
+  virtual QCoro::Task<std::optional<QString>> save(QString fullName, QString phone, QString companyName);
+  // Closes the page with its answer (the navigator's pop).
+  virtual void close(bool answer);
 };
+
+using CompleteProfileServicesPtr = std::shared_ptr<CompleteProfileServices>;
 
 class CompleteProfileScreenState : public ScreenState {
   Q_OBJECT
@@ -36,7 +45,7 @@ class CompleteProfileScreenState : public ScreenState {
 
  public:
   explicit CompleteProfileScreenState(QObject* parent = nullptr);
-  void setServices(CompleteProfileServices services) { services_ = std::move(services); }
+  void setServices(CompleteProfileServicesPtr services) { services_ = std::move(services); }
 
   // `missing`: "fullName", "companyName", "phone".
   Q_INVOKABLE void start(const QString& email, const QString& method, const QStringList& missing,
@@ -70,7 +79,7 @@ class CompleteProfileScreenState : public ScreenState {
   void set(QString& field, const QString& value);
   bool validate();
   void close(bool answer);
-  CompleteProfileServices services_ = CompleteProfileServices::defaults();
+  CompleteProfileServicesPtr services_ = std::make_shared<CompleteProfileServices>();
   QString email_;
   QString method_;
   QStringList missing_;

@@ -6,7 +6,7 @@
 
 struct SignInScreenServices {
   SignInServices signIn = SignInServices::defaults();
-  CompleteProfileServices profile = CompleteProfileServices::defaults();
+  CompleteProfileServicesPtr profile = std::make_shared<CompleteProfileServices>();
 };
 
 void registerSignInScreens(SignInScreenServices services = {});

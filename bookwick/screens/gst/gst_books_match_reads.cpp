@@ -162,7 +162,7 @@ QCoro::Task<std::vector<GstDocPtr>> GstBooksMatchScreenState::pageAll(QString fy
     filter.fy = fy;
     filter.docType = QStringLiteral("ALL");
     filter.offset = qint64(docs.size());
-    const GstRegister page = co_await services_.registerPage(companyId_, 2000, filter);
+    const GstRegister page = co_await services_->registerPage(companyId_, 2000, filter);
     if (!self) co_return docs;
     for (const auto& d : page.rows) docs.push_back(d);
     if (isShown())
@@ -286,7 +286,7 @@ QCoro::Task<std::vector<GstVoucherTypeCensusRow>> GstBooksMatchScreenState::fetc
 
 QCoro::Task<void> GstBooksMatchScreenState::loadLedgerSetup(QString companyGuid) {
   try {
-    f_.ledgerSetup = co_await gstLoadLedgerSetup(companyGuid, *services_.papers);
+    f_.ledgerSetup = co_await gstLoadLedgerSetup(companyGuid, *papers_);
   } catch (...) {
     f_.ledgerSetup.reset();
   }
@@ -300,7 +300,7 @@ QCoro::Task<void> GstBooksMatchScreenState::boot() {
   });
   try {
     land([](GstBooksMatchFields& f) { f.progress = QString::fromUtf8("Reading your GST documents…"); });
-    const GstRegister head = co_await services_.registerPage(companyId_, 1, gst_engine::GstRegisterFilter{});
+    const GstRegister head = co_await services_->registerPage(companyId_, 1, gst_engine::GstRegisterFilter{});
     if (!self) co_return;
     if (head.financialYears.isEmpty()) {
       land([](GstBooksMatchFields& f) {
@@ -318,7 +318,7 @@ QCoro::Task<void> GstBooksMatchScreenState::boot() {
     f_.ownersUncertain = head.diagnostics.ownersUncertain();
     f_.unreadableFiles = head.diagnostics.unreadableFiles();
     f_.unreadableFileList = head.diagnostics.unreadableFileList();
-    f_.company = co_await services_.selectedCompany();
+    f_.company = co_await services_->selectedCompany();
     if (!self) co_return;
     if (f_.fy.isEmpty()) {
       Json period = Json::object();
@@ -350,7 +350,7 @@ QCoro::Task<void> GstBooksMatchScreenState::loadItc() {
   std::optional<std::vector<gst_engine::GstItcYear>> years;
   QString error;
   try {
-    years = co_await services_.itcPosition(companyId_);
+    years = co_await services_->itcPosition(companyId_);
   } catch (...) {
     error = humanError(std::current_exception()).section(u'\n', 0, 0);
   }
@@ -418,7 +418,7 @@ QCoro::Task<void> GstBooksMatchScreenState::match() {
 
     // 7 to 10. The company, its ledger set-up and the tax-head selection.
     land([](GstBooksMatchFields& f) { f.progress = QString::fromUtf8("Reading your Tally purchase vouchers…"); });
-    f_.company = co_await services_.selectedCompany();
+    f_.company = co_await services_->selectedCompany();
     if (!self) co_return;
     const QString companyGuid = books_match_parts::companyText(f_.company, "company_guid").trimmed();
     if (companyGuid.isEmpty()) co_return stop(kSelectCompany);
@@ -440,7 +440,7 @@ QCoro::Task<void> GstBooksMatchScreenState::match() {
 
     // 22. The review decisions, filed under the Tally company.
     try {
-      f_.review = co_await services_.papers->load(companyGuid, fy);
+      f_.review = co_await papers_->load(companyGuid, fy);
     } catch (...) {
       f_.review.reset();
       f_.papersError = QStringLiteral("Please close this screen and open it again.");
@@ -449,7 +449,7 @@ QCoro::Task<void> GstBooksMatchScreenState::match() {
 
     // 18 to 30 on a worker, over copies.
     land([](GstBooksMatchFields& f) { f.progress = QString::fromUtf8("Matching…"); });
-    std::shared_ptr<const GstBooksMatchStages> stages = services_.stages;
+    std::shared_ptr<const GstBooksMatchStages> stages = stages_;
     // The outcome comes back behind a pointer: a future's result is handed out as a copy, and copying (then
     // freeing) every row on the main thread is what would hold it up.
     QFuture<std::shared_ptr<GstBooksMatchOutcome>> future = QtConcurrent::run(

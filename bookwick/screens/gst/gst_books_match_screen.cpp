@@ -31,32 +31,34 @@ GstBooksMatchCapError::GstBooksMatchCapError(const QString& fy)
                    QStringLiteral(" holds more than this screen reads in one comparison (40,000 vouchers or 60,000 "
                                   "portal documents), so no figure is shown.")) {}
 
-GstBooksMatchServices GstBooksMatchServices::defaults() {
-  GstBooksMatchServices s;
-  s.registerPage = [](QString companyId, qint64 pageSize, gst_engine::GstRegisterFilter filter) {
-    return gst_engine::GstScraperService::instance().registerPage(std::move(companyId), pageSize, std::move(filter));
-  };
-  s.itcPosition = [](QString companyId) { return gst_engine::GstScraperService::instance().itcPosition(std::move(companyId)); };
-  s.selectedCompany = []() { return DatabaseHelper::instance().getSelectedCompanyByGuid(); };
-  s.cloud = cloudRoute();
-  s.papers = &gstWorkingPapers();
-  s.stages = std::make_shared<const GstBooksMatchStages>();
-  s.tallySend = [](QString request) -> QCoro::Task<QString> {
-    TallyService tally;
-    co_return co_await tally.getTallyData(std::move(request));
-  };
-  return s;
+gst_engine::GstScraperService& GstBooksMatchServices::engine() const {
+  return engine_ ? *engine_ : gst_engine::GstScraperService::instance();
+}
+
+QCoro::Task<GstRegister> GstBooksMatchServices::registerPage(QString companyId, qint64 pageSize, gst_engine::GstRegisterFilter filter) {
+  return engine().registerPage(std::move(companyId), pageSize, std::move(filter));
+}
+
+QCoro::Task<std::vector<gst_engine::GstItcYear>> GstBooksMatchServices::itcPosition(QString companyId) {
+  return engine().itcPosition(std::move(companyId));
+}
+
+QCoro::Task<std::optional<Json>> GstBooksMatchServices::selectedCompany() { return DatabaseHelper::instance().getSelectedCompanyByGuid(); }
+
+QCoro::Task<QString> gstTallySendOverNewClient(QString request) {
+  TallyService tally;
+  co_return co_await tally.getTallyData(std::move(request));
 }
 
 GstBooksMatchScreenState::GstBooksMatchScreenState(QObject* parent)
-    : GstBooksMatchScreenState(GstBooksMatchServices::defaults(), parent) {}
+    : GstBooksMatchScreenState(std::make_shared<GstBooksMatchServices>(), parent) {}
 
-GstBooksMatchScreenState::GstBooksMatchScreenState(GstBooksMatchServices services, QObject* parent)
-    : ScreenState(parent), services_(std::move(services)) {
-  if (!services_.stages) services_.stages = std::make_shared<const GstBooksMatchStages>();
-  if (!services_.papers) services_.papers = &gstWorkingPapers();
-  services_.cloud = orCloud(services_.cloud);
-  if (!services_.tallySend) services_.tallySend = GstBooksMatchServices::defaults().tallySend;
+GstBooksMatchScreenState::GstBooksMatchScreenState(GstBooksMatchServicesPtr services, QObject* parent)
+    : ScreenState(parent), services_(services ? std::move(services) : std::make_shared<GstBooksMatchServices>()) {
+  stages_ = services_->stages ? services_->stages : std::make_shared<const GstBooksMatchStages>();
+  papers_ = services_->papers ? services_->papers : &gstWorkingPapers();
+  cloud_ = orCloud(services_->cloud);
+  tallySend_ = services_->tallySend ? services_->tallySend : GstTallySend(&gstTallySendOverNewClient);
 }
 
 GstBooksMatchScreenState::~GstBooksMatchScreenState() = default;
@@ -75,7 +77,7 @@ void GstBooksMatchScreenState::land(const std::function<void(GstBooksMatchFields
 }
 
 QCoro::Task<Json> GstBooksMatchScreenState::call(QString name, Json params) const {
-  co_return co_await services_.cloud->call(std::move(name), std::move(params));
+  co_return co_await cloud_->call(std::move(name), std::move(params));
 }
 
 // ---- small values ----
@@ -225,21 +227,32 @@ bool GstBooksMatchScreenState::ledgerButtonWarns() const {
   return f_.ledgerSetup && f_.ledgerSetup->gate == GstSetupGate::blocked;
 }
 
+// The sheet's answers and read again go through the screen while it is there.
+class GstBooksMatchScreenState::BooksMatchLedgerActions final : public GstLedgerSetupActions {
+ public:
+  explicit BooksMatchLedgerActions(GstBooksMatchScreenState* screen) : screen_(screen) {}
+  QCoro::Task<QString> decide(GstLedgerDecisionInput input) override {
+    const QPointer<GstBooksMatchScreenState> self = screen_;
+    if (!self) co_return QString();
+    co_return co_await self->decideLedger(std::move(input));
+  }
+  bool canRefresh() const override { return true; }
+  QCoro::Task<QString> refresh() override {
+    const QPointer<GstBooksMatchScreenState> self = screen_;
+    if (!self) co_return QString();
+    co_await self->refreshLedgerMetadata();
+    co_return self ? plainLedgerRefusal(self->f_.ledgerRefreshMessage) : QString();
+  }
+
+ private:
+  QPointer<GstBooksMatchScreenState> screen_;
+};
+
 GstLedgerSetupSheetState* GstBooksMatchScreenState::showLedgerSetup() {
   const QString guid = books_match_parts::companyText(f_.company, "company_guid").trimmed();
   if (!f_.ledgerSetup || guid.isEmpty()) return nullptr;
   if (sheet_) return sheet_;
-  QPointer<GstBooksMatchScreenState> self(this);
-  auto decide = [self](GstLedgerDecisionInput input) -> QCoro::Task<QString> {
-    if (!self) co_return QString();
-    co_return co_await self->decideLedger(std::move(input));
-  };
-  auto refresh = [self]() -> QCoro::Task<QString> {
-    if (!self) co_return QString();
-    co_await self->refreshLedgerMetadata();
-    co_return self ? plainLedgerRefusal(self->f_.ledgerRefreshMessage) : QString();
-  };
-  sheet_ = new GstLedgerSetupSheetState(*f_.ledgerSetup, decide, GstLedgerSetupSheetState::Refresh(refresh), this);
+  sheet_ = new GstLedgerSetupSheetState(*f_.ledgerSetup, std::make_shared<BooksMatchLedgerActions>(this), this);
   sheet_->setShown(true);
   // The sheet shows the set-up the screen holds now, or the one it opened with when that is gone.
   connect(this, &GstBooksMatchScreenState::changed, sheet_, [this] {
@@ -254,7 +267,7 @@ QCoro::Task<QString> GstBooksMatchScreenState::decideLedger(GstLedgerDecisionInp
   try {
     std::vector<GstLedgerDecisionInput> inputs;
     inputs.push_back(std::move(input));
-    const auto outcomes = co_await services_.papers->ledgerDecisions().saveUser(guid, std::move(inputs));
+    const auto outcomes = co_await papers_->ledgerDecisions().saveUser(guid, std::move(inputs));
     if (!self) co_return QString();
     if (!outcomes.empty() && !outcomes.front().reason.isEmpty()) co_return plainLedgerRefusal(outcomes.front().reason);
     co_await loadLedgerSetup(guid);
@@ -281,7 +294,7 @@ QCoro::Task<void> GstBooksMatchScreenState::refreshLedgerMetadata() {
   });
   QPointer<GstBooksMatchScreenState> self(this);
   try {
-    GstRefreshReport report = co_await gstRefreshLedgerMetadata(guid, name, *services_.papers, services_.tallySend);
+    GstRefreshReport report = co_await gstRefreshLedgerMetadata(guid, name, *papers_, tallySend_);
     if (!self || !isShown()) co_return;
     land([&](GstBooksMatchFields& f) {
       f.ledgerRefreshing = false;

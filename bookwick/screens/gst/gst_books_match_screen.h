@@ -45,23 +45,38 @@ class GstServerWorkingPapers;
 struct GstReviewDecision;
 class GstLedgerSetupSheetState;
 
-// What the screen is given: the engine's reads, the company row, the cloud calls, the papers and the stages.
-struct GstBooksMatchServices {
-  std::function<QCoro::Task<gst_recon::GstRegister>(QString companyId, qint64 pageSize, gst_engine::GstRegisterFilter)>
-      registerPage;
-  std::function<QCoro::Task<std::vector<gst_engine::GstItcYear>>(QString companyId)> itcPosition;
+// What the screen is given: the engine's reads (an engine client's: the program's one client unless given
+// another), the company row, the cloud calls, the papers and the stages. A test derives and overrides the reads.
+class GstBooksMatchServices {
+ public:
+  GstBooksMatchServices() = default;
+  explicit GstBooksMatchServices(gst_engine::GstScraperService& engine) : engine_(&engine) {}
+  virtual ~GstBooksMatchServices() = default;
+  GstBooksMatchServices(const GstBooksMatchServices&) = delete;
+  GstBooksMatchServices& operator=(const GstBooksMatchServices&) = delete;
+
+  virtual QCoro::Task<gst_recon::GstRegister> registerPage(QString companyId, qint64 pageSize, gst_engine::GstRegisterFilter filter);
+  virtual QCoro::Task<std::vector<gst_engine::GstItcYear>> itcPosition(QString companyId);
   // The selected company's row of the app database, or none.
-  std::function<QCoro::Task<std::optional<Json>>()> selectedCompany;
-  // getGstBooksUniverse, getGstBillReferences, getGstVoucherTypeCensus and getPurchasesList.
+  virtual QCoro::Task<std::optional<Json>> selectedCompany();
+
+  // getGstBooksUniverse, getGstBillReferences, getGstVoucherTypeCensus and getPurchasesList; none: the cloud client.
   CallRoutePtr cloud;
-  GstServerWorkingPapers* papers = nullptr;
-  std::shared_ptr<const GstBooksMatchStages> stages;
-  // Posts one request to Tally (a new client each time), for reading the ledgers again.
+  GstServerWorkingPapers* papers = nullptr;  // none: the program's working papers
+  std::shared_ptr<const GstBooksMatchStages> stages;  // none: the program's stages
+  // Posts one request to Tally, for reading the ledgers again; none: a new Tally client each time.
   GstTallySend tallySend;
 
-  // Over the program's engine client, database, cloud client and working papers.
-  static GstBooksMatchServices defaults();
+ private:
+  gst_engine::GstScraperService& engine() const;
+
+  gst_engine::GstScraperService* engine_ = nullptr;
 };
+
+using GstBooksMatchServicesPtr = std::shared_ptr<GstBooksMatchServices>;
+
+// The program's way to post one request to Tally: a new client each time.
+QCoro::Task<QString> gstTallySendOverNewClient(QString request);
 
 // The screen's fields, named as every part of the screen reads them.
 struct GstBooksMatchFields {
@@ -151,7 +166,7 @@ class GstBooksMatchScreenState : public ScreenState {
   static constexpr int kBillRefPages = 100, kBillRefPage = 2000;
 
   explicit GstBooksMatchScreenState(QObject* parent = nullptr);
-  GstBooksMatchScreenState(GstBooksMatchServices services, QObject* parent = nullptr);
+  GstBooksMatchScreenState(GstBooksMatchServicesPtr services, QObject* parent = nullptr);
   ~GstBooksMatchScreenState() override;
 
   QString companyId() const { return companyId_; }
@@ -354,6 +369,7 @@ class GstBooksMatchScreenState : public ScreenState {
   void leaveRequested();
 
  private:
+  class BooksMatchLedgerActions;
   QCoro::Task<Json> call(QString name, Json params) const;
   QString companyGuid() const;
   static GstReviewDecision rowDecision(const gst_recon::GstBvpRow& row, GstReviewStatus status, const QString& reason);
@@ -366,7 +382,12 @@ class GstBooksMatchScreenState : public ScreenState {
   int searchToken_ = 0;
   void land(const std::function<void(GstBooksMatchFields&)>& change);
 
-  GstBooksMatchServices services_;
+  GstBooksMatchServicesPtr services_;
+  // The services' cloud, papers, stages and Tally send, or the program's where none was given.
+  CallRoutePtr cloud_;
+  GstServerWorkingPapers* papers_ = nullptr;
+  std::shared_ptr<const GstBooksMatchStages> stages_;
+  GstTallySend tallySend_;
   QPointer<GstLedgerSetupSheetState> sheet_;
   QString companyId_;
   GstBooksMatchFields f_;

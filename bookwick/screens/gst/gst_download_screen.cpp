@@ -40,7 +40,7 @@ bool downloadDarkNow() { return AppBrightness::instance().dark(); }
 GstHubServices GstHubServices::defaults() {
   GstHubServices s;
   s.client = &GstScraperService::instance();
-  s.dialogCalls = GstDialogCalls::over(*s.client);
+  s.dialogCalls = std::make_shared<GstDialogCalls>(*s.client);
   s.openPage = [](const QString& id, const QVariantMap& properties) { Navigator::instance().open(id, properties); };
   s.notice = [](const QString& text) { MessageHelper::showSuccess(nullptr, text); };
   return s;
@@ -79,7 +79,7 @@ GstDownloadScreenState::~GstDownloadScreenState() = default;
 
 void GstDownloadScreenState::setServices(GstHubServices services) {
   if (!services.client) services.client = &GstScraperService::instance();
-  if (!services.dialogCalls.progress) services.dialogCalls = GstDialogCalls::over(*services.client);
+  if (!services.dialogCalls) services.dialogCalls = std::make_shared<GstDialogCalls>(*services.client);
   givenServices_ = services;
   services_ = std::move(services);
 }

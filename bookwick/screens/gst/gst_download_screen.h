@@ -30,7 +30,7 @@ class GstScraperService;
 // What the hub calls outside itself.
 struct GstHubServices {
   gst_engine::GstScraperService* client = nullptr;
-  GstDialogCalls dialogCalls;
+  GstDialogCallsPtr dialogCalls;  // none: over `client`
   // Opens a page over the hub (the register, the books-versus-portal review).
   std::function<void(const QString& screenId, const QVariantMap& properties)> openPage;
   // A passing message at the foot of the window.

@@ -83,21 +83,19 @@ bool GstReconVisibleModel::filterAcceptsRow(int sourceRow, const QModelIndex&) c
   return mask_ && sourceRow >= 0 && sourceRow < static_cast<int>(mask_->size()) && (*mask_)[sourceRow];
 }
 
-GstReconServices GstReconServices::over(gst_engine::GstScraperService& client) {
-  GstReconServices s;
-  s.reconcile = [&client](QString companyId, QString fy) { return client.reconcile2A2B(std::move(companyId), std::move(fy)); };
-  s.copyText = [](const QString& value) {
-    if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(value);
-  };
-  return s;
+QCoro::Task<gst_engine::GstRecon> GstReconServices::reconcile(QString companyId, QString fy) {
+  gst_engine::GstScraperService& client = client_ ? *client_ : gst_engine::GstScraperService::instance();
+  return client.reconcile2A2B(std::move(companyId), std::move(fy));
 }
 
-GstReconServices GstReconServices::defaults() { return over(gst_engine::GstScraperService::instance()); }
+void GstReconServices::copyText(const QString& value) {
+  if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(value);
+}
 
 GstReconciliationScreenState::GstReconciliationScreenState(QObject* parent)
-    : GstReconciliationScreenState(GstReconServices::defaults(), parent) {}
+    : GstReconciliationScreenState(std::make_shared<GstReconServices>(), parent) {}
 
-GstReconciliationScreenState::GstReconciliationScreenState(GstReconServices services, QObject* parent)
+GstReconciliationScreenState::GstReconciliationScreenState(GstReconServicesPtr services, QObject* parent)
     : ScreenState(parent), services_(std::move(services)), dark_(AppBrightness::instance().dark()) {
   chipsModel_ = new KeyedListModel<GstReconChip>(
       {{"key", &GstReconChip::key},
@@ -265,8 +263,8 @@ QCoro::Task<Json> GstReconciliationScreenState::fetch() {
   QPointer<GstReconciliationScreenState> self(this);
   readFailure_.clear();
   try {
-    if (!services_.reconcile) throw std::runtime_error("no engine client");
-    auto job = services_.reconcile(companyId_, fy_);
+    if (!services_) throw std::runtime_error("no engine client");
+    auto job = services_->reconcile(companyId_, fy_);
     GstRecon reply = co_await std::move(job);
     if (self) self->read_ = std::move(reply);
   } catch (...) {
@@ -454,7 +452,7 @@ void GstReconciliationScreenState::toggleDoc(const QString& docKey) {
 }
 
 void GstReconciliationScreenState::copy(const QString& value) {
-  if (services_.copyText) services_.copyText(value);
+  if (services_) services_->copyText(value);
   MessageHelper::show(this, MessageHelper::Kind::Info, QStringLiteral("Copied ") + value, 2s);
 }
 

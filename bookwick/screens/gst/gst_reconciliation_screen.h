@@ -16,6 +16,7 @@
 #include <QVariantMap>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -81,14 +82,24 @@ struct GstReconGroupRow {
   bool operator==(const GstReconGroupRow&) const = default;
 };
 
-struct GstReconServices {
-  std::function<QCoro::Task<gst_engine::GstRecon>(QString companyId, QString financialYear)> reconcile;
-  std::function<void(const QString& text)> copyText;
+// What the screen reaches outside itself: an engine client's comparison (the program's one client unless given
+// another) and the system clipboard; a test derives and overrides.
+class GstReconServices {
+ public:
+  GstReconServices() = default;
+  explicit GstReconServices(gst_engine::GstScraperService& client) : client_(&client) {}
+  virtual ~GstReconServices() = default;
+  GstReconServices(const GstReconServices&) = delete;
+  GstReconServices& operator=(const GstReconServices&) = delete;
 
-  // Over the program's engine client, with the system clipboard.
-  static GstReconServices defaults();
-  static GstReconServices over(gst_engine::GstScraperService& client);
+  virtual QCoro::Task<gst_engine::GstRecon> reconcile(QString companyId, QString financialYear);
+  virtual void copyText(const QString& text);
+
+ private:
+  gst_engine::GstScraperService* client_ = nullptr;
 };
+
+using GstReconServicesPtr = std::shared_ptr<GstReconServices>;
 
 // The flat list: the reply's documents that pass the filters, in reply order.
 class GstReconVisibleModel : public QSortFilterProxyModel {
@@ -145,10 +156,10 @@ class GstReconciliationScreenState : public ScreenState {
 
  public:
   explicit GstReconciliationScreenState(QObject* parent = nullptr);
-  GstReconciliationScreenState(GstReconServices services, QObject* parent = nullptr);
+  GstReconciliationScreenState(GstReconServicesPtr services, QObject* parent = nullptr);
   ~GstReconciliationScreenState() override;
 
-  void setServices(GstReconServices services) { services_ = std::move(services); }
+  void setServices(GstReconServicesPtr services) { services_ = std::move(services); }
 
   static QString statusLabel(const QString& status);
   static QColor statusColor(const QString& status, bool dark);
@@ -226,7 +237,7 @@ class GstReconciliationScreenState : public ScreenState {
   void refilter();
   void rebuildGroups();
 
-  GstReconServices services_;
+  GstReconServicesPtr services_;
   QString companyId_;
   bool dark_ = false;
   bool started_ = false;

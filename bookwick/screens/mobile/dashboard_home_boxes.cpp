@@ -145,7 +145,7 @@ std::shared_ptr<const DashboardHomeLoaders> DashboardHomeLoaders::standard() {
 QCoro::Task<Json> DashboardHomeLoaders::loadCashPeriod(QString companyGuid, QDate from, QDate to) const {
   // The cash card's own request and scope check; a fresh loader per call, so nothing is kept here.
   const CashPeriodLoader loader = cashBankHomePeriodLoader(rpc_, companyGuid, dashboardHomeYmd(from), dashboardHomeYmd(to));
-  auto job = (*loader)();
+  auto job = loader->load();
   co_return co_await std::move(job);
 }
 
@@ -185,22 +185,16 @@ CompanyArchetype archetypeFromProfit(const Json* profitAnswer) {
       .value_or(CompanyArchetype::goods);
 }
 
-QCoro::Task<CompanyArchetype> resolveArchetype(ProfitOnce profitOnce, CompanyTypeRead typeRead) {
-  auto typeJob = typeRead();
-  const std::optional<CompanyType> type = co_await std::move(typeJob);
-  if (type) {
-    switch (*type) {
-      case CompanyType::trading:
-        co_return CompanyArchetype::goods;
-      case CompanyType::manufacturing:
-        co_return CompanyArchetype::making;
-      case CompanyType::services:
-        co_return CompanyArchetype::services;
-    }
+std::optional<CompanyArchetype> archetypeOfType(CompanyType type) {
+  switch (type) {
+    case CompanyType::trading:
+      return CompanyArchetype::goods;
+    case CompanyType::manufacturing:
+      return CompanyArchetype::making;
+    case CompanyType::services:
+      return CompanyArchetype::services;
   }
-  auto profitJob = profitOnce();
-  const std::optional<Json> profit = co_await std::move(profitJob);
-  co_return archetypeFromProfit(profit ? &*profit : nullptr);
+  return std::nullopt;
 }
 
 HomeBoxFigure revenueFigure(const Json* reply, bool failed) {
@@ -403,10 +397,9 @@ QCoro::Task<std::optional<Json>> answerOrNone(HomeProfitRead read) {
 
 }  // namespace
 
-dashboard_home_boxes::ProfitOnce HomeProfitRead::once() const {
-  const HomeProfitRead self = *this;
-  return [self] { return answerOrNone(self); };
-}
+HomeProfitOnce HomeProfitRead::once() const { return HomeProfitOnce(*this); }
+
+QCoro::Task<std::optional<Json>> HomeProfitOnce::operator()() const { return answerOrNone(read_); }
 
 bool HomeProfitRead::started() const { return s_->outcome.valid(); }
 

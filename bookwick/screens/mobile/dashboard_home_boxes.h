@@ -98,16 +98,23 @@ using DashboardHomeLoadersPtr = std::shared_ptr<const DashboardHomeLoaders>;
 
 namespace dashboard_home_boxes {
 
-// The profit answer of the running load, read at most once (none when its read failed).
-using ProfitOnce = std::function<QCoro::Task<std::optional<Json>>()>;
-// The company's recorded type (CompanyTypeResolver::resolve of the company).
-using CompanyTypeRead = std::function<QCoro::Task<std::optional<CompanyType>>()>;
-
 // The archetype from the books' figures of a profit answer: goods without an answer, without a "figures"
 // map or when no figure counts.
 CompanyArchetype archetypeFromProfit(const Json* profitAnswer);
-// The recorded type first; without one the profit answer decides (profitOnce is awaited only then).
-QCoro::Task<CompanyArchetype> resolveArchetype(ProfitOnce profitOnce, CompanyTypeRead typeRead);
+// The archetype of a recorded type.
+std::optional<CompanyArchetype> archetypeOfType(CompanyType type);
+// The recorded type first (`typeRead()`: the company's recorded type, CompanyTypeResolver::resolve of it);
+// without one the profit answer decides (`profitOnce()`: the profit answer of the running load, read at most
+// once, none when its read failed; awaited only then).
+template <typename ProfitOnce, typename TypeRead>
+QCoro::Task<CompanyArchetype> resolveArchetype(ProfitOnce profitOnce, TypeRead typeRead) {
+  auto typeJob = typeRead();
+  const std::optional<CompanyType> type = co_await std::move(typeJob);
+  if (const std::optional<CompanyArchetype> recorded = type ? archetypeOfType(*type) : std::nullopt) co_return *recorded;
+  auto profitJob = profitOnce();
+  const std::optional<Json> profit = co_await std::move(profitJob);
+  co_return archetypeFromProfit(profit ? &*profit : nullptr);
+}
 
 // The services boxes' figures.
 HomeBoxFigure revenueFigure(const Json* reply, bool failed);
@@ -170,6 +177,8 @@ std::pair<QString, QString> boxValue(const HomeBoxFigure& figure);
 
 }  // namespace dashboard_home_boxes
 
+class HomeProfitOnce;
+
 // The profit answer of one load: read at the first ask and shared by every later one, so the archetype
 // and the net-profit box make one "getFinalProfit" between them. Copies share the read.
 class HomeProfitRead {
@@ -179,13 +188,23 @@ class HomeProfitRead {
   // The answer, or the read's failure for every asker.
   QCoro::Task<Json> get() const;
   // For resolveArchetype: the answer, none when the read failed.
-  dashboard_home_boxes::ProfitOnce once() const;
+  HomeProfitOnce once() const;
   // Whether the read has started (it starts at most once).
   bool started() const;
 
  private:
   struct State;
   std::shared_ptr<State> s_;
+};
+
+// A profit read's answer, none when it failed; a call of its own holds the read, so the caller may go first.
+class HomeProfitOnce {
+ public:
+  explicit HomeProfitOnce(HomeProfitRead read) : read_(std::move(read)) {}
+  QCoro::Task<std::optional<Json>> operator()() const;
+
+ private:
+  HomeProfitRead read_;
 };
 
 // The cash-and-bank period read shared by the receipts and payments tiles and the home cash card: one call

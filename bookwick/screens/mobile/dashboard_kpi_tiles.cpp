@@ -152,17 +152,11 @@ QCoro::Task<void> KpiConfigStorage::save(QList<KpiConfig> tiles) {
   co_return;
 }
 
-DashboardKpiTiles::DashboardKpiTiles(ScopeReader scope, CashPeriodRead cashPeriod, CallRoutePtr stockRoute,
-                                     QObject* parent)
-    : QObject(parent),
-      scope_(std::move(scope)),
-      cashPeriod_(std::move(cashPeriod)),
-      stockRoute_(std::move(stockRoute)) {
-  if (!scope_) scope_ = [] { return KpiTileScope{}; };
-}
+DashboardKpiTiles::DashboardKpiTiles(std::shared_ptr<const Source> source, CallRoutePtr stockRoute, QObject* parent)
+    : QObject(parent), source_(std::move(source)), stockRoute_(std::move(stockRoute)) {}
 
 QList<KpiConfig> DashboardKpiTiles::kpiConfigs() const {
-  const KpiTileScope s = scope_();
+  const KpiTileScope s = scope();
   const auto period = home_boxes::homeBoxWindow(s.from, s.to);
   const auto window = DateUtils::homeAnswerWindow(period.first, period.second);
   QList<KpiConfig> shown = tiles_;
@@ -227,7 +221,7 @@ QCoro::Task<void> DashboardKpiTiles::loadKpiConfigs() {
   QPointer<DashboardKpiTiles> self(this);
   const QList<KpiConfig> saved = co_await KpiConfigStorage::load();
   if (!self || stopped_) co_return;
-  const KpiTileScope s = scope_();
+  const KpiTileScope s = scope();
   const auto period = home_boxes::homeBoxWindow(s.from, s.to);
   tiles_ = remainingMetricConfigs(saved, s.companyGuid, DateUtils::homeAnswerWindow(period.first, period.second));
   loading_ = false;
@@ -238,7 +232,7 @@ QCoro::Task<void> DashboardKpiTiles::loadKpiConfigs() {
 QCoro::Task<void> DashboardKpiTiles::refreshKpiValues() {
   QPointer<DashboardKpiTiles> self(this);
   if (stopped_) co_return;
-  const KpiTileScope s = scope_();
+  const KpiTileScope s = scope();
   const QList<KpiConfig> tiles = tiles_;
   if (s.companyGuid.isEmpty() || tiles.isEmpty()) co_return;
   // Everything the reads need is copied first: the object may go while they wait.
@@ -246,7 +240,7 @@ QCoro::Task<void> DashboardKpiTiles::refreshKpiValues() {
   const auto period = home_boxes::homeBoxWindow(s.from, s.to);
   const auto window = DateUtils::homeAnswerWindow(period.first, period.second);
   const QDate asOn = home_boxes::homeStockAsOn(period.second);
-  const CashPeriodRead cashRead = cashPeriod_;
+  const std::shared_ptr<const Source> cashRead = source_;
   const StockHeadlineApi stockApi(stockRoute_);
 
   std::optional<Json> cash;
@@ -268,7 +262,7 @@ QCoro::Task<void> DashboardKpiTiles::refreshKpiValues() {
           if (!self || stopped_) co_return;
           try {
             if (!cashRead) throw VelmoraError(QStringLiteral("No cash and bank read."));
-            cash = co_await cashRead();
+            cash = co_await cashRead->cashPeriod();
           } catch (...) {
             cashError = std::current_exception();
           }
@@ -314,7 +308,7 @@ QCoro::Task<void> DashboardKpiTiles::refreshKpiValues() {
   if (!self || stopped_) co_return;
   // Another company or window came in while the reads ran: this result describes neither, and the refresh
   // that change starts will draw the right one.
-  const KpiTileScope now = scope_();
+  const KpiTileScope now = scope();
   const auto nowPeriod = home_boxes::homeBoxWindow(now.from, now.to);
   if (now.companyGuid != guid || DateUtils::homeAnswerWindow(nowPeriod.first, nowPeriod.second) != window ||
       home_boxes::homeStockAsOn(nowPeriod.second) != asOn)

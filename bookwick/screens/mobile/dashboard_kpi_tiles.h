@@ -65,14 +65,20 @@ struct KpiTileScope {
 class DashboardKpiTiles : public QObject {
   Q_OBJECT
  public:
-  using ScopeReader = std::function<KpiTileScope()>;
-  // The dashboard's memoised cash-and-bank period read over the home window (the map with "state",
-  // "money_in" and "money_out"); asked at most once per refresh.
-  using CashPeriodRead = std::function<QCoro::Task<Json>()>;
+  // What the tiles read of their owner.
+  class Source {
+   public:
+    virtual ~Source() = default;
+    // What the tiles are read for now.
+    virtual KpiTileScope scope() const = 0;
+    // The dashboard's memoised cash-and-bank period read over the home window (the map with "state",
+    // "money_in" and "money_out"); asked at most once per refresh.
+    virtual QCoro::Task<Json> cashPeriod() const = 0;
+  };
 
-  // Without a stock route the stock headline goes through the shared cloud client.
-  DashboardKpiTiles(ScopeReader scope, CashPeriodRead cashPeriod, CallRoutePtr stockRoute = nullptr,
-                    QObject* parent = nullptr);
+  // Without a source no company is shown; without a stock route the stock headline goes through the shared
+  // cloud client.
+  DashboardKpiTiles(std::shared_ptr<const Source> source, CallRoutePtr stockRoute = nullptr, QObject* parent = nullptr);
 
   // The tiles to draw, in display order, for the company the scope names now: a tile read for another
   // company shows as its placeholder.
@@ -108,8 +114,8 @@ class DashboardKpiTiles : public QObject {
   void changed();
 
  private:
-  ScopeReader scope_;
-  CashPeriodRead cashPeriod_;
+  KpiTileScope scope() const { return source_ ? source_->scope() : KpiTileScope{}; }
+  std::shared_ptr<const Source> source_;
   CallRoutePtr stockRoute_;
   QList<KpiConfig> tiles_;
   bool loading_ = true;

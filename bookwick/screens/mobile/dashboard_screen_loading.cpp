@@ -53,21 +53,17 @@ namespace {
 void logLine(const QString& text) { vlog::print(dashboard_parts::kLog + text); }
 
 // The company's recorded type, read once per load; a failed read counts as no type.
-QCoro::Task<std::optional<CompanyType>> readType(
-    std::function<QCoro::Task<std::optional<CompanyType>>(QString)> resolve, QString guid) {
+QCoro::Task<std::optional<CompanyType>> readType(DashboardScreenServicesPtr services, QString guid) {
   try {
-    if (resolve) {
-      auto resolving = resolve(guid);
-      co_return co_await std::move(resolving);
-    }
+    auto resolving = services->resolveType(guid);
+    co_return co_await std::move(resolving);
   } catch (const std::exception&) {
   }
   co_return std::nullopt;
 }
 
-SharedOutcome<std::optional<CompanyType>> startTypeRead(
-    std::function<QCoro::Task<std::optional<CompanyType>>(QString)> resolve, QString guid) {
-  return SharedOutcome<std::optional<CompanyType>>::start(readType(std::move(resolve), std::move(guid)));
+SharedOutcome<std::optional<CompanyType>> startTypeRead(DashboardScreenServicesPtr services, QString guid) {
+  return SharedOutcome<std::optional<CompanyType>>::start(readType(std::move(services), std::move(guid)));
 }
 
 // Settles a read: never fails; a failure is logged once.
@@ -155,10 +151,11 @@ void DashboardScreenState::stop() {
 
 QCoro::Task<void> DashboardScreenState::loadCompanyAndMetrics() {
   QPointer<DashboardScreenState> self(this);
-  if (const std::optional<DemoCompany> demo = services_.activeDemo ? services_.activeDemo() : std::nullopt) {
+  const DashboardScreenServicesPtr services = services_;  // kept for the await: new services may replace it
+  if (const std::optional<DemoCompany> demo = services->activeDemo()) {
     const auto& selected = AppState::selectedCompany();
     if (!selected || selected->companyGuid != demo->companyGuid) {
-      auto ensuring = services_.ensureDemoRow(*demo);
+      auto ensuring = services->ensureDemoRow(*demo);
       co_await std::move(ensuring);
       if (!self) co_return;
     }
@@ -188,14 +185,14 @@ QCoro::Task<void> DashboardScreenState::loadMetricData() {
   const QDate stockAsOn = home_boxes::homeStockAsOn(to);
   const std::optional<QString> lastSynced = company_ ? company_->lastSyncedAt : std::nullopt;
   const int token = ++loadSeq_;
-  const DashboardScreenServices s = services_;
+  const DashboardScreenServicesPtr s = services_;
 
   // The company type, the four boxes and (on demand) the profit answer start together.
-  const SharedOutcome<std::optional<CompanyType>> typeRead = startTypeRead(s.resolveType, guid);
-  auto salesRead = settle(s.reads.sales(guid, from, to, lastSynced));
-  auto purchaseRead = settle(s.reads.purchase(guid, from, to));
-  auto stockRead = settle(s.reads.stock(guid, stockAsOn));
-  auto receivablesRead = settle(s.reads.receivables(guid, to, lastSynced));
+  const SharedOutcome<std::optional<CompanyType>> typeRead = startTypeRead(s, guid);
+  auto salesRead = settle(s->sales(guid, from, to, lastSynced));
+  auto purchaseRead = settle(s->purchase(guid, from, to));
+  auto stockRead = settle(s->stock(guid, stockAsOn));
+  auto receivablesRead = settle(s->receivables(guid, to, lastSynced));
 
   logLine(QStringLiteral("=== DASHBOARD LOAD === company=\"%1\" guid=%2 period=%3 FY: %4 -> %5 range: %6 -> %7")
               .arg(company_ ? company_->companyName : QString(), guid, selectedPeriod_,
@@ -203,10 +200,9 @@ QCoro::Task<void> DashboardScreenState::loadMetricData() {
                    DashboardKpiTiles::logDateTime(from), DashboardKpiTiles::logDateTime(to)));
 
   auto profitHeld = std::make_shared<std::optional<SharedOutcome<SettledRead<Json>>>>();
-  const dashboard_home_boxes::ProfitOnce profitOnce = [profitHeld, s, guid, from,
-                                                       to]() -> QCoro::Task<std::optional<Json>> {
+  const auto profitOnce = [profitHeld, s, guid, from, to]() -> QCoro::Task<std::optional<Json>> {
     if (!*profitHeld)
-      *profitHeld = SharedOutcome<SettledRead<Json>>::start(settle(s.loaders->loadProfit(guid, from, to)));
+      *profitHeld = SharedOutcome<SettledRead<Json>>::start(settle(s->loaders()->loadProfit(guid, from, to)));
     auto getting = (*profitHeld)->get();
     const SettledRead<Json> r = co_await std::move(getting);
     if (!r.get()) co_return std::nullopt;
@@ -220,14 +216,14 @@ QCoro::Task<void> DashboardScreenState::loadMetricData() {
     replies.stock = co_await std::move(stockRead);
     replies.receivables = co_await std::move(receivablesRead);
     if (self && me->isShown() && me->companyGuid_ == guid && me->loadSeq_ == token) {
-      const dashboard_home_boxes::CompanyTypeRead typeOnce = [typeRead]() { return typeRead.get(); };
+      const auto typeOnce = [typeRead]() { return typeRead.get(); };
       auto resolving = dashboard_home_boxes::resolveArchetype(profitOnce, typeOnce);
       const CompanyArchetype archetype = co_await std::move(resolving);
       if (self && me->isShown()) {
         bool gone = false;
         if (archetype == CompanyArchetype::services) {
-          auto revenueRead = settle(s.loaders->loadRevenue(guid, from, to));
-          auto expensesRead = settle(s.loaders->loadExpenses(guid, from, to));
+          auto revenueRead = settle(s->loaders()->loadRevenue(guid, from, to));
+          auto expensesRead = settle(s->loaders()->loadExpenses(guid, from, to));
           auto profitRead = profitOnce();
           replies.revenue = co_await std::move(revenueRead);
           replies.expenses = co_await std::move(expensesRead);
@@ -296,8 +292,8 @@ void DashboardScreenState::pullToRefresh() {
 QCoro::Task<void> DashboardScreenState::loadLocalSyncTime() {
   QPointer<DashboardScreenState> self(this);
   try {
-    if (!services_.lastSuccessfulSync) co_return;
-    auto reading = services_.lastSuccessfulSync();
+    const DashboardScreenServicesPtr services = services_;
+    auto reading = services->lastSuccessfulSync();
     const std::optional<QDateTime> at = co_await std::move(reading);
     if (!dashboard_parts::shownStill(self) || !at) co_return;
     self->localSyncTime_ = at;
@@ -308,7 +304,7 @@ QCoro::Task<void> DashboardScreenState::loadLocalSyncTime() {
 
 QCoro::Task<Json> DashboardScreenState::loadHomeCashPeriod() {
   const std::pair<QDate, QDate> window = newHomeWindow();
-  auto reading = cashMemo_.read(services_.loaders, companyGuid(), window.first, window.second, refreshGeneration_);
+  auto reading = cashMemo_.read(services_->loaders(), companyGuid(), window.first, window.second, refreshGeneration_);
   co_return co_await std::move(reading);
 }
 
@@ -326,13 +322,13 @@ void DashboardScreenState::ensureRepository() {
   if (repository_ && repositoryGuid_ == guid) return;
   if (repository_) repository_->deleteLater();
   repositoryGuid_ = guid;
-  repository_ = new OnbSalesRepository(std::make_shared<OnbRemoteDb>(guid, services_.deckRpc, services_.deckRpc), this);
+  repository_ = new OnbSalesRepository(std::make_shared<OnbRemoteDb>(guid, services_->deckRpc(), services_->deckRpc()), this);
 }
 
 void DashboardScreenState::startDeckWarmup() {
   if (!company_ || company_->companyGuid.isEmpty()) return;
   wireOnbRunway();
-  wireOnbCollections(services_.deckRpc);
+  wireOnbCollections(services_->deckRpc());
   ensureRepository();
   if (deckWarmupStarted_) return;
   deckWarmupStarted_ = true;
@@ -344,7 +340,7 @@ void DashboardScreenState::startDeckWarmup() {
 
 QCoro::Task<void> DashboardScreenState::startSalesSummaryWarmup(QString guid, QDate from, QDate to) {
   const OnbPeriod period = OnbPeriod::custom(from, to);
-  const auto db = std::make_shared<OnbRemoteDb>(guid, services_.deckRpc, services_.deckRpc);
+  const auto db = std::make_shared<OnbRemoteDb>(guid, services_->deckRpc(), services_->deckRpc());
   OnbPreload::enterCompany(guid);
   const QString key = OnbSalesRepository::preloadKeyForPeriod(guid, period, to);
   OnbPreload::Loader<OnbSalesSnapshot> loader = [db, guid, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
@@ -363,7 +359,7 @@ QCoro::Task<void> DashboardScreenState::startSalesSummaryWarmup(QString guid, QD
 
 QCoro::Task<void> DashboardScreenState::startSalesBackfillWarmup(QString guid, QDate from, QDate to) {
   const OnbPeriod period = OnbPeriod::custom(from, to);
-  const auto db = std::make_shared<OnbRemoteDb>(guid, services_.deckRpc, services_.deckRpc);
+  const auto db = std::make_shared<OnbRemoteDb>(guid, services_->deckRpc(), services_->deckRpc());
   const QString key = OnbSalesRepository::preloadKeyForPeriod(guid, period, to);
   OnbPreload::Loader<OnbSalesSnapshot> loader = [db, guid, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
     OnbSalesRepository repository(db);

@@ -121,49 +121,64 @@ double boxTileWidth(double width, int perRow) {
 
 }  // namespace dashboard_texts
 
-DashboardBoxReads DashboardBoxReads::over(CallRoutePtr rpc) {
-  const auto reads = std::make_shared<const HomeBoxReads>(std::move(rpc));
-  DashboardBoxReads r;
-  r.sales = [reads](QString guid, QDate from, QDate to, std::optional<QString> rev) {
-    return reads->sales(std::move(guid), from, to, std::move(rev));
-  };
-  r.purchase = [reads](QString guid, QDate from, QDate to) { return reads->purchase(std::move(guid), from, to); };
-  r.stock = [reads](QString guid, QDate asOn) { return reads->stock(std::move(guid), asOn); };
-  r.receivables = [reads](QString guid, QDate asOn, std::optional<QString> rev) {
-    return reads->receivables(std::move(guid), asOn, std::move(rev));
-  };
-  return r;
+DashboardScreenServices::DashboardScreenServices(Parts parts)
+    : loaders_(parts.loaders ? std::move(parts.loaders) : DashboardHomeLoaders::standard()),
+      rpc_(parts.rpc),
+      deckRpc_(parts.deckRpc ? std::move(parts.deckRpc) : cloudRoute()),
+      sync_(parts.sync),
+      reads_(std::move(parts.rpc)) {}
+
+BackgroundSyncService& DashboardScreenServices::sync() const { return sync_ ? *sync_ : BackgroundSyncService::instance(); }
+
+QCoro::Task<Json> DashboardScreenServices::sales(QString guid, QDate from, QDate to, std::optional<QString> rev) {
+  return reads_.sales(std::move(guid), from, to, std::move(rev));
 }
 
-DashboardScreenServices DashboardScreenServices::defaults() {
-  DashboardScreenServices s;
-  s.loaders = DashboardHomeLoaders::standard();
-  s.reads = DashboardBoxReads::over(nullptr);
-  s.resolveType = [](QString guid) { return CompanyTypeResolver::resolve(std::move(guid)); };
-  s.lastSuccessfulSync = []() -> QCoro::Task<std::optional<QDateTime>> {
-    co_return SyncLogger::instance().lastSuccessfulSync();
-  };
-  s.activeDemo = [] { return DemoMode::active(); };
-  s.ensureDemoRow = [](DemoCompany demo) { return DemoMode::ensureLocalRow(std::move(demo)); };
-  s.saveCompanyGuid = [](QString guid) { return SecureStorage::saveCompanyGuid(std::move(guid)); };
-  s.bumpCompaniesListVersion = [] { SecureStorage::bumpCompaniesListVersion(); };
-  s.deckRpc = cloudRoute();
-  s.open = [](const QString& id, const QVariantMap& arguments) { Navigator::instance().open(id, arguments); };
-  s.openDeck = [](QPointer<QObject> context, AppCompany company) {
-    return OnbDeckLauncher::open(std::move(context), std::move(company));
-  };
-  return s;
+QCoro::Task<Json> DashboardScreenServices::purchase(QString guid, QDate from, QDate to) {
+  return reads_.purchase(std::move(guid), from, to);
+}
+
+QCoro::Task<Json> DashboardScreenServices::stock(QString guid, QDate asOn) { return reads_.stock(std::move(guid), asOn); }
+
+QCoro::Task<double> DashboardScreenServices::receivables(QString guid, QDate asOn, std::optional<QString> rev) {
+  return reads_.receivables(std::move(guid), asOn, std::move(rev));
+}
+
+QCoro::Task<std::optional<CompanyType>> DashboardScreenServices::resolveType(QString guid) {
+  return CompanyTypeResolver::resolve(std::move(guid));
+}
+
+QCoro::Task<std::optional<QDateTime>> DashboardScreenServices::lastSuccessfulSync() {
+  co_return SyncLogger::instance().lastSuccessfulSync();
+}
+
+std::optional<DemoCompany> DashboardScreenServices::activeDemo() { return DemoMode::active(); }
+
+QCoro::Task<void> DashboardScreenServices::ensureDemoRow(DemoCompany demo) { return DemoMode::ensureLocalRow(std::move(demo)); }
+
+QCoro::Task<void> DashboardScreenServices::saveCompanyGuid(QString guid) {
+  return SecureStorage::saveCompanyGuid(std::move(guid));
+}
+
+void DashboardScreenServices::bumpCompaniesListVersion() { SecureStorage::bumpCompaniesListVersion(); }
+
+void DashboardScreenServices::open(const QString& id, const QVariantMap& arguments) { Navigator::instance().open(id, arguments); }
+
+QCoro::Task<void> DashboardScreenServices::openDeck(QPointer<QObject> context, AppCompany company) {
+  return OnbDeckLauncher::open(std::move(context), std::move(company));
 }
 
 namespace {
-DashboardScreenServices& dashboardRegistered() {
-  static DashboardScreenServices s = DashboardScreenServices::defaults();
+DashboardScreenServicesPtr& dashboardRegistered() {
+  static DashboardScreenServicesPtr s = std::make_shared<DashboardScreenServices>();
   return s;
 }
 }  // namespace
 
-void registerDashboardScreenServices(DashboardScreenServices services) { dashboardRegistered() = std::move(services); }
-const DashboardScreenServices& dashboardScreenServices() { return dashboardRegistered(); }
+void registerDashboardScreenServices(DashboardScreenServicesPtr services) {
+  dashboardRegistered() = services ? std::move(services) : std::make_shared<DashboardScreenServices>();
+}
+const DashboardScreenServicesPtr& dashboardScreenServices() { return dashboardRegistered(); }
 
 DashboardScreenState::DashboardScreenState(QObject* parent)
     : ScreenState(parent),
@@ -225,39 +240,46 @@ DashboardScreenState::~DashboardScreenState() {
   if (kpi_) kpi_->stop();
 }
 
-void DashboardScreenState::setServices(DashboardScreenServices services) {
-  services_ = std::move(services);
-  if (!services_.loaders) services_.loaders = DashboardHomeLoaders::standard();
-  if (!services_.reads.sales) services_.reads = DashboardBoxReads::over(services_.rpc);
-  if (services_.rpc) {
-    cashCard_->setRpc(services_.rpc);
-    stockCard_->setRpc(services_.rpc);
-    flowCard_->setRpc(services_.rpc);
+void DashboardScreenState::setServices(DashboardScreenServicesPtr services) {
+  services_ = services ? std::move(services) : std::make_shared<DashboardScreenServices>();
+  if (const CallRoutePtr& rpc = services_->rpc()) {
+    cashCard_->setRpc(rpc);
+    stockCard_->setRpc(rpc);
+    flowCard_->setRpc(rpc);
   }
   // The tiles read stock through the same route.
   disconnect(kpi_.get(), nullptr, this, nullptr);
   makeTiles();
 }
 
+class DashboardScreenState::TileSource final : public DashboardKpiTiles::Source {
+ public:
+  explicit TileSource(DashboardScreenState* dashboard) : dashboard_(dashboard) {}
+  KpiTileScope scope() const override {
+    if (!dashboard_) return {};
+    const auto [from, to] = dashboard_->dateRangeForPeriod();
+    return {dashboard_->companyGuid(), from, to};
+  }
+  QCoro::Task<Json> cashPeriod() const override {
+    const QPointer<DashboardScreenState> self = dashboard_;
+    if (!self) throw VelmoraError(QStringLiteral("The dashboard is gone."));
+    auto reading = self->loadHomeCashPeriod();
+    co_return co_await std::move(reading);
+  }
+
+ private:
+  QPointer<DashboardScreenState> dashboard_;
+};
+
 void DashboardScreenState::makeTiles() {
-  QPointer<DashboardScreenState> self(this);
   kpi_ = std::make_unique<DashboardKpiTiles>(
-      [self]() -> KpiTileScope {
-        if (!self) return {};
-        const auto [from, to] = self->dateRangeForPeriod();
-        return {self->companyGuid(), from, to};
-      },
-      [self]() -> QCoro::Task<Json> {
-        if (!self) throw VelmoraError(QStringLiteral("The dashboard is gone."));
-        auto reading = self->loadHomeCashPeriod();
-        co_return co_await std::move(reading);
-      },
-      services_.rpc);
+      std::make_shared<const TileSource>(this),
+      services_->rpc());
   connect(kpi_.get(), &DashboardKpiTiles::changed, this, &DashboardScreenState::changed);
 }
 
 BackgroundSyncService& DashboardScreenState::sync() const {
-  return services_.sync ? *services_.sync : BackgroundSyncService::instance();
+  return services_->sync();
 }
 
 QDateTime DashboardScreenState::now() const { return Clock::instance().nowUtc(); }
@@ -363,6 +385,23 @@ QString DashboardScreenState::profitIcon() const {
 
 QObject* DashboardScreenState::deckRepository() const { return repository_.data(); }
 
+namespace {
+// The home cash card's period summary, read through the dashboard while it is there.
+class DashboardHomeCashLoad final : public CashPeriodLoad {
+ public:
+  explicit DashboardHomeCashLoad(QPointer<DashboardScreenState> dashboard) : dashboard_(std::move(dashboard)) {}
+  QCoro::Task<Json> load() const override {
+    const QPointer<DashboardScreenState> self = dashboard_;
+    if (!self) throw VelmoraError(QStringLiteral("The dashboard is gone."));
+    auto reading = self->loadHomeCashPeriod();
+    co_return co_await std::move(reading);
+  }
+
+ private:
+  QPointer<DashboardScreenState> dashboard_;
+};
+}  // namespace
+
 QVariant DashboardScreenState::homeCashLoader() const {
   if (!companyGuid_) return {};
   // One loader object per company, window and generation: the card reads again only when it changes.
@@ -371,11 +410,7 @@ QVariant DashboardScreenState::homeCashLoader() const {
   if (cashLoaderKey_ != key || !cashLoader_.isValid()) {
     QPointer<DashboardScreenState> self(const_cast<DashboardScreenState*>(this));
     cashLoaderKey_ = key;
-    cashLoader_ = QVariant::fromValue(cashPeriodLoader([self]() -> QCoro::Task<Json> {
-      if (!self) throw VelmoraError(QStringLiteral("The dashboard is gone."));
-      auto reading = self->loadHomeCashPeriod();
-      co_return co_await std::move(reading);
-    }));
+    cashLoader_ = QVariant::fromValue(CashPeriodLoader(std::make_shared<const DashboardHomeCashLoad>(self)));
   }
   return cashLoader_;
 }
@@ -464,11 +499,11 @@ void DashboardScreenState::selectCompanyByGuidLater(const QString& guid) {
 
 QCoro::Task<void> DashboardScreenState::changeCompany(AppCompany company) {
   if (companyGuid_ && company.companyGuid == *companyGuid_) co_return;
-  const DashboardScreenServices s = services_;
-  auto saving = s.saveCompanyGuid(company.companyGuid);
+  const DashboardScreenServicesPtr s = services_;  // kept for the await: new services may replace it
+  auto saving = s->saveCompanyGuid(company.companyGuid);
   co_await std::move(saving);
   AppState::setSelectedCompany(company);
-  if (s.bumpCompaniesListVersion) s.bumpCompaniesListVersion();
+  s->bumpCompaniesListVersion();
 }
 
 void DashboardScreenState::openCompanyPicker() { launchAndLog(showCompanyPicker(), dashboard_parts::kLog); }
@@ -529,7 +564,7 @@ void DashboardScreenState::pickPeriod(const QVariantMap& period) {
 // ---- where taps lead ----
 
 void DashboardScreenState::open(const QString& id, const QVariantMap& arguments) {
-  if (services_.open) services_.open(id, arguments);
+  services_->open(id, arguments);
 }
 
 void DashboardScreenState::openBox(int index) {
@@ -627,8 +662,9 @@ void DashboardScreenState::openDeck() { launchAndLog(openOnboardingDeck(), dashb
 
 QCoro::Task<void> DashboardScreenState::openOnboardingDeck() {
   const std::optional<AppCompany> selected = AppState::selectedCompany();
-  if (selected && !selected->companyGuid.isEmpty() && services_.openDeck) {
-    auto opening = services_.openDeck(QPointer<QObject>(this), *selected);
+  if (selected && !selected->companyGuid.isEmpty()) {
+    const DashboardScreenServicesPtr services = services_;
+    auto opening = services->openDeck(QPointer<QObject>(this), *selected);
     co_await std::move(opening);
     co_return;
   }

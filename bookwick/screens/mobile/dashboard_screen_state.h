@@ -34,42 +34,60 @@ class MoneyFlowTrendCardState;
 class OnbSalesRepository;
 class StockMoneyCardState;
 
-// The four box reads, one function each (the program's go through HomeBoxReads).
-struct DashboardBoxReads {
-  std::function<QCoro::Task<Json>(QString guid, QDate from, QDate to, std::optional<QString> syncRevision)> sales;
-  std::function<QCoro::Task<Json>(QString guid, QDate from, QDate to)> purchase;
-  std::function<QCoro::Task<Json>(QString guid, QDate asOn)> stock;
-  std::function<QCoro::Task<double>(QString guid, QDate asOn, std::optional<QString> syncRevision)> receivables;
-  static DashboardBoxReads over(CallRoutePtr rpc);
-};
+// What the dashboard calls outside itself; each member's own body is the program's own, and a test derives
+// and overrides what it substitutes.
+class DashboardScreenServices {
+ public:
+  struct Parts {
+    DashboardHomeLoadersPtr loaders;  // none: DashboardHomeLoaders::standard()
+    // The boxes', cards' and tiles' route (none: the cloud client).
+    CallRoutePtr rpc;
+    // The decks' reads for the warm-ups, both the plain and the long read (none: the cloud's route).
+    CallRoutePtr deckRpc;
+    // The background sync whose status is followed (none: the shared one).
+    BackgroundSyncService* sync = nullptr;
+  };
+  DashboardScreenServices() : DashboardScreenServices(Parts{}) {}
+  explicit DashboardScreenServices(Parts parts);
+  virtual ~DashboardScreenServices() = default;
+  DashboardScreenServices(const DashboardScreenServices&) = delete;
+  DashboardScreenServices& operator=(const DashboardScreenServices&) = delete;
 
-// What the dashboard calls outside itself. The defaults are the program's; a test gives its own.
-struct DashboardScreenServices {
-  DashboardHomeLoadersPtr loaders;
-  DashboardBoxReads reads;
-  // The cards' and the tiles' stock route (none: the cloud client).
-  CallRoutePtr rpc;
-  std::function<QCoro::Task<std::optional<CompanyType>>(QString guid)> resolveType;
-  std::function<QCoro::Task<std::optional<QDateTime>>()> lastSuccessfulSync;
-  std::function<std::optional<DemoCompany>()> activeDemo;
-  std::function<QCoro::Task<void>(DemoCompany demo)> ensureDemoRow;
-  std::function<QCoro::Task<void>(QString guid)> saveCompanyGuid;
-  std::function<void()> bumpCompaniesListVersion;
-  // The background sync whose status is followed (none: the shared one).
-  BackgroundSyncService* sync = nullptr;
-  // The decks' reads for the warm-ups (both the plain and the long read).
-  CallRoutePtr deckRpc;
+  const DashboardHomeLoadersPtr& loaders() const { return loaders_; }
+  const CallRoutePtr& rpc() const { return rpc_; }
+  const CallRoutePtr& deckRpc() const { return deckRpc_; }
+  BackgroundSyncService& sync() const;
+
+  // The four box reads (HomeBoxReads over `rpc`).
+  virtual QCoro::Task<Json> sales(QString guid, QDate from, QDate to, std::optional<QString> syncRevision);
+  virtual QCoro::Task<Json> purchase(QString guid, QDate from, QDate to);
+  virtual QCoro::Task<Json> stock(QString guid, QDate asOn);
+  virtual QCoro::Task<double> receivables(QString guid, QDate asOn, std::optional<QString> syncRevision);
+  virtual QCoro::Task<std::optional<CompanyType>> resolveType(QString guid);
+  virtual QCoro::Task<std::optional<QDateTime>> lastSuccessfulSync();
+  virtual std::optional<DemoCompany> activeDemo();
+  virtual QCoro::Task<void> ensureDemoRow(DemoCompany demo);
+  virtual QCoro::Task<void> saveCompanyGuid(QString guid);
+  virtual void bumpCompaniesListVersion();
   // Pushes a registry page with its arguments.
-  std::function<void(const QString& id, const QVariantMap& arguments)> open;
+  virtual void open(const QString& id, const QVariantMap& arguments);
   // The onboarding deck of a company.
-  std::function<QCoro::Task<void>(QPointer<QObject> context, AppCompany company)> openDeck;
+  virtual QCoro::Task<void> openDeck(QPointer<QObject> context, AppCompany company);
 
-  static DashboardScreenServices defaults();
+ private:
+  DashboardHomeLoadersPtr loaders_;
+  CallRoutePtr rpc_;
+  CallRoutePtr deckRpc_;
+  BackgroundSyncService* sync_;
+  HomeBoxReads reads_;
 };
 
-// The services every dashboard made from now on uses (the defaults until a test registers others).
-void registerDashboardScreenServices(DashboardScreenServices services);
-const DashboardScreenServices& dashboardScreenServices();
+using DashboardScreenServicesPtr = std::shared_ptr<DashboardScreenServices>;
+
+// The services every dashboard made from now on uses (the program's own until a test registers others; none:
+// the program's own again).
+void registerDashboardScreenServices(DashboardScreenServicesPtr services);
+const DashboardScreenServicesPtr& dashboardScreenServices();
 
 namespace dashboard_texts {
 // The name without its legal suffix ("Green Valley Traders Pvt. Ltd." reads Green Valley Traders);
@@ -159,7 +177,7 @@ class DashboardScreenState : public ScreenState {
 
   explicit DashboardScreenState(QObject* parent = nullptr);
   ~DashboardScreenState() override;
-  void setServices(DashboardScreenServices services);
+  void setServices(DashboardScreenServicesPtr services);
 
   bool companyShown() const { return company_.has_value(); }
   QString companyGuid() const { return companyGuid_.value_or(QString()); }
@@ -284,12 +302,14 @@ class DashboardScreenState : public ScreenState {
   void open(const QString& id, const QVariantMap& arguments);
   void updateCards();
   // The key-metric tiles over the current services.
+  // The tiles' scope and cash read: this dashboard's, while it lives.
+  class TileSource;
   void makeTiles();
   void ensureRepository();
   BackgroundSyncService& sync() const;
   QDateTime now() const;
 
-  DashboardScreenServices services_;
+  DashboardScreenServicesPtr services_;
   std::vector<QMetaObject::Connection> listeners_;
   bool started_ = false;
 

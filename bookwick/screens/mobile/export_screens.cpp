@@ -107,35 +107,33 @@ QString writeExportFile(const QString& folder, const QString& name, const QByteA
   return path;
 }
 
-ExportScreenServices ExportScreenServices::defaults() {
-  ExportScreenServices s;
-  s.shareFile = [](QString path, QString name, QString mime) -> QCoro::Task<std::optional<QString>> {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw VelmoraError(QStringLiteral("The file could not be read."));
-    const QByteArray bytes = file.readAll();
-    auto job = ShareSheet::instance().shareFile(bytes, std::move(mime), std::move(name));
-    co_return co_await std::move(job);
+QCoro::Task<std::optional<QString>> ExportScreenServices::shareFile(QString path, QString name, QString mime) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw VelmoraError(QStringLiteral("The file could not be read."));
+  const QByteArray bytes = file.readAll();
+  auto job = ShareSheet::instance().shareFile(bytes, std::move(mime), std::move(name));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<bool> ExportScreenServices::save(QByteArray bytes, QString name, std::function<bool()> shown) {
+  ExportSaver::Context context;
+  context.mounted = std::move(shown);
+  context.show = [](const ExportSaver::Notice& n) {
+    MessageHelper::show(nullptr, n.fill ? MessageHelper::Kind::Success : MessageHelper::Kind::Error, n.text,
+                        std::chrono::milliseconds(n.ms));
   };
-  s.save = [](QByteArray bytes, QString name, std::function<bool()> shown) -> QCoro::Task<bool> {
-    ExportSaver::Context context;
-    context.mounted = std::move(shown);
-    context.show = [](const ExportSaver::Notice& n) {
-      MessageHelper::show(nullptr, n.fill ? MessageHelper::Kind::Success : MessageHelper::Kind::Error, n.text,
-                          std::chrono::milliseconds(n.ms));
-    };
-    auto job = ExportSaver::saveWithToast(std::move(context), std::move(bytes), std::move(name));
-    co_return co_await std::move(job);
-  };
-  s.makePdf = [](QList<QByteArray> images, QString companyName, QDate from, QDate to, ReportMetric metric,
-                 QVariantMap value) -> QCoro::Task<QByteArray> {
-    Company company;
-    company.companyName = companyName;
-    const DateRangeFilter period = DateRangeFilter::custom(from.startOfDay(), to.startOfDay());
-    const ReportValue v = reportValueOf(value);
-    auto job = PdfExportService::generateReportPdf(std::move(images), company, period, metric, v);
-    co_return co_await std::move(job);
-  };
-  return s;
+  auto job = ExportSaver::saveWithToast(std::move(context), std::move(bytes), std::move(name));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<QByteArray> ExportScreenServices::makePdf(QList<QByteArray> images, QString companyName, QDate from, QDate to,
+                                                      ReportMetric metric, QVariantMap value) {
+  Company company;
+  company.companyName = companyName;
+  const DateRangeFilter period = DateRangeFilter::custom(from.startOfDay(), to.startOfDay());
+  const ReportValue v = reportValueOf(value);
+  auto job = PdfExportService::generateReportPdf(std::move(images), company, period, metric, v);
+  co_return co_await std::move(job);
 }
 
 // ---- the CSV page ----------------------------------------------------------------------------------------
@@ -165,18 +163,19 @@ void ExcelExportScreenState::shareFile() { launchAndLog(share(), QStringLiteral(
 
 QCoro::Task<void> ExcelExportScreenState::save() {
   QPointer<ScreenState> self(this);
-  auto job = services_.save(bytes_, fileName_, [self] { return ScreenState::stillShown(self); });
+  const ExportScreenServicesPtr services = services_;  // kept for the await: new services may replace it
+  auto job = services->save(bytes_, fileName_, [self] { return ScreenState::stillShown(self); });
   co_await std::move(job);
 }
 
 QCoro::Task<void> ExcelExportScreenState::share() {
   QPointer<ScreenState> self(this);
-  const auto shareFn = services_.shareFile;
+  const ExportScreenServicesPtr services = services_;
   std::exception_ptr failure;
   std::optional<QString> refused;
   try {
-    const QString path = writeExportFile(services_.tempFolder, fileName_, bytes_);
-    auto job = shareFn(path, fileName_, kCsvType);
+    const QString path = writeExportFile(services->tempFolder(), fileName_, bytes_);
+    auto job = services->shareFile(path, fileName_, kCsvType);
     refused = co_await std::move(job);
   } catch (...) {
     failure = std::current_exception();
@@ -205,7 +204,8 @@ void PdfExportScreenState::open(const QVariantMap& a) {
 }
 
 QCoro::Task<QByteArray> PdfExportScreenState::make() const {
-  auto job = services_.makePdf(images_, companyName_, from_, to_, metric_, value_);
+  const ExportScreenServicesPtr services = services_;
+  auto job = services->makePdf(images_, companyName_, from_, to_, metric_, value_);
   co_return co_await std::move(job);
 }
 
@@ -234,7 +234,8 @@ QCoro::Task<void> PdfExportScreenState::download() {
   auto job = make();
   const QByteArray bytes = co_await std::move(job);
   if (!ScreenState::stillShown(self)) co_return;
-  auto saving = services_.save(bytes, fileName(), [self] { return ScreenState::stillShown(self); });
+  const ExportScreenServicesPtr services = services_;
+  auto saving = services->save(bytes, fileName(), [self] { return ScreenState::stillShown(self); });
   co_await std::move(saving);
 }
 
@@ -243,13 +244,13 @@ QCoro::Task<void> PdfExportScreenState::sharePdfNow() {
   if (sharing_) co_return;
   sharing_ = true;
   QPointer<PdfExportScreenState> self(this);
-  const auto shareFn = services_.shareFile;
-  const QString folder = services_.tempFolder, name = fileName();
+  const ExportScreenServicesPtr services = services_;
+  const QString folder = services->tempFolder(), name = fileName();
   try {
     auto job = make();
     const QByteArray bytes = co_await std::move(job);
     const QString path = writeExportFile(folder, name, bytes);
-    auto sharing = shareFn(path, name, kPdfType);
+    auto sharing = services->shareFile(path, name, kPdfType);
     co_await std::move(sharing);
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("PdfExport · share failed · ") + ::errorText(e));

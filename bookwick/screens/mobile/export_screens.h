@@ -12,6 +12,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -35,19 +36,30 @@ class ExcelExportScreen {
   static QString dateRangeText(const QDate& start, const QDate& end, const QDate& today);
 };
 
-// Where an export page writes and hands on its files; tests give their own.
-struct ExportScreenServices {
-  QString tempFolder;  // the app's temporary folder when empty
+// Where an export page writes and hands on its files; each member's own body is the program's own, and a test
+// derives and overrides what it substitutes.
+class ExportScreenServices {
+ public:
+  // Files written under `tempFolder`; the app's temporary folder when empty.
+  explicit ExportScreenServices(QString tempFolder = QString()) : tempFolder_(std::move(tempFolder)) {}
+  virtual ~ExportScreenServices() = default;
+  ExportScreenServices(const ExportScreenServices&) = delete;
+  ExportScreenServices& operator=(const ExportScreenServices&) = delete;
+
+  const QString& tempFolder() const { return tempFolder_; }
   // The file at `path`, named `name`, of `mimeType`, to the share sheet; a sentence back when it cannot share.
-  std::function<QCoro::Task<std::optional<QString>>(QString path, QString name, QString mimeType)> shareFile;
-  // Saves bytes under a name (save dialog, write, notice); the ExportSaver's by default.
-  std::function<QCoro::Task<bool>(QByteArray bytes, QString name, std::function<bool()> shown)> save;
-  // The metric report PDF from the captured cards; PdfExportService's by default.
-  std::function<QCoro::Task<QByteArray>(QList<QByteArray> images, QString companyName, QDate from, QDate to,
-                                        ReportMetric metric, QVariantMap value)>
-      makePdf;
-  static ExportScreenServices defaults();
+  virtual QCoro::Task<std::optional<QString>> shareFile(QString path, QString name, QString mimeType);
+  // Saves bytes under a name (save dialog, write, notice); the ExportSaver's.
+  virtual QCoro::Task<bool> save(QByteArray bytes, QString name, std::function<bool()> shown);
+  // The metric report PDF from the captured cards; PdfExportService's.
+  virtual QCoro::Task<QByteArray> makePdf(QList<QByteArray> images, QString companyName, QDate from, QDate to,
+                                          ReportMetric metric, QVariantMap value);
+
+ private:
+  QString tempFolder_;
 };
+
+using ExportScreenServicesPtr = std::shared_ptr<ExportScreenServices>;
 
 struct ExportCellRow {
   QString key;
@@ -67,7 +79,7 @@ class ExcelExportScreenState : public ScreenState {
   Q_PROPERTY(QString fileName READ fileName NOTIFY changed)
  public:
   explicit ExcelExportScreenState(QObject* parent = nullptr);
-  void setServices(ExportScreenServices services) { services_ = std::move(services); }
+  void setServices(ExportScreenServicesPtr services) { services_ = std::move(services); }
 
   // companyName, fileName, bytes, tableTitle, headers, rows (lists of texts), and fromYmd / toYmd for a period.
   Q_INVOKABLE void open(const QVariantMap& arguments);
@@ -89,7 +101,7 @@ class ExcelExportScreenState : public ScreenState {
   void changed();
 
  private:
-  ExportScreenServices services_ = ExportScreenServices::defaults();
+  ExportScreenServicesPtr services_ = std::make_shared<ExportScreenServices>();
   QString companyName_, fileName_, tableTitle_, periodText_;
   QByteArray bytes_;
   QStringList headers_;
@@ -109,7 +121,7 @@ class PdfExportScreenState : public ScreenState {
   Q_PROPERTY(bool buildFailed READ buildFailed NOTIFY changed)
  public:
   explicit PdfExportScreenState(QObject* parent = nullptr);
-  void setServices(ExportScreenServices services) { services_ = std::move(services); }
+  void setServices(ExportScreenServicesPtr services) { services_ = std::move(services); }
 
   // companyName, metric (its id), value (the value card's map), fromYmd, toYmd, images (PNG byte arrays).
   Q_INVOKABLE void open(const QVariantMap& arguments);
@@ -134,7 +146,7 @@ class PdfExportScreenState : public ScreenState {
 
  private:
   QCoro::Task<QByteArray> make() const;
-  ExportScreenServices services_ = ExportScreenServices::defaults();
+  ExportScreenServicesPtr services_ = std::make_shared<ExportScreenServices>();
   QString companyName_;
   ReportMetric metric_ = ReportMetric::sales;
   QVariantMap value_;

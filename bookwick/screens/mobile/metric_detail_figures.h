@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -75,11 +76,19 @@ SalesView salesView(const AnalyticsHeadline& headline, const AnalyticsSalesCompa
                     const QString& noComparisonText, const AnalyticsSalesItems* items = nullptr);
 QString defaultTopTitle(ReportMetric metric);
 
+// Where an exported table's rows come from, read when asked.
+class ExportRowsSource {
+ public:
+  virtual ~ExportRowsSource() = default;
+  virtual QCoro::Task<std::vector<QStringList>> rows() const = 0;
+};
+
 // The table "Share as Excel" exports; rows are read when asked.
 struct ExportTable {
   QString title, fileStem;
   QStringList headers;
-  std::function<QCoro::Task<std::vector<QStringList>>()> rows;
+  std::shared_ptr<const ExportRowsSource> source;
+  QCoro::Task<std::vector<QStringList>> rows() const { return source->rows(); }
 };
 
 // The profit and loss heads card: the heads in the fixed order, each with its bar.

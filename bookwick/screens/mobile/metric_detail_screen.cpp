@@ -103,6 +103,40 @@ QCoro::Task<std::vector<QStringList>> stockExportRows(AnalyticsSources sources, 
 
 QCoro::Task<std::vector<QStringList>> givenRows(std::vector<QStringList> rows) { co_return rows; }
 
+// The purchased items over the period, read afresh.
+class MetricPurchaseExportRows final : public ExportRowsSource {
+ public:
+  MetricPurchaseExportRows(AnalyticsSources sources, QString guid, QString from, QString to)
+      : sources_(std::move(sources)), guid_(std::move(guid)), from_(std::move(from)), to_(std::move(to)) {}
+  QCoro::Task<std::vector<QStringList>> rows() const override { return purchaseExportRows(sources_, guid_, from_, to_); }
+
+ private:
+  AnalyticsSources sources_;
+  QString guid_, from_, to_;
+};
+
+// The stock items as on the day, read afresh.
+class MetricStockExportRows final : public ExportRowsSource {
+ public:
+  MetricStockExportRows(AnalyticsSources sources, QString guid, QString asOn)
+      : sources_(std::move(sources)), guid_(std::move(guid)), asOn_(std::move(asOn)) {}
+  QCoro::Task<std::vector<QStringList>> rows() const override { return stockExportRows(sources_, guid_, asOn_); }
+
+ private:
+  AnalyticsSources sources_;
+  QString guid_, asOn_;
+};
+
+// Rows the page already holds.
+class MetricGivenExportRows final : public ExportRowsSource {
+ public:
+  explicit MetricGivenExportRows(std::vector<QStringList> rows) : rows_(std::move(rows)) {}
+  QCoro::Task<std::vector<QStringList>> rows() const override { return givenRows(rows_); }
+
+ private:
+  std::vector<QStringList> rows_;
+};
+
 }  // namespace
 
 struct MetricDetailScreenState::Figures {
@@ -118,24 +152,24 @@ struct MetricDetailScreenState::Figures {
   std::optional<ExportTable> exportTable;
 };
 
-MetricDetailServices MetricDetailServices::defaults() {
-  MetricDetailServices s;
-  s.now = [] { return Clock::instance().nowUtc().toLocalTime(); };
-  s.chooseAsOn = [](DialogHost* host, QString date, QString earliest, QString latest) -> QCoro::Task<std::optional<QString>> {
-    FinalAsOnOptions options;
-    options.earliestYmd = earliest;
-    options.latestYmd = latest;
-    auto job = showFinalAsOnDateSelector(host, date, options);
-    co_return co_await std::move(job);
-  };
-  s.push = [](QString id, QVariantMap p) -> QCoro::Task<void> {
-    auto job = Navigator::instance().push(std::move(id), std::move(p));
-    co_await std::move(job);
-  };
-  s.notice = [](QObject* context, QString text) {
-    MessageHelper::show(context, MessageHelper::Kind::Info, text, std::chrono::milliseconds(4000));
-  };
-  return s;
+QDateTime MetricDetailServices::now() { return Clock::instance().nowUtc().toLocalTime(); }
+
+QCoro::Task<std::optional<QString>> MetricDetailServices::chooseAsOn(DialogHost* host, QString date, QString earliest,
+                                                                     QString latest) {
+  FinalAsOnOptions options;
+  options.earliestYmd = earliest;
+  options.latestYmd = latest;
+  auto job = showFinalAsOnDateSelector(host, date, options);
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<void> MetricDetailServices::push(QString id, QVariantMap p) {
+  auto job = Navigator::instance().push(std::move(id), std::move(p));
+  co_await std::move(job);
+}
+
+void MetricDetailServices::notice(QObject* context, QString text) {
+  MessageHelper::show(context, MessageHelper::Kind::Info, text, std::chrono::milliseconds(4000));
 }
 
 MetricDetailScreenState::MetricDetailScreenState(QObject* parent)
@@ -167,16 +201,7 @@ MetricDetailScreenState::MetricDetailScreenState(QObject* parent)
 
 MetricDetailScreenState::~MetricDetailScreenState() { QObject::disconnect(rangeLink_); }
 
-void MetricDetailScreenState::setServices(MetricDetailServices services) {
-  const MetricDetailServices d = MetricDetailServices::defaults();
-  if (!services.now) services.now = d.now;
-  if (!services.chooseAsOn) services.chooseAsOn = d.chooseAsOn;
-  if (!services.push) services.push = d.push;
-  if (!services.notice) services.notice = d.notice;
-  services_ = std::move(services);
-}
-
-QDateTime MetricDetailScreenState::now() const { return services_.now(); }
+QDateTime MetricDetailScreenState::now() const { return services_->now(); }
 
 void MetricDetailScreenState::open(const QVariantMap& a) {
   const auto metric = reportMetricFromId(a.value(QStringLiteral("metric")).toString());
@@ -263,7 +288,7 @@ std::pair<QString, QString> metricFillInfo(const AnalyticsHeadline& h) {
 QCoro::Task<void> MetricDetailScreenState::loadFromSources(quint64 token, QString guid, ReportMetric metric, QString from,
                                                            QString to) {
   QPointer<MetricDetailScreenState> self(this);
-  const AnalyticsSources sources(services_.call);
+  const AnalyticsSources sources(services_->call());
   const std::optional<QString> revision = company_ ? company_->lastSyncedAt : std::nullopt;
   const MetricStyle& style = metricStyle(metric);
   const ReportChartType type = chartType_;
@@ -390,7 +415,7 @@ QCoro::Task<void> MetricDetailScreenState::purchaseFigures(Figures& f, std::opti
     }
   f.exportTable = ExportTable{QStringLiteral("Purchased items"), QStringLiteral("purchased_items"),
                               {QStringLiteral("Item"), QStringLiteral("Lines"), QStringLiteral("Value (₹)")},
-                              [sources, guid, from, to] { return purchaseExportRows(sources, guid, from, to); }};
+                              std::make_shared<const MetricPurchaseExportRows>(sources, guid, from, to)};
 }
 
 // Money received or paid with its monthly trend and top parties.
@@ -425,7 +450,7 @@ QCoro::Task<void> MetricDetailScreenState::cashFigures(Figures& f, AnalyticsSour
     f.exportTable = ExportTable{in ? QStringLiteral("Top Receipt Parties") : QStringLiteral("Top Payment Parties"),
                                 in ? QStringLiteral("receipt_parties") : QStringLiteral("payment_parties"),
                                 {QStringLiteral("Party"), QStringLiteral("Amount (₹)")},
-                                [rows] { return givenRows(rows); }};
+                                std::make_shared<const MetricGivenExportRows>(std::move(rows))};
   }
 }
 
@@ -451,7 +476,7 @@ QCoro::Task<void> MetricDetailScreenState::stockFigures(Figures& f, AnalyticsSou
   f.chart = metric_detail::chart(std::move(pts), QStringLiteral("Closing Stock by Item"), type, metric);
   f.exportTable = ExportTable{QStringLiteral("Stock items"), QStringLiteral("stock_items"),
                               {QStringLiteral("Item"), QStringLiteral("Closing value (₹)")},
-                              [sources, guid, to] { return stockExportRows(sources, guid, to); }};
+                              std::make_shared<const MetricStockExportRows>(sources, guid, to)};
 }
 
 void MetricDetailScreenState::store(Figures f) {
@@ -529,7 +554,8 @@ QCoro::Task<void> MetricDetailScreenState::pickStockDate() {
   const QDate latest(2100, 1, 1);
   QDate shown = period_.end().date();
   if (shown < earliest) shown = earliest;
-  auto job = services_.chooseAsOn(dialogs(), metricDetailYmd(shown), metricDetailYmd(earliest), metricDetailYmd(latest));
+  const MetricDetailServicesPtr services = services_;  // kept for the await: new services may replace it
+  auto job = services->chooseAsOn(dialogs(), metricDetailYmd(shown), metricDetailYmd(earliest), metricDetailYmd(latest));
   const std::optional<QString> picked = co_await std::move(job);
   if (!picked || !ScreenState::stillShown(self)) co_return;
   const QDate day = fromYmd(*picked);
@@ -548,18 +574,18 @@ void MetricDetailScreenState::openExcelExport() { launchAndLog(excelExport(), QS
 QCoro::Task<void> MetricDetailScreenState::excelExport() {
   QPointer<ScreenState> self(this);
   if (!company_) {
-    services_.notice(this, QStringLiteral("No company selected. Please select a company first."));
+    services_->notice(this, QStringLiteral("No company selected. Please select a company first."));
     co_return;
   }
   const QString name = company_->companyName.isEmpty() ? QStringLiteral("Company") : company_->companyName;
   if (!exportTable_) {
-    services_.notice(this, QStringLiteral("Excel for ") + metricStyle(metric_).title + QStringLiteral(": NA"));
+    services_->notice(this, QStringLiteral("Excel for ") + metricStyle(metric_).title + QStringLiteral(": NA"));
     co_return;
   }
   exporting_ = true;
   Q_EMIT frameChanged();
   const ExportTable table = *exportTable_;
-  const auto push = services_.push;
+  const MetricDetailServicesPtr services = services_;
   std::exception_ptr failure;
   std::vector<QStringList> rows;
   try {
@@ -572,7 +598,7 @@ QCoro::Task<void> MetricDetailScreenState::excelExport() {
   exporting_ = false;
   Q_EMIT frameChanged();
   if (failure) {
-    services_.notice(this, UserMessages::friendly(failure, QStringLiteral("generate the Excel")));
+    services_->notice(this, UserMessages::friendly(failure, QStringLiteral("generate the Excel")));
     co_return;
   }
   QVariantList cells;
@@ -585,14 +611,14 @@ QCoro::Task<void> MetricDetailScreenState::excelExport() {
                          {QStringLiteral("tableTitle"), table.title},
                          {QStringLiteral("headers"), table.headers},
                          {QStringLiteral("rows"), cells}};
-  auto pushing = push(ScreenIds::metricExcelExport, args);
+  auto pushing = services->push(ScreenIds::metricExcelExport, args);
   co_await std::move(pushing);
 }
 
 void MetricDetailScreenState::openPdfExport() {
   // No report for a made-up company: without one there is nothing true to print.
   if (!company_) {
-    services_.notice(this, QStringLiteral("No company selected. Please select a company first."));
+    services_->notice(this, QStringLiteral("No company selected. Please select a company first."));
     return;
   }
   if (exporting_) return;
@@ -646,7 +672,7 @@ void MetricDetailScreenState::cardsCaptured() {
                          {QStringLiteral("fromYmd"), metricDetailYmd(period_.start().date())},
                          {QStringLiteral("toYmd"), metricDetailYmd(period_.end().date())},
                          {QStringLiteral("images"), pngs}};
-  launchAndLog(services_.push(ScreenIds::metricPdfExport, args), QStringLiteral("MetricDetail · "));
+  launchAndLog(services_->push(ScreenIds::metricPdfExport, args), QStringLiteral("MetricDetail · "));
 }
 
 void MetricDetailScreenState::captureFailed(const QString& why) {
@@ -654,7 +680,7 @@ void MetricDetailScreenState::captureFailed(const QString& why) {
   exporting_ = false;
   Q_EMIT frameChanged();
   const VelmoraError error(why);
-  services_.notice(this, UserMessages::friendly(&error, QStringLiteral("capture this screen")));
+  services_->notice(this, UserMessages::friendly(&error, QStringLiteral("capture this screen")));
 }
 
 QString MetricDetailScreenState::title() const { return metricStyle(metric_).title; }

@@ -41,17 +41,31 @@ struct MetricValueView {
   bool operator==(const MetricValueView&) const = default;
 };
 
-struct MetricDetailServices {
-  CallRoutePtr call;                // the analytics sources' route; the cloud client when none
-  std::function<QDateTime()> now;   // the clock's local moment by default
+// What the screen calls outside itself; each member's own body is the program's own, and a test derives and
+// overrides what it substitutes.
+class MetricDetailServices {
+ public:
+  // The analytics sources over `call`; the cloud client when none.
+  explicit MetricDetailServices(CallRoutePtr call = nullptr) : call_(std::move(call)) {}
+  virtual ~MetricDetailServices() = default;
+  MetricDetailServices(const MetricDetailServices&) = delete;
+  MetricDetailServices& operator=(const MetricDetailServices&) = delete;
+
+  const CallRoutePtr& call() const { return call_; }
+  virtual QDateTime now();  // the clock's local moment
   // The as-on picker: the day shown, the earliest and the latest day (yyyyMMdd); the picked day or none.
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString, QString, QString)> chooseAsOn;
+  virtual QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost* host, QString shown, QString earliest,
+                                                         QString latest);
   // Pushes a page by id (the export pages); completes when it closes.
-  std::function<QCoro::Task<void>(QString, QVariantMap)> push;
+  virtual QCoro::Task<void> push(QString id, QVariantMap arguments);
   // A short notice over the page.
-  std::function<void(QObject*, QString)> notice;
-  static MetricDetailServices defaults();
+  virtual void notice(QObject* context, QString text);
+
+ private:
+  CallRoutePtr call_;
 };
+
+using MetricDetailServicesPtr = std::shared_ptr<MetricDetailServices>;
 
 struct MetricHeadRow {
   QString key, label, amountText;
@@ -122,7 +136,7 @@ class MetricDetailScreenState : public ScreenState {
  public:
   explicit MetricDetailScreenState(QObject* parent = nullptr);
   ~MetricDetailScreenState() override;
-  void setServices(MetricDetailServices services);
+  void setServices(MetricDetailServicesPtr services) { services_ = std::move(services); }
 
   // What the page was opened with: metric (its id) and, for its own period, filter "custom" with fromYmd and
   // toYmd. The selected company is read once here.
@@ -226,7 +240,7 @@ class MetricDetailScreenState : public ScreenState {
   void onAppDateRangeChanged();
   QDateTime now() const;
 
-  MetricDetailServices services_ = MetricDetailServices::defaults();
+  MetricDetailServicesPtr services_ = std::make_shared<MetricDetailServices>();
   ReportMetric metric_ = ReportMetric::sales;
   bool hasInitialRange_ = false;
   DateRangeFilter period_ = DateRangeFilter::ytd();

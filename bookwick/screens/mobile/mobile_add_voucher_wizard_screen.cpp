@@ -86,26 +86,35 @@ struct MobileWizardMastersRead {
   std::unique_ptr<User> user;
 };
 
-MobileVoucherWizardServices MobileVoucherWizardServices::defaults() {
-  MobileVoucherWizardServices s;
-  s.selectedCompanyGuid = [] { return SecureStorage::getSelectedCompanyGuid(); };
-  s.storedUser = [] { return SecureStorage::getUser(); };
-  s.fetchMasters = [](QString guid) { return VoucherMastersApi::instance().fetch(std::move(guid)); };
-  s.newRemoteId = [] { return tally_writer::TallyVoucherWriterService::generateRemoteId(); };
-  s.membership = [] { return SyncAccess::resolve(); };
-  s.restrictionMessage = [](QString action) { return AccountService::instance().restrictionMessage(action); };
-  s.enqueuePromptBatch = [](QString guid, std::vector<QueueApi::PromptDraft> drafts) {
-    return QueueApi::instance().enqueuePromptBatch(std::move(guid), std::move(drafts));
-  };
-  s.enqueue = [](voucher_queue::PendingVoucher v) {
-    return voucher_queue::CloudVoucherQueueService::instance().enqueue(std::move(v));
-  };
-  return s;
+QCoro::Task<std::optional<QString>> MobileVoucherWizardServices::selectedCompanyGuid() {
+  return SecureStorage::getSelectedCompanyGuid();
+}
+
+QCoro::Task<std::optional<QString>> MobileVoucherWizardServices::storedUser() { return SecureStorage::getUser(); }
+
+QCoro::Task<VoucherMasters> MobileVoucherWizardServices::fetchMasters(QString guid) {
+  return VoucherMastersApi::instance().fetch(std::move(guid));
+}
+
+QString MobileVoucherWizardServices::newRemoteId() { return tally_writer::TallyVoucherWriterService::generateRemoteId(); }
+
+QCoro::Task<std::optional<AccountMembership>> MobileVoucherWizardServices::membership() { return SyncAccess::resolve(); }
+
+QString MobileVoucherWizardServices::restrictionMessage(QString action) {
+  return AccountService::instance().restrictionMessage(action);
+}
+
+QCoro::Task<QString> MobileVoucherWizardServices::enqueue(voucher_queue::PendingVoucher v) {
+  return voucher_queue::CloudVoucherQueueService::instance().enqueue(std::move(v));
+}
+
+QCoro::Task<PromptQueueAcknowledgement> MobileVoucherWizardServices::enqueuePromptBatch(
+    QString guid, std::vector<QueueApi::PromptDraft> drafts) {
+  return QueueApi::instance().enqueuePromptBatch(std::move(guid), std::move(drafts));
 }
 
 MobileAddVoucherWizardScreenState::MobileAddVoucherWizardScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(MobileVoucherWizardServices::defaults()),
       voucherDate_(Clock::instance().nowUtc().toLocalTime()),
       dots_(new KeyedListModel<WizardDotRow>({{"dotKey", &WizardDotRow::key},
                                               {"label", &WizardDotRow::label},
@@ -144,7 +153,7 @@ MobileAddVoucherWizardScreenState::MobileAddVoucherWizardScreenState(QObject* pa
 
 MobileAddVoucherWizardScreenState::~MobileAddVoucherWizardScreenState() = default;
 
-void MobileAddVoucherWizardScreenState::setServices(MobileVoucherWizardServices services) {
+void MobileAddVoucherWizardScreenState::setServices(MobileVoucherWizardServicesPtr services) {
   services_ = std::move(services);
 }
 
@@ -162,7 +171,7 @@ void MobileAddVoucherWizardScreenState::start() {
   }
   if (remoteId_.isEmpty()) {
     try {
-      remoteId_ = services_.newRemoteId ? services_.newRemoteId() : QString();
+      remoteId_ = services_->newRemoteId();
     } catch (const std::exception& e) {
       // No secure random source: the wizard cannot queue; say so where the load would.
       failWithoutRead(UserMessages::friendly(&e, QStringLiteral("load this")));
@@ -194,14 +203,15 @@ QCoro::Task<Json> MobileAddVoucherWizardScreenState::fetch() {
     throw FormatError(sentence);
   };
   try {
-    auto guidJob = services_.selectedCompanyGuid();
+    const MobileVoucherWizardServicesPtr services = services_;  // kept for the awaits: new services may replace it
+    auto guidJob = services->selectedCompanyGuid();
     const std::optional<QString> guid = co_await std::move(guidJob);
     if (gone()) co_return Json();
     if (!guid || guid->isEmpty()) refuse(QStringLiteral("No company selected. Pick a company first."));
-    auto userJob = me->services_.storedUser();
+    auto userJob = services->storedUser();
     const std::optional<QString> userText = co_await std::move(userJob);
     if (gone()) co_return Json();
-    auto fetchJob = me->services_.fetchMasters(*guid);
+    auto fetchJob = services->fetchMasters(*guid);
     VoucherMasters masters = co_await std::move(fetchJob);
     if (gone()) co_return Json();
 

@@ -36,22 +36,30 @@ Q_MOC_INCLUDE("screens/mobile/wizard_review_step.h")
 class VoucherPromptMasterResolver;
 class VoucherUnderstanding;
 
-struct MobileVoucherWizardServices {
-  std::function<QCoro::Task<std::optional<QString>>()> selectedCompanyGuid;
-  std::function<QCoro::Task<std::optional<QString>>()> storedUser;
-  std::function<QCoro::Task<VoucherMasters>(QString companyGuid)> fetchMasters;
-  std::function<QString()> newRemoteId;
+// What the wizard calls outside itself; each member's own body is the program's own (the secure store, the
+// cloud's getVoucherMasters, the secure random remote id), and a test derives and overrides what it substitutes.
+class MobileVoucherWizardServices {
+ public:
+  MobileVoucherWizardServices() = default;
+  virtual ~MobileVoucherWizardServices() = default;
+  MobileVoucherWizardServices(const MobileVoucherWizardServices&) = delete;
+  MobileVoucherWizardServices& operator=(const MobileVoucherWizardServices&) = delete;
+
+  virtual QCoro::Task<std::optional<QString>> selectedCompanyGuid();
+  virtual QCoro::Task<std::optional<QString>> storedUser();
+  virtual QCoro::Task<VoucherMasters> fetchMasters(QString companyGuid);
+  virtual QString newRemoteId();
   // The selected workspace membership, the cached one when none is selected; the no-access sentence.
-  std::function<QCoro::Task<std::optional<AccountMembership>>()> membership;
-  std::function<QString(QString action)> restrictionMessage;
-  std::function<QCoro::Task<QString>(voucher_queue::PendingVoucher)> enqueue;
+  virtual QCoro::Task<std::optional<AccountMembership>> membership();
+  virtual QString restrictionMessage(QString action);
+  virtual QCoro::Task<QString> enqueue(voucher_queue::PendingVoucher voucher);
   // The voucher prompt's reading route (none: the cloud client's) and its queue of one or two drafts.
-  CallRoutePtr understandRoute;
-  std::function<QCoro::Task<PromptQueueAcknowledgement>(QString companyGuid, std::vector<QueueApi::PromptDraft>)>
-      enqueuePromptBatch;
-  // The program's own: the secure store, the cloud's getVoucherMasters, the secure random remote id.
-  static MobileVoucherWizardServices defaults();
+  virtual CallRoutePtr understandRoute() const { return nullptr; }
+  virtual QCoro::Task<PromptQueueAcknowledgement> enqueuePromptBatch(QString companyGuid,
+                                                                     std::vector<QueueApi::PromptDraft> drafts);
 };
+
+using MobileVoucherWizardServicesPtr = std::shared_ptr<MobileVoucherWizardServices>;
 
 struct WizardDotRow {
   QString key;
@@ -132,7 +140,7 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   explicit MobileAddVoucherWizardScreenState(QObject* parent = nullptr);
   ~MobileAddVoucherWizardScreenState() override;
 
-  void setServices(MobileVoucherWizardServices services);
+  void setServices(MobileVoucherWizardServicesPtr services);
   Q_INVOKABLE void start();
   // The masters load; public so a test awaits it. Runs from the start and from the error view's Retry.
   QCoro::Task<void> loadMasters();
@@ -302,7 +310,7 @@ class MobileAddVoucherWizardScreenState : public ScreenState {
   void rebuildRows();
   QCoro::Task<void> openPromptOnce();
 
-  MobileVoucherWizardServices services_;
+  MobileVoucherWizardServicesPtr services_ = std::make_shared<MobileVoucherWizardServices>();
   voucher_draft::VoucherDraft draft_;
   voucher_draft::DraftFigures figures_;
   QList<quint64> entryIds_;

@@ -23,25 +23,23 @@ constexpr int kReloadMs = 5000;
 bool cancellable(const QString& status) { return status == QLatin1String("queued") || status == QLatin1String("held"); }
 }  // namespace
 
-PendingVouchersServices PendingVouchersServices::defaults() {
-  PendingVouchersServices s;
-  s.storedUser = [] { return SecureStorage::getUser(); };
-  s.listForUser = [](QString userId) {
-    return voucher_queue::CloudVoucherQueueService::instance().listForUser(std::move(userId));
-  };
-  s.cancelQueued = [](QString remoteId, QString userId, QString companyGuid) {
-    return voucher_queue::CloudVoucherQueueService::instance().cancelQueued(std::move(remoteId), std::move(userId),
-                                                                             std::move(companyGuid));
-  };
-  s.discardHeld = [](QString companyGuid, QString remoteId) {
-    return QueueApi::instance().discardHeld(std::move(remoteId), std::move(companyGuid));
-  };
-  return s;
+QCoro::Task<std::optional<QString>> PendingVouchersServices::storedUser() { return SecureStorage::getUser(); }
+
+QCoro::Task<std::vector<voucher_queue::PendingVoucherRow>> PendingVouchersServices::listForUser(QString userId) {
+  return voucher_queue::CloudVoucherQueueService::instance().listForUser(std::move(userId));
+}
+
+QCoro::Task<bool> PendingVouchersServices::cancelQueued(QString remoteId, QString userId, QString companyGuid) {
+  return voucher_queue::CloudVoucherQueueService::instance().cancelQueued(std::move(remoteId), std::move(userId),
+                                                                           std::move(companyGuid));
+}
+
+QCoro::Task<bool> PendingVouchersServices::discardHeld(QString companyGuid, QString remoteId) {
+  return QueueApi::instance().discardHeld(std::move(remoteId), std::move(companyGuid));
 }
 
 MobilePendingVouchersScreenState::MobilePendingVouchersScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(PendingVouchersServices::defaults()),
       timer_(new QTimer(this)),
       cards_(new KeyedListModel<PendingVoucherCard>({{"remoteId", &PendingVoucherCard::key},
                                                      {"status", &PendingVoucherCard::status},
@@ -70,7 +68,7 @@ MobilePendingVouchersScreenState::MobilePendingVouchersScreenState(QObject* pare
 
 MobilePendingVouchersScreenState::~MobilePendingVouchersScreenState() = default;
 
-void MobilePendingVouchersScreenState::setServices(PendingVouchersServices services) { services_ = std::move(services); }
+void MobilePendingVouchersScreenState::setServices(PendingVouchersServicesPtr services) { services_ = std::move(services); }
 
 void MobilePendingVouchersScreenState::start() {
   setShown(true);
@@ -94,7 +92,7 @@ MobilePendingVouchersScreenState::Body MobilePendingVouchersScreenState::body() 
 QCoro::Task<void> MobilePendingVouchersScreenState::initAndRefresh() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  auto userJob = services_.storedUser();
+  auto userJob = services_->storedUser();
   const std::optional<QString> stored = co_await std::move(userJob);
   if (!ScreenState::stillShown(self)) co_return;
   if (!stored) {
@@ -123,7 +121,7 @@ QCoro::Task<void> MobilePendingVouchersScreenState::refresh(bool silent) {
   if (!silent) setLoading(true);
   const QString userId = QString::number(user_->userId);
   try {
-    auto listJob = services_.listForUser(userId);
+    auto listJob = services_->listForUser(userId);
     const std::vector<PendingVoucherRow> rows = co_await std::move(listJob);
     if (!ScreenState::stillShown(self) || !me->reloads_.isCurrent(token)) co_return;
     me->setRows(rows);
@@ -158,8 +156,8 @@ QCoro::Task<void> MobilePendingVouchersScreenState::cancel(QString remoteId) {
   QPointer<ScreenState> self(this);
   auto* me = this;
   try {
-    auto job = held ? services_.discardHeld(companyGuid, remoteId)
-                    : services_.cancelQueued(remoteId, QString::number(user_->userId), companyGuid);
+    auto job = held ? services_->discardHeld(companyGuid, remoteId)
+                    : services_->cancelQueued(remoteId, QString::number(user_->userId), companyGuid);
     const bool done = co_await std::move(job);
     if (!ScreenState::stillShown(self)) co_return;
     if (done)

@@ -8,7 +8,6 @@
 #include <QColor>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -20,14 +19,23 @@ namespace voucher_queue {
 struct PendingVoucherRow;
 }
 
-struct PendingVouchersServices {
-  std::function<QCoro::Task<std::optional<QString>>()> storedUser;
-  std::function<QCoro::Task<std::vector<voucher_queue::PendingVoucherRow>>(QString userId)> listForUser;
-  std::function<QCoro::Task<bool>(QString remoteId, QString userId, QString companyGuid)> cancelQueued;
-  std::function<QCoro::Task<bool>(QString companyGuid, QString remoteId)> discardHeld;
-  // The secure store's user, the cloud voucher queue's list and cancel, the queue's discard of a held row.
-  static PendingVouchersServices defaults();
+// What the list calls outside itself; each member's own body is the program's own (the secure store's user,
+// the cloud voucher queue's list and cancel, the queue's discard of a held row), and a test derives and
+// overrides what it substitutes.
+class PendingVouchersServices {
+ public:
+  PendingVouchersServices() = default;
+  virtual ~PendingVouchersServices() = default;
+  PendingVouchersServices(const PendingVouchersServices&) = delete;
+  PendingVouchersServices& operator=(const PendingVouchersServices&) = delete;
+
+  virtual QCoro::Task<std::optional<QString>> storedUser();
+  virtual QCoro::Task<std::vector<voucher_queue::PendingVoucherRow>> listForUser(QString userId);
+  virtual QCoro::Task<bool> cancelQueued(QString remoteId, QString userId, QString companyGuid);
+  virtual QCoro::Task<bool> discardHeld(QString companyGuid, QString remoteId);
 };
+
+using PendingVouchersServicesPtr = std::shared_ptr<PendingVouchersServices>;
 
 // One card: a queued voucher as the list shows it.
 struct PendingVoucherCard {
@@ -66,7 +74,7 @@ class MobilePendingVouchersScreenState : public ScreenState {
   explicit MobilePendingVouchersScreenState(QObject* parent = nullptr);
   ~MobilePendingVouchersScreenState() override;
 
-  void setServices(PendingVouchersServices services);
+  void setServices(PendingVouchersServicesPtr services);
   // Reads the user and loads, and starts the five-second silent reload.
   Q_INVOKABLE void start();
   // Stops the timer; no reload runs after it.
@@ -95,7 +103,7 @@ class MobilePendingVouchersScreenState : public ScreenState {
   void launchRefresh(bool silent);
   void setRows(const std::vector<voucher_queue::PendingVoucherRow>& rows);
 
-  PendingVouchersServices services_;
+  PendingVouchersServicesPtr services_ = std::make_shared<PendingVouchersServices>();
   std::unique_ptr<User> user_;
   std::vector<PendingVoucherCard> rows_;
   RequestToken reloads_;

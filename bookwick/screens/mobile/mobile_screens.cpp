@@ -20,6 +20,14 @@
 #include <QUrl>
 
 namespace {
+// "+  Add Voucher": the sheet over the page that asked, then the chosen screen.
+class MobileVoucherEntryScreenDoor final : public ScreenRegistry::Door {
+ public:
+  QCoro::Task<QVariant> open(QVariantMap p) override {
+    return openMobileVoucherEntry(qobject_cast<QQuickItem*>(Navigator::instance().currentPage()),
+                                  p.value(QStringLiteral("replace")).toBool());
+  }
+};
 QUrl mobileView(const char* file) { return QUrl(QStringLiteral("qrc:/Velmora/Mobile/") + QLatin1String(file)); }
 }  // namespace
 
@@ -34,27 +42,24 @@ void registerMobileScreens() {
   ScreenRegistry::registerScreen(ScreenIds::onbDeckLaunch, mobileView("OnbDeckLaunchScreen.qml"),
                                  QStringLiteral("Insights"));
   ScreenRegistry::registerScreen(ScreenIds::mobileProfile, mobileView("MobileProfileTab.qml"), QStringLiteral("Profile"));
-  // "+  Add Voucher": the sheet over the page that asked, then the chosen screen.
-  ScreenRegistry::registerDoor(ScreenIds::mobileVoucherEntry, QStringLiteral("Add Voucher"), [](QVariantMap p) {
-    return openMobileVoucherEntry(qobject_cast<QQuickItem*>(Navigator::instance().currentPage()),
-                                  p.value(QStringLiteral("replace")).toBool());
-  });
+  ScreenRegistry::registerDoor(ScreenIds::mobileVoucherEntry, QStringLiteral("Add Voucher"),
+                               std::make_shared<MobileVoucherEntryScreenDoor>());
   ScreenRegistry::registerScreen(ScreenIds::mobileAnalytics, mobileView("MobileAnalyticsScreen.qml"),
                                  QStringLiteral("Reports"));
-  registerVoucherWizardScreen(MobileVoucherWizardServices::defaults());
-  registerPendingVouchersScreen(PendingVouchersServices::defaults());
-  registerOwingScreens(ReceivablesOverviewServices::defaults());
-  registerMetricDetailScreen(MetricDetailServices::defaults());
-  registerExportScreens(ExportScreenServices::defaults());
-  registerPhoneSalesScreens(PhoneSalesServices::defaults(), SaleBillServices::defaults());
+  registerVoucherWizardScreen(std::make_shared<MobileVoucherWizardServices>());
+  registerPendingVouchersScreen(std::make_shared<PendingVouchersServices>());
+  registerOwingScreens(std::make_shared<ReceivablesOverviewServices>());
+  registerMetricDetailScreen(std::make_shared<MetricDetailServices>());
+  registerExportScreens(std::make_shared<ExportScreenServices>());
+  registerPhoneSalesScreens(PhoneSalesServices::defaults(), std::make_shared<SaleBillServices>());
 }
 
-void registerMetricDetailScreen(MetricDetailServices services) {
+void registerMetricDetailScreen(std::shared_ptr<MetricDetailServices> services) {
   ScreenRegistry::registerScreen(ScreenIds::metricDetail, mobileView("MetricDetailScreen.qml"), QStringLiteral("Metric"),
                                  ScreenRegistry::givingServices<MetricDetailScreenState>(std::move(services)));
 }
 
-void registerExportScreens(ExportScreenServices services) {
+void registerExportScreens(std::shared_ptr<ExportScreenServices> services) {
   ScreenRegistry::registerScreen(ScreenIds::metricExcelExport, mobileView("ExcelExportScreen.qml"),
                                  QStringLiteral("Excel export"),
                                  ScreenRegistry::givingServices<ExcelExportScreenState>(services));
@@ -62,7 +67,7 @@ void registerExportScreens(ExportScreenServices services) {
                                  ScreenRegistry::givingServices<PdfExportScreenState>(std::move(services)));
 }
 
-void registerPhoneSalesScreens(PhoneSalesServices services, SaleBillServices bill) {
+void registerPhoneSalesScreens(PhoneSalesServices services, std::shared_ptr<SaleBillServices> bill) {
   ScreenRegistry::registerScreen(ScreenIds::phoneSalesDashboard, mobileView("PhoneSalesDashboardScreen.qml"),
                                  QStringLiteral("Sales"), ScreenRegistry::givingServices<PhoneSalesDashboardState>(services));
   ScreenRegistry::registerScreen(ScreenIds::phoneSalesExplore, mobileView("SalesExplorePage.qml"),
@@ -77,13 +82,13 @@ void registerPhoneSalesScreens(PhoneSalesServices services, SaleBillServices bil
                                  QStringLiteral("Sale bill"), ScreenRegistry::givingServices<RecentSaleBillScreenState>(bill));
 }
 
-void registerPendingVouchersScreen(PendingVouchersServices services) {
+void registerPendingVouchersScreen(std::shared_ptr<PendingVouchersServices> services) {
   ScreenRegistry::registerScreen(
       ScreenIds::pendingVouchers, mobileView("MobilePendingVouchersScreen.qml"), QStringLiteral("Pending Vouchers"),
       ScreenRegistry::givingServices<MobilePendingVouchersScreenState>(std::move(services)));
 }
 
-void registerVoucherWizardScreen(MobileVoucherWizardServices services) {
+void registerVoucherWizardScreen(std::shared_ptr<MobileVoucherWizardServices> services) {
   ScreenRegistry::registerScreen(
       ScreenIds::mobileAddVoucherWizard, mobileView("MobileAddVoucherWizardScreen.qml"), QStringLiteral("Add voucher"),
       ScreenRegistry::givingServices<MobileAddVoucherWizardScreenState>(std::move(services)));

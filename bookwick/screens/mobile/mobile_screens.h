@@ -1,31 +1,33 @@
 #pragma once
 // The phone's own pages: registered with the screen registry at start-up.
+#include <memory>
+
 void registerMobileScreens();
 
-struct MobileVoucherWizardServices;
-// The add-voucher wizard with its services (a test passes its own; the program the defaults).
-void registerVoucherWizardScreen(MobileVoucherWizardServices services);
+class MobileVoucherWizardServices;
+// The add-voucher wizard with its services (a test passes its own; the program its own).
+void registerVoucherWizardScreen(std::shared_ptr<MobileVoucherWizardServices> services);
 
-struct PendingVouchersServices;
-// The pending vouchers list with its services (a test passes its own; the program the defaults).
-void registerPendingVouchersScreen(PendingVouchersServices services);
+class PendingVouchersServices;
+// The pending vouchers list with its services (a test passes its own; the program its own).
+void registerPendingVouchersScreen(std::shared_ptr<PendingVouchersServices> services);
 
-struct ReceivablesOverviewServices;
+class ReceivablesOverviewServices;
 // The receivables page, its explore pages and the outstanding screen, the first with its services.
-void registerOwingScreens(ReceivablesOverviewServices services);
+void registerOwingScreens(std::shared_ptr<ReceivablesOverviewServices> services);
 
-struct OutstandingDetailServices;
+class OutstandingDetailServices;
 // The outstanding screen alone with its services (a test passes its own).
-void registerOutstandingDetailScreen(OutstandingDetailServices services);
-struct MetricDetailServices;
-// The metric detail screen with its services (a test passes its own; the program the defaults).
-void registerMetricDetailScreen(MetricDetailServices services);
+void registerOutstandingDetailScreen(std::shared_ptr<OutstandingDetailServices> services);
+class MetricDetailServices;
+// The metric detail screen with its services (a test passes its own; the program its own).
+void registerMetricDetailScreen(std::shared_ptr<MetricDetailServices> services);
 
-struct ExportScreenServices;
+class ExportScreenServices;
 // The CSV and PDF export pages with their services.
-void registerExportScreens(ExportScreenServices services);
+void registerExportScreens(std::shared_ptr<ExportScreenServices> services);
 
 struct PhoneSalesServices;
-struct SaleBillServices;
+class SaleBillServices;
 // The phone sales page, its explore pages, the entity sheet and the sale bill page with their services.
-void registerPhoneSalesScreens(PhoneSalesServices services, SaleBillServices bill);
+void registerPhoneSalesScreens(PhoneSalesServices services, std::shared_ptr<SaleBillServices> bill);

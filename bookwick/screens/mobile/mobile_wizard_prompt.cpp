@@ -70,7 +70,7 @@ VoucherPromptOpeningPtr MobileAddVoucherWizardScreenState::promptOpening() {
   auto opening = std::make_shared<VoucherPromptOpening>();
   opening->companyGuid = *companyGuid;
   opening->companyName = companyName_.value_or(QString());
-  opening->client = std::make_shared<const VoucherUnderstandClient>(services_.understandRoute);
+  opening->client = std::make_shared<const VoucherUnderstandClient>(services_->understandRoute());
   opening->resolver = resolver;
   QPointer<MobileAddVoucherWizardScreenState> wizard(this);
   if (userAtOpen) {
@@ -82,7 +82,7 @@ VoucherPromptOpeningPtr MobileAddVoucherWizardScreenState::promptOpening() {
       return sendPromptEntries(wizard, userAtOpen, guidAtOpen, {std::move(reading)});
     };
   }
-  opening->makeRemoteId = services_.newRemoteId;
+  opening->makeRemoteId = [services = services_] { return services->newRemoteId(); };
   opening->onContinueManually = [wizard](const VoucherUnderstanding& reading, const QString& text) {
     if (wizard) wizard->continuePromptManually(reading, text);
   };
@@ -102,14 +102,11 @@ QCoro::Task<PromptQueueAcknowledgement> MobileAddVoucherWizardScreenState::sendP
     QPointer<MobileAddVoucherWizardScreenState> wizard, std::optional<std::int64_t> userAtOpen, QString guidAtOpen,
     std::vector<VoucherUnderstanding> readings) {
   if (!wizard) throw FormatError(kCheckCompany);
-  auto membershipJob = wizard->services_.membership();
+  const MobileVoucherWizardServicesPtr services = wizard->services_;  // kept for the awaits
+  auto membershipJob = services->membership();
   const std::optional<AccountMembership> membership = co_await std::move(membershipJob);
-  if (!membership || !membership->canSyncData()) {
-    const QString sentence = wizard ? wizard->services_.restrictionMessage(QStringLiteral("queue vouchers"))
-                                    : MobileVoucherWizardServices::defaults().restrictionMessage(
-                                          QStringLiteral("queue vouchers"));
-    throw FormatError(sentence);
-  }
+  if (!membership || !membership->canSyncData())
+    throw FormatError(services->restrictionMessage(QStringLiteral("queue vouchers")));
   if (!wizard || !wizard->isShown() || !userAtOpen || !wizard->user_ || wizard->user_->userId != *userAtOpen ||
       wizard->companyGuid_ != guidAtOpen)
     throw FormatError(kCheckCompany);
@@ -122,7 +119,7 @@ QCoro::Task<PromptQueueAcknowledgement> MobileAddVoucherWizardScreenState::sendP
       throw FormatError(kCheckCompany);
     drafts.push_back({json::toQString(d["remoteIdUsed"]), *payload});
   }
-  auto job = wizard->services_.enqueuePromptBatch(guidAtOpen, std::move(drafts));
+  auto job = services->enqueuePromptBatch(guidAtOpen, std::move(drafts));
   co_return co_await std::move(job);
 }
 

@@ -62,11 +62,12 @@ QCoro::Task<void> MobileAddVoucherWizardScreenState::submitFlow() {
   QPointer<ScreenState> self(this);
   auto* me = this;
 
-  auto membershipJob = services_.membership();
+  const MobileVoucherWizardServicesPtr services = services_;  // kept for the awaits: new services may replace it
+  auto membershipJob = services->membership();
   const std::optional<AccountMembership> membership = co_await std::move(membershipJob);
   if (!ScreenState::stillShown(self)) co_return;
   if (!membership || !membership->canSyncData()) {
-    MessageHelper::showError(me, me->services_.restrictionMessage(QStringLiteral("queue vouchers")));
+    MessageHelper::showError(me, services->restrictionMessage(QStringLiteral("queue vouchers")));
     co_return;
   }
   if (!me->user_ || !me->companyGuid_ || me->companyGuid_->isEmpty()) {
@@ -97,7 +98,7 @@ QCoro::Task<void> MobileAddVoucherWizardScreenState::submitFlow() {
   voucher.companyGuid = *me->companyGuid_;
   voucher.payload = std::move(*built.payload);
   try {
-    auto enqueueJob = me->services_.enqueue(std::move(voucher));
+    auto enqueueJob = services->enqueue(std::move(voucher));
     co_await std::move(enqueueJob);
   } catch (const std::exception& e) {
     if (!ScreenState::stillShown(self)) co_return;

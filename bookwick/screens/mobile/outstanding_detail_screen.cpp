@@ -46,43 +46,41 @@ QCoro::Task<std::optional<T>> outstandingDetailOrNone(QCoro::Task<T> task, const
 QString money2(double amount) { return QStringLiteral("₹") + AmountFormatter::formatIndian(amount); }
 }  // namespace
 
-OutstandingDetailServices OutstandingDetailServices::defaults() {
-  OutstandingDetailServices s;
-  s.company = []() -> std::optional<std::pair<QString, QString>> {
-    const auto& c = AppState::selectedCompany();
-    if (!c) return std::nullopt;
-    return std::pair{c->companyGuid, c->companyName};
-  };
-  s.range = [] {
-    const DateRange r = AppDateRange::value();
-    return std::pair{r.start, r.end};
-  };
-  s.chooseAsOn = [](DialogHost* host, QString current) -> QCoro::Task<std::optional<QString>> {
-    FinalAsOnOptions options;
-    options.title = QStringLiteral("Outstanding as on");
-    auto job = showFinalAsOnDateSelector(host, std::move(current), options);
-    co_return co_await std::move(job);
-  };
-  s.openExport = [](od::ExportTable t) -> QCoro::Task<void> {
-    declareMobileScreenIds();
-    QVariantList rows;
-    for (const QStringList& r : t.rows) rows.push_back(r);
-    // No period: the export page shows no period line under the title.
-    auto job = Navigator::instance().push(ScreenIds::metricExcelExport,
-                                          {{QStringLiteral("companyName"), t.companyName},
-                                           {QStringLiteral("fileName"), t.fileName},
-                                           {QStringLiteral("bytes"), ExcelExportScreen::csvBytes(t.headers, t.rows, t.csvTitle)},
-                                           {QStringLiteral("tableTitle"), t.title},
-                                           {QStringLiteral("headers"), t.headers},
-                                           {QStringLiteral("rows"), rows}});
-    co_await std::move(job);
-  };
-  return s;
+std::optional<std::pair<QString, QString>> OutstandingDetailServices::company() {
+  const auto& c = AppState::selectedCompany();
+  if (!c) return std::nullopt;
+  return std::pair{c->companyGuid, c->companyName};
+}
+
+std::pair<QDate, QDate> OutstandingDetailServices::range() {
+  const DateRange r = AppDateRange::value();
+  return std::pair{r.start, r.end};
+}
+
+QCoro::Task<std::optional<QString>> OutstandingDetailServices::chooseAsOn(DialogHost* host, QString current) {
+  FinalAsOnOptions options;
+  options.title = QStringLiteral("Outstanding as on");
+  auto job = showFinalAsOnDateSelector(host, std::move(current), options);
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<void> OutstandingDetailServices::openExport(od::ExportTable t) {
+  declareMobileScreenIds();
+  QVariantList rows;
+  for (const QStringList& r : t.rows) rows.push_back(r);
+  // No period: the export page shows no period line under the title.
+  auto job = Navigator::instance().push(ScreenIds::metricExcelExport,
+                                        {{QStringLiteral("companyName"), t.companyName},
+                                         {QStringLiteral("fileName"), t.fileName},
+                                         {QStringLiteral("bytes"), ExcelExportScreen::csvBytes(t.headers, t.rows, t.csvTitle)},
+                                         {QStringLiteral("tableTitle"), t.title},
+                                         {QStringLiteral("headers"), t.headers},
+                                         {QStringLiteral("rows"), rows}});
+  co_await std::move(job);
 }
 
 OutstandingDetailScreenState::OutstandingDetailScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(OutstandingDetailServices::defaults()),
       chartPoints_(ReportChartState::pointModel(this)),
       chartLegend_(ReportChartState::legendModel(this)),
       tieRows_(new KeyedListModel<OutstandingTieRow>({{"rowKey", &OutstandingTieRow::key},
@@ -140,11 +138,11 @@ OutstandingDetailScreenState::~OutstandingDetailScreenState() = default;
 
 void OutstandingDetailScreenState::open(const QVariantMap& p) {
   receivable_ = p.value(QStringLiteral("metric")).toString() == u"receivable";
-  if (const auto c = services_.company ? services_.company() : std::nullopt) {
+  if (const auto c = services_->company()) {
     companyGuid_ = c->first;
     companyName_ = c->second;
   }
-  if (services_.range) std::tie(start_, end_) = services_.range();
+  std::tie(start_, end_) = services_->range();
   setShown(true);
   rangeWatch_ = connect(&AppDateRange::notifier(), &AppDateRangeNotifier::changed, this, [this] {
     if (!isShown()) return;
@@ -175,7 +173,7 @@ QCoro::Task<void> OutstandingDetailScreenState::loadData() {
     Q_EMIT framed();
   }
   const QString from = fromYmd(), to = toYmd(), company = companyGuid_;
-  const AnalyticsSources sources(services_.rpc);
+  const AnalyticsSources sources(services_->rpc());
   std::optional<double> total;
   AnalyticsSent exact;
   std::vector<AnalyticsRow> rows;
@@ -254,10 +252,10 @@ QCoro::Task<void> OutstandingDetailScreenState::loadData() {
 void OutstandingDetailScreenState::chooseDate() { launchAndLog(openDatePopup(), kOutstandingDetailPrefix); }
 
 QCoro::Task<void> OutstandingDetailScreenState::openDatePopup() {
-  if (!services_.chooseAsOn) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  auto job = services_.chooseAsOn(dialogs(), toYmd());
+  const OutstandingDetailServicesPtr services = services_;  // kept for the await: new services may replace it
+  auto job = services->chooseAsOn(dialogs(), toYmd());
   const std::optional<QString> picked = co_await std::move(job);
   if (!ScreenState::stillShown(self)) co_return;
   me->applyPickedDate(picked);
@@ -462,8 +460,8 @@ od::ExportTable OutstandingDetailScreenState::exportTable() const {
 void OutstandingDetailScreenState::shareExcel() { launchAndLog(openExcelExport(), kOutstandingDetailPrefix); }
 
 QCoro::Task<void> OutstandingDetailScreenState::openExcelExport() {
-  if (!services_.openExport) co_return;
-  auto job = services_.openExport(exportTable());
+  const OutstandingDetailServicesPtr services = services_;
+  auto job = services->openExport(exportTable());
   co_await std::move(job);
 }
 

@@ -14,24 +14,37 @@
 #include <QColor>
 #include <QDate>
 #include <QVariantMap>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class AnalyticsSources;
 
-struct OutstandingDetailServices {
-  CallRoutePtr rpc;  // the sources' calls; none: the cloud client
+// What the screen calls outside itself; each member's own body is the program's own, and a test derives and
+// overrides what it substitutes.
+class OutstandingDetailServices {
+ public:
+  // The sources' calls through `rpc`; none: the cloud client.
+  explicit OutstandingDetailServices(CallRoutePtr rpc = nullptr) : rpc_(std::move(rpc)) {}
+  virtual ~OutstandingDetailServices() = default;
+  OutstandingDetailServices(const OutstandingDetailServices&) = delete;
+  OutstandingDetailServices& operator=(const OutstandingDetailServices&) = delete;
+
+  const CallRoutePtr& rpc() const { return rpc_; }
   // The selected company (GUID, name), read once when the screen starts.
-  std::function<std::optional<std::pair<QString, QString>>()> company;
+  virtual std::optional<std::pair<QString, QString>> company();
   // The app-wide range the screen starts from.
-  std::function<std::pair<QDate, QDate>()> range;
+  virtual std::pair<QDate, QDate> range();
   // The as-on picker titled "Outstanding as on" on the current end; the picked day (yyyyMMdd) or none.
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString current)> chooseAsOn;
+  virtual QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost* host, QString current);
   // Opens the spreadsheet export of the table.
-  std::function<QCoro::Task<void>(outstanding_detail::ExportTable)> openExport;
-  static OutstandingDetailServices defaults();
+  virtual QCoro::Task<void> openExport(outstanding_detail::ExportTable table);
+
+ private:
+  CallRoutePtr rpc_;
 };
+
+using OutstandingDetailServicesPtr = std::shared_ptr<OutstandingDetailServices>;
 
 struct OutstandingPartyRow {
   QString key, name, dateLine, amount, initial, group, oldestPill;
@@ -122,7 +135,7 @@ class OutstandingDetailScreenState : public ScreenState {
   Q_ENUM(PageRowKind)
   explicit OutstandingDetailScreenState(QObject* parent = nullptr);
   ~OutstandingDetailScreenState() override;
-  void setServices(OutstandingDetailServices services) { services_ = std::move(services); }
+  void setServices(OutstandingDetailServicesPtr services) { services_ = std::move(services); }
 
   // metric ("receivable" or any other for payables); reads the company once and loads the app's range.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -211,7 +224,7 @@ class OutstandingDetailScreenState : public ScreenState {
   void rebuildChart();
   void rebuildPage();
 
-  OutstandingDetailServices services_;
+  OutstandingDetailServicesPtr services_ = std::make_shared<OutstandingDetailServices>();
   bool receivable_ = false;
   QString companyGuid_;
   std::optional<QString> companyName_;

@@ -7,7 +7,7 @@
 
 #include <QUrl>
 
-void registerOwingScreens(ReceivablesOverviewServices services) {
+void registerOwingScreens(std::shared_ptr<ReceivablesOverviewServices> services) {
   declareMobileScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::receivablesOverview,
                                  QUrl(QStringLiteral("qrc:/Velmora/Mobile/ReceivablesOverviewScreen.qml")),
@@ -16,10 +16,10 @@ void registerOwingScreens(ReceivablesOverviewServices services) {
   ScreenRegistry::registerScreen(ScreenIds::receivablesExploreSection,
                                  QUrl(QStringLiteral("qrc:/Velmora/Mobile/ReceivablesExploreSectionScreen.qml")),
                                  QStringLiteral("Explore receivables"));
-  registerOutstandingDetailScreen(OutstandingDetailServices::defaults());
+  registerOutstandingDetailScreen(std::make_shared<OutstandingDetailServices>());
 }
 
-void registerOutstandingDetailScreen(OutstandingDetailServices services) {
+void registerOutstandingDetailScreen(std::shared_ptr<OutstandingDetailServices> services) {
   declareMobileScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::outstandingDetail,
                                  QUrl(QStringLiteral("qrc:/Velmora/Mobile/OutstandingDetailScreen.qml")),

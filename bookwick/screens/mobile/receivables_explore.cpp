@@ -136,9 +136,6 @@ QCoro::Task<void> showCustomerSnapshot(QString companyGuid, QString companyName,
 
 ReceivablesExploreState::ReceivablesExploreState(QObject* parent)
     : ScreenState(parent),
-      push_([](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-        co_return co_await Navigator::instance().push(std::move(id), std::move(p));
-      }),
       questions_(new KeyedListModel<ExploreQuestionRow>({{"rowKey", &ExploreQuestionRow::key},
                                                          {"number", &ExploreQuestionRow::number},
                                                          {"text", &ExploreQuestionRow::text},
@@ -179,11 +176,10 @@ void ReceivablesExploreState::openQuestion(int position) {
 }
 
 void ReceivablesExploreState::push(std::pair<QString, QVariantMap> d) {
-  if (!push_) return;
-  launchAndLog([](Push push, QString id, QVariantMap p) -> QCoro::Task<void> {
-    auto job = push(std::move(id), std::move(p));
+  launchAndLog([](ScreenPusherPtr pusher, QString id, QVariantMap p) -> QCoro::Task<void> {
+    auto job = pusher->push(std::move(id), std::move(p));
     co_await std::move(job);
-  }(push_, std::move(d.first), std::move(d.second)), QStringLiteral("[RECEIVABLES] "));
+  }(pusher_, std::move(d.first), std::move(d.second)), QStringLiteral("[RECEIVABLES] "));
 }
 
 QString ReceivablesExploreState::title() const { return rx::infoOf(section_).title; }

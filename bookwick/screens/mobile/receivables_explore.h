@@ -5,6 +5,7 @@
 // Also the opener of the customer snapshot the sales deck's finder and the sales entity sheet use.
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "screens/mobile/screen_pusher.h"
 
 #include <QObject>
 #include <QString>
@@ -69,9 +70,8 @@ class ReceivablesExploreState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* questions READ questions CONSTANT)
 
  public:
-  using Push = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
   explicit ReceivablesExploreState(QObject* parent = nullptr);
-  void setServices(Push push) { push_ = std::move(push); }
+  void setServices(ScreenPusherPtr pusher) { pusher_ = std::move(pusher); }
 
   // section (index), companyGuid, companyName, fromDate, asOnDate.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -97,6 +97,6 @@ class ReceivablesExploreState : public ScreenState {
   void push(std::pair<QString, QVariantMap> destination);
   receivables_explore::Section section_ = receivables_explore::Section::OutstandingAndAgeing;
   receivables_explore::Scope scope_;
-  Push push_;
+  ScreenPusherPtr pusher_ = std::make_shared<ScreenPusher>();
   KeyedListModel<ExploreQuestionRow>* questions_;
 };

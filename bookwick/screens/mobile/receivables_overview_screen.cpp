@@ -28,11 +28,6 @@ QString receivablesOverviewTextOf(const QVariantMap& p, std::initializer_list<co
   return {};
 }
 
-PushScreen navigatorPush() {
-  return [](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-    co_return co_await Navigator::instance().push(std::move(id), std::move(p));
-  };
-}
 }  // namespace
 
 std::optional<std::pair<QString, QVariantMap>> finalCustomerPageDestination(const FinalCustomerPage& page) {
@@ -56,42 +51,36 @@ std::optional<std::pair<QString, QVariantMap>> finalCustomerPageDestination(cons
                                                             {QStringLiteral("openedFromHub"), true}}};
 }
 
-QCoro::Task<void> openFinalCustomerPage(FinalCustomerPage page, PushScreen push) {
+QCoro::Task<void> openFinalCustomerPage(FinalCustomerPage page, ScreenPusherPtr pusher) {
   auto destination = finalCustomerPageDestination(page);
   if (!destination) co_return;
-  if (!push) push = navigatorPush();
-  auto job = push(destination->first, destination->second);
+  if (!pusher) pusher = std::make_shared<ScreenPusher>();
+  auto job = pusher->push(destination->first, destination->second);
   co_await std::move(job);
 }
 
-ReceivablesOverviewServices ReceivablesOverviewServices::over(CallRoutePtr route) {
-  ReceivablesOverviewServices s;
-  s.load = [route](QString company, QString from, QString asOn) -> QCoro::Task<ReceivablesOverview> {
-    ReceivablesOverviewApi api(route);
-    auto job = api.load(std::move(company), std::move(from), std::move(asOn));
-    co_return co_await std::move(job);
-  };
-  s.chooseAsOn = [](DialogHost* host, QString current) -> QCoro::Task<std::optional<QString>> {
-    FinalAsOnOptions options;
-    options.earliestYmd = QStringLiteral("20000101");
-    options.latestYmd = QStringLiteral("21000101");
-    options.title = QStringLiteral("Choose balance date");
-    auto job = showFinalAsOnDateSelector(host, std::move(current), options);
-    co_return co_await std::move(job);
-  };
-  s.push = navigatorPush();
-  s.share = [](QString text, QString subject) -> QCoro::Task<std::optional<QString>> {
-    auto job = ShareSheet::instance().share(std::move(text), std::move(subject));
-    co_return co_await std::move(job);
-  };
-  return s;
+QCoro::Task<ReceivablesOverview> ReceivablesOverviewServices::load(QString company, QString from, QString asOn) {
+  ReceivablesOverviewApi api(route_);
+  auto job = api.load(std::move(company), std::move(from), std::move(asOn));
+  co_return co_await std::move(job);
 }
 
-ReceivablesOverviewServices ReceivablesOverviewServices::defaults() { return over(nullptr); }
+QCoro::Task<std::optional<QString>> ReceivablesOverviewServices::chooseAsOn(DialogHost* host, QString current) {
+  FinalAsOnOptions options;
+  options.earliestYmd = QStringLiteral("20000101");
+  options.latestYmd = QStringLiteral("21000101");
+  options.title = QStringLiteral("Choose balance date");
+  auto job = showFinalAsOnDateSelector(host, std::move(current), options);
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<std::optional<QString>> ReceivablesOverviewServices::share(QString text, QString subject) {
+  auto job = ShareSheet::instance().share(std::move(text), std::move(subject));
+  co_return co_await std::move(job);
+}
 
 ReceivablesOverviewScreenState::ReceivablesOverviewScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(ReceivablesOverviewServices::defaults()),
       preparation_(std::make_unique<entity_search::EntitySearchTextPreparation>()),
       rows_(new KeyedListModel<DebtorRow>({{"rowKey", &DebtorRow::key},
                                            {"position", &DebtorRow::position},
@@ -133,17 +122,13 @@ void ReceivablesOverviewScreenState::close() {
 }
 
 QCoro::Task<void> ReceivablesOverviewScreenState::load() {
-  // Without a reader the page stays reading.
-  if (!services_.load) {
-    awaitRead();
-    co_return;
-  }
   co_await reload();
 }
 
 QCoro::Task<Json> ReceivablesOverviewScreenState::fetch() {
   QPointer<ReceivablesOverviewScreenState> self(this);
-  auto job = services_.load(companyGuid_, fromDate_, asOnDate_);
+  const ReceivablesOverviewServicesPtr services = services_;  // kept for the await: new services may replace it
+  auto job = services->load(companyGuid_, fromDate_, asOnDate_);
   ReceivablesOverview answer = co_await std::move(job);
   if (self) self->read_ = std::move(answer);
   co_return Json();
@@ -177,10 +162,11 @@ void ReceivablesOverviewScreenState::refresh() {
 void ReceivablesOverviewScreenState::chooseDate() { launchAndLog(changeDate(), kPrefix); }
 
 QCoro::Task<void> ReceivablesOverviewScreenState::changeDate() {
-  if (!services_.chooseAsOn || loading()) co_return;
+  if (loading()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  auto job = services_.chooseAsOn(dialogs(), asOnDate_);
+  const ReceivablesOverviewServicesPtr services = services_;
+  auto job = services->chooseAsOn(dialogs(), asOnDate_);
   const std::optional<QString> picked = co_await std::move(job);
   if (!ScreenState::stillShown(self)) co_return;
   me->applyDate(picked);
@@ -237,15 +223,16 @@ QCoro::Task<void> ReceivablesOverviewScreenState::openDebtorFlow(int position) {
   if (position < 0 || position >= all_.size()) co_return;
   const ReceivablesParty& party = all_[position];
   FinalCustomerPage page{companyGuid_, companyName_, party.name, fromDate_, party.ledgerGuid, asOnDate_, party.amount < 0};
-  auto job = openFinalCustomerPage(std::move(page), services_.push);
+  auto job = openFinalCustomerPage(std::move(page), services_);
   co_await std::move(job);
 }
 
 void ReceivablesOverviewScreenState::share() { launchAndLog(shareFlow(), kPrefix); }
 
 QCoro::Task<void> ReceivablesOverviewScreenState::shareFlow() {
-  if (!overview_ || !services_.share) co_return;
-  auto job = services_.share(ro::shareText(companyName_, *overview_), QStringLiteral("Receivables"));
+  if (!overview_) co_return;
+  const ReceivablesOverviewServicesPtr services = services_;
+  auto job = services->share(ro::shareText(companyName_, *overview_), QStringLiteral("Receivables"));
   co_await std::move(job);
 }
 
@@ -276,11 +263,11 @@ std::optional<std::pair<QString, QVariantMap>> ReceivablesOverviewScreenState::d
 
 void ReceivablesOverviewScreenState::openDoor(const QString& door) {
   auto destination = doorDestination(door);
-  if (!destination || !services_.push) return;
-  launchAndLog([](PushScreen push, QString id, QVariantMap p) -> QCoro::Task<void> {
-    auto job = push(std::move(id), std::move(p));
+  if (!destination) return;
+  launchAndLog([](ReceivablesOverviewServicesPtr services, QString id, QVariantMap p) -> QCoro::Task<void> {
+    auto job = services->push(std::move(id), std::move(p));
     co_await std::move(job);
-  }(services_.push, destination->first, destination->second), kPrefix);
+  }(services_, destination->first, destination->second), kPrefix);
 }
 
 QColor ReceivablesOverviewScreenState::tabInk() { return outstanding_detail::readableInk(QColor(0x1A, 0x6F, 0xD8), tabGround()); }

@@ -9,17 +9,16 @@
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
 #include "screens/mobile/receivables_overview_texts.h"
+#include "screens/mobile/screen_pusher.h"
 #include "services/api/receivables_overview.h"
 
 #include <QColor>
 #include <QVariant>
 #include <QVariantMap>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-using PushScreen = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
 
 // One debtor to open: a credit party opens the customer ledger, any other the customer analysis.
 struct FinalCustomerPage {
@@ -28,21 +27,28 @@ struct FinalCustomerPage {
 };
 // The page and its properties; none for a blank ledger GUID.
 std::optional<std::pair<QString, QVariantMap>> finalCustomerPageDestination(const FinalCustomerPage& page);
-// Opens the debtor's page and completes when it closes (at once when nothing opens). `push` defaults to the
+// Opens the debtor's page and completes when it closes (at once when nothing opens). `pusher` defaults to the
 // navigator's.
-QCoro::Task<void> openFinalCustomerPage(FinalCustomerPage page, PushScreen push = {});
+QCoro::Task<void> openFinalCustomerPage(FinalCustomerPage page, ScreenPusherPtr pusher = nullptr);
 
-struct ReceivablesOverviewServices {
-  std::function<QCoro::Task<ReceivablesOverview>(QString company, QString from, QString asOn)> load;
+// What the page calls outside itself; each member's own body is the program's own, and a test derives and
+// overrides what it substitutes.
+class ReceivablesOverviewServices : public ScreenPusher {
+ public:
+  // The overview read through `route`; none: the cloud client.
+  explicit ReceivablesOverviewServices(CallRoutePtr route = nullptr) : route_(std::move(route)) {}
+
+  virtual QCoro::Task<ReceivablesOverview> load(QString company, QString from, QString asOn);
   // The as-on picker on the current day; the picked day (yyyyMMdd) or none.
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString current)> chooseAsOn;
-  PushScreen push;
+  virtual QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost* host, QString current);
   // Answers a sentence when the system cannot share.
-  std::function<QCoro::Task<std::optional<QString>>(QString text, QString subject)> share;
-  static ReceivablesOverviewServices defaults();
-  // The program's own with the overview read through `route`.
-  static ReceivablesOverviewServices over(CallRoutePtr route);
+  virtual QCoro::Task<std::optional<QString>> share(QString text, QString subject);
+
+ private:
+  CallRoutePtr route_;
 };
+
+using ReceivablesOverviewServicesPtr = std::shared_ptr<ReceivablesOverviewServices>;
 
 struct DebtorRow {
   QString key;
@@ -104,7 +110,7 @@ class ReceivablesOverviewScreenState : public ScreenState {
 
   explicit ReceivablesOverviewScreenState(QObject* parent = nullptr);
   ~ReceivablesOverviewScreenState() override;
-  void setServices(ReceivablesOverviewServices services) { services_ = std::move(services); }
+  void setServices(ReceivablesOverviewServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, fromYmd / fromDate, toYmd / asOnDate; clears the overview and loads.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -200,7 +206,7 @@ class ReceivablesOverviewScreenState : public ScreenState {
   void rebuildResults();
   void everythingChanged();
 
-  ReceivablesOverviewServices services_;
+  ReceivablesOverviewServicesPtr services_ = std::make_shared<ReceivablesOverviewServices>();
   QString companyGuid_, companyName_, fromDate_, asOnDate_;
   QString dateChoice_ = QStringLiteral("today");
   std::optional<ReceivablesOverview> overview_;

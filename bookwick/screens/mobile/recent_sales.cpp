@@ -239,27 +239,27 @@ SaleBillView saleBillView(const Json& reply, int itemLimit) {
   return v;
 }
 
-SaleBillServices SaleBillServices::defaults() {
-  SaleBillServices s;
-  s.detail = [](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
-    const VoucherDetailService service;
-    auto job = service.fromDb(std::move(r));
-    co_return co_await std::move(job);
-  };
-  s.pdf = [](QString guid, QString name, VoucherDetail d) -> QCoro::Task<std::optional<VlPdfDoc>> {
-    VoucherLedgerPdf pdf(SqlLabDb::instance());
-    auto job = pdf.voucherPdf(std::move(guid), std::move(name), std::move(d));
-    co_return co_await std::move(job);
-  };
-  s.share = [](QByteArray bytes, QString name) -> QCoro::Task<std::optional<QString>> {
-    auto job = ShareSheet::instance().shareFile(std::move(bytes), QStringLiteral("application/pdf"), std::move(name));
-    co_return co_await std::move(job);
-  };
-  s.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.notice = [](QString text) {
-    MessageHelper::show(Navigator::instance().currentPage(), MessageHelper::Kind::Error, text, std::chrono::seconds(4));
-  };
-  return s;
+QCoro::Task<std::optional<VoucherDetail>> SaleBillServices::detail(UniversalVoucherRequest r) {
+  const VoucherDetailService service;
+  auto job = service.fromDb(std::move(r));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<std::optional<VlPdfDoc>> SaleBillServices::pdf(QString guid, QString name, VoucherDetail d) {
+  VoucherLedgerPdf pdf(SqlLabDb::instance());
+  auto job = pdf.voucherPdf(std::move(guid), std::move(name), std::move(d));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<std::optional<QString>> SaleBillServices::share(QByteArray bytes, QString name) {
+  auto job = ShareSheet::instance().shareFile(std::move(bytes), QStringLiteral("application/pdf"), std::move(name));
+  co_return co_await std::move(job);
+}
+
+void SaleBillServices::open(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
+
+void SaleBillServices::notice(QString text) {
+  MessageHelper::show(Navigator::instance().currentPage(), MessageHelper::Kind::Error, text, std::chrono::seconds(4));
 }
 
 RecentSaleBillScreenState::RecentSaleBillScreenState(QObject* parent)
@@ -291,7 +291,7 @@ SalesBillSnapshotScope RecentSaleBillScreenState::scope() const {
 
 QCoro::Task<Json> RecentSaleBillScreenState::fetch() {
   const SalesBillSnapshotScope s = scope();
-  const SalesBillSnapshotApi api(services_.call);
+  const SalesBillSnapshotApi api(services_->call());
   auto job = api.load(s, itemLimit_);
   Json reply = co_await std::move(job);
   SalesBillSnapshotApi::validate(reply, s);
@@ -322,27 +322,27 @@ QCoro::Task<void> RecentSaleBillScreenState::shareBill() {
   QPointer<RecentSaleBillScreenState> self(this);
   sharing_ = true;
   Q_EMIT sharingChanged();
-  const SaleBillServices services = services_;
+  const SaleBillServicesPtr services = services_;  // kept for the awaits: new services may replace it
   const QString company = companyGuid_, name = companyName_, voucher = voucherGuid_;
   bool ok = false;
   try {
-    auto detailRead = services.detail(UniversalVoucherRequest{company, name, voucher});
+    auto detailRead = services->detail(UniversalVoucherRequest{company, name, voucher});
     const std::optional<VoucherDetail> detail = co_await std::move(detailRead);
     if (!detail) throw FormatError(QStringLiteral("sale bill voucher unavailable"));
-    auto build = services.pdf(company, name, *detail);
+    auto build = services->pdf(company, name, *detail);
     const std::optional<VlPdfDoc> doc = co_await std::move(build);
     if (!doc || doc->bytes.isEmpty()) throw FormatError(QStringLiteral("sale bill PDF unavailable"));
-    auto handOver = services.share(doc->bytes, doc->fileName);
+    auto handOver = services->share(doc->bytes, doc->fileName);
     const std::optional<QString> refused = co_await std::move(handOver);
     ok = !refused;
   } catch (const std::exception&) {
   }
-  if (!ok && services.notice) services.notice(QStringLiteral("Could not prepare this sale bill."));
+  if (!ok) services->notice(QStringLiteral("Could not prepare this sale bill."));
   if (!self) co_return;
   self->sharing_ = false;
   Q_EMIT self->sharingChanged();
 }
 
 void RecentSaleBillScreenState::openVoucher() {
-  services_.open(ScreenIds::salesBillSnapshot, salesBillSnapshotProperties(scope(), companyName_));
+  services_->open(ScreenIds::salesBillSnapshot, salesBillSnapshotProperties(scope(), companyName_));
 }

@@ -115,16 +115,29 @@ struct SaleBillView {
 };
 SaleBillView saleBillView(const Json& reply, int itemLimit);
 
-struct SaleBillServices {
-  CallRoutePtr call;  // the bill snapshot and the voucher detail; none: the cloud client
-  std::function<QCoro::Task<std::optional<VoucherDetail>>(UniversalVoucherRequest)> detail;
-  std::function<QCoro::Task<std::optional<VlPdfDoc>>(QString companyGuid, QString companyName, VoucherDetail)> pdf;
+// What the bill page calls outside itself; each member's own body is the program's own, and a test derives and
+// overrides what it substitutes.
+class SaleBillServices {
+ public:
+  // The bill snapshot over `call`; none: the cloud client.
+  explicit SaleBillServices(CallRoutePtr call = nullptr) : call_(std::move(call)) {}
+  virtual ~SaleBillServices() = default;
+  SaleBillServices(const SaleBillServices&) = delete;
+  SaleBillServices& operator=(const SaleBillServices&) = delete;
+
+  const CallRoutePtr& call() const { return call_; }
+  virtual QCoro::Task<std::optional<VoucherDetail>> detail(UniversalVoucherRequest request);
+  virtual QCoro::Task<std::optional<VlPdfDoc>> pdf(QString companyGuid, QString companyName, VoucherDetail detail);
   // Hands the bytes to the share sheet under the name; a sentence when it could not.
-  std::function<QCoro::Task<std::optional<QString>>(QByteArray bytes, QString fileName)> share;
-  std::function<void(QString id, QVariantMap properties)> open;
-  std::function<void(QString text)> notice;
-  static SaleBillServices defaults();
+  virtual QCoro::Task<std::optional<QString>> share(QByteArray bytes, QString fileName);
+  virtual void open(QString id, QVariantMap properties);
+  virtual void notice(QString text);
+
+ private:
+  CallRoutePtr call_;
 };
+
+using SaleBillServicesPtr = std::shared_ptr<SaleBillServices>;
 
 class RecentSaleBillScreenState : public ScreenState {
   Q_OBJECT
@@ -142,7 +155,7 @@ class RecentSaleBillScreenState : public ScreenState {
 
  public:
   explicit RecentSaleBillScreenState(QObject* parent = nullptr);
-  void setServices(SaleBillServices s) { services_ = std::move(s); }
+  void setServices(SaleBillServicesPtr s) { services_ = std::move(s); }
   Q_INVOKABLE void setInputs(const QString& companyGuid, const QString& companyName, const QString& voucherGuid,
                              const QString& fromYmd, const QString& toYmd);
   Q_INVOKABLE void start() { launchAndLog(reload(), QStringLiteral("[SALE BILL] ")); }
@@ -175,7 +188,7 @@ class RecentSaleBillScreenState : public ScreenState {
   bool canFetch() const override { return !voucherGuid_.isEmpty(); }
 
  private:
-  SaleBillServices services_ = SaleBillServices::defaults();
+  SaleBillServicesPtr services_ = std::make_shared<SaleBillServices>();
   QString companyGuid_, companyName_, voucherGuid_, from_, to_;
   int itemLimit_ = 3;
   bool sharing_ = false;

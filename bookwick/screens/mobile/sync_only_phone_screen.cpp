@@ -18,42 +18,37 @@ QString kicker(const std::optional<AccountMembership>& membership) {
 }  // namespace sync_only_phone
 
 namespace {
-std::optional<SyncOnlyPhoneServices>& registered() {
-  static std::optional<SyncOnlyPhoneServices> services;
+SyncOnlyPhoneServicesPtr& registeredSyncOnlyServices() {
+  static SyncOnlyPhoneServicesPtr services = std::make_shared<SyncOnlyPhoneServices>();
   return services;
 }
 }  // namespace
 
-SyncOnlyPhoneServices SyncOnlyPhoneServices::defaults() {
-  SyncOnlyPhoneServices s;
-  s.membership = [] { return AccountService::instance().selectedAccount(); };
-  s.logout = [] { return ShellServices::instance().logout(); };  // the whole sign-out, as the shell does it
-  s.openLogin = [] { Navigator::instance().replaceAll(ScreenIds::login); };
-  s.openWorkspacePicker = [] { Navigator::instance().open(ScreenIds::accountSelection); };
-  return s;
-}
+std::optional<AccountMembership> SyncOnlyPhoneServices::membership() { return AccountService::instance().selectedAccount(); }
 
-void registerSyncOnlyPhoneServices(SyncOnlyPhoneServices services) {
-  const SyncOnlyPhoneServices d = SyncOnlyPhoneServices::defaults();
-  if (!services.membership) services.membership = d.membership;
-  if (!services.logout) services.logout = d.logout;
-  if (!services.openLogin) services.openLogin = d.openLogin;
-  if (!services.openWorkspacePicker) services.openWorkspacePicker = d.openWorkspacePicker;
-  registered() = std::move(services);
+// The whole sign-out, as the shell does it.
+QCoro::Task<void> SyncOnlyPhoneServices::logout() { return ShellServices::instance().logout(); }
+
+void SyncOnlyPhoneServices::openLogin() { Navigator::instance().replaceAll(ScreenIds::login); }
+
+void SyncOnlyPhoneServices::openWorkspacePicker() { Navigator::instance().open(ScreenIds::accountSelection); }
+
+void registerSyncOnlyPhoneServices(SyncOnlyPhoneServicesPtr services) {
+  registeredSyncOnlyServices() = services ? std::move(services) : std::make_shared<SyncOnlyPhoneServices>();
 }
 
 SyncOnlyPhoneScreenState::SyncOnlyPhoneScreenState(QObject* parent)
-    : ScreenState(parent), services_(registered() ? *registered() : SyncOnlyPhoneServices::defaults()) {
+    : ScreenState(parent), services_(registeredSyncOnlyServices()) {
   connect(&AppBrightness::instance(), &AppBrightness::changed, this, &SyncOnlyPhoneScreenState::changed);
 }
 
-void SyncOnlyPhoneScreenState::setServices(SyncOnlyPhoneServices services) {
+void SyncOnlyPhoneScreenState::setServices(SyncOnlyPhoneServicesPtr services) {
   services_ = std::move(services);
   Q_EMIT changed();
 }
 
 QString SyncOnlyPhoneScreenState::email() const {
-  const auto m = services_.membership();
+  const auto m = services_->membership();
   return m ? m->userEmail : QString();
 }
 
@@ -78,15 +73,15 @@ QCoro::Task<void> SyncOnlyPhoneScreenState::signOutFlow() {
   if (signingOut_) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const SyncOnlyPhoneServices services = services_;
+  const SyncOnlyPhoneServicesPtr services = services_;
   signingOut_ = true;
   Q_EMIT changed();
-  auto leaving = services.logout();
+  auto leaving = services->logout();
   co_await std::move(leaving);
   if (!ScreenState::stillShown(self)) co_return;
   me->signingOut_ = false;
   Q_EMIT me->changed();
-  services.openLogin();
+  services->openLogin();
 }
 
-void SyncOnlyPhoneScreenState::switchWorkspace() { services_.openWorkspacePicker(); }
+void SyncOnlyPhoneScreenState::switchWorkspace() { services_->openWorkspacePicker(); }

@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -16,16 +16,25 @@ namespace sync_only_phone {
 QString kicker(const std::optional<AccountMembership>& membership);
 }  // namespace sync_only_phone
 
-struct SyncOnlyPhoneServices {
-  std::function<std::optional<AccountMembership>()> membership;  // the selected workspace's
-  std::function<QCoro::Task<void>()> logout;                     // the whole sign-out
-  std::function<void()> openLogin;                               // the login page, alone on the stack
-  std::function<void()> openWorkspacePicker;                     // over this page
-  static SyncOnlyPhoneServices defaults();
+// What the screen calls outside itself; each member's own body is the program's own, and a test derives and
+// overrides what it substitutes.
+class SyncOnlyPhoneServices {
+ public:
+  SyncOnlyPhoneServices() = default;
+  virtual ~SyncOnlyPhoneServices() = default;
+  SyncOnlyPhoneServices(const SyncOnlyPhoneServices&) = delete;
+  SyncOnlyPhoneServices& operator=(const SyncOnlyPhoneServices&) = delete;
+
+  virtual std::optional<AccountMembership> membership();  // the selected workspace's
+  virtual QCoro::Task<void> logout();                      // the whole sign-out
+  virtual void openLogin();                                // the login page, alone on the stack
+  virtual void openWorkspacePicker();                      // over this page
 };
 
-// The services every sync-only screen made from now on uses (the defaults until a test registers others).
-void registerSyncOnlyPhoneServices(SyncOnlyPhoneServices services);
+using SyncOnlyPhoneServicesPtr = std::shared_ptr<SyncOnlyPhoneServices>;
+
+// The services every sync-only screen made from now on uses (the program's own until a test registers others).
+void registerSyncOnlyPhoneServices(SyncOnlyPhoneServicesPtr services);
 
 class SyncOnlyPhoneScreenState : public ScreenState {
   Q_OBJECT
@@ -38,9 +47,9 @@ class SyncOnlyPhoneScreenState : public ScreenState {
 
  public:
   explicit SyncOnlyPhoneScreenState(QObject* parent = nullptr);
-  void setServices(SyncOnlyPhoneServices services);
+  void setServices(SyncOnlyPhoneServicesPtr services);
 
-  QString kicker() const { return sync_only_phone::kicker(services_.membership()); }
+  QString kicker() const { return sync_only_phone::kicker(services_->membership()); }
   QString email() const;
   QColor signOutColor() const;
   QColor pageColor() const;
@@ -55,6 +64,6 @@ class SyncOnlyPhoneScreenState : public ScreenState {
   void changed();
 
  private:
-  SyncOnlyPhoneServices services_;
+  SyncOnlyPhoneServicesPtr services_;
   bool signingOut_ = false;
 };

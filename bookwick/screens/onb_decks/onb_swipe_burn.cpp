@@ -361,7 +361,8 @@ QCoro::Task<void> OnbBurnSwipeState::pickMain(OnbPeriod p) {
     in.title = QStringLiteral("Choose period");
   }
   const QPointer<OnbBurnSwipeState> self(this);
-  auto job = pickers_.choosePeriod(dialogs(), std::move(in));
+  const OnbSalesSwipeServicesPtr pickers = pickers_;
+  auto job = pickers->choosePeriod(dialogs(), std::move(in));
   const std::optional<FinalDateSelection> pick = co_await std::move(job);
   if (!pick || !ScreenState::stillShown(QPointer<ScreenState>(self.data()))) co_return;
   applied(choice_.pick(*pick, p));
@@ -373,7 +374,8 @@ void OnbBurnSwipeState::openCompare() {
 
 QCoro::Task<void> OnbBurnSwipeState::pickCompare(OnbPeriod p) {
   const QPointer<OnbBurnSwipeState> self(this);
-  auto job = pickers_.chooseCompare(dialogs(), burnSelection(p.compareFrom, p.compareTo, QStringLiteral("Custom range")),
+  const OnbSalesSwipeServicesPtr pickers = pickers_;
+  auto job = pickers->chooseCompare(dialogs(), burnSelection(p.compareFrom, p.compareTo, QStringLiteral("Custom range")),
                                     burnSelection(p.from, p.to, p.label), OnbBurnPeriodChoice::relationOf(p));
   const std::optional<FinalCompareChoice> choice = co_await std::move(job);
   if (!choice || !choice->comparison || !ScreenState::stillShown(QPointer<ScreenState>(self.data()))) co_return;

@@ -159,7 +159,7 @@ class OnbBurnSwipeState : public ScreenState {
   // A quick period or a "More periods" result from the strip.
   Q_INVOKABLE void quickPicked(const QVariantMap& period);
   // Tests give scripted pickers.
-  void setPickers(OnbSalesSwipeServices pickers) { pickers_ = std::move(pickers); }
+  void setPickers(OnbSalesSwipeServicesPtr pickers) { pickers_ = std::move(pickers); }
   // The latest day a period may reach: today, or the books' last date when earlier.
   QString ceilingYmd() const;
   FinalDateSelection quickSelection() const;
@@ -248,6 +248,6 @@ class OnbBurnSwipeState : public ScreenState {
   std::optional<OnbBurnPace> pace_;
   std::optional<OnbBurnHeatGrid> heat_;
   std::optional<int> selectedCell_;
-  OnbSalesSwipeServices pickers_ = OnbSalesSwipeServices::defaults();
+  OnbSalesSwipeServicesPtr pickers_ = std::make_shared<OnbSalesSwipeServices>();
   NotifyGroups groups_{&OnbBurnSwipeState::periodChanged};
 };

@@ -116,18 +116,14 @@ OnbCompareOutcome onbPeriodFromCompareChoice(const OnbPeriod& p, const FinalComp
   return {true, n};
 }
 
-OnbSalesSwipeServices OnbSalesSwipeServices::defaults() {
-  OnbSalesSwipeServices s;
-  s.choosePeriod = [](DialogHost* host, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    auto job = showFinalDateSelector(host, std::move(inputs));
-    co_return co_await std::move(job);
-  };
-  s.chooseCompare = [](DialogHost* host, std::optional<FinalDateSelection> compare, FinalDateSelection main,
-                       FinalCompareRelation relation) -> QCoro::Task<std::optional<FinalCompareChoice>> {
-    auto job = showFinalCompareDateSelector(host, nullptr, std::move(compare), std::move(main), relation);
-    co_return co_await std::move(job);
-  };
-  return s;
+QCoro::Task<std::optional<FinalDateSelection>> OnbSalesSwipeServices::choosePeriod(DialogHost* host,
+                                                                                   FinalDatePickerInputs inputs) {
+  return showFinalDateSelector(host, std::move(inputs));
+}
+
+QCoro::Task<std::optional<FinalCompareChoice>> OnbSalesSwipeServices::chooseCompare(
+    DialogHost* host, std::optional<FinalDateSelection> compare, FinalDateSelection main, FinalCompareRelation relation) {
+  return showFinalCompareDateSelector(host, nullptr, std::move(compare), std::move(main), relation);
 }
 
 QString onbNextReveal(int shown, int total, int base) {
@@ -330,7 +326,8 @@ QCoro::Task<void> OnbSalesSwipeState::pickMain(OnbPeriod p) {
     in.title = QStringLiteral("Choose period");
   }
   const QPointer<OnbSalesSwipeState> self(this);
-  auto job = services_.choosePeriod(dialogs(), std::move(in));
+  const OnbSalesSwipeServicesPtr services = services_;
+  auto job = services->choosePeriod(dialogs(), std::move(in));
   const std::optional<FinalDateSelection> pick = co_await std::move(job);
   if (!pick || !ScreenState::stillShown(QPointer<ScreenState>(self.data()))) co_return;
   if (pick->fromYmd == p.from && pick->toYmd == p.to) co_return;
@@ -341,7 +338,8 @@ void OnbSalesSwipeState::openCompare() { launchAndLog(pickCompare(period()), kLo
 
 QCoro::Task<void> OnbSalesSwipeState::pickCompare(OnbPeriod p) {
   const QPointer<OnbSalesSwipeState> self(this);
-  auto job = services_.chooseCompare(dialogs(), selectionOf(p.compareFrom, p.compareTo, kCustomRange),
+  const OnbSalesSwipeServicesPtr services = services_;
+  auto job = services->chooseCompare(dialogs(), selectionOf(p.compareFrom, p.compareTo, kCustomRange),
                                      selectionOf(p.from, p.to, p.label),
                                      onbComparesLastYear(p) ? FinalCompareRelation::lastYear : FinalCompareRelation::custom);
   const std::optional<FinalCompareChoice> choice = co_await std::move(job);

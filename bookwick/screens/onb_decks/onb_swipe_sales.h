@@ -44,14 +44,22 @@ struct OnbCompareOutcome {
 };
 OnbCompareOutcome onbPeriodFromCompareChoice(const OnbPeriod& p, const FinalCompareChoice& choice);
 
-// How the deck opens its pickers; tests give scripted ones.
-struct OnbSalesSwipeServices {
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
-  std::function<QCoro::Task<std::optional<FinalCompareChoice>>(DialogHost*, std::optional<FinalDateSelection> compare,
-                                                               FinalDateSelection main, FinalCompareRelation)>
-      chooseCompare;
-  static OnbSalesSwipeServices defaults();
+// How the deck opens its pickers: the program's own; tests derive and give scripted ones.
+class OnbSalesSwipeServices {
+ public:
+  OnbSalesSwipeServices() = default;
+  virtual ~OnbSalesSwipeServices() = default;
+  OnbSalesSwipeServices(const OnbSalesSwipeServices&) = delete;
+  OnbSalesSwipeServices& operator=(const OnbSalesSwipeServices&) = delete;
+
+  virtual QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost* host, FinalDatePickerInputs inputs);
+  virtual QCoro::Task<std::optional<FinalCompareChoice>> chooseCompare(DialogHost* host,
+                                                                       std::optional<FinalDateSelection> compare,
+                                                                       FinalDateSelection main,
+                                                                       FinalCompareRelation relation);
 };
+
+using OnbSalesSwipeServicesPtr = std::shared_ptr<OnbSalesSwipeServices>;
 
 // The count the next reveal of a ranked card names, as text; `base` is the collapsed count.
 QString onbNextReveal(int shown, int total, int base);
@@ -325,7 +333,7 @@ class OnbSalesSwipeState : public ScreenState {
   Q_INVOKABLE void start();
   Q_INVOKABLE void retry() override;
   Q_INVOKABLE void toggleCompare();
-  void setServices(OnbSalesSwipeServices services) { services_ = std::move(services); }
+  void setServices(OnbSalesSwipeServicesPtr services) { services_ = std::move(services); }
   // The period pill: the period picker over the main range.
   Q_INVOKABLE void changeMainPeriod();
   // The compare button and the compared-with row: the compare picker.
@@ -406,7 +414,7 @@ class OnbSalesSwipeState : public ScreenState {
   QCoro::Task<void> pickMain(OnbPeriod p);
   QCoro::Task<void> pickCompare(OnbPeriod p);
 
-  OnbSalesSwipeServices services_ = OnbSalesSwipeServices::defaults();
+  OnbSalesSwipeServicesPtr services_ = std::make_shared<OnbSalesSwipeServices>();
   QPointer<OnbSalesRepository> repository_;
   std::shared_ptr<OnbRemoteDb> db_;  // kept: the repository's database outlives a read
   QString companyGuid_;

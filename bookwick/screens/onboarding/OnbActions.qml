@@ -1,7 +1,7 @@
 import QtQuick
 import Velmora.Onboarding
 
-// One row of a set-up page's actions: the back button (an OnbGhostButton) at the start, the further
+// One row of a set-up page's actions: the back button (a VButton in OnbLooks.ghost) at the start, the further
 // actions at the end in order, 12 apart. Where the row is too narrow for all of them, the further actions
 // go on a line of their own below, still at the end.
 //   back (item); actions (items).

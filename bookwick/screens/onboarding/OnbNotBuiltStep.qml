@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora
+import Velmora.OnboardingKit
 import Velmora.Onboarding
 
 // What a set-up step shows until its own view exists: its kicker and name, a short note, and the way back
@@ -15,11 +16,14 @@ OnbPage {
         subtitle: "This step is not built yet."
     }
     Item { width: 1; height: 28 }
-    OnbGhostButton {
+    VButton {
+        role: VButton.Secondary
+        look: OnbLooks.ghost
         objectName: "onbStepBack"
         visible: step.flow !== null && step.flow.canGoBack
-        label: "Back"
-        icon: "arrow-back"
-        onTap: step.flow && step.flow.canGoBack ? () => step.flow.back() : null
+        text: "Back"
+        iconName: "arrow-back"
+        active: step.flow && step.flow.canGoBack
+        onTapped: step.flow.back()
     }
 }

@@ -102,19 +102,17 @@ OnbRailRowLook onbRailRowLook(const OnbRailRow& row) {
   return m;
 }
 
-OnboardingServices OnboardingServices::defaults() {
-  OnboardingServices s;
-  s.markComplete = []() -> QCoro::Task<void> { co_await OnboardingState::markComplete(); };
-  // The wizard is also shown in the phone setting: it hands over to the shell of the setting in use.
-  s.openShell = [] {
-    Navigator::instance().replaceAll(ScreenIds::appShell, {{QStringLiteral("isMobile"), AppInfo::isPhone()}});
-  };
-  return s;
+QCoro::Task<void> OnboardingServices::markComplete() { return OnboardingState::markComplete(); }
+
+// The wizard is also shown in the phone setting: it hands over to the shell of the setting in use.
+void OnboardingServices::openShell() {
+  Navigator::instance().replaceAll(ScreenIds::appShell, {{QStringLiteral("isMobile"), AppInfo::isPhone()}});
 }
+
+void OnboardingServices::prepareStep(QObject*) {}
 
 OnboardingFlowState::OnboardingFlowState(QObject* parent)
     : ScreenState(parent),
-      services_(OnboardingServices::defaults()),
       railRows_(new KeyedListModel<OnbRailRowLook>(
           {{"label", &OnbRailRowLook::label},
            {"number", &OnbRailRowLook::number},
@@ -211,7 +209,7 @@ void OnboardingFlowState::back() {
 }
 
 void OnboardingFlowState::prepareStep(QObject* stepState) {
-  if (stepState && services_.prepareStep) services_.prepareStep(stepState);
+  if (stepState) services_->prepareStep(stepState);
 }
 
 void OnboardingFlowState::finish() { launchAndLog(finishFlow(), QStringLiteral("[ONBOARDING] ")); }
@@ -219,12 +217,11 @@ void OnboardingFlowState::finish() { launchAndLog(finishFlow(), QStringLiteral("
 QCoro::Task<void> OnboardingFlowState::finishFlow() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  if (me->services_.markComplete) {
-    auto marking = me->services_.markComplete();
-    co_await std::move(marking);
-  }
+  const OnboardingServicesPtr services = me->services_;
+  auto marking = services->markComplete();
+  co_await std::move(marking);
   if (!ScreenState::stillShown(self)) co_return;
-  if (me->services_.openShell) me->services_.openShell();
+  me->services_->openShell();
 }
 
 void OnboardingFlowState::setEmail(std::optional<QString> email) {

@@ -13,6 +13,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -63,17 +64,25 @@ struct OnbRailRowLook {
 };
 OnbRailRowLook onbRailRowLook(const OnbRailRow& row);
 
-// What the wizard asks outside itself; the defaults are the program's own.
-struct OnboardingServices {
-  // Marks onboarding complete for the stored user; may throw (the shell is then not opened).
-  std::function<QCoro::Task<void>()> markComplete;
-  // Replaces the whole navigation with the app shell of the setting in use.
-  std::function<void()> openShell;
-  // Given each step's state as its view is made, before the step starts (none: the step's own defaults).
-  std::function<void(QObject* stepState)> prepareStep;
+// What the wizard asks outside itself; each member's own body is the program's own, and a test derives and
+// overrides what it substitutes.
+class OnboardingServices {
+ public:
+  OnboardingServices() = default;
+  virtual ~OnboardingServices() = default;
+  OnboardingServices(const OnboardingServices&) = delete;
+  OnboardingServices& operator=(const OnboardingServices&) = delete;
 
-  static OnboardingServices defaults();
+  // Marks onboarding complete for the stored user; may throw (the shell is then not opened).
+  virtual QCoro::Task<void> markComplete();
+  // Replaces the whole navigation with the app shell of the setting in use.
+  virtual void openShell();
+  // Given each step's state as its view is made, before the step starts; the program's own leaves the step
+  // with its own defaults.
+  virtual void prepareStep(QObject* stepState);
 };
+
+using OnboardingServicesPtr = std::shared_ptr<OnboardingServices>;
 
 class OnboardingFlowState : public ScreenState {
   Q_OBJECT
@@ -92,7 +101,7 @@ class OnboardingFlowState : public ScreenState {
 
  public:
   explicit OnboardingFlowState(QObject* parent = nullptr);
-  void setServices(OnboardingServices services) { services_ = std::move(services); }
+  void setServices(OnboardingServicesPtr services) { services_ = std::move(services); }
 
   // The view calls this once with its route's step key; an unknown key opens the sign-in step.
   Q_INVOKABLE void open(const QString& initialStepKey);
@@ -148,7 +157,7 @@ class OnboardingFlowState : public ScreenState {
   void fieldsChanged();
 
  private:
-  OnboardingServices services_;
+  OnboardingServicesPtr services_ = std::make_shared<OnboardingServices>();
   OnbStep::Value step_ = OnbStep::SignIn;
   std::vector<OnbStep::Value> history_;
   std::optional<QString> email_;

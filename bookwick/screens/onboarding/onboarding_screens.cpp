@@ -5,7 +5,7 @@
 
 #include <QUrl>
 
-void registerOnboardingScreens(MobileOnboardingServices services, OnboardingServices wizard) {
+void registerOnboardingScreens(MobileOnboardingServicesPtr services, OnboardingServicesPtr wizard) {
   declareOnboardingScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::mobileOnboardingFlow,
                                  QUrl(QStringLiteral("qrc:/Velmora/Onboarding/mobile/MobileOnboardingFlow.qml")),

@@ -3,5 +3,5 @@
 #include "screens/onboarding/mobile/mobile_onboarding_flow.h"
 #include "screens/onboarding/onboarding_flow.h"
 
-void registerOnboardingScreens(MobileOnboardingServices services = MobileOnboardingServices::defaults(),
-                               OnboardingServices wizard = OnboardingServices::defaults());
+void registerOnboardingScreens(MobileOnboardingServicesPtr services = std::make_shared<MobileOnboardingServices>(),
+                               OnboardingServicesPtr wizard = std::make_shared<OnboardingServices>());

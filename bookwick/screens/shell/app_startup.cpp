@@ -68,37 +68,21 @@ QCoro::Task<void> guarded(const QString& prefix, QCoro::Task<void> step) {
 
 void guardedNow(const QString& prefix, const std::function<void()>& step) {
   try {
-    if (step) step();
+    step();
   } catch (...) {
     vlog::print(prefix + describe(std::current_exception()));
   }
 }
 
-QCoro::Task<void> call(const AppStartup::Step<>& step) {
-  if (step) {
-    auto job = step();
+// One awaited step of start-up, started inside the guard: a failure at its start or while it runs is
+// logged after `prefix` and start-up goes on.
+template <typename Start>
+QCoro::Task<void> guardedStartupStep(QString prefix, Start start) {
+  try {
+    auto job = start();
     co_await std::move(job);
-  }
-}
-
-// One step of start-up: awaited, or run at once; a failure is logged after `prefix`.
-struct GuardedStep {
-  GuardedStep(QString p, AppStartup::Step<> s) : prefix(std::move(p)), awaited(std::move(s)) {}
-  GuardedStep(QString p, std::function<void()> s) : prefix(std::move(p)), now(std::move(s)) {}
-  QString prefix;
-  AppStartup::Step<> awaited;
-  std::function<void()> now;
-};
-
-// Runs the steps in order; one that fails does not stop the next.
-QCoro::Task<void> runEach(std::vector<GuardedStep> steps) {
-  for (const GuardedStep& step : steps) {
-    if (step.now) {
-      guardedNow(step.prefix, step.now);
-      continue;
-    }
-    auto job = guarded(step.prefix, call(step.awaited));
-    co_await std::move(job);
+  } catch (...) {
+    vlog::print(prefix + describe(std::current_exception()));
   }
 }
 
@@ -153,29 +137,32 @@ DatabaseCheck AppStartup::classify(const std::exception_ptr& error) {
   }
 }
 
-QCoro::Task<QString> AppStartup::run(QStringList arguments, Steps steps) {
+QCoro::Task<QString> AppStartup::run(QStringList arguments, StepsPtr steps) {
   const bool hidden = shouldStartHidden(arguments);
-  if (steps.initTray) {
-    auto job = guarded(QStringLiteral("[TRAY] init failed: "), steps.initTray(hidden));
+  {
+    auto job = guarded(QStringLiteral("[TRAY] init failed: "), steps->initTray(hidden));
+    co_await std::move(job);
+  }
+  // Each one that fails does not stop the next.
+  {
+    auto job = guardedStartupStep(QStringLiteral("[TLS] "), [steps] { return steps->installTls(); });
+    co_await std::move(job);
+  }
+  guardedNow(QStringLiteral("[STARTUP] hooks: "), [&] { steps->installHooks(); });
+  {
+    auto job = guardedStartupStep(QStringLiteral("[CONFIG] "), [steps] { return steps->loadConfig(); });
     co_await std::move(job);
   }
   {
-    auto job = runEach({
-        {QStringLiteral("[TLS] "), steps.installTls},
-        {QStringLiteral("[STARTUP] hooks: "), steps.installHooks},
-        {QStringLiteral("[CONFIG] "), steps.loadConfig},
-        {QStringLiteral("[STARTUP] date range: "), steps.restoreDateRange},
-        {QStringLiteral("[STARTUP] background: "), std::function<void()>([&] {
-           if (steps.startBackground) steps.startBackground(hidden);
-         })},
-    });
+    auto job = guardedStartupStep(QStringLiteral("[STARTUP] date range: "), [steps] { return steps->restoreDateRange(); });
     co_await std::move(job);
   }
+  guardedNow(QStringLiteral("[STARTUP] background: "), [&] { steps->startBackground(hidden); });
 
   // Whatever failed above, the database is checked before anything reads it.
   std::exception_ptr failure;
   try {
-    auto job = call(steps.verifyDatabase);
+    auto job = steps->verifyDatabase();
     co_await std::move(job);
   } catch (...) {
     failure = std::current_exception();
@@ -192,20 +179,39 @@ QCoro::Task<QString> AppStartup::run(QStringList arguments, Steps steps) {
   co_return ScreenIds::splash;
 }
 
-QCoro::Task<void> AppStartup::afterCheck(Steps steps) {
-  auto job = runEach({
-      {QStringLiteral("[AUTH] init: "), steps.authInit},
-      {QStringLiteral("[AUTH] secure store: "), steps.checkSecureStore},
-      {QStringLiteral("[STARTUP] session handlers: "), steps.installSessionHandlers},
-      {QStringLiteral("SignedInDevicesService: no device name ("), steps.loadDeviceName},
-      {QStringLiteral("[THEME] font scale: "), steps.loadFontScale},
-      {QStringLiteral("[THEME] theme mode: "), steps.loadTheme},
-      {QStringLiteral("[NOTIFY] init: "), steps.initNotifications},
-      {QStringLiteral("[FIREBASE] "), steps.firebase},
-      {QStringLiteral("[TELEMETRY] "), steps.installTelemetry},
-      {QStringLiteral("[ANALYTICS] "), steps.analytics},
-  });
-  co_await std::move(job);
+QCoro::Task<void> AppStartup::afterCheck(StepsPtr steps) {
+  // In order; each one that fails does not stop the next.
+  {
+    auto job = guardedStartupStep(QStringLiteral("[AUTH] init: "), [steps] { return steps->authInit(); });
+    co_await std::move(job);
+  }
+  {
+    auto job = guardedStartupStep(QStringLiteral("[AUTH] secure store: "), [steps] { return steps->checkSecureStore(); });
+    co_await std::move(job);
+  }
+  guardedNow(QStringLiteral("[STARTUP] session handlers: "), [&] { steps->installSessionHandlers(); });
+  guardedNow(QStringLiteral("SignedInDevicesService: no device name ("), [&] { steps->loadDeviceName(); });
+  {
+    auto job = guardedStartupStep(QStringLiteral("[THEME] font scale: "), [steps] { return steps->loadFontScale(); });
+    co_await std::move(job);
+  }
+  {
+    auto job = guardedStartupStep(QStringLiteral("[THEME] theme mode: "), [steps] { return steps->loadTheme(); });
+    co_await std::move(job);
+  }
+  {
+    auto job = guardedStartupStep(QStringLiteral("[NOTIFY] init: "), [steps] { return steps->initNotifications(); });
+    co_await std::move(job);
+  }
+  {
+    auto job = guardedStartupStep(QStringLiteral("[FIREBASE] "), [steps] { return steps->firebase(); });
+    co_await std::move(job);
+  }
+  guardedNow(QStringLiteral("[TELEMETRY] "), [&] { steps->installTelemetry(); });
+  {
+    auto job = guardedStartupStep(QStringLiteral("[ANALYTICS] "), [steps] { return steps->analytics(); });
+    co_await std::move(job);
+  }
   started_ = true;
 }
 
@@ -240,60 +246,72 @@ int AppStartup::runCommand(QCoro::Task<int> command) {
   return exitCode;
 }
 
-AppStartup::Steps AppStartup::defaults() {
-  Steps s;
-  s.initTray = [](bool hidden) { return DesktopTrayService::instance().initialize(hidden); };
-  s.installTls = [] { return TlsTrust::install(); };
-  s.installHooks = [] {
-    static AppCloudSession session;
-    CloudSession::setInstance(&session);
-    // Readable calls are offered to the on-device copies first; the runner lives as long as the process.
-    static const std::unique_ptr<LocalRouteRunner> runner = LocalRouteRunner::standard();
-    ApiClient::setLocalAnswer([](QString name, std::optional<Json> args) { return runner->answer(name, args); });
-  };
-  s.loadConfig = [] { return AppConfig::load(); };
-  s.restoreDateRange = [] { return AppDateRange::restore(); };
-  s.startBackground = [](bool hidden) {
-    SyncLogger::instance().initFile();
-    launchAndLog(WindowsAutostartService::instance().reconcile(), QStringLiteral("[AUTOSTART] "));
-    launchAndLog(AutoIncrementalSyncService::instance().initialize(), QStringLiteral("[AUTO-SYNC] "));
-    launchAndLog(AppUpdateService::instance().start(hidden), QStringLiteral("[UPDATE] "));
-  };
-  s.verifyDatabase = [] { return DatabaseHelper::instance().verify(); };
-  s.authInit = []() -> QCoro::Task<void> {
-    AuthTokens::setDefaultSource(std::make_shared<CognitoAuthTokens>());
-    auto job = AuthService::init();
-    co_await std::move(job);
-  };
-  s.checkSecureStore = []() -> QCoro::Task<void> {
-    if (!co_await SecureStorage::isSecureStoreAvailable()) MessageHelper::showWarning(nullptr, kNoSecureStoreNotice);
-  };
-  s.installSessionHandlers = [] {
-    SessionRevocation::setOnSignedOutElsewhere([] { return AppStartup::signOutRevokedDevice(); });
-    // What the sign-out wipe and account deletion ask of services the sign-in library does not link.
-    SignOutWipe::setForgetAllCopies([] { return LocalCompanyAutoDownloader::instance().forgetAll(); });
-    SignOutWipe::setDeleteSyncLog([]() -> QCoro::Task<void> {
-      SyncLogger::instance().deleteLogForSignOut();
-      co_return;
-    });
-    // The GST engine: the wipe stops it and deletes its state folder; an update stops it before setup runs.
-    SignOutWipe::setDeleteGstPortalData(
-        [] { return gst_engine::GstEngineLauncher::instance().deletePortalDataForSignOut(); });
-    AppUpdateService::instance().setStopGstEngine([] { return gst_engine::GstEngineLauncher::instance().stop(); });
-    AccountDeletionService::setPurgeCompany([](QString guid) { return company_selection::purgeCompanyLocally(guid); });
-    DemoViewer::installAnalyticsTest();
-  };
-  s.loadDeviceName = [] {
-    launchAndLog(SignedInDevicesService::loadDeviceName(), QStringLiteral("SignedInDevicesService: no device name ("));
-  };
-  s.loadFontScale = [] { return FontScaleNotifier::instance().load(); };
-  s.loadTheme = [] { return ThemeModeNotifier::instance().load(); };
-  s.initNotifications = [] { return LocalNotificationService::init(); };
-  s.firebase = []() -> QCoro::Task<void> {
-    auto job = FirebaseBootstrap::init();
-    co_await std::move(job);
-  };
-  s.installTelemetry = [] { installAskTelemetry(); };
-  s.analytics = [] { return Analytics::init(); };
-  return s;
+QCoro::Task<void> AppStartup::Steps::initTray(bool hidden) { return DesktopTrayService::instance().initialize(hidden); }
+
+QCoro::Task<void> AppStartup::Steps::installTls() { return TlsTrust::install(); }
+
+void AppStartup::Steps::installHooks() {
+  static AppCloudSession session;
+  CloudSession::setInstance(&session);
+  // Readable calls are offered to the on-device copies first; the runner lives as long as the process.
+  static const std::unique_ptr<LocalRouteRunner> runner = LocalRouteRunner::standard();
+  ApiClient::setLocalAnswer([](QString name, std::optional<Json> args) { return runner->answer(name, args); });
 }
+
+QCoro::Task<void> AppStartup::Steps::loadConfig() { return AppConfig::load(); }
+
+QCoro::Task<void> AppStartup::Steps::restoreDateRange() { return AppDateRange::restore(); }
+
+void AppStartup::Steps::startBackground(bool hidden) {
+  SyncLogger::instance().initFile();
+  launchAndLog(WindowsAutostartService::instance().reconcile(), QStringLiteral("[AUTOSTART] "));
+  launchAndLog(AutoIncrementalSyncService::instance().initialize(), QStringLiteral("[AUTO-SYNC] "));
+  launchAndLog(AppUpdateService::instance().start(hidden), QStringLiteral("[UPDATE] "));
+}
+
+QCoro::Task<void> AppStartup::Steps::verifyDatabase() { return DatabaseHelper::instance().verify(); }
+
+QCoro::Task<void> AppStartup::Steps::authInit() {
+  AuthTokens::setDefaultSource(std::make_shared<CognitoAuthTokens>());
+  auto job = AuthService::init();
+  co_await std::move(job);
+}
+
+QCoro::Task<void> AppStartup::Steps::checkSecureStore() {
+  if (!co_await SecureStorage::isSecureStoreAvailable()) MessageHelper::showWarning(nullptr, kNoSecureStoreNotice);
+}
+
+void AppStartup::Steps::installSessionHandlers() {
+  SessionRevocation::setOnSignedOutElsewhere([] { return AppStartup::signOutRevokedDevice(); });
+  // What the sign-out wipe and account deletion ask of services the sign-in library does not link.
+  SignOutWipe::setForgetAllCopies([] { return LocalCompanyAutoDownloader::instance().forgetAll(); });
+  SignOutWipe::setDeleteSyncLog([]() -> QCoro::Task<void> {
+    SyncLogger::instance().deleteLogForSignOut();
+    co_return;
+  });
+  // The GST engine: the wipe stops it and deletes its state folder; an update stops it before setup runs.
+  SignOutWipe::setDeleteGstPortalData(
+      [] { return gst_engine::GstEngineLauncher::instance().deletePortalDataForSignOut(); });
+  AppUpdateService::instance().setStopGstEngine([] { return gst_engine::GstEngineLauncher::instance().stop(); });
+  AccountDeletionService::setPurgeCompany([](QString guid) { return company_selection::purgeCompanyLocally(guid); });
+  DemoViewer::installAnalyticsTest();
+}
+
+void AppStartup::Steps::loadDeviceName() {
+  launchAndLog(SignedInDevicesService::loadDeviceName(), QStringLiteral("SignedInDevicesService: no device name ("));
+}
+
+QCoro::Task<void> AppStartup::Steps::loadFontScale() { return FontScaleNotifier::instance().load(); }
+
+QCoro::Task<void> AppStartup::Steps::loadTheme() { return ThemeModeNotifier::instance().load(); }
+
+QCoro::Task<void> AppStartup::Steps::initNotifications() { return LocalNotificationService::init(); }
+
+QCoro::Task<void> AppStartup::Steps::firebase() {
+  auto job = FirebaseBootstrap::init();
+  co_await std::move(job);
+}
+
+void AppStartup::Steps::installTelemetry() { installAskTelemetry(); }
+
+QCoro::Task<void> AppStartup::Steps::analytics() { return Analytics::init(); }

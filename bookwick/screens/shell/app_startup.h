@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <exception>
-#include <functional>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 class AppWindow;
@@ -15,41 +15,46 @@ enum class DatabaseCheck { Readable, Unreadable, Failed };
 
 class AppStartup {
  public:
-  template <typename... A>
-  using Step = std::function<QCoro::Task<void>(A...)>;
+  // The steps, in the order they run; each body is the program's own, and a test derives and overrides the
+  // ones it makes fail or record.
+  class Steps {
+   public:
+    Steps() = default;
+    virtual ~Steps() = default;
+    Steps(const Steps&) = delete;
+    Steps& operator=(const Steps&) = delete;
 
-  struct Steps {
-    Step<bool> initTray;                // given the start-hidden flag
-    Step<> installTls;
-    std::function<void()> installHooks;  // the cloud client's session and answer hooks
-    Step<> loadConfig;
-    Step<> restoreDateRange;
-    std::function<void(bool hidden)> startBackground;  // autostart, update service: not waited for
-    Step<> verifyDatabase;              // throws when the app database cannot be read
-    Step<> authInit;
-    Step<> checkSecureStore;            // says so when the sign-in cannot be kept on this system
-    std::function<void()> installSessionHandlers;
-    std::function<void()> loadDeviceName;  // not waited for
-    Step<> loadFontScale;
-    Step<> loadTheme;
-    Step<> initNotifications;
-    Step<> firebase;
-    std::function<void()> installTelemetry;
-    Step<> analytics;
+    virtual QCoro::Task<void> initTray(bool hidden);  // given the start-hidden flag
+    virtual QCoro::Task<void> installTls();
+    virtual void installHooks();  // the cloud client's session and answer hooks
+    virtual QCoro::Task<void> loadConfig();
+    virtual QCoro::Task<void> restoreDateRange();
+    virtual void startBackground(bool hidden);  // autostart, update service: not waited for
+    virtual QCoro::Task<void> verifyDatabase();  // throws when the app database cannot be read
+    virtual QCoro::Task<void> authInit();
+    virtual QCoro::Task<void> checkSecureStore();  // says so when the sign-in cannot be kept on this system
+    virtual void installSessionHandlers();
+    virtual void loadDeviceName();  // not waited for
+    virtual QCoro::Task<void> loadFontScale();
+    virtual QCoro::Task<void> loadTheme();
+    virtual QCoro::Task<void> initNotifications();
+    virtual QCoro::Task<void> firebase();
+    virtual void installTelemetry();
+    virtual QCoro::Task<void> analytics();
   };
+  using StepsPtr = std::shared_ptr<Steps>;
 
   static inline const QString kNoSecureStoreNotice = QStringLiteral(
       "This computer has no secure store running, so Velmora cannot keep you signed in: you will need to sign "
       "in again each time it starts.");
 
-  static Steps defaults();
   static bool shouldStartHidden(const QStringList& arguments);
 
   // Runs start-up and gives the id of the first screen: the splash, the unreadable-database screen or the
   // error screen.
-  static QCoro::Task<QString> run(QStringList arguments, Steps steps);
+  static QCoro::Task<QString> run(QStringList arguments, StepsPtr steps);
   // The steps after a passed database check (also run after a reset of an unreadable database).
-  static QCoro::Task<void> afterCheck(Steps steps);
+  static QCoro::Task<void> afterCheck(StepsPtr steps);
   // How a failed check is read: only a file that is not a database, is corrupt or lacks its tables is
   // unreadable; anything else (no permission, disk full, busy) is not something a reset mends.
   static DatabaseCheck classify(const std::exception_ptr& error);

@@ -10,13 +10,13 @@
 #include <QFileInfo>
 
 namespace {
-DbCorruptScreenState::AfterReset& afterReset() {
-  static DbCorruptScreenState::AfterReset step;
+std::shared_ptr<DbCorruptAfterReset>& afterReset() {
+  static std::shared_ptr<DbCorruptAfterReset> step;
   return step;
 }
 }  // namespace
 
-void DbCorruptScreenState::setAfterReset(AfterReset step) { afterReset() = std::move(step); }
+void DbCorruptScreenState::setAfterReset(std::shared_ptr<DbCorruptAfterReset> step) { afterReset() = std::move(step); }
 
 DbCorruptScreenState::DbCorruptScreenState(QObject* parent) : ScreenState(parent) {}
 
@@ -66,9 +66,9 @@ QCoro::Task<void> DbCorruptScreenState::reset() {
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("Local database reset failed: ") + QString::fromUtf8(e.what()));
   }
-  if (afterReset()) {
+  if (const std::shared_ptr<DbCorruptAfterReset> step = afterReset()) {
     try {
-      auto job = afterReset()();
+      auto job = step->run();
       co_await std::move(job);
     } catch (const std::exception& e) {
       vlog::print(QStringLiteral("[STARTUP] after reset: ") + QString::fromUtf8(e.what()));

@@ -4,7 +4,14 @@
 #include "kits/base/screen_state.h"
 
 #include <QStringList>
-#include <functional>
+#include <memory>
+
+// What runs once the files are gone and before the splash shows (the rest of start-up).
+class DbCorruptAfterReset {
+ public:
+  virtual ~DbCorruptAfterReset() = default;
+  virtual QCoro::Task<void> run() = 0;
+};
 
 class DbCorruptScreenState : public ScreenState {
   Q_OBJECT
@@ -15,9 +22,8 @@ class DbCorruptScreenState : public ScreenState {
  public:
   static inline const QStringList kSuffixes{QString(), QStringLiteral("-wal"), QStringLiteral("-shm"),
                                             QStringLiteral("-journal")};
-  // What runs once the files are gone and before the splash shows (the rest of start-up).
-  using AfterReset = std::function<QCoro::Task<void>()>;
-  static void setAfterReset(AfterReset step);
+  // None: the splash follows the reset at once.
+  static void setAfterReset(std::shared_ptr<DbCorruptAfterReset> step);
 
   explicit DbCorruptScreenState(QObject* parent = nullptr);
   bool confirming() const { return confirming_; }

@@ -5,7 +5,7 @@
 
 #include <QUrl>
 
-void registerSqlLabScreens(SqlLabStockServices services) {
+void registerSqlLabScreens(SqlLabStockServicesPtr services) {
   declareSqlLabScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::sqlLabStock, QUrl(QStringLiteral("qrc:/Velmora/SqlLab/SqlLabStockScreen.qml")),
                                  QStringLiteral("Stock"),

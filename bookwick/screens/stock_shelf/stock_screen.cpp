@@ -197,24 +197,25 @@ QCoro::Task<std::optional<QString>> pickStockDate(DialogHost* host, QString asOn
 
 }  // namespace
 
-SqlLabStockServices SqlLabStockServices::defaults() {
-  SqlLabStockServices s;
-  s.rpc = cloudRoute();
-  s.searchedBefore = [](QString company) { return StockSearchHistory::top(std::move(company)); };
-  s.recordSearch = [](QString company, QString term) {
-    return StockSearchHistory::record(std::move(company), std::move(term));
-  };
-  s.pickDate = pickStockDate;
-  s.openSnapshot = [](QString company, QString item, QString asOn) {
-    Navigator::instance().open(ScreenIds::stockSnapshot,
-                               {{u"companyGuid"_s, company}, {u"itemGuid"_s, item}, {u"asOnDate"_s, asOn}});
-  };
-  return s;
+QCoro::Task<QStringList> SqlLabStockServices::searchedBefore(QString companyGuid) {
+  return StockSearchHistory::top(std::move(companyGuid));
+}
+
+QCoro::Task<void> SqlLabStockServices::recordSearch(QString companyGuid, QString term) {
+  return StockSearchHistory::record(std::move(companyGuid), std::move(term));
+}
+
+QCoro::Task<std::optional<QString>> SqlLabStockServices::pickDate(DialogHost* host, QString asOn) {
+  return pickStockDate(host, std::move(asOn));
+}
+
+void SqlLabStockServices::openSnapshot(QString companyGuid, QString itemGuid, QString asOn) {
+  Navigator::instance().open(ScreenIds::stockSnapshot,
+                             {{u"companyGuid"_s, companyGuid}, {u"itemGuid"_s, itemGuid}, {u"asOnDate"_s, asOn}});
 }
 
 SqlLabStockScreenState::SqlLabStockScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(SqlLabStockServices::defaults()),
       rows_(new KeyedListModel<SqlLabStockRow>(
           {{"rowKey", &SqlLabStockRow::rowKey},
            {"itemGuid", &SqlLabStockRow::itemGuid},
@@ -269,7 +270,7 @@ void SqlLabStockScreenState::start(const QString& companyGuid, const QString& ca
 }
 
 QCoro::Task<Json> SqlLabStockScreenState::call(QString name, Json args) {
-  const CallRoutePtr route = orCloud(services_.rpc);  // kept for the await: new services may replace it
+  const CallRoutePtr route = orCloud(services_->rpc());  // kept for the await: new services may replace it
   QCoro::Task<Json> task = route->call(std::move(name), std::move(args));
   co_return co_await std::move(task);
 }
@@ -379,8 +380,8 @@ QCoro::Task<void> SqlLabStockScreenState::loadGodowns() {
 QCoro::Task<void> SqlLabStockScreenState::loadSearchedBefore() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  if (!services_.searchedBefore) co_return;
-  auto job = services_.searchedBefore(company_);
+  const SqlLabStockServicesPtr services = services_;  // kept for the await: new services may replace it
+  auto job = services->searchedBefore(company_);
   const QStringList terms = co_await std::move(job);
   if (!ScreenState::stillShown(self)) co_return;
   me->chips_ = terms;
@@ -436,8 +437,9 @@ QCoro::Task<void> SqlLabStockScreenState::chipFlow(QString term) {
   QPointer<ScreenState> self(this);
   auto* me = this;
   setSearchText(term);
-  if (services_.recordSearch) {
-    auto job = services_.recordSearch(company_, term);
+  {
+    const SqlLabStockServicesPtr services = services_;
+    auto job = services->recordSearch(company_, term);
     co_await std::move(job);
   }
   if (!ScreenState::stillShown(self)) co_return;
@@ -449,18 +451,18 @@ void SqlLabStockScreenState::openRow(int index) {
   const SqlLabStockItem& item = base().items[size_t(shown_[size_t(index)])];
   if (item.itemGuid.isEmpty()) return;
   const QString name = item.item.trimmed();
-  if (!query_.isEmpty() && !name.isEmpty() && services_.recordSearch) {
+  if (!query_.isEmpty() && !name.isEmpty()) {
     QPointer<ScreenState> self(this);
-    auto record = [](SqlLabStockServices services, QString company, QString term,
+    auto record = [](SqlLabStockServicesPtr services, QString company, QString term,
                      QPointer<ScreenState> self) -> QCoro::Task<void> {
-      auto job = services.recordSearch(company, term);
+      auto job = services->recordSearch(company, term);
       co_await std::move(job);
       if (auto* me = qobject_cast<SqlLabStockScreenState*>(self.data()); me && me->isShown())
         co_await me->loadSearchedBefore();
     };
     launchAndLog(record(services_, company_, name, self), u"[STOCK] "_s);
   }
-  if (services_.openSnapshot) services_.openSnapshot(company_, item.itemGuid, asOn_);
+  services_->openSnapshot(company_, item.itemGuid, asOn_);
 }
 
 void SqlLabStockScreenState::chooseDate() {
@@ -471,8 +473,8 @@ void SqlLabStockScreenState::chooseDate() {
 QCoro::Task<void> SqlLabStockScreenState::dateFlow() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  if (!services_.pickDate) co_return;
-  auto picking = services_.pickDate(dialogs(), asOn_);
+  const SqlLabStockServicesPtr services = services_;
+  auto picking = services->pickDate(dialogs(), asOn_);
   const std::optional<QString> picked = co_await std::move(picking);
   if (!picked || !ScreenState::stillShown(self)) co_return;
   me->changeDate(*picked);

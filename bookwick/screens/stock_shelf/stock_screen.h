@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -89,19 +88,30 @@ QString sortLabel(SqlLabStockSort sort);
 
 }  // namespace sql_lab_stock
 
-// What the shelf calls outside itself.
-struct SqlLabStockServices {
-  // Where named cloud calls go; gives the reply's data.
-  CallRoutePtr rpc;
-  std::function<QCoro::Task<QStringList>(QString companyGuid)> searchedBefore;
-  std::function<QCoro::Task<void>(QString companyGuid, QString term)> recordSearch;
-  // The as-on date picker over `host`, starting on `asOn`: the chosen yyyyMMdd or none.
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString asOn)> pickDate;
-  // Opens the item's stock snapshot (company, item, date).
-  std::function<void(QString companyGuid, QString itemGuid, QString asOn)> openSnapshot;
+// What the shelf calls outside itself; each member's own body is the program's own, and a test derives and
+// overrides what it substitutes.
+class SqlLabStockServices {
+ public:
+  // Named cloud calls over `rpc`; none: the shared cloud client.
+  explicit SqlLabStockServices(CallRoutePtr rpc = nullptr) : rpc_(std::move(rpc)) {}
+  virtual ~SqlLabStockServices() = default;
+  SqlLabStockServices(const SqlLabStockServices&) = delete;
+  SqlLabStockServices& operator=(const SqlLabStockServices&) = delete;
 
-  static SqlLabStockServices defaults();
+  // Where named cloud calls go; gives the reply's data.
+  const CallRoutePtr& rpc() const { return rpc_; }
+  virtual QCoro::Task<QStringList> searchedBefore(QString companyGuid);
+  virtual QCoro::Task<void> recordSearch(QString companyGuid, QString term);
+  // The as-on date picker over `host`, starting on `asOn`: the chosen yyyyMMdd or none.
+  virtual QCoro::Task<std::optional<QString>> pickDate(DialogHost* host, QString asOn);
+  // Opens the item's stock snapshot (company, item, date).
+  virtual void openSnapshot(QString companyGuid, QString itemGuid, QString asOn);
+
+ private:
+  CallRoutePtr rpc_;
 };
+
+using SqlLabStockServicesPtr = std::shared_ptr<SqlLabStockServices>;
 
 // One segment of the sort bar; its objectName is its key. `textStyle` is SqlLabLook's {color, size, weight}.
 struct SqlLabSortSegment {
@@ -149,7 +159,7 @@ class SqlLabStockScreenState : public ScreenState {
   explicit SqlLabStockScreenState(QObject* parent = nullptr);
   ~SqlLabStockScreenState() override;
 
-  void setServices(SqlLabStockServices services) { services_ = std::move(services); }
+  void setServices(SqlLabStockServicesPtr services) { services_ = std::move(services); }
 
   // Opens the shelf on a company and the caller's date: the stock load, the godown load and the chips.
   Q_INVOKABLE void start(const QString& companyGuid, const QString& callerDate);
@@ -232,7 +242,7 @@ class SqlLabStockScreenState : public ScreenState {
   void refreshRows();
   QCoro::Task<Json> call(QString name, Json args);
 
-  SqlLabStockServices services_;
+  SqlLabStockServicesPtr services_ = std::make_shared<SqlLabStockServices>();
   KeyedListModel<SqlLabStockRow>* rows_;
   std::unique_ptr<entity_search::EntitySearchTextPreparation> preparation_;
   QString company_;

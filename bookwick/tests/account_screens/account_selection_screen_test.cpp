@@ -45,38 +45,47 @@ struct Script {
   QMap<QString, QDateTime> opened;
 };
 
-// The scripted calls the next page opened is given.
-AccountSelectionServices& installed() {
-  static AccountSelectionServices services;
-  return services;
-}
-
 // What the scripted service was asked to select, in order.
 QStringList& selections() {
   static QStringList s;
   return s;
 }
 
-void install(const Script& s) {
-  selections().clear();
-  AccountSelectionServices services;
-  services.loadAccounts = [s]() -> QCoro::Task<List> {
-    if (!s.accounts) throw std::runtime_error("Network is unreachable");
-    co_return *s.accounts;
-  };
-  services.listInvitations = [s]() -> QCoro::Task<List> {
-    if (!s.invitations) throw std::runtime_error("Network is unreachable");
-    co_return *s.invitations;
-  };
-  services.selectedAccount = [s] { return s.saved; };
-  services.userEmail = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("asha@sharmatraders.in"); };
-  services.openedAt = [s]() -> QCoro::Task<QMap<QString, QDateTime>> { co_return s.opened; };
+// The script's answers; nothing is stored on the device.
+class ScriptedPicker : public AccountSelectionServices {
+ public:
+  explicit ScriptedPicker(Script s) : s_(std::move(s)) {}
+  QCoro::Task<List> loadAccounts() override {
+    if (!s_.accounts) throw std::runtime_error("Network is unreachable");
+    co_return *s_.accounts;
+  }
+  QCoro::Task<List> listInvitations() override {
+    if (!s_.invitations) throw std::runtime_error("Network is unreachable");
+    co_return *s_.invitations;
+  }
+  Maybe selectedAccount() override { return s_.saved; }
+  QCoro::Task<Maybe> loadCachedSelectedAccount() override { co_return std::nullopt; }
+  QCoro::Task<std::optional<QString>> userEmail() override { co_return QStringLiteral("asha@sharmatraders.in"); }
+  QCoro::Task<QMap<QString, QDateTime>> openedAt() override { co_return s_.opened; }
   // Selecting takes a moment, as storing on the device does.
-  services.selectAccount = [](AccountMembership m) -> QCoro::Task<void> {
+  QCoro::Task<void> selectAccount(AccountMembership m) override {
     selections() << m.accountId;
     co_await QCoro::sleepFor(std::chrono::milliseconds(40));
-  };
-  installed() = services;
+  }
+
+ private:
+  const Script s_;  // const, so co_return copies from it (an lvalue would be moved out)
+};
+
+// The scripted calls the next page opened is given.
+AccountSelectionServicesPtr& installed() {
+  static AccountSelectionServicesPtr services;
+  return services;
+}
+
+void install(const Script& s) {
+  selections().clear();
+  installed() = std::make_shared<ScriptedPicker>(s);
 }
 
 // Loads the picker page with the scripted calls, given to its state before the page starts it.
@@ -519,8 +528,14 @@ TEST_F(AccountSelectionScreenTest, OnlyTheFirstAndLastRowsDrawTheCardsLayeredFra
 TEST_F(AccountSelectionScreenTest, AReloadThatChangesARowKeepsItsOpenMenuOpen) {
   List& list = served();
   list = {ws("ws-1", "Sharma Traders", "owner"), ws("ws-2", "Client Books", "owner"), ws("ws-3", "Mehta Exports", "owner")};
+  // The list as served at each load.
+  class Served : public ScriptedPicker {
+   public:
+    using ScriptedPicker::ScriptedPicker;
+    QCoro::Task<List> loadAccounts() override { co_return served(); }
+  };
   install({list, List{}, std::nullopt, {}});
-  installed().loadAccounts = []() -> QCoro::Task<List> { co_return served(); };
+  installed() = std::make_shared<Served>(Script{list, List{}, std::nullopt, {}});
   QmlHarness h;
   h.stepAnimations();
   QObject* root = loadPicker(h, noCallbacks(), QSize(1200, 900));

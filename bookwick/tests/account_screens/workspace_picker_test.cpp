@@ -40,9 +40,31 @@ bool waitUntil(const std::function<bool()>& done) {
   return done();
 }
 
+// The program's picker calls over the test's service, with the team screen standing in: it notes the
+// workspace selected as it opens. `selectFails` makes selecting fail.
+class PickerOverTestService : public AccountSelectionServices {
+ public:
+  PickerOverTestService(AccountService& service, QStringList& teamOpenedOn)
+      : AccountSelectionServices(service), service_(service), teamOpenedOn_(teamOpenedOn) {}
+  bool selectFails = false;
+
+  QCoro::Task<void> selectAccount(AccountMembership m) override {
+    if (selectFails) throw std::runtime_error("disk I/O failed");
+    co_await AccountSelectionServices::selectAccount(std::move(m));
+  }
+  QCoro::Task<void> openTeam() override {
+    teamOpenedOn_ << service_.selectedAccount().value_or(AccountMembership()).accountId;
+    co_return;
+  }
+
+ private:
+  AccountService& service_;
+  QStringList& teamOpenedOn_;
+};
+
 class WorkspacePickerTest : public ::testing::Test, public WorkspaceCloud {
  protected:
-  WorkspacePickerTest() : pickerServices(AccountSelectionServices::over(*service)) {
+  WorkspacePickerTest() : pickerServices(std::make_shared<PickerOverTestService>(*service, teamOpenedOn)) {
     dialogs.answerQuestion = [this](const DialogQuestion& ask) {
       asked << ask;
       return answer;
@@ -55,10 +77,6 @@ class WorkspacePickerTest : public ::testing::Test, public WorkspaceCloud {
     state = std::make_unique<AccountSelectionScreenState>();
     state->setServices(pickerServices);
     state->setDialogs(&dialogs);
-    state->setOpenTeam([this]() -> QCoro::Task<void> {
-      teamOpenedOn << service->selectedAccount().value_or(AccountMembership()).accountId;
-      co_return;
-    });
     state->start();
     EXPECT_TRUE(waitUntil([this] { return !state->loading(); }));
     return *state;
@@ -100,12 +118,12 @@ class WorkspacePickerTest : public ::testing::Test, public WorkspaceCloud {
     return m.value_or(AccountMembership());
   }
 
-  AccountSelectionServices pickerServices;
+  QStringList teamOpenedOn;
+  std::shared_ptr<PickerOverTestService> pickerServices;
   ScriptedDialogs dialogs;
   std::unique_ptr<AccountSelectionScreenState> state;
   QList<WsConfirm> asked;
   bool answer = false;
-  QStringList teamOpenedOn;
   std::pair<QString, QString> dialogSeen;
 };
 
@@ -318,12 +336,7 @@ TEST_F(WorkspacePickerTest, ManageTeamSelectsTheWorkspaceFirstAndReloadsAfterThe
 }
 
 TEST_F(WorkspacePickerTest, AFailedSelectionIsReportedAndHandsNothingOn) {
-  auto failing = AccountSelectionServices::over(*service);
-  failing.selectAccount = [](AccountMembership) -> QCoro::Task<void> {
-    throw std::runtime_error("disk I/O failed");
-    co_return;
-  };
-  pickerServices = failing;
+  pickerServices->selectFails = true;
   auto& picker = open();
   QStringList handed;
   picker.setOnSelected([&](AccountMembership m) -> QCoro::Task<void> {
@@ -382,7 +395,7 @@ TEST_F(WorkspacePickerTest, AFailedListStillOffersTheWorkspaceSavedOnTheDevice) 
   state.reset();
   // A new process: nothing in memory, the membership stored on the device.
   service = std::make_unique<AccountService>(AccountService::Deps{{}, cache.get(), [](QString) -> QCoro::Task<void> { co_return; }});
-  pickerServices = AccountSelectionServices::over(*service);
+  pickerServices = std::make_shared<PickerOverTestService>(*service, teamOpenedOn);
   standin.queueFault(QStringLiteral("listMyAccounts"), {Fault::Html502});
   auto& picker = open();
   EXPECT_EQ(picker.errorText(),
@@ -547,19 +560,8 @@ class WorkspacePickerListTest : public ::testing::Test {
   AccountSelectionScreenState& open(std::vector<AccountMembership> list, QMap<QString, QDateTime> opened = {},
                                     std::optional<AccountMembership> saved = std::nullopt,
                                     const QVariant& initialAccounts = {}, const QString& initialError = {}) {
-    AccountSelectionServices s;
-    s.loadAccounts = [this, list]() -> QCoro::Task<std::vector<AccountMembership>> {
-      ++loads;
-      co_return list;
-    };
-    s.listInvitations = [this]() -> QCoro::Task<std::vector<AccountMembership>> {
-      if (invitationsFail) throw std::runtime_error("Network is unreachable");
-      co_return std::vector<AccountMembership>{};
-    };
-    s.selectedAccount = [saved] { return saved; };
-    s.openedAt = [opened]() -> QCoro::Task<QMap<QString, QDateTime>> { co_return opened; };
     state = std::make_unique<AccountSelectionScreenState>();
-    state->setServices(s);
+    state->setServices(std::make_shared<ScriptedList>(*this, std::move(list), std::move(opened), std::move(saved)));
     state->start(initialAccounts, initialError);
     EXPECT_TRUE(waitUntil([this] { return !state->loading(); }));
     return *state;
@@ -576,6 +578,33 @@ class WorkspacePickerListTest : public ::testing::Test {
     for (const auto& r : maps(rows)) out << r.toMap().value("accountId").toString();
     return out;
   }
+
+  // The list `list` and its times, counting loads into the test; no e-mail and nothing stored on the device.
+  class ScriptedList : public AccountSelectionServices {
+   public:
+    ScriptedList(WorkspacePickerListTest& test, std::vector<AccountMembership> list, QMap<QString, QDateTime> opened,
+                 std::optional<AccountMembership> saved)
+        : test_(test), list_(std::move(list)), opened_(std::move(opened)), saved_(std::move(saved)) {}
+    QCoro::Task<Memberships> loadAccounts() override {
+      ++test_.loads;
+      co_return list_;
+    }
+    QCoro::Task<Memberships> listInvitations() override {
+      if (test_.invitationsFail) throw std::runtime_error("Network is unreachable");
+      co_return Memberships{};
+    }
+    Maybe selectedAccount() override { return saved_; }
+    QCoro::Task<Maybe> loadCachedSelectedAccount() override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> userEmail() override { co_return std::nullopt; }
+    QCoro::Task<QMap<QString, QDateTime>> openedAt() override { co_return opened_; }
+
+   private:
+    // Const, so co_return copies them (an lvalue would be moved out).
+    WorkspacePickerListTest& test_;
+    const std::vector<AccountMembership> list_;
+    const QMap<QString, QDateTime> opened_;
+    const std::optional<AccountMembership> saved_;
+  };
 
   std::unique_ptr<AccountSelectionScreenState> state;
   int loads = 0;

@@ -333,17 +333,25 @@ struct PostRig {
                   {"ledger_guid": "acme", "name": "Acme Supplies", "parent": "Sundry Creditors", "is_billwise_on": 1}]
     })");
     state = wizard_test::loaded(script);
-    AddVoucherWizardServices services = wizard_test::scripted(script);
-    services.postAccounting = [this](VoucherPayload p) -> QCoro::Task<TallyWriteResult> {
-      sent << p;
-      if (gate) co_await qCoro(gate, &QTimer::timeout);
-      co_return answer;
+    // What the writer was sent, answered with `answer` (once `gate` times out, while it is set).
+    class RigWriter final : public wizard_test::ScriptedWizardServices {
+     public:
+      RigWriter(std::shared_ptr<wizard_test::Script> script, PostRig& rig)
+          : ScriptedWizardServices(std::move(script)), rig_(rig) {}
+      QCoro::Task<TallyWriteResult> postAccounting(VoucherPayload p) override {
+        rig_.sent << p;
+        if (rig_.gate) co_await qCoro(rig_.gate, &QTimer::timeout);
+        co_return rig_.answer;
+      }
+      QCoro::Task<TallyWriteResult> postSales(SalesVoucherPayload p) override {
+        rig_.sentSales << p;
+        co_return rig_.answer;
+      }
+
+     private:
+      PostRig& rig_;
     };
-    services.postSales = [this](SalesVoucherPayload p) -> QCoro::Task<TallyWriteResult> {
-      sentSales << p;
-      co_return answer;
-    };
-    state->setServices(services);
+    state->setServices(std::make_shared<RigWriter>(script, *this));
     QObject::connect(state.get(), &AddVoucherWizardScreenState::closeRequested, [this](bool posted) { closes << posted; });
     state->editDraft([](Draft& d) {
       d.voucherType = voucher_draft::bestVoucherTypeFor(d.voucherTypes, "Journal");
@@ -420,12 +428,18 @@ TEST(PayloadCases, CtrlEnterLandsOnTheFirstStepNotReady) {
   MessageHelper::instance().clear();
   bool posted = false;
   AddVoucherWizardScreenState s;
-  AddVoucherWizardServices services;
-  services.postSales = [&](SalesVoucherPayload) -> QCoro::Task<TallyWriteResult> {
-    posted = true;
-    co_return TallyWriteResult{};
+  class NotingWriter final : public AddVoucherWizardServices {
+   public:
+    explicit NotingWriter(bool& posted) : posted_(posted) {}
+    QCoro::Task<TallyWriteResult> postSales(SalesVoucherPayload) override {
+      posted_ = true;
+      co_return TallyWriteResult{};
+    }
+
+   private:
+    bool& posted_;
   };
-  s.setServices(services);
+  s.setServices(std::make_shared<NotingWriter>(posted));
   s.setShown(true);
   s.editDraft([](Draft& d) {
     invoice(d);

@@ -18,24 +18,31 @@ struct Script {
   int fetches = 0;
 };
 
-inline AddVoucherWizardServices scripted(std::shared_ptr<Script> script) {
-  AddVoucherWizardServices s;
-  s.selectedCompanyGuid = [script]() -> QCoro::Task<std::optional<QString>> {
-    co_return std::optional<QString>(script->companyGuid);
-  };
-  s.fetchMasters = [script](QString) -> QCoro::Task<VoucherMasters> {
-    ++script->fetches;
-    if (script->cloudFailure) std::rethrow_exception(script->cloudFailure);
-    co_return VoucherMasters::fromJson(script->masters);
-  };
-  s.localCompany = [script](QString) -> QCoro::Task<std::optional<Json>> {
-    co_return std::optional<Json>(script->localRow);
-  };
-  // The company Tally holds under the name is the script's.
-  s.checkTallyCompany = [](TargetCompany) -> QCoro::Task<WriteTargetCheck> {
+// The script's company, local row and masters (as the cloud's masters call answers); the company Tally
+// holds under the name is the script's.
+class ScriptedWizardServices : public AddVoucherWizardServices {
+ public:
+  explicit ScriptedWizardServices(std::shared_ptr<Script> script)
+      : AddVoucherWizardServices(makeCallRoute([script](QString, Json) -> QCoro::Task<Json> {
+          ++script->fetches;
+          if (script->cloudFailure) std::rethrow_exception(script->cloudFailure);
+          co_return Json(script->masters);
+        })),
+        script_(std::move(script)) {}
+  QCoro::Task<std::optional<QString>> selectedCompanyGuid() override {
+    co_return std::optional<QString>(script_->companyGuid);
+  }
+  QCoro::Task<std::optional<Json>> localCompany(QString) override { co_return std::optional<Json>(script_->localRow); }
+  QCoro::Task<WriteTargetCheck> checkTallyCompany(TargetCompany) override {
     co_return WriteTargetCheck{WriteTargetCheck::Verdict::same, {}};
-  };
-  return s;
+  }
+
+ private:
+  std::shared_ptr<Script> script_;
+};
+
+inline AddVoucherWizardServicesPtr scripted(std::shared_ptr<Script> script) {
+  return std::make_shared<ScriptedWizardServices>(std::move(script));
 }
 
 // Loaded, shown state over `script`.

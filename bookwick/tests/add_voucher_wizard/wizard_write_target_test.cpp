@@ -45,11 +45,15 @@ class WizardWriteTarget : public ::testing::Test, protected CloudClientStores {
                                  {{"ledger_guid", "party"}, {"name", creditor->name}, {"parent", creditor->parent},
                                   {"is_billwise_on", billWise ? 1 : 0}}})}};
     state = wizard_test::loaded(script);
-    AddVoucherWizardServices services = wizard_test::scripted(script);
-    const AddVoucherWizardServices real = AddVoucherWizardServices::defaults();
-    services.postAccounting = real.postAccounting;
-    services.checkTallyCompany = real.checkTallyCompany;
-    state->setServices(services);
+    // The scripted masters, but the program's own company check and writer.
+    class RealTallyServices final : public wizard_test::ScriptedWizardServices {
+     public:
+      using ScriptedWizardServices::ScriptedWizardServices;
+      QCoro::Task<WriteTargetCheck> checkTallyCompany(TargetCompany target) override {
+        return AddVoucherWizardServices::checkTallyCompany(std::move(target));
+      }
+    };
+    state->setServices(std::make_shared<RealTallyServices>(script));
     QObject::connect(state.get(), &AddVoucherWizardScreenState::closeRequested, [this](bool posted) { closes << posted; });
     state->editDraft([billWise](voucher_draft::VoucherDraft& d) {
       d.voucherType = voucher_draft::bestVoucherTypeFor(d.voucherTypes, "Journal");

@@ -207,18 +207,26 @@ struct Card {
   int merges = 0;
   std::function<LlmVevoru11OctAnswer(const LlmVevoru11OctAnswer&)> page;
 
+  // The asks kept, the merged answers handed back to the card (when it takes them), each page from `page`.
+  class Creator : public LlmVevoru11OctCardServices {
+   public:
+    Creator(Card& card, bool takes) : card_(card), takes_(takes) {}
+    void ask(const QString& q) override { card_.asked.append(q); }
+    bool takesMore() const override { return takes_; }
+    void takeMore(const LlmVevoru11OctAnswer& merged) override {
+      ++card_.merges;
+      card_.state.setAnswer(merged);
+    }
+    bool readsMore() const override { return true; }
+    QCoro::Task<LlmVevoru11OctAnswer> loadMore(LlmVevoru11OctAnswer held) override { co_return card_.page(held); }
+
+   private:
+    Card& card_;
+    bool takes_;
+  };
+
   explicit Card(const LlmVevoru11OctAnswer& a, bool withOnMore = true) {
-    LlmVevoru11OctCardServices s;
-    s.onAsk = [this](const QString& q) { asked.append(q); };
-    if (withOnMore)
-      s.onMore = [this](const LlmVevoru11OctAnswer& merged) {
-        ++merges;
-        state.setAnswer(merged);
-      };
-    s.loadMore = [this](LlmVevoru11OctAnswer held) -> QCoro::Task<LlmVevoru11OctAnswer> {
-      co_return page(held);
-    };
-    state.setServices(std::move(s));
+    state.setServices(std::make_shared<Creator>(*this, withOnMore));
     state.setAnswer(a);
   }
 };
@@ -285,6 +293,22 @@ TEST(FallbackAnswerCases, ACardThatLeftWhileLoadingChangesNothing) {
 
 // The view offscreen, with the answer handed to the card's state.
 struct Drawn {
+  // The asks kept, the merged answers handed back to the card, the next page 40 rows.
+  class Creator : public LlmVevoru11OctCardServices {
+   public:
+    explicit Creator(Drawn& drawn) : drawn_(drawn) {}
+    void ask(const QString& q) override { drawn_.asked.append(q); }
+    bool takesMore() const override { return true; }
+    void takeMore(const LlmVevoru11OctAnswer& merged) override { drawn_.state->setAnswer(merged); }
+    bool readsMore() const override { return true; }
+    QCoro::Task<LlmVevoru11OctAnswer> loadMore(LlmVevoru11OctAnswer held) override {
+      co_return held.withMore(Json{{"status", "answer"}, {"rows", monthRows(40)}});
+    }
+
+   private:
+    Drawn& drawn_;
+  };
+
   QmlHarness h;
   LlmVevoru11OctAnswerCardState* state = nullptr;
   QStringList asked;
@@ -292,13 +316,7 @@ struct Drawn {
     QObject* root = h.load(kHost, {}, size);
     if (!root) return;
     state = root->property("card").value<QObject*>()->property("cardState").value<LlmVevoru11OctAnswerCardState*>();
-    LlmVevoru11OctCardServices s;
-    s.onAsk = [this](const QString& q) { asked.append(q); };
-    s.onMore = [this](const LlmVevoru11OctAnswer& merged) { state->setAnswer(merged); };
-    s.loadMore = [](LlmVevoru11OctAnswer held) -> QCoro::Task<LlmVevoru11OctAnswer> {
-      co_return held.withMore(Json{{"status", "answer"}, {"rows", monthRows(40)}});
-    };
-    state->setServices(std::move(s));
+    state->setServices(std::make_shared<Creator>(*this));
     state->setAnswer(a);
     h.settleLayout();
   }

@@ -38,6 +38,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/qt_print.h"
 #include "utils/app_config.h"
+#include "tests/ai_ask_screen/scripted_ai_ask_services.h"
 
 #include <QDate>
 #include <QQuickItem>
@@ -201,11 +202,11 @@ TEST_F(ChatOverBooks, AskedQuestionsMatchBooks) {
   const auto before = sales_books_figures::salesBetween(books(), m.earlierFrom, m.earlierTo);
 
   // The engine's outcome is scripted: a period comparison of the month's sales with the month before.
-  AiAskScreenServices services;
-  services.modelSend = [](QString, QString) -> QCoro::Task<AskModelReply> { co_return AskModelReply{}; };
-  services.prefs = &prefs;
+  const auto services = std::make_shared<ScriptedAiAskServices>();
+  services->modelSend = [](QString, QString) -> QCoro::Task<AskModelReply> { co_return AskModelReply{}; };
+  services->prefs = &prefs;
   const QString from = qs(m.from), to = qs(m.to);
-  services.ask = [from, to](AiAskEngine&, QString, std::optional<QString>, QList<AiAskSuggestion>) -> QCoro::Task<AiAskTurn> {
+  services->onAsk = [from, to](AiAskEngine&, QString, std::optional<QString>, QList<AiAskSuggestion>) -> QCoro::Task<AiAskTurn> {
     compose::ComposePlan::Fields f;
     f.shape = compose::ComposeShape::comparePeriods;
     f.steps = {compose::ComposeStep(QStringLiteral("sales.dashboard.summary"), compose::composeCustomPeriod(from, to), {})};
@@ -271,13 +272,13 @@ TEST_F(ChatOverBooks, AskedQuestionsMatchBooksWhenTheMenuDeclines) {
   }
   const QString from = qs(first), to = qs(last);
 
-  AiAskScreenServices services;
-  services.modelSend = [](QString, QString) -> QCoro::Task<AskModelReply> { co_return AskModelReply{}; };
-  services.prefs = &prefs;
-  services.fallbackApi = std::make_shared<LlmVevoru11OctApi>(clientRoute(*client), clientRoute(*client),
+  const auto services = std::make_shared<ScriptedAiAskServices>();
+  services->modelSend = [](QString, QString) -> QCoro::Task<AskModelReply> { co_return AskModelReply{}; };
+  services->prefs = &prefs;
+  services->fallbackApi = std::make_shared<LlmVevoru11OctApi>(clientRoute(*client), clientRoute(*client),
                                                              [] { return qint64(1); });
-  services.fallback = aiAskFallbackOver(services.fallbackApi);
-  services.ask = [](AiAskEngine&, QString, std::optional<QString>, QList<AiAskSuggestion>) -> QCoro::Task<AiAskTurn> {
+  services->fallback = aiAskFallbackOver(services->fallbackApi);
+  services->onAsk = [](AiAskEngine&, QString, std::optional<QString>, QList<AiAskSuggestion>) -> QCoro::Task<AiAskTurn> {
     AiAskTurn t;
     t.kind = AiAskTurnKind::declined;
     co_return t;
@@ -325,9 +326,9 @@ TEST_F(ChatOverBooks, AskedQuestionsMatchBooksWhenTheMenuDeclines) {
   h.settleUntil([] { return Navigator::instance().depth() == 1; });
   declareAiAskSearchScreenIds();
   ScreenRegistry::registerPlaceholder(ScreenIds::aiAskSearch, QStringLiteral("Search your books"));
-  services.fallbackApi = std::make_shared<LlmVevoru11OctApi>(clientRoute(*client), clientRoute(*client),
+  services->fallbackApi = std::make_shared<LlmVevoru11OctApi>(clientRoute(*client), clientRoute(*client),
                                                              [] { return qint64(2); });
-  services.fallback = aiAskFallbackOver(services.fallbackApi);
+  services->fallback = aiAskFallbackOver(services->fallbackApi);
   registerAiAskScreens(services);
   chat = openChat(from, to);
   ASSERT_TRUE(chat);
@@ -371,11 +372,11 @@ TEST_F(ChatOverBooks, AskedQuestionsMatchBooksForACustomerTypedByName) {
     if (l.name == customer) customerGuid = l.guid;
 
   registerQuestionBankScreens();
-  AiAskScreenServices services;
-  services.modelSend = [](QString, QString) -> QCoro::Task<AskModelReply> { co_return AskModelReply{}; };
-  services.prefs = &prefs;
+  const auto services = std::make_shared<ScriptedAiAskServices>();
+  services->modelSend = [](QString, QString) -> QCoro::Task<AskModelReply> { co_return AskModelReply{}; };
+  services->prefs = &prefs;
   const QString from = qs(first), to = qs(last), typed = qs(customer).toLower();
-  services.ask = [from, to, typed](AiAskEngine& engine, QString, std::optional<QString>,
+  services->onAsk = [from, to, typed](AiAskEngine& engine, QString, std::optional<QString>,
                                    QList<AiAskSuggestion>) -> QCoro::Task<AiAskTurn> {
     AiAskTurn t;
     for (const FinalQuestionListing& l : engine.fields().menu)

@@ -22,6 +22,7 @@
 #include "kits/qb/final_question_api.h"
 #include "platform/preferences_store.h"
 #include "tests/support/qt_print.h"
+#include "tests/ai_ask_screen/scripted_ai_ask_services.h"
 
 #include <gtest/gtest.h>
 
@@ -147,14 +148,14 @@ class Chat {
       }
       throw TransportError(TransportError::Kind::Other, QStringLiteral("not scripted: ") + name);
     };
-    AiAskScreenServices s;
-    s.api = std::make_shared<FinalQuestionApi>(std::make_shared<ScriptedRoute>(script));
-    s.fallback = fallback;
-    s.saved = std::shared_ptr<AiAskSavedStore>(&saved, [](AiAskSavedStore*) {});
-    s.prefs = &prefs;
-    s.nowMs = [] { return qint64(1700000000000); };
-    s.modelSend = [](QString, QString) -> QCoro::Task<AskModelReply> { co_return AskModelReply{}; };
-    s.ask = [this](AiAskEngine&, QString text, std::optional<QString> already,
+    auto s = std::make_shared<ScriptedAiAskServices>();
+    s->api = std::make_shared<FinalQuestionApi>(std::make_shared<ScriptedRoute>(script));
+    s->fallback = fallback;
+    s->saved = std::shared_ptr<AiAskSavedStore>(&saved, [](AiAskSavedStore*) {});
+    s->prefs = &prefs;
+    s->nowMs = [] { return qint64(1700000000000); };
+    s->modelSend = [](QString, QString) -> QCoro::Task<AskModelReply> { co_return AskModelReply{}; };
+    s->onAsk = [this](AiAskEngine&, QString text, std::optional<QString> already,
                    QList<AiAskSuggestion> shown) -> QCoro::Task<AiAskTurn> {
       asked << text;
       shownCounts << int(shown.size());
@@ -164,12 +165,12 @@ class Chat {
       if (!outcomes.empty()) outcomes.pop_front();
       co_return t;
     };
-    s.openQuestion = [this](FinalQuestionOpen o) -> QCoro::Task<void> {
+    s->onOpenQuestion = [this](FinalQuestionOpen o) -> QCoro::Task<void> {
       opened << o.listing.id();
       lastOpen = o;
       co_return;
     };
-    s.openSearch = [this](QString q) -> QCoro::Task<void> {
+    s->onOpenSearch = [this](QString q) -> QCoro::Task<void> {
       searched << q;
       co_return;
     };
@@ -194,7 +195,7 @@ class Chat {
   AiAskSavedStore saved;
   std::shared_ptr<Script> script;
   std::shared_ptr<ScriptedFallback> fallback = std::make_shared<ScriptedFallback>();
-  AiAskScreenServices services;
+  std::shared_ptr<ScriptedAiAskServices> services;
   QString scopeId;
   AiAskScreenState state;
   QStringList calls, asked, opened, searched;
@@ -272,7 +273,7 @@ TEST(AskFlowCases, EachBodyText) {
        AiAskScreenState::Body::Failed, opening + QStringLiteral("the server did not return the list of questions.")},
       {"no askable list", [](Chat& c) { c.askable = false; }, AiAskScreenState::Body::NeedsUpdate,
        QStringLiteral("Ask Velmora needs a server update before it can answer. The Question Bank still works as before.")},
-      {"no model key", [](Chat& c) { c.services.modelSend = AiAskModelSend{}; }, AiAskScreenState::Body::Unavailable,
+      {"no model key", [](Chat& c) { c.services->modelSend = AiAskModelSend{}; }, AiAskScreenState::Body::Unavailable,
        QStringLiteral("Velmora can’t answer questions right now.\nPlease try again later.")},
   };
   for (const Case& c : cases) {
@@ -555,12 +556,12 @@ TEST(PlansAndNames, ANameIsChosenFromTheSheetOrThePicker) {
     chat.found = c.found;
     QList<QList<AiAskNameScore>> sheets;
     QList<AiAskPickRequest> picks;
-    chat.services.askWhichName = [&](QString, QString, QList<AiAskNameScore> candidates)
+    chat.services->onAskWhichName = [&](QString, QString, QList<AiAskNameScore> candidates)
         -> QCoro::Task<std::optional<AiAskNameChoice>> {
       sheets << candidates;
       co_return AiAskNameChoice{false, candidates.first().row};
     };
-    chat.services.pick = [&](AiAskPickRequest r) -> QCoro::Task<std::optional<FinalHomeSearchRow>> {
+    chat.services->onPick = [&](AiAskPickRequest r) -> QCoro::Task<std::optional<FinalHomeSearchRow>> {
       picks << r;
       FinalHomeSearchRow row;
       row.companyGuid = QStringLiteral("c1");
@@ -606,16 +607,22 @@ TEST(PlansAndNames, TheAppsSheetAndPickerSettleAName) {
       {"Zzyzx", std::nullopt, true, "picked"},
   };
   QList<QuestionEntityPickerInputs> picks;
-  setQuestionEntityPickerDoor([&](QuestionEntityPickerInputs in) -> QCoro::Task<std::optional<FinalHomeSearchRow>> {
-    picks << in;
-    FinalHomeSearchRow row;
-    row.companyGuid = in.scope.companyGuid;
-    row.kind = QStringLiteral("ledger");
-    row.entityGuid = QStringLiteral("picked");
-    row.label = QStringLiteral("Picked Customer");
-    row.isCustomer = true;
-    co_return row;
-  });
+  // Picks one customer of the company asked about, noting what it was opened with.
+  struct PickingDoor final : QuestionEntityPickerDoor {
+    explicit PickingDoor(QList<QuestionEntityPickerInputs>& picks) : picks(picks) {}
+    QCoro::Task<std::optional<FinalHomeSearchRow>> open(QuestionEntityPickerInputs in) override {
+      picks << in;
+      FinalHomeSearchRow row;
+      row.companyGuid = in.scope.companyGuid;
+      row.kind = QStringLiteral("ledger");
+      row.entityGuid = QStringLiteral("picked");
+      row.label = QStringLiteral("Picked Customer");
+      row.isCustomer = true;
+      co_return row;
+    }
+    QList<QuestionEntityPickerInputs>& picks;
+  };
+  setQuestionEntityPickerDoor(std::make_shared<PickingDoor>(picks));
   for (const Case& c : cases) {
     picks.clear();
     Chat chat;
@@ -659,7 +666,7 @@ TEST(PlansAndNames, TheAppsSheetAndPickerSettleAName) {
     EXPECT_EQ(chat.lastOpen->pre.customerGuid.value_or(QString()), QString::fromLatin1(c.chosen)) << c.name;
   }
   // A program without the bank has no picker: nothing is picked and nothing breaks.
-  setQuestionEntityPickerDoor({});
+  setQuestionEntityPickerDoor(nullptr);
   Chat chat;
   chat.outcomes.push_back(openOutcome(QStringLiteral("customer.dues"), QStringLiteral("Dues of a customer"),
                                       {{QStringLiteral("customer"), QStringLiteral("Zzyzx")}}));
@@ -697,7 +704,7 @@ TEST(PlansAndNames, TheNameSheetsRowsAndAnswers) {
 
 TEST(PlansAndNames, AnotherCompanysRowIsNeverUsed) {
   Chat chat;
-  chat.services.pick = [](AiAskPickRequest) -> QCoro::Task<std::optional<FinalHomeSearchRow>> {
+  chat.services->onPick = [](AiAskPickRequest) -> QCoro::Task<std::optional<FinalHomeSearchRow>> {
     FinalHomeSearchRow row;
     row.companyGuid = QStringLiteral("c9");
     row.kind = QStringLiteral("ledger");
@@ -793,7 +800,7 @@ TEST(PlansAndNames, AComparisonReadsNoNeighboursAndARefusedAnswerHasNoStar) {
   for (const bool refused : {false, true}) {
     Chat chat;
     int runs = 0;
-    chat.services.runPlan = [&](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
+    chat.services->onRunPlan = [&](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
       ++runs;
       co_return answerOf(plan, refused);
     };
@@ -815,19 +822,19 @@ TEST(PlansAndNames, APlanStepsNameIsAskedForToo) {
   Chat chat;
   chat.found = {{"ledger", "g1", "Vardo Traders", true}, {"ledger", "g2", "Vardo Traders Pune", true}};
   int sheets = 0;
-  chat.services.askWhichName = [&](QString, QString, QList<AiAskNameScore> candidates)
+  chat.services->onAskWhichName = [&](QString, QString, QList<AiAskNameScore> candidates)
       -> QCoro::Task<std::optional<AiAskNameChoice>> {
     ++sheets;
     co_return AiAskNameChoice{false, candidates.last().row};
   };
   QList<AiAskPickRequest> picks;
-  chat.services.pick = [&](AiAskPickRequest r) -> QCoro::Task<std::optional<FinalHomeSearchRow>> {
+  chat.services->onPick = [&](AiAskPickRequest r) -> QCoro::Task<std::optional<FinalHomeSearchRow>> {
     picks << r;
     co_return std::nullopt;
   };
   std::vector<std::optional<compose::ComposeEntity>> resolved;
   std::vector<int> searches;
-  chat.services.runPlan = [&](compose::ComposePlan plan, compose::ComposeRunArgs args) -> QCoro::Task<compose::ComposedAnswer> {
+  chat.services->onRunPlan = [&](compose::ComposePlan plan, compose::ComposeRunArgs args) -> QCoro::Task<compose::ComposedAnswer> {
     for (const auto& [kind, name] : std::vector<std::pair<QString, QString>>{
              {u"customer"_s, u"Vardo"_s}, {u"customer"_s, u"Zzyzx"_s}, {u"cost_centre"_s, u"Vardo"_s}}) {
       const int before = int(chat.calls.count(u"searchFinalHome"_s));
@@ -857,7 +864,7 @@ TEST(CardsIntroKeys, PeriodChangesGuardOnlyPeriodBAndRunThePlanAgainQuietly) {
   Chat chat;
   QList<compose::ComposePlan> ran;
   int runsInAnswer = 2;
-  chat.services.runPlan = [&](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
+  chat.services->onRunPlan = [&](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
     ran << plan;
     compose::ComposedAnswerFields f{plan};
     for (int i = 0; i < runsInAnswer; ++i)
@@ -870,7 +877,7 @@ TEST(CardsIntroKeys, PeriodChangesGuardOnlyPeriodBAndRunThePlanAgainQuietly) {
     co_return compose::ComposedAnswer(std::move(f));
   };
   QList<FinalDatePickerInputs> asked;
-  chat.services.pickPeriod = [&](FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
+  chat.services->onPickPeriod = [&](FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
     asked << in;
     FinalDateSelection picked;
     picked.fromYmd = QStringLiteral("20230301");
@@ -907,7 +914,7 @@ TEST(CardsIntroKeys, AComparePairRunsThePlanAgainOverThePairQuietly) {
   for (const bool refused : {false, true}) {
     Chat chat;
     QList<compose::ComposePlan> ran;
-    chat.services.runPlan = [&](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
+    chat.services->onRunPlan = [&](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
       ran << plan;
       if (refused) co_return answerOf(plan, true);
       compose::ComposedAnswerFields f{plan};
@@ -962,7 +969,7 @@ TEST(CardsIntroKeys, AComparePairRunsThePlanAgainOverThePairQuietly) {
 TEST(PlansAndNames, AnOfferWithoutAnAdapterHandsOverOnAFirstRun) {
   Chat chat;
   int runs = 0;
-  chat.services.runPlan = [&](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
+  chat.services->onRunPlan = [&](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
     ++runs;
     co_return answerOf(plan, false);
   };
@@ -1313,7 +1320,7 @@ TEST(AiAskScreenView, TheNameSheetOpensOverThePage) {
 TEST(AiAskScreenView, TheCardsSpeakTheQuestionsLanguage) {
   Chat chat;
   QStringList sent;
-  chat.services.translateSend = [&](QString lang, QStringList texts) -> QCoro::Task<QList<std::optional<QString>>> {
+  chat.services->translateSend = [&](QString lang, QStringList texts) -> QCoro::Task<QList<std::optional<QString>>> {
     QList<std::optional<QString>> out;
     for (const QString& t : texts) {
       sent << t;
@@ -1425,7 +1432,7 @@ TEST(AiAskScreenView, GalleryOfStatesAndCards) {
                            openOutcome(QStringLiteral("sales.month"), QStringLiteral("Sales by month"), {},
                                        QStringLiteral("by godown")),
                            planOutcome(compose::ComposeShape::comparePeriods)};
-          chat.services.runPlan = [](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
+          chat.services->onRunPlan = [](compose::ComposePlan plan, compose::ComposeRunArgs) -> QCoro::Task<compose::ComposedAnswer> {
             co_return answerOf(plan, false);
           };
           Shown shown(chat, size);

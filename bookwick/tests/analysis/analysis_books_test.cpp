@@ -41,14 +41,30 @@ class StatementsTieToBooks : public SyncedMediumBooks {
   // The books are put back from the process's first sync of them (see synced_books.h): no case writes to them.
   StatementsTieToBooks() : SyncedMediumBooks(KeptSync{}) { cloud_standin::registerAnalysisRoutes(standin, routes.ingest); }
 
-  AnalysisServices services() {
-    AnalysisServices s;
+  // The books' company row (or `companyRow`); no screen views, no sample company; pages opened go to
+  // `openScreens` when set and nowhere else; a save answers `save`.
+  class BooksAnalysis final : public AnalysisServices {
+   public:
+    std::optional<Json> companyRow;
+    std::function<void(QString id)> openScreens;
+    std::function<std::optional<QString>(QByteArray bytes)> save;
+
+    QCoro::Task<std::optional<Json>> selectedCompany() override { co_return std::optional<Json>(companyRow); }
+    void screenView(QString) override {}
+    QCoro::Task<std::optional<QString>> writeSampleRow() override { co_return std::nullopt; }
+    void openScreen(QString id, QVariantMap) override {
+      if (openScreens) openScreens(id);
+    }
+    QCoro::Task<std::optional<QString>> saveBytes(QByteArray bytes, QString, QString) override {
+      co_return save ? save(std::move(bytes)) : std::nullopt;
+    }
+  };
+
+  std::shared_ptr<BooksAnalysis> services() {
+    auto s = std::make_shared<BooksAnalysis>();
     const sb::Company c = books().company;
-    s.selectedCompany = [c]() -> QCoro::Task<std::optional<Json>> {
-      co_return Json{{"company_guid", c.guid}, {"company_name", c.name}};
-    };
-    s.companyChanges = &changes;
-    s.buildWorkbook = &ledger_exports::buildWorkbook;
+    s->companyRow = Json{{"company_guid", c.guid}, {"company_name", c.name}};
+    s->companyChanges = &changes;
     return s;
   }
 
@@ -284,12 +300,11 @@ TEST_F(ProfitLossTiesToBooks, EveryFigureAndTheStockDrill) {
   const sb::Paise net = gross + moved["Indirect Incomes"] + moved["Indirect Expenses"];
   ASSERT_NE(moved["Sales Accounts"], 0);
 
-  AnalysisServices s = services();
-  s.selectedCompany = [c = books().company]() -> QCoro::Task<std::optional<Json>> {
-    co_return Json{{"company_guid", c.guid}, {"company_name", c.name}, {"ending_at", c.endingAt}};
-  };
+  auto s = services();
+  const sb::Company c = books().company;
+  s->companyRow = Json{{"company_guid", c.guid}, {"company_name", c.name}, {"ending_at", c.endingAt}};
   std::vector<QString> opened;
-  s.openScreen = [&](QString id, QVariantMap) { opened.push_back(id); };
+  s->openScreens = [&](QString id) { opened.push_back(id); };
   ProfitLossScreenState state;
   state.setServices(s);
   state.open();
@@ -388,11 +403,11 @@ TEST_F(StatementsTieToBooks, VoucherListMatchesBooks) {
   }
   ASSERT_GT(count, 20u);
 
-  AnalysisServices s = services();
+  auto s = services();
   QByteArray saved;
-  s.saveBytes = [&](QByteArray bytes, QString, QString) -> QCoro::Task<std::optional<QString>> {
+  s->save = [&](QByteArray bytes) {
     saved = bytes;
-    co_return u"/tmp/sales.xlsx"_s;
+    return std::optional<QString>(u"/tmp/sales.xlsx"_s);
   };
   VoucherListScreenState state;
   state.setServices(s);

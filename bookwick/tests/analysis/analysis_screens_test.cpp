@@ -125,31 +125,56 @@ class AnalysisPages : public ::testing::Test {
     };
   }
 
-  AnalysisServices services() {
-    AnalysisServices s;
-    s.route = cloud.route();
-    s.selectedCompany = [this]() -> QCoro::Task<std::optional<Json>> { co_return std::optional<Json>(company); };
-    s.companyChanges = &changes;
-    s.screenView = [this](QString name) { views << name; };
-    s.copyText = [this](QString text) { copied = text; };
-    s.shareSheet = &shares;
-    s.tempFolder = temp.filePath(u"shares"_s);
-    s.saveBytes = [](QByteArray bytes, QString name, QString title) {
-      return ExportSaver::saveBytes(std::move(bytes), std::move(name), std::move(title));
-    };
-    s.pickRange = [this](DialogHost*, QDateTime, QDateTime) -> QCoro::Task<std::optional<std::pair<QDateTime, QDateTime>>> {
-      co_return picked;
-    };
-    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, std::function<bool()> canPresent) -> QCoro::Task<void> {
-      opened << r.voucherGuid;
-      presentChecks.push_back(std::move(canPresent));
+  // The pages' outside calls over the fixture: the company row (or `companyRow`), the views, copies, voucher
+  // taps and pages opened recorded, the range picker answering `picked`, the workbook failing while
+  // `failBuild`. A case sets `save` (none: the program's save dialog), `period` (none: the program's
+  // picker) or `sampleRow` (none: no sample company).
+  class Scripted final : public AnalysisServices {
+   public:
+    explicit Scripted(AnalysisPages* pages) : p_(pages) {}
+    std::function<std::optional<Json>()> companyRow;
+    std::function<std::optional<QString>(QByteArray bytes, QString name, QString title)> save;
+    std::function<std::optional<FinalDateSelection>(FinalDateSelection initial)> period;
+    std::function<std::optional<QString>()> sampleRow;
+
+    QCoro::Task<std::optional<Json>> selectedCompany() override {
+      co_return companyRow ? companyRow() : std::optional<Json>(p_->company);
+    }
+    void screenView(QString name) override { p_->views << name; }
+    void copyText(QString text) override { p_->copied = text; }
+    QCoro::Task<std::optional<QString>> saveBytes(QByteArray bytes, QString name, QString title) override {
+      if (!save) co_return co_await AnalysisServices::saveBytes(std::move(bytes), std::move(name), std::move(title));
+      co_return save(std::move(bytes), std::move(name), std::move(title));
+    }
+    QCoro::Task<std::optional<std::pair<QDateTime, QDateTime>>> pickRange(DialogHost*, QDateTime, QDateTime) override {
+      co_return p_->picked;
+    }
+    QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, std::function<bool()> canPresent) override {
+      p_->opened << r.voucherGuid;
+      p_->presentChecks.push_back(std::move(canPresent));
       co_return;
-    };
-    s.buildWorkbook = [this](const LedgerExportInput& in) {
-      if (failBuild) throw ExportStateError(u"Excel encode returned null"_s);
+    }
+    QByteArray buildWorkbook(const LedgerExportInput& in) override {
+      if (p_->failBuild) throw ExportStateError(u"Excel encode returned null"_s);
       return ledger_exports::buildWorkbook(in);
-    };
-    s.openScreen = [this](QString id, QVariantMap p) { screens.push_back({id, p}); };
+    }
+    QCoro::Task<std::optional<FinalDateSelection>> pickPeriod(DialogHost* host, FinalDateSelection initial) override {
+      if (!period) co_return co_await AnalysisServices::pickPeriod(host, std::move(initial));
+      co_return period(std::move(initial));
+    }
+    QCoro::Task<std::optional<QString>> writeSampleRow() override { co_return sampleRow ? sampleRow() : std::nullopt; }
+    void openScreen(QString id, QVariantMap p) override { p_->screens.push_back({id, p}); }
+
+   private:
+    AnalysisPages* p_;
+  };
+
+  std::shared_ptr<Scripted> services() {
+    auto s = std::make_shared<Scripted>(this);
+    s->route = cloud.route();
+    s->companyChanges = &changes;
+    s->shareSheet = &shares;
+    s->tempFolder = temp.filePath(u"shares"_s);
     return s;
   }
 
@@ -705,8 +730,8 @@ TEST_F(AnalysisPages, StockSummaryCasesAFailedReadShowsItsCardAndNoCompanyReadsN
   EXPECT_EQ(state.footerTotal(), u"5.00"_s);
 
   // No selected company: nothing is read and the last figures stay.
-  AnalysisServices none = services();
-  none.selectedCompany = []() -> QCoro::Task<std::optional<Json>> { co_return std::nullopt; };
+  auto none = services();
+  none->companyRow = [] { return std::optional<Json>(); };
   state.setServices(none);
   const int calls = int(cloud.calls.size());
   state.refresh();
@@ -892,14 +917,14 @@ TEST_F(ProfitLossPage, ProfitLossScreenCasesPeriodsFollowTheAppRange) {
   EXPECT_EQ(state->periodChip(), u"This financial year"_s);
   // The picker's period: shared with the app and loaded once (the screen's own listener sees equal dates).
   picked.reset();
-  AnalysisServices s = services();
-  s.pickPeriod = [](DialogHost*, FinalDateSelection initial) -> QCoro::Task<std::optional<FinalDateSelection>> {
+  auto s = services();
+  s->period = [](FinalDateSelection initial) -> std::optional<FinalDateSelection> {
     EXPECT_EQ(initial.fromYmd, u"20240401"_s);
     FinalDateSelection out;
     out.fromYmd = u"20240501"_s;
     out.toYmd = u"20240531"_s;
     out.label = u"May 2024"_s;
-    co_return out;
+    return out;
   };
   state->setServices(s);
   state->pickPeriod();
@@ -918,7 +943,7 @@ TEST_F(ProfitLossPage, ProfitLossScreenCasesPeriodsFollowTheAppRange) {
   QTest::qWait(20);
   EXPECT_EQ(pnlCalls(), 3);
   // A dismissed picker or one whose dates do not read changes nothing.
-  s.pickPeriod = [](DialogHost*, FinalDateSelection) -> QCoro::Task<std::optional<FinalDateSelection>> { co_return std::nullopt; };
+  s->period = [](FinalDateSelection) { return std::optional<FinalDateSelection>(); };
   state->setServices(s);
   state->pickPeriod();
   QTest::qWait(20);
@@ -958,12 +983,10 @@ TEST_F(ProfitLossPage, ProfitLossScreenCasesFailureSampleRowDrillsAndLateReplies
   // No company row: taps do nothing, and a sample company writes its row and reads again.
   screens.clear();
   bool written = false;
-  AnalysisServices none = services();
-  none.selectedCompany = [&]() -> QCoro::Task<std::optional<Json>> {
-    co_return written ? std::optional<Json>(company) : std::nullopt;
-  };
+  auto none = services();
+  none->companyRow = [&] { return written ? std::optional<Json>(company) : std::nullopt; };
   auto fresh = std::make_unique<ProfitLossScreenState>();
-  none.writeSampleRow = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+  none->sampleRow = [] { return std::optional<QString>(); };
   fresh->setServices(none);
   const int before = pnlCalls();
   fresh->open();
@@ -972,9 +995,9 @@ TEST_F(ProfitLossPage, ProfitLossScreenCasesFailureSampleRowDrillsAndLateReplies
   EXPECT_FALSE(fresh->hasReply());
   for (const char* action : {"stock", "group:Sales Accounts"}) fresh->act(QString::fromLatin1(action));
   EXPECT_TRUE(screens.empty());
-  none.writeSampleRow = [&]() -> QCoro::Task<std::optional<QString>> {
+  none->sampleRow = [&] {
     written = true;
-    co_return u"Sample Traders"_s;
+    return std::optional<QString>(u"Sample Traders"_s);
   };
   fresh->setServices(none);
   fresh->refresh();
@@ -1238,8 +1261,8 @@ TEST_F(VoucherListPage, VoucherListCasesLoadSummaryRangeAndVoucherView) {
   QTest::qWait(30);
   EXPECT_EQ(cloud.count("getVouchersOfType"), before + 2);
   // No company: nothing read, "No Company Selected".
-  AnalysisServices none = services();
-  none.selectedCompany = []() -> QCoro::Task<std::optional<Json>> { co_return std::nullopt; };
+  auto none = services();
+  none->companyRow = [] { return std::optional<Json>(); };
   VoucherListScreenState empty;
   empty.setServices(none);
   empty.open({{u"voucherKind"_s, u"Receipt"_s}});
@@ -1264,15 +1287,15 @@ TEST_F(VoucherListPage, VoucherListCasesFailureRetryLateReplyAndExport) {
   EXPECT_EQ(state->pill(), u"2 Vouchers"_s);
 
   // A cancelled export is silent; a saved one says where; a failure says why.
-  AnalysisServices s = services();
+  auto s = services();
   std::optional<QString> answer;
   QByteArray saved;
   QString savedName, savedTitle;
-  s.saveBytes = [&](QByteArray bytes, QString name, QString title) -> QCoro::Task<std::optional<QString>> {
+  s->save = [&](QByteArray bytes, QString name, QString title) {
     saved = bytes;
     savedName = name;
     savedTitle = title;
-    co_return answer;
+    return answer;
   };
   state->setServices(s);
   state->setSearch(u"S-2"_s);
@@ -1287,10 +1310,7 @@ TEST_F(VoucherListPage, VoucherListCasesFailureRetryLateReplyAndExport) {
   EXPECT_EQ(state->lastNotice(), u"Saved to /tmp/out.pdf"_s);
   EXPECT_TRUE(saved.startsWith("%PDF"));
   EXPECT_EQ(savedTitle, u"Export Sales Vouchers as PDF"_s);
-  s.saveBytes = [](QByteArray, QString, QString) -> QCoro::Task<std::optional<QString>> {
-    throw ExportStateError(u"disk full"_s);
-    co_return std::nullopt;
-  };
+  s->save = [](QByteArray, QString, QString) -> std::optional<QString> { throw ExportStateError(u"disk full"_s); };
   state->setServices(s);
   run(state->exportFlow(u"xlsx"_s));
   EXPECT_TRUE(state->lastNotice().contains(u"export this list"_s)) << state->lastNotice().toStdString();

@@ -89,18 +89,22 @@ TEST(DemoPickerRules, CountsStripTextAndReadiness) {
             QStringLiteral("Preparing sample books on the server (1 of 3 ready). This runs once — the rest appear shortly."));
 }
 
+// The program's readiness calls over the stand-in; the waits noted and not waited; demo mode the one given.
+class NotedWaitsDemoServices final : public DemoViewsServices {
+ public:
+  NotedWaitsDemoServices(std::vector<std::chrono::milliseconds>& waits, DemoModePort& mode) : waits(waits), mode(mode) {}
+  QCoro::Task<void> wait(std::chrono::milliseconds d) override {
+    waits.push_back(d);
+    co_return;
+  }
+  DemoModePort& demoMode() override { return mode; }
+  std::vector<std::chrono::milliseconds>& waits;
+  DemoModePort& mode;
+};
+
 class DemoPickerTest : public ::testing::Test {
  protected:
-  DemoPickerTest() {
-    DemoViewsServices s = DemoViewsServices::defaults();
-    s.wait = [this](std::chrono::milliseconds d) -> QCoro::Task<void> {
-      waits.push_back(d);
-      co_return;
-    };
-    s.demoMode = &mode;
-    services = s;
-    registerDemoViewsServices(s);
-  }
+  DemoPickerTest() { registerDemoViewsServices(services); }
   ~DemoPickerTest() override { registerDemoViewsServices(DemoViewsServices::defaults()); }
 
   // A picker state as the sheet makes it, shown and started.
@@ -117,8 +121,8 @@ class DemoPickerTest : public ::testing::Test {
 
   StandinCloudHarness<cloud_standin::DemoCloud> h{cloud_standin::registerDemoRoutes};
   TestDemoMode mode;
-  DemoViewsServices services;
   std::vector<std::chrono::milliseconds> waits;
+  DemoViewsServicesPtr services = std::make_shared<NotedWaitsDemoServices>(waits, mode);
 };
 
 TEST_F(DemoPickerTest, NoneReadyAsksOnceAndReadsAgainSixSecondsLater) {
@@ -187,9 +191,7 @@ TEST_F(DemoPickerTest, OpeningClosesWithTrueOnlyWhenASampleIsOpen) {
   const QString guid = demoCatalogue()[0].companyGuid;
 
   // The program's demo mode opens nothing: the picker stays, the tile stops, and says so.
-  DemoViewsServices program = services;
-  program.demoMode = &DemoModePort::program();
-  state->setServices(program);
+  state->setServices(std::make_shared<NotedWaitsDemoServices>(waits, DemoModePort::program()));
   vlog::Capture log;
   run(state->selectFlow(guid));
   EXPECT_TRUE(log.contains(QStringLiteral("[DemoMode] not entered")));

@@ -288,19 +288,25 @@ TEST_F(SmallViewsTest, TheEmptyStateWithAndWithoutItsAction) {
 
 class SyncOnlyTest : public SmallViewsTest {
  protected:
-  SyncOnlyTest() {
-    services.membership = [this] { return membership; };
-    services.logout = [this]() -> QCoro::Task<void> {
-      ++logouts;
-      if (slowLogout) co_await QCoro::sleepFor(std::chrono::milliseconds(30));
-    };
-    services.openLogin = [this] { ++logins; };
-    services.openWorkspacePicker = [this] { ++pickers; };
-    registerSyncOnlyPhoneServices(services);
-  }
-  ~SyncOnlyTest() override { registerSyncOnlyPhoneServices(SyncOnlyPhoneServices::defaults()); }
+  // The test's membership; the sign-out, the login and the picker counted.
+  class CountingSyncOnlyServices final : public SyncOnlyPhoneServices {
+   public:
+    explicit CountingSyncOnlyServices(SyncOnlyTest& test) : test_(test) {}
+    std::optional<AccountMembership> membership() override { return test_.membership; }
+    QCoro::Task<void> logout() override {
+      ++test_.logouts;
+      if (test_.slowLogout) co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+    }
+    void openLogin() override { ++test_.logins; }
+    void openWorkspacePicker() override { ++test_.pickers; }
 
-  SyncOnlyPhoneServices services;
+   private:
+    SyncOnlyTest& test_;
+  };
+  SyncOnlyTest() : services(std::make_shared<CountingSyncOnlyServices>(*this)) { registerSyncOnlyPhoneServices(services); }
+  ~SyncOnlyTest() override { registerSyncOnlyPhoneServices(nullptr); }
+
+  SyncOnlyPhoneServicesPtr services;
   std::optional<AccountMembership> membership;
   int logouts = 0, logins = 0, pickers = 0;
   bool slowLogout = false;

@@ -193,7 +193,7 @@ class BalanceChecksScreen : public ::testing::Test {
   BankGroupBalancesServices services() {
     BankGroupBalancesServices s;
     s.open = [this](const QString& id, const QVariantMap& p) { opened.emplace_back(id, p); };
-    s.pickAsOn = picker.picker();
+    s.pickAsOn = picker;
     return s;
   }
   BankGroupBalancesScreenState::Inputs inputs(const QString& reportId = QStringLiteral("cash_bank.balances.v1")) {
@@ -205,7 +205,7 @@ class BalanceChecksScreen : public ::testing::Test {
   Json answer = reply();
   ScriptedRoute rpc;
   CallRoutePtr route = rpc.route();
-  ScriptedPicker picker;
+  std::shared_ptr<ScriptedPicker> picker = std::make_shared<ScriptedPicker>();
   std::vector<std::pair<QString, QVariantMap>> opened;
 };
 
@@ -243,10 +243,10 @@ TEST_F(BalanceChecksScreen, AReplyInHandOfAnotherDayReadsTheSameDayReadsNothing)
   perGroup.open(inputs());
   ASSERT_TRUE(settled(perGroup));
   perGroup.toggleGroup(QStringLiteral("Cash-in-Hand"));
-  picker.day = QString::fromLatin1(kAsOn);
+  picker->day = QString::fromLatin1(kAsOn);
   run(perGroup.changeDateFlow());
   EXPECT_EQ(rpc.calls.size(), 2u);
-  picker.day = QStringLiteral("20241231");
+  picker->day = QStringLiteral("20241231");
   run(perGroup.changeDateFlow());
   ASSERT_TRUE(settled(perGroup));
   EXPECT_EQ(perGroup.status(), ScreenState::Status::Failed);  // the answer's history ends on another day
@@ -384,7 +384,7 @@ TEST_F(BalanceChecksScreen, BalanceViews) {
   EXPECT_EQ(off.view(), BankGroupBalancesScreenState::View::Unavailable);
   EXPECT_EQ(off.unavailableText(), "Balances are unavailable for this date.");
   EXPECT_TRUE(off.bodyRows().empty());
-  picker.day = QStringLiteral("20250228");
+  picker->day = QStringLiteral("20250228");
   const size_t offCalls = rpc.calls.size();
   run(off.changeDateFlow());
   EXPECT_EQ(rpc.calls.size(), offCalls + 1);

@@ -67,6 +67,27 @@ class CashBankAnswersBooks : public SalesBillCloud {
   std::shared_ptr<cloud_standin::CashBankSwitches> switches = std::make_shared<cloud_standin::CashBankSwitches>();
 };
 
+// The vouchers a page opens, each read in full through the page's own loader; nothing is shown.
+class CashBooksPartyVouchers : public CashBankCounterpartyServices {
+ public:
+  QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+    opened.push_back(r);
+    if (o.load) detail = co_await (*o.load)(r);
+  }
+  std::vector<UniversalVoucherRequest> opened;
+  std::optional<VoucherDetail> detail;
+};
+class CashBooksBiggestVouchers : public BiggestPaymentsServices {
+ public:
+  QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+    opened.push_back(r.voucherGuid);
+    detail = co_await (*o.load)(r);
+  }
+  void leave() override {}
+  std::vector<QString> opened;
+  std::optional<VoucherDetail> detail;
+};
+
 TEST_F(CashBankAnswersBooks, CashBankAnswersMatchBooks) {
   const sb::Books& books = mediumBooks();
   uploadSameBooks(books, false);
@@ -283,13 +304,9 @@ TEST_F(CashBankAnswersBooks, CashBankAnswersMatchBooks) {
     else unplaced -= net;
   }
   ASSERT_GT(received, 0);
-  std::vector<UniversalVoucherRequest> opened;
-  std::optional<VoucherDetail> detail;
-  CashBankCounterpartyServices services;
-  services.openVoucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-    opened.push_back(r);
-    if (o.load) detail = co_await (*o.load)(r);
-  };
+  const auto services = std::make_shared<CashBooksPartyVouchers>();
+  std::vector<UniversalVoucherRequest>& opened = services->opened;
+  std::optional<VoucherDetail>& detail = services->detail;
   CashBankCounterpartyScreenState parties;
   parties.setServices(services);
   parties.setShown(true);
@@ -521,15 +538,10 @@ TEST_F(CashBankAnswersBooks, PaymentsAnswersMatchBooks) {
   for (const bool receiptsAsked : {false, true}) {
     const std::vector<Ranked>& expected = receiptsAsked ? receipts : payments;
     BiggestPaymentsScreenState s;
-    std::vector<QString> opened;
-    std::optional<VoucherDetail> detail;
-    BiggestPaymentsServices services;
-    services.openVoucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-      opened.push_back(r.voucherGuid);
-      detail = co_await (*o.load)(r);
-    };
-    services.leave = [] {};
-    s.setServices(std::move(services));
+    const auto services = std::make_shared<CashBooksBiggestVouchers>();
+    std::vector<QString>& opened = services->opened;
+    std::optional<VoucherDetail>& detail = services->detail;
+    s.setServices(services);
     s.setShown(true);
     s.open({receiptsAsked ? kBiggestReceiptsQuestion : QStringLiteral("cash_bank.biggest_payments.v1"), {}, company,
             qs(books.company.name), qs(from), qs(to), nullptr});

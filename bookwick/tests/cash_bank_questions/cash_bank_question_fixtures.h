@@ -27,14 +27,13 @@ struct ScriptedRoute {
 };
 
 // Picks `day` (none: dismissed), counting the openings.
-struct ScriptedPicker {
+class ScriptedPicker : public CashBankAsOnPicker {
+ public:
   std::optional<QString> day;
   int opened = 0;
-  CashBankAsOnPicker picker() {
-    return [this](DialogHost*, QString, bool, CallRoutePtr) -> QCoro::Task<std::optional<QString>> {
-      ++opened;
-      co_return day;
-    };
+  QCoro::Task<std::optional<QString>> pick(DialogHost*, QString, bool, CallRoutePtr) override {
+    ++opened;
+    co_return day;
   }
 };
 

@@ -18,6 +18,7 @@
 #include "standins/cloud/ingest/cash_bank_routes.h"
 #include "standins/cloud/payment_question_listings.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/question_bank/recorded_question_pages.h"
 
 #include <QDate>
 #include <QTest>
@@ -66,6 +67,28 @@ template <typename S>
 bool settled(S& s) {
   return QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded || s.status() == ScreenState::Status::Failed; }, 20000);
 }
+
+// The vouchers the payment purpose page opens, each given the page's call.
+class CashBooksPurposeVouchers : public PaymentPurposeServices {
+ public:
+  QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+    EXPECT_TRUE(o.snapshotRpc);
+    opened.push_back(r.voucherGuid);
+    co_return;
+  }
+  std::vector<QString> opened;
+};
+// The vouchers the repeated payments page opens: each voucher's detail as the voucher view reads it, over the
+// call it is given.
+class CashBooksRepeatedVouchers : public RepeatedPaymentsServices {
+ public:
+  QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+    const CallRoutePtr route = orCloud(o.snapshotRpc);
+    const Json detail = co_await route->call(u"getVoucherDetail"_s, VoucherDetailService::params(r));
+    opened.push_back(qs(detail["voucher"]["voucher_guid"].get<std::string>()));
+  }
+  std::vector<QString> opened;
+};
 
 TEST_F(CashPaymentBooks, CashPaymentsMatchBooks) {
   FakeClock fake(QDateTime(QDate(2025, 4, 15), QTime(6, 0), Qt::UTC));
@@ -183,13 +206,8 @@ TEST_F(CashPaymentBooks, CashPaymentsMatchBooks) {
   ASSERT_GT(total, 0);
   const auto paise = [](const Json& v) { return std::llround(*QbFields::number(v) * 100); };
 
-  std::vector<QString> opened;
-  PaymentPurposeServices services;
-  services.openVoucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-    EXPECT_TRUE(o.snapshotRpc);
-    opened.push_back(r.voucherGuid);
-    co_return;
-  };
+  const auto services = std::make_shared<CashBooksPurposeVouchers>();
+  std::vector<QString>& opened = services->opened;
   PaymentPurposeScreenState s;
   s.setServices(services);
   s.setShown(true);
@@ -370,14 +388,8 @@ TEST_F(CashPaymentBooks, CashPaymentsMatchBooks) {
   EXPECT_EQ(pairs, 1);
   ASSERT_EQ(pairVouchers.size(), 2u);
   // Its two vouchers open, each in the voucher view over the screen's call.
-  std::vector<QString> pairOpened;
-  RepeatedPaymentsServices repeatedServices;
-  repeatedServices.openVoucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-    // The voucher's detail as the voucher view reads it, over the call it is given.
-    const CallRoutePtr route = orCloud(o.snapshotRpc);
-    const Json detail = co_await route->call(u"getVoucherDetail"_s, VoucherDetailService::params(r));
-    pairOpened.push_back(qs(detail["voucher"]["voucher_guid"].get<std::string>()));
-  };
+  const auto repeatedServices = std::make_shared<CashBooksRepeatedVouchers>();
+  std::vector<QString>& pairOpened = repeatedServices->opened;
   repeated.setServices(repeatedServices);
   for (const std::string& v : pairVouchers) repeated.openVoucher(qs(v));
   ASSERT_TRUE(QTest::qWaitFor([&] { return pairOpened.size() == 2; }, 5000));
@@ -391,10 +403,9 @@ TEST_F(CashPaymentBooks, CashPaymentsMatchBooks) {
   for (const Json& l : cloud_standin::paymentQuestionListings()) {
     const FinalQuestionListing listing = FinalQuestionListing::fromJson(l);
     BuiltQuestionArgs args{&caller, std::make_shared<FinalQuestionApi>(), company, qs(books.company.name), qs(from), qs(to), listing};
-    testing_support::run(openBuiltQuestion(std::move(args), [&](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      routed[listing.id()] = {id, props};
-      co_return QVariant();
-    }));
+    const auto pages = std::make_shared<RecordedQuestionPages>();
+    testing_support::run(openBuiltQuestion(std::move(args), pages));
+    if (!pages->pushed.empty()) routed[listing.id()] = pages->pushed.back();
   }
   ASSERT_EQ(routed[u"cash_bank.payment_purpose.v1"_s].first, ScreenIds::paymentPurpose);
   ASSERT_EQ(routed[u"cash_bank.receipt_sources.v1"_s].first, ScreenIds::receiptSources);

@@ -250,12 +250,6 @@ class CounterpartyScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     rpc.answer = [this](const QString&, const Json& p) { return answering(reply, p); };
-    services.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r,
-                                  VoucherDrilldownOptions o) -> QCoro::Task<void> {
-      vouchers.push_back(r);
-      optionsHadRoute = o.snapshotRpc != nullptr && o.load != nullptr;
-      co_return;
-    };
   }
   CashBankCounterpartyScreenState::Inputs inputs(Json defaults = Json::object()) {
     CashBankCounterpartyScreenState::Inputs in;
@@ -285,9 +279,34 @@ class CounterpartyScreen : public ::testing::Test {
   Json reply = base();
   ScriptedRoute rpc;
   CallRoutePtr route = rpc.route();
-  CashBankCounterpartyServices services;
   std::vector<UniversalVoucherRequest> vouchers;
   bool optionsHadRoute = false;
+  // The vouchers opened, kept on the fixture; a chooser of its own only when a test turns `chooser` on, giving
+  // `pick` and counting its calls and the period it was asked for.
+  class Recorded : public CashBankCounterpartyServices {
+   public:
+    explicit Recorded(CounterpartyScreen& f) : f_(f) {}
+    QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+      f_.vouchers.push_back(r);
+      f_.optionsHadRoute = o.snapshotRpc != nullptr && o.load != nullptr;
+      co_return;
+    }
+    bool hasPartyChooser() const override { return chooser; }
+    QCoro::Task<std::optional<FinalHomeSearchRow>> chooseParty(QString fromYmd, QString toYmd) override {
+      ++chooserCalls;
+      chosenFrom = fromYmd;
+      chosenTo = toYmd;
+      co_return pick;
+    }
+    bool chooser = false;
+    std::optional<FinalHomeSearchRow> pick;
+    int chooserCalls = 0;
+    QString chosenFrom, chosenTo;
+
+   private:
+    CounterpartyScreen& f_;
+  };
+  std::shared_ptr<Recorded> services = std::make_shared<Recorded>(*this);
 };
 
 TEST_F(CounterpartyScreen, DefaultsFiltersAndWordings) {
@@ -539,14 +558,9 @@ TEST_F(CounterpartyScreen, TrailPagesVouchersAndBack) {
 }
 
 TEST_F(CounterpartyScreen, OnePartysPeriodAndItsChooser) {
-  std::optional<FinalHomeSearchRow> pick;
-  int chooserCalls = 0;
-  services.chooseParty = [&](QString from, QString to) -> QCoro::Task<std::optional<FinalHomeSearchRow>> {
-    ++chooserCalls;
-    EXPECT_EQ(from, "20240401");
-    EXPECT_EQ(to, "20250331");
-    co_return pick;
-  };
+  services->chooser = true;
+  std::optional<FinalHomeSearchRow>& pick = services->pick;
+  const int& chooserCalls = services->chooserCalls;
   CashBankCounterpartyScreenState s;
   auto in = inputs();
   in.listingId = QStringLiteral("cash_bank.party_received.v1");
@@ -604,6 +618,8 @@ TEST_F(CounterpartyScreen, OnePartysPeriodAndItsChooser) {
   run(s.partyFlow());
   EXPECT_EQ(rpc.calls.size(), reads);
   EXPECT_EQ(chooserCalls, 4);
+  EXPECT_EQ(services->chosenFrom, "20240401") << "the chooser is asked for the page's period";
+  EXPECT_EQ(services->chosenTo, "20250331");
   pick = row(kCompany, "ledger", "g-nobody", "Nobody & Co");
   run(s.partyFlow());
   ASSERT_TRUE(settled(s));

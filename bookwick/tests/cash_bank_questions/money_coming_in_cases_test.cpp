@@ -130,15 +130,20 @@ struct MoneyComingInPage : ::testing::Test {
       return r;
     };
   }
-  MoneyComingInServices services() {
-    MoneyComingInServices s;
-    s.openChaseList = [this](QVariantMap p) { chases.push_back(p); };
-    s.pickPeriod = [this](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-      pickerInputs.push_back(in);
-      co_return picked;
-    };
-    return s;
-  }
+  // The follow-up lists opened and the picker's openings, kept on the page; the picker gives `picked`.
+  class Recorded : public MoneyComingInServices {
+   public:
+    explicit Recorded(MoneyComingInPage& page) : page_(page) {}
+    void openChaseList(QVariantMap p) override { page_.chases.push_back(p); }
+    QCoro::Task<std::optional<FinalDateSelection>> pickPeriod(DialogHost*, FinalDatePickerInputs in) override {
+      page_.pickerInputs.push_back(in);
+      co_return page_.picked;
+    }
+
+   private:
+    MoneyComingInPage& page_;
+  };
+  MoneyComingInServicesPtr services() { return std::make_shared<Recorded>(*this); }
   Json answer = answerOf();
   bool failNext = false;
   ScriptedRoute rpc;

@@ -149,14 +149,21 @@ class BiggestScreen : public ::testing::Test {
     return {QString::fromLatin1(id), QStringLiteral("The largest payments."), QString::fromLatin1(kCompany),
             QStringLiteral("sahyadri trading"), QStringLiteral("20240401"), QStringLiteral("20250331"), route};
   }
-  void wire(BiggestPaymentsScreenState& s) {
-    BiggestPaymentsServices services;
-    services.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
-      vouchers.push_back(r.voucherGuid);
+  // The vouchers opened and the times the screen left, kept on the fixture.
+  class Recorded : public BiggestPaymentsServices {
+   public:
+    explicit Recorded(BiggestScreen& f) : f_(f) {}
+    QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) override {
+      f_.vouchers.push_back(r.voucherGuid);
       co_return;
-    };
-    services.leave = [this] { ++left; };
-    s.setServices(std::move(services));
+    }
+    void leave() override { ++f_.left; }
+
+   private:
+    BiggestScreen& f_;
+  };
+  void wire(BiggestPaymentsScreenState& s) {
+    s.setServices(std::make_shared<Recorded>(*this));
     s.setShown(true);
   }
   Json answer = biggestReply();

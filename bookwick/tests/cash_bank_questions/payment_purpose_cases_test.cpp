@@ -198,15 +198,20 @@ struct PaymentPurposePages : ::testing::Test {
     s.setServices(services());
     s.setShown(true);
   }
-  PaymentPurposeServices services() {
-    PaymentPurposeServices sv;
-    sv.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-      vouchers.push_back(r.voucherGuid);
-      rpcs.push_back(o.snapshotRpc);
+  // The vouchers opened and the calls they were given, kept on the page.
+  class Recorded : public PaymentPurposeServices {
+   public:
+    explicit Recorded(PaymentPurposePages& page) : page_(page) {}
+    QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+      page_.vouchers.push_back(r.voucherGuid);
+      page_.rpcs.push_back(o.snapshotRpc);
       co_return;
-    };
-    return sv;
-  }
+    }
+
+   private:
+    PaymentPurposePages& page_;
+  };
+  PaymentPurposeServicesPtr services() { return std::make_shared<Recorded>(*this); }
   void open(const char* id = "cash_bank.payment_purpose.v1", const char* from = "20240401", const char* to = "20240630") {
     s.open(PaymentPurposeScreenState::Inputs{QString::fromLatin1(id), u"What did we pay for?"_s, QString::fromLatin1(kCompany), u"SAHYADRI TRADING"_s,
                                              QString::fromLatin1(from), QString::fromLatin1(to), u"all"_s, std::nullopt, route});

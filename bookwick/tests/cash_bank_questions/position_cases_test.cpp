@@ -95,12 +95,12 @@ TEST(PositionCases, WhatTheListsHold) {
 class PositionCasesPage : public ::testing::Test {
  protected:
   void openState(BankBalancePositionScreenState& s) {
-    s.setPicker(picker.picker());
+    s.setPicker(picker);
     s.setShown(true);
     s.open(kCompany, QStringLiteral("SAHYADRI TRADING"), QStringLiteral("20250331"), rpc.route());
   }
   ScriptedRoute rpc{[](const QString&, const Json& p) { return positionReply(json::toStd(json::textOf(p, "as_on"))); }, {}};
-  ScriptedPicker picker;
+  std::shared_ptr<ScriptedPicker> picker = std::make_shared<ScriptedPicker>();
 };
 
 TEST_F(PositionCasesPage, ReadsThePickedDayAndNotTheSameOne) {
@@ -112,13 +112,13 @@ TEST_F(PositionCasesPage, ReadsThePickedDayAndNotTheSameOne) {
   EXPECT_EQ(rpc.calls[0].second, (Json{{"report_id", "bank.balance_position.v1"}, {"company_guid", kCompany}, {"as_on", "20250331"}}));
   EXPECT_EQ(s.asOnLine(), "As on 31-Mar-2025");
 
-  picker.day = QStringLiteral("20250331");
+  picker->day = QStringLiteral("20250331");
   run(s.pickDateFlow());
   EXPECT_EQ(rpc.calls.size(), 1u);  // the same day reads nothing
-  picker.day = std::nullopt;
+  picker->day = std::nullopt;
   run(s.pickDateFlow());
   EXPECT_EQ(rpc.calls.size(), 1u);
-  picker.day = QStringLiteral("20241231");
+  picker->day = QStringLiteral("20241231");
   run(s.pickDateFlow());
   QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded; }, 5000);
   ASSERT_EQ(rpc.calls.size(), 2u);
@@ -167,7 +167,7 @@ TEST_F(PositionCasesPage, PageRetriesAndShowsTheAnswer) {
                                {{QStringLiteral("companyGuid"), kCompany}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
                                 {QStringLiteral("asOn"), QStringLiteral("20250331")},
                                 {QStringLiteral("call"), QVariant::fromValue(rpc.route())}},
-                               size, [this](QObject* s) { qobject_cast<BankBalancePositionScreenState*>(s)->setPicker(picker.picker()); });
+                               size, [this](QObject* s) { qobject_cast<BankBalancePositionScreenState*>(s)->setPicker(picker); });
         ASSERT_TRUE(root) << h.warnings().join('\n').toStdString();
         QQuickItem* retry = findIn(h.window()->contentItem(), QStringLiteral("bankPositionRetry"));
         ASSERT_TRUE(h.settleUntil([&] { return retry->isVisible(); }));

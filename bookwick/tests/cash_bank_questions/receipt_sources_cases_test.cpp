@@ -91,15 +91,20 @@ struct ReceiptSourcesPage : ::testing::Test {
       return r;
     };
   }
-  ReceiptSourcesServices services() {
-    ReceiptSourcesServices s;
-    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-      vouchers.push_back(r.voucherGuid);
-      snapshotRpcs.push_back(o.snapshotRpc);
+  // The vouchers opened and the calls they were given, kept on the page.
+  class Recorded : public ReceiptSourcesServices {
+   public:
+    explicit Recorded(ReceiptSourcesPage& page) : page_(page) {}
+    QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+      page_.vouchers.push_back(r.voucherGuid);
+      page_.snapshotRpcs.push_back(o.snapshotRpc);
       co_return;
-    };
-    return s;
-  }
+    }
+
+   private:
+    ReceiptSourcesPage& page_;
+  };
+  ReceiptSourcesServicesPtr services() { return std::make_shared<Recorded>(*this); }
   ReceiptSourcesScreenState::Inputs inputs() {
     return {u"cash_bank.receipt_sources.v1"_s, QString::fromLatin1(kCompany), u"SAHYADRI TRADING"_s, u"20240401"_s, u"20250331"_s, route};
   }

@@ -115,20 +115,25 @@ struct RepeatedPaymentsPage : ::testing::Test {
       return r;
     };
   }
-  RepeatedPaymentsServices services() {
-    RepeatedPaymentsServices s;
-    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
-      vouchers.push_back(r.voucherGuid);
-      if (voucherFails) throw std::runtime_error("voucher gone");
+  // The vouchers opened (failing when `voucherFails`) and the picker's openings, kept on the page.
+  class Recorded : public RepeatedPaymentsServices {
+   public:
+    explicit Recorded(RepeatedPaymentsPage& page) : page_(page) {}
+    QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) override {
+      page_.vouchers.push_back(r.voucherGuid);
+      if (page_.voucherFails) throw std::runtime_error("voucher gone");
       co_return;
-    };
-    s.pickPeriod = [this](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-      ++pickerOpened;
-      pickedFrom = in.initial;
-      co_return picked;
-    };
-    return s;
-  }
+    }
+    QCoro::Task<std::optional<FinalDateSelection>> pickPeriod(DialogHost*, FinalDatePickerInputs in) override {
+      ++page_.pickerOpened;
+      page_.pickedFrom = in.initial;
+      co_return page_.picked;
+    }
+
+   private:
+    RepeatedPaymentsPage& page_;
+  };
+  RepeatedPaymentsServicesPtr services() { return std::make_shared<Recorded>(*this); }
   RepeatedPaymentsScreenState::Inputs inputs(const char* from = "20240401", const char* to = "20240630") {
     return {u"cash_bank.repeated_payments.v1"_s, QString::fromLatin1(kCompany), u"SAHYADRI TRADING"_s, QString::fromLatin1(from),
             QString::fromLatin1(to), std::make_shared<const Json>(tagsOf()), route, u"Same-day repeated payments to one party"_s};

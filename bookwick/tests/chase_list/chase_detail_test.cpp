@@ -32,6 +32,25 @@ Json rowWith(int overdue, int notDue = 0) {
 }
 
 struct Detail {
+  // Records the pages pushed (held a while when `hold`, failing when `failPush`) and the vouchers drilled.
+  class Recording final : public ChaseDetailServices {
+   public:
+    explicit Recording(Detail* cases) : cases_(cases) {}
+    QCoro::Task<void> push(QString id, QVariantMap p) override {
+      Detail* cases = cases_;
+      cases->pushed.push_back({id, p});
+      if (cases->hold) co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+      if (cases->failPush) throw std::runtime_error("no page");
+    }
+    QCoro::Task<void> drilldown(QObject*, UniversalVoucherRequest r, CallRoutePtr) override {
+      cases_->drilled.push_back(r);
+      co_return;
+    }
+
+   private:
+    Detail* cases_;
+  };
+
   explicit Detail(Json row, std::optional<Bucket> remembered = std::nullopt) {
     ChaseDetailState::Inputs in;
     in.row = std::move(row);
@@ -42,17 +61,7 @@ struct Detail {
     in.remembered = remembered;
     in.onBucket = [this](Bucket b) { told.push_back(b); };
     state = std::make_unique<ChaseDetailState>(std::move(in));
-    ChaseDetailServices s;
-    s.push = [this](QString id, QVariantMap p) -> QCoro::Task<void> {
-      pushed.push_back({id, p});
-      if (hold) co_await QCoro::sleepFor(std::chrono::milliseconds(30));
-      if (failPush) throw std::runtime_error("no page");
-    };
-    s.drilldown = [this](QObject*, UniversalVoucherRequest r, CallRoutePtr) -> QCoro::Task<void> {
-      drilled.push_back(r);
-      co_return;
-    };
-    state->setServices(s);
+    state->setServices(std::make_shared<Recording>(this));
   }
   std::vector<Bucket> told;
   std::vector<std::pair<QString, QVariantMap>> pushed;

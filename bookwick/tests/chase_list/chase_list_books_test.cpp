@@ -171,12 +171,20 @@ TEST_F(ChaseBooks, ChaseListMatchesBooks) {
   in.asOn = qs(last);
   ChaseDetailState detail(in);
   std::vector<QVariantMap> opened;
-  ChaseDetailServices s;
-  s.push = [&opened](QString, QVariantMap p) -> QCoro::Task<void> {
-    opened.push_back(p);
-    co_return;
+  // The pages pushed are recorded; a voucher outside the sales bills opens nothing.
+  class RecordedPushes final : public ChaseDetailServices {
+   public:
+    explicit RecordedPushes(std::vector<QVariantMap>* opened) : opened_(opened) {}
+    QCoro::Task<void> push(QString, QVariantMap p) override {
+      opened_->push_back(p);
+      co_return;
+    }
+    QCoro::Task<void> drilldown(QObject*, UniversalVoucherRequest, CallRoutePtr) override { co_return; }
+
+   private:
+    std::vector<QVariantMap>* opened_;
   };
-  detail.setServices(s);
+  detail.setServices(std::make_shared<RecordedPushes>(&opened));
   ASSERT_EQ(detail.bucket(), chase::Bucket::overdue);
   const std::vector<Json> shownBills = detail.bucketBills();
   const auto withVoucher =

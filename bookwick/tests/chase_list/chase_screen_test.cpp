@@ -51,13 +51,19 @@ struct Script {
 
 class ChaseScreenCases : public ::testing::Test {
  protected:
+  // The picker answers `picked`; the pages opened and the closes are recorded; shares go to `sheet`.
+  class Recording final : public ChaseListServices {
+   public:
+    explicit Recording(ChaseScreenCases* cases) : cases_(cases) { shareSheet = &cases->sheet; }
+    QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString, QString) override { co_return cases_->picked; }
+    void open(QString id, QVariantMap p) override { cases_->pushed.push_back({id, p}); }
+    void close() override { ++cases_->closed; }
+
+   private:
+    ChaseScreenCases* cases_;
+  };
   ChaseScreenCases() {
-    ChaseListServices s = ChaseListServices::defaults();
-    s.chooseAsOn = [this](DialogHost*, QString, QString) -> QCoro::Task<std::optional<QString>> { co_return picked; };
-    s.open = [this](QString id, QVariantMap p) { pushed.push_back({id, p}); };
-    s.close = [this] { ++closed; };
-    s.shareSheet = &sheet;
-    state.setServices(s);
+    state.setServices(std::make_shared<Recording>(this));
     state.setDialogs(&dialogs);
   }
   QVariantMap inputs(QVariantMap extra = {}) {
@@ -176,8 +182,7 @@ TEST_F(ChaseScreenCases, FromACustomerBackLeavesAndStuckStartsOnItsTab) {
   EXPECT_EQ(closed, 1);
 
   ChaseListState stuck;
-  ChaseListServices s = ChaseListServices::defaults();
-  stuck.setServices(s);
+  stuck.setServices(std::make_shared<ChaseListServices>());
   stuck.open(inputs({{u"stuck"_qs, true}}));
   spin();
   EXPECT_EQ(stuck.tabs().size(), 4) << "no Stuck tab without stuck customers";
@@ -297,7 +302,7 @@ TEST_F(ChaseScreenCases, Previews) {
   EXPECT_FALSE(pushed[1].second.contains(u"ledgerGuid"_qs));
 
   ChaseListState full;
-  full.setServices(ChaseListServices::defaults());
+  full.setServices(std::make_shared<ChaseListServices>());
   full.open(inputs());
   spin();
   EXPECT_EQ(full.phase(), ChaseListState::Phase::Failed) << "the same reply fails the full list";
@@ -313,8 +318,8 @@ TEST_F(ChaseScreenCases, Previews) {
 class ChaseScreenView : public ::testing::Test {
  protected:
   ChaseScreenView() {
-    ChaseListServices s = ChaseListServices::defaults();
-    s.shareSheet = &sheet;
+    const auto s = std::make_shared<ChaseListServices>();
+    s->shareSheet = &sheet;
     registerChaseScreens(s);
     ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
   }

@@ -98,11 +98,20 @@ TEST(GenericAdapterCases, ExpenseHeadListsAreTheThreeAndNoneIsGeneric) {
 TEST(GenericAdapterCases, AdaptersFromTheMenuAndTheRegistry) {
   const QList<FinalQuestionListing> menu = {listing("q.one", "First wording?"), listing("sales.dashboard.summary"),
                                             listing("q.one", "Second wording?"), listing("S5"), listing("q.two", "Two")};
-  int asked = 0;
-  const ComposeGenericAnswer answer = [&asked](QString, QString, QString, QString) -> QCoro::Task<FinalQuestionAnswer> {
-    ++asked;
-    co_return FinalQuestionAnswer::fromReply(reply());
+  // The scripted reply, its asks counted.
+  class CountedAnswers final : public ComposeGenericAnswers {
+   public:
+    explicit CountedAnswers(int& asked) : asked_(asked) {}
+    QCoro::Task<FinalQuestionAnswer> answer(QString, QString, QString, QString) const override {
+      ++asked_;
+      co_return FinalQuestionAnswer::fromReply(reply());
+    }
+
+   private:
+    int& asked_;
   };
+  int asked = 0;
+  const auto answer = std::make_shared<const CountedAnswers>(asked);
   const QList<ComposeAdapter> made = composeGenericAdapters(menu, answer, {QStringLiteral("sales.dashboard.summary")});
   ASSERT_EQ(made.size(), 2);
   EXPECT_EQ(made[0].id, QStringLiteral("q.one"));

@@ -66,12 +66,18 @@ class AnalysisDrillViews : public ::testing::Test {
  protected:
   void SetUp() override {
     OnbMotion::setAnimationsOff(true);
-    CustomerAnalysisServices s = CustomerAnalysisServices::defaults();
-    s.voucherPages.salesBill = [this](SalesBillSnapshotScope scope, QString, SalesBillLoader) -> QCoro::Task<void> {
-      bills.push_back(scope.voucherGuid);
-      co_return;
+    const auto s = std::make_shared<CustomerAnalysisServices>();
+    // Notes the sales bills opened; other vouchers open as the program's.
+    struct BillPages final : CustomerVoucherPages {
+      explicit BillPages(std::vector<QString>& bills) : bills(bills) {}
+      QCoro::Task<void> salesBill(SalesBillSnapshotScope scope, QString, SalesBillLoader) override {
+        bills.push_back(scope.voucherGuid);
+        co_return;
+      }
+      std::vector<QString>& bills;
     };
-    registerCustomerAnalysisScreens(std::move(s));
+    s->voucherPages = std::make_shared<BillPages>(bills);
+    registerCustomerAnalysisScreens(s);
     ScreenRegistry::registerPlaceholder(u"analysisDrillBase"_qs, u"Home"_qs);
   }
   void TearDown() override {

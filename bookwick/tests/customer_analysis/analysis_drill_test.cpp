@@ -53,20 +53,32 @@ struct Drill {
   bool current = true;
   bool voucherFails = false;
   bool hold = false;  // a voucher stays opening while set
-  SupportingRowsServices services() {
-    SupportingRowsServices s;
-    s.loadRows = [this](Json q) -> QCoro::Task<Json> {
-      asked.push_back(q);
-      Json r = answer(q);
+  // The rows read from `answer`, with the asked selections unless it names its own.
+  struct Rows : CustomerAnalysisRead {
+    explicit Rows(Drill* d) : d(d) {}
+    QCoro::Task<Json> read(Json q) const override {
+      d->asked.push_back(q);
+      Json r = d->answer(q);
       if (!r.contains("selections")) r["selections"] = selections();
       co_return r;
-    };
-    s.openVoucher = [this](Json q) -> QCoro::Task<void> {
-      vouchers.push_back(q);
-      while (hold) co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-      if (voucherFails) throw std::runtime_error("refused");
+    }
+    Drill* d;
+  };
+  // A voucher opening, held while `hold`, refused while `voucherFails`.
+  struct Opening : CustomerAnalysisVoucherOpening {
+    explicit Opening(Drill* d) : d(d) {}
+    QCoro::Task<void> open(Json q) const override {
+      d->vouchers.push_back(q);
+      while (d->hold) co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+      if (d->voucherFails) throw std::runtime_error("refused");
       co_return;
-    };
+    }
+    Drill* d;
+  };
+  SupportingRowsServices services() {
+    SupportingRowsServices s;
+    s.loadRows = std::make_shared<const Rows>(this);
+    s.openVoucher = std::make_shared<const Opening>(this);
     s.isCurrent = [this] { return current; };
     return s;
   }
@@ -610,17 +622,22 @@ TEST(SalesEvidenceCases, RefusalsCapAndLateReplies) {
 
 TEST(SalesEvidenceCases, AnOlderReplyArrivingLateIsDropped) {
   std::vector<std::function<void()>> release;
-  SupportingRowsServices s;
   int n = 0;
-  s.loadRows = [&](Json q) -> QCoro::Task<Json> {
-    const int mine = ++n;
-    bool done = false;
-    release.push_back([&done] { done = true; });
-    while (!done) co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-    Json r{{"rows", bills(mine)}, {"selections", selections()}};
-    (void)q;
-    co_return r;
+  // Each read waits until released, its bills numbered in the order asked.
+  struct Held : CustomerAnalysisRead {
+    Held(int& n, std::vector<std::function<void()>>& release) : n(n), release(release) {}
+    QCoro::Task<Json> read(Json) const override {
+      const int mine = ++n;
+      bool done = false;
+      release.push_back([&done] { done = true; });
+      while (!done) co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+      co_return Json{{"rows", bills(mine)}, {"selections", selections()}};
+    }
+    int& n;
+    std::vector<std::function<void()>>& release;
   };
+  SupportingRowsServices s;
+  s.loadRows = std::make_shared<const Held>(n, release);
   SalesInlineEvidenceState e(request("S1", "side:current"), s);
   e.read();
   e.setRequest(request("S1", "side:comparison"));

@@ -44,20 +44,29 @@ struct Host {
     co_return answer(name, q);
   });
   CustomerAnalysisScreenState state;
-  CustomerAnalysisServices services() {
-    CustomerAnalysisServices s;
-    s.openScreen = [this](QString id, QVariantMap p) { opened.emplace_back(id, p); };
-    s.choosePeriod = [this](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-      offered.push_back(in);
-      co_return picked;
+  // Screens are recorded and the period picker gives `picked`; sales bills are recorded, drilldowns show nothing.
+  struct Recorded : CustomerAnalysisServices {
+    explicit Recorded(Host* t) : t(t) {}
+    void openScreen(QString id, QVariantMap p) override { t->opened.emplace_back(id, p); }
+    QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost*, FinalDatePickerInputs in) override {
+      t->offered.push_back(in);
+      co_return t->picked;
+    }
+    Host* t;
+  };
+  CustomerAnalysisServicesPtr services() {
+    const auto s = std::make_shared<Recorded>(this);
+    // Notes the sales bills opened; the drilldown opens nothing.
+    struct BillPages final : CustomerVoucherPages {
+      explicit BillPages(std::vector<SalesBillSnapshotScope>& bills) : bills(bills) {}
+      QCoro::Task<void> salesBill(SalesBillSnapshotScope scope, QString, SalesBillLoader) override {
+        bills.push_back(scope);
+        co_return;
+      }
+      QCoro::Task<void> drilldown(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override { co_return; }
+      std::vector<SalesBillSnapshotScope>& bills;
     };
-    s.voucherPages.salesBill = [this](SalesBillSnapshotScope scope, QString, SalesBillLoader) -> QCoro::Task<void> {
-      bills.push_back(scope);
-      co_return;
-    };
-    s.voucherPages.drilldown = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
-      co_return;
-    };
+    s->voucherPages = std::make_shared<BillPages>(bills);
     return s;
   }
   void open(std::optional<QString> reportId, Json sel = baseSelections()) {

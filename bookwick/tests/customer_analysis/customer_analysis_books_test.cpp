@@ -90,6 +90,15 @@ Json reportIn(const Json& reply, const char* id) {
   return Json();
 }
 
+// Records the screens opened (where given somewhere to) in place of opening them.
+struct RecordedAnalysisServices : CustomerAnalysisServices {
+  explicit RecordedAnalysisServices(std::vector<std::pair<QString, QVariantMap>>* opened = nullptr) : opened(opened) {}
+  void openScreen(QString id, QVariantMap p) override {
+    if (opened) opened->emplace_back(id, p);
+  }
+  std::vector<std::pair<QString, QVariantMap>>* opened;
+};
+
 TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
   const sb::Books& books = mediumBooks();
   upload(books);
@@ -281,15 +290,18 @@ TEST_F(CustomerAnalysisBooks, CustomerReportsMatchBooks) {
 
   // The host on the S1 report page, a month's bills and one of them opened.
   std::vector<SalesBillSnapshotScope> opened;
-  CustomerAnalysisServices services;
-  services.openScreen = [](QString, QVariantMap) {};
-  services.voucherPages.salesBill = [&](SalesBillSnapshotScope s, QString, SalesBillLoader) -> QCoro::Task<void> {
-    opened.push_back(s);
-    co_return;
+  const auto services = std::make_shared<RecordedAnalysisServices>();
+  // Notes the sales bills opened; the drilldown opens nothing.
+  struct BillPages final : CustomerVoucherPages {
+    explicit BillPages(std::vector<SalesBillSnapshotScope>& bills) : bills(bills) {}
+    QCoro::Task<void> salesBill(SalesBillSnapshotScope scope, QString, SalesBillLoader) override {
+      bills.push_back(scope);
+      co_return;
+    }
+    QCoro::Task<void> drilldown(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override { co_return; }
+    std::vector<SalesBillSnapshotScope>& bills;
   };
-  services.voucherPages.drilldown = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
-    co_return;
-  };
+  services->voucherPages = std::make_shared<BillPages>(opened);
   CustomerAnalysisScreenState host;
   host.setServices(services);
   host.open(company, u"S1"_qs, scope, cloudRoute());
@@ -539,8 +551,7 @@ TEST_F(CustomerAnalysisBooks, ItemReportsMatchBooks) {
   }
   // Another item read again as the page reads it.
   CustomerAnalysisScreenState host;
-  CustomerAnalysisServices services;
-  services.openScreen = [](QString, QVariantMap) {};
+  const auto services = std::make_shared<RecordedAnalysisServices>();
   host.setServices(services);
   host.open(company, u"I1"_qs, scope, cloudRoute());
   waitWhile([&] { return host.status() == ScreenState::Status::Loading || host.status() == ScreenState::Status::Idle; });

@@ -211,10 +211,14 @@ TEST(CustomerHostFocus, TheMetricScreenReplacesThePageOnceAReplyIsAccepted) {
     });
     CustomerAnalysisScreenState state;
     void open(const char* focus) {
-      CustomerAnalysisServices s;
-      s.openScreen = [this](QString id, QVariantMap p) { opened.emplace_back(id, p); };
-      s.replaceScreen = [this](QString id, QVariantMap p) { replaced.emplace_back(id, p); };
-      state.setServices(s);
+      // Records the screens opened and the ones that take the host's place.
+      struct Recorded : CustomerAnalysisServices {
+        explicit Recorded(Run* t) : t(t) {}
+        void openScreen(QString id, QVariantMap p) override { t->opened.emplace_back(id, p); }
+        void replaceScreen(QString id, QVariantMap p) override { t->replaced.emplace_back(id, p); }
+        Run* t;
+      };
+      state.setServices(std::make_shared<Recorded>(this));
       state.open(QVariantMap{{QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading")},
                              {QStringLiteral("metricFocus"), QString::fromLatin1(focus)},
                              {QStringLiteral("selections"), QVariantMap{{QStringLiteral("company_guid"), QStringLiteral("co-1")},

@@ -119,6 +119,21 @@ TEST(ItemRowCases, EffectAndBillRows) {
   EXPECT_EQ(ir::movementBillView(bare, true).value(u"fullBillLine"_qs), u"Full bill Sales unavailable"_qs);
 }
 
+// A read that keeps each request in `asked`, waits `delay`, and answers from `answer`.
+struct ScriptedRead : CustomerAnalysisRead {
+  ScriptedRead(std::vector<Json>& asked, std::function<Json(const Json&)> answer,
+               std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+      : asked(asked), answer(std::move(answer)), delay(delay) {}
+  QCoro::Task<Json> read(Json q) const override {
+    asked.push_back(q);
+    if (delay.count() > 0) co_await QCoro::sleepFor(delay);
+    co_return answer(q);
+  }
+  std::vector<Json>& asked;
+  std::function<Json(const Json&)> answer;
+  std::chrono::milliseconds delay;
+};
+
 // The page with one item report, its item read again through a scripted loader.
 struct ItemPage {
   CustomerAnalysisPageState page;
@@ -130,10 +145,7 @@ struct ItemPage {
     in.reply = std::make_shared<const Json>(Json{{"page_id", "customer.analysis"}, {"selections", selections()},
                                                  {"reports", Json::array({std::move(report)})}});
     in.reportId = ca_id;
-    in.loadReport = [this](Json q) -> QCoro::Task<Json> {
-      asked.push_back(q);
-      co_return answer(q);
-    };
+    in.loadReport = std::make_shared<const ScriptedRead>(asked, [this](const Json& q) { return answer(q); });
     page.setInputs(std::move(in));
   }
   QString ca_id = u"I2"_qs;
@@ -184,11 +196,12 @@ TEST(ItemSelectorCases, BusyWhileReadingAndAnotherItemRefused) {
   CustomerAnalysisPageInputs in;
   in.reply = std::make_shared<const Json>(Json{{"selections", selections()}, {"reports", Json::array({itemReport("I2", "bolt")})}});
   in.reportId = u"I2"_qs;
-  in.loadReport = [&](Json q) -> QCoro::Task<Json> {
-    asked.push_back(q);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(20));
-    co_return itemReport("I2", wrongItem ? "washer" : json::toStd(json::textOf(q, "item_key")).c_str());
-  };
+  in.loadReport = std::make_shared<const ScriptedRead>(
+      asked,
+      [&](const Json& q) {
+        return itemReport("I2", wrongItem ? "washer" : json::toStd(json::textOf(q, "item_key")).c_str());
+      },
+      std::chrono::milliseconds(20));
   page.setInputs(std::move(in));
   ItemReportState state;
   state.setPage(&page);
@@ -411,22 +424,28 @@ struct VoucherScreen {
     for (int i = 0; i < 17; ++i) rows.push_back(voucher(i));
     return Json{{"report_id", "S6"}, {"drill_key", q["drill_key"]}, {"selections", selections()}, {"rows", rows}};
   };
-  std::vector<Json> opened;
+  std::vector<Json> opened, drillAsked;
   int reads = 0;
   bool failOpen = false;
   void start() {
     CreditNoteVoucherScreenState::Inputs in;
     in.request = request;
     in.period = Json{{"period_label", "FY 2024-25"}, {"credit_notes", 4800}};
-    in.loadDrill = [this](Json q) -> QCoro::Task<Json> {
+    in.loadDrill = std::make_shared<const ScriptedRead>(drillAsked, [this](const Json& q) {
       ++reads;
-      co_return reply(q);
+      return reply(q);
+    });
+    // Each opening kept, taking a moment, refused while `failOpen`.
+    struct Opening : CustomerAnalysisVoucherOpening {
+      explicit Opening(VoucherScreen* t) : t(t) {}
+      QCoro::Task<void> open(Json q) const override {
+        t->opened.push_back(q);
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        if (t->failOpen) throw std::runtime_error("no");
+      }
+      VoucherScreen* t;
     };
-    in.openVoucher = [this](Json q) -> QCoro::Task<void> {
-      opened.push_back(q);
-      co_await QCoro::sleepFor(std::chrono::milliseconds(20));
-      if (failOpen) throw std::runtime_error("no");
-    };
+    in.openVoucher = std::make_shared<const Opening>(this);
     state.start(std::move(in));
     QCoreApplication::processEvents();
   }
@@ -556,10 +575,8 @@ TEST(ConcentrationCases, BasisChipsAndTheDefaultYear) {
     in.reply = std::make_shared<const Json>(Json{{"selections", selections()}, {"reports", Json::array({s5})}});
     in.reportId = u"S5"_qs;
     in.openedFromHub = fromHub;
-    in.loadReport = [&](Json q) -> QCoro::Task<Json> {
-      asked.push_back(q);
-      co_return Json{{"id", "S5"}};  // refused by the echo check: nothing stored
-    };
+    // Refused by the echo check: nothing stored.
+    in.loadReport = std::make_shared<const ScriptedRead>(asked, [](const Json&) { return Json{{"id", "S5"}}; });
     return in;
   };
   {

@@ -57,18 +57,29 @@ struct Page {
     CustomerAnalysisPageInputs in;
     in.reply = held;
     in.reportId = std::move(reportId);
-    in.loadReport = [this](Json q) -> QCoro::Task<Json> {
-      const size_t n = asked.size();
-      asked.push_back(q);
-      Json r = reply(q);
-      if (n < delays.size()) co_await QCoro::sleepFor(delays[n]);
-      co_return r;
+    // Each period read kept and answered by `reply`, the n-th after `delays[n]`.
+    struct Read : CustomerAnalysisRead {
+      explicit Read(Page* t) : t(t) {}
+      QCoro::Task<Json> read(Json q) const override {
+        const size_t n = t->asked.size();
+        t->asked.push_back(q);
+        Json r = t->reply(q);
+        if (n < t->delays.size()) co_await QCoro::sleepFor(t->delays[n]);
+        co_return r;
+      }
+      Page* t;
     };
-    if (hub)
-      in.reloadAnalysisPeriod = [this](Json echo) -> QCoro::Task<void> {
-        reloads.push_back(echo);
+    // The whole analysis read again: the echo kept.
+    struct Reload : CustomerAnalysisPeriodReload {
+      explicit Reload(Page* t) : t(t) {}
+      QCoro::Task<void> reload(Json echo) const override {
+        t->reloads.push_back(echo);
         co_return;
-      };
+      }
+      Page* t;
+    };
+    in.loadReport = std::make_shared<const Read>(this);
+    if (hub) in.reloadAnalysisPeriod = std::make_shared<const Reload>(this);
     page.setInputs(std::move(in));
     QObject::connect(&page, &CustomerAnalysisPageState::snack, [this](const QString& t) { snacks << t; });
   }

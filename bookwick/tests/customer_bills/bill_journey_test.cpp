@@ -209,10 +209,15 @@ TEST(BillJourneyTexts, EventPointsAndTheSheet) {
   // Opening an event's voucher hands the event record to onVoucher; one without a request opens nothing.
   std::vector<Json> opened;
   auto in = inputs(b);
-  in.onVoucher.open = [&opened](Json r) -> QCoro::Task<void> {
-    opened.push_back(r);
-    co_return;
+  struct Recorded : BillVoucherOpening {
+    explicit Recorded(std::vector<Json>& opened) : opened(opened) {}
+    QCoro::Task<void> open(Json r) const override {
+      opened.push_back(r);
+      co_return;
+    }
+    std::vector<Json>& opened;
   };
+  in.onVoucher.opening = std::make_shared<const Recorded>(opened);
   s.setInputs(in);
   s.openEventVoucher(3);
   s.openEventVoucher(1);

@@ -150,25 +150,38 @@ TEST_F(CustomerBillsBooks, CustomerBillsMatchBooks) {
 
   const std::string fromYmd = asOn.substr(0, 4) + "0101";
   CustomerPaymentStatusState screen;
-  CustomerPaymentStatusServices services;
   std::vector<Json> openedRequests;
   std::vector<QString> salesBills;
-  services.openVoucher = [&](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString guid,
-                             Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
-    openedRequests.push_back(request);
-    CustomerVoucherPages pages;
-    pages.salesBill = [&salesBills](SalesBillSnapshotScope bill, QString, SalesBillLoader) -> QCoro::Task<void> {
-      salesBills.push_back(bill.voucherGuid);
+  // Notes the sales bills opened; a drilldown fails the test when `billsOnly`.
+  struct BillPages final : CustomerVoucherPages {
+    BillPages(std::vector<QString>& bills, bool billsOnly) : bills(bills), billsOnly(billsOnly) {}
+    QCoro::Task<void> salesBill(SalesBillSnapshotScope bill, QString, SalesBillLoader) override {
+      bills.push_back(bill.voucherGuid);
       co_return;
-    };
-    pages.drilldown = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
-      ADD_FAILURE() << "a sales bill opened in the drilldown";
+    }
+    QCoro::Task<void> drilldown(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override {
+      if (billsOnly) ADD_FAILURE() << "a sales bill opened in the drilldown";
       co_return;
-    };
-    auto job = openCustomerVoucher(context, scope, companyName, guid, request, rpc, canPresent, pages);
-    co_await std::move(job);
+    }
+    std::vector<QString>& bills;
+    bool billsOnly;
   };
-  screen.setServices(services);
+  // The one road to a customer's voucher, the sales bills it opens recorded in place of shown.
+  struct Recorded : CustomerPaymentStatusServices {
+    Recorded(std::vector<Json>& requests, std::vector<QString>& bills) : requests(requests), bills(bills) {}
+    QCoro::Task<void> openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
+                                  QString guid, Json request, CallRoutePtr rpc,
+                                  std::function<bool()> canPresent) override {
+      requests.push_back(request);
+      const auto pages = std::make_shared<BillPages>(bills, true);
+      auto job = openCustomerVoucher(context, scope, companyName, guid, request, rpc, canPresent, pages);
+      co_await std::move(job);
+    }
+    void notice(QObject*, QString) override {}
+    std::vector<Json>& requests;
+    std::vector<QString>& bills;
+  };
+  screen.setServices(std::make_shared<Recorded>(openedRequests, salesBills));
   screen.setInputs(company, qs(books.company.name), qs(fromYmd), qs(asOn), qs(customer->guid), qs(customer->name),
                    u"open"_qs, nullptr);
   waitWhile([&] { return screen.loadingFirst(); });
@@ -276,7 +289,7 @@ TEST_F(CustomerBillsBooks, CustomerBillsMatchBooks) {
   // Payment timing: the summary holds every open bill, and each group's pages put a bill on recorded terms
   // overdue exactly when its date plus its credit period is before the day.
   CustomerPaymentTimingState timing;
-  CustomerPaymentTimingServices timingServices;
+  const auto timingServices = std::make_shared<CustomerPaymentTimingServices>();
   timing.setServices(timingServices);
   timing.setInputs(company, qs(customer->guid), qs(books.company.name), qs(customer->name), qs(asOn), {}, std::nullopt, {},
                    nullptr);
@@ -351,21 +364,23 @@ TEST_F(CustomerBillsBooks, CustomerBillsMatchBooks) {
   // The speed screen reads from the month's start, so older bills lie outside the vouchers list's selection.
   const std::string speedFrom = asOn.substr(0, 6) + "01";
   CustomerPaymentSpeedState speed;
-  PaymentSpeedServices speedServices;
   std::vector<QString> speedSalesBills;
   QStringList speedNotices;
-  speedServices.notice = [&](QObject*, QString t) { speedNotices << t; };
-  speedServices.openVoucher = [&](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString guid,
-                                  Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
-    CustomerVoucherPages pages;
-    pages.salesBill = [&speedSalesBills](SalesBillSnapshotScope bill, QString, SalesBillLoader) -> QCoro::Task<void> {
-      speedSalesBills.push_back(bill.voucherGuid);
-      co_return;
-    };
-    pages.drilldown = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> { co_return; };
-    auto job = openCustomerVoucher(context, scope, companyName, guid, request, rpc, canPresent, pages);
-    co_await std::move(job);
+  // The one road to a customer's voucher, the sales bills it opens recorded in place of shown; notices kept.
+  struct SpeedRecorded : PaymentSpeedServices {
+    SpeedRecorded(std::vector<QString>& bills, QStringList& notices) : bills(bills), notices(notices) {}
+    void notice(QObject*, QString text) override { notices << text; }
+    QCoro::Task<void> openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
+                                  QString guid, Json request, CallRoutePtr rpc,
+                                  std::function<bool()> canPresent) override {
+      const auto pages = std::make_shared<BillPages>(bills, false);
+      auto job = openCustomerVoucher(context, scope, companyName, guid, request, rpc, canPresent, pages);
+      co_await std::move(job);
+    }
+    std::vector<QString>& bills;
+    QStringList& notices;
   };
+  const auto speedServices = std::make_shared<SpeedRecorded>(speedSalesBills, speedNotices);
   speed.setServices(speedServices);
   CustomerPaymentSpeedState::Inputs speedIn;
   speedIn.companyGuid = company;

@@ -42,24 +42,35 @@ struct DuesServer {
 
 class DuesChecks : public ::testing::Test {
  protected:
-  void SetUp() override {
-    services.pickCustomer = [this](QString, QString, CallRoutePtr) -> QCoro::Task<std::optional<QVariantMap>> {
-      ++picks;
-      co_return picked;
-    };
-    services.close = [this](QObject*) { ++closes; };
-    services.chooseAsOn = [this](DialogHost*, QString asOn) -> QCoro::Task<std::optional<QString>> {
-      asked.push_back(asOn);
+  // The picker gives `picked`, the as-on picker 15 Apr 2025 and the reference day 31 Mar 2025; closes are
+  // counted; no voucher opens.
+  class Scripted : public CustomerDuesServices {
+   public:
+    explicit Scripted(DuesChecks* t) : t_(t) {}
+    QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString, QString, CallRoutePtr) override {
+      ++t_->picks;
+      co_return t_->picked;
+    }
+    void close(QObject*) override { ++t_->closes; }
+    QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString asOn) override {
+      t_->asked.push_back(asOn);
       co_return std::optional<QString>(u"20250415"_qs);
-    };
-    services.referenceDay = [](CallRoutePtr) -> QCoro::Task<QString> { co_return u"20250331"_qs; };
-  }
+    }
+    QCoro::Task<QString> referenceDay(CallRoutePtr) override { co_return u"20250331"_qs; }
+    QCoro::Task<void> openVoucher(QPointer<QObject>, QString, QString, QString, CallRoutePtr,
+                                  std::function<bool()>) override {
+      co_return;
+    }
+
+   private:
+    DuesChecks* t_;
+  };
   void start(CustomerDuesState& s, QString ledger, CustomerDuesState::Tab tab, QString asOn = u"2025-03-31"_qs) {
     s.setServices(services);
     s.setInputs(u"co-1"_qs, u"Sahyadri"_qs, QString(), ledger, asOn, tab, server.route());
   }
   DuesServer server;
-  CustomerDuesServices services;
+  std::shared_ptr<Scripted> services = std::make_shared<Scripted>(this);
   std::optional<QVariantMap> picked;
   int picks = 0, closes = 0;
   std::vector<QString> asked;

@@ -120,16 +120,21 @@ TEST(InvoiceJourneyChecks, AnEventsRequestGoesOutUnchangedAsTheDrill) {
   Script script;
   CustomerBillJourneyScreenState s;
   std::vector<Json> sent;
-  CustomerBillJourneyServices services;
-  services.openVoucher = [&sent](QPointer<QObject>, CustomerSnapshotScope scope, QString, QString guid, Json request,
-                                 CallRoutePtr rpc, std::function<bool()>) -> QCoro::Task<void> {
-    EXPECT_EQ(guid, u"r-1"_qs);
-    EXPECT_EQ(scope.fromDate, u"20240405"_qs);
-    sent.push_back(request);
-    auto job = rpc->call(u"getFinalCustomerVouchersVoucher"_qs, request);
-    co_await std::move(job);
+  // Sends the event's request as the drill does, and keeps it; no notice shows.
+  struct Sent : CustomerBillJourneyServices {
+    explicit Sent(std::vector<Json>& sent) : sent(sent) {}
+    QCoro::Task<void> openVoucher(QPointer<QObject>, CustomerSnapshotScope scope, QString, QString guid, Json request,
+                                  CallRoutePtr rpc, std::function<bool()>) override {
+      EXPECT_EQ(guid, u"r-1"_qs);
+      EXPECT_EQ(scope.fromDate, u"20240405"_qs);
+      sent.push_back(request);
+      auto job = rpc->call(u"getFinalCustomerVouchersVoucher"_qs, request);
+      co_await std::move(job);
+    }
+    void notice(QObject*, QString) override {}
+    std::vector<Json>& sent;
   };
-  s.setServices(services);
+  s.setServices(std::make_shared<Sent>(sent));
   s.setInputs(inputs(script.route()));
   ASSERT_TRUE(s.verified());
   run(s.openVoucher((*s.verifiedBill())["events"][0]));

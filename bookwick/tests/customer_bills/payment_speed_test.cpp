@@ -70,18 +70,28 @@ struct Opened {
 
 class PaymentSpeedScreen : public ::testing::Test {
  protected:
-  void SetUp() override {
-    services.pickCustomer = [this](QString, QString, CallRoutePtr) -> QCoro::Task<std::optional<QVariantMap>> {
-      ++picks;
-      co_return picked;
-    };
-    services.chooseDate = [this](DialogHost*, QString) -> QCoro::Task<std::optional<QString>> { co_return date; };
-    services.open = [this](QString id, QVariantMap p) { opened.push_back({id, p}); };
-    services.information = [this](DialogHost*, QString title, QString basis, Json fields, QString footer) {
-      sheets.push_back({title, basis, footer, json::toQString(fields.dump())});
-    };
-    services.notice = [this](QObject*, QString t) { notices << t; };
-  }
+  // The pickers give `picked` and `date`; pages, sheets and notices are recorded; no voucher opens.
+  class Scripted : public PaymentSpeedServices {
+   public:
+    explicit Scripted(PaymentSpeedScreen* t) : t_(t) {}
+    QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString, QString, CallRoutePtr) override {
+      ++t_->picks;
+      co_return t_->picked;
+    }
+    QCoro::Task<std::optional<QString>> chooseDate(DialogHost*, QString) override { co_return t_->date; }
+    void open(QString id, QVariantMap p) override { t_->opened.push_back({id, p}); }
+    void information(DialogHost*, QString title, QString basis, Json fields, QString footer) override {
+      t_->sheets.push_back({title, basis, footer, json::toQString(fields.dump())});
+    }
+    void notice(QObject*, QString text) override { t_->notices << text; }
+    QCoro::Task<void> openVoucher(QPointer<QObject>, CustomerSnapshotScope, QString, QString, Json, CallRoutePtr,
+                                  std::function<bool()>) override {
+      co_return;
+    }
+
+   private:
+    PaymentSpeedScreen* t_;
+  };
   CallRoutePtr route() {
     return makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
       calls.push_back({name, q});
@@ -106,7 +116,7 @@ class PaymentSpeedScreen : public ::testing::Test {
     s.setInputs(in);
     waitWhile([&] { return s.phase() == CustomerPaymentSpeedState::Phase::Loading; });
   }
-  PaymentSpeedServices services;
+  std::shared_ptr<Scripted> services = std::make_shared<Scripted>(this);
   std::function<void(Json&)> bend;
   std::vector<std::pair<QString, Json>> calls;
   std::vector<Opened> opened;
@@ -483,16 +493,21 @@ class PaymentSpeedVoucher : public ::testing::Test {
     });
   }
   void open(Json row) {
-    PaymentSpeedServices services;
-    services.openVoucher = [this](QPointer<QObject>, CustomerSnapshotScope, QString, QString guid, Json request,
-                                  CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
-      EXPECT_TRUE(canPresent());
-      sent.push_back(request);
-      auto job = rpc->call(u"getFinalCustomerVouchersVoucher"_qs, request);
-      checked = co_await std::move(job);
-      EXPECT_EQ(guid, u"v1"_qs);
+    // Sends the voucher check as the drill does, keeping the request and its answer; notices are recorded.
+    struct Sent : PaymentSpeedServices {
+      explicit Sent(PaymentSpeedVoucher* t) : t(t) {}
+      QCoro::Task<void> openVoucher(QPointer<QObject>, CustomerSnapshotScope, QString, QString guid, Json request,
+                                    CallRoutePtr rpc, std::function<bool()> canPresent) override {
+        EXPECT_TRUE(canPresent());
+        t->sent.push_back(request);
+        auto job = rpc->call(u"getFinalCustomerVouchersVoucher"_qs, request);
+        t->checked = co_await std::move(job);
+        EXPECT_EQ(guid, u"v1"_qs);
+      }
+      void notice(QObject*, QString text) override { t->notices << text; }
+      PaymentSpeedVoucher* t;
     };
-    services.notice = [this](QObject*, QString t) { notices << t; };
+    const auto services = std::make_shared<Sent>(this);
     PaymentSpeedVoucherListState view;
     view.setShown(true);
     run(openPaymentSpeedVoucher(QPointer<ScreenState>(&view), std::move(row), u"Sahyadri"_qs, u"co-1"_qs, u"led-1"_qs,

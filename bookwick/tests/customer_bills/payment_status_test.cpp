@@ -70,24 +70,43 @@ struct B4Server {
 
 class PaymentStatusReplyChecks : public ::testing::Test {
  protected:
-  void SetUp() override {
-    services.notice = [this](QObject*, QString t) { notices << t; };
-    services.openVoucher = [this](QPointer<QObject>, CustomerSnapshotScope scope, QString, QString guid, Json request,
-                                  CallRoutePtr rpc, std::function<bool()>) -> QCoro::Task<void> {
-      opened.push_back(request);
-      scopes.push_back(scope);
-      voucherRoutes.push_back(rpc);
+  // Notices and vouchers are recorded (an opening fails while `failOpening`); the picker gives `picked`; no
+  // ledger opens.
+  class Scripted : public CustomerPaymentStatusServices {
+   public:
+    explicit Scripted(PaymentStatusReplyChecks* t) : t_(t) {}
+    void notice(QObject*, QString text) override { t_->notices << text; }
+    QCoro::Task<void> openVoucher(QPointer<QObject>, CustomerSnapshotScope scope, QString, QString guid, Json request,
+                                  CallRoutePtr rpc, std::function<bool()>) override {
+      t_->opened.push_back(request);
+      t_->scopes.push_back(scope);
+      t_->voucherRoutes.push_back(rpc);
       EXPECT_EQ(request["voucher_guid"], guid.toStdString());
-      if (failOpening) throw FormatError(u"Voucher could not be verified"_qs);
+      if (t_->failOpening) throw FormatError(u"Voucher could not be verified"_qs);
       co_return;
+    }
+    QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString, QString, CallRoutePtr) override {
+      ++t_->picks;
+      co_return t_->picked;
+    }
+    void openLedger(CustomerSnapshotScope, QString, QString, CallRoutePtr) override {}
+
+   private:
+    PaymentStatusReplyChecks* t_;
+  };
+  void SetUp() override {
+    // Answers the test's period, noting what it was opened with.
+    struct AnsweringOpener final : FinalDatePickerOpener {
+      AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
+          : answer(answer), asked(asked) {}
+      QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
+        if (asked) asked->push_back(in);
+        co_return answer;
+      }
+      const std::optional<FinalDateSelection>& answer;
+      std::vector<FinalDatePickerInputs>* asked;
     };
-    services.pickCustomer = [this](QString, QString, CallRoutePtr) -> QCoro::Task<std::optional<QVariantMap>> {
-      ++picks;
-      co_return picked;
-    };
-    services.periods.open = [this](DialogHost*, FinalDatePickerInputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-      co_return period;
-    };
+    services->periods = std::make_shared<AnsweringOpener>(period);
   }
   void start(CustomerPaymentStatusState& s, QString ledger = u"led-1"_qs, QString name = u"Apex"_qs) {
     s.setServices(services);
@@ -95,7 +114,7 @@ class PaymentStatusReplyChecks : public ::testing::Test {
     waitWhile([&] { return s.loadingFirst(); });
   }
   B4Server server;
-  CustomerPaymentStatusServices services;
+  std::shared_ptr<Scripted> services = std::make_shared<Scripted>(this);
   QStringList notices;
   std::vector<Json> opened;
   std::vector<CustomerSnapshotScope> scopes;

@@ -82,30 +82,42 @@ struct TimingServer {
 
 class PaymentTimingChecks : public ::testing::Test {
  protected:
-  void SetUp() override {
-    services.referenceDay = [this](CallRoutePtr) -> QCoro::Task<QString> {
+  // The reference day comes after a moment (or fails while `referenceFails`); the picker gives `picked`;
+  // drills, journeys, vouchers, ledgers and notices are recorded; the last payment opens nowhere.
+  class Scripted : public CustomerPaymentTimingServices {
+   public:
+    explicit Scripted(PaymentTimingChecks* t) : t_(t) {}
+    QCoro::Task<QString> referenceDay(CallRoutePtr) override {
       co_await QCoro::sleepFor(50ms);
-      if (referenceFails) throw FormatError(u"no periods"_qs);
+      if (t_->referenceFails) throw FormatError(u"no periods"_qs);
       co_return u"20250331"_qs;
-    };
-    services.chooseDate = [this](DialogHost*, QString, CallRoutePtr) -> QCoro::Task<std::optional<QString>> { co_return picked; };
-    services.openDrill = [this](QVariantMap p) -> QCoro::Task<void> {
-      drills.push_back(p);
-      if (drillPicks) p.value(u"onDateChanged"_qs).value<TimingDateSink>().tell(*drillPicks);
+    }
+    QCoro::Task<std::optional<QString>> chooseDate(DialogHost*, QString, CallRoutePtr) override {
+      co_return t_->picked;
+    }
+    QCoro::Task<void> openDrill(QVariantMap p) override {
+      t_->drills.push_back(p);
+      if (t_->drillPicks) p.value(u"onDateChanged"_qs).value<TimingDateSink>().tell(*t_->drillPicks);
       co_return;
-    };
-    services.openJourney = [this](BillJourneyScreenState::Inputs in) { journeys.push_back(in); };
-    services.openVoucher = [this](QPointer<QObject>, CustomerSnapshotScope, QString, QString guid, Json request,
-                                  CallRoutePtr rpc, std::function<bool()>) -> QCoro::Task<void> {
-      opened.push_back(request);
+    }
+    void openJourney(BillJourneyScreenState::Inputs in) override { t_->journeys.push_back(in); }
+    QCoro::Task<void> openVoucher(QPointer<QObject>, CustomerSnapshotScope, QString, QString guid, Json request,
+                                  CallRoutePtr rpc, std::function<bool()>) override {
+      t_->opened.push_back(request);
       EXPECT_EQ(request["voucher_guid"], guid.toStdString());
       auto job = rpc->call(u"getFinalCustomerVouchersVoucher"_qs, request);
       co_await std::move(job);
-      if (failOpening) throw FormatError(u"Voucher could not be verified"_qs);
-    };
-    services.openLedger = [this](CustomerSnapshotScope scope, QString, QString, CallRoutePtr) { ledgers.push_back(scope); };
-    services.notice = [this](QObject*, QString t) { notices << t; };
-  }
+      if (t_->failOpening) throw FormatError(u"Voucher could not be verified"_qs);
+    }
+    void openLedger(CustomerSnapshotScope scope, QString, QString, CallRoutePtr) override {
+      t_->ledgers.push_back(scope);
+    }
+    void notice(QObject*, QString text) override { t_->notices << text; }
+    void openLastPayment(QVariantMap) override {}
+
+   private:
+    PaymentTimingChecks* t_;
+  };
   void start(CustomerPaymentTimingState& s, QString toDate = u"20250331"_qs, std::optional<Json> group = std::nullopt,
              QString date = {}) {
     s.setServices(services);
@@ -113,7 +125,7 @@ class PaymentTimingChecks : public ::testing::Test {
     waitWhile([&] { return s.loading(); });
   }
   TimingServer server;
-  CustomerPaymentTimingServices services;
+  std::shared_ptr<Scripted> services = std::make_shared<Scripted>(this);
   bool referenceFails = false, failOpening = false;
   std::optional<QString> picked, drillPicks;
   std::vector<QVariantMap> drills;

@@ -157,7 +157,7 @@ class CardsScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     OnbMotion::setAnimationsOff(true);
-    registerCustomerAnalysisScreens(CustomerAnalysisServices::defaults());
+    registerCustomerAnalysisScreens();
     ScreenRegistry::registerPlaceholder(u"cardsBase"_qs, u"Home"_qs);
     ScreenRegistry::registerPlaceholder(u"receivablesAgeing"_qs, u"Ageing"_qs);
     declareCustomerLedgerScreenIds();

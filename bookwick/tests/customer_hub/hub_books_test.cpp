@@ -43,6 +43,15 @@ class CustomerHubBooks : public CustomerBooksCloud {
   CustomerHubBooks() { cloud_standin::wireRoutes(standin, routes, {"customer_analysis", "customer_snapshot", "drilldown"}); }
 };
 
+// Records the screens opened (where given somewhere to) in place of opening them.
+struct RecordedAnalysisServices : CustomerAnalysisServices {
+  explicit RecordedAnalysisServices(std::vector<std::pair<QString, QVariantMap>>* opened = nullptr) : opened(opened) {}
+  void openScreen(QString id, QVariantMap p) override {
+    if (opened) opened->emplace_back(id, p);
+  }
+  std::vector<std::pair<QString, QVariantMap>>* opened;
+};
+
 TEST_F(CustomerHubBooks, CustomerHubMatchesBooks) {
   const sb::Books& books = mediumBooks();
   upload(books);
@@ -80,10 +89,8 @@ TEST_F(CustomerHubBooks, CustomerHubMatchesBooks) {
                    {"to_date", to}};
 
   std::vector<std::pair<QString, QVariantMap>> opened;
-  CustomerAnalysisServices services;
-  services.openScreen = [&](QString id, QVariantMap p) { opened.emplace_back(id, p); };
   CustomerAnalysisScreenState host;
-  host.setServices(services);
+  host.setServices(std::make_shared<RecordedAnalysisServices>(&opened));
   host.open(company, std::nullopt, scope, cloudRoute());
   waitWhile([&] { return host.status() == ScreenState::Status::Loading || host.status() == ScreenState::Status::Idle; });
   ASSERT_EQ(host.status(), ScreenState::Status::Loaded) << host.errorText().toStdString();
@@ -232,10 +239,8 @@ TEST_F(CustomerHubBooks, CreditNoteCardMatchesBooks) {
   SCOPED_TRACE(customer->name + " " + from);
   const Json scope{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid}, {"from_date", from}, {"to_date", to}};
 
-  CustomerAnalysisServices services;
-  services.openScreen = [](QString, QVariantMap) {};
   CustomerAnalysisScreenState host;
-  host.setServices(services);
+  host.setServices(std::make_shared<RecordedAnalysisServices>());
   host.open(company, std::nullopt, scope, cloudRoute());
   waitWhile([&] { return host.status() == ScreenState::Status::Loading || host.status() == ScreenState::Status::Idle; });
   ASSERT_EQ(host.status(), ScreenState::Status::Loaded) << host.errorText().toStdString();
@@ -351,10 +356,8 @@ TEST_F(CustomerHubBooks, RecentOrdersFindingMatchesTheOrders) {
   run(service->resolveForeignKeys(company));
 
   std::vector<std::pair<QString, QVariantMap>> opened;
-  CustomerAnalysisServices services;
-  services.openScreen = [&](QString id, QVariantMap p) { opened.emplace_back(id, p); };
   CustomerAnalysisScreenState host;
-  host.setServices(services);
+  host.setServices(std::make_shared<RecordedAnalysisServices>(&opened));
   host.open(company, std::nullopt,
             Json{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid}, {"from_date", from}, {"to_date", to}},
             cloudRoute());
@@ -418,12 +421,18 @@ TEST_F(CustomerHubBooks, CustomerSummaryMatchesBooks) {
     }
   }
   SCOPED_TRACE(customer->name + " " + from);
-  CustomerSummaryServices services = CustomerSummaryServices::defaults();
+  const auto services = std::make_shared<CustomerSummaryServices>();
   int loadedReceipts = 0;
-  services.openReceipt = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-    const std::optional<VoucherDetail> d = co_await (*o.load)(r);
-    if (d) ++loadedReceipts;
+  // Loads the receipt with the loader the page gave, counting the ones that came.
+  struct LoadingDoor final : VoucherDoor {
+    explicit LoadingDoor(int& loaded) : loaded(loaded) {}
+    QCoro::Task<void> open(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+      const std::optional<VoucherDetail> d = co_await (*o.load)(r);
+      if (d) ++loaded;
+    }
+    int& loaded;
   };
+  services->openReceipt = std::make_shared<LoadingDoor>(loadedReceipts);
   CustomerSummaryState page;
   page.setServices(services);
   page.open(Json{{"company_guid", company.toStdString()}, {"ledger_guid", customer->guid}, {"from_date", from}, {"to_date", to}},

@@ -23,7 +23,7 @@ class HubScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     OnbMotion::setAnimationsOff(true);
-    registerCustomerAnalysisScreens(CustomerAnalysisServices::defaults());
+    registerCustomerAnalysisScreens();
     ScreenRegistry::registerPlaceholder(u"hubBase"_qs, u"Home"_qs);
   }
   void TearDown() override {

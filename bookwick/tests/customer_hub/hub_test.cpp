@@ -39,19 +39,22 @@ struct Hub {
     in.openRoutine = [this](Json r) { opened.routines.push_back(r); };
     if (withOpenReport) in.openReport = [this](QString id, Json sel) { opened.reports.emplace_back(id, sel); };
     // A period read answers the preset it was asked, as the server does.
-    in.loadReport = [](Json q) -> QCoro::Task<Json> {
-      Json r = report(json::toStd(json::textOf(q, "report_id")).c_str(), "Sales performance, later");
-      Json sel = selections();
-      for (auto& [k, v] : q.items())
-        if (k != "report_id" && k != "period_request") sel[k] = v;
-      sel["from_date"] = "20240401";
-      sel["to_date"] = "20250331";
-      sel["compare_from_date"] = "20230401";
-      sel["compare_to_date"] = "20240331";
-      r["period_request"] = q["period_request"];
-      r["selections"] = sel;
-      co_return r;
+    struct PresetRead : CustomerAnalysisRead {
+      QCoro::Task<Json> read(Json q) const override {
+        Json r = report(json::toStd(json::textOf(q, "report_id")).c_str(), "Sales performance, later");
+        Json sel = selections();
+        for (auto& [k, v] : q.items())
+          if (k != "report_id" && k != "period_request") sel[k] = v;
+        sel["from_date"] = "20240401";
+        sel["to_date"] = "20250331";
+        sel["compare_from_date"] = "20230401";
+        sel["compare_to_date"] = "20240331";
+        r["period_request"] = q["period_request"];
+        r["selections"] = sel;
+        co_return r;
+      }
     };
+    in.loadReport = std::make_shared<const PresetRead>();
     QObject::connect(page.hub(), &CustomerAnalysisHubState::reportPageRequested, page.hub(),
                      [this](const QString& id, const QVariantMap& reply, bool) { opened.pages.emplace_back(id, reply); });
     page.setInputs(std::move(in));
@@ -63,6 +66,15 @@ struct Hub {
     return keys;
   }
   QVariantMap deckRow(int i) { return hub().deckRows().at(i).toMap(); }
+};
+
+// Records the screens opened (where given somewhere to) in place of opening them.
+struct RecordedAnalysisServices : CustomerAnalysisServices {
+  explicit RecordedAnalysisServices(std::vector<std::pair<QString, QVariantMap>>* opened = nullptr) : opened(opened) {}
+  void openScreen(QString id, QVariantMap p) override {
+    if (opened) opened->emplace_back(id, p);
+  }
+  std::vector<std::pair<QString, QVariantMap>>* opened;
 };
 
 TEST(HubDeckCases, EmptyAndSingleDecks) {
@@ -251,9 +263,7 @@ TEST(HubDeckCases, HostRoutinesAndTheirScope) {
   std::vector<std::pair<QString, QVariantMap>> opened;
   CallRoutePtr route = makeCallRoute([](QString, Json q) -> QCoro::Task<Json> { co_return analysis_replies::analysis(q); });
   CustomerAnalysisScreenState host;
-  CustomerAnalysisServices s;
-  s.openScreen = [&](QString id, QVariantMap p) { opened.emplace_back(id, p); };
-  host.setServices(s);
+  host.setServices(std::make_shared<RecordedAnalysisServices>(&opened));
   const Json sel = selections();
   EXPECT_FALSE(host.openRoutine(Json{{"id", "customer.ageing"}, {"selections", sel}})) << "no reply yet";
   host.open(QStringLiteral("Sahyadri Trading"), std::nullopt,
@@ -303,9 +313,7 @@ TEST(HubDeckCases, MetricTilesOpenTheChaseListAndTheHistories) {
   std::vector<std::pair<QString, QVariantMap>> opened;
   CallRoutePtr route = makeCallRoute([](QString, Json q) -> QCoro::Task<Json> { co_return analysis_replies::analysis(q); });
   CustomerAnalysisScreenState host;
-  CustomerAnalysisServices s;
-  s.openScreen = [&](QString id, QVariantMap p) { opened.emplace_back(id, p); };
-  host.setServices(s);
+  host.setServices(std::make_shared<RecordedAnalysisServices>(&opened));
   host.open(QStringLiteral("Sahyadri Trading"), std::nullopt,
             Json{{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"from_date", "20240401"}, {"to_date", "20250331"}}, route);
   QCoreApplication::processEvents();

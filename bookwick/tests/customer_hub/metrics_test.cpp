@@ -30,16 +30,36 @@ Json marginReply(const Json& q) {
               {"summary", {{"margin", "1234567.8"}, {"margin_pct", 12.5}, {"sold_item_count", 4}, {"uncosted_lines", 0}, {"state", "available"}}}};
 }
 
+// A traded-margin read that counts its calls, keeps the last question, waits `delayMs` of it and answers from
+// `answer`.
+struct MarginRead : CustomerAnalysisRead {
+  MarginRead(int& calls, std::function<Json(Json)> answer, Json* last = nullptr,
+             std::function<int(const Json&)> delayMs = {})
+      : calls(calls), answer(std::move(answer)), last(last), delayMs(std::move(delayMs)) {}
+  QCoro::Task<Json> read(Json q) const override {
+    ++calls;
+    if (last) *last = q;
+    if (delayMs) {
+      QTimer t;
+      t.setSingleShot(true);
+      t.start(delayMs(q));
+      co_await t;
+    }
+    co_return answer(q);
+  }
+  int& calls;
+  std::function<Json(Json)> answer;
+  Json* last;
+  std::function<int(const Json&)> delayMs;
+};
+
 TEST(TradedMarginCard, AsksOnlyInViewAndChecksTheScope) {
   int calls = 0;
   Json lastQuestion;
   std::function<Json(Json)> answer = marginReply;
   CustomerTradedMarginConcernState card;
-  auto ask = [&](Json q) -> QCoro::Task<Json> {
-    ++calls;
-    lastQuestion = q;
-    co_return answer(q);
-  };
+  const auto ask = std::make_shared<const MarginRead>(
+      calls, [&](Json q) { return answer(q); }, &lastQuestion);
   card.setValues(kSel, false, ask);
   spin();
   EXPECT_EQ(calls, 0) << "an inactive card makes no call";
@@ -86,14 +106,8 @@ TEST(TradedMarginCard, AsksOnlyInViewAndChecksTheScope) {
 TEST(TradedMarginCard, APeriodChangeDropsTheAnswerInFlight) {
   int calls = 0;
   CustomerTradedMarginConcernState card;
-  auto slow = [&](Json q) -> QCoro::Task<Json> {
-    ++calls;
-    QTimer t;
-    t.setSingleShot(true);
-    t.start(q["toDate"] == "20250331" ? 60 : 5);
-    co_await t;
-    co_return marginReply(q);
-  };
+  const auto slow = std::make_shared<const MarginRead>(
+      calls, marginReply, nullptr, [](const Json& q) { return q["toDate"] == "20250331" ? 60 : 5; });
   card.setValues(kSel, true, slow);
   Json later = kSel;
   later["from_date"] = "20250101";
@@ -128,11 +142,12 @@ TEST(TradedMarginCard, AnswerStates) {
   for (const auto& c : cases) {
     CustomerTradedMarginConcernState card;
     const Json patch = c.patch;
-    card.setValues(kSel, true, [patch](Json q) -> QCoro::Task<Json> {
-      Json r = marginReply(q);
-      r.merge_patch(patch);
-      co_return r;
-    });
+    int calls = 0;
+    card.setValues(kSel, true, std::make_shared<const MarginRead>(calls, [patch](Json q) {
+                     Json r = marginReply(q);
+                     r.merge_patch(patch);
+                     return r;
+                   }));
     spin();
     ASSERT_EQ(card.view(), c.view) << c.patch.dump();
     const QString got = c.view == tmc::View::History ? card.historyText() : card.face().*c.field;
@@ -320,16 +335,22 @@ TEST(MetricHistory, OverdueBillsPagedAndOpenedOneAtATime) {
   QObject::connect(&run.state, &CustomerMetricHistoryState::billsRequested, [&](const QVariantMap& p) { props = p; });
   run.state.openMonth(0);
   ASSERT_FALSE(props.isEmpty());
-  HistoricalOverdueBillsState state;
   int opening = 0, finish = 0;
-  state.openVoucher = [&](QPointer<QObject>, Json, Json) -> QCoro::Task<void> {
-    ++opening;
-    QTimer t;
-    t.setSingleShot(true);
-    t.start(20);
-    co_await t;
-    ++finish;
+  // Each opening takes a moment; both ends counted.
+  struct Timed : HistoricalOverdueBillsState {
+    Timed(int& opening, int& finish) : began(opening), ended(finish) {}
+    QCoro::Task<void> openVoucher(QPointer<QObject>, Json, Json) override {
+      ++began;
+      QTimer t;
+      t.setSingleShot(true);
+      t.start(20);
+      co_await t;
+      ++ended;
+    }
+    int& began;
+    int& ended;
   };
+  Timed state(opening, finish);
   state.open(props);
   EXPECT_EQ(state.billRows().size(), 5);
   EXPECT_EQ(state.lines().loadMore, QStringLiteral("Load 10 more"));

@@ -147,17 +147,28 @@ class Summary : public ::testing::Test {
     settle(20);
     return &state;
   }
-  CustomerSummaryServices services() {
-    CustomerSummaryServices s = CustomerSummaryServices::defaults();
-    s.openBill = [this](QPointer<QObject>, CallRoutePtr, std::function<bool()>, QString, Json request) -> QCoro::Task<void> {
-      opened.push_back(request);
+  // Bills opened are kept, taking a moment and refused while `failOpen`; receipts are kept.
+  struct Recorded : CustomerSummaryServices {
+    explicit Recorded(Summary* t) : t(t) {}
+    QCoro::Task<void> openBill(QPointer<QObject>, CallRoutePtr, std::function<bool()>, QString, Json request) override {
+      t->opened.push_back(request);
       co_await pause(30);
-      if (failOpen) throw std::runtime_error("no");
+      if (t->failOpen) throw std::runtime_error("no");
+    }
+    Summary* t;
+  };
+  CustomerSummaryServicesPtr services() {
+    const auto s = std::make_shared<Recorded>(this);
+    // Notes the receipt it is asked to open.
+    struct NotingDoor final : VoucherDoor {
+      explicit NotingDoor(QStringList& opened) : opened(opened) {}
+      QCoro::Task<void> open(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) override {
+        opened.push_back(r.voucherGuid);
+        co_return;
+      }
+      QStringList& opened;
     };
-    s.openReceipt = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
-      receiptsOpened.push_back(r.voucherGuid);
-      co_return;
-    };
+    s->openReceipt = std::make_shared<NotingDoor>(receiptsOpened);
     return s;
   }
   std::vector<Json> asked, drills, opened;
@@ -337,7 +348,7 @@ class SummaryScreen : public ::testing::Test {
  protected:
   void SetUp() override {
     OnbMotion::setAnimationsOff(true);
-    registerCustomerAnalysisScreens(CustomerAnalysisServices::defaults());
+    registerCustomerAnalysisScreens();
     ScreenRegistry::registerPlaceholder(u"summaryBase"_qs, u"Home"_qs);
   }
   void TearDown() override {

@@ -87,6 +87,23 @@ struct Recorded {
   bool billOpen = false;
 };
 
+// The pages a confirmed voucher opens, noted in a Recorded; a drilldown waits for `closed` when one is given.
+struct RecordingVoucherPages final : CustomerVoucherPages {
+  explicit RecordingVoucherPages(Recorded& rec, std::shared_ptr<Latch> closed = nullptr)
+      : rec(rec), closed(std::move(closed)) {}
+  QCoro::Task<void> salesBill(SalesBillSnapshotScope s, QString, SalesBillLoader) override {
+    rec.bills.push_back(s);
+    co_return;
+  }
+  QCoro::Task<void> drilldown(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+    rec.drills.push_back(r);
+    rec.options.push_back(std::move(o));
+    if (closed) co_await waitFor(closed);
+  }
+  Recorded& rec;
+  std::shared_ptr<Latch> closed;
+};
+
 const CustomerSnapshotScope kScope{u"co-1"_qs, u"led-1"_qs, u"20240401"_qs, u"20250331"_qs, std::nullopt, std::nullopt};
 
 Json confirmed() {
@@ -144,16 +161,7 @@ TEST(CustomerVoucherOpeningCases, TheServerConfirmsTheVoucherBeforeAnyPage) {
       rec.calls.emplace_back(name, params);
       co_return reply;
     });
-    CustomerVoucherPages pages;
-    pages.salesBill = [&rec](SalesBillSnapshotScope s, QString, SalesBillLoader) -> QCoro::Task<void> {
-      rec.bills.push_back(s);
-      co_return;
-    };
-    pages.drilldown = [&rec](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-      rec.drills.push_back(r);
-      rec.options.push_back(std::move(o));
-      co_return;
-    };
+    const auto pages = std::make_shared<RecordingVoucherPages>(rec);
     ScreenState caller;
     caller.setShown(true);
     const Json request{{"company_guid", "co-1"}, {"ledger_guid", "led-1"}, {"voucher_guid", "v-1"}};
@@ -185,13 +193,8 @@ TEST(CustomerVoucherOpeningCases, TheServerConfirmsTheVoucherBeforeAnyPage) {
 
 TEST(CustomerVoucherOpeningCases, ACallerThatMovedOnGetsNothingAndNoError) {
   const CallRoutePtr route = makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return confirmed(); });
-  int opened = 0;
-  CustomerVoucherPages pages;
-  pages.salesBill = [&](SalesBillSnapshotScope, QString, SalesBillLoader) -> QCoro::Task<void> { ++opened; co_return; };
-  pages.drilldown = [&](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
-    ++opened;
-    co_return;
-  };
+  Recorded rec;
+  const auto pages = std::make_shared<RecordingVoucherPages>(rec);
   ScreenState caller;
   caller.setShown(true);
   // canPresent false after the reply: nothing, no error.
@@ -199,11 +202,12 @@ TEST(CustomerVoucherOpeningCases, ACallerThatMovedOnGetsNothingAndNoError) {
   // The screen left while the call was out.
   caller.setShown(false);
   EXPECT_NO_THROW(run(openCustomerVoucher(&caller, kScope, {}, u"v-1"_qs, Json::object(), route, [] { return true; }, pages)));
-  EXPECT_EQ(opened, 0);
+  EXPECT_TRUE(rec.bills.empty());
+  EXPECT_TRUE(rec.drills.empty());
 }
 
 // A coroutine's arguments live in its frame (a lambda's captures would not outlive the lambda).
-QCoro::Task<void> openAndMark(ScreenState* caller, CallRoutePtr route, CustomerVoucherPages pages, bool* done) {
+QCoro::Task<void> openAndMark(ScreenState* caller, CallRoutePtr route, CustomerVoucherPagesPtr pages, bool* done) {
   co_await openCustomerVoucher(caller, kScope, {}, u"v-1"_qs, Json::object(), route, [] { return true; }, pages);
   *done = true;
 }
@@ -211,10 +215,8 @@ QCoro::Task<void> openAndMark(ScreenState* caller, CallRoutePtr route, CustomerV
 TEST(CustomerVoucherOpeningCases, TheOpeningCompletesOnlyWhenThePageCloses) {
   const CallRoutePtr route = makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return confirmed(); });
   auto closed = std::make_shared<Latch>();
-  CustomerVoucherPages pages;
-  pages.drilldown = [closed](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
-    co_await waitFor(closed);
-  };
+  Recorded rec;
+  const auto pages = std::make_shared<RecordingVoucherPages>(rec, closed);
   ScreenState caller;
   caller.setShown(true);
   bool done = false;

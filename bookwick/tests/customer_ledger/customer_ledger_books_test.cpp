@@ -81,8 +81,7 @@ TEST_F(CustomerLedgerBooks, CustomerLedgerMatchesBooks) {
   ASSERT_GT(expected.size(), 15u) << "the busiest customer has three pages of vouchers";
 
   CustomerLedgerScreenState ledger;
-  CustomerLedgerServices services;
-  ledger.setServices(services);
+  ledger.setServices(std::make_shared<CustomerLedgerServices>());
   ledger.setInputs({company, qs(customer.guid), qs(fromYmd), qs(toYmd), std::nullopt, std::nullopt},
                    qs(books.company.name), qs(customer.name), nullptr, nullptr);
   waitWhile([&] { return ledger.loadingFirst(); });
@@ -127,7 +126,7 @@ TEST_F(CustomerLedgerBooks, CustomerLedgerMatchesBooks) {
 
   // The vouchers screen lists the same vouchers.
   CustomerVouchersScreenState vouchers;
-  vouchers.setServices(CustomerVouchersServices{});
+  vouchers.setServices(std::make_shared<CustomerVouchersServices>());
   vouchers.setInputs(ledger.scope(), qs(books.company.name), qs(customer.name), nullptr);
   waitWhile([&] { return vouchers.loadingFirst(); });
   while (vouchers.loadMoreShown() && !vouchers.failed()) run(vouchers.loadPage(true));
@@ -155,15 +154,20 @@ TEST_F(CustomerLedgerBooks, CustomerLedgerMatchesBooks) {
   const Json first = run(client->rpc(QStringLiteral("getFinalCustomerVouchers"), probe));
   request["parent_data_fingerprint"] = first["sections"]["entries"]["data_fingerprint"];
   std::vector<SalesBillLoader> loaders;
-  CustomerVoucherPages pages;
-  pages.salesBill = [&](SalesBillSnapshotScope, QString, SalesBillLoader loader) -> QCoro::Task<void> {
-    loaders.push_back(loader);
-    co_return;
+  // Notes the sales bills' loaders; a drilldown fails the test.
+  struct BillPages final : CustomerVoucherPages {
+    explicit BillPages(std::vector<SalesBillLoader>& loaders) : loaders(loaders) {}
+    QCoro::Task<void> salesBill(SalesBillSnapshotScope, QString, SalesBillLoader loader) override {
+      loaders.push_back(loader);
+      co_return;
+    }
+    QCoro::Task<void> drilldown(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override {
+      ADD_FAILURE() << "a sales bill opens on its own page";
+      co_return;
+    }
+    std::vector<SalesBillLoader>& loaders;
   };
-  pages.drilldown = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
-    ADD_FAILURE() << "a sales bill opens on its own page";
-    co_return;
-  };
+  const auto pages = std::make_shared<BillPages>(loaders);
   ScreenState caller;
   caller.setShown(true);
   Json saleRequest = request;
@@ -350,9 +354,11 @@ TEST_F(CustomerLedgerBooks, IngestedOrdersLessTheirSuppliedSalesGiveThePendingVa
   run(service->resolveForeignKeys(company));
 
   CustomerSalesOrdersState orders;
-  CustomerSalesOrdersServices services;
-  services.openLines = [](QVariantMap) {};
-  orders.setServices(services);
+  // The lines page opens nowhere.
+  struct NoLines : CustomerSalesOrdersServices {
+    void openLines(QVariantMap) override {}
+  };
+  orders.setServices(std::make_shared<NoLines>());
   orders.open(company, qs(books.company.name), qs(customer.name), qs(customer.guid), u"20250301"_qs, u"20250331"_qs,
               cloudRoute());
   waitWhile([&] { return orders.loading(); });

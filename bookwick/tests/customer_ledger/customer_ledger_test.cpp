@@ -109,32 +109,55 @@ struct Opened {
 
 class CustomerLedgerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    services.notice = [this](QObject*, QString text) { notices << text; };
-    services.information = [this](DialogHost*, QString title, QString body) -> QCoro::Task<void> {
-      info << title << body;
+  // Notices, sheets and movements are recorded; the statement is saved for real, its bytes kept; it shares
+  // through the recording sheet.
+  class Recorded : public CustomerLedgerServices {
+   public:
+    explicit Recorded(CustomerLedgerTest* t) : t_(t) {}
+    void notice(QObject*, QString text) override { t_->notices << text; }
+    QCoro::Task<void> information(DialogHost*, QString title, QString body) override {
+      t_->info << title << body;
       co_return;
-    };
-    services.openMovement = [this](CustomerLedgerMovement m) -> QCoro::Task<void> {
-      movements.push_back(m);
+    }
+    QCoro::Task<void> openMovement(CustomerLedgerMovement m) override {
+      t_->movements.push_back(m);
       co_return;
-    };
-    services.save = [this](ExportSaver::Context c, QByteArray bytes, QString name) -> QCoro::Task<bool> {
-      saved.push_back({bytes, name});
+    }
+    QCoro::Task<bool> save(ExportSaver::Context c, QByteArray bytes, QString name) override {
+      t_->saved.push_back({bytes, name});
       auto job = ExportSaver::saveWithToast(std::move(c), std::move(bytes), std::move(name));
       co_return co_await std::move(job);
-    };
-    services.share = [this](QByteArray bytes, QString mime, QString subject) -> QCoro::Task<std::optional<QString>> {
-      auto job = sheet.shareFile(std::move(bytes), std::move(mime), std::move(subject));
+    }
+    QCoro::Task<std::optional<QString>> share(QByteArray bytes, QString mime, QString subject) override {
+      auto job = t_->sheet.shareFile(std::move(bytes), std::move(mime), std::move(subject));
       co_return co_await std::move(job);
-    };
-    opener = std::make_shared<const CustomerLedgerVoucherFunction>(
-        [this](QPointer<QObject>, CustomerSnapshotScope, QString guid, Json request,
-               std::function<bool()>) -> QCoro::Task<void> {
-          opened.push_back({guid, request});
-          co_return;
-        });
-  }
+    }
+
+   private:
+    CustomerLedgerTest* t_;
+  };
+  // Records each voucher asked for.
+  class RecordedOpening : public CustomerLedgerVoucherOpening {
+   public:
+    explicit RecordedOpening(CustomerLedgerTest* t) : t_(t) {}
+    QCoro::Task<void> open(QPointer<QObject>, CustomerSnapshotScope, QString guid, Json request,
+                           std::function<bool()>) const override {
+      t_->opened.push_back({guid, request});
+      co_return;
+    }
+
+   private:
+    CustomerLedgerTest* t_;
+  };
+  // A voucher whose check fails.
+  class RefusedOpening : public CustomerLedgerVoucherOpening {
+   public:
+    QCoro::Task<void> open(QPointer<QObject>, CustomerSnapshotScope, QString, Json,
+                           std::function<bool()>) const override {
+      throw FormatError(u"Voucher could not be verified"_qs);
+      co_return;
+    }
+  };
   void start(CustomerLedgerScreenState& s) {
     s.setServices(services);
     s.setInputs(kScope, u"Sahyadri Trading"_qs, u"Apex"_qs, server.route(), opener);
@@ -142,8 +165,8 @@ class CustomerLedgerTest : public ::testing::Test {
   }
 
   LedgerServer server;
-  CustomerLedgerServices services;
-  CustomerLedgerVoucherOpener opener;
+  std::shared_ptr<Recorded> services = std::make_shared<Recorded>(this);
+  CustomerLedgerVoucherOpener opener = std::make_shared<const RecordedOpening>(this);
   QStringList notices, info;
   std::vector<CustomerLedgerMovement> movements;
   std::vector<std::pair<QByteArray, QString>> saved;
@@ -327,10 +350,18 @@ TEST_F(CustomerLedgerTest, TheSamePeriodUnderAnotherPresetReadsNothing) {
   server.rows = manyRows(2);
   std::vector<FinalDateSelection> offered;
   std::optional<FinalDateSelection> answer;
-  services.periods.open = [&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    offered.push_back(in.initial);
-    co_return answer;
+  // Answers the test's period, noting the period it was opened on.
+  struct OfferedOpener final : FinalDatePickerOpener {
+    OfferedOpener(std::vector<FinalDateSelection>& offered, const std::optional<FinalDateSelection>& answer)
+        : offered(offered), answer(answer) {}
+    QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
+      offered.push_back(in.initial);
+      co_return answer;
+    }
+    std::vector<FinalDateSelection>& offered;
+    const std::optional<FinalDateSelection>& answer;
   };
+  services->periods = std::make_shared<OfferedOpener>(offered, answer);
   CustomerLedgerScreenState s;
   start(s);
   const size_t before = server.calls.size();
@@ -400,11 +431,7 @@ TEST_F(CustomerLedgerTest, AVoucherOpensWithTheServersRequestAndItsGuid) {
   server.bend = nullptr;
   s.retry();
   waitWhile([&] { return s.loadingFirst(); });
-  opener = std::make_shared<const CustomerLedgerVoucherFunction>(
-      [](QPointer<QObject>, CustomerSnapshotScope, QString, Json, std::function<bool()>) -> QCoro::Task<void> {
-        throw FormatError(u"Voucher could not be verified"_qs);
-        co_return;
-      });
+  opener = std::make_shared<const RefusedOpening>();
   CustomerLedgerScreenState t;
   start(t);
   run(t.voucherFlow(u"v-1"_qs, false));

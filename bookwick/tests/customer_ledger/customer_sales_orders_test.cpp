@@ -31,16 +31,30 @@ struct Orders {
   CustomerSalesOrdersState state;
   std::optional<FinalDateSelection> period;
   void open(const QString& ledger = {}) {
-    CustomerSalesOrdersServices s;
-    s.periods.open = [this](DialogHost*, FinalDatePickerInputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-      co_return period;
+    // Vouchers are recorded; the lines page opens nowhere.
+    struct Recorded : CustomerSalesOrdersServices {
+      explicit Recorded(Orders* t) : t(t) {}
+      QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+        t->opened.push_back(r);
+        t->options.push_back(std::move(o));
+        co_return;
+      }
+      void openLines(QVariantMap) override {}
+      Orders* t;
     };
-    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-      opened.push_back(r);
-      options.push_back(std::move(o));
-      co_return;
+    const auto s = std::make_shared<Recorded>(this);
+    // Answers the test's period, noting what it was opened with.
+    struct AnsweringOpener final : FinalDatePickerOpener {
+      AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
+          : answer(answer), asked(asked) {}
+      QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
+        if (asked) asked->push_back(in);
+        co_return answer;
+      }
+      const std::optional<FinalDateSelection>& answer;
+      std::vector<FinalDatePickerInputs>* asked;
     };
-    s.openLines = [](QVariantMap) {};
+    s->periods = std::make_shared<AnsweringOpener>(period);
     state.setServices(s);
     state.open(u"co-1"_qs, u"Sahyadri"_qs, u"Apex"_qs, ledger, u"20240401"_qs, u"20250331"_qs, route);
     QCoreApplication::processEvents();

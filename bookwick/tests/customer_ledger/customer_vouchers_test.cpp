@@ -68,20 +68,33 @@ std::vector<Json> many(int n) {
 
 class CustomerVouchersTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    services.notice = [this](QObject*, QString t) { notices << t; };
-    services.information = [this](DialogHost*, QString, QString body) -> QCoro::Task<void> {
-      info << body;
+  // Notices, sheets and vouchers are recorded; the picker gives `pickedRow`; a refused voucher throws.
+  class Recorded : public CustomerVouchersServices {
+   public:
+    explicit Recorded(CustomerVouchersTest* t) : t_(t) {}
+    void notice(QObject*, QString text) override { t_->notices << text; }
+    QCoro::Task<void> information(DialogHost*, QString, QString body) override {
+      t_->info << body;
       co_return;
-    };
-    services.openVoucher = [this](QPointer<QObject>, CustomerSnapshotScope, QString, QString guid, Json request,
-                                  CallRoutePtr rpc, std::function<bool()>) -> QCoro::Task<void> {
-      opened.push_back(request);
-      routes.push_back(rpc);
+    }
+    QCoro::Task<void> openVoucher(QPointer<QObject>, CustomerSnapshotScope, QString, QString guid, Json request,
+                                  CallRoutePtr rpc, std::function<bool()>) override {
+      if (t_->voucherRefused) throw FormatError(u"Voucher could not be verified"_qs);
+      t_->opened.push_back(request);
+      t_->routes.push_back(rpc);
       EXPECT_EQ(request["voucher_guid"], guid.toStdString());
       co_return;
-    };
-  }
+    }
+    QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString company, QString, CallRoutePtr rpc) override {
+      EXPECT_EQ(company, u"co-1"_qs);
+      t_->pickerRoutes.push_back(rpc);
+      co_return t_->pickedRow;
+    }
+    void openLedger(CustomerSnapshotScope, QString, QString, CallRoutePtr) override {}
+
+   private:
+    CustomerVouchersTest* t_;
+  };
   void start(CustomerVouchersScreenState& s) {
     s.setServices(services);
     route = server.route();
@@ -90,8 +103,11 @@ class CustomerVouchersTest : public ::testing::Test {
   }
   VouchersServer server;
   CallRoutePtr route;
-  CustomerVouchersServices services;
+  std::shared_ptr<Recorded> services = std::make_shared<Recorded>(this);
   QStringList notices, info;
+  std::optional<QVariantMap> pickedRow;
+  std::vector<CallRoutePtr> pickerRoutes;
+  bool voucherRefused = false;
   std::vector<Json> opened;
   std::vector<CallRoutePtr> routes;
 };
@@ -183,13 +199,7 @@ TEST_F(CustomerVouchersTest, ASecondPageFromOtherBooksOrRepeatingAVoucherIsRefus
 
 TEST_F(CustomerVouchersTest, ANewCustomerKeepsTheSortAndResetsTheTypeAndSearch) {
   server.rows = many(2);
-  QVariantMap picked{{u"ledger_guid"_qs, u"led-2"_qs}, {u"customer"_qs, u"Bharat Steel"_qs}};
-  std::vector<CallRoutePtr> pickerRoutes;
-  services.pickCustomer = [&](QString company, QString, CallRoutePtr rpc) -> QCoro::Task<std::optional<QVariantMap>> {
-    EXPECT_EQ(company, u"co-1"_qs);
-    pickerRoutes.push_back(rpc);
-    co_return picked;
-  };
+  pickedRow = QVariantMap{{u"ledger_guid"_qs, u"led-2"_qs}, {u"customer"_qs, u"Bharat Steel"_qs}};
   CustomerVouchersScreenState s;
   start(s);
   s.chooseSort(2);
@@ -215,9 +225,18 @@ TEST_F(CustomerVouchersTest, ANewCustomerKeepsTheSortAndResetsTheTypeAndSearch) 
 TEST_F(CustomerVouchersTest, TheSamePeriodReadsNothingAndTheExplanationFallsBack) {
   server.rows = many(1);
   std::optional<FinalDateSelection> answer;
-  services.periods.open = [&](DialogHost*, FinalDatePickerInputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    co_return answer;
+  // Answers the test's period, noting what it was opened with.
+  struct AnsweringOpener final : FinalDatePickerOpener {
+    AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
+        : answer(answer), asked(asked) {}
+    QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
+      if (asked) asked->push_back(in);
+      co_return answer;
+    }
+    const std::optional<FinalDateSelection>& answer;
+    std::vector<FinalDatePickerInputs>* asked;
   };
+  services->periods = std::make_shared<AnsweringOpener>(answer);
   CustomerVouchersScreenState s;
   start(s);
   FinalDateSelection same;
@@ -241,11 +260,7 @@ TEST_F(CustomerVouchersTest, TheSamePeriodReadsNothingAndTheExplanationFallsBack
 
 TEST_F(CustomerVouchersTest, AVoucherThatCannotOpenIsAShortNotice) {
   server.rows = many(1);
-  services.openVoucher = [](QPointer<QObject>, CustomerSnapshotScope, QString, QString, Json, CallRoutePtr,
-                            std::function<bool()>) -> QCoro::Task<void> {
-    throw FormatError(u"Voucher could not be verified"_qs);
-    co_return;
-  };
+  voucherRefused = true;
   CustomerVouchersScreenState s;
   start(s);
   run(s.voucherFlow(u"v0"_qs));

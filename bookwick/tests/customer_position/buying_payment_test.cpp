@@ -63,17 +63,27 @@ struct Trend {
   CustomerBuyingPaymentTrendScreenState state;
   using Body = CustomerBuyingPaymentTrendScreenState::Body;
   void open(const QString& ledger = u"led-1"_qs) {
-    BuyingPaymentServices s;
-    s.pickCustomer = [this](QString, QString, CallRoutePtr) -> QCoro::Task<std::optional<QVariantMap>> {
-      ++picks;
-      co_return picked;
+    // The picker gives `picked`; pages and sheets are recorded; nothing else reaches out.
+    struct Recorded : BuyingPaymentServices {
+      explicit Recorded(Trend* t) : t(t) {}
+      QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString, QString, CallRoutePtr) override {
+        ++t->picks;
+        co_return t->picked;
+      }
+      void openPage(QString id, QVariantMap p) override { t->pages.emplace_back(id, p); }
+      QCoro::Task<void> information(DialogHost*, QString title, QString basis, Json, Json notes,
+                                    QString cutoff) override {
+        t->sheets.push_back({title, basis, cutoff, notes});
+        co_return;
+      }
+      void notice(QObject*, QString) override {}
+      QCoro::Task<void> openVoucher(QPointer<QObject>, CustomerSnapshotScope, QString, QString, Json, CallRoutePtr,
+                                    std::function<bool()>) override {
+        co_return;
+      }
+      Trend* t;
     };
-    s.openPage = [this](QString id, QVariantMap p) { pages.emplace_back(id, p); };
-    s.information = [this](DialogHost*, QString title, QString basis, Json, Json notes, QString cutoff) -> QCoro::Task<void> {
-      sheets.push_back({title, basis, cutoff, notes});
-      co_return;
-    };
-    state.setServices(s);
+    state.setServices(std::make_shared<Recorded>(this));
     state.open(u"co-1"_qs, u"Sahyadri"_qs, u"20240401"_qs, u"20250331"_qs, ledger, u"Apex"_qs, route);
     state.start();
     QCoreApplication::processEvents();
@@ -330,15 +340,24 @@ struct Support {
   });
   BuyingPaymentSupportState state;
   void open(const Json& rows, const QString& note = {}) {
-    BuyingPaymentServices s;
-    s.openVoucher = [this](QPointer<QObject>, CustomerSnapshotScope, QString, QString, Json request, CallRoutePtr,
-                           std::function<bool()> canPresent) -> QCoro::Task<void> {
-      EXPECT_TRUE(canPresent());
-      voucherAsks.push_back(request);
-      co_return;
+    // Vouchers and notices are recorded; nothing else reaches out.
+    struct Recorded : BuyingPaymentServices {
+      explicit Recorded(Support* t) : t(t) {}
+      QCoro::Task<void> openVoucher(QPointer<QObject>, CustomerSnapshotScope, QString, QString, Json request,
+                                    CallRoutePtr, std::function<bool()> canPresent) override {
+        EXPECT_TRUE(canPresent());
+        t->voucherAsks.push_back(request);
+        co_return;
+      }
+      void notice(QObject*, QString text) override { t->notices.push_back(text); }
+      QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString, QString, CallRoutePtr) override {
+        co_return std::nullopt;
+      }
+      void openPage(QString, QVariantMap) override {}
+      QCoro::Task<void> information(DialogHost*, QString, QString, Json, Json, QString) override { co_return; }
+      Support* t;
     };
-    s.notice = [this](QObject*, QString t) { notices.push_back(t); };
-    state.setServices(s);
+    state.setServices(std::make_shared<Recorded>(this));
     state.open(u"Supporting bills"_qs, u"Sahyadri"_qs, u"co-1"_qs, u"led-1"_qs, note, rows, route);
   }
 };

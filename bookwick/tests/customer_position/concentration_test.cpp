@@ -36,12 +36,16 @@ struct Concentration {
   });
   CustomerConcentrationPositionScreenState state;
   void open(const QString& name = u"M/s. Apex Traders"_qs) {
-    ConcentrationServices s;
-    s.chooseDate = [this](DialogHost*, QString, FinalAsOnOptions o) -> QCoro::Task<std::optional<QString>> {
-      offered = o;
-      co_return chosen;
+    // The picker keeps what it was offered and gives `chosen`.
+    struct Scripted : ConcentrationServices {
+      explicit Scripted(Concentration* t) : t(t) {}
+      QCoro::Task<std::optional<QString>> chooseDate(DialogHost*, QString, FinalAsOnOptions o) override {
+        t->offered = o;
+        co_return t->chosen;
+      }
+      Concentration* t;
     };
-    state.setServices(s);
+    state.setServices(std::make_shared<Scripted>(this));
     state.open(u"co-1"_qs, u"led-1"_qs, u"Sahyadri"_qs, name, u"20240401"_qs, u"20250331"_qs, route);
     QCoreApplication::processEvents();
   }

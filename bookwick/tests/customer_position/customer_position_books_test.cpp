@@ -369,25 +369,36 @@ TEST_F(CustomerPositionBooks, CustomerPositionMatchesBooks) {
     // The latest month with sales: its first bill opens through the support list, after the server confirms it.
     for (auto it = reply["months"].rbegin(); it != reply["months"].rend() && opened < 1; ++it) {
       if ((*it)["sales_vouchers"].empty()) continue;
-      BuyingPaymentServices services;
       std::vector<QString> pages;
-      services.openVoucher = [&pages](QPointer<QObject> context, CustomerSnapshotScope scope, QString name, QString guid,
-                                      Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
-        CustomerVoucherPages record;
-        record.salesBill = [&pages](SalesBillSnapshotScope, QString, SalesBillLoader) -> QCoro::Task<void> {
+      // Names the page each voucher opened on.
+      struct NamingPages final : CustomerVoucherPages {
+        explicit NamingPages(std::vector<QString>& pages) : pages(pages) {}
+        QCoro::Task<void> salesBill(SalesBillSnapshotScope, QString, SalesBillLoader) override {
           pages.push_back(QStringLiteral("sales bill"));
           co_return;
-        };
-        record.drilldown = [&pages](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
+        }
+        QCoro::Task<void> drilldown(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override {
           pages.push_back(QStringLiteral("drilldown"));
           co_return;
-        };
-        auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(name), std::move(guid),
-                                       std::move(request), std::move(rpc), std::move(canPresent), record);
-        co_await std::move(job);
+        }
+        std::vector<QString>& pages;
+      };
+      // The one road to a customer's voucher, with its pages recorded in place of opened.
+      struct Recorded : BuyingPaymentServices {
+        explicit Recorded(std::vector<QString>& pages) : pages(pages) {}
+        QCoro::Task<void> openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString name,
+                                      QString guid, Json request, CallRoutePtr rpc,
+                                      std::function<bool()> canPresent) override {
+          const auto record = std::make_shared<NamingPages>(pages);
+          auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(name), std::move(guid),
+                                         std::move(request), std::move(rpc), std::move(canPresent), record);
+          co_await std::move(job);
+        }
+        void notice(QObject*, QString) override {}
+        std::vector<QString>& pages;
       };
       BuyingPaymentSupportState support;
-      support.setServices(services);
+      support.setServices(std::make_shared<Recorded>(pages));
       support.open(u"Supporting bills"_qs, qs(books.company.name), company, qs(customer->guid), QString(),
                    (*it)["sales_vouchers"], cloudRoute());
       support.openRow(0);

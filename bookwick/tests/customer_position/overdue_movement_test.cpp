@@ -62,18 +62,22 @@ struct Movement {
   using Body = CustomerOverdueMovementScreenState::Body;
 
   void open(const QString& ledger = u"led-1"_qs) {
-    OverdueMovementServices s;
-    s.pickCustomer = [this](QString, QString, CallRoutePtr) -> QCoro::Task<std::optional<QVariantMap>> {
-      ++picks;
-      co_return picked;
+    // The picker gives `picked`; pages, notices and rules are recorded.
+    struct Recorded : OverdueMovementServices {
+      explicit Recorded(Movement* t) : t(t) {}
+      QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString, QString, CallRoutePtr) override {
+        ++t->picks;
+        co_return t->picked;
+      }
+      void openPage(QString id, QVariantMap p) override { t->pages.emplace_back(id, p); }
+      void notice(QObject*, QString text) override { t->notices.push_back(text); }
+      QCoro::Task<void> rule(DialogHost*, QString text) override {
+        t->rules.push_back(text);
+        co_return;
+      }
+      Movement* t;
     };
-    s.openPage = [this](QString id, QVariantMap p) { pages.emplace_back(id, p); };
-    s.notice = [this](QObject*, QString t) { notices.push_back(t); };
-    s.rule = [this](DialogHost*, QString text) -> QCoro::Task<void> {
-      rules.push_back(text);
-      co_return;
-    };
-    state.setServices(s);
+    state.setServices(std::make_shared<Recorded>(this));
     state.open(u"co-1"_qs, u"Sahyadri"_qs, u"20240401"_qs, u"20250331"_qs, ledger, u"Apex"_qs, route);
     state.start();
     QCoreApplication::processEvents();
@@ -332,14 +336,18 @@ struct Bills {
   CallRoutePtr route = makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return Json::object(); });
   OverdueBillsScreenState state;
   void open(const Json& bills) {
-    OverdueBillsServices s;
-    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-      opened.push_back(r);
-      options.push_back(o);
-      while (hold && !released) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-      co_return;
+    // Records each opening, held while `hold` until `released`.
+    struct Held : OverdueBillsServices {
+      explicit Held(Bills* t) : t(t) {}
+      QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+        t->opened.push_back(r);
+        t->options.push_back(o);
+        while (t->hold && !t->released) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_return;
+      }
+      Bills* t;
     };
-    state.setServices(s);
+    state.setServices(std::make_shared<Held>(this));
     state.open(u"Latest overdue"_qs, u"20250331"_qs, u"co-1"_qs, u"Sahyadri"_qs, u"Apex"_qs, bills, route);
   }
   QStringList kinds() const {
@@ -414,10 +422,19 @@ TEST(OverdueBillsCases, OneVoucherOpensAtATimeOverTheChainsRoute) {
 
 TEST(ExposureComparisonCases, CardRules) {
   std::vector<std::pair<QString, QVariantMap>> pages;
-  OverdueMovementServices s;
-  s.openPage = [&pages](QString id, QVariantMap p) { pages.emplace_back(id, p); };
+  // Records the pages opened; nothing else reaches out.
+  struct Pages : OverdueMovementServices {
+    explicit Pages(std::vector<std::pair<QString, QVariantMap>>& pages) : pages(pages) {}
+    void openPage(QString id, QVariantMap p) override { pages.emplace_back(id, p); }
+    void notice(QObject*, QString) override {}
+    QCoro::Task<void> rule(DialogHost*, QString) override { co_return; }
+    QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString, QString, CallRoutePtr) override {
+      co_return std::nullopt;
+    }
+    std::vector<std::pair<QString, QVariantMap>>& pages;
+  };
   ExposureComparisonState e;
-  e.setServices(s);
+  e.setServices(std::make_shared<Pages>(pages));
   Json reply{{"classification", "improved"}, {"current_as_on", "20250331"}, {"current_open_exposure", 300000},
              {"current_overdue", 100000}, {"current_not_yet_due", 200000}, {"current_due_now", 0},
              {"earlier_due_now", -200}, {"earlier_unassessed", 50},

@@ -66,14 +66,27 @@ TEST(SalesQuestionTabs, OnlyTheAskedTab) {
 
 struct Pushed {
   std::vector<std::pair<QString, QVariantMap>> pages;
-  CustomerQuestionServices services() {
-    CustomerQuestionServices s;
-    s.push = [this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-      pages.emplace_back(id, p);
+  // Records the pages pushed; the other outside calls do nothing.
+  class Services : public CustomerQuestionServices {
+   public:
+    explicit Services(Pushed* to) : to_(to) {}
+    QCoro::Task<std::optional<QString>> pickAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
+      co_return std::nullopt;
+    }
+    QCoro::Task<void> information(DialogHost*, QString, Json, QString, QString) override { co_return; }
+    QCoro::Task<QVariant> push(QString id, QVariantMap p) override {
+      to_->pages.emplace_back(id, p);
       co_return QVariant();
-    };
-    return s;
-  }
+    }
+    QCoro::Task<void> note(DialogHost*, QString, QString) override { co_return; }
+    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override {
+      co_return;
+    }
+
+   private:
+    Pushed* to_;
+  };
+  CustomerQuestionServicesPtr services() { return std::make_shared<Services>(this); }
 };
 
 class SalesQuestionBooks : public CustomerBooksCloud {

@@ -37,18 +37,30 @@ Json snapshotReply(const Json& p, const std::string& focusSection, const char* r
 struct Recorded {
   std::vector<std::pair<QString, QVariantMap>> pushed;
   std::vector<std::pair<QString, Json>> information;  // basis, explanations
-  CustomerQuestionServices services() {
-    CustomerQuestionServices s;
-    s.push = [this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-      pushed.emplace_back(id, p);
-      co_return QVariant();
-    };
-    s.information = [this](DialogHost*, QString basis, Json info, QString, QString) -> QCoro::Task<void> {
-      information.emplace_back(basis, info);
+  // Records the pages pushed and the sheets shown; the other outside calls do nothing.
+  class Services : public CustomerQuestionServices {
+   public:
+    explicit Services(Recorded* to) : to_(to) {}
+    QCoro::Task<std::optional<QString>> pickAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
+      co_return std::nullopt;
+    }
+    QCoro::Task<void> information(DialogHost*, QString basis, Json info, QString, QString) override {
+      to_->information.emplace_back(basis, info);
       co_return;
-    };
-    return s;
-  }
+    }
+    QCoro::Task<QVariant> push(QString id, QVariantMap p) override {
+      to_->pushed.emplace_back(id, p);
+      co_return QVariant();
+    }
+    QCoro::Task<void> note(DialogHost*, QString, QString) override { co_return; }
+    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) override {
+      co_return;
+    }
+
+   private:
+    Recorded* to_;
+  };
+  CustomerQuestionServicesPtr services() { return std::make_shared<Services>(this); }
 };
 
 class SimpleAnswer : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include "tests/home_figures/home_books_cloud.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
+#include "tests/final_stories/scripted_drill_source.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ std::pair<sb::Paise, size_t> walkReceivedDrill(const Json& groups) {
   std::vector<std::shared_ptr<const LedgerPartyMonthInputs>> pages;
   auto first = std::make_shared<LedgerPartyMonthInputs>();
   first->movementLabel = QStringLiteral("Amount received");
-  first->loader = [groups]() -> QCoro::Task<Json> { co_return groups; };
+  first->source = drillRows(groups);
   pages.push_back(first);
   sb::Paise received = 0;
   size_t vouchers = 0;
@@ -115,7 +116,7 @@ std::pair<sb::Paise, size_t> walkReceivedDrill(const Json& groups) {
     EXPECT_FALSE(page.failed());
     EXPECT_FALSE(page.rowList().empty()) << "level " << in->drillLevel << " " << in->groupLabel.toStdString();
     if (in->drillLevel == 2) {
-      Json rows = testing_support::run(in->loader());
+      Json rows = testing_support::run(in->source->rows());
       for (const Json& row : rows) {
         EXPECT_FALSE(row.value("voucher_guid", std::string()).empty());
         received += moneyPaise(row["signed_amount"]);

@@ -93,22 +93,31 @@ struct Script {
   bool fail = false;
   std::optional<CustomerSnapshotScope> answerScope;  // the scope the reply claims, when not the asked one
 
-  CustomerSnapshotLoader loader() {
-    auto l = std::make_shared<CustomerSnapshotLoad>();
-    l->run = [this](CustomerSnapshotScope scope, int activity, int items, bool movement) -> QCoro::Task<CustomerSnapshotData> {
-      calls.push_back({scope, activity, items, movement});
-      const int n = int(calls.size());
-      std::chrono::milliseconds wait = 0ms;
-      if (!delays.empty()) {
-        wait = delays.front();
-        delays.pop_front();
-      }
-      if (wait > 0ms) co_await QCoro::sleepFor(wait);
-      if (fail) throw TransportError(TransportError::Kind::Other, u("offline"));
-      const CustomerSnapshotScope claimed = answerScope.value_or(scope);
-      co_return CustomerSnapshotData::fromJson(answer(claimed, n), claimed);
-    };
-    return l;
+  // The scripted replies as the page's loader.
+  class Load : public CustomerSnapshotLoad {
+   public:
+    explicit Load(Script* script) : script_(script) {}
+    QCoro::Task<CustomerSnapshotData> run(CustomerSnapshotScope scope, int activity, int items,
+                                          bool movement) const override {
+      co_return co_await script_->answerFor(std::move(scope), activity, items, movement);
+    }
+
+   private:
+    Script* script_;
+  };
+  CustomerSnapshotLoader loader() { return std::make_shared<Load>(this); }
+  QCoro::Task<CustomerSnapshotData> answerFor(CustomerSnapshotScope scope, int activity, int items, bool movement) {
+    calls.push_back({scope, activity, items, movement});
+    const int n = int(calls.size());
+    std::chrono::milliseconds wait = 0ms;
+    if (!delays.empty()) {
+      wait = delays.front();
+      delays.pop_front();
+    }
+    if (wait > 0ms) co_await QCoro::sleepFor(wait);
+    if (fail) throw TransportError(TransportError::Kind::Other, u("offline"));
+    const CustomerSnapshotScope claimed = answerScope.value_or(scope);
+    co_return CustomerSnapshotData::fromJson(answer(claimed, n), claimed);
   }
 };
 
@@ -125,28 +134,36 @@ struct Opened {
   bool linkTaken = true;
 };
 
-CustomerSnapshotServices servicesFor(Opened& o) {
-  CustomerSnapshotServices s;
-  s.openVoucher = [&o](QString, QString, QString g) { o.vouchers.push_back(g); };
-  s.openSalesBill = [&o](QString, QString, QString g, QString) { o.vouchers.push_back(u("bill:") + g); };
-  s.openLedger = [&o](CustomerSnapshotScope sc, QString, QString) { o.ledgers.push_back(sc); };
-  s.openChaseList = [&o](CustomerSnapshotScope sc, QString, CallRoutePtr) { o.chase.push_back(sc); };
-  s.openScreen = [&o](QString id, QVariantMap p) { o.screens.push_back({id, p}); };
-  s.pickAsOn = [&o](QString, QString) -> QCoro::Task<std::optional<QString>> { co_return o.asOn; };
-  s.share = [&o](QString t) { o.shared.push_back(t); };
-  s.save = [&o](QByteArray b, QString n, ExportSaver::Context c) {
-    o.saved.push_back({b, n});
+// Records what the snapshot opens, shares and saves instead of doing it.
+class OpenedServices : public CustomerSnapshotServices {
+ public:
+  OpenedServices(Opened& o, CallRoutePtr ledgerRoute) : CustomerSnapshotServices(std::move(ledgerRoute)), o_(o) {}
+  void openVoucher(QString, QString, QString g) override { o_.vouchers.push_back(g); }
+  void openSalesBill(QString, QString, QString g, QString) override { o_.vouchers.push_back(u("bill:") + g); }
+  void openLedger(CustomerSnapshotScope sc, QString, QString) override { o_.ledgers.push_back(sc); }
+  void openChaseList(CustomerSnapshotScope sc, QString, CallRoutePtr) override { o_.chase.push_back(sc); }
+  void openScreen(QString id, QVariantMap p) override { o_.screens.push_back({id, p}); }
+  QCoro::Task<std::optional<QString>> pickAsOn(DialogHost*, QString, QString) override { co_return o_.asOn; }
+  void share(QString t) override { o_.shared.push_back(t); }
+  void save(QByteArray b, QString n, ExportSaver::Context c) override {
+    o_.saved.push_back({b, n});
     if (c.mounted()) c.show({u("Saved · /home/me/") + n});
-  };
-  s.openLink = [&o](QUrl l) -> QCoro::Task<bool> {
-    o.links.push_back(l);
-    co_return o.linkTaken;
-  };
-  s.askNumber = [&o](QString) -> QCoro::Task<std::optional<QString>> {
-    if (o.duringAsk) o.duringAsk();
-    co_return o.typed;
-  };
-  return s;
+  }
+  QCoro::Task<bool> openLink(QUrl l) override {
+    o_.links.push_back(l);
+    co_return o_.linkTaken;
+  }
+  QCoro::Task<std::optional<QString>> askNumber(DialogHost*, QString) override {
+    if (o_.duringAsk) o_.duringAsk();
+    co_return o_.typed;
+  }
+
+ private:
+  Opened& o_;
+};
+
+CustomerSnapshotServicesPtr servicesFor(Opened& o, CallRoutePtr ledgerRoute = nullptr) {
+  return std::make_shared<OpenedServices>(o, std::move(ledgerRoute));
 }
 
 class SnapshotPage : public ::testing::Test {
@@ -485,8 +502,8 @@ TEST_F(SnapshotPage, ReceiptsLeftOutTheirPayingEntriesAndTheMonthDrill) {
   ASSERT_TRUE(inputs);
   EXPECT_EQ(inputs->movementLabel, u("Amount received"));
   EXPECT_EQ(inputs->ledgerName, u("Ravi Traders"));
-  EXPECT_EQ(run(inputs->loader()), (Json::array({{{"label", "Cash"}, {"children", Json::array()}}})));
-  run(inputs->onVoucher(Json{{"voucher_guid", "r9"}}));
+  EXPECT_EQ(run(inputs->source->rows()), (Json::array({{{"label", "Cash"}, {"children", Json::array()}}})));
+  run(inputs->source->openVoucher(Json{{"voucher_guid", "r9"}}));
   EXPECT_EQ(opened.vouchers, std::vector<QString>{u("r9")});
 
   // Groups that do not read fail the drill's own load.
@@ -499,7 +516,7 @@ TEST_F(SnapshotPage, ReceiptsLeftOutTheirPayingEntriesAndTheMonthDrill) {
   ASSERT_EQ(opened.screens.size(), 2u);
   const auto bad = opened.screens[1].second.value(u("inputs")).value<std::shared_ptr<const LedgerPartyMonthInputs>>();
   try {
-    run(bad->loader());
+    run(bad->source->rows());
     ADD_FAILURE() << "groups that are not maps read";
   } catch (const FormatError& e) {
     EXPECT_EQ(e.userMessage(), u("Receipt details unavailable."));
@@ -719,10 +736,8 @@ TEST(SnapshotLedgerPage, LimitsBalancesAndRefusals) {
   LedgerRoute r;
   r.answer = [](const Json& b) { return ledgerReply(b, b["activity_limit"] == 25); };
   Opened opened;
-  CustomerSnapshotServices s = servicesFor(opened);
-  s.ledgerRoute = r.route();
   CustomerSnapshotLedgerScreenState page;
-  page.setServices(s);
+  page.setServices(servicesFor(opened, r.route()));
   page.setShown(true);
   page.setInputs(kScope, u("Acme"), u("Ravi"));
   for (int i = 0; i < 200 && page.busy(); ++i) QTest::qWait(5);

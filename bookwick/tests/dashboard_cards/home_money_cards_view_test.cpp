@@ -356,11 +356,16 @@ TEST_F(Views, TopSellersShowTheirRowsBasisAndOpenTheDeck) {
 
   // The pill opens the period selector on the current period; a new range reads again under its label.
   std::optional<FinalDatePickerInputs> asked;
-  s->setPeriodOpener({[&asked](DialogHost* host, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    EXPECT_NE(host, nullptr) << "the card hands its dialog host";
-    asked = in;
-    co_return FinalDateSelection{u"20260401"_s, u"20260430"_s, u"April 2026"_s, u"custom"_s, QString(), false};
-  }});
+  struct AprilOpener final : FinalDatePickerOpener {
+    explicit AprilOpener(std::optional<FinalDatePickerInputs>& asked) : asked(asked) {}
+    QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost* host, FinalDatePickerInputs in) override {
+      EXPECT_NE(host, nullptr) << "the card hands its dialog host";
+      asked = in;
+      co_return FinalDateSelection{u"20260401"_s, u"20260430"_s, u"April 2026"_s, u"custom"_s, QString(), false};
+    }
+    std::optional<FinalDatePickerInputs>& asked;
+  };
+  s->setPeriodOpener(std::make_shared<AprilOpener>(asked));
   const int calls = items.calls;
   tap(one(u"home-top-sellers-period-button"_s));
   ASSERT_TRUE(asked.has_value());

@@ -52,14 +52,46 @@ bool waitUntil(const std::function<bool()>& done, int ms = 15000) {
   return true;
 }
 
+// The program's fetch over the stand-in cloud's workspace service, its notices noted and, unless
+// `programFullSync`, the full syncs it starts noted in place of run; a `heldCheck` holds the right's check
+// until it fires and then answers NoWorkspace.
+class FixtureFetchServices final : public CompanyFetchServices {
+ public:
+  FixtureFetchServices(AccountService& service, QStringList& snacks, QStringList& fullSyncs)
+      : CompanyFetchServices(service), snacks(snacks), fullSyncs(fullSyncs) {}
+  QCoro::Task<SyncGate> checkAccess() override {
+    if (!heldCheck) return CompanyFetchServices::checkAccess();
+    return checkWhenFired();
+  }
+  void snack(const QString& text, bool error) override { snacks << (error ? u"! "_s : QString()) + text; }
+  void startFullSync(QString guid, std::function<void()> changed) override {
+    if (programFullSync)
+      CompanyFetchServices::startFullSync(std::move(guid), std::move(changed));
+    else
+      fullSyncs << guid;
+  }
+
+  QStringList& snacks;
+  QStringList& fullSyncs;
+  bool programFullSync = false;
+  std::shared_ptr<Latch> heldCheck;
+  int checksAsked = 0, checksAnswered = 0;
+
+ private:
+  QCoro::Task<SyncGate> checkWhenFired() {
+    ++checksAsked;
+    co_await waitFor(heldCheck);
+    ++checksAnswered;
+    co_return SyncGate::NoWorkspace;
+  }
+};
+
 // Tally with three open companies, the cloud on PostgreSQL, owner@example.com signed in (an owner of ws-1
 // and a viewer of ws-2), and this PC's app database empty.
 class CompanyFetchFixture : public ::testing::Test, public TallyAndPgCloud {
  protected:
   CompanyFetchFixture() : TallyAndPgCloud(41) {
-    services = CompanyFetchServices::over(*cloud.service);
-    services.snack = [this](const QString& text, bool error) { snacks << (error ? u"! "_s : QString()) + text; };
-    services.startFullSync = [this](QString guid, std::function<void()>) { fullSyncs << guid; };
+    services = std::make_shared<FixtureFetchServices>(*cloud.service, snacks, fullSyncs);
   }
   // A company sync publishes its outcome on the shared service; the strip it shows is not the next test's.
   ~CompanyFetchFixture() override {
@@ -73,7 +105,7 @@ class CompanyFetchFixture : public ::testing::Test, public TallyAndPgCloud {
     testing_support::TempHome otherHome;
     DatabaseHelper other{DatabaseHelper::Options{otherHome.path(), QString()}};
     DatabaseHelper::setInstance(&other);
-    run(services.syncCompanies());
+    run(services->syncCompanies());
     run(other.close());
     DatabaseHelper::setInstance(&db);
   }
@@ -128,9 +160,9 @@ class CompanyFetchFixture : public ::testing::Test, public TallyAndPgCloud {
     return b;
   }
 
-  CompanyFetchServices services;
   QStringList snacks;
   QStringList fullSyncs;
+  std::shared_ptr<FixtureFetchServices> services;
 };
 
 // ---- from the cloud ------------------------------------------------------------------
@@ -263,8 +295,7 @@ TEST_F(CompanyFetchFixture, ThreeNewCompaniesOfferTheFirstAndFullSyncTakesTheRow
 // app's notices, and the owner told twice (selected, then synced).
 TEST_F(CompanyFetchFixture, FullSyncRunsTheProgramsFullSyncOfTheChosenCompany) {
   selectWorkspace("ws-1");
-  services = CompanyFetchServices::over(*cloud.service);
-  services.snack = [this](const QString& text, bool error) { snacks << (error ? u"! "_s : QString()) + text; };
+  services->programFullSync = true;
   QStringList ranFor;
   company_selection::setEngine([] { return false; },
                                [&](std::function<void(double, QString)>) -> QCoro::Task<std::optional<QString>> {
@@ -368,14 +399,9 @@ TEST_F(CompanyFetchFixture, WithoutAWorkspaceTheCheckLocksTallyAndAFetchAsksForO
 
 TEST_F(CompanyFetchFixture, ClosingTheViewBeforeTheCheckAnswersChangesNothing) {
   auto answer = std::make_shared<Latch>();
-  int asked = 0;
-  int answered = 0;
-  services.checkAccess = [answer, &asked, &answered]() -> QCoro::Task<SyncGate> {
-    ++asked;
-    co_await waitFor(answer);
-    ++answered;
-    co_return SyncGate::NoWorkspace;
-  };
+  services->heldCheck = answer;
+  const int& asked = services->checksAsked;
+  const int& answered = services->checksAnswered;
   auto b = button();
   b->state.start();
   EXPECT_EQ(asked, 1);

@@ -67,17 +67,37 @@ TEST(CompanySwitcherRulesTest, OnlyAnotherCompanyIsSelected) {
 }
 
 // The state with a scripted dialog host and a recording selection.
+// Selecting is noted; the picker fails its first opening when `failFirstPick`, and picks `picked`.
+class NotingSwitcherServices final : public CompanySwitcherServices {
+ public:
+  explicit NotingSwitcherServices(QStringList& selected) : selected(selected) {}
+  QCoro::Task<std::optional<Company>> pick(DialogHost* host, QList<Company> companies,
+                                           std::optional<Company> current) override {
+    if (!picked) return CompanySwitcherServices::pick(host, std::move(companies), std::move(current));
+    return scriptedPick();
+  }
+  QCoro::Task<void> select(QString guid) override {
+    selected << guid;
+    co_return;
+  }
+  QStringList& selected;
+  std::optional<Company> picked;
+  bool failFirstPick = false;
+  int opened = 0;
+
+ private:
+  QCoro::Task<std::optional<Company>> scriptedPick() {
+    if (++opened == 1 && failFirstPick) throw std::runtime_error("no window");
+    co_return picked;
+  }
+};
+
 class CompanySwitcherStateTest : public ::testing::Test {
  protected:
   CompanySwitcherStateTest() {
     AppState::setCompanies({});
     AppState::setSelectedCompany(std::nullopt);
-    CompanySwitcherServices services = CompanySwitcherServices::defaults();
-    services.select = [this](QString guid) -> QCoro::Task<void> {
-      selected << guid;
-      co_return;
-    };
-    state.setServices(services);
+    state.setServices(std::make_shared<NotingSwitcherServices>(selected));
     state.setDialogs(&dialogs);
     state.start();
   }
@@ -128,16 +148,10 @@ TEST_F(CompanySwitcherStateTest, OnlyAnotherCompanyPickedIsSelected) {
 TEST_F(CompanySwitcherStateTest, APickerThatFailedLeavesTheNextPressWorking) {
   AppState::setCompanies({appCompany(u"g1"_s, u"Konkan Mills"_s), appCompany(u"g2"_s, u"Sahyadri Traders"_s)});
   AppState::setSelectedCompany(appCompany(u"g1"_s, u"Konkan Mills"_s));
-  CompanySwitcherServices services = CompanySwitcherServices::defaults();
-  int opened = 0;
-  services.pick = [&](DialogHost*, QList<Company>, std::optional<Company>) -> QCoro::Task<std::optional<Company>> {
-    if (++opened == 1) throw std::runtime_error("no window");
-    co_return pickerCompany(u"g2"_s);
-  };
-  services.select = [this](QString guid) -> QCoro::Task<void> {
-    selected << guid;
-    co_return;
-  };
+  auto services = std::make_shared<NotingSwitcherServices>(selected);
+  services->picked = pickerCompany(u"g2"_s);
+  services->failFirstPick = true;
+  const int& opened = services->opened;
   state.setServices(services);
   EXPECT_THROW(run(state.pressFlow()), std::runtime_error);
   run(state.pressFlow());

@@ -43,7 +43,7 @@ class AccountScreensFixture : public SignInScreenFixture {
     deletion->companyCount = [this](const std::string& ws) { return companyCounts.value(QString::fromStdString(ws), 0); };
     cloud_standin::registerAccountDeletionRoutes(standin, book, deletion);
     CloudSession::setInstance(&here);
-    AppStartup::defaults().installSessionHandlers();
+    AppStartup::Steps().installSessionHandlers();
   }
   void TearDown() override {
     SessionRevocation::setOnSignedOutElsewhere({});

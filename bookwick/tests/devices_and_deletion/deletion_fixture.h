@@ -55,7 +55,7 @@ class DeletionFixture : public SignInFixture {
                                          options);
     ApiClient::setInstance(client.get());
     // The start-up wiring of the wipe and of the company purge, as the program installs it.
-    AppStartup::defaults().installSessionHandlers();
+    AppStartup::Steps().installSessionHandlers();
     SessionRevocation::setOnSignedOutElsewhere({});
 
     createUser(kEmail, kPassword);

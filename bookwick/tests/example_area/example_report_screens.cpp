@@ -26,5 +26,5 @@ void registerExampleReportScreens() {
   ScreenRegistry::registerScreen(ScreenIds::exampleLedgerMovement,
                                  QUrl(QStringLiteral("qrc:/Velmora/ExampleNotes/LedgerMovementScreen.qml")),
                                  QStringLiteral("Ledger movement"));
-  registerBuiltQuestionDestination(kLedgerMovementDestination, openLedgerMovement);
+  registerBuiltQuestionDestination(kLedgerMovementDestination, builtQuestionStep<openLedgerMovement>());
 }

@@ -11,6 +11,7 @@
 #include "tests/sales_bill/sales_bill_cloud.h"
 #include "tests/support/qml_harness.h"
 #include "utils/amount_formatter.h"
+#include "tests/question_bank/recorded_question_pages.h"
 
 #include <QPointer>
 #include <QtCore/qtestsupport_core.h>
@@ -93,12 +94,9 @@ class ExampleAreaReport : public SalesBillCloud {
     row.entityGuid = QStringLiteral("g-") + qs(ledger);
     row.label = qs(ledger);
     args.preselectedEntity = row;
-    std::vector<std::pair<QString, QVariantMap>> pushed;
-    run(openBuiltQuestion(std::move(args), [&](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      pushed.emplace_back(id, props);
-      co_return QVariant();
-    }));
-    return pushed;
+    const auto pages = std::make_shared<RecordedQuestionPages>();
+    run(openBuiltQuestion(std::move(args), pages));
+    return pages->pushed;
   }
 
   QObject caller;

@@ -150,22 +150,30 @@ const QVariantMap kEarlier = finalSelectionToMap(FinalDateSelection{u"20230401"_
 
 class ExpenseMovementCases : public ::testing::Test {
  protected:
+  // Records what the pages hand outside and answers the picker with `picked`.
+  class ScriptedCompare : public ExpenseCompareServices {
+   public:
+    explicit ScriptedCompare(ExpenseMovementCases* cases) : cases_(cases) {}
+    QCoro::Task<std::optional<FinalDateSelection>> pickPeriod(DialogHost*, FinalDatePickerInputs in) override {
+      cases_->asked.push_back(in);
+      co_return cases_->picked;
+    }
+    QCoro::Task<void> showExport(DialogHost*, QString csv, QString subject) override {
+      cases_->shared.push_back({csv, subject});
+      co_return;
+    }
+    void snack(QObject*, QString text) override { cases_->snacks << text; }
+    void voucher(QObject*, QString company, QString, QString guid) override { cases_->vouchers << company + u"/"_s + guid; }
+
+   private:
+    ExpenseMovementCases* cases_;
+  };
+
   using Phase = ExpenseMovementScreenState::Phase;
   std::unique_ptr<ExpenseMovementScreenState> page(QVariantMap extra = {}) {
     auto s = std::make_unique<ExpenseMovementScreenState>();
     s->setServices({[this](QString id, QVariantMap p) { opened.push_back({id, p}); }, {}});
-    ExpenseCompareServices c;
-    c.showExport = [this](DialogHost*, QString csv, QString subject) -> QCoro::Task<void> {
-      shared.push_back({csv, subject});
-      co_return;
-    };
-    c.snack = [this](QObject*, QString text) { snacks << text; };
-    c.voucher = [this](QObject*, QString company, QString, QString guid) { vouchers << company + u"/"_s + guid; };
-    c.pickPeriod = [this](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-      asked.push_back(in);
-      co_return picked;
-    };
-    s->setCompareServices(c);
+    s->setCompareServices(std::make_shared<ScriptedCompare>(this));
     QVariantMap p{{u"companyGuid"_s, u"co"_s}, {u"companyName"_s, u"Acme Traders"_s}, {u"fromYmd"_s, u"20240401"_s},
                   {u"toYmd"_s, u"20250331"_s}, {u"api"_s, QVariant::fromValue(script.api)}};
     for (auto it = extra.cbegin(); it != extra.cend(); ++it) p.insert(it.key(), it.value());
@@ -514,13 +522,7 @@ class ExpenseGrowthCases : public ExpenseMovementCases {
   std::unique_ptr<ExpenseSalesGrowthScreenState> growthPage(bool compare = true) {
     auto s = std::make_unique<ExpenseSalesGrowthScreenState>();
     s->setServices({[this](QString id, QVariantMap p) { opened.push_back({id, p}); }, {}});
-    ExpenseCompareServices c;
-    c.showExport = [this](DialogHost*, QString csv, QString subject) -> QCoro::Task<void> {
-      shared.push_back({csv, subject});
-      co_return;
-    };
-    c.snack = [this](QObject*, QString text) { snacks << text; };
-    s->setCompareServices(c);
+    s->setCompareServices(std::make_shared<ScriptedCompare>(this));
     s->open({{u"companyGuid"_s, u"co"_s}, {u"companyName"_s, u"Acme Traders"_s}, {u"fromYmd"_s, u"20240401"_s},
              {u"toYmd"_s, u"20250331"_s}, {u"api"_s, QVariant::fromValue(script.api)}});
     if (compare) {

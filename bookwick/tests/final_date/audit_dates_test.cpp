@@ -58,10 +58,16 @@ TEST(AuditDates, AsOnPickerOpensWithoutDashesBetweenItsBounds) {
   };
   std::vector<Opened> opened;
   std::optional<QString> answer = QStringLiteral("20260115");
-  const AuditAsOnOpener open = [&](DialogHost*, QString date, FinalAsOnOptions options) -> QCoro::Task<std::optional<QString>> {
-    opened.push_back({date, options});
-    co_return answer;
+  struct NotingAsOnOpener final : AuditAsOnOpener {
+    NotingAsOnOpener(std::vector<Opened>& opened, const std::optional<QString>& answer) : opened(opened), answer(answer) {}
+    QCoro::Task<std::optional<QString>> open(DialogHost*, QString date, FinalAsOnOptions options) override {
+      opened.push_back({date, options});
+      co_return answer;
+    }
+    std::vector<Opened>& opened;
+    const std::optional<QString>& answer;
   };
+  const auto open = std::make_shared<NotingAsOnOpener>(opened, answer);
   FinalDateApi api;
   EXPECT_EQ(run(chooseAuditAsOnDate(nullptr, QStringLiteral("2026-03-31"), &api, QStringLiteral("2025-04-01"), open)),
             std::optional<QString>(QStringLiteral("20260115")));
@@ -86,10 +92,17 @@ TEST(AuditDates, AsOnPickerOpensWithoutDashesBetweenItsBounds) {
 TEST(AuditDates, RangePickerOpensOnTheCustomPeriodAndGivesMidnights) {
   std::vector<FinalDatePickerInputs> opened;
   std::optional<FinalDateSelection> answer = FinalDateSelection::fromDateTimes(QDate(2025, 6, 1), QDate(2025, 6, 30));
-  const AuditRangeOpener open = [&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    opened.push_back(in);
-    co_return answer;
+  struct NotingRangeOpener final : FinalDatePickerOpener {
+    NotingRangeOpener(std::vector<FinalDatePickerInputs>& opened, const std::optional<FinalDateSelection>& answer)
+        : opened(opened), answer(answer) {}
+    QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
+      opened.push_back(in);
+      co_return answer;
+    }
+    std::vector<FinalDatePickerInputs>& opened;
+    const std::optional<FinalDateSelection>& answer;
   };
+  const auto open = std::make_shared<NotingRangeOpener>(opened, answer);
   const auto range = run(showAuditDateRangeDialog(nullptr, localAt(2025, 4, 1, 15), localAt(2026, 3, 31, 23), open));
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].initial, FinalDateSelection::fromDateTimes(QDate(2025, 4, 1), QDate(2026, 3, 31)));

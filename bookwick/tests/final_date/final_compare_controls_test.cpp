@@ -63,25 +63,26 @@ struct FakePickers {
   std::vector<AsOnAsk> asOnAsked;
   std::optional<QString> asOnAnswer;
 
-  FinalComparePickers pickers() {
-    FinalComparePickers p;
-    p.period = [this](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-      periodAsked.push_back(in);
-      co_return periodAnswer;
-    };
-    p.compare = [this](DialogHost*, FinalDateApi* api, std::optional<FinalDateSelection> compare,
-                       FinalDateSelection main,
-                       FinalCompareRelation relation) -> QCoro::Task<std::optional<FinalCompareChoice>> {
-      compareAsked.push_back({compare, main, relation, api});
-      co_return compareAnswer;
-    };
-    p.asOn = [this](DialogHost*, QString date, FinalDateApi*, QString title, std::optional<QString> earliest,
-                    std::optional<QString> latest) -> QCoro::Task<std::optional<QString>> {
-      asOnAsked.push_back({date, title, earliest, latest});
-      co_return asOnAnswer;
-    };
-    return p;
-  }
+  // Every picker notes what it was asked and gives this fake's answer.
+  struct Pickers final : FinalComparePickers {
+    explicit Pickers(FakePickers& fake) : fake(fake) {}
+    QCoro::Task<std::optional<FinalDateSelection>> period(DialogHost*, FinalDatePickerInputs in) override {
+      fake.periodAsked.push_back(in);
+      co_return fake.periodAnswer;
+    }
+    QCoro::Task<std::optional<FinalCompareChoice>> compare(DialogHost*, FinalDateApi* api, std::optional<FinalDateSelection> compare,
+                                                           FinalDateSelection main, FinalCompareRelation relation) override {
+      fake.compareAsked.push_back({compare, main, relation, api});
+      co_return fake.compareAnswer;
+    }
+    QCoro::Task<std::optional<QString>> asOn(DialogHost*, QString date, FinalDateApi*, QString title,
+                                             std::optional<QString> earliest, std::optional<QString> latest) override {
+      fake.asOnAsked.push_back({date, title, earliest, latest});
+      co_return fake.asOnAnswer;
+    }
+    FakePickers& fake;
+  };
+  FinalComparePickersPtr pickers() { return std::make_shared<Pickers>(*this); }
 };
 
 TEST(FinalCompareControl, TitlesFollowTheRelationAndChangeHandsBackTheChoice) {

@@ -123,9 +123,10 @@ TEST_F(PeriodControls, OnlyTheLastOfTwoQuickTapsApplies) {
   api = std::make_unique<FinalDateApi>(makeCallRoute([this](QString name, Json args) { return client->rpc(name, args); }));
   control.setApi(api.get());
   told.clear();
-  control.setOpener({[](DialogHost*, FinalDatePickerInputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    co_return std::nullopt;
-  }});
+  struct DismissedOpener final : FinalDatePickerOpener {
+    QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs) override { co_return std::nullopt; }
+  };
+  control.setOpener(std::make_shared<DismissedOpener>());
   standin.queueFault(s("getFinalDatePeriods"), {cloud_standin::Fault::Slow, 300});
   auto late = control.shortcutFlow(s("lastfy"));
   run(control.pickFlow(false));
@@ -175,10 +176,18 @@ TEST_F(PeriodControls, FailedLoadsAndThePicker) {
   // Change and More periods open the picker with the button's period, service and limits.
   std::vector<FinalDatePickerInputs> opened;
   std::optional<FinalDateSelection> answer = period("20240101", "20240331", "lastq", "Last quarter");
-  control.setOpener({[&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    opened.push_back(in);
-    co_return answer;
-  }});
+  // Answers the test's period, noting what it was opened with.
+  struct AnsweringOpener final : FinalDatePickerOpener {
+    AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
+        : answer(answer), asked(asked) {}
+    QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
+      if (asked) asked->push_back(in);
+      co_return answer;
+    }
+    const std::optional<FinalDateSelection>& answer;
+    std::vector<FinalDatePickerInputs>* asked;
+  };
+  control.setOpener(std::make_shared<AnsweringOpener>(answer, &opened));
   control.setEarliestYmd(s("20200401"));
   run(control.pickFlow(false));
   EXPECT_EQ(control.message(), QString()) << "Change clears the message";
@@ -209,10 +218,18 @@ TEST_F(PeriodControls, TheStripsMorePeriodsOpensThePickerOnItsMorePage) {
   strip.setSelection(period("20240601", "20240610", "thism", "This month"));
   std::vector<FinalDatePickerInputs> opened;
   std::optional<FinalDateSelection> answer = period("20230601", "20240531", "c12", "Last 12 months");
-  strip.setOpener({[&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    opened.push_back(in);
-    co_return answer;
-  }});
+  // Answers the test's period, noting what it was opened with.
+  struct AnsweringOpener final : FinalDatePickerOpener {
+    AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
+        : answer(answer), asked(asked) {}
+    QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
+      if (asked) asked->push_back(in);
+      co_return answer;
+    }
+    const std::optional<FinalDateSelection>& answer;
+    std::vector<FinalDatePickerInputs>* asked;
+  };
+  strip.setOpener(std::make_shared<AnsweringOpener>(answer, &opened));
   strip.setShown(true);
   run(strip.moreFlow());
   ASSERT_EQ(opened.size(), 1u);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 // What the drawn-picker tests share: a host page with a dialog host, the picker's popup and state found in
 // it, taps that scroll the picker's page first as a user would, and the panel's layout checks.
 #include "kits/final_shared/final_date_selector.h"
@@ -80,10 +81,11 @@ class PickerPage {
   // Waits until the popup has faded in, then lays the window out. The fade runs a frame of animation time
   // a turn, as many frames as it takes however fast the turns come.
   void waitShown() {
-    if (QObject* p = popup()) {
-      const auto shown = [p] { return p->property("opacity").toDouble() >= 1; };
-      for (int frames = 0; frames < 125 && !shown(); ++frames) h->settle(16);
-      EXPECT_TRUE(shown());
+    // A popup that is closing (after Cancel or Apply) goes while it is waited on: then there is none to wait for.
+    if (const QPointer<QObject> p = popup()) {
+      const auto shown = [&p] { return p && p->property("opacity").toDouble() >= 1; };
+      for (int frames = 0; frames < 125 && p && !shown(); ++frames) h->settle(16);
+      if (p) EXPECT_TRUE(shown());
     }
     h->settleLayout();
   }

@@ -17,6 +17,7 @@
 #include "standins/cloud/ingest/drilldown_routes.h"
 #include "standins/cloud/ingest/ledger_story.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
+#include "tests/final_stories/scripted_drill_source.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -404,9 +405,10 @@ TEST_F(JourneyBooks, PartyMonthDrillMatchesBooks) {
   in.fromDate = qs(from);
   in.toDate = qs(asOn);
   in.movementLabel = QStringLiteral("Receipts");
-  in.loader = [parties]() -> QCoro::Task<Json> { co_return parties; };
+  const auto source = drillRows(parties);
+  in.source = source;
   const QString co = company;
-  in.onVoucher = [opened, co](Json row) -> QCoro::Task<void> {
+  source->onVoucher = [opened, co](Json row) -> QCoro::Task<void> {
     const auto sink = opened;  // in the frame: the lambda may go before the read ends
     UniversalVoucherRequest request{co, {}, json::textOf(row, "voucher_guid")};
     const LatestLedgerDayApi api;

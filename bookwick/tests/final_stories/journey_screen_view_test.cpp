@@ -9,6 +9,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
 #include "tests/support/test_support.h"
+#include "tests/final_stories/scripted_drill_source.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -297,7 +298,7 @@ TEST_F(JourneyScreenView, PartyMonthDrillPages) {
           in->groupLabel = level ? QStringLiteral("Mehta Hardware") : QString();
           in->monthLabel = level ? QStringLiteral("Apr 2024") : QString();
           const Json rows = level ? vouchers : parties;
-          in->loader = [rows]() -> QCoro::Task<Json> { co_return rows; };
+          in->source = drillRows(rows);
           QmlHarness h;
           h.stepAnimations();
           ASSERT_TRUE(h.load(QUrl(QStringLiteral("qrc:/Velmora/Final/Stories/LedgerPartyMonthDrill.qml")),

@@ -6,6 +6,7 @@
 #include "final/stories/ledger_party_month_drill.h"
 #include "tests/support/qt_print.h"
 #include "tests/support/test_support.h"
+#include "tests/final_stories/scripted_drill_source.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -51,7 +52,8 @@ struct Drill {
     in.toDate = QStringLiteral("20250331");
     in.movementLabel = QStringLiteral("Receipts");
     in.drillLevel = level;
-    in.loader = [rows]() -> QCoro::Task<Json> { co_return rows; };
+    source = drillRows(rows);
+    in.source = source;
     in.push = [this](std::shared_ptr<const LedgerPartyMonthInputs> next) { pushed.push_back(next); };
   }
   void start() {
@@ -59,6 +61,7 @@ struct Drill {
     state.openWith(std::make_shared<const LedgerPartyMonthInputs>(in));
   }
   LedgerPartyMonthInputs in;
+  std::shared_ptr<ScriptedDrillSource> source;
   LedgerPartyMonthDrillState state;
   std::vector<std::shared_ptr<const LedgerPartyMonthInputs>> pushed;
 };
@@ -103,7 +106,7 @@ TEST(PartyMonthDrill, VouchersOpenOnceAndFailuresShowTheNotice) {
   int calls = 0;
   auto latch = std::make_shared<Latch>();
   bool fail = false;
-  d.in.onVoucher = [&](Json) -> QCoro::Task<void> {
+  d.source->onVoucher = [&](Json) -> QCoro::Task<void> {
     ++calls;
     co_await waitFor(latch);
     if (fail) throw FormatError(QStringLiteral("voucher not found"));
@@ -142,12 +145,13 @@ TEST(PartyMonthDrill, AnOpenerOutlivesAPageLeftWhileItRuns) {
   auto latch = std::make_shared<Latch>();
   auto in = std::make_shared<LedgerPartyMonthInputs>();
   in->drillLevel = 2;
-  in->loader = []() -> QCoro::Task<Json> { co_return Json::array({{{"key", "v1"}, {"voucher_guid", "v-1"}, {"signed_amount", 500}}}); };
+  auto source = drillRows(Json::array({{{"key", "v1"}, {"voucher_guid", "v-1"}, {"signed_amount", 500}}}));
   // Nothing captured is touched after the await: the order of the two events tells whether it would still be there.
-  in->onVoucher = [captured = std::make_shared<Captured>(), latch](Json) -> QCoro::Task<void> {
+  source->onVoucher = [captured = std::make_shared<Captured>(), latch](Json) -> QCoro::Task<void> {
     co_await waitFor(latch);
     events.push_back("opener resumed");
   };
+  in->source = std::move(source);  // the inputs hold it alone
   auto* state = new LedgerPartyMonthDrillState;
   state->setShown(true);
   state->openWith(std::move(in));
@@ -162,7 +166,7 @@ TEST(PartyMonthDrill, AnOpenerOutlivesAPageLeftWhileItRuns) {
 
 TEST(PartyMonthDrill, FailedLoaderAndEmptyLevel) {
   Drill d;
-  d.in.loader = []() -> QCoro::Task<Json> {
+  d.source->onRows = []() -> QCoro::Task<Json> {
     throw FormatError(QStringLiteral("gone"));
     co_return Json();
   };

@@ -28,6 +28,16 @@ using namespace sales_bill_cloud;
 using namespace gst_books_fixture;
 
 QString money(double x) { return s("₹ ") + gstCompact(x); }
+// The engine client's reads, the company row the case gives.
+class BvpEngineCompany final : public GstBooksMatchServices {
+ public:
+  BvpEngineCompany(gst_engine::GstScraperService& engine, Json company) : GstBooksMatchServices(engine), company_(std::move(company)) {}
+  QCoro::Task<std::optional<Json>> selectedCompany() override { co_return std::optional<Json>(company_); }
+
+ private:
+  Json company_;
+};
+
 
 TEST_F(BooksVsPortal, BooksVsPortalScreenMatchesBooks) {
   const sb::Books books = sb::generate(config.seed, sb::Size::Medium);
@@ -67,7 +77,7 @@ TEST_F(BooksVsPortal, BooksVsPortalScreenMatchesBooks) {
   // The hub over the engine's company: its books-match door names the page and the company it opens.
   GstHubServices hubServices;
   hubServices.client = &client;
-  hubServices.dialogCalls = GstDialogCalls::over(client);
+  hubServices.dialogCalls = std::make_shared<GstDialogCalls>(client);
   QList<std::pair<QString, QVariantMap>> pages;
   hubServices.openPage = [&](const QString& id, const QVariantMap& props) { pages.append({id, props}); };
   hubServices.notice = [](const QString&) {};
@@ -83,18 +93,13 @@ TEST_F(BooksVsPortal, BooksVsPortalScreenMatchesBooks) {
   const QString openedFor = pages[0].second.value(s("companyId")).toString();
   ASSERT_EQ(openedFor, engineCompany);
 
-  GstBooksMatchServices sv;
-  sv.registerPage = [&](QString id, qint64 size, gst_engine::GstRegisterFilter f) { return client.registerPage(id, size, f); };
-  sv.itcPosition = [&](QString id) { return client.itcPosition(id); };
-  sv.selectedCompany = [&]() -> QCoro::Task<std::optional<Json>> {
-    co_return std::optional<Json>(Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
-                                       {"gsttin", json::toStd(engine.portal().companyGstin)}});
-  };
-  sv.cloud = makeCallRoute([](QString name, Json params) -> QCoro::Task<Json> {
+  const auto sv = std::make_shared<BvpEngineCompany>(client, Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
+                                                     {"gsttin", json::toStd(engine.portal().companyGstin)}});
+  sv->cloud = makeCallRoute([](QString name, Json params) -> QCoro::Task<Json> {
     co_return co_await ApiClient::instance().rpc(name, params);
   });
-  sv.papers = &papers;
-  GstBooksMatchScreenState state(std::move(sv));
+  sv->papers = &papers;
+  GstBooksMatchScreenState state(sv);
   state.setCompanyId(openedFor);
   state.setShown(true);
   state.update([&](GstBooksMatchFields& f) { f.fy = fy; });

@@ -124,20 +124,36 @@ struct Fetcher {
   std::map<QString, GstPhoneBvp> replies;
   std::map<QString, int> delayMs;
   int calls = 0;
-  std::function<QCoro::Task<GstPhoneBvp>(QString)> fn() {
-    return [this](QString fy) -> QCoro::Task<GstPhoneBvp> {
-      ++calls;
-      // The reply as the server had it when asked; the map keeps it for the next fetch.
-      const bool held = replies.count(fy) > 0;
-      GstPhoneBvp copy = held ? replies[fy] : GstPhoneBvp();
-      if (delayMs.count(fy)) co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs[fy]));
-      if (!held) throw std::runtime_error("the network socket was closed at 10.0.0.7:443");
-      co_return copy;
-    };
+  QCoro::Task<GstPhoneBvp> read(QString fy) {
+    ++calls;
+    // The reply as the server had it when asked; the map keeps it for the next fetch.
+    const bool held = replies.count(fy) > 0;
+    GstPhoneBvp copy = held ? replies[fy] : GstPhoneBvp();
+    if (delayMs.count(fy)) co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs[fy]));
+    if (!held) throw std::runtime_error("the network socket was closed at 10.0.0.7:443");
+    co_return copy;
   }
 };
 
 struct Inputs {
+  // The fetcher's replies; the ledger questions opened and the years shared are counted.
+  class Scripted : public GstPhoneBooksMatchServices {
+   public:
+    explicit Scripted(Inputs* inputs) : inputs_(inputs) {}
+    QCoro::Task<GstPhoneBvp> fetch(QString fy) override { return inputs_->fetch.read(std::move(fy)); }
+    QCoro::Task<void> ledgerQuestions() override {
+      ++inputs_->ledgers;
+      co_return;
+    }
+    QCoro::Task<QString> shareExcel(GstPhoneBvp, QString fy) override {
+      inputs_->shared += fy;
+      co_return QString();
+    }
+
+   private:
+    Inputs* inputs_;
+  };
+
   FakePapers papers;
   Fetcher fetch;
   int ledgers = 0;
@@ -149,16 +165,8 @@ struct Inputs {
     in.recipientGstin = "27AAACS1234A1Z5";
     in.fy = "2024-25";
     in.years = {"2024-25", "2023-24"};
-    in.fetch = fetch.fn();
+    in.services = std::make_shared<Scripted>(this);
     in.papers = &papers;
-    in.onLedgerQuestions = [this]() -> QCoro::Task<void> {
-      ++ledgers;
-      co_return;
-    };
-    in.onShareExcel = [this](GstPhoneBvp, QString fy) -> QCoro::Task<QString> {
-      shared += fy;
-      co_return QString();
-    };
     in.now = [] { return QDateTime(QDate(2025, 2, 3), QTime(9, 5)); };
     return in;
   }
@@ -255,12 +263,23 @@ TEST(PhoneReviewScreen, ExcelTappedTwiceStartsOneShareAndYearsFallBack) {
   // A share that waits: the second tap meanwhile does nothing.
   int started = 0;
   bool release = false;
-  GstPhoneBooksMatchInputs in = s.make();
-  in.onShareExcel = [&](GstPhoneBvp, QString) -> QCoro::Task<QString> {
-    ++started;
-    while (!release) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-    co_return QStringLiteral("Sharing is not available on this system.");
+  // A share that waits for `release` and then refuses.
+  class HeldShare final : public Inputs::Scripted {
+   public:
+    HeldShare(Inputs* inputs, int* started, bool* release) : Scripted(inputs), started_(started), release_(release) {}
+    QCoro::Task<QString> shareExcel(GstPhoneBvp, QString) override {
+      const bool* release = release_;
+      ++*started_;
+      while (!*release) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+      co_return QStringLiteral("Sharing is not available on this system.");
+    }
+
+   private:
+    int* started_;
+    bool* release_;
   };
+  GstPhoneBooksMatchInputs in = s.make();
+  in.services = std::make_shared<HeldShare>(&s, &started, &release);
   s.state.setInputs(std::move(in));
   run(s.state.load());
   auto first = s.state.exportExcel();

@@ -53,6 +53,16 @@ class EngineGate : public gst_engine::GstEngineGate {
   QByteArray key;
 };
 
+// The engine client's reads, the company row the case gives.
+class PhoneReviewEngineCompany final : public GstBooksMatchServices {
+ public:
+  PhoneReviewEngineCompany(gst_engine::GstScraperService& engine, Json company) : GstBooksMatchServices(engine), company_(std::move(company)) {}
+  QCoro::Task<std::optional<Json>> selectedCompany() override { co_return std::optional<Json>(company_); }
+
+ private:
+  Json company_;
+};
+
 class PhoneReviewCloud : public SalesBillCloud {
  protected:
   PhoneReviewCloud() {
@@ -105,18 +115,13 @@ class PhoneReviewCloud : public SalesBillCloud {
     QDeadlineTimer deadline(120000);
     while (run(client.progress(engineCompany)).running && !deadline.hasExpired())
       QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    GstBooksMatchServices sv;
-    sv.registerPage = [&](QString id, qint64 size, gst_engine::GstRegisterFilter f) { return client.registerPage(id, size, f); };
-    sv.itcPosition = [&](QString id) { return client.itcPosition(id); };
-    sv.selectedCompany = [&]() -> QCoro::Task<std::optional<Json>> {
-      co_return std::optional<Json>(Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
-                                         {"gsttin", json::toStd(engine.portal().companyGstin)}});
-    };
-    sv.cloud = makeCallRoute([](QString name, Json params) -> QCoro::Task<Json> {
+    const auto sv = std::make_shared<PhoneReviewEngineCompany>(client, Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
+                                                       {"gsttin", json::toStd(engine.portal().companyGstin)}});
+    sv->cloud = makeCallRoute([](QString name, Json params) -> QCoro::Task<Json> {
       co_return co_await ApiClient::instance().rpc(name, params);
     });
-    sv.papers = &papers;
-    GstBooksMatchScreenState state(std::move(sv));
+    sv->papers = &papers;
+    GstBooksMatchScreenState state(sv);
     state.setCompanyId(engineCompany);
     state.setShown(true);
     state.update([&](GstBooksMatchFields& f) { f.fy = fy; });

@@ -72,6 +72,20 @@ Json reg(const char* gstin, const char* user, const char* label = "") {
   return {{"recipientGstin", gstin}, {"gstUsername", user}, {"label", label}};
 }
 
+// Records the pages opened; each answers `answer` (none: an empty answer).
+class RecordingOpener final : public GstPhoneOpener {
+ public:
+  RecordingOpener(std::vector<std::pair<QString, QVariantMap>>* opened, QVariant* answer) : opened_(opened), answer_(answer) {}
+  QCoro::Task<QVariant> open(QString id, QVariantMap p) override {
+    opened_->emplace_back(id, p);
+    co_return answer_ ? *answer_ : QVariant();
+  }
+
+ private:
+  std::vector<std::pair<QString, QVariantMap>>* opened_;
+  QVariant* answer_;
+};
+
 class PhoneGstHome : public ::testing::Test {
  protected:
   PhoneGstHome() { registerGstPhoneScreens(); }
@@ -80,10 +94,7 @@ class PhoneGstHome : public ::testing::Test {
       home = qobject_cast<GstPhoneHomeScreenState*>(st);
       home->setDeps(cloud.deps());
       home->setDialogs(&dialogs);
-      home->setOpener([this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-        opened.emplace_back(id, p);
-        co_return formAnswer;
-      });
+      home->setOpener(std::make_shared<RecordingOpener>(&opened, &formAnswer));
     });
     h.settleLayout();
     return root;

@@ -153,6 +153,20 @@ class Look {
   }
 };
 
+// Records the pages opened; each answers `answer` (none: an empty answer).
+class RecordingOpener final : public GstPhoneOpener {
+ public:
+  RecordingOpener(std::vector<std::pair<QString, QVariantMap>>* opened, QVariant* answer) : opened_(opened), answer_(answer) {}
+  QCoro::Task<QVariant> open(QString id, QVariantMap p) override {
+    opened_->emplace_back(id, p);
+    co_return answer_ ? *answer_ : QVariant();
+  }
+
+ private:
+  std::vector<std::pair<QString, QVariantMap>>* opened_;
+  QVariant* answer_;
+};
+
 class RegistrationScreen : public ::testing::Test {
  protected:
   RegistrationScreen() { registerGstPhoneScreens(); }
@@ -166,10 +180,7 @@ class RegistrationScreen : public ::testing::Test {
                              state = qobject_cast<GstPhoneRegistrationScreenState*>(st);
                              state->setToday([] { return QDate(2025, 5, 10); });
                              state->setDialogs(&dialogs);
-                             state->setOpener([this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-                               opened.emplace_back(id, p);
-                               co_return QVariant();
-                             });
+                             state->setOpener(std::make_shared<RecordingOpener>(&opened, nullptr));
                            });
     h.settleLayout();
     return root;

@@ -135,6 +135,20 @@ const std::vector<LookCase> kLooks = {{"phone_light_100", false, 1.0, {390, 844}
                                       {"desktop_light_130", false, 1.3, {1280, 800}},
                                       {"desktop_dark_100", true, 1.0, {1280, 800}}};
 
+// Records the pages opened; each answers `answer` (none: an empty answer).
+class RecordingOpener final : public GstPhoneOpener {
+ public:
+  RecordingOpener(std::vector<std::pair<QString, QVariantMap>>* opened, QVariant* answer) : opened_(opened), answer_(answer) {}
+  QCoro::Task<QVariant> open(QString id, QVariantMap p) override {
+    opened_->emplace_back(id, p);
+    co_return answer_ ? *answer_ : QVariant();
+  }
+
+ private:
+  std::vector<std::pair<QString, QVariantMap>>* opened_;
+  QVariant* answer_;
+};
+
 class ReportPages : public ::testing::Test {
  protected:
   ReportPages() {
@@ -154,10 +168,7 @@ class ReportPages : public ::testing::Test {
                              state->setDownload([this](const QString& fy, QObject* page) {
                                downloads.emplace_back(fy, page != nullptr);
                              });
-                             state->setOpener([this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-                               opened.emplace_back(id, p);
-                               co_return pageResult;
-                             });
+                             state->setOpener(std::make_shared<RecordingOpener>(&opened, &pageResult));
                            });
     return root;
   }

@@ -35,6 +35,16 @@ class BooksVsPortalOfSeed : public BooksVsPortal, public ::testing::WithParamInt
  protected:
   BooksVsPortalOfSeed() { config.seed = GetParam(); }
 };
+// The engine client's reads, the company row the case gives.
+class BooksEngineCompany final : public GstBooksMatchServices {
+ public:
+  BooksEngineCompany(gst_engine::GstScraperService& engine, Json company) : GstBooksMatchServices(engine), company_(std::move(company)) {}
+  QCoro::Task<std::optional<Json>> selectedCompany() override { co_return std::optional<Json>(company_); }
+
+ private:
+  Json company_;
+};
+
 
 TEST_P(BooksVsPortalOfSeed, BooksVsPortalRunMatchesBooks) {
   const sb::Books books = sb::generate(config.seed, sb::Size::Medium);
@@ -75,19 +85,14 @@ TEST_P(BooksVsPortalOfSeed, BooksVsPortalRunMatchesBooks) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
   std::vector<std::pair<QString, Json>> calls;
-  GstBooksMatchServices sv;
-  sv.registerPage = [&](QString id, qint64 size, gst_engine::GstRegisterFilter f) { return client.registerPage(id, size, f); };
-  sv.itcPosition = [&](QString id) { return client.itcPosition(id); };
-  sv.selectedCompany = [&]() -> QCoro::Task<std::optional<Json>> {
-    co_return std::optional<Json>(Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
-                                       {"gsttin", json::toStd(engine.portal().companyGstin)}});
-  };
-  sv.cloud = makeCallRoute([&](QString name, Json params) -> QCoro::Task<Json> {
+  const auto sv = std::make_shared<BooksEngineCompany>(client, Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
+                                                                   {"gsttin", json::toStd(engine.portal().companyGstin)}});
+  sv->cloud = makeCallRoute([&](QString name, Json params) -> QCoro::Task<Json> {
     calls.emplace_back(name, params);
     co_return co_await ApiClient::instance().rpc(name, params);
   });
-  sv.papers = &papers;
-  GstBooksMatchScreenState state(std::move(sv));
+  sv->papers = &papers;
+  GstBooksMatchScreenState state(sv);
   state.setCompanyId(engineCompany);
   state.setShown(true);
   const QString fy = s("2024-25");

@@ -27,9 +27,9 @@ class RowDecisions : public SalesBillCloud {
     routes.workspaces->companyHolder = [](const std::string& guid) {
       return guid == kCompany.toStdString() ? std::string("ws-1") : std::string("ws-other");
     };
-    GstBooksMatchServices sv;
-    sv.papers = &papers;
-    state = std::make_unique<GstBooksMatchScreenState>(std::move(sv));
+    const auto sv = std::make_shared<GstBooksMatchServices>();
+    sv->papers = &papers;
+    state = std::make_unique<GstBooksMatchScreenState>(sv);
     state->setShown(true);
     state->setDialogs(&dialogs);
     state->update([](GstBooksMatchFields& f) { f.company = Json{{"company_guid", kCompany.toStdString()}}; });

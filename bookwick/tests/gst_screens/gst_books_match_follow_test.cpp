@@ -29,6 +29,16 @@ int rowOf(const GstBooksMatchScreenState& st, const QString& voucherGuid) {
     if (rows[i].voucherGuid == voucherGuid) return int(i);
   return -1;
 }
+// The engine client's reads, the company row the case gives.
+class FollowEngineCompany final : public GstBooksMatchServices {
+ public:
+  FollowEngineCompany(gst_engine::GstScraperService& engine, Json company) : GstBooksMatchServices(engine), company_(std::move(company)) {}
+  QCoro::Task<std::optional<Json>> selectedCompany() override { co_return std::optional<Json>(company_); }
+
+ private:
+  Json company_;
+};
+
 
 TEST_F(BooksVsPortal, DecisionsFollowRowsAcrossRuns) {
   const sb::Books books = sb::generate(config.seed, sb::Size::Medium);
@@ -63,14 +73,9 @@ TEST_F(BooksVsPortal, DecisionsFollowRowsAcrossRuns) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
   auto services = [&] {
-    GstBooksMatchServices sv;
-    sv.registerPage = [&](QString id, qint64 size, gst_engine::GstRegisterFilter f) { return client.registerPage(id, size, f); };
-    sv.itcPosition = [&](QString id) { return client.itcPosition(id); };
-    sv.selectedCompany = [&]() -> QCoro::Task<std::optional<Json>> {
-      co_return std::optional<Json>(Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
-                                         {"gsttin", json::toStd(engine.portal().companyGstin)}});
-    };
-    sv.papers = &papers;
+    auto sv = std::make_shared<FollowEngineCompany>(client, Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
+                                                                 {"gsttin", json::toStd(engine.portal().companyGstin)}});
+    sv->papers = &papers;
     return sv;
   };
   const QString fy = s("2024-25");

@@ -62,30 +62,43 @@ struct World {
 
   std::unique_ptr<GstServerWorkingPapers> store;
 
-  GstBooksMatchServices services(std::shared_ptr<const GstBooksMatchStages> stages = nullptr) {
-    GstBooksMatchServices sv;
-    sv.registerPage = [this](QString, qint64 pageSize, gst_engine::GstRegisterFilter filter) -> QCoro::Task<GstRegister> {
-      ++registerCalls;
-      const auto& all = register_[filter.fy];
+  // The engine's reads and the company row from the world.
+  class Scripted : public GstBooksMatchServices {
+   public:
+    explicit Scripted(World* world) : w_(world) {}
+    QCoro::Task<GstRegister> registerPage(QString, qint64 pageSize, gst_engine::GstRegisterFilter filter) override {
+      World* w = w_;
+      ++w->registerCalls;
+      const auto& all = w->register_[filter.fy];
       Json page = Json::array();
       for (qint64 i = filter.offset; i < qint64(all.size()) && i < filter.offset + pageSize; ++i) page.push_back(all[size_t(i)]);
       Json ys = Json::array();
-      for (const auto& y : years) ys.push_back(str(y));
+      for (const auto& y : w->years) ys.push_back(str(y));
       co_return GstRegister::fromJson(Json{{"rows", page}, {"financialYears", ys}, {"totalRecords", all.size()},
                                            {"matched", all.size()}, {"offset", filter.offset},
-                                           {"diagnostics", diagnostics}});
-    };
-    sv.itcPosition = [this](QString) -> QCoro::Task<std::vector<gst_engine::GstItcYear>> {
-      if (itc.empty()) co_return std::vector<gst_engine::GstItcYear>{};
-      auto next = itc.front();
-      itc.pop_front();
+                                           {"diagnostics", w->diagnostics}});
+    }
+    QCoro::Task<std::vector<gst_engine::GstItcYear>> itcPosition(QString) override {
+      World* w = w_;
+      if (w->itc.empty()) co_return std::vector<gst_engine::GstItcYear>{};
+      auto next = w->itc.front();
+      w->itc.pop_front();
       co_return next();
-    };
-    sv.selectedCompany = [this]() -> QCoro::Task<std::optional<Json>> {
-      std::optional<Json> copy = company;  // a co_returned lvalue is moved from
+    }
+    QCoro::Task<std::optional<Json>> selectedCompany() override {
+      std::optional<Json> copy = w_->company;  // a co_returned lvalue is moved from
       co_return copy;
-    };
-    sv.cloud = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
+    }
+
+   private:
+    World* w_;
+  };
+
+  // The scripted services, `Reads` the class whose reads the case takes (Scripted or one derived from it).
+  template <typename Reads = Scripted, typename... More>
+  std::shared_ptr<Reads> services(std::shared_ptr<const GstBooksMatchStages> stages = nullptr, More&&... more) {
+    auto sv = std::make_shared<Reads>(this, std::forward<More>(more)...);
+    sv->cloud = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       calls.emplace_back(name, params);
       if (cloud) co_return cloud(name, params);
       co_return booksReply(name, params);
@@ -94,8 +107,8 @@ struct World {
       if (papers) co_return papers(path, body);
       co_return Json{{"records", Json::array()}};
     }));
-    sv.papers = store.get();
-    sv.stages = std::move(stages);
+    sv->papers = store.get();
+    sv->stages = std::move(stages);
     return sv;
   }
 
@@ -346,16 +359,23 @@ TEST(GstBooksMatchState, StartUpYearsAndItc) {
   {
     World slow;
     int asked = 0;
-    GstBooksMatchServices sv = slow.services();
-    sv.itcPosition = [&asked](QString) -> QCoro::Task<std::vector<gst_engine::GstItcYear>> {
-      const int mine = ++asked;
-      if (mine == 1) {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(200));
-        throw ApiException(500, s("x"), s("late"));
+    // The first read of the tile answers late with a failure, the second at once.
+    class LateFirst final : public World::Scripted {
+     public:
+      LateFirst(World* world, int* asked) : Scripted(world), asked_(asked) {}
+      QCoro::Task<std::vector<gst_engine::GstItcYear>> itcPosition(QString) override {
+        const int mine = ++*asked_;
+        if (mine == 1) {
+          co_await QCoro::sleepFor(std::chrono::milliseconds(200));
+          throw ApiException(500, s("x"), s("late"));
+        }
+        co_return std::vector<gst_engine::GstItcYear>{gst_engine::GstItcYear(Json{{"financialYear", "2024-25"}})};
       }
-      co_return std::vector<gst_engine::GstItcYear>{gst_engine::GstItcYear(Json{{"financialYear", "2024-25"}})};
+
+     private:
+      int* asked_;
     };
-    GstBooksMatchScreenState state(std::move(sv));
+    GstBooksMatchScreenState state(slow.services<LateFirst>(nullptr, &asked));
     state.setShown(true);
     auto first = state.loadItc();
     run(state.loadItc());
@@ -704,13 +724,20 @@ TEST(GstBooksMatchRun, StartUpReadsTheRegistersDiagnostics) {
   engine.standin->setUnknownRecipientRecords(3);
   engine.standin->setUnparsedSections({{s("impg"), 4}, {s("TDS"), 9}, {s("b2ba"), 2}, {s("isd"), 0}});
   World w;
-  GstBooksMatchServices sv = w.services();
-  sv.registerPage = [&](QString id, qint64 size, gst_engine::GstRegisterFilter filter) {
-    return engine.client->registerPage(std::move(id), size, std::move(filter));
+  // The engine's register and tile over the stand-in, the rest the world's.
+  class OverTheEngine final : public World::Scripted {
+   public:
+    OverTheEngine(World* world, gst_engine::GstScraperService* engine) : Scripted(world), engine_(engine) {}
+    QCoro::Task<GstRegister> registerPage(QString id, qint64 size, gst_engine::GstRegisterFilter filter) override {
+      return engine_->registerPage(std::move(id), size, std::move(filter));
+    }
+    QCoro::Task<std::vector<gst_engine::GstItcYear>> itcPosition(QString id) override { return engine_->itcPosition(std::move(id)); }
+
+   private:
+    gst_engine::GstScraperService* engine_;
   };
-  sv.itcPosition = [&](QString id) { return engine.client->itcPosition(std::move(id)); };
   w.company = Json{{"company_guid", "T-1"}, {"gsttin", str(engine.standin->portal().companyGstin)}};
-  GstBooksMatchScreenState state(std::move(sv));
+  GstBooksMatchScreenState state(w.services<OverTheEngine>(nullptr, &*engine.client));
   state.setCompanyId(engine.company);
   state.setShown(true);
   run(state.boot());

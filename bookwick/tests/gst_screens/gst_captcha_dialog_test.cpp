@@ -151,11 +151,15 @@ TEST_F(CaptchaDialog, AReplyAfterTheDialogClosedChangesNothing) {
 }
 
 TEST_F(CaptchaDialog, APictureThatDoesNotDecodeKeepsTheOldOne) {
-  GstDialogCalls broken = calls;
-  broken.refreshCaptcha = [](QString) -> QCoro::Task<gst_engine::GstCaptcha> {
-    co_return gst_engine::GstCaptcha{QStringLiteral("data:image/png;base64,bm90IGEgcGljdHVyZQ=="), false};
+  // The engine's calls, but a new picture that is not one.
+  class BrokenPicture final : public GstDialogCalls {
+   public:
+    using GstDialogCalls::GstDialogCalls;
+    QCoro::Task<gst_engine::GstCaptcha> refreshCaptcha(QString) override {
+      co_return gst_engine::GstCaptcha{QStringLiteral("data:image/png;base64,bm90IGEgcGljdHVyZQ=="), false};
+    }
   };
-  state.setCalls(broken);
+  state.setCalls(std::make_shared<BrokenPicture>(client));
   state.begin(QStringLiteral("Acme"), firstPicture, QString());
   const QUrl before = state.picture();
   run(state.newImage());

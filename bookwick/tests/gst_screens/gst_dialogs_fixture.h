@@ -96,7 +96,7 @@ class DialogsOnStandin : public ::testing::Test {
   gst_engine::GstScraperService client{std::make_shared<QtHttpTransport>(), gate};
   // For the faults only a time-out ends.
   gst_engine::GstScraperService impatient{std::make_shared<QtHttpTransport>(), gate, {400ms}};
-  GstDialogCalls calls = GstDialogCalls::over(client);
+  GstDialogCallsPtr calls = std::make_shared<GstDialogCalls>(client);
 };
 
 }  // namespace gst_dialogs_test

@@ -82,7 +82,7 @@ class HubOnStandin : public ::testing::Test {
     gate.url = QUrl(standin->baseUrl());
     gate.key = c.secret;
     services.client = &client;
-    services.dialogCalls = GstDialogCalls::over(client);
+    services.dialogCalls = std::make_shared<GstDialogCalls>(client);
     services.openPage = [this](const QString& id, const QVariantMap& props) {
       opened << id + QLatin1Char(' ') + props.value(QStringLiteral("companyId")).toString();
       openedAfterRequests << int(standin->requests().size());

@@ -53,33 +53,62 @@ GstLedgerSetup twoQuestions() {
   return st;
 }
 
-// A books-match screen's services over an empty register and the working papers given, for one company.
-GstBooksMatchServices emptyRegisterServices(GstServerWorkingPapers& papers) {
-  GstBooksMatchServices sv;
-  sv.registerPage = [](QString, qint64, gst_engine::GstRegisterFilter) -> QCoro::Task<GstRegister> {
+// A books-match screen's services over an empty register (its reads counted in `registerReads` when given)
+// and the working papers given, for one company.
+class EmptyRegister final : public GstBooksMatchServices {
+ public:
+  explicit EmptyRegister(int* registerReads = nullptr) : registerReads_(registerReads) {}
+  QCoro::Task<GstRegister> registerPage(QString, qint64, gst_engine::GstRegisterFilter) override {
+    if (registerReads_) ++*registerReads_;
     co_return GstRegister::fromJson(Json{{"rows", Json::array()}, {"financialYears", Json::array()}});
-  };
-  sv.itcPosition = [](QString) -> QCoro::Task<std::vector<gst_engine::GstItcYear>> { co_return {}; };
-  sv.selectedCompany = []() -> QCoro::Task<std::optional<Json>> {
+  }
+  QCoro::Task<std::vector<gst_engine::GstItcYear>> itcPosition(QString) override { co_return {}; }
+  QCoro::Task<std::optional<Json>> selectedCompany() override {
     co_return std::optional<Json>(Json{{"company_guid", "T-1"}, {"company_name", "Acme"}});
-  };
-  sv.cloud = makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return Json::object(); });
-  sv.papers = &papers;
+  }
+
+ private:
+  int* registerReads_;
+};
+
+std::shared_ptr<EmptyRegister> emptyRegisterServices(GstServerWorkingPapers& papers, int* registerReads = nullptr) {
+  auto sv = std::make_shared<EmptyRegister>(registerReads);
+  sv->cloud = makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return Json::object(); });
+  sv->papers = &papers;
   return sv;
 }
+
+// The sheet's actions as a case scripts them: an answer's refusal from `answer`, a read again from `reread`
+// (none: the phone's sheet, without one); both wait for `gate` first when one is set.
+class ScriptedLedgerActions final : public GstLedgerSetupActions {
+ public:
+  std::function<QString(GstLedgerDecisionInput)> answer = [](GstLedgerDecisionInput) { return QString(); };
+  std::optional<std::function<QString()>> reread;
+  std::shared_ptr<Latch> gate;
+
+  QCoro::Task<QString> decide(GstLedgerDecisionInput input) override {
+    if (gate) co_await waitFor(gate);
+    co_return answer(std::move(input));
+  }
+  bool canRefresh() const override { return bool(reread); }
+  QCoro::Task<QString> refresh() override {
+    if (gate) co_await waitFor(gate);
+    co_return (*reread)();
+  }
+};
 
 TEST(GstLedgerSetupSheet, LinesAnswersAndTaps) {
   std::vector<GstLedgerDecisionInput> sent;
   QString reply;
-  auto decide = [&](GstLedgerDecisionInput in) -> QCoro::Task<QString> {
+  const auto decide = std::make_shared<ScriptedLedgerActions>();
+  decide->answer = [&](GstLedgerDecisionInput in) {
     sent.push_back(in);
-    QString r = reply;
-    co_return r;
+    return reply;
   };
   {  // Nothing to answer: "All done", the plain segment and the muted count line.
     GstLedgerSetup done;
     done.gate = GstSetupGate::ready;
-    GstLedgerSetupSheetState sheet(done, decide, std::nullopt);
+    GstLedgerSetupSheetState sheet(done, decide);
     EXPECT_EQ(sheet.countLine(), s("Nothing to answer."));
     EXPECT_FALSE(sheet.countWarns());
     EXPECT_EQ(sheet.needYouLabel(), s("Need you"));
@@ -87,7 +116,7 @@ TEST(GstLedgerSetupSheet, LinesAnswersAndTaps) {
     EXPECT_FALSE(sheet.canReadAgain());  // the phone has no read again
     EXPECT_EQ(sheet.whereTheRestAre(), QString());
   }
-  GstLedgerSetupSheetState sheet(twoQuestions(), decide, std::nullopt);
+  GstLedgerSetupSheetState sheet(twoQuestions(), decide);
   sheet.setShown(true);
   EXPECT_EQ(sheet.countLine(), s("2 need your answer"));
   EXPECT_EQ(sheet.needYouLabel(), s("Need you (2)"));
@@ -144,11 +173,12 @@ TEST(GstLedgerSetupSheet, LinesAnswersAndTaps) {
 
 TEST(GstLedgerSetupSheet, ReadAgainAndTheScreensGlue) {
   int refreshes = 0;
-  GstLedgerSetupSheetState sheet(twoQuestions(), [](GstLedgerDecisionInput) -> QCoro::Task<QString> { co_return QString(); },
-                                 GstLedgerSetupSheetState::Refresh([&]() -> QCoro::Task<QString> {
-                                   ++refreshes;
-                                   co_return s("Some ledger details from Tally couldn’t be read, so nothing was changed.");
-                                 }));
+  const auto actions = std::make_shared<ScriptedLedgerActions>();
+  actions->reread = [&] {
+    ++refreshes;
+    return s("Some ledger details from Tally couldn’t be read, so nothing was changed.");
+  };
+  GstLedgerSetupSheetState sheet(twoQuestions(), actions);
   sheet.setShown(true);
   EXPECT_TRUE(sheet.canReadAgain());
   EXPECT_EQ(sheet.readAgainLabel(), s("Read again from Tally"));
@@ -178,12 +208,7 @@ TEST(GstLedgerSetupSheet, ReadAgainAndTheScreensGlue) {
       co_return oneLedgerSetup(decisions);
     co_return Json{{"records", Json::array()}, {"outcomes", Json::array()}};
   }));
-  GstBooksMatchServices sv = emptyRegisterServices(papers);
-  sv.registerPage = [&](QString, qint64, gst_engine::GstRegisterFilter) -> QCoro::Task<GstRegister> {
-    ++bootReads;
-    co_return GstRegister::fromJson(Json{{"rows", Json::array()}, {"financialYears", Json::array()}});
-  };
-  GstBooksMatchScreenState screen(std::move(sv));
+  GstBooksMatchScreenState screen(emptyRegisterServices(papers, &bootReads));
   screen.setShown(true);
   EXPECT_EQ(screen.ledgerButtonLabel(), s("Set up GST ledgers"));
   EXPECT_EQ(screen.showLedgerSetup(), nullptr);  // no set-up yet
@@ -224,16 +249,11 @@ TEST(GstLedgerSetupSheet, ACallInFlightKeepsItsCallbackAfterTheSheetGoes) {
   auto decided = std::make_shared<Probe>(), refreshed = std::make_shared<Probe>();
   const std::weak_ptr<Probe> decideWatch = decided, refreshWatch = refreshed;
   auto release = std::make_shared<Latch>();
-  auto* sheet = new GstLedgerSetupSheetState(
-      twoQuestions(),
-      [decided, release](GstLedgerDecisionInput) -> QCoro::Task<QString> {
-        co_await waitFor(release);
-        co_return decided->refusal;
-      },
-      GstLedgerSetupSheetState::Refresh([refreshed, release]() -> QCoro::Task<QString> {
-        co_await waitFor(release);
-        co_return refreshed->refusal;
-      }));
+  auto actions = std::make_shared<ScriptedLedgerActions>();
+  actions->gate = release;
+  actions->answer = [decided](GstLedgerDecisionInput) { return decided->refusal; };
+  actions->reread = [refreshed] { return refreshed->refusal; };
+  auto* sheet = new GstLedgerSetupSheetState(twoQuestions(), std::move(actions));
   decided.reset();
   refreshed.reset();
   sheet->setShown(true);
@@ -257,13 +277,13 @@ TEST(GstLedgerSetupSheet, TheScreensReadAgainEndsAfterTheScreenGoes) {
   }));
   auto release = std::make_shared<Latch>();
   int sends = 0;
-  GstBooksMatchServices sv = emptyRegisterServices(papers);
-  sv.tallySend = [release, &sends](QString) -> QCoro::Task<QString> {
+  const auto sv = emptyRegisterServices(papers);
+  sv->tallySend = [release, &sends](QString) -> QCoro::Task<QString> {
     ++sends;
     co_await waitFor(release);
     throw TransportError(TransportError::Kind::ConnectionReset, s("reset"));
   };
-  auto* screen = new GstBooksMatchScreenState(std::move(sv));
+  auto* screen = new GstBooksMatchScreenState(sv);
   screen->setShown(true);
   screen->update([](GstBooksMatchFields& f) { f.company = Json{{"company_guid", "T-1"}, {"company_name", "Acme"}}; });
   run(screen->loadLedgerSetup(s("T-1")));
@@ -295,12 +315,13 @@ TEST(GstLedgerSetupSheet, DrawnBothViews) {
     AppBrightness::instance().set(look.dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
     run(FontScaleNotifier::instance().setScale(look.scale));
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {
-      GstLedgerSetupSheetState sheet(twoQuestions(),
-                                     [&](GstLedgerDecisionInput in) -> QCoro::Task<QString> {
-                                       sent.push_back(in);
-                                       co_return QString();
-                                     },
-                                     GstLedgerSetupSheetState::Refresh([]() -> QCoro::Task<QString> { co_return QString(); }));
+      const auto actions = std::make_shared<ScriptedLedgerActions>();
+      actions->answer = [&](GstLedgerDecisionInput in) {
+        sent.push_back(in);
+        return QString();
+      };
+      actions->reread = [] { return QString(); };
+      GstLedgerSetupSheetState sheet(twoQuestions(), actions);
       sheet.setShown(true);
       QmlHarness h;
       h.stepAnimations();

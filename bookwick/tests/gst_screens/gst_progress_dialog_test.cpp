@@ -70,21 +70,26 @@ struct ScriptedProgress {
   std::vector<std::shared_ptr<Held>> calls;
   int stops = 0;
 
-  GstDialogCalls calls_() {
-    GstDialogCalls c;
-    c.progress = [this](QString) -> QCoro::Task<GstProgress> {
+  // Each poll held until the case answers or fails it; the stops counted.
+  class HeldPolls final : public GstDialogCalls {
+   public:
+    explicit HeldPolls(ScriptedProgress* script) : script_(script) {}
+    QCoro::Task<GstProgress> progress(QString) override {
       auto held = std::make_shared<Held>();
-      calls.push_back(held);
+      script_->calls.push_back(held);
       if (!held->done) co_await qCoro(&held->released, &async_detail::Signal::fired);
       if (held->failed) throw gst_engine::GstEngineException(QStringLiteral("Request failed"));
       co_return GstProgress(*held->reply);
-    };
-    c.stop = [this]() -> QCoro::Task<void> {
-      ++stops;
+    }
+    QCoro::Task<void> stop() override {
+      ++script_->stops;
       co_return;
-    };
-    return c;
-  }
+    }
+
+   private:
+    ScriptedProgress* script_;
+  };
+  GstDialogCallsPtr calls_() { return std::make_shared<HeldPolls>(this); }
   void answer(size_t i, Json reply) {
     calls.at(i)->reply = GstProgress::fromJson(reply);
     calls.at(i)->done = true;
@@ -424,7 +429,7 @@ TEST_F(ProgressOnStandin, ASilentEngineAddsThePollErrorAndPollingGoesOn) {
   stall.stallAfter = 1;
   standin->planDownload(QStringLiteral("Acme"), stall);
   start({QStringLiteral("GSTR3B")});
-  state.setCalls(GstDialogCalls::over(impatient));
+  state.setCalls(std::make_shared<GstDialogCalls>(impatient));
   state.begin(QStringLiteral("Acme"));
   ASSERT_TRUE(waitUntil([&] { return state.view() == View::Running; }));
   const QString activity = state.activity();

@@ -77,11 +77,16 @@ class ReconStandin {
     f.write("{\"docs\": [");
   }
 
-  GstReconServices services() {
-    GstReconServices svc = GstReconServices::over(client);
-    svc.copyText = [this](const QString& t) { copied << t; };
-    return svc;
-  }
+  // The engine client's comparison; what is copied is kept.
+  class KeptCopies final : public GstReconServices {
+   public:
+    KeptCopies(gst_engine::GstScraperService& client, QStringList* copied) : GstReconServices(client), copied_(copied) {}
+    void copyText(const QString& t) override { *copied_ << t; }
+
+   private:
+    QStringList* copied_;
+  };
+  GstReconServicesPtr services() { return std::make_shared<KeptCopies>(client, &copied); }
   QStringList reconQueries() const {
     QStringList out;
     for (const auto& r : standin->requests())

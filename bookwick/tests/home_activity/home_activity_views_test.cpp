@@ -61,6 +61,21 @@ HomeActivityPage richPage(qint64 offset, bool more) {
 
 class ActivityViews : public ::testing::Test {
  protected:
+  // The rich page at each offset, counted; refused while `fail`.
+  class RichPages : public HomeRecentActivityServices {
+   public:
+    explicit RichPages(ActivityViews* views) : views_(views) {}
+    QCoro::Task<HomeActivityPage> loadPage(HomeActivityScope, QString, qint64 offset, qint64, std::optional<QString>) override {
+      ActivityViews* v = views_;
+      ++v->calls;
+      if (v->fail) throw FormatError(u"Recent activity scope differs"_s);
+      co_return richPage(offset, offset == 0);
+    }
+
+   private:
+    ActivityViews* views_;
+  };
+
   // The clock stands still: the advance timer waits instead of spinning through its sleeps.
   ActivityViews() { clock.setAutoAdvance(false); }
   ~ActivityViews() override {
@@ -75,12 +90,7 @@ class ActivityViews : public ::testing::Test {
     h->stepAnimations();
     h->load(url, props, size, [this](QObject* s) {
       auto* state = qobject_cast<HomeRecentActivityState*>(s);
-      state->setPageLoader([this](HomeActivityScope, QString, qint64 offset, qint64, std::optional<QString>)
-                               -> QCoro::Task<HomeActivityPage> {
-        ++calls;
-        if (fail) throw FormatError(u"Recent activity scope differs"_s);
-        co_return richPage(offset, offset == 0);
-      });
+      state->setServices(std::make_shared<RichPages>(this));
     });
     state = h->root() ? qobject_cast<HomeRecentActivityState*>(h->root()->property("screenState").value<QObject*>()) : nullptr;
     return state;

@@ -48,21 +48,45 @@ struct Asked {
 
 class ActivityState : public ::testing::Test {
  protected:
-  ActivityState() : scoped(clock) {
-    clock.setAutoAdvance(false);
-    state.setPageLoader([this](HomeActivityScope, QString category, qint64 offset, qint64 size,
-                               std::optional<QString> snapshot) -> QCoro::Task<HomeActivityPage> {
-      asked.push_back({category, offset, size, snapshot});
-      if (delayMs) {
-        auto sleep = clock.sleep(milliseconds(delayMs));
+  // Pages from `replies` after `delayMs`, each ask recorded; a voucher opens after 100 ms, failing while
+  // `openFails`, its `stillWanted` kept in `openCheck`.
+  class ScriptedActivity : public HomeRecentActivityServices {
+   public:
+    explicit ScriptedActivity(ActivityState* cases) : cases_(cases) {}
+    QCoro::Task<HomeActivityPage> loadPage(HomeActivityScope, QString category, qint64 offset, qint64 size,
+                                           std::optional<QString> snapshot) override {
+      ActivityState* t = cases_;
+      t->asked.push_back({category, offset, size, snapshot});
+      if (t->delayMs) {
+        auto sleep = t->clock.sleep(milliseconds(t->delayMs));
         co_await std::move(sleep);
       }
-      if (replies.empty()) throw FormatError(u"no page"_s);
-      auto next = replies.front();
-      replies.pop_front();
+      if (t->replies.empty()) throw FormatError(u"no page"_s);
+      auto next = t->replies.front();
+      t->replies.pop_front();
       if (!next) throw FormatError(u"Recent activity scope differs"_s);
       co_return *next;
-    });
+    }
+    QCoro::Task<void> openVoucher(QString company, QString name, QString voucher, std::function<bool()> stillWanted,
+                                  QPointer<QObject>) override {
+      ActivityState* t = cases_;
+      ++t->opens;
+      EXPECT_EQ(company, u"co-1"_s);
+      EXPECT_EQ(name, u"Sahyadri Traders"_s);
+      EXPECT_EQ(voucher, u"v3"_s);
+      t->openCheck = stillWanted;
+      auto sleep = Clock::instance().sleep(milliseconds(100));
+      co_await std::move(sleep);
+      if (t->openFails) throw FormatError(u"gone"_s);
+    }
+
+   private:
+    ActivityState* cases_;
+  };
+
+  ActivityState() : scoped(clock) {
+    clock.setAutoAdvance(false);
+    state.setServices(std::make_shared<ScriptedActivity>(this));
     state.setScope({u"co-1"_s, u"Sahyadri Traders"_s, u"20250401"_s, u"20250630"_s, u"k|1"_s});
   }
   void settle() {
@@ -93,6 +117,9 @@ class ActivityState : public ::testing::Test {
   std::deque<std::optional<HomeActivityPage>> replies;
   std::vector<Asked> asked;
   int delayMs = 0;
+  int opens = 0;
+  std::function<bool()> openCheck;
+  bool openFails = true;
 };
 
 TEST_F(ActivityState, TwelveRowsAdvanceOverTheLatestFiveAndAStepStopsIt) {
@@ -139,9 +166,12 @@ TEST_F(ActivityState, OneRowDisablesEverythingButANextThatHasMore) {
   replies.clear();
   asked.clear();
   HomeRecentActivityState other;
-  other.setPageLoader([](HomeActivityScope, QString, qint64, qint64, std::optional<QString>) -> QCoro::Task<HomeActivityPage> {
-    co_return pageOf(1, 1, true, 1);
-  });
+  class OnePage : public HomeRecentActivityServices {
+    QCoro::Task<HomeActivityPage> loadPage(HomeActivityScope, QString, qint64, qint64, std::optional<QString>) override {
+      co_return pageOf(1, 1, true, 1);
+    }
+  };
+  other.setServices(std::make_shared<OnePage>());
   other.start();
   settle();
   EXPECT_FALSE(other.canPrevious());
@@ -290,26 +320,12 @@ TEST_F(ActivityState, AReplyForAReplacedScopeIsDropped) {
 
 TEST_F(ActivityState, OpeningAVoucherOnceAndAFailureOnlyWhileTheListStands) {
   startWith(pageOf(1, 5, false));
-  int opens = 0;
-  std::function<bool()> check;
-  bool fail = true;
-  state.setVoucherOpener([&](QString company, QString name, QString voucher, std::function<bool()> stillWanted,
-                             QPointer<QObject>) -> QCoro::Task<void> {
-    ++opens;
-    EXPECT_EQ(company, u"co-1"_s);
-    EXPECT_EQ(name, u"Sahyadri Traders"_s);
-    EXPECT_EQ(voucher, u"v3"_s);
-    check = stillWanted;
-    auto sleep = Clock::instance().sleep(milliseconds(100));
-    co_await std::move(sleep);
-    if (fail) throw FormatError(u"gone"_s);
-  });
   state.open(2);
   state.open(2);
   settle();
   EXPECT_EQ(opens, 1) << "a second tap while opening does nothing";
   EXPECT_TRUE(state.opening());
-  EXPECT_TRUE(check());
+  EXPECT_TRUE(openCheck());
   tick(100);
   EXPECT_FALSE(state.opening());
   EXPECT_EQ(state.snackText(), HomeRecentActivityState::kOpenFailed);
@@ -320,7 +336,7 @@ TEST_F(ActivityState, OpeningAVoucherOnceAndAFailureOnlyWhileTheListStands) {
   settle();
   state.setRefreshKey(u"k|9"_s);
   settle();
-  EXPECT_FALSE(check());
+  EXPECT_FALSE(openCheck());
   tick(100);
   EXPECT_TRUE(state.snackText().isEmpty());
   EXPECT_FALSE(state.opening());

@@ -34,12 +34,20 @@ class HomeCard : public ::testing::Test {
     state.setOpen([this](const QString& id, const QVariantMap& p) { opened.push_back({id, p}); });
     state.setShown(true);
   }
-  CashPeriodLoader loaderOf(std::function<Json()> answer) {
-    return cashPeriodLoader([answer, this]() -> QCoro::Task<Json> {
-      ++flowCalls;
-      co_return answer();
-    });
-  }
+  // A period loader answering `answer()` and counting its reads.
+  class CountedFlowLoad final : public CashPeriodLoad {
+   public:
+    CountedFlowLoad(std::function<Json()> answer, int* calls) : answer_(std::move(answer)), calls_(calls) {}
+    QCoro::Task<Json> load() const override {
+      ++*calls_;
+      co_return answer_();
+    }
+
+   private:
+    std::function<Json()> answer_;
+    int* calls_;
+  };
+  CashPeriodLoader loaderOf(std::function<Json()> answer) { return std::make_shared<const CountedFlowLoad>(std::move(answer), &flowCalls); }
   void show(const Json& b, const Json& f) {
     balance = b;
     flow = f;
@@ -151,10 +159,8 @@ TEST_F(HomeCard, MovementRulesFailTheMovementHalfAlone) {
     EXPECT_EQ(state.balanceView(), CashBankHomeReportState::BalanceView::Accounts) << c.name;
   }
   // The loader's own failure fails the half too.
-  state.setInputs(kCompany, "Co", kFrom, kTo, cashPeriodLoader([]() -> QCoro::Task<Json> {
-                    throw FormatError(QStringLiteral("Cash and bank summary changed scope."));
-                    co_return Json();
-                  }));
+  state.setInputs(kCompany, "Co", kFrom, kTo,
+                  loaderOf([]() -> Json { throw FormatError(QStringLiteral("Cash and bank summary changed scope.")); }));
   settle();
   EXPECT_EQ(state.flowView(), CashBankHomeReportState::FlowView::FlowFailed);
   EXPECT_EQ(state.lastFlowError(), "Cash and bank summary changed scope.");
@@ -317,8 +323,8 @@ TEST(CashBankHomePeriodLoader, AsksOnceAndRefusesAnotherScope) {
   Json reply = flowAnswer();
   rpc.answer = [&](const QString&, const Json&) { return reply; };
   const CashPeriodLoader loader = cashBankHomePeriodLoader(rpc.route(), kCompany, kFrom, kTo);
-  EXPECT_EQ(run((*loader)())["chart_max"], 60000);
-  EXPECT_EQ(run((*loader)())["chart_max"], 60000);
+  EXPECT_EQ(run(loader->load())["chart_max"], 60000);
+  EXPECT_EQ(run(loader->load())["chart_max"], 60000);
   ASSERT_EQ(rpc.calls.size(), 1u);
   EXPECT_EQ(rpc.calls[0].first, "getFinalBusinessQuestion");
   EXPECT_EQ(rpc.calls[0].second, (Json{{"report_id", "cash_bank.period_summary.v1"}, {"company_guid", kCompany},
@@ -326,7 +332,7 @@ TEST(CashBankHomePeriodLoader, AsksOnceAndRefusesAnotherScope) {
   reply["selections"]["to_date"] = "20250330";
   const CashPeriodLoader other = cashBankHomePeriodLoader(rpc.route(), kCompany, kFrom, kTo);
   try {
-    run((*other)());
+    run(other->load());
     ADD_FAILURE() << "another day passed";
   } catch (const FormatError& e) {
     EXPECT_EQ(e.userMessage(), "Cash and bank summary changed scope.");

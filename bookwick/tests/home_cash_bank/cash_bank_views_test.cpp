@@ -40,6 +40,16 @@ QQuickItem* findIn(QQuickItem* under, const QString& name) {
   return nullptr;
 }
 
+// The period summary the card is drawn from, as the case gives it.
+class CashViewsFixedFlow final : public CashPeriodLoad {
+ public:
+  explicit CashViewsFixedFlow(Json flow) : flow_(std::move(flow)) {}
+  QCoro::Task<Json> load() const override { co_return flow_; }
+
+ private:
+  Json flow_;
+};
+
 class CashBankViews : public ::testing::Test {
  protected:
   ~CashBankViews() override {
@@ -55,7 +65,7 @@ class CashBankViews : public ::testing::Test {
     rpc.answer = [balanceFails](const QString&, const Json&) {
       return balanceFails ? balanceAnswer("cash_bank.all_balances.v1", "all", "20250330") : balanceAnswer();
     };
-    const CashPeriodLoader loader = cashPeriodLoader([flow]() -> QCoro::Task<Json> { co_return flow; });
+    const CashPeriodLoader loader = std::make_shared<const CashViewsFixedFlow>(flow);
     QObject* root = h.load(kCardHost,
                            {{QStringLiteral("companyGuid"), kCompany},
                             {QStringLiteral("companyName"), QStringLiteral("Sahyadri Trading & Co.")},

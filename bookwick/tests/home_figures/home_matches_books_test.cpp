@@ -221,11 +221,21 @@ class HomeMatchesBooks : public HomeBooksCloud {
 
     const HomeCashPeriodMemo memo;
     const QString co = company;
-    DashboardKpiTiles tiles(
-        [co, from, to] {
-          return KpiTileScope{co, from, to};
-        },
-        [memo, loaders, co, from, to] { return memo.read(loaders, co, from, to, 0); });
+    // The company over the window, its cash period through the memo.
+    class MemoTileSource final : public DashboardKpiTiles::Source {
+     public:
+      MemoTileSource(HomeCashPeriodMemo memo, DashboardHomeLoadersPtr loaders, QString co, QDate from, QDate to)
+          : memo_(std::move(memo)), loaders_(std::move(loaders)), co_(std::move(co)), from_(from), to_(to) {}
+      KpiTileScope scope() const override { return KpiTileScope{co_, from_, to_}; }
+      QCoro::Task<Json> cashPeriod() const override { return memo_.read(loaders_, co_, from_, to_, 0); }
+
+     private:
+      HomeCashPeriodMemo memo_;
+      DashboardHomeLoadersPtr loaders_;
+      QString co_;
+      QDate from_, to_;
+    };
+    DashboardKpiTiles tiles(std::make_shared<const MemoTileSource>(memo, loaders, co, from, to));
     run(tiles.loadKpiConfigs());
     EXPECT_TRUE(waitUntil([&] { return !tiles.kpiLoading() && tilesRead(tiles.kpiConfigs()); }));
     quiet();
@@ -244,14 +254,18 @@ class HomeMatchesBooks : public HomeBooksCloud {
     AppState::setCompanies({c});
     AppState::setSelectedCompany(c);
     AppDateRange::setRange({day(w.from), day(w.to)});
-    DashboardScreenServices s = DashboardScreenServices::defaults();
-    s.sync = &backgroundSync;
-    s.activeDemo = [] { return std::optional<DemoCompany>(); };
-    s.lastSuccessfulSync = []() -> QCoro::Task<std::optional<QDateTime>> { co_return std::nullopt; };
-    s.saveCompanyGuid = [](QString) -> QCoro::Task<void> { co_return; };
-    s.bumpCompaniesListVersion = [] {};
-    s.open = [](const QString&, const QVariantMap&) {};
-    s.openDeck = [](QPointer<QObject>, AppCompany) -> QCoro::Task<void> { co_return; };
+    // The program's reads, this test's background sync, and nothing else of the device touched.
+    class BooksHomeServices final : public DashboardScreenServices {
+     public:
+      explicit BooksHomeServices(BackgroundSyncService* sync) : DashboardScreenServices(Parts{{}, {}, {}, sync}) {}
+      std::optional<DemoCompany> activeDemo() override { return std::nullopt; }
+      QCoro::Task<std::optional<QDateTime>> lastSuccessfulSync() override { co_return std::nullopt; }
+      QCoro::Task<void> saveCompanyGuid(QString) override { co_return; }
+      void bumpCompaniesListVersion() override {}
+      void open(const QString&, const QVariantMap&) override {}
+      QCoro::Task<void> openDeck(QPointer<QObject>, AppCompany) override { co_return; }
+    };
+    const auto s = std::make_shared<BooksHomeServices>(&backgroundSync);
     Drawn out;
     {
       DashboardScreenState home;

@@ -144,13 +144,34 @@ struct Server {
   }
 };
 
+// The page's outside calls as the tests script them: each keeps what it was given and shows nothing; the
+// picker gives `pick`.
+class RecordedIncomeServices : public IncomeQuestionScreenState::Services {
+ public:
+  QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest request, VoucherDrilldownOptions options) override {
+    vouchers.push_back(std::move(request));
+    voucherOptions.push_back(std::move(options));
+    co_return;
+  }
+  QCoro::Task<void> showExport(DialogHost*, QString csv, QString subject) override {
+    shared.emplace_back(csv, subject);
+    co_return;
+  }
+  QCoro::Task<std::optional<FinalDateSelection>> pickPeriod(DialogHost*, FinalDatePickerInputs inputs) override {
+    asked.push_back(std::move(inputs));
+    co_return pick;
+  }
+  std::vector<UniversalVoucherRequest> vouchers;
+  std::vector<VoucherDrilldownOptions> voucherOptions;
+  std::vector<std::pair<QString, QString>> shared;
+  std::vector<FinalDatePickerInputs> asked;
+  std::optional<FinalDateSelection> pick;
+};
+
 class IncomeScreen : public ::testing::Test {
  protected:
   void open(IncomeQuestionScreenState& s, const char* id = "income.where_from", bool sales = false) {
-    s.setServices({{}, [this](DialogHost*, QString csv, QString subject) -> QCoro::Task<void> {
-                     shared.emplace_back(csv, subject);
-                     co_return;
-                   }});
+    s.setServices(services);
     std::shared_ptr<const IncomeQuestionApi> api =
         sales ? std::make_shared<const SalesIncomeQuestionApi>(route) : std::make_shared<const IncomeQuestionApi>(route);
     s.open(api, sales, QString::fromLatin1(id), u"Where did income come from?"_s, u"co-1"_s, u"SAHYADRI TRADING"_s, u"20240401"_s,
@@ -162,7 +183,8 @@ class IncomeScreen : public ::testing::Test {
   }
   Server server;
   CallRoutePtr route = server.route();
-  std::vector<std::pair<QString, QString>> shared;
+  std::shared_ptr<RecordedIncomeServices> services = std::make_shared<RecordedIncomeServices>();
+  std::vector<std::pair<QString, QString>>& shared = services->shared;
 };
 
 TEST(IncomeScreenCases, TheDateReplacementTakesOnlyEightDigitWords) {
@@ -281,17 +303,14 @@ TEST_F(IncomeScreen, IncomeScreenCasesTheDrillStackKeepsRepliesAndRereadsWhenThe
   EXPECT_EQ(s.rowList()[0].voucherLine, u"Receipt · 1"_s);
 
   // A voucher row opens its voucher even when it also carries a drill: no step, no call.
-  std::vector<UniversalVoucherRequest> vouchers;
-  s.setServices({[&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-                   EXPECT_TRUE(o.load);
-                   EXPECT_EQ(o.snapshotRpc, route);
-                   vouchers.push_back(std::move(r));
-                   co_return;
-                 },
-                 {}});
+  const auto opening = std::make_shared<RecordedIncomeServices>();
+  std::vector<UniversalVoucherRequest>& vouchers = opening->vouchers;
+  s.setServices(opening);
   const size_t beforeVoucher = server.calls.size();
   s.openRow(0);
   ASSERT_EQ(vouchers.size(), 1u);
+  EXPECT_TRUE(opening->voucherOptions[0].load);
+  EXPECT_EQ(opening->voucherOptions[0].snapshotRpc, route);
   EXPECT_EQ(vouchers[0].voucherGuid, u"v-0"_s);
   EXPECT_EQ(vouchers[0].companyGuid, u"co-1"_s);
   EXPECT_EQ(s.depth(), 1);
@@ -372,12 +391,10 @@ TEST_F(IncomeScreen, IncomeScreenCasesAComparisonWithoutDatesAsksForThemAndItsRo
             u"Choose a comparison period; the books start on "_s + OnbFmt::date(u"20230401"_s) + u"."_s);
   // "Choose dates" opens the comparison picker, kept clear of the main period, over the answer's own call;
   // a dismissed picker reads nothing, a pick reads again.
-  std::vector<FinalDatePickerInputs> asked;
-  std::optional<FinalDateSelection> pick;
-  s.setServices({{}, {}, [&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-                   asked.push_back(std::move(in));
-                   co_return pick;
-                 }});
+  const auto picking = std::make_shared<RecordedIncomeServices>();
+  std::vector<FinalDatePickerInputs>& asked = picking->asked;
+  std::optional<FinalDateSelection>& pick = picking->pick;
+  s.setServices(picking);
   s.chooseDates();
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(server.calls.size(), 1u);
@@ -769,7 +786,9 @@ namespace {
 // pick reads the comparison; the period box draws light like the page.
 TEST_F(IncomeScreen, IncomeScreenCasesChooseDatesOpensThePickerAndThePeriodBoxDrawsLight) {
   AppBrightness::instance().set(AppBrightness::Brightness::Dark);
-  std::vector<FinalDatePickerInputs> asked;
+  const auto picking = std::make_shared<RecordedIncomeServices>();
+  picking->pick = FinalDateSelection{u"20230401"_s, u"20240331"_s};
+  std::vector<FinalDatePickerInputs>& asked = picking->asked;
   IncomeQuestionScreenState* st = nullptr;
   QmlHarness h;
   ASSERT_TRUE(h.load(QUrl(u"qrc:/Velmora/Final/Income/IncomeQuestionScreen.qml"_s),
@@ -778,10 +797,7 @@ TEST_F(IncomeScreen, IncomeScreenCasesChooseDatesOpensThePickerAndThePeriodBoxDr
                       {u"wording"_s, u"How did income change?"_s}, {u"call"_s, QVariant::fromValue(route)}},
                      QSize(390, 844), [&](QObject* state) {
                        st = qobject_cast<IncomeQuestionScreenState*>(state);
-                       st->setServices({{}, {}, [&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-                                          asked.push_back(std::move(in));
-                                          co_return FinalDateSelection{u"20230401"_s, u"20240331"_s};
-                                        }});
+                       st->setServices(picking);
                      }))
       << h.warnings().join('\n').toStdString();
   ASSERT_TRUE(st);

@@ -180,10 +180,13 @@ QString JourneyFixture::startProgram(bool phone, QSize size) {
   harness->window()->resize(size);
   harness->window()->show();
   harness->settle();
-  AppStartup::Steps steps = AppStartup::defaults();
   // Not this machine's tray, autostart, updates or timed syncs: the journey decides when Velmora syncs.
-  steps.initTray = [](bool) -> QCoro::Task<void> { co_return; };
-  steps.startBackground = [](bool) { SyncLogger::instance().initFile(); };
+  class JourneyStartupSteps final : public AppStartup::Steps {
+   public:
+    QCoro::Task<void> initTray(bool) override { co_return; }
+    void startBackground(bool) override { SyncLogger::instance().initFile(); }
+  };
+  const auto steps = std::make_shared<JourneyStartupSteps>();
   SyncService::linkEngine();
   QStringList args{QStringLiteral("velmora")};
   if (phone) args << QStringLiteral("--phone");

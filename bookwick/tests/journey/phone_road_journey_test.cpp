@@ -369,7 +369,7 @@ class PhoneRoad : public JourneyFixture {
     ASSERT_TRUE(onPhoneStep(MobStep::InstallConnector)) << shown("road_install");
 
     // The PC that runs Tally: its companies fetched, the first fully synced into this workspace.
-    OnbCompanyStepServices pc = OnbCompanyStepServices::defaults();
+    OnbCompanyStepServices pc;
     run(pc.syncCompanies());
     const QList<QVariantMap> rows = run(pc.companyRows());
     ASSERT_FALSE(rows.isEmpty());

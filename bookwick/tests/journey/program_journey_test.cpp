@@ -84,6 +84,15 @@
 
 namespace program_journey_test {
 
+// A question's pages opened on the navigator without waiting for them to close, as the walk goes on.
+class JourneyQuestionPages : public BuiltQuestionPages {
+ public:
+  QCoro::Task<QVariant> push(QString id, QVariantMap properties) override {
+    Navigator::instance().open(std::move(id), std::move(properties));
+    co_return QVariant();
+  }
+};
+
 using testing_support::run;
 
 const QString kPassword = QStringLiteral("Tally@2025x");
@@ -660,8 +669,7 @@ class JourneyWalk : public JourneyFixture {
       // question about one party shows its picker first).
       if (const std::optional<QString> d = l.destination(); d && isBuiltQuestionDestination(*d)) {
         launchAndLog(openBuiltQuestion(BuiltQuestionArgs{currentPage(), FinalQuestionApi::shared(), c->companyGuid, c->companyName,
-                                                         o.fromYmd, o.toYmd, l},
-                                       [](QString id, QVariantMap props) { return Navigator::instance().push(id, props); }),
+                                                         o.fromYmd, o.toYmd, l}),
                      QStringLiteral("[JOURNEY] "));
         if (!waitFor([&] { return Navigator::instance().depth() > depth; }, 5000)) {
           p.lines << where + QStringLiteral(": did not open");
@@ -679,12 +687,7 @@ class JourneyWalk : public JourneyFixture {
                                                QStringLiteral("supplier_itc_unpaid_review")};
       if (page.id == ScreenIds::finalQuestionAnswer && (isBuiltQuestionDestination(destination) || kRoutedPages.contains(destination))) {
         // A built destination opens its own page, as the Question Bank's tap opens it.
-        launchAndLog(openFinalQuestion(o,
-                                       [](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-                                         Navigator::instance().open(std::move(id), std::move(props));
-                                         co_return QVariant();
-                                       }),
-                     QStringLiteral("[JOURNEY] "));
+        launchAndLog(openFinalQuestion(o, std::make_shared<JourneyQuestionPages>()), QStringLiteral("[JOURNEY] "));
       } else {
         Navigator::instance().open(page.id, page.properties);
       }
@@ -1849,12 +1852,9 @@ class JourneyWalk : public JourneyFixture {
     w.parts = tapParts();
     w.time.start();
     // A door opens what it decides rather than a page of its own: its opening is noted as it runs.
-    std::vector<std::pair<QString, ScreenRegistry::Door>> doors;
-    for (const QString& id : ScreenRegistry::ids()) {
-      ScreenRegistry::Door door = ScreenRegistry::doorFor(id);
-      if (!door) continue;
-      doors.emplace_back(id, door);
-      ScreenRegistry::registerDoor(id, ScreenRegistry::titleFor(id), [&w, id, door](QVariantMap props) -> QCoro::Task<QVariant> {
+    struct NotingDoor final : ScreenRegistry::Door {
+      NotingDoor(TapWalk& w, QString id, ScreenRegistry::DoorPtr door) : w(w), id(std::move(id)), door(std::move(door)) {}
+      QCoro::Task<QVariant> open(QVariantMap props) override {
         if (!w.reached.count(id)) {
           w.reached.insert(id);
           w.reachedInOrder << id + QStringLiteral(" <- ") + w.chain.join(QStringLiteral(" > "));
@@ -1863,8 +1863,18 @@ class JourneyWalk : public JourneyFixture {
         const int call = ++w.doorCalls;
         w.doorsOpening->insert(call);
         const auto ended = qScopeGuard([opening = w.doorsOpening, call] { opening->erase(call); });
-        co_return co_await door(std::move(props));
-      });
+        co_return co_await door->open(std::move(props));
+      }
+      TapWalk& w;
+      QString id;
+      ScreenRegistry::DoorPtr door;
+    };
+    std::vector<std::pair<QString, ScreenRegistry::DoorPtr>> doors;
+    for (const QString& id : ScreenRegistry::ids()) {
+      ScreenRegistry::DoorPtr door = ScreenRegistry::doorFor(id);
+      if (!door) continue;
+      doors.emplace_back(id, door);
+      ScreenRegistry::registerDoor(id, ScreenRegistry::titleFor(id), std::make_shared<NotingDoor>(w, id, door));
     }
     const auto watch = QObject::connect(&Navigator::instance(), &Navigator::currentChanged, [&] {
       w.doorsOpening->clear();
@@ -2064,7 +2074,7 @@ class JourneyWalk : public JourneyFixture {
         << (workspace ? workspace->error().toStdString() : std::string("(step gone)")) << shown("phone_install");
 
     // The PC: Tally's companies fetched, the first chosen and fully synced into this workspace.
-    OnbCompanyStepServices pc = OnbCompanyStepServices::defaults();
+    OnbCompanyStepServices pc;
     run(pc.syncCompanies());
     const QList<QVariantMap> rows = run(pc.companyRows());
     ASSERT_FALSE(rows.isEmpty());
@@ -2075,7 +2085,7 @@ class JourneyWalk : public JourneyFixture {
     ASSERT_TRUE(waitFor([] { return !BackgroundSyncService::instance().isRunning(); }, 180000));
     // The PC reads its GST ledgers from Tally too, as the phone's GST asks of it before it compares the books.
     const GstRefreshReport gstLedgers =
-        run(gstRefreshLedgerMetadata(guid, company, gstWorkingPapers(), GstBooksMatchServices::defaults().tallySend));
+        run(gstRefreshLedgerMetadata(guid, company, gstWorkingPapers(), GstTallySend(&gstTallySendOverNewClient)));
     ASSERT_TRUE(gstLedgers.setup) << gstLedgers.refusal.toStdString();
 
     // Back on the phone: the workspace now holds books, and the shell opens on them.

@@ -110,3 +110,38 @@ TEST(BoundLoader, SwitchingComponentsMakesOneItemWithTheLoadersWidthFromTheStart
   EXPECT_TRUE(first.isNull());
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
+
+// A list's header and footer bound to their file, made through the kit's view parts: as wide as the list, as
+// tall as their content, the rows between them.
+TEST(BoundLoader, AViewPartMakesABoundHeaderAndFooterAsWideAsTheList) {
+  QmlHarness h;
+  QObject* host = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_KIT_TEST_DIR "/ViewPartHost.qml")), {}, QSize(300, 400));
+  ASSERT_TRUE(host);
+  h.settle();
+  auto* head = qobject_cast<QQuickItem*>(h.find(QStringLiteral("listHead")));
+  auto* foot = qobject_cast<QQuickItem*>(h.find(QStringLiteral("listFoot")));
+  // The rows are the list's items, not the page's children.
+  auto* list = qobject_cast<QQuickItem*>(h.find(QStringLiteral("partList")));
+  ASSERT_TRUE(list);
+  const auto row = [list](const char* name) -> QQuickItem* {
+    for (QQuickItem* i : list->property("contentItem").value<QQuickItem*>()->childItems())
+      if (i->objectName() == QLatin1String(name)) return i;
+    return nullptr;
+  };
+  QQuickItem* first = row("row0");
+  QQuickItem* last = row("row2");
+  ASSERT_TRUE(head && foot && first && last);
+  ASSERT_FALSE(head->childItems().isEmpty());
+  EXPECT_EQ(head->childItems().first()->property("text").toString(), QStringLiteral("Receipts")) << "it reads its file";
+  EXPECT_EQ(head->width(), 300) << "as wide as the list";
+  EXPECT_EQ(foot->width(), 300);
+  EXPECT_DOUBLE_EQ(first->mapToItem(head, QPointF(0, 0)).y(), head->height()) << "the first row under the header";
+  EXPECT_DOUBLE_EQ(foot->mapToItem(last, QPointF(0, 0)).y(), last->height()) << "the footer under the last row";
+
+  const double oneLine = head->height();
+  host->setProperty("lines", 3);
+  h.settle();
+  EXPECT_DOUBLE_EQ(head->height(), 3 * oneLine);
+  EXPECT_DOUBLE_EQ(first->mapToItem(head, QPointF(0, 0)).y(), head->height()) << "the rows move down with the header";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}

@@ -6,6 +6,7 @@
 #include "kits/base/screen_state.h"
 #include "tests/support/qml_harness.h"
 
+#include <QColor>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -351,6 +352,57 @@ TEST(ReportPageTest, StatesOverTheBarOrAmongThePagesLines) {
     EXPECT_FALSE(item(slot)->isVisible()) << slot;
 }
 
+// A page bar in an area's own look shows the area's glyphs alone in place of its labelled controls: the back
+// mark centred in its width at its inset and the bar's height, the title after it at the gap with the end's
+// room kept, the information mark at its inset from the end, faded and deaf while inactive.
+TEST(PageBarTest, AreaGlyphsTakeThePlacesOfTheBackAndInformationControls) {
+  QmlHarness h;
+  QObject* host = h.load(fixture("PageBarHost.qml"), {}, QSize(400, 200));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto rect = [](QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+  QQuickItem* bar = item("pageBar");
+  QQuickItem* back = item("glyphBack");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(bar->height(), 64);
+  EXPECT_EQ(rect(back), QRectF(4, 0, 56, 64));
+  EXPECT_EQ(rect(item("backMark")).center(), rect(back).center());
+  EXPECT_EQ(h.find(QStringLiteral("backButton")), nullptr) << "the labelled back control shows beside the glyph";
+  QQuickItem* title = item("glyphBarTitle");
+  EXPECT_EQ(title->x(), 4 + 56 + 16);
+  EXPECT_EQ(title->width(), 400 - (4 + 56 + 16) - 48);
+  QQuickItem* info = item("glyphInfo");
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(rect(info), QRectF(400 - 6 - 44, 0, 44, 64));
+  EXPECT_EQ(rect(item("infoMark")).center(), rect(info).center());
+
+  const auto click = [&](QQuickItem* at) {
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, rect(at).center().toPoint());
+    h.settle();
+  };
+  click(back);
+  click(info);
+  EXPECT_EQ(host->property("backs").toInt(), 1);
+  EXPECT_EQ(host->property("infos").toInt(), 1);
+  host->setProperty("infoActive", false);
+  h.settle();
+  EXPECT_DOUBLE_EQ(info->opacity(), 0.4);
+  click(info);
+  EXPECT_EQ(host->property("infos").toInt(), 1) << "an inactive information control took a tap";
+
+  // Centred, the title is one line as wide as its text, up to the end room kept at both ends.
+  QQuickItem* centred = item("centredTitle");
+  EXPECT_EQ(centred->width(), centred->implicitWidth());
+  EXPECT_EQ(centred->x(), (400 - centred->width()) / 2);
+  host->setProperty("centredTitle", QStringLiteral("A title far too long to stand in one line of a bar this narrow"));
+  h.settle();
+  EXPECT_EQ(centred->width(), 400 - 2 * 56);
+  EXPECT_EQ(centred->x(), 56);
+  EXPECT_EQ(centred->property("lineCount").toInt(), 1);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 // The kit button: a text link sits at its padding, a centred label keeps its inset on a narrow button, and an
 // inactive button is dimmed and takes no tap.
 TEST(KitButtonTest, RolesLayOutTheirLabelAndOnlyActiveOnesTap) {
@@ -421,6 +473,91 @@ TEST(KitButtonTest, ATippedButtonTakesATapAtOnceAndShowsItsTipOnceThePointerRest
   QTest::mouseClick(h.window(), Qt::LeftButton, {}, centre);
   h.settle();
   EXPECT_EQ(host->property("taps").toInt(), 20) << "a tap while the tooltip shows was lost";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A look gives a button its values at once; what the call site sets wins over the look's.
+// Beside the label, an icon goes before or after it at its gap (the gap kept without an icon when told)
+// and takes the button's name for it and the label's colour; busy, the spinner shows, the icon after
+// the label hides, the inactive fill shows and taps are ignored.
+TEST(KitButtonTest, ALookGivesItsValuesAndAnIconSitsBesideTheLabel) {
+  QmlHarness h;
+  QObject* host = h.load(fixture("VButtonHost.qml"), {}, QSize(400, 300));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto inside = [](QQuickItem* root, const char* name) -> QQuickItem* {
+    QList<QQuickItem*> todo{root};
+    while (!todo.isEmpty()) {
+      QQuickItem* t = todo.takeFirst();
+      if (t->objectName() == QLatin1String(name)) return t;
+      todo.append(t->childItems());
+    }
+    return nullptr;
+  };
+  const auto left = [](QQuickItem* i) { return i->mapToScene(QPointF(0, 0)).x(); };
+  const auto colour = [](QQuickItem* i) { return i->property("color").value<QColor>(); };
+
+  QQuickItem* looked = item("looked");
+  QQuickItem* face = inside(looked, "lookFace");
+  ASSERT_NE(face, nullptr);
+  EXPECT_EQ(colour(face), QColor("#123456"));
+  EXPECT_EQ(face->property("radius").toReal(), 5);
+  EXPECT_EQ(looked->height(), 50);
+  EXPECT_EQ(colour(item("lookedLabel")), QColor("#fefefe"));
+  EXPECT_EQ(left(item("lookedLabel")) - left(looked), 20);
+  QQuickItem* ownFace = inside(item("own"), "lookFace");
+  EXPECT_EQ(colour(ownFace), QColor("#00ff00"));
+  EXPECT_EQ(ownFace->property("radius").toReal(), 2);
+
+  QQuickItem* before = item("before");
+  QQuickItem* icon = inside(before, "lookIcon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_TRUE(icon->isVisible());
+  EXPECT_EQ(icon->property("name").toString(), "back");
+  EXPECT_EQ(icon->property("size").toReal(), 16);
+  EXPECT_EQ(colour(icon), colour(item("beforeLabel")));
+  EXPECT_NEAR(left(icon) - left(before), 20, 0.6);
+  EXPECT_NEAR(left(item("beforeLabel")) - left(before), 20 + 16 + 9, 0.6);
+  EXPECT_NEAR(left(item("plainLabel")) - left(item("plain")), 20 + 9, 0.6);
+  EXPECT_FALSE(inside(item("plain"), "lookIcon")->isVisible());
+
+  QQuickItem* after = item("after");
+  QQuickItem* afterLabel = item("afterLabel");
+  QQuickItem* spinner = inside(after, "lookSpinner");
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_TRUE(spinner->isVisible());
+  EXPECT_FALSE(inside(after, "lookIcon")->isVisible());
+  EXPECT_NEAR(left(afterLabel) - left(spinner), 16 + 10, 0.6);
+  EXPECT_EQ(colour(inside(after, "lookFace")), QColor("#654321"));
+  EXPECT_EQ(colour(afterLabel), QColor("#777777"));
+  const auto click = [&](QQuickItem* at) {
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, at->mapToScene(QPointF(at->width() / 2, at->height() / 2)).toPoint());
+    h.settle();
+  };
+  click(after);
+  EXPECT_EQ(host->property("taps").toInt(), 0) << "a busy button took a tap";
+  host->setProperty("busy", false);
+  h.settle();
+  EXPECT_FALSE(spinner->isVisible());
+  QQuickItem* afterIcon = inside(after, "lookIcon");
+  EXPECT_TRUE(afterIcon->isVisible());
+  EXPECT_EQ(afterIcon->property("name").toString(), "next");
+  EXPECT_NEAR(left(afterIcon) - (left(afterLabel) + afterLabel->width()), 9, 0.6);
+  EXPECT_NEAR(left(afterLabel) - left(after), 20, 0.6);
+  EXPECT_EQ(colour(afterLabel), QColor("#fefefe"));
+  click(after);
+  click(before);
+  EXPECT_EQ(host->property("taps").toInt(), 11000);
+
+  // A pill's ends are round (to its radius when given); a button filling the width takes its parent's unless
+  // given one.
+  QQuickItem* roundPill = item("roundPill");
+  EXPECT_EQ(roundPill->width(), 320);
+  EXPECT_EQ(inside(roundPill, "pillFace")->property("radius").toReal(), 30);
+  QQuickItem* cappedPill = item("cappedPill");
+  EXPECT_EQ(cappedPill->width(), 150);
+  EXPECT_EQ(inside(cappedPill, "pillFace")->property("radius").toReal(), 20);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

@@ -44,20 +44,28 @@ void click(QmlHarness& h, QQuickItem* item) {
 struct Opened {
   std::vector<QString> pushed;
   std::vector<QString> vouchers;
-  CustomerQuestionServices services() {
-    CustomerQuestionServices s;
-    s.push = [this](QString id, QVariantMap) -> QCoro::Task<QVariant> {
-      pushed.push_back(id);
+  // Records the pages and vouchers opened; the other outside calls do nothing.
+  class Services : public CustomerQuestionServices {
+   public:
+    explicit Services(Opened* to) : to_(to) {}
+    QCoro::Task<std::optional<QString>> pickAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
+      co_return std::nullopt;
+    }
+    QCoro::Task<void> information(DialogHost*, QString, Json, QString, QString) override { co_return; }
+    QCoro::Task<QVariant> push(QString id, QVariantMap) override {
+      to_->pushed.push_back(id);
       co_return QVariant();
-    };
-    s.voucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
-      vouchers.push_back(r.voucherGuid);
+    }
+    QCoro::Task<void> note(DialogHost*, QString, QString) override { co_return; }
+    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) override {
+      to_->vouchers.push_back(r.voucherGuid);
       co_return;
-    };
-    s.information = [](DialogHost*, QString, Json, QString, QString) -> QCoro::Task<void> { co_return; };
-    s.note = [](DialogHost*, QString, QString) -> QCoro::Task<void> { co_return; };
-    return s;
-  }
+    }
+
+   private:
+    Opened* to_;
+  };
+  CustomerQuestionServicesPtr services() { return std::make_shared<Services>(this); }
 };
 
 CallRoutePtr answering(std::function<Json(const QString&, const Json&)> answer, int* failNext = nullptr) {

@@ -54,30 +54,34 @@ struct Recorded {
   std::vector<std::tuple<QString, Json, QString, QString>> information;  // basis, fields, second line, title
   std::vector<std::pair<QString, QString>> notes;
   std::vector<UniversalVoucherRequest> vouchers;
-  CustomerQuestionServices services() {
-    CustomerQuestionServices s;
-    s.pickAsOn = [this](DialogHost*, QString, QString, CallRoutePtr) -> QCoro::Task<std::optional<QString>> {
-      ++picked;
-      co_return day;
-    };
-    s.information = [this](DialogHost*, QString basis, Json info, QString second, QString title) -> QCoro::Task<void> {
-      information.emplace_back(basis, info, second, title);
+  class Services : public CustomerQuestionServices {
+   public:
+    explicit Services(Recorded* to) : to_(to) {}
+    QCoro::Task<std::optional<QString>> pickAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
+      ++to_->picked;
+      co_return to_->day;
+    }
+    QCoro::Task<void> information(DialogHost*, QString basis, Json info, QString second, QString title) override {
+      to_->information.emplace_back(basis, info, second, title);
       co_return;
-    };
-    s.push = [this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-      pushed.emplace_back(id, p);
+    }
+    QCoro::Task<QVariant> push(QString id, QVariantMap p) override {
+      to_->pushed.emplace_back(id, p);
       co_return QVariant();
-    };
-    s.note = [this](DialogHost*, QString title, QString text) -> QCoro::Task<void> {
-      notes.emplace_back(title, text);
+    }
+    QCoro::Task<void> note(DialogHost*, QString title, QString text) override {
+      to_->notes.emplace_back(title, text);
       co_return;
-    };
-    s.voucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
-      vouchers.push_back(r);
+    }
+    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) override {
+      to_->vouchers.push_back(r);
       co_return;
-    };
-    return s;
-  }
+    }
+
+   private:
+    Recorded* to_;
+  };
+  CustomerQuestionServicesPtr services() { return std::make_shared<Services>(this); }
 };
 
 template <typename State>

@@ -18,6 +18,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -91,14 +92,14 @@ class AdvancesPages : public ::testing::Test {
   });
   std::shared_ptr<async_detail::Signal> hold = std::make_shared<async_detail::Signal>();
   bool holdVoucher = false;
-  CashBankLedgerServices services() {
-    CashBankLedgerServices s;
-    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
+  std::shared_ptr<ledger_fixtures::ScriptedLedgerServices> services() {
+    auto s = std::make_shared<ledger_fixtures::ScriptedLedgerServices>();
+    s->onOpenVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
       vouchers << r.voucherGuid;
       if (holdVoucher) co_await waitForSignal(hold.get(), &async_detail::Signal::fired, std::chrono::milliseconds(-1));
     };
-    s.open = [this](QString id, QVariantMap p) { opened << qMakePair(id, p); };
-    s.topmost = [](const QObject*) { return true; };
+    s->onOpen = [this](QString id, QVariantMap p) { opened << qMakePair(id, p); };
+    s->onTopmost = [](const QObject*) { return true; };
     return s;
   }
   QVariantMap props(bool group, const char* apiClass = "AdvancesSnapshotApi") {
@@ -166,10 +167,10 @@ TEST_F(AdvancesPages, AdditionsAfterAPeriodChangeCarryTheNewFingerprint) {
   std::optional<FinalDateSelection> pick = FinalDateSelection{};
   pick->fromYmd = QStringLiteral("20240501");
   pick->toYmd = QStringLiteral("20240531");
-  g->setPeriodPicker([&](DialogHost*, FinalDateSelection current) -> QCoro::Task<std::optional<FinalDateSelection>> {
+  g->setPeriodPicker(ledger_fixtures::periodPicker([&](DialogHost*, FinalDateSelection current) -> QCoro::Task<std::optional<FinalDateSelection>> {
     EXPECT_EQ(current.label, QStringLiteral("Custom range"));
     co_return std::optional<FinalDateSelection>(pick);  // a copy: the task library moves from a plain lvalue
-  });
+  }));
   run(g->pickPeriod());
   ASSERT_TRUE(g->available());
   g->openSide(QStringLiteral("additions"));
@@ -200,7 +201,7 @@ TEST_F(AdvancesPages, AdditionsAfterAPeriodChangeCarryTheNewFingerprint) {
   const auto drill = opened[0].second.value(QStringLiteral("inputs")).value<std::shared_ptr<const LedgerPartyMonthInputs>>();
   ASSERT_TRUE(drill);
   EXPECT_EQ(drill->movementLabel, QStringLiteral("Reductions"));
-  EXPECT_THROW(run(drill->loader()), FormatError);
+  EXPECT_THROW(run(drill->source->rows()), FormatError);
   // A failed read shows the retry; an unavailable one its reason or the page's sentence.
   answer = [](QString, Json) { return Json{{"state", "available"}}; };
   l->retry();
@@ -293,12 +294,12 @@ TEST_F(AdvancesPages, DepositsDropdownsFiveThenTenThenTwelve) {
   EXPECT_EQ(debit->shown(), 5);
   debit->toggle();
   debit->loadMore();
-  d->setPeriodPicker([](DialogHost*, FinalDateSelection) -> QCoro::Task<std::optional<FinalDateSelection>> {
+  d->setPeriodPicker(ledger_fixtures::periodPicker([](DialogHost*, FinalDateSelection) -> QCoro::Task<std::optional<FinalDateSelection>> {
     FinalDateSelection s;
     s.fromYmd = QStringLiteral("20240401");
     s.toYmd = QStringLiteral("20240930");
     co_return s;
-  });
+  }));
   run(d->pickPeriod());
   EXPECT_FALSE(debit->open());
   EXPECT_EQ(debit->shown(), 5);

@@ -14,6 +14,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -88,8 +89,25 @@ Json fullLedgerPage(const Json& request, int first, int count, bool more, const 
   return r;
 }
 
-BankAccountTypeStore::TextSource give(std::shared_ptr<QString> v) {
-  return [v]() -> QCoro::Task<std::optional<QString>> { co_return QString(*v); };  // a copy: co_return moves
+// The signed-in e-mail and the workspace as the test's texts hold them when read; the e-mail after `emailAfter`
+// on the clock.
+class GivenIdentity : public BankAccountTypeStore::Identity {
+ public:
+  GivenIdentity(std::shared_ptr<QString> email, std::shared_ptr<QString> workspace, std::chrono::milliseconds emailAfter = {})
+      : email_(std::move(email)), workspace_(std::move(workspace)), emailAfter_(emailAfter) {}
+  QCoro::Task<std::optional<QString>> email() const override {
+    if (emailAfter_.count() > 0) co_await Clock::instance().sleep(emailAfter_);
+    co_return QString(*email_);  // a copy: co_return moves
+  }
+  QCoro::Task<std::optional<QString>> workspace() const override { co_return QString(*workspace_); }
+
+ private:
+  std::shared_ptr<QString> email_, workspace_;
+  std::chrono::milliseconds emailAfter_;
+};
+
+std::shared_ptr<const GivenIdentity> give(std::shared_ptr<QString> email, std::shared_ptr<QString> workspace) {
+  return std::make_shared<const GivenIdentity>(std::move(email), std::move(workspace));
 }
 
 // A few turns of the event loop, for what should not happen.
@@ -140,14 +158,14 @@ class CashBankPage : public ::testing::Test {
   // The page over the script, its store on this test's preferences and identity.
   std::unique_ptr<CashBankLedgerScreenState> page(bool fullLedger = false) {
     auto s = std::make_unique<CashBankLedgerScreenState>();
-    CashBankLedgerServices services;
-    services.store = std::make_shared<const BankAccountTypeStore>(&prefs, BankAccountTypeStore::Identity{give(email), give(workspace)});
-    services.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
+    auto services = std::make_shared<ScriptedLedgerServices>();
+    services->givenStore = std::make_shared<const BankAccountTypeStore>(&prefs, give(email, workspace));
+    services->onOpenVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
       openedVouchers << r.voucherGuid;
       co_return;
     };
-    services.open = [this](QString id, QVariantMap p) { openedPages << qMakePair(id, p); };
-    services.topmost = [](const QObject*) { return true; };
+    services->onOpen = [this](QString id, QVariantMap p) { openedPages << qMakePair(id, p); };
+    services->onTopmost = [](const QObject*) { return true; };
     s->setServices(services);
     s->setDialogs(&dialogs);
     s->openWith(scope(), QStringLiteral("Sahyadri Traders"), QStringLiteral("HDFC Bank"),
@@ -235,13 +253,12 @@ TEST_F(CashBankPage, AStoreSlowerThanHalfASecondLoadsPlainWithItsMessage) {
   clock.setAutoAdvance(false);
   ScopedClock scoped(clock);
   auto s = std::make_unique<CashBankLedgerScreenState>();
-  CashBankLedgerServices services;
-  BankAccountTypeStore::TextSource slow = []() -> QCoro::Task<std::optional<QString>> {
-    co_await Clock::instance().sleep(std::chrono::milliseconds(600));
-    co_return QStringLiteral("owner@example.com");
-  };
-  services.store = std::make_shared<const BankAccountTypeStore>(&prefs, BankAccountTypeStore::Identity{slow, give(workspace)});
-  services.topmost = [](const QObject*) { return true; };
+  auto services = std::make_shared<ScriptedLedgerServices>();
+  // The e-mail comes slowly.
+  const auto slow = std::make_shared<const GivenIdentity>(std::make_shared<QString>(QStringLiteral("owner@example.com")), workspace,
+                                                          std::chrono::milliseconds(600));
+  services->givenStore = std::make_shared<const BankAccountTypeStore>(&prefs, slow);
+  services->onTopmost = [](const QObject*) { return true; };
   s->setServices(services);
   s->setDialogs(&dialogs);
   s->openWith(scope(), {}, {}, std::make_shared<const CashBankLedgerApi>(script.route()), false);
@@ -306,9 +323,9 @@ TEST_F(CashBankPage, ANewPeriodMidLoadDropsTheLateReplyAndClosesTheDialog) {
   HeldDialogs held;
   auto gate = std::make_shared<async_detail::Signal>();
   auto s = std::make_unique<CashBankLedgerScreenState>();
-  CashBankLedgerServices services;
-  services.store = std::make_shared<const BankAccountTypeStore>(&prefs, BankAccountTypeStore::Identity{give(email), give(workspace)});
-  services.topmost = [](const QObject*) { return true; };
+  auto services = std::make_shared<ScriptedLedgerServices>();
+  services->givenStore = std::make_shared<const BankAccountTypeStore>(&prefs, give(email, workspace));
+  services->onTopmost = [](const QObject*) { return true; };
   s->setServices(services);
   s->setDialogs(&held);
   auto log = std::make_shared<std::vector<Sent>>();
@@ -347,9 +364,9 @@ TEST_F(CashBankPage, TapsWhileAVoucherOpensDoNothing) {
   };
   auto s = page(true);
   spinUntil([&] { return s->status() == ScreenState::Status::Loaded; });
-  CashBankLedgerServices services;
-  services.store = std::make_shared<const BankAccountTypeStore>(&prefs, BankAccountTypeStore::Identity{give(email), give(workspace)});
-  services.openVoucher = [this, gate](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
+  auto services = std::make_shared<ScriptedLedgerServices>();
+  services->givenStore = std::make_shared<const BankAccountTypeStore>(&prefs, give(email, workspace));
+  services->onOpenVoucher = [this, gate](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
     openedVouchers << r.voucherGuid;
     co_await waitForSignal(gate.get(), &async_detail::Signal::fired, std::chrono::milliseconds(-1));
   };
@@ -434,8 +451,8 @@ TEST_F(CashBankPage, TheOpenersPropertiesOpenEachPageOnItsApi) {
   const CustomerSnapshotScope asked{QStringLiteral("co-1"), QStringLiteral("led-1"), QStringLiteral("20240401"),
                                     QStringLiteral("20250331")};
   CashBankLedgerScreenState cash;
-  CashBankLedgerServices services;
-  services.store = std::make_shared<const BankAccountTypeStore>(&prefs, BankAccountTypeStore::Identity{give(email), give(workspace)});
+  auto services = std::make_shared<ScriptedLedgerServices>();
+  services->givenStore = std::make_shared<const BankAccountTypeStore>(&prefs, give(email, workspace));
   cash.setServices(services);
   cash.open(cashBankSnapshotProperties(std::make_shared<const CashBankLedgerApi>(script.route()), QStringLiteral("Sahyadri"),
                                        QStringLiteral("HDFC Bank"), asked));
@@ -491,12 +508,12 @@ TEST(BankCcView, PagedActivityFailsChangesAndSendsOneRequestAtATime) {
   Json page;
   bool changed = false;
   BankCcSnapshotViewState view;
-  view.setPageLoader([&, gate](Json) -> QCoro::Task<Json> {
+  view.setPageLoader(ccPages([&, gate](Json) -> QCoro::Task<Json> {
     ++requests;
     co_await waitForSignal(gate.get(), &async_detail::Signal::fired, std::chrono::milliseconds(-1));
     if (changed) throw BankCcActivityChanged();
     co_return Json(page);  // a copy: co_return moves from an lvalue
-  });
+  }));
   const Json cont{{"offset", 5}};
   view.setReply(std::make_shared<const Json>(ccReply(5, cont, 7)));
   EXPECT_EQ(view.pagingButton(), QStringLiteral("Load more"));
@@ -542,10 +559,10 @@ class CashBankPageView : public CashBankPage {
  protected:
   void SetUp() override {
     CashBankPage::SetUp();
-    CashBankLedgerServices services;
-    services.store = std::make_shared<const BankAccountTypeStore>(&prefs, BankAccountTypeStore::Identity{give(email), give(workspace)});
-    services.openVoucher = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> { co_return; };
-    services.open = [](QString, QVariantMap) {};
+    auto services = std::make_shared<ScriptedLedgerServices>();
+    services->givenStore = std::make_shared<const BankAccountTypeStore>(&prefs, give(email, workspace));
+    services->onOpenVoucher = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> { co_return; };
+    services->onOpen = [](QString, QVariantMap) {};
     registerLedgerSnapshotScreens(services);
   }
   void TearDown() override {
@@ -842,9 +859,9 @@ TEST_F(CashBankPage, RebuildsKeepAPickedPeriodAndTheEndVoidsALateRead) {
     co_return name == QStringLiteral("getFinalCashBankLedger") ? fullLedgerPage(p, 0, 3, false) : snapshotFor(p);
   });
   auto s = std::make_unique<CashBankLedgerScreenState>();
-  CashBankLedgerServices services;
-  services.store = std::make_shared<const BankAccountTypeStore>(&prefs, BankAccountTypeStore::Identity{give(email), give(workspace)});
-  services.topmost = [](const QObject*) { return true; };
+  auto services = std::make_shared<ScriptedLedgerServices>();
+  services->givenStore = std::make_shared<const BankAccountTypeStore>(&prefs, give(email, workspace));
+  services->onTopmost = [](const QObject*) { return true; };
   s->setServices(services);
   s->setDialogs(&held);
   suggest = false;
@@ -898,11 +915,11 @@ TEST(BankCcView, ANewReplyVoidsAPageInFlightAndTheSameOneKeepsTheRows) {
                                        {"date", "20240501"}, {"amount", "1"}});
   bool holdPage = false;
   BankCcSnapshotViewState view;
-  view.setPageLoader([&, gate](Json) -> QCoro::Task<Json> {
+  view.setPageLoader(ccPages([&, gate](Json) -> QCoro::Task<Json> {
     ++requests;
     if (holdPage) co_await waitForSignal(gate.get(), &async_detail::Signal::fired, std::chrono::milliseconds(-1));
     co_return Json(page);
-  });
+  }));
   const Json cont{{"offset", 5}};
   const auto reply = std::make_shared<const Json>(ccReply(5, cont, 7));
   view.setReply(reply);
@@ -935,9 +952,9 @@ namespace cash_bank_ledger_screen_test {
 TEST_F(CashBankPage, OpenReadsTheDatesAnOpenerSentBesideEmptyOnes) {
   suggest = false;
   CashBankLedgerScreenState s;
-  CashBankLedgerServices services;
-  services.store = std::make_shared<const BankAccountTypeStore>(&prefs, BankAccountTypeStore::Identity{give(email), give(workspace)});
-  services.topmost = [](const QObject*) { return true; };
+  auto services = std::make_shared<ScriptedLedgerServices>();
+  services->givenStore = std::make_shared<const BankAccountTypeStore>(&prefs, give(email, workspace));
+  services->onTopmost = [](const QObject*) { return true; };
   s.setServices(services);
   s.setDialogs(&dialogs);
   s.open({{QStringLiteral("companyGuid"), QStringLiteral("co-1")}, {QStringLiteral("ledgerGuid"), QStringLiteral("led-1")},

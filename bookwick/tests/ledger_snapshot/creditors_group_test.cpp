@@ -17,6 +17,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -197,14 +198,14 @@ class CreditorsState : public ::testing::Test {
     asked << p;
     co_return answer(name, p);
   });
-  CashBankLedgerServices services() {
-    CashBankLedgerServices s;
-    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
+  std::shared_ptr<ledger_fixtures::ScriptedLedgerServices> services() {
+    auto s = std::make_shared<ledger_fixtures::ScriptedLedgerServices>();
+    s->onOpenVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
       vouchers << r.voucherGuid;
       co_return;
     };
-    s.open = [this](QString id, QVariantMap p) { opened << qMakePair(id, p); };
-    s.topmost = [](const QObject*) { return true; };
+    s->onOpen = [this](QString id, QVariantMap p) { opened << qMakePair(id, p); };
+    s->onTopmost = [](const QObject*) { return true; };
     return s;
   }
   QVariantMap props() {
@@ -215,7 +216,7 @@ class CreditorsState : public ::testing::Test {
   std::unique_ptr<CreditorsGroupScreenState> page() {
     auto s = std::make_unique<CreditorsGroupScreenState>();
     s->setServices(services());
-    s->setAsOnPicker([this](DialogHost*, QString) -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(picked); });
+    s->setAsOnPicker(ledger_fixtures::asOnPicker([this](DialogHost*, QString) -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(picked); }));
     s->open(props());
     return s;
   }
@@ -288,9 +289,9 @@ TEST_F(CreditorsState, MonthsOpenTheirVouchersFromTheReplyHeld) {
   ASSERT_TRUE(in);
   EXPECT_EQ(in->drillLevel, 2);
   EXPECT_EQ(in->monthLabel, QStringLiteral("Apr 2024"));
-  const Json rows = run(in->loader());
+  const Json rows = run(in->source->rows());
   ASSERT_EQ(rows.size(), 1u);
-  run(in->onVoucher(rows[0]));
+  run(in->source->openVoucher(rows[0]));
   EXPECT_EQ(vouchers, QStringList{QStringLiteral("v1")});
   // A new range reads again for the creditor.
   FinalDateSelection next;

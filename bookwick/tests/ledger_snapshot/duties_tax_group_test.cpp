@@ -13,6 +13,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QMetaEnum>
 #include <QQuickItem>
@@ -169,11 +170,11 @@ class DutiesGroupState : public ::testing::Test {
     asked << p;
     co_return answer(p);
   });
-  CashBankLedgerServices services() {
-    CashBankLedgerServices s;
-    s.openVoucher = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> { co_return; };
-    s.open = [this](QString id, QVariantMap p) { opened << qMakePair(id, p); };
-    s.topmost = [](const QObject*) { return true; };
+  std::shared_ptr<ledger_fixtures::ScriptedLedgerServices> services() {
+    auto s = std::make_shared<ledger_fixtures::ScriptedLedgerServices>();
+    s->onOpenVoucher = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> { co_return; };
+    s->onOpen = [this](QString id, QVariantMap p) { opened << qMakePair(id, p); };
+    s->onTopmost = [](const QObject*) { return true; };
     return s;
   }
   QVariantMap props(const char* to = "20250331") {

@@ -17,6 +17,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -235,14 +236,14 @@ class DutiesLedgerState : public ::testing::Test {
   });
   std::shared_ptr<async_detail::Signal> voucherHold = std::make_shared<async_detail::Signal>();
   bool holdVoucher = false;
-  CashBankLedgerServices services() {
-    CashBankLedgerServices s;
-    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
+  std::shared_ptr<ledger_fixtures::ScriptedLedgerServices> services() {
+    auto s = std::make_shared<ledger_fixtures::ScriptedLedgerServices>();
+    s->onOpenVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
       vouchers << r.voucherGuid;
       if (holdVoucher) co_await waitForSignal(voucherHold.get(), &async_detail::Signal::fired, std::chrono::milliseconds(-1));
     };
-    s.open = [this](QString id, QVariantMap p) { opened << qMakePair(id, p); };
-    s.topmost = [](const QObject*) { return true; };
+    s->onOpen = [this](QString id, QVariantMap p) { opened << qMakePair(id, p); };
+    s->onTopmost = [](const QObject*) { return true; };
     return s;
   }
   QVariantMap props() {
@@ -327,11 +328,11 @@ TEST_F(DutiesLedgerState, PeriodPicksAndRaces) {
   auto s = page();
   auto hold = std::make_shared<async_detail::Signal>();
   std::optional<FinalDateSelection> pick;
-  s->setPeriodPicker([&](DialogHost*, FinalDateSelection current) -> QCoro::Task<std::optional<FinalDateSelection>> {
+  s->setPeriodPicker(ledger_fixtures::periodPicker([&](DialogHost*, FinalDateSelection current) -> QCoro::Task<std::optional<FinalDateSelection>> {
     EXPECT_EQ(current.key, QStringLiteral("custom"));
     co_await waitForSignal(hold.get(), &async_detail::Signal::fired, std::chrono::milliseconds(-1));
     co_return std::optional<FinalDateSelection>(pick);  // a copy: the task library moves from a plain lvalue
-  });
+  }));
   const qsizetype reads = asked.size();
   // The same range again reads nothing.
   pick = FinalDateSelection{};

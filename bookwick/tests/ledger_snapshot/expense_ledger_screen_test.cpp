@@ -6,6 +6,7 @@
 #include "kits/base/screen_registry.h"
 #include "tests/ledger_snapshot/ledger_snapshot_fixtures.h"
 #include "tests/support/qml_harness.h"
+#include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -115,8 +116,8 @@ TEST(ExpenseLedgerPage, TextsAndTheReloadAfterTheEntriesPage) {
   Script script{[](const QString&, const Json& p) { return expenseSnapshot(p, true); }};
   QList<QString> pushed;
   QVariant answer;
-  ExpenseLedgerServices services;
-  services.push = [&](QString id, QVariantMap) -> QCoro::Task<QVariant> {
+  auto services = std::make_shared<ScriptedExpenseServices>();
+  services->onPush = [&](QString id, QVariantMap) -> QCoro::Task<QVariant> {
     pushed << id;
     co_return QVariant(answer);
   };
@@ -165,8 +166,8 @@ class EntriesPage : public ::testing::Test {
  protected:
   std::unique_ptr<ExpenseLedgerEntriesScreenState> page(std::optional<QString> month = std::nullopt) {
     auto s = std::make_unique<ExpenseLedgerEntriesScreenState>();
-    ExpenseLedgerServices services;
-    services.close = [this](QVariant r) { closed << r; };
+    auto services = std::make_shared<ScriptedExpenseServices>();
+    services->onClose = [this](QVariant r) { closed << r; };
     s->setServices(services);
     s->openWith(scope(), QStringLiteral("Sahyadri"), QStringLiteral("Shop Rent"), QStringLiteral("v1"), QStringLiteral("all"),
                 std::move(month), std::make_shared<const ExpenseLedgerApi>(script.route()));

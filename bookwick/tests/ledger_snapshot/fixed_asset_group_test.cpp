@@ -14,6 +14,7 @@
 #include "kits/base/screen_registry.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -154,14 +155,14 @@ class AssetGroupState : public ::testing::Test {
     }
     co_return answer(p);
   });
-  CashBankLedgerServices services() {
-    CashBankLedgerServices s;
-    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
+  std::shared_ptr<ledger_fixtures::ScriptedLedgerServices> services() {
+    auto s = std::make_shared<ledger_fixtures::ScriptedLedgerServices>();
+    s->onOpenVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
       vouchers << r.voucherGuid;
       co_return;
     };
-    s.open = [this](QString id, QVariantMap p) { opened << qMakePair(id, p); };
-    s.topmost = [](const QObject*) { return true; };
+    s->onOpen = [this](QString id, QVariantMap p) { opened << qMakePair(id, p); };
+    s->onTopmost = [](const QObject*) { return true; };
     return s;
   }
   std::unique_ptr<FixedAssetGroupScreenState> page() {
@@ -197,7 +198,7 @@ TEST_F(AssetGroupState, FiguresLinesAndLedgers) {
   const auto transfers = opened[1].second.value(QStringLiteral("inputs")).value<std::shared_ptr<const FixedAssetMovementInputs>>();
   ASSERT_TRUE(transfers);
   EXPECT_EQ(transfers->movement["rows"].size(), 2u);
-  run(transfers->onEntry(transfers->movement["rows"][1]));
+  run(transfers->onEntry->open(transfers->movement["rows"][1]));
   EXPECT_EQ(vouchers, QStringList{QStringLiteral("v3")});
 
   s->openLedger(1);

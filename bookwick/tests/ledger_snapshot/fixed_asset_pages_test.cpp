@@ -16,6 +16,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -63,15 +64,15 @@ class AssetFrameCases : public ::testing::Test {
   });
   std::shared_ptr<const FixedAssetLedgerApi> api = std::make_shared<const FixedAssetLedgerApi>(route);
 
-  CashBankLedgerServices services() {
-    CashBankLedgerServices s;
-    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+  std::shared_ptr<ScriptedLedgerServices> services() {
+    auto s = std::make_shared<ScriptedLedgerServices>();
+    s->onOpenVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
       vouchers << r.voucherGuid;
       options.push_back(std::move(o));
       if (holdVoucher) co_await waitForSignal(&voucherClosed, &async_detail::Signal::fired, std::chrono::milliseconds(-1));
     };
-    s.open = [this](QString id, QVariantMap p) { opened << qMakePair(id, p); };
-    s.topmost = [](const QObject*) { return true; };
+    s->onOpen = [this](QString id, QVariantMap p) { opened << qMakePair(id, p); };
+    s->onTopmost = [](const QObject*) { return true; };
     return s;
   }
   std::unique_ptr<FixedAssetLedgerScreenState> page() {
@@ -265,10 +266,10 @@ TEST(AssetMovementCases, HeadingNoteAndEntries) {
     in->fromDate = QStringLiteral("20240401");
     in->toDate = QStringLiteral("20250331");
     in->movement = c.movement;
-    in->onEntry = [&tapped](Json row) -> QCoro::Task<void> {
+    in->onEntry = std::make_shared<const ScriptedEntryOpener>([&tapped](Json row) -> QCoro::Task<void> {
       tapped << row;
       co_return;
-    };
+    });
     FixedAssetMovementState m;
     m.openWith(in);
     EXPECT_EQ(m.title(), c.title);

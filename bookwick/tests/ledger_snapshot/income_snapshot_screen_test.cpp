@@ -13,6 +13,7 @@
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 #include "tests/ledger_snapshot/ledger_snapshot_fixtures.h"
 #include "tests/support/qml_harness.h"
+#include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QEventLoop>
 #include <QTest>
@@ -68,9 +69,9 @@ struct Pushed {
   QVariantMap p;
 };
 
-IncomeSnapshotServices recording(std::vector<Pushed>& pushed) {
-  IncomeSnapshotServices s;
-  s.push = [&pushed](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
+std::shared_ptr<ScriptedIncomeServices> recording(std::vector<Pushed>& pushed) {
+  auto s = std::make_shared<ScriptedIncomeServices>();
+  s->onPush = [&pushed](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
     pushed.push_back({id, p});
     co_return QVariant();
   };
@@ -83,14 +84,14 @@ TEST(IncomeSnapshotPage, GroupTextsMonthsMembersAndDoors) {
   Script script{[](const QString&, const Json& p) { return snapshotFor(p); }};
   std::vector<Pushed> pushed;
   IncomeSnapshotScreenState s;
-  IncomeSnapshotServices services = recording(pushed);
+  const auto services = recording(pushed);
   std::optional<FinalDateSelection> pick;
-  services.pickPeriod = [&](QObject*, FinalDateSelection, FinalDateApi*) -> QCoro::Task<std::optional<FinalDateSelection>> {
+  services->onPickPeriod = [&](QObject*, FinalDateSelection, FinalDateApi*) -> QCoro::Task<std::optional<FinalDateSelection>> {
     co_return pick;
   };
   Json explained;
   QString informTitle;
-  services.inform = [&](QObject*, QString, Json e, QString, QString title) -> QCoro::Task<void> {
+  services->onInform = [&](QObject*, QString, Json e, QString, QString title) -> QCoro::Task<void> {
     explained = e;
     informTitle = title;
     co_return;
@@ -289,9 +290,9 @@ TEST(IncomeEntriesPage, PagesRowsAndRefusals) {
 
 TEST(IncomeEntriesPage, AVoucherOpensOnceAtATime) {
   Script script{[&](const QString&, const Json& p) { return entriesPage(p, 3); }};
-  IncomeSnapshotServices services;
+  auto services = std::make_shared<ScriptedIncomeServices>();
   int opened = 0;
-  services.openVoucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+  services->onOpenVoucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
     ++opened;
     EXPECT_EQ(r.voucherGuid, u"v-1"_s);
     EXPECT_TRUE(o.load);

@@ -9,6 +9,7 @@
 #include "standins/cloud/ingest/ledger_snapshot_routes.h"
 #include "tests/support/test_support.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
+#include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -48,10 +49,10 @@ TEST_F(InvestmentDepositsBooks, InvestmentAndDepositsMatchBooks) {
 
   // The deposits group on its page: its closing the sum of its members' closings, each member in the list of
   // its closing's side.
-  CashBankLedgerServices services;
+  auto services = std::make_shared<ledger_fixtures::ScriptedLedgerServices>();
   QList<QPair<QString, QVariantMap>> opens;
-  services.open = [&](QString id, QVariantMap p) { opens << qMakePair(id, p); };
-  services.topmost = [](const QObject*) { return true; };
+  services->onOpen = [&](QString id, QVariantMap p) { opens << qMakePair(id, p); };
+  services->onTopmost = [](const QObject*) { return true; };
   InvestmentSnapshotScreenState group;
   group.setServices(services);
   group.open({{QStringLiteral("companyGuid"), company}, {QStringLiteral("fromYmd"), qs(from)}, {QStringLiteral("toYmd"), qs(to)},

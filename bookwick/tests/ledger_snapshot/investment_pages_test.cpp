@@ -16,6 +16,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -105,17 +106,17 @@ class InvestmentPages : public ::testing::Test {
     }
     co_return books.snapshot(p);
   });
-  CashBankLedgerServices services() {
-    CashBankLedgerServices s;
-    s.openVoucher = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+  std::shared_ptr<ledger_fixtures::ScriptedLedgerServices> services() {
+    auto s = std::make_shared<ledger_fixtures::ScriptedLedgerServices>();
+    s->onOpenVoucher = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions o) -> QCoro::Task<void> {
       // The drill checks the tapped line before it shows anything.
       if (o.loadLedgerPresentation) {
         auto loading = (*o.loadLedgerPresentation)();
         co_await std::move(loading);
       }
     };
-    s.open = [this](QString id, QVariantMap p) { opened << qMakePair(id, p); };
-    s.topmost = [](const QObject*) { return true; };
+    s->onOpen = [this](QString id, QVariantMap p) { opened << qMakePair(id, p); };
+    s->onTopmost = [](const QObject*) { return true; };
     return s;
   }
   QVariantMap props(bool group, const char* apiClass) {
@@ -134,15 +135,14 @@ class InvestmentPages : public ::testing::Test {
     s->open(p);
     return s;
   }
-  using Picker = AdvancesSnapshotScreenState::PeriodPicker;
-  static Picker picking(std::optional<std::pair<QString, QString>> period) {
-    return [period](DialogHost*, FinalDateSelection) -> QCoro::Task<std::optional<FinalDateSelection>> {
+  static std::shared_ptr<ledger_fixtures::ScriptedPeriodPicker> picking(std::optional<std::pair<QString, QString>> period) {
+    return ledger_fixtures::periodPicker([period](DialogHost*, FinalDateSelection) -> QCoro::Task<std::optional<FinalDateSelection>> {
       if (!period) co_return std::nullopt;
       FinalDateSelection s;
       s.fromYmd = period->first;
       s.toYmd = period->second;
       co_return s;
-    };
+    });
   }
 };
 
@@ -216,13 +216,13 @@ TEST_F(InvestmentPages, InvestmentPageCasesPeriodPicksAndRaces) {
   EXPECT_EQ(asked.size(), reads + 1) << "the same period reads again";
   // A retry while the picker is open voids its pick.
   auto signal = std::make_shared<async_detail::Signal>();
-  s->setPeriodPicker([signal](DialogHost*, FinalDateSelection) -> QCoro::Task<std::optional<FinalDateSelection>> {
+  s->setPeriodPicker(ledger_fixtures::periodPicker([signal](DialogHost*, FinalDateSelection) -> QCoro::Task<std::optional<FinalDateSelection>> {
     co_await waitForSignal(signal.get(), &async_detail::Signal::fired, std::chrono::milliseconds(-1));
     FinalDateSelection p;
     p.fromYmd = QStringLiteral("20240501");
     p.toYmd = QStringLiteral("20240531");
     co_return p;
-  });
+  }));
   auto pending = s->pickPeriod();
   s->retry();
   testing_support::pumpUntil([&] { return s->available(); }, std::chrono::seconds(5));
@@ -303,15 +303,15 @@ TEST_F(InvestmentPages, InvestmentPageCasesNilListRetryDrillAndLedger) {
   ASSERT_TRUE(drill);
   EXPECT_EQ(drill->movementLabel, QStringLiteral("Additions"));
   EXPECT_TRUE(drill->compactRows);
-  EXPECT_EQ(run(drill->loader()).size(), 1u);
+  EXPECT_EQ(run(drill->source->rows()).size(), 1u);
   // Its voucher is checked by the reader's presentation call, with the reply's fingerprint.
-  run(drill->onVoucher(entry("led-1", "20240401")));
+  run(drill->source->openVoucher(entry("led-1", "20240401")));
   EXPECT_EQ(asked.last().first, QStringLiteral("getFinalInvestmentVoucher"));
   EXPECT_EQ(asked.last().second["parent_data_fingerprint"], "fp-20240401");
   opened.clear();
   l->openSide(QStringLiteral("reductions"));
   drill = opened[0].second.value(QStringLiteral("inputs")).value<std::shared_ptr<const LedgerPartyMonthInputs>>();
-  EXPECT_THROW(run(drill->loader()), FormatError);
+  EXPECT_THROW(run(drill->source->rows()), FormatError);
   // "Open ledger": the entries page reading the full ledger itself.
   opened.clear();
   l->openLedger();

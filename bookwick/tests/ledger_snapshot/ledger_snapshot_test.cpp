@@ -5,6 +5,7 @@
 #include "final/ledger_snapshot/cash_bank_ledger_api.h"
 #include "platform/preferences_store.h"
 #include "tests/ledger_snapshot/ledger_snapshot_fixtures.h"
+#include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QCryptographicHash>
 
@@ -382,13 +383,10 @@ class ForgetfulStore final : public PreferencesStore {
   QStringList keys() const override { return {}; }
 };
 
-BankAccountTypeStore::TextSource give(std::optional<QString> v) {
-  return [v]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(v); };
-}
 
 TEST(BankCcChecks, TheAccountTypeStore) {
   MemoryPreferencesStore prefs;
-  const BankAccountTypeStore store(&prefs, {give(QStringLiteral("a@b.in")), give(QStringLiteral("ws-1"))});
+  const BankAccountTypeStore store(&prefs, fixedIdentity(QStringLiteral("a@b.in"), QStringLiteral("ws-1")));
   const std::optional<QString> key = run(store.identity(scope()));
   const QString hashed = QString::fromLatin1(QCryptographicHash::hash("a@b.in", QCryptographicHash::Sha256).toHex());
   ASSERT_TRUE(key);
@@ -398,7 +396,7 @@ TEST(BankCcChecks, TheAccountTypeStore) {
   for (const auto& [email, ws] : {std::pair{std::optional<QString>(), std::optional<QString>(QStringLiteral("ws-1"))},
                                   std::pair{std::optional<QString>(QString()), std::optional<QString>(QStringLiteral("ws-1"))},
                                   std::pair{std::optional<QString>(QStringLiteral("a@b.in")), std::optional<QString>()}})
-    EXPECT_FALSE(run(BankAccountTypeStore(&prefs, {give(email), give(ws)}).identity(scope())));
+    EXPECT_FALSE(run(BankAccountTypeStore(&prefs, fixedIdentity(email, ws)).identity(scope())));
 
   EXPECT_FALSE(run(store.read(*key)));
   run(store.write(*key, QStringLiteral("cc")));
@@ -411,7 +409,7 @@ TEST(BankCcChecks, TheAccountTypeStore) {
   EXPECT_EQ(prefs.text(*key), QStringLiteral("CC"));  // nothing stored on a refused value
 
   ForgetfulStore forgetful;
-  EXPECT_EQ(failureOf(BankAccountTypeStore(&forgetful, {give(QStringLiteral("a")), give(QStringLiteral("w"))})
+  EXPECT_EQ(failureOf(BankAccountTypeStore(&forgetful, fixedIdentity(QStringLiteral("a"), QStringLiteral("w")))
                           .write(*key, QStringLiteral("bank"))),
             QStringLiteral("Account type was not saved."));
 }

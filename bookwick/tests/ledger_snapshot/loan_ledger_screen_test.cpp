@@ -15,6 +15,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/qml_snippet_host.h"
 #include "tests/support/text_contrast.h"
+#include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QMouseEvent>
 #include <QQuickItem>
@@ -77,14 +78,14 @@ class LoanPageCases : public ::testing::Test {
   });
   std::shared_ptr<const LoanLedgerApi> api = std::make_shared<const LoanLedgerApi>(route);
 
-  CashBankLedgerServices services() {
-    CashBankLedgerServices s;
-    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
+  std::shared_ptr<ScriptedLedgerServices> services() {
+    auto s = std::make_shared<ScriptedLedgerServices>();
+    s->onOpenVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
       openedVouchers << r.voucherGuid;
       co_return;
     };
-    s.open = [this](QString id, QVariantMap p) { openedPages << qMakePair(id, p); };
-    s.topmost = [](const QObject*) { return true; };
+    s->onOpen = [this](QString id, QVariantMap p) { openedPages << qMakePair(id, p); };
+    s->onTopmost = [](const QObject*) { return true; };
     return s;
   }
   std::unique_ptr<LoanLedgerScreenState> page(CustomerSnapshotScope sc = quarter()) {
@@ -257,9 +258,9 @@ TEST_F(LoanPageCases, TheMovementDrill) {
   ASSERT_TRUE(in);
   EXPECT_EQ(in->movementLabel, QStringLiteral("Bank Accounts"));
   EXPECT_EQ(in->ledgerName, QStringLiteral("Term Loan - HDFC Bank"));
-  EXPECT_EQ(failureOf(in->loader()), QStringLiteral("Loan details unavailable."));
+  EXPECT_EQ(failureOf(in->source->rows()), QStringLiteral("Loan details unavailable."));
   // Its voucher opener checks the voucher with the snapshot's fingerprint, then opens it.
-  run(in->onVoucher(Json{{"voucher_guid", "v9"}}));
+  run(in->source->openVoucher(Json{{"voucher_guid", "v9"}}));
   EXPECT_EQ(openedVouchers, QStringList{QStringLiteral("v9")});
 }
 

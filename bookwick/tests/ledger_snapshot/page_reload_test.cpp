@@ -15,6 +15,7 @@
 #include "final/ledger_snapshot/screen/loan_ledger_screen_state.h"
 #include "platform/preferences_store.h"
 #include "tests/support/test_support.h"
+#include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -50,25 +51,24 @@ QVariantMap inputs(CallRoutePtr route, const QString& to = QStringLiteral("20250
   return p;
 }
 
-CashBankLedgerServices services(MemoryPreferencesStore& prefs) {
-  CashBankLedgerServices s;
-  const auto none = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("someone"); };
-  s.store = std::make_shared<const BankAccountTypeStore>(&prefs, BankAccountTypeStore::Identity{none, none});
-  s.openVoucher = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> { co_return; };
-  s.open = [](QString, QVariantMap) {};
-  s.topmost = [](const QObject*) { return true; };
+std::shared_ptr<ledger_fixtures::ScriptedLedgerServices> services(MemoryPreferencesStore& prefs) {
+  auto s = std::make_shared<ledger_fixtures::ScriptedLedgerServices>();
+  s->givenStore = std::make_shared<const BankAccountTypeStore>(&prefs, ledger_fixtures::fixedIdentity(QStringLiteral("someone"), QStringLiteral("someone")));
+  s->onOpenVoucher = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> { co_return; };
+  s->onOpen = [](QString, QVariantMap) {};
+  s->onTopmost = [](const QObject*) { return true; };
   return s;
 }
 
 // One page state opened by its inputs: `open` as its QML calls it, `end` as its view's destruction does.
 struct Page {
-  std::function<std::unique_ptr<QObject>(CashBankLedgerServices)> make;
+  std::function<std::unique_ptr<QObject>(CashBankLedgerServicesPtr)> make;
   std::function<void(QObject*, const QVariantMap&)> open;
   std::function<void(QObject*)> end;
 };
 template <class State>
 Page page() {
-  return {[](CashBankLedgerServices s) {
+  return {[](CashBankLedgerServicesPtr s) {
             auto st = std::make_unique<State>();
             st->setServices(std::move(s));
             return std::unique_ptr<QObject>(std::move(st));
@@ -161,8 +161,8 @@ TEST(ReloadRuleCases, ScopesCompareAsTheirRulesSay) {
 // sections; a duties and taxes group page given a new period closes every category and reads.
 TEST(ReloadRuleCases, CreditorsKeepTheirSectionsAndDutiesCloseTheirFolds) {
   CountingRoute counting;
-  CashBankLedgerServices none;
-  none.open = [](QString, QVariantMap) {};
+  auto none = std::make_shared<ledger_fixtures::ScriptedLedgerServices>();
+  none->onOpen = [](QString, QVariantMap) {};
   CreditorsGroupScreenState creditors;
   creditors.setServices(none);
   creditors.open(inputs(counting.route, QStringLiteral("20250331"), false));

@@ -19,6 +19,7 @@
 #include "tests/ledger_snapshot/ledger_snapshot_fixtures.h"
 #include "tests/ledger_snapshot/revenue_fixtures.h"
 #include "tests/support/qml_harness.h"
+#include "tests/ledger_snapshot/scripted_ledger_services.h"
 
 #include <QEventLoop>
 #include <QQuickItem>
@@ -54,17 +55,17 @@ struct Recorder {
   std::function<void()> whilePicking;
   QString informTitle;
   Json informed;
-  RevenueSnapshotServices services() {
-    RevenueSnapshotServices s;
-    s.push = [this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
+  std::shared_ptr<ScriptedIncomeServices> services() {
+    auto s = std::make_shared<ScriptedIncomeServices>();
+    s->onPush = [this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
       pushed.push_back({id, p});
       co_return QVariant();
     };
-    s.pickPeriod = [this](QObject*, FinalDateSelection, FinalDateApi*) -> QCoro::Task<std::optional<FinalDateSelection>> {
+    s->onPickPeriod = [this](QObject*, FinalDateSelection, FinalDateApi*) -> QCoro::Task<std::optional<FinalDateSelection>> {
       if (whilePicking) whilePicking();
       co_return pick;
     };
-    s.inform = [this](QObject*, QString, Json e, QString, QString title) -> QCoro::Task<void> {
+    s->onInform = [this](QObject*, QString, Json e, QString, QString title) -> QCoro::Task<void> {
       informed = e;
       informTitle = title;
       co_return;
@@ -386,10 +387,10 @@ TEST(RevenueGroupLedgerPage, ARefusedVoucherCheckNeverReadsTheVoucher) {
     return pageFor(kSalesSide, p, "fp-1");
   }};
   RevenueGroupLedgerScreenState s;
-  RevenueSnapshotServices services;
+  auto services = std::make_shared<ScriptedIncomeServices>();
   int opened = 0;
   std::optional<QString> failure;
-  services.openVoucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+  services->onOpenVoucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
     ++opened;
     // While the voucher's page is open, another tap does nothing.
     EXPECT_TRUE(s.opening());
@@ -418,9 +419,9 @@ TEST(RevenueGroupLedgerPage, ARefusedVoucherCheckNeverReadsTheVoucher) {
 TEST(RevenueGroupLedgerPage, RowsAreInertWhileMoreLoads) {
   Script script{[&](const QString&, const Json& p) { return pageFor(kSalesSide, p, "fp-1"); }};
   RevenueGroupLedgerScreenState s;
-  RevenueSnapshotServices services;
+  auto services = std::make_shared<ScriptedIncomeServices>();
   int opened = 0;
-  services.openVoucher = [&](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
+  services->onOpenVoucher = [&](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> {
     ++opened;
     co_return;
   };

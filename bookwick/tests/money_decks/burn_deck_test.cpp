@@ -316,23 +316,32 @@ TEST_F(BurnDeck, PaceAndDaysCardsFollowTheReadAndTheTappedDay) {
 TEST_F(BurnDeck, ThePillTheQuickPeriodsAndTheComparePickerChangeTheWindow) {
   std::vector<FinalDatePickerInputs> asked;
   std::optional<FinalCompareRelation> relation;
-  OnbSalesSwipeServices pickers;
-  pickers.choosePeriod = [&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    asked.push_back(in);
-    FinalDateSelection s;
-    s.fromYmd = u"20250201"_s;
-    s.toYmd = u"20250228"_s;
-    s.label = u"February"_s;
-    co_return s;
-  };
-  // The compare picker confirmed as it opened.
-  pickers.chooseCompare = [&](DialogHost*, std::optional<FinalDateSelection> compare, FinalDateSelection main,
-                              FinalCompareRelation r) -> QCoro::Task<std::optional<FinalCompareChoice>> {
-    relation = r;
-    co_return FinalCompareChoice{main, r, compare};
+  // February picked, and the compare picker confirmed as it opened.
+  class NotedPickers : public OnbSalesSwipeServices {
+   public:
+    NotedPickers(std::vector<FinalDatePickerInputs>& asked, std::optional<FinalCompareRelation>& relation)
+        : asked_(asked), relation_(relation) {}
+    QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost*, FinalDatePickerInputs in) override {
+      asked_.push_back(in);
+      FinalDateSelection s;
+      s.fromYmd = u"20250201"_s;
+      s.toYmd = u"20250228"_s;
+      s.label = u"February"_s;
+      co_return s;
+    }
+    QCoro::Task<std::optional<FinalCompareChoice>> chooseCompare(DialogHost*, std::optional<FinalDateSelection> compare,
+                                                                 FinalDateSelection main,
+                                                                 FinalCompareRelation r) override {
+      relation_ = r;
+      co_return FinalCompareChoice{main, r, compare};
+    }
+
+   private:
+    std::vector<FinalDatePickerInputs>& asked_;
+    std::optional<FinalCompareRelation>& relation_;
   };
   OnbBurnSwipeState d;
-  d.setPickers(pickers);
+  d.setPickers(std::make_shared<NotedPickers>(asked, relation));
   d.setRepository(std::make_shared<OnbBurnRepository>(books.db()));
   d.setCompanyGuid(u"C1"_s);
   d.setShown(true);

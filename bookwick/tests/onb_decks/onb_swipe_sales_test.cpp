@@ -221,18 +221,26 @@ struct ScriptedPickers {
   };
   std::vector<CompareAsk> compareAsks;
   std::optional<FinalCompareChoice> compareAnswer;
-  OnbSalesSwipeServices services() {
-    OnbSalesSwipeServices s;
-    s.choosePeriod = [this](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-      periodAsks.push_back(in);
-      co_return periodAnswer;
+  // The deck's pickers over this record, which must outlive them.
+  OnbSalesSwipeServicesPtr services() {
+    class Noting : public OnbSalesSwipeServices {
+     public:
+      explicit Noting(ScriptedPickers& record) : record_(record) {}
+      QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost*, FinalDatePickerInputs in) override {
+        record_.periodAsks.push_back(in);
+        co_return record_.periodAnswer;
+      }
+      QCoro::Task<std::optional<FinalCompareChoice>> chooseCompare(DialogHost*, std::optional<FinalDateSelection> c,
+                                                                   FinalDateSelection m,
+                                                                   FinalCompareRelation r) override {
+        record_.compareAsks.push_back({c, m, r});
+        co_return record_.compareAnswer;
+      }
+
+     private:
+      ScriptedPickers& record_;
     };
-    s.chooseCompare = [this](DialogHost*, std::optional<FinalDateSelection> c, FinalDateSelection m,
-                             FinalCompareRelation r) -> QCoro::Task<std::optional<FinalCompareChoice>> {
-      compareAsks.push_back({c, m, r});
-      co_return compareAnswer;
-    };
-    return s;
+    return std::make_shared<Noting>(*this);
   }
 };
 

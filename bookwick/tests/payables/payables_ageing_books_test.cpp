@@ -195,11 +195,16 @@ TEST_F(PayablesAgeingBooks, PayablesAgeingMatchesBooks) {
     if (v.guid == oneBill["voucher_guid"]) voucher = &v;
   ASSERT_TRUE(voucher);
   std::optional<VoucherDetail> shown;
-  PayablesServices services;
-  services.openVoucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-    auto job = (*o.load)(r);
-    shown = co_await std::move(job);
+  // Shows the voucher its loader reads.
+  struct Shown : PayablesServices {
+    explicit Shown(std::optional<VoucherDetail>& shown) : shown(shown) {}
+    QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+      auto job = (*o.load)(r);
+      shown = co_await std::move(job);
+    }
+    std::optional<VoucherDetail>& shown;
   };
+  const auto services = std::make_shared<Shown>(shown);
   auto open = openPayablesVoucher(nullptr, cloudRoute(), company, u"Sahyadri"_s, qs(oneBill["voucher_guid"]),
                                   qs(oneBill["company_guid"]), services);
   QElapsedTimer waited;

@@ -53,17 +53,24 @@ class AgeingScreens : public ::testing::Test {
     OnbMotion::setAnimationsOff(true);
     ScreenRegistry::registerPlaceholder(u"dashboard"_s, u"Home"_s);
     ScreenRegistry::registerPlaceholder(u"billDueDateJourney"_s, u"Due-date journey"_s);
-    PayablesServices s = PayablesServices::defaults();
-    s.pushAwait = [this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-      awaited.push_back({id, p});
-      co_return picked;
-    };
-    s.chooseAsOn = [this](DialogHost*, QString date, QString, CallRoutePtr) -> QCoro::Task<std::optional<QString>> {
-      asOnAsked = date;
-      co_return pickedDate;
-    };
-    registerPayablesScreens(s);
+    registerPayablesScreens(std::make_shared<Scripted>(this));
   }
+  // The chooser and the as-on picker give what the test set.
+  class Scripted : public PayablesServices {
+   public:
+    explicit Scripted(AgeingScreens* t) : t_(t) {}
+    QCoro::Task<QVariant> pushAwait(QString id, QVariantMap p) override {
+      t_->awaited.push_back({id, p});
+      co_return t_->picked;
+    }
+    QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString date, QString, CallRoutePtr) override {
+      t_->asOnAsked = date;
+      co_return t_->pickedDate;
+    }
+
+   private:
+    AgeingScreens* t_;
+  };
   ~AgeingScreens() override {
     Navigator::instance().replaceAll(u"dashboard"_s);
     AppBrightness::instance().set(AppBrightness::Brightness::Light);

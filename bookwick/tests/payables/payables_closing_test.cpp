@@ -227,12 +227,16 @@ class ClosingScreen : public ::testing::Test {
   ClosingScreen() {
     OnbMotion::setAnimationsOff(true);
     ScreenRegistry::registerPlaceholder(u"dashboard"_s, u"Home"_s);
-    PayablesServices s = PayablesServices::defaults();
-    s.chooseAsOn = [this](DialogHost*, QString date, QString title, CallRoutePtr) -> QCoro::Task<std::optional<QString>> {
-      asked = {date, title};
-      co_return picked;
+    // The as-on picker gives what the test set.
+    struct Scripted : PayablesServices {
+      explicit Scripted(ClosingScreen* t) : t(t) {}
+      QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString date, QString title, CallRoutePtr) override {
+        t->asked = {date, title};
+        co_return t->picked;
+      }
+      ClosingScreen* t;
     };
-    registerPayablesScreens(s);
+    registerPayablesScreens(std::make_shared<Scripted>(this));
     script->reply = [](const Json& q) {
       Json r = reply();
       r["as_on"] = q["as_on"];

@@ -53,11 +53,17 @@ TEST_F(PayablesDashboardBooks, HomeCardAndDashboardMatchBooks) {
 
   QString pushed;
   QVariantMap given;
-  PayablesServices services = PayablesServices::defaults();
-  services.push = [&](QString id, QVariantMap p) {
-    pushed = id;
-    given = p;
+  // Records the page pushed.
+  struct Pushed : PayablesServices {
+    Pushed(QString& pushed, QVariantMap& given) : pushed(pushed), given(given) {}
+    void push(QString id, QVariantMap p) override {
+      pushed = id;
+      given = p;
+    }
+    QString& pushed;
+    QVariantMap& given;
   };
+  const auto services = std::make_shared<Pushed>(pushed, given);
   PayablesHomeSummaryState card;
   card.setServices(services);
   card.open({{u"companyGuid"_s, company}, {u"companyName"_s, u"Sahyadri"_s}, {u"fromYmd"_s, u"20240301"_s},

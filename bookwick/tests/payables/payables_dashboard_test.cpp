@@ -291,8 +291,15 @@ class DashboardScreen : public ::testing::Test {
     ScreenRegistry::registerPlaceholder(u"dashboard"_s, u"Home"_s);
     for (const QString& id : {pdb::page_ids::paymentsDue, pdb::page_ids::supplierBilling})
       ScreenRegistry::registerPlaceholder(id, id);
-    PayablesServices s = PayablesServices::defaults();
-    s.chooseAsOn = [this](DialogHost*, QString, QString, CallRoutePtr) -> QCoro::Task<std::optional<QString>> { co_return picked; };
+    // The as-on picker gives what the test set.
+    struct Scripted : PayablesServices {
+      explicit Scripted(DashboardScreen* t) : t(t) {}
+      QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
+        co_return t->picked;
+      }
+      DashboardScreen* t;
+    };
+    const auto s = std::make_shared<Scripted>(this);
     registerPayablesScreens(s);
     ScreenRegistry::registerScreen(u"payablesHomeCardTest"_s, QUrl::fromLocalFile(QStringLiteral(VELMORA_PAYABLES_AGEING_TEST_DIR "/HomeCardPage.qml")),
                                    u"Home card"_s, [s](QObject* state) {

@@ -235,8 +235,15 @@ class DueNowScreen : public ::testing::Test {
   DueNowScreen() {
     OnbMotion::setAnimationsOff(true);
     ScreenRegistry::registerPlaceholder(u"dashboard"_s, u"Home"_s);
-    PayablesServices s = PayablesServices::defaults();
-    s.chooseAsOn = [this](DialogHost*, QString, QString, CallRoutePtr) -> QCoro::Task<std::optional<QString>> { co_return picked; };
+    // The as-on picker gives what the test set.
+    struct Scripted : PayablesServices {
+      explicit Scripted(DueNowScreen* t) : t(t) {}
+      QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
+        co_return t->picked;
+      }
+      DueNowScreen* t;
+    };
+    const auto s = std::make_shared<Scripted>(this);
     registerPayablesScreens(s);
     script->reply = [](const Json& q) { return answer(q, 23); };
   }

@@ -105,11 +105,16 @@ TEST_F(PayablesPagesBooks, PayablesPagesMatchBooks) {
     if (v.guid == oneEntry["voucher_guid"]) voucher = &v;
   ASSERT_TRUE(voucher);
   std::optional<VoucherDetail> shown;
-  PayablesServices services;
-  services.openVoucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-    auto job = (*o.load)(r);
-    shown = co_await std::move(job);
+  // Shows the voucher its loader reads.
+  struct Shown : PayablesServices {
+    explicit Shown(std::optional<VoucherDetail>& shown) : shown(shown) {}
+    QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+      auto job = (*o.load)(r);
+      shown = co_await std::move(job);
+    }
+    std::optional<VoucherDetail>& shown;
   };
+  const auto services = std::make_shared<Shown>(shown);
   auto open = openPayablesVoucher(nullptr, cloudRoute(), company, u"Sahyadri"_s, qs(oneEntry["voucher_guid"]),
                                   qs(oneEntry["company_guid"]), services);
   QElapsedTimer waited;

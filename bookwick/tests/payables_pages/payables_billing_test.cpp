@@ -219,16 +219,20 @@ class BillingScreen : public ::testing::Test {
   BillingScreen() {
     OnbMotion::setAnimationsOff(true);
     ScreenRegistry::registerPlaceholder(u"dashboard"_s, u"Home"_s);
-    PayablesServices s = PayablesServices::defaults();
-    s.pushAwait = [this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-      pickerAsked.push_back({id, p});
-      co_return pickedSupplier;
+    // The chooser gives what the test set; vouchers are recorded.
+    struct Scripted : PayablesServices {
+      explicit Scripted(BillingScreen* t) : t(t) {}
+      QCoro::Task<QVariant> pushAwait(QString id, QVariantMap p) override {
+        t->pickerAsked.push_back({id, p});
+        co_return t->pickedSupplier;
+      }
+      QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) override {
+        t->vouchers.push_back(r.voucherGuid);
+        co_return;
+      }
+      BillingScreen* t;
     };
-    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions) -> QCoro::Task<void> {
-      vouchers.push_back(r.voucherGuid);
-      co_return;
-    };
-    registerPayablesScreens(s);
+    registerPayablesScreens(std::make_shared<Scripted>(this));
   }
   ~BillingScreen() override {
     Navigator::instance().replaceAll(u"dashboard"_s);

@@ -224,8 +224,15 @@ class ItcScreen : public ::testing::Test {
   ItcScreen() {
     OnbMotion::setAnimationsOff(true);
     ScreenRegistry::registerPlaceholder(u"dashboard"_s, u"Home"_s);
-    PayablesServices s = PayablesServices::defaults();
-    s.chooseAsOn = [this](DialogHost*, QString, QString, CallRoutePtr) -> QCoro::Task<std::optional<QString>> { co_return picked; };
+    // The as-on picker gives what the test set.
+    struct Scripted : PayablesServices {
+      explicit Scripted(ItcScreen* t) : t(t) {}
+      QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
+        co_return t->picked;
+      }
+      ItcScreen* t;
+    };
+    const auto s = std::make_shared<Scripted>(this);
     registerPayablesScreens(s);
     script->reply = answer;
   }

@@ -171,7 +171,7 @@ class PaymentsDueScreen : public ::testing::Test {
   PaymentsDueScreen() {
     OnbMotion::setAnimationsOff(true);
     ScreenRegistry::registerPlaceholder(u"dashboard"_s, u"Home"_s);
-    registerPayablesScreens(PayablesServices::defaults());
+    registerPayablesScreens();
   }
   ~PaymentsDueScreen() override {
     Navigator::instance().replaceAll(u"dashboard"_s);
@@ -199,12 +199,18 @@ class PaymentsDueScreen : public ::testing::Test {
                                                {u"asOnYmd"_s, u"20240331"_s}, {u"ledgerGuid"_s, QString()},
                                                {u"rpc"_s, QVariant::fromValue(script->route)}});
     if (PaymentsDueState* s = state()) {
-      FinalDatePickerOpener opener;
-      opener.open = [this](DialogHost*, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-        pickerInputs.push_back(inputs);
-        co_return picked;
+      // Answers the test's period, noting what it was opened with.
+      struct AnsweringOpener final : FinalDatePickerOpener {
+        AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
+            : answer(answer), asked(asked) {}
+        QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
+          if (asked) asked->push_back(in);
+          co_return answer;
+        }
+        const std::optional<FinalDateSelection>& answer;
+        std::vector<FinalDatePickerInputs>* asked;
       };
-      s->setPeriodOpener(opener);
+      s->setPeriodOpener(std::make_shared<AnsweringOpener>(picked, &pickerInputs));
     }
     settle();
   }

@@ -130,18 +130,25 @@ TEST_F(PayablesBooks, PayablesViewsMatchBooks) {
   PayablesPageState page;
   std::vector<UniversalVoucherRequest> asked;
   std::optional<VoucherDetail> shown;
-  PayablesServices services;
-  services.openVoucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-    asked.push_back(r);
-    auto job = (*o.load)(r);
-    shown = co_await std::move(job);
-  };
   QVariantMap pushed;
-  services.push = [&](QString id, QVariantMap p) {
-    p.insert(u"id"_qs, id);
-    pushed = p;
+  // Shows the voucher its loader reads and records the page pushed.
+  struct Recorded : PayablesServices {
+    Recorded(std::vector<UniversalVoucherRequest>& asked, std::optional<VoucherDetail>& shown, QVariantMap& pushed)
+        : asked(asked), shown(shown), pushed(pushed) {}
+    QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+      asked.push_back(r);
+      auto job = (*o.load)(r);
+      shown = co_await std::move(job);
+    }
+    void push(QString id, QVariantMap p) override {
+      p.insert(u"id"_qs, id);
+      pushed = p;
+    }
+    std::vector<UniversalVoucherRequest>& asked;
+    std::optional<VoucherDetail>& shown;
+    QVariantMap& pushed;
   };
-  page.setServices(services);
+  page.setServices(std::make_shared<Recorded>(asked, shown, pushed));
   in.map = Json{{"entry", entry}, {"note", "Matched oldest first."}};
   page.openWith(PayablesPageState::View::ClosingEntry, in, cloudRoute());
   page.tap(u"supplier-original-voucher"_qs);

@@ -66,13 +66,17 @@ class PayablesPages : public ::testing::Test {
     ScreenRegistry::registerPlaceholder(u"dashboard"_qs, u"Home"_qs);
     ScreenRegistry::registerPlaceholder(pv::page_ids::journey, u"Due-date journey"_qs);
     ScreenRegistry::registerPlaceholder(pv::page_ids::supplierClosing, u"Supplier closing"_qs);
-    PayablesServices s = PayablesServices::defaults();
-    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-      opened.push_back(r);
-      auto job = (*o.load)(r);
-      loaded = co_await std::move(job);
+    // Records the vouchers opened and reads each through its loader.
+    struct Recorded : PayablesServices {
+      explicit Recorded(PayablesPages* t) : t(t) {}
+      QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+        t->opened.push_back(r);
+        auto job = (*o.load)(r);
+        t->loaded = co_await std::move(job);
+      }
+      PayablesPages* t;
     };
-    registerPayablesScreens(s);
+    registerPayablesScreens(std::make_shared<Recorded>(this));
   }
   ~PayablesPages() override { Navigator::instance().replaceAll(u"dashboard"_qs); }
 
@@ -156,13 +160,18 @@ TEST_F(PayablesPages, PriorityDetailOpensItsVoucherForThePagesCompanyAndExplains
   otherVoucher = true;
   loaded.reset();
   UniversalVoucherRequest r{u"co-1"_qs, u"Sahyadri Traders"_qs, u"pb9"_qs};
-  PayablesServices s;
   VoucherDrilldownOptions caught;
-  s.openVoucher = [&](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-    caught = std::move(o);
-    co_return;
+  // Keeps the drilldown's options.
+  struct Caught : PayablesServices {
+    explicit Caught(VoucherDrilldownOptions& caught) : caught(caught) {}
+    QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions o) override {
+      caught = std::move(o);
+      co_return;
+    }
+    VoucherDrilldownOptions& caught;
   };
-  run(openPayablesVoucher(pageState(), route, r.companyGuid, r.companyName, r.voucherGuid, {}, s));
+  run(openPayablesVoucher(pageState(), route, r.companyGuid, r.companyName, r.voucherGuid, {},
+                          std::make_shared<Caught>(caught)));
   ASSERT_TRUE(caught.load);
   try {
     run((*caught.load)(r));
@@ -199,7 +208,7 @@ TEST_F(PayablesPages, ARowOfAnotherCompanyOpensNothing) {
   EXPECT_TRUE(opened.empty());
   EXPECT_TRUE(log.contains(u"[PAYABLES] voucher of another company"_qs));
   // An empty voucher GUID finishes at once.
-  run(openPayablesVoucher(pageState(), route, u"co-1"_qs, u"S"_qs, {}, {}, PayablesServices::defaults()));
+  run(openPayablesVoucher(pageState(), route, u"co-1"_qs, u"S"_qs, {}, {}, std::make_shared<PayablesServices>()));
   EXPECT_TRUE(opened.empty());
 }
 

@@ -82,27 +82,32 @@ class ExportPageTest : public ::testing::Test {
     run(FontScaleNotifier::instance().setScale(1.0));
     MessageHelper::instance().clear();
   }
-  ExportScreenServices services() {
-    ExportScreenServices s = ExportScreenServices::defaults();
-    s.tempFolder = temp.path();
-    s.shareFile = [this](QString path, QString name, QString type) -> QCoro::Task<std::optional<QString>> {
-      if (shareFails) throw VelmoraError(QStringLiteral("The sheet is gone."));
+  // The pages' files kept by the test: shared (the sheet up while `sheetUp`), saved, or a share that fails.
+  class KeptFilesServices final : public ExportScreenServices {
+   public:
+    explicit KeptFilesServices(ExportPageTest& test) : ExportScreenServices(test.temp.path()), test_(test) {}
+    QCoro::Task<std::optional<QString>> shareFile(QString path, QString name, QString type) override {
+      ExportPageTest& t = test_;  // held in the frame: the services may go while the sheet is up
+      if (t.shareFails) throw VelmoraError(QStringLiteral("The sheet is gone."));
       QFile f(path);
       f.open(QIODevice::ReadOnly);
-      shared.push_back({path, name, type, f.readAll()});
+      t.shared.push_back({path, name, type, f.readAll()});
       // The sheet stays up until the person closes it.
-      while (sheetUp) {
+      while (t.sheetUp) {
         auto nap = QCoro::sleepFor(std::chrono::milliseconds(5));
         co_await std::move(nap);
       }
       co_return std::nullopt;
-    };
-    s.save = [this](QByteArray bytes, QString name, std::function<bool()>) -> QCoro::Task<bool> {
-      saved.push_back({QString(), name, QString(), bytes});
+    }
+    QCoro::Task<bool> save(QByteArray bytes, QString name, std::function<bool()>) override {
+      test_.saved.push_back({QString(), name, QString(), bytes});
       co_return true;
-    };
-    return s;
-  }
+    }
+
+   private:
+    ExportPageTest& test_;
+  };
+  ExportScreenServicesPtr services() { return std::make_shared<KeptFilesServices>(*this); }
   QObject* load(const char* view, const QVariantMap& args, QSize size = QSize(390, 844)) {
     harness = std::make_unique<QmlHarness>();
     harness->stepAnimations();

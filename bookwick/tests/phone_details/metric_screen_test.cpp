@@ -52,21 +52,25 @@ class MetricScreenTest : public ::testing::Test {
     run(AppDateRange::restore());
   }
 
-  MetricDetailServices services() {
-    MetricDetailServices s;
-    s.call = route.route();
-    s.now = [] { return kNow; };
-    s.chooseAsOn = [this](DialogHost*, QString date, QString earliest, QString latest) -> QCoro::Task<std::optional<QString>> {
-      offered.push_back({date, earliest, latest});
-      co_return picked;
-    };
-    s.push = [this](QString id, QVariantMap args) -> QCoro::Task<void> {
-      pushed.push_back({id, args});
+  // The screen's outside calls: the test's route and clock, its picked day, the pushes and notices kept.
+  class ScriptedMetricServices final : public MetricDetailServices {
+   public:
+    explicit ScriptedMetricServices(MetricScreenTest& test) : MetricDetailServices(test.route.route()), test_(test) {}
+    QDateTime now() override { return kNow; }
+    QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString date, QString earliest, QString latest) override {
+      test_.offered.push_back({date, earliest, latest});
+      co_return std::optional<QString>(test_.picked);
+    }
+    QCoro::Task<void> push(QString id, QVariantMap args) override {
+      test_.pushed.push_back({id, args});
       co_return;
-    };
-    s.notice = [this](QObject*, QString text) { notices << text; };
-    return s;
-  }
+    }
+    void notice(QObject*, QString text) override { test_.notices << text; }
+
+   private:
+    MetricScreenTest& test_;
+  };
+  MetricDetailServicesPtr services() { return std::make_shared<ScriptedMetricServices>(*this); }
 
   // A state opened for the metric and loaded.
   std::unique_ptr<MetricDetailScreenState> open(ReportMetric metric, std::optional<DateRangeFilter> range = std::nullopt) {

@@ -208,23 +208,42 @@ Json r2(const Json& q) {
                                                            {"band_amounts", {{"Not due", 10}, {"0-30", "20"}}}}}}}};
 }
 
+// The screen's outside calls: the test's route, a fixed range, the company named (none: no company), the
+// test's picked day and its kept exports where it gives them, the program's own export page where not.
+class ScriptedOutstandingServices final : public OutstandingDetailServices {
+ public:
+  ScriptedOutstandingServices(CallRoutePtr rpc, std::optional<QString> companyName,
+                              const std::optional<QString>* picked = nullptr,
+                              std::vector<od::ExportTable>* exports = nullptr)
+      : OutstandingDetailServices(std::move(rpc)), companyName_(std::move(companyName)), picked_(picked),
+        exports_(exports) {}
+  std::optional<std::pair<QString, QString>> company() override {
+    if (!companyName_) return std::nullopt;
+    return std::pair{QString::fromLatin1(kCo), *companyName_};
+  }
+  std::pair<QDate, QDate> range() override { return std::pair{QDate(2024, 4, 1), QDate(2025, 3, 31)}; }
+  QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString) override {
+    co_return picked_ ? std::optional<QString>(*picked_) : std::optional<QString>();
+  }
+  QCoro::Task<void> openExport(od::ExportTable t) override {
+    if (!exports_) return OutstandingDetailServices::openExport(std::move(t));
+    exports_->push_back(std::move(t));
+    return doneOutstandingExport();
+  }
+
+ private:
+  static QCoro::Task<void> doneOutstandingExport() { co_return; }
+  std::optional<QString> companyName_;
+  const std::optional<QString>* picked_;
+  std::vector<od::ExportTable>* exports_;
+};
+
 class OutstandingState : public ::testing::Test {
  protected:
   void open(const char* metric, ScriptedRoute& route, bool company = true) { openOn(state, metric, route, company); }
   void openOn(OutstandingDetailScreenState& on, const char* metric, ScriptedRoute& route, bool company = true) {
-    OutstandingDetailServices s;
-    s.rpc = route.route();
-    s.company = [company]() -> std::optional<std::pair<QString, QString>> {
-      if (!company) return std::nullopt;
-      return std::pair{QString::fromLatin1(kCo), u"Alpha Beta Co"_qs};
-    };
-    s.range = [] { return std::pair{QDate(2024, 4, 1), QDate(2025, 3, 31)}; };
-    s.chooseAsOn = [this](DialogHost*, QString) -> QCoro::Task<std::optional<QString>> { co_return picked; };
-    s.openExport = [this](od::ExportTable t) -> QCoro::Task<void> {
-      exports.push_back(t);
-      co_return;
-    };
-    on.setServices(s);
+    on.setServices(std::make_shared<ScriptedOutstandingServices>(
+        route.route(), company ? std::optional<QString>(u"Alpha Beta Co"_qs) : std::nullopt, &picked, &exports));
     on.open({{u"metric"_qs, QString::fromLatin1(metric)}});
     settle(on);
   }
@@ -406,15 +425,8 @@ TEST_F(OutstandingState, WithoutACompanyNothingIsRead) {
 class OutstandingView : public ::testing::Test {
  protected:
   OutstandingView() {
-    OutstandingDetailServices s;
-    s.rpc = route.route();
-    s.company = []() -> std::optional<std::pair<QString, QString>> { return std::pair{QString::fromLatin1(kCo), u"Alpha Beta Co"_qs}; };
-    s.range = [] { return std::pair{QDate(2024, 4, 1), QDate(2025, 3, 31)}; };
-    s.openExport = [this](od::ExportTable t) -> QCoro::Task<void> {
-      exports.push_back(t);
-      co_return;
-    };
-    registerOutstandingDetailScreen(s);
+    registerOutstandingDetailScreen(
+        std::make_shared<ScriptedOutstandingServices>(route.route(), u"Alpha Beta Co"_qs, nullptr, &exports));
     ScreenRegistry::registerPlaceholder(ScreenIds::dashboard, QStringLiteral("Home"));
   }
   ~OutstandingView() override {
@@ -482,14 +494,8 @@ TEST_F(OutstandingView, CardsTapsShareAndBack) {
 }
 
 TEST_F(OutstandingView, TheSpreadsheetOpensTheCsvExportPage) {
-  OutstandingDetailServices s = OutstandingDetailServices::defaults();
-  s.rpc = route.route();
-  s.company = []() -> std::optional<std::pair<QString, QString>> { return std::pair{QString::fromLatin1(kCo), u"A/B Traders"_qs}; };
-  s.range = [] { return std::pair{QDate(2024, 4, 1), QDate(2025, 3, 31)}; };
-  registerOutstandingDetailScreen(s);
-  ExportScreenServices e;
-  e.tempFolder = QDir::tempPath();
-  registerExportScreens(e);
+  registerOutstandingDetailScreen(std::make_shared<ScriptedOutstandingServices>(route.route(), u"A/B Traders"_qs));
+  registerExportScreens(std::make_shared<ExportScreenServices>(QDir::tempPath()));
   QmlHarness h;
   h.stepAnimations();
   openPage(h, QSize(390, 844), "payable");

@@ -72,6 +72,25 @@ std::vector<QStringList> csvRows(const QByteArray& bytes) {
   return {rows.begin() + std::min<size_t>(3, rows.size()), rows.end()};
 }
 
+// The client's route at the books' moment; the push kept, any notice a failure.
+class BooksMetricServices final : public MetricDetailServices {
+ public:
+  BooksMetricServices(CallRoutePtr call, QDateTime now, QString& pushedId, QVariantMap& pushed)
+      : MetricDetailServices(std::move(call)), now_(now), pushedId_(pushedId), pushed_(pushed) {}
+  QDateTime now() override { return now_; }
+  QCoro::Task<void> push(QString id, QVariantMap args) override {
+    pushedId_ = id;
+    pushed_ = args;
+    co_return;
+  }
+  void notice(QObject*, QString text) override { ADD_FAILURE() << text.toStdString(); }
+
+ private:
+  QDateTime now_;
+  QString& pushedId_;
+  QVariantMap& pushed_;
+};
+
 class MetricBooks : public HomeBooksCloud {
  public:
   void TestBody() override {}
@@ -89,16 +108,7 @@ class MetricBooks : public HomeBooksCloud {
     const QDateTime now(day(to), QTime(12, 0));
     const auto open = [&](ReportMetric metric, std::optional<DateRangeFilter> range) {
       auto st = std::make_unique<MetricDetailScreenState>();
-      MetricDetailServices s;
-      s.call = clientRoute(*client);
-      s.now = [now] { return now; };
-      s.push = [this](QString id, QVariantMap args) -> QCoro::Task<void> {
-        pushedId = id;
-        pushed = args;
-        co_return;
-      };
-      s.notice = [](QObject*, QString text) { ADD_FAILURE() << text.toStdString(); };
-      st->setServices(s);
+      st->setServices(std::make_shared<BooksMetricServices>(clientRoute(*client), now, pushedId, pushed));
       st->setShown(true);
       st->start(metric, range);
       EXPECT_TRUE(testing_support::pumpUntil([&] { return !st->firstLoad(); }, std::chrono::seconds(60)));

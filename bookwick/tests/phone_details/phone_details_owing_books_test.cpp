@@ -79,12 +79,18 @@ TEST(PhoneDetailsMatchBooks, OutstandingTotalsAndTheReceivablesPageAreTheBooksCl
   ASSERT_GT(owedToSuppliers, 0);
   ASSERT_GT(owes.size(), 3u);
 
-  const auto servicesFor = [&] {
-    OutstandingDetailServices s;
-    s.company = [&]() -> std::optional<std::pair<QString, QString>> { return std::pair{cloud.company, QStringLiteral("Sample")}; };
-    s.range = [&] { return std::pair{from, asOn}; };
-    return s;
+  // The synced company over the books' period.
+  class BooksOutstandingServices final : public OutstandingDetailServices {
+   public:
+    BooksOutstandingServices(QString company, QDate from, QDate to) : company_(std::move(company)), from_(from), to_(to) {}
+    std::optional<std::pair<QString, QString>> company() override { return std::pair{company_, QStringLiteral("Sample")}; }
+    std::pair<QDate, QDate> range() override { return std::pair{from_, to_}; }
+
+   private:
+    QString company_;
+    QDate from_, to_;
   };
+  const auto servicesFor = [&] { return std::make_shared<BooksOutstandingServices>(cloud.company, from, asOn); };
 
   // Payables: what is owed to suppliers in credit; the bands add up to the open bills, which less what was
   // paid on account is the net, which with the advances paid is the total.
@@ -124,7 +130,7 @@ TEST(PhoneDetailsMatchBooks, OutstandingTotalsAndTheReceivablesPageAreTheBooksCl
 
   // The receivables page: the owing and credit lists are the debtors' closings, and its totals theirs.
   ReceivablesOverviewScreenState page;
-  page.setServices(ReceivablesOverviewServices::defaults());
+  page.setServices(std::make_shared<ReceivablesOverviewServices>());
   page.open({{QStringLiteral("companyGuid"), cloud.company}, {QStringLiteral("companyName"), QStringLiteral("Sample")},
              {QStringLiteral("fromYmd"), from.toString(QStringLiteral("yyyyMMdd"))}, {QStringLiteral("toYmd"), qs(last)}});
   for (int i = 0; i < 3000 && page.loading(); ++i) QTest::qWait(5);

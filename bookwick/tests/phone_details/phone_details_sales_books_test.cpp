@@ -113,19 +113,28 @@ TEST(PhoneDetailsMatchBooks, ASaleBillFoundByItsNumberShowsTheBooksInvoiceAndIte
 
   // The bill page: the party line as the invoice value, three of its stock lines, then all of them.
   const QVariantMap& p = opened[0].second;
-  SaleBillServices services = SaleBillServices::defaults();
-  services.call = route;
+  // The PDF handed to the share sheet and the notices, kept.
+  class KeptShareServices final : public SaleBillServices {
+   public:
+    KeptShareServices(CallRoutePtr call, QByteArray& pdf, QString& pdfName, QStringList& notices)
+        : SaleBillServices(std::move(call)), pdf_(pdf), pdfName_(pdfName), notices_(notices) {}
+    QCoro::Task<std::optional<QString>> share(QByteArray bytes, QString name) override {
+      pdf_ = bytes;
+      pdfName_ = name;
+      co_return std::nullopt;
+    }
+    void notice(QString t) override { notices_ << t; }
+
+   private:
+    QByteArray& pdf_;
+    QString& pdfName_;
+    QStringList& notices_;
+  };
   QByteArray pdf;
   QString pdfName;
-  services.share = [&](QByteArray bytes, QString name) -> QCoro::Task<std::optional<QString>> {
-    pdf = bytes;
-    pdfName = name;
-    co_return std::nullopt;
-  };
   QStringList notices;
-  services.notice = [&](QString t) { notices << t; };
   RecentSaleBillScreenState page;
-  page.setServices(services);
+  page.setServices(std::make_shared<KeptShareServices>(route, pdf, pdfName, notices));
   page.setShown(true);
   page.setInputs(p.value("companyGuid").toString(), p.value("companyName").toString(), p.value("voucherGuid").toString(),
                  p.value("fromYmd").toString(), p.value("toYmd").toString());
@@ -184,9 +193,7 @@ TEST(PhoneDetailsMatchBooks, PicturesOfTheSalesPageSearchSheetAndBill) {
   PhoneSalesServices services = PhoneSalesServices::defaults();
   services.deckRpc = cloud.route();
   services.search.api = std::make_shared<const FinalSalesDashboardApi>(cloud.route());
-  SaleBillServices billServices = SaleBillServices::defaults();
-  billServices.call = cloud.route();
-  registerPhoneSalesScreens(services, billServices);
+  registerPhoneSalesScreens(services, std::make_shared<SaleBillServices>(cloud.route()));
 
   QmlHarness h;
   h.stepAnimations();

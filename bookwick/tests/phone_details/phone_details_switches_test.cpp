@@ -42,12 +42,18 @@ class SwitchBooks : public HomeBooksCloud {
   // The metric screen loaded, its late comparison (for sales) landed.
   std::unique_ptr<MetricDetailScreenState> open(ReportMetric metric, std::optional<DateRangeFilter> range) {
     auto st = std::make_unique<MetricDetailScreenState>();
-    MetricDetailServices s;
-    s.call = clientRoute(*client);
-    s.now = [this] { return now; };
-    s.push = [](QString, QVariantMap) -> QCoro::Task<void> { co_return; };
-    s.notice = [](QObject*, QString) {};
-    st->setServices(s);
+    // The client's route at the test's moment; pushes and notices go nowhere.
+    class SwitchesMetricServices final : public MetricDetailServices {
+     public:
+      SwitchesMetricServices(CallRoutePtr call, QDateTime now) : MetricDetailServices(std::move(call)), now_(now) {}
+      QDateTime now() override { return now_; }
+      QCoro::Task<void> push(QString, QVariantMap) override { co_return; }
+      void notice(QObject*, QString) override {}
+
+     private:
+      QDateTime now_;
+    };
+    st->setServices(std::make_shared<SwitchesMetricServices>(clientRoute(*client), now));
     st->setShown(true);
     st->start(metric, range);
     EXPECT_TRUE(testing_support::pumpUntil([&] { return !st->firstLoad(); }, std::chrono::seconds(60)));
@@ -59,10 +65,18 @@ class SwitchBooks : public HomeBooksCloud {
 
   std::unique_ptr<OutstandingDetailScreenState> owing(const char* metric) {
     auto st = std::make_unique<OutstandingDetailScreenState>();
-    OutstandingDetailServices s;
-    s.company = [this]() -> std::optional<std::pair<QString, QString>> { return std::pair{company, QStringLiteral("Sample")}; };
-    s.range = [this] { return std::pair{day(from), day(to)}; };
-    st->setServices(s);
+    // The synced company over the test's period.
+    class SwitchesOutstandingServices final : public OutstandingDetailServices {
+     public:
+      SwitchesOutstandingServices(QString company, QDate from, QDate to) : company_(std::move(company)), from_(from), to_(to) {}
+      std::optional<std::pair<QString, QString>> company() override { return std::pair{company_, QStringLiteral("Sample")}; }
+      std::pair<QDate, QDate> range() override { return std::pair{from_, to_}; }
+
+     private:
+      QString company_;
+      QDate from_, to_;
+    };
+    st->setServices(std::make_shared<SwitchesOutstandingServices>(company, day(from), day(to)));
     st->open({{QStringLiteral("metric"), QString::fromLatin1(metric)}});
     for (int i = 0; i < 6000 && (st->firstLoad() || st->refreshing()); ++i) QTest::qWait(5);
     EXPECT_FALSE(st->firstLoad());

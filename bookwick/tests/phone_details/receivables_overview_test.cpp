@@ -145,30 +145,49 @@ struct Script {
   std::optional<QString> picked;
   int picks = 0;
 
-  ReceivablesOverviewServices services() {
-    ReceivablesOverviewServices s;
-    s.load = [this](QString company, QString from, QString asOn) -> QCoro::Task<ReceivablesOverview> {
-      loads.emplace_back(company, from, asOn);
-      if (const int ms = delays[asOn]; ms > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
-      if (const std::shared_ptr<LoadHold> h = hold; h && !h->open) co_await qCoro(&h->opened, &QTimer::timeout);
-      const auto it = answers.find(asOn);
-      if (it == answers.end() || !it->second) throw FormatError(QStringLiteral("R1 receivables answer is unavailable"));
+  // The page's outside calls over this script.
+  class Services final : public ReceivablesOverviewServices {
+   public:
+    explicit Services(Script& script) : script_(script) {}
+    QCoro::Task<ReceivablesOverview> load(QString company, QString from, QString asOn) override {
+      Script& s = script_;  // held in the frame: the services may go while the load waits
+      s.loads.emplace_back(company, from, asOn);
+      if (const int ms = s.delays[asOn]; ms > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(ms));
+      if (const std::shared_ptr<LoadHold> h = s.hold; h && !h->open) co_await qCoro(&h->opened, &QTimer::timeout);
+      const auto it = s.answers.find(asOn);
+      if (it == s.answers.end() || !it->second) throw FormatError(QStringLiteral("R1 receivables answer is unavailable"));
       co_return ReceivablesOverview(*it->second);
-    };
-    s.chooseAsOn = [this](DialogHost*, QString) -> QCoro::Task<std::optional<QString>> {
-      ++picks;
-      co_return picked;
-    };
-    s.push = [this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-      pushed.emplace_back(id, p);
+    }
+    QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString) override {
+      ++script_.picks;
+      co_return std::optional<QString>(script_.picked);
+    }
+    QCoro::Task<QVariant> push(QString id, QVariantMap p) override {
+      script_.pushed.emplace_back(id, p);
       co_return QVariant();
-    };
-    s.share = [this](QString text, QString) -> QCoro::Task<std::optional<QString>> {
-      shared.push_back(text);
+    }
+    QCoro::Task<std::optional<QString>> share(QString text, QString) override {
+      script_.shared.push_back(text);
       co_return std::nullopt;
-    };
-    return s;
+    }
+
+   private:
+    Script& script_;
+  };
+  ReceivablesOverviewServicesPtr services() { return std::make_shared<Services>(*this); }
+};
+
+// Counts what it is asked to push, opening nothing.
+class CountingPusher final : public ScreenPusher {
+ public:
+  explicit CountingPusher(std::vector<QString>& ids) : ids_(ids) {}
+  QCoro::Task<QVariant> push(QString id, QVariantMap) override {
+    ids_.push_back(id);
+    co_return QVariant();
   }
+
+ private:
+  std::vector<QString>& ids_;
 };
 
 class OverviewState : public ::testing::Test {
@@ -380,12 +399,9 @@ TEST(FinalCustomerPage, CreditOpensTheLedgerOwingTheAnalysisBlankNothing) {
   EXPECT_EQ(ledger->second.value(u"customerName"_qs), u"Asha Traders"_qs);
   page.ledgerGuid = u"   "_qs;
   EXPECT_FALSE(finalCustomerPageDestination(page));
-  int pushes = 0;
-  run(openFinalCustomerPage(page, [&](QString, QVariantMap) -> QCoro::Task<QVariant> {
-    ++pushes;
-    co_return QVariant();
-  }));
-  EXPECT_EQ(pushes, 0);
+  std::vector<QString> pushes;
+  run(openFinalCustomerPage(page, std::make_shared<CountingPusher>(pushes)));
+  EXPECT_TRUE(pushes.empty());
 }
 
 // ---- explore --------------------------------------------------------------------------------------------
@@ -419,10 +435,7 @@ TEST(ReceivablesExplore, SectionsQuestionsAndDestinations) {
   // Every section opens; the numbers run across main and further questions.
   ReceivablesExploreState page;
   std::vector<QString> pushed;
-  page.setServices([&](QString id, QVariantMap) -> QCoro::Task<QVariant> {
-    pushed.push_back(id);
-    co_return QVariant();
-  });
+  page.setServices(std::make_shared<CountingPusher>(pushed));
   for (int s = 0; s < 6; ++s) {
     page.open({{u"section"_qs, s}, {u"companyGuid"_qs, u"C1"_qs}, {u"asOnDate"_qs, u"20250331"_qs}});
     EXPECT_EQ(page.questions()->rowCount(), int(rx::questionsOf(S(s)).size())) << s;

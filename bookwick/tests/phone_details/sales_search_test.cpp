@@ -668,6 +668,30 @@ TEST(SaleBillWords, SummaryItemsAndLines) {
   EXPECT_EQ(all.itemsButtonLimit, 3);
 }
 
+// The bill page's outside calls as a test sets them; the program's own where it sets none.
+class ScriptedSaleBillServices final : public SaleBillServices {
+ public:
+  using SaleBillServices::SaleBillServices;
+  QCoro::Task<std::optional<VoucherDetail>> detail(UniversalVoucherRequest r) override {
+    return detailIs ? detailIs(std::move(r)) : SaleBillServices::detail(std::move(r));
+  }
+  QCoro::Task<std::optional<VlPdfDoc>> pdf(QString guid, QString name, VoucherDetail d) override {
+    return pdfIs ? pdfIs(std::move(guid), std::move(name), std::move(d))
+                 : SaleBillServices::pdf(std::move(guid), std::move(name), std::move(d));
+  }
+  QCoro::Task<std::optional<QString>> share(QByteArray bytes, QString name) override {
+    return shareIs ? shareIs(std::move(bytes), std::move(name)) : SaleBillServices::share(std::move(bytes), std::move(name));
+  }
+  void open(QString id, QVariantMap p) override { openIs ? openIs(std::move(id), std::move(p)) : SaleBillServices::open(id, p); }
+  void notice(QString text) override { noticeIs ? noticeIs(std::move(text)) : SaleBillServices::notice(text); }
+
+  std::function<QCoro::Task<std::optional<VoucherDetail>>(UniversalVoucherRequest)> detailIs;
+  std::function<QCoro::Task<std::optional<VlPdfDoc>>(QString, QString, VoucherDetail)> pdfIs;
+  std::function<QCoro::Task<std::optional<QString>>(QByteArray, QString)> shareIs;
+  std::function<void(QString, QVariantMap)> openIs;
+  std::function<void(QString)> noticeIs;
+};
+
 TEST(SaleBillShare, ADoubleTapMakesOnePdfAndFailuresGiveOneNotice) {
   int details = 0, pdfs = 0;
   std::vector<QString> shared;
@@ -675,9 +699,9 @@ TEST(SaleBillShare, ADoubleTapMakesOnePdfAndFailuresGiveOneNotice) {
   FakeClock clock;
   clock.setAutoAdvance(false);
   ScopedClock scoped(clock);
-  SaleBillServices s;
+  const auto s = std::make_shared<ScriptedSaleBillServices>();
   bool found = true;
-  s.detail = [&](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
+  s->detailIs = [&](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
     ++details;
     auto pause = Clock::instance().sleep(100ms);
     co_await std::move(pause);
@@ -686,15 +710,15 @@ TEST(SaleBillShare, ADoubleTapMakesOnePdfAndFailuresGiveOneNotice) {
     d.voucherGuid = r.voucherGuid;
     co_return d;
   };
-  s.pdf = [&](QString, QString, VoucherDetail) -> QCoro::Task<std::optional<VlPdfDoc>> {
+  s->pdfIs = [&](QString, QString, VoucherDetail) -> QCoro::Task<std::optional<VlPdfDoc>> {
     ++pdfs;
     co_return VlPdfDoc{QByteArray("%PDF-1.4"), QStringLiteral("Sales_A7.pdf")};
   };
-  s.share = [&](QByteArray, QString name) -> QCoro::Task<std::optional<QString>> {
+  s->shareIs = [&](QByteArray, QString name) -> QCoro::Task<std::optional<QString>> {
     shared.push_back(name);
     co_return std::nullopt;
   };
-  s.notice = [&](QString t) { notices << t; };
+  s->noticeIs = [&](QString t) { notices << t; };
   RecentSaleBillScreenState page;
   page.setServices(s);
   page.setShown(true);
@@ -790,22 +814,22 @@ Json billSnapshot(const Json& r) {
 TEST(SaleBillOnScreen, TheBillShowsItsValueAndItsButtonsShareAndOpenTheVoucher) {
   int shares = 0;
   std::vector<QString> opened;
-  SaleBillServices s;
-  s.call = makeCallRoute([](QString, Json r) -> QCoro::Task<Json> { co_return billSnapshot(r); });
-  s.detail = [](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
+  const auto s = std::make_shared<ScriptedSaleBillServices>(
+      makeCallRoute([](QString, Json r) -> QCoro::Task<Json> { co_return billSnapshot(r); }));
+  s->detailIs = [](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
     VoucherDetail d;
     d.voucherGuid = r.voucherGuid;
     co_return d;
   };
-  s.pdf = [](QString, QString, VoucherDetail) -> QCoro::Task<std::optional<VlPdfDoc>> {
+  s->pdfIs = [](QString, QString, VoucherDetail) -> QCoro::Task<std::optional<VlPdfDoc>> {
     co_return VlPdfDoc{QByteArray("%PDF"), QStringLiteral("A_7.pdf")};
   };
-  s.share = [&](QByteArray, QString) -> QCoro::Task<std::optional<QString>> {
+  s->shareIs = [&](QByteArray, QString) -> QCoro::Task<std::optional<QString>> {
     ++shares;
     co_return std::nullopt;
   };
-  s.open = [&](QString id, QVariantMap) { opened.push_back(id); };
-  s.notice = [](QString) {};
+  s->openIs = [&](QString id, QVariantMap) { opened.push_back(id); };
+  s->noticeIs = [](QString) {};
   QmlHarness h;
   h.stepAnimations();
   QObject* root = h.load(QUrl(QStringLiteral("qrc:/Velmora/Mobile/RecentSaleBillScreen.qml")),

@@ -177,8 +177,8 @@ TEST_F(AuthStepsTest, ASuccessfulProviderSignInWithoutAnEmailOrUserStoresNothing
     SCOPED_TRACE(c.shown);
     auto* signIn = step<MobSignInStepState>();
     ASSERT_NE(signIn, nullptr);
-    MobStepServices scripted = services;
-    scripted.signIn.signInWithGoogle = [r = c.result]() -> QCoro::Task<QVariantMap> { co_return QVariantMap(r); };
+    auto scripted = servicesLike();
+    scripted->signIn.signInWithGoogle = [r = c.result]() -> QCoro::Task<QVariantMap> { co_return QVariantMap(r); };
     signIn->setServices(scripted);
     signIn->social(QStringLiteral("google"));
     ASSERT_TRUE(waitFor([&] { return !signIn->error().isEmpty(); }));
@@ -213,7 +213,7 @@ TEST_F(AuthStepsTest, AnUnconfirmedAccountGoesToTheCodeStepWithoutANewCode) {
 
 // The green "Email verified" notice gives way to a sign-in error shown after it: the two never stand together.
 TEST_F(AuthStepsTest, TheVerifiedNoticeGivesWayToASignInError) {
-  services.signIn.login = [](QString, QString) -> QCoro::Task<QVariantMap> {
+  services->signIn.login = [](QString, QString) -> QCoro::Task<QVariantMap> {
     co_return QVariantMap{{"success", false}, {"message", "Incorrect email or password."}};
   };
   reregister();
@@ -251,7 +251,7 @@ TEST_F(AuthStepsTest, PasswordGoneAfterSignIn) {
   std::optional<QString> heldWhileAsked;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    services.signIn.login = [answer = c.answer](QString email, QString) -> QCoro::Task<QVariantMap> {
+    services->signIn.login = [answer = c.answer](QString email, QString) -> QCoro::Task<QVariantMap> {
       if (answer == Answer::Throws) throw std::runtime_error("connection reset");
       if (answer == Answer::Refused)
         co_return QVariantMap{{"success", false}, {"message", "Incorrect email or password."}};
@@ -260,12 +260,12 @@ TEST_F(AuthStepsTest, PasswordGoneAfterSignIn) {
       co_return QVariantMap{{"success", true},
                             {"user", QVariantMap{{"email", email}, {"name", "Asha"}, {"is_verified", true}}}};
     };
-    services.signIn.accessToken = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("tok-1"); };
-    services.signIn.completeProfile = [&](ScreenState*, ProfileCompletionAsk) -> QCoro::Task<bool> {
+    services->signIn.accessToken = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("tok-1"); };
+    services->signIn.completeProfile = [&](ScreenState*, ProfileCompletionAsk) -> QCoro::Task<bool> {
       heldWhileAsked = signIn ? signIn->password() : QStringLiteral("no step");
       co_return false;
     };
-    services.signIn.logout = []() -> QCoro::Task<void> { co_await SecureStorage::clearSession(); };
+    services->signIn.logout = []() -> QCoro::Task<void> { co_await SecureStorage::clearSession(); };
     reregister();
     ASSERT_NE(openFlow(QStringLiteral("signIn")), nullptr);
     signIn = step<MobSignInStepState>();
@@ -296,8 +296,8 @@ TEST_F(AuthStepsTest, AnAcceptedLoginOfAnUnverifiedUserGoesToTheCodeStep) {
   auto* signIn = step<MobSignInStepState>();
   ASSERT_NE(signIn, nullptr);
   int logins = 0;
-  MobStepServices scripted = services;
-  scripted.signIn.login = [&logins](QString email, QString) -> QCoro::Task<QVariantMap> {
+  auto scripted = servicesLike();
+  scripted->signIn.login = [&logins](QString email, QString) -> QCoro::Task<QVariantMap> {
     ++logins;
     co_return QVariantMap{{QStringLiteral("success"), true},
                           {QStringLiteral("user"), QVariantMap{{QStringLiteral("email"), email}, {QStringLiteral("is_verified"), false}}}};
@@ -322,8 +322,8 @@ TEST_F(AuthStepsTest, ASignInWithWorkspacesAndNoneSelectedSelectsTheFirst) {
   auto* signIn = step<MobSignInStepState>();
   ASSERT_NE(signIn, nullptr);
   // The profile is taken as complete: this is about the workspaces, not the profile questions.
-  MobStepServices scripted = services;
-  scripted.signIn.completeProfile = [](ScreenState*, ProfileCompletionAsk) -> QCoro::Task<bool> { co_return true; };
+  auto scripted = servicesLike();
+  scripted->signIn.completeProfile = [](ScreenState*, ProfileCompletionAsk) -> QCoro::Task<bool> { co_return true; };
   signIn->setServices(scripted);
   signIn->setEmail(QStringLiteral("owner@example.com"));
   signIn->setPassword(kPassword);

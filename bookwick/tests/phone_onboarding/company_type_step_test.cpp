@@ -35,17 +35,82 @@ TEST(DemoStatusTest, NoSamplesCountedMeansReadyElseTheStoredFlag) {
 }
 
 TEST(CompanyTypeServicesTest, TheProgramPollsEverySixSeconds) {
-  EXPECT_EQ(MobCompanyTypeServices::defaults().pollEvery, 6000ms);
+  EXPECT_EQ(MobCompanyTypeServices().pollEvery, 6000ms);
 }
+
+struct Reads {
+  int started = 0;
+  int inFlight = 0;
+  int most = 0;
+};
+
+// A status read that takes `slow` before it asks the real one (a callable giving the read), counting how
+// many are out at once.
+template <typename Real>
+QCoro::Task<DemoStatus> slowStatus(std::shared_ptr<Reads> reads, Real real, std::chrono::milliseconds slow) {
+  ++reads->started;
+  reads->most = std::max(reads->most, ++reads->inFlight);
+  co_await QCoro::sleepFor(slow);
+  DemoStatus status = co_await real();
+  --reads->inFlight;
+  co_return status;
+}
+
+// The program's sample calls over the test's workspace service, polling every 60 ms and noting its red
+// notices in `errors`; a test scripts entering sample mode and slow status reads.
+class ScriptedCompanyType : public MobCompanyTypeServices {
+ public:
+  ScriptedCompanyType(AccountService& service, QStringList& errors)
+      : MobCompanyTypeServices(service), service_(service), errors_(errors) {
+    pollEvery = 60ms;
+  }
+  // Entering sample mode: the program's own, noting the workspace selected then, failing, or taking 500 ms.
+  enum class Entering { Own, NotesTheWorkspace, Fails, TakesHalfASecond };
+  Entering entering = Entering::Own;
+  std::optional<QString> selectedWhenEntering;
+  // Set: every status read waits 120 ms before the real one and is counted here.
+  std::shared_ptr<Reads> slowReads;
+
+  QCoro::Task<DemoStatus> status() override {
+    if (!slowReads) return MobCompanyTypeServices::status();
+    return slowStatus(slowReads, [this] { return MobCompanyTypeServices::status(); }, 120ms);
+  }
+  QCoro::Task<void> enterSampleMode(DemoCompany company) override {
+    switch (entering) {
+      case Entering::Own:
+        co_await MobCompanyTypeServices::enterSampleMode(std::move(company));
+        co_return;
+      case Entering::NotesTheWorkspace:
+        if (auto m = service_.selectedAccount()) selectedWhenEntering = m->accountId;
+        co_return;
+      case Entering::Fails:
+        throw std::runtime_error("disk full");
+      case Entering::TakesHalfASecond:
+        co_await QCoro::sleepFor(500ms);
+        co_return;
+    }
+  }
+  void showError(QObject*, QString text) override { errors_ << text; }
+
+ private:
+  AccountService& service_;
+  QStringList& errors_;
+};
+
+// The flow's own calls, but finishing marks nothing.
+class UnmarkedFlow : public MobileOnboardingServices {
+ public:
+  QCoro::Task<void> markComplete() override { co_return; }
+};
 
 class CompanyTypeTest : public PhoneFlowTest, public WorkspaceCloud {
  protected:
   void SetUp() override {
     cloud_standin::registerDemoRoutes(standin, demo, book);
-    services.companyType = MobCompanyTypeServices::over(*service);
-    services.companyType.pollEvery = 60ms;
-    services.companyType.showError = [this](QObject*, QString text) { errors << text; };
-    services.markComplete = []() -> QCoro::Task<void> { co_return; };
+    companyType = std::make_shared<ScriptedCompanyType>(*service, errors);
+    auto flowServices = std::make_shared<UnmarkedFlow>();
+    flowServices->companyType = companyType;
+    services = flowServices;
     PhoneFlowTest::SetUp();
   }
   MobCompanyTypeStepState* step() const { return stepState<MobCompanyTypeStepState>(); }
@@ -66,6 +131,7 @@ class CompanyTypeTest : public PhoneFlowTest, public WorkspaceCloud {
 
   cloud_standin::DemoCloud demo;
   QStringList errors;
+  std::shared_ptr<ScriptedCompanyType> companyType;
 };
 
 struct Seen {
@@ -82,7 +148,7 @@ void PrintTo(const Seen& s, std::ostream* os) {
 
 TEST_F(CompanyTypeTest, NothingReadySendsOneSeedingRequestAndPollsUntilAllAreReadyThenStops) {
   demo.seedOverStatusReads = 3;
-  services.companyType.pollEvery = 150ms;
+  companyType->pollEvery = 150ms;
   MobileOnboardingFlowState* flow = openFlow(QStringLiteral("companyType"));
   ASSERT_NE(flow, nullptr);
   MobCompanyTypeStepState* s = step();
@@ -125,7 +191,7 @@ TEST_F(CompanyTypeTest, NothingReadySendsOneSeedingRequestAndPollsUntilAllAreRea
 
 TEST_F(CompanyTypeTest, OneReadySendsNoSeedAndOnlyTheReadyRowTakesTaps) {
   demo.companies[1]["ready"] = true;
-  services.companyType.pollEvery = 10s;
+  companyType->pollEvery = 10s;
   ASSERT_NE(openStep(), nullptr);
   EXPECT_TRUE(demo.seedRequests.isEmpty());
   EXPECT_TRUE(step()->polling());
@@ -146,30 +212,11 @@ TEST_F(CompanyTypeTest, OneReadySendsNoSeedAndOnlyTheReadyRowTakesTaps) {
   EXPECT_NEAR(row(2)->opacity(), 0.45, 1e-6);
 }
 
-struct Reads {
-  int started = 0;
-  int inFlight = 0;
-  int most = 0;
-};
-
-// A status read that takes `slow` before it asks the real one, counting how many are out at once.
-QCoro::Task<DemoStatus> slowStatus(std::shared_ptr<Reads> reads, std::function<QCoro::Task<DemoStatus>()> real,
-                                   std::chrono::milliseconds slow) {
-  ++reads->started;
-  reads->most = std::max(reads->most, ++reads->inFlight);
-  co_await QCoro::sleepFor(slow);
-  DemoStatus status = co_await real();
-  --reads->inFlight;
-  co_return status;
-}
-
 TEST_F(CompanyTypeTest, AReadSlowerThanThePollIsNotJoinedByTheNextTicks) {
   demo.companies[1]["ready"] = true;
-  services.companyType.pollEvery = 20ms;
+  companyType->pollEvery = 20ms;
   auto reads = std::make_shared<Reads>();
-  services.companyType.status = [reads, real = services.companyType.status] {
-    return slowStatus(reads, real, 120ms);
-  };
+  companyType->slowReads = reads;
   ASSERT_NE(openStep(), nullptr);
   ASSERT_TRUE(step()->polling());
   ASSERT_TRUE(waitFor([&] { return reads->started >= 4; }, 5000));
@@ -211,24 +258,17 @@ TEST_F(CompanyTypeTest, NoWorkspaceLeadsToTheWorkspaceStepWithTheSampleRemembere
 TEST_F(CompanyTypeTest, WithTwoWorkspacesAndNoneSelectedTheFirstIsSelectedThenTheShellOpens) {
   readyAll();
   ASSERT_FALSE(service->selectedAccount());
-  std::optional<QString> selectedWhenEntering;
-  services.companyType.enterSampleMode = [this, &selectedWhenEntering](DemoCompany) -> QCoro::Task<void> {
-    if (auto m = service->selectedAccount()) selectedWhenEntering = m->accountId;
-    co_return;
-  };
+  companyType->entering = ScriptedCompanyType::Entering::NotesTheWorkspace;
   ASSERT_NE(openStep(), nullptr);
   tapItem(named(QStringLiteral("companyTypeContinue")));
   ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::appShell; }));
-  EXPECT_EQ(selectedWhenEntering, "ws-1");
+  EXPECT_EQ(companyType->selectedWhenEntering, "ws-1");
   EXPECT_EQ(Navigator::instance().depth(), 1);
 }
 
 TEST_F(CompanyTypeTest, AFailureWhileOpeningShowsTheFriendlySentenceAndKeepsTheStep) {
   readyAll();
-  services.companyType.enterSampleMode = [](DemoCompany) -> QCoro::Task<void> {
-    throw std::runtime_error("disk full");
-    co_return;
-  };
+  companyType->entering = ScriptedCompanyType::Entering::Fails;
   MobileOnboardingFlowState* flow = openStep();
   ASSERT_NE(flow, nullptr);
   tapRow(1);
@@ -243,12 +283,7 @@ TEST_F(CompanyTypeTest, AFailureWhileOpeningShowsTheFriendlySentenceAndKeepsTheS
 
 TEST_F(CompanyTypeTest, WhileOpeningTheBackArrowIsGoneAndRowsTakeNoTaps) {
   readyAll();
-  auto gate = std::make_shared<QTimer>();
-  gate->setSingleShot(true);
-  services.companyType.enterSampleMode = [gate](DemoCompany) -> QCoro::Task<void> {
-    gate->start(500);
-    co_await *gate;
-  };
+  companyType->entering = ScriptedCompanyType::Entering::TakesHalfASecond;
   MobileOnboardingFlowState* flow = openFlow(QStringLiteral("installConnector"));
   ASSERT_NE(flow, nullptr);
   flow->goTo(MobStep::CompanyType);
@@ -264,7 +299,7 @@ TEST_F(CompanyTypeTest, WhileOpeningTheBackArrowIsGoneAndRowsTakeNoTaps) {
 }
 
 TEST_F(CompanyTypeTest, TheStepAtPhoneAndDesktopSizesAndLargeText) {
-  services.companyType.pollEvery = 60s;
+  companyType->pollEvery = 60s;
   for (const bool seeding : {true, false})
     for (const QSize size : {QSize(390, 844), QSize(360, 640), QSize(1280, 800)})
       for (const double scale : {1.0, 1.3}) {

@@ -176,11 +176,15 @@ TEST_F(InviteStepTest, AnAddressWithCapitalsAndBlanksIsSentAndListedLowerCasedAn
 TEST_F(InviteStepTest, AFailedCallKeepsTheTypedAddressAndSaysWhy) {
   MobInviteTeamStepState* state = open();
   ASSERT_NE(state, nullptr);
-  services.inviteMember = [](QString, QString) -> QCoro::Task<std::optional<AccountMember>> {
-    throw std::runtime_error("connection refused");
-    co_return std::nullopt;
+  class RefusedInvites : public MobStepServices {
+   public:
+    using MobStepServices::MobStepServices;
+    QCoro::Task<std::optional<AccountMember>> inviteMember(QString, QString) override {
+      throw std::runtime_error("connection refused");
+      co_return std::nullopt;
+    }
   };
-  state->setServices(services);
+  state->setServices(servicesLike<RefusedInvites>());
   state->setEmail(QStringLiteral("ravi@firm.in"));
   state->invite();
   ASSERT_TRUE(waitFor([&] { return !state->error().isEmpty(); }));

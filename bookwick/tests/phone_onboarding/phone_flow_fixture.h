@@ -61,7 +61,7 @@ class PhoneFlowTest : public ::testing::Test {
   // The steps' slides and fades run on stepped animation time unless a test keeps the real clock.
   virtual bool stepsAnimations() const { return true; }
   // The program's own services unless the test changes them before opening a flow.
-  MobileOnboardingServices services = MobileOnboardingServices::defaults();
+  MobileOnboardingServicesPtr services = std::make_shared<MobileOnboardingServices>();
 
   void SetUp() override {
     ScreenRegistry::registerPlaceholder(ScreenIds::appShell, QStringLiteral("Home"));

@@ -24,8 +24,8 @@ class PhoneStepFixture : public SignInScreenFixture {
     SignInScreenFixture::SetUp();
     registerOnboardingScreens();
     ShareSheet::setInstance(&sheet);
-    services = MobStepServices::over(*accounts);
-    services.signIn.initializeAppState = script->initializeAppState;
+    services = std::make_shared<MobStepServices>(*accounts);
+    services->signIn.initializeAppState = script->initializeAppState;
     registerMobileOnboardingSteps(services);
   }
   void TearDown() override {
@@ -38,6 +38,14 @@ class PhoneStepFixture : public SignInScreenFixture {
   }
   // Services changed after SetUp take effect for the steps made afterwards.
   void reregister() { registerMobileOnboardingSteps(services); }
+  // A set of its own over the test's workspace service with the sign-in calls as they are now; a test
+  // changes what it scripts.
+  template <typename S = MobStepServices>
+  std::shared_ptr<S> servicesLike() const {
+    auto s = std::make_shared<S>(*accounts);
+    s->signIn = services->signIn;
+    return s;
+  }
 
   MobileOnboardingFlowState* openFlow(const QString& step, QSize size = QSize(390, 844)) {
     if (!harness && !loadRoot(size)) return nullptr;
@@ -117,5 +125,5 @@ class PhoneStepFixture : public SignInScreenFixture {
 
   QmlHarness stepping;
   RecordingShareSheet sheet;
-  MobStepServices services;
+  MobStepServicesPtr services;
 };

@@ -136,19 +136,32 @@ TEST_F(WhyVelmoraPageTest, ReasonsHeldMoreThanThirtyDaysAgoAreNotPicked) {
 TEST_F(WhyVelmoraPageTest, APrePickArrivingAfterATapIsIgnoredAndSavingLocksTheStep) {
   auto release = std::make_shared<QTimer>();
   release->setSingleShot(true);
-  services.whyVelmora.pending = [release]() -> QCoro::Task<std::optional<QStringList>> {
-    release->start(300);
-    co_await *release;
-    co_return QStringList{QStringLiteral("see_business")};
-  };
   auto holding = std::make_shared<QTimer>();
   holding->setSingleShot(true);
   QStringList heldIds;
-  services.whyVelmora.rememberOnDevice = [holding, &heldIds](QStringList ids) -> QCoro::Task<void> {
-    heldIds = ids;
-    holding->start(400);
-    co_await *holding;
+  // The held reasons read in 300 ms, the picks held in 400 ms.
+  class SlowReasons : public MobWhyVelmoraServices {
+   public:
+    SlowReasons(std::shared_ptr<QTimer> release, std::shared_ptr<QTimer> holding, QStringList& heldIds)
+        : release_(std::move(release)), holding_(std::move(holding)), heldIds_(heldIds) {}
+    QCoro::Task<std::optional<QStringList>> pending() override {
+      const auto release = release_;
+      release->start(300);
+      co_await *release;
+      co_return QStringList{QStringLiteral("see_business")};
+    }
+    QCoro::Task<void> rememberOnDevice(QStringList ids) override {
+      heldIds_ = ids;
+      const auto holding = holding_;
+      holding->start(400);
+      co_await *holding;
+    }
+
+   private:
+    std::shared_ptr<QTimer> release_, holding_;
+    QStringList& heldIds_;
   };
+  services->whyVelmora = std::make_shared<SlowReasons>(release, holding, heldIds);
   MobileOnboardingFlowState* flow = openFromTour();
   ASSERT_NE(flow, nullptr);
   tapOption("e_invoice_eway");

@@ -65,7 +65,7 @@ class WorkspaceStepTest : public PhoneStepFixture {
   void SetUp() override {
     PhoneStepFixture::SetUp();
     companies = cloud_standin::registerCompanyRoutes(standin, book, true);
-    services.signIn.initializeAppState = [] { return initializeAppStateForSelectedAccount(); };
+    services->signIn.initializeAppState = [] { return initializeAppStateForSelectedAccount(); };
     reregister();
     createUser(kAsha, kPassword);
     ASSERT_TRUE(run(AuthService::login(kAsha, kPassword)).value(QStringLiteral("success")).toBool());
@@ -186,7 +186,7 @@ TEST_F(WorkspaceStepTest, NoWorkspaceNamesAndCreatesTheFirst) {
 }
 
 TEST_F(WorkspaceStepTest, AnExpiredSessionOffersSignInAgainWhichOpensANewFlowOnSignIn) {
-  services.signIn.loadAccounts = []() -> QCoro::Task<std::vector<AccountMembership>> {
+  services->signIn.loadAccounts = []() -> QCoro::Task<std::vector<AccountMembership>> {
     throw ApiException(401, QStringLiteral("unauthenticated"), QStringLiteral("Session expired"));
     co_return {};
   };

@@ -154,18 +154,24 @@ class DashboardFixture : public ::testing::Test {
     OnbPreload::reset();
   }
 
-  DashboardScreenServices servicesOver(Script* s) {
-    DashboardScreenServices out;
-    out.loaders = std::make_shared<FakeLoaders>(s);
-    out.reads.sales = [s](QString guid, QDate from, QDate to, std::optional<QString>) -> QCoro::Task<Json> {
+  // The dashboard's outside calls over the script and this fixture (its demo, saves, bumps, decks, pages).
+  class ScriptedDashboardServices final : public DashboardScreenServices {
+   public:
+    ScriptedDashboardServices(Script* s, DashboardFixture& f)
+        : DashboardScreenServices(Parts{std::make_shared<FakeLoaders>(s), stockRoute(s), deckRoute(s), &f.sync}),
+          s_(s),
+          f_(f) {}
+    QCoro::Task<Json> sales(QString guid, QDate from, QDate to, std::optional<QString>) override {
+      Script* s = s_;
       auto gating = s->gate({QStringLiteral("sales"), guid, from, to, {}});
       co_await std::move(gating);
       co_return Json{{"summary",
                       {{"net_sales", to.day() * 1000},
                        {"chart", Json::array({Json{{"key", "202504"}, {"value", 100000}},
                                               Json{{"key", "202505"}, {"value", 150000}}})}}}};
-    };
-    out.reads.purchase = [s](QString guid, QDate from, QDate to) -> QCoro::Task<Json> {
+    }
+    QCoro::Task<Json> purchase(QString guid, QDate from, QDate to) override {
+      Script* s = s_;
       auto gating = s->gate({QStringLiteral("purchase"), guid, from, to, {}});
       co_await std::move(gating);
       co_return Json{{"state", "available"},
@@ -173,70 +179,88 @@ class DashboardFixture : public ::testing::Test {
                      {"basis", "Purchases before GST"},
                      {"info", "What you bought"},
                      {"trend", {{"rows", Json::array({Json{{"month", "202504"}, {"value", 80000}}, 5})}}}};
-    };
-    out.reads.stock = [s](QString guid, QDate asOn) -> QCoro::Task<Json> {
+    }
+    QCoro::Task<Json> stock(QString guid, QDate asOn) override {
+      Script* s = s_;
       auto gating = s->gate({QStringLiteral("stock"), guid, {}, {}, asOn});
       co_await std::move(gating);
       co_return s->stockHeadline(guid, asOn);
-    };
-    out.reads.receivables = [s](QString guid, QDate asOn, std::optional<QString>) -> QCoro::Task<double> {
+    }
+    QCoro::Task<double> receivables(QString guid, QDate asOn, std::optional<QString>) override {
+      Script* s = s_;
       auto gating = s->gate({QStringLiteral("receivables"), guid, {}, {}, asOn});
       co_await std::move(gating);
       co_return -250000.0;
-    };
-    out.rpc = makeCallRoute([s](QString name, Json params) -> QCoro::Task<Json> {
-      if (name == u"getFinalStockHeadline") {
-        const QString guid = json::textOf(params, "companyGuid");
-        const QDate asOn = QDate::fromString(json::textOf(params, "asOnDate"), u"yyyyMMdd");
-        auto gating = s->gate({QStringLiteral("tile-stock"), guid, {}, {}, asOn});
-        co_await std::move(gating);
-        co_return s->stockHeadline(guid, asOn);
-      }
-      throw VelmoraError(name + QStringLiteral(" is not in this script"));
-    });
-    out.resolveType = [s](QString guid) -> QCoro::Task<std::optional<CompanyType>> {
-      s->calls << Call{QStringLiteral("type"), guid, {}, {}, {}};
-      co_return std::optional<CompanyType>(s->type);
-    };
-    out.lastSuccessfulSync = []() -> QCoro::Task<std::optional<QDateTime>> { co_return std::nullopt; };
-    out.activeDemo = [this] { return activeDemo; };
-    out.ensureDemoRow = [this](DemoCompany demo) -> QCoro::Task<void> {
-      ensured << demo.companyGuid;
+    }
+    QCoro::Task<std::optional<CompanyType>> resolveType(QString guid) override {
+      s_->calls << Call{QStringLiteral("type"), guid, {}, {}, {}};
+      co_return std::optional<CompanyType>(s_->type);
+    }
+    QCoro::Task<std::optional<QDateTime>> lastSuccessfulSync() override { co_return std::nullopt; }
+    std::optional<DemoCompany> activeDemo() override { return f_.activeDemo; }
+    QCoro::Task<void> ensureDemoRow(DemoCompany demo) override {
+      f_.ensured << demo.companyGuid;
       AppState::setSelectedCompany(company(demo.companyGuid, demo.companyName));
       co_return;
-    };
-    out.saveCompanyGuid = [this](QString guid) -> QCoro::Task<void> {
-      saved << guid;
+    }
+    QCoro::Task<void> saveCompanyGuid(QString guid) override {
+      f_.saved << guid;
       co_return;
-    };
-    out.bumpCompaniesListVersion = [this] { ++bumps; };
-    out.sync = &sync;
-    out.deckRpc = makeCallRoute([s](QString name, Json args) -> QCoro::Task<Json> {
-      s->deckCalls << name;
-      const Json a = args.is_null() ? Json::object() : args;
-      if (name == u"getFinalSalesDashboard")
-        co_return Json{
-            {"page_id", "sales.dashboard"},
-            {"selection",
-             {{"company_guid", a.value("companyGuid", "")},
-              {"from_date", a.value("fromDate", "")},
-              {"to_date", a.value("toDate", "")},
-              {"previous_from_date", a.value("compareFromDate", "")},
-              {"previous_to_date", a.value("compareToDate", "")}}},
-            {"summary", {{"net_sales", 1}, {"gross_sales", 1}, {"gst", 0}, {"invoice_value", 1}, {"bills", 1}}}};
-      if (name == u"getFinalSalesContribution")
-        co_return Json{{"selection",
-                        {{"company_guid", a.value("companyGuid", "")},
-                         {"from_date", a.value("fromDate", "")},
-                         {"to_date", a.value("toDate", "")}}}};
-      throw VelmoraError(name + QStringLiteral(" is not in this script"));
-    });
-    out.open = [this](const QString& id, const QVariantMap& arguments) { opened << qMakePair(id, arguments); };
-    out.openDeck = [this](QPointer<QObject>, AppCompany c) -> QCoro::Task<void> {
-      decks << c.companyGuid;
+    }
+    void bumpCompaniesListVersion() override { ++f_.bumps; }
+    void open(const QString& id, const QVariantMap& arguments) override {
+      // Through the navigator where a test asks for the program's taps.
+      if (navigatorOpens) return DashboardScreenServices::open(id, arguments);
+      f_.opened << qMakePair(id, arguments);
+    }
+    QCoro::Task<void> openDeck(QPointer<QObject>, AppCompany c) override {
+      f_.decks << c.companyGuid;
       co_return;
-    };
-    return out;
+    }
+
+    bool navigatorOpens = false;
+
+   private:
+    static CallRoutePtr stockRoute(Script* s) {
+      return makeCallRoute([s](QString name, Json params) -> QCoro::Task<Json> {
+        if (name == u"getFinalStockHeadline") {
+          const QString guid = json::textOf(params, "companyGuid");
+          const QDate asOn = QDate::fromString(json::textOf(params, "asOnDate"), u"yyyyMMdd");
+          auto gating = s->gate({QStringLiteral("tile-stock"), guid, {}, {}, asOn});
+          co_await std::move(gating);
+          co_return s->stockHeadline(guid, asOn);
+        }
+        throw VelmoraError(name + QStringLiteral(" is not in this script"));
+      });
+    }
+    static CallRoutePtr deckRoute(Script* s) {
+      return makeCallRoute([s](QString name, Json args) -> QCoro::Task<Json> {
+        s->deckCalls << name;
+        const Json a = args.is_null() ? Json::object() : args;
+        if (name == u"getFinalSalesDashboard")
+          co_return Json{
+              {"page_id", "sales.dashboard"},
+              {"selection",
+               {{"company_guid", a.value("companyGuid", "")},
+                {"from_date", a.value("fromDate", "")},
+                {"to_date", a.value("toDate", "")},
+                {"previous_from_date", a.value("compareFromDate", "")},
+                {"previous_to_date", a.value("compareToDate", "")}}},
+              {"summary", {{"net_sales", 1}, {"gross_sales", 1}, {"gst", 0}, {"invoice_value", 1}, {"bills", 1}}}};
+        if (name == u"getFinalSalesContribution")
+          co_return Json{{"selection",
+                          {{"company_guid", a.value("companyGuid", "")},
+                           {"from_date", a.value("fromDate", "")},
+                           {"to_date", a.value("toDate", "")}}}};
+        throw VelmoraError(name + QStringLiteral(" is not in this script"));
+      });
+    }
+
+    Script* s_;
+    DashboardFixture& f_;
+  };
+  std::shared_ptr<ScriptedDashboardServices> servicesOver(Script* s) {
+    return std::make_shared<ScriptedDashboardServices>(s, *this);
   }
 
   // A dashboard made, shown and started as its page does.
@@ -284,7 +308,7 @@ class DashboardFixture : public ::testing::Test {
   ScopedPreferences scopedPrefs{prefs};
   BackgroundSyncService sync;
   Script script;
-  DashboardScreenServices services;
+  std::shared_ptr<ScriptedDashboardServices> services;
   std::optional<DemoCompany> activeDemo;
   QStringList ensured;
   QStringList saved;

@@ -101,6 +101,23 @@ struct TilesFixture {
   std::shared_ptr<Latch> stockGate;  // while set and not fired, the stock read waits
   QList<Json> stockAsks;
 
+  // The fixture's scope and its scripted cash-period read, counted.
+  class ScriptedTileSource final : public DashboardKpiTiles::Source {
+   public:
+    explicit ScriptedTileSource(TilesFixture& f) : f_(f) {}
+    KpiTileScope scope() const override { return f_.scope; }
+    QCoro::Task<Json> cashPeriod() const override {
+      TilesFixture& f = f_;
+      ++f.cashCalls;
+      if (f.cashGate) co_await waitFor(f.cashGate);
+      if (f.cashFailure) throw FormatError(*f.cashFailure);
+      co_return Json(f.cash);
+    }
+
+   private:
+    TilesFixture& f_;
+  };
+
   std::unique_ptr<DashboardKpiTiles> tiles = make();
 
   std::unique_ptr<DashboardKpiTiles> make() {
@@ -113,14 +130,7 @@ struct TilesFixture {
       const QString asOn = json::textOf(params, "asOnDate");
       co_return stockValue ? stockReply(guid, asOn, *stockValue) : stockReply(guid, asOn, Json(), false);
     });
-    return std::make_unique<DashboardKpiTiles>([this] { return scope; },
-                                               [this]() -> QCoro::Task<Json> {
-                                                 ++cashCalls;
-                                                 if (cashGate) co_await waitFor(cashGate);
-                                                 if (cashFailure) throw FormatError(*cashFailure);
-                                                 co_return cash;
-                                               },
-                                               route);
+    return std::make_unique<DashboardKpiTiles>(std::make_shared<const ScriptedTileSource>(*this), route);
   }
 
   QString saved() const { return prefs.text(KpiConfigStorage::kKey).value_or(QString()); }

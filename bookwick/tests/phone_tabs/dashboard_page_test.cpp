@@ -46,7 +46,7 @@ class DashboardPage : public DashboardFixture {
     registerShellScreens(nullptr);
     registerMobileScreens();
     // Taps go through the navigator here, as in the program.
-    services.open = [](const QString& id, const QVariantMap& arguments) { Navigator::instance().open(id, arguments); };
+    services->navigatorOpens = true;
     registerDashboardScreenServices(services);
   }
   ~DashboardPage() override {
@@ -55,7 +55,7 @@ class DashboardPage : public DashboardFixture {
       EXPECT_TRUE(harness->warnings().isEmpty()) << harness->warnings().join(u'\n').toStdString();
       harness.reset();
     }
-    registerDashboardScreenServices(DashboardScreenServices::defaults());
+    registerDashboardScreenServices(nullptr);
   }
 
   // The Home tab as the only page, at `size`; waits for its boxes and tiles unless told not to.

@@ -26,15 +26,20 @@ class PhoneSelection : public ProfileTabFixture {
   ~PhoneSelection() override { AppInfo::setPhone(false); }
 
   // The analysis screens' own services, their cloud reads answered empty here and each company asked noted.
-  AnalysisServices analysis() {
-    AnalysisServices s = AnalysisServices::defaults();
-    s.route = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
+  // The program's own in its places, without the screen-view hook.
+  class QuietAnalysis final : public AnalysisServices {
+   public:
+    void screenView(QString) override {}
+  };
+  AnalysisServicesPtr analysis() {
+    auto s = std::make_shared<QuietAnalysis>();
+    s->useProgramPlaces();
+    s->route = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       asked << name + u' ' + QString::fromStdString(params.value("companyGuid", std::string()));
       if (name == u"getReportPeriods") co_return Json{{"periods", Json::array()}};
       if (name == u"getVouchersOfType") co_return Json{{"vouchers", Json::array()}};
       co_return Json::object();
     });
-    s.screenView = [](QString) {};
     return s;
   }
 
@@ -71,13 +76,20 @@ class PhoneSelection : public ProfileTabFixture {
 
     // Manual entry and the typed prompt share the phone wizard's loading of the company's masters.
     QStringList mastersOf;
-    MobileVoucherWizardServices wizardServices = MobileVoucherWizardServices::defaults();
-    wizardServices.fetchMasters = [&mastersOf](QString g) -> QCoro::Task<VoucherMasters> {
-      mastersOf << g;
-      co_return VoucherMasters{};
+    // The company the wizard asks the masters of, noted.
+    class NotedMastersServices final : public MobileVoucherWizardServices {
+     public:
+      explicit NotedMastersServices(QStringList& asked) : asked_(asked) {}
+      QCoro::Task<VoucherMasters> fetchMasters(QString g) override {
+        asked_ << g;
+        co_return VoucherMasters{};
+      }
+
+     private:
+      QStringList& asked_;
     };
     MobileAddVoucherWizardScreenState wizard;
-    wizard.setServices(wizardServices);
+    wizard.setServices(std::make_shared<NotedMastersServices>(mastersOf));
     wizard.setShown(true);
     wizard.start();
     EXPECT_TRUE(waitFor([&] { return !wizard.loading(); }));

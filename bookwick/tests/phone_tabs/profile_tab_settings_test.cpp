@@ -195,7 +195,7 @@ TEST_F(ProfileTabSettings, SwitchOpensThePickerWithTheCloudsWorkspacesAndItsTwoA
 
   // The picker as the navigator makes it, with the callbacks named: a choice reloads the tab, then closes.
   AccountSelectionScreenState state;
-  state.setServices(AccountSelectionServices::over(*service));
+  state.setServices(std::make_shared<AccountSelectionServices>(*service));
   state.setShown(true);
   state.useCallbacks(openedWith[0].value(u"selectedHandler"_s).toString(),
                      openedWith[0].value(u"signOutHandler"_s).toString());

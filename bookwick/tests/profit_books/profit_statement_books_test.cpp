@@ -25,6 +25,7 @@
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/profit_routes.h"
 #include "tests/home_figures/home_books_cloud.h"
+#include "tests/profit_questions/recorded_profit_services.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -158,9 +159,7 @@ class ProfitStatementBooks : public HomeBooksCloud {
     props.insert(QStringLiteral("companyGuid"), company);
     props.insert(QStringLiteral("companyName"), QStringLiteral("Profit Books"));
     props.insert(QStringLiteral("call"), QVariant::fromValue(route));
-    ProfitServices services;
-    services.open = [this](const QString& id, const QVariantMap& p) { opened.emplace_back(id, p); };
-    state.setServices(services);
+    state.setServices(std::make_shared<RecordedProfitServices>(opened));
     state.open(props);
     pumpUntil([&] { return state.status() != ScreenState::Status::Loading; }, 30000);
   }

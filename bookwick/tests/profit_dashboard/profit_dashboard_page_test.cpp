@@ -15,6 +15,7 @@
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
+#include "tests/profit_questions/recorded_profit_services.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -167,7 +168,7 @@ class ProfitPageState : public ::testing::Test {
   Script script;
   CallRoutePtr route = script.route();
   std::vector<std::pair<QString, QVariantMap>> opened;
-  ProfitServices services{[this](const QString& id, const QVariantMap& p) { opened.emplace_back(id, p); }, {}, {}};
+  std::shared_ptr<RecordedProfitServices> services = std::make_shared<RecordedProfitServices>(opened);
 };
 
 TEST_F(ProfitPageState, ReadsSendTheReplysEarlierPeriodAndTabsAndMonthsReadNothing) {

@@ -4,6 +4,7 @@
 #include "final/question_bank/profit/profit_traded_margin_section.h"
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "tests/support/test_support.h"
+#include "tests/profit_questions/recorded_profit_services.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -105,7 +106,7 @@ class TradedMarginState : public ::testing::Test {
   Json summary = Json::object();
   CallRoutePtr rpc = route();
   std::vector<std::pair<QString, QVariantMap>> opened;
-  ProfitServices services{[this](const QString& id, const QVariantMap& p) { opened.emplace_back(id, p); }, {}, {}};
+  std::shared_ptr<RecordedProfitServices> services = std::make_shared<RecordedProfitServices>(opened);
 };
 
 TEST_F(TradedMarginState, ReadsRebuildChoicesOnlyWhenTheyShould) {

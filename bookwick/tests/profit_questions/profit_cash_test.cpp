@@ -88,12 +88,21 @@ class ProfitCash : public ::testing::Test {
   std::vector<std::pair<QString, QVariantMap>> opened;
   QStringList snacks;
   std::vector<std::optional<VoucherDetail>> vouchers;
-  ProfitServices services{[this](const QString& id, const QVariantMap& p) { opened.emplace_back(id, p); },
-                          [this](const QString& t) { snacks << t; },
-                          [this](QPointer<QObject>, UniversalVoucherRequest request, VoucherDrilldownOptions options) -> QCoro::Task<void> {
-                            auto job = (*options.load)(request);
-                            vouchers.push_back(co_await std::move(job));
-                          }};
+  // Pages and notices kept on the fixture; a voucher read through its loader, its detail kept.
+  class Recorded : public ProfitServices {
+   public:
+    explicit Recorded(ProfitCash& f) : f_(f) {}
+    void open(const QString& id, const QVariantMap& p) override { f_.opened.emplace_back(id, p); }
+    void snack(const QString& t) override { f_.snacks << t; }
+    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest request, VoucherDrilldownOptions options) override {
+      auto job = (*options.load)(request);
+      f_.vouchers.push_back(co_await std::move(job));
+    }
+
+   private:
+    ProfitCash& f_;
+  };
+  std::shared_ptr<Recorded> services = std::make_shared<Recorded>(*this);
 };
 
 TEST_F(ProfitCash, ProfitCashCasesTheMainPageAndItsPages) {

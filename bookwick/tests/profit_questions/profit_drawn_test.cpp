@@ -8,6 +8,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "tests/profit_questions/profit_fixtures.h"
 #include "tests/support/qml_harness.h"
+#include "tests/profit_questions/recorded_profit_services.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -124,8 +125,8 @@ class ProfitDrawn : public ::testing::Test {
   bool tax = true;
   ScriptedRoute rpc;
   CallRoutePtr route = rpc.route();
-  ProfitServices services{[](const QString&, const QVariantMap&) {}, [](const QString&) {},
-                          [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions) -> QCoro::Task<void> { co_return; }};
+  std::vector<std::pair<QString, QVariantMap>> opened;
+  std::shared_ptr<RecordedProfitServices> services = std::make_shared<RecordedProfitServices>(opened);
 };
 
 TEST_F(ProfitDrawn, ProfitPagesDrawnInBothSettings) {

@@ -83,16 +83,25 @@ class ProfitDrill : public ::testing::Test {
   QStringList snacks;
   std::vector<UniversalVoucherRequest> shownVouchers;
   std::function<QCoro::Task<void>(UniversalVoucherRequest, VoucherDrilldownOptions)> door;
-  ProfitServices services{[this](const QString& id, const QVariantMap& p) { opened.emplace_back(id, p); },
-                          [this](const QString& t) { snacks << t; },
-                          [this](QPointer<QObject>, UniversalVoucherRequest request, VoucherDrilldownOptions options) -> QCoro::Task<void> {
-                            shownVouchers.push_back(request);
-                            if (door) co_await door(request, std::move(options));
-                            else {
-                              auto job = (*options.load)(request);
-                              co_await std::move(job);
-                            }
-                          }};
+  // Pages and notices kept on the fixture; a voucher kept and handed to `door`, else read through its loader.
+  class Recorded : public ProfitServices {
+   public:
+    explicit Recorded(ProfitDrill& f) : f_(f) {}
+    void open(const QString& id, const QVariantMap& p) override { f_.opened.emplace_back(id, p); }
+    void snack(const QString& t) override { f_.snacks << t; }
+    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest request, VoucherDrilldownOptions options) override {
+      f_.shownVouchers.push_back(request);
+      if (f_.door) co_await f_.door(request, std::move(options));
+      else {
+        auto job = (*options.load)(request);
+        co_await std::move(job);
+      }
+    }
+
+   private:
+    ProfitDrill& f_;
+  };
+  std::shared_ptr<Recorded> services = std::make_shared<Recorded>(*this);
 };
 
 TEST_F(ProfitDrill, DrillCasesDecimalKeysAndCaptions) {

@@ -18,6 +18,7 @@
 #include "kits/base/font_scale_notifier.h"
 #include "tests/profit_questions/profit_fixtures.h"
 #include "tests/support/qml_harness.h"
+#include "tests/profit_questions/recorded_profit_services.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -106,7 +107,7 @@ class GrowthPages : public ::testing::Test {
   ScriptedRoute rpc;
   CallRoutePtr route = rpc.route();
   std::vector<std::pair<QString, QVariantMap>> opened;
-  ProfitServices services{[this](const QString& id, const QVariantMap& p) { opened.emplace_back(id, p); }, {}, {}};
+  std::shared_ptr<RecordedProfitServices> services = std::make_shared<RecordedProfitServices>(opened);
 };
 
 TEST(GrowthCases, MoneyAndMarksAsTables) {

@@ -7,6 +7,7 @@
 #include "tests/profit_questions/profit_fixtures.h"
 #include "tests/support/qml_harness.h"
 #include "widgets/charts/profit_monthly_chart.h"
+#include "tests/profit_questions/recorded_profit_services.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -138,7 +139,7 @@ class MonthlyTrend : public ::testing::Test {
   ScriptedRoute rpc;
   CallRoutePtr route = rpc.route();
   std::vector<std::pair<QString, QVariantMap>> opened;
-  ProfitServices services{[this](const QString& id, const QVariantMap& p) { opened.emplace_back(id, p); }, {}, {}};
+  std::shared_ptr<RecordedProfitServices> services = std::make_shared<RecordedProfitServices>(opened);
 };
 
 TEST_F(MonthlyTrend, MonthlyTrendCasesTwelveMonthsSelectTheLastAndAPickMovesTheBox) {
@@ -273,7 +274,7 @@ TEST_F(MonthlyTrend, MonthlyTrendCasesPageDrawnWithALossMonth) {
 TEST_F(MonthlyTrend, MonthlyCasesTheTableAndItsStackedList) {
   const QUrl view(u"qrc:/Velmora/Final/Profit/MonthlyProfitScreen.qml"_s);
   std::vector<std::pair<QString, QVariantMap>> opened;
-  ProfitServices opening{[&](const QString& id, const QVariantMap& p) { opened.emplace_back(id, p); }, {}, {}};
+  const auto opening = std::make_shared<RecordedProfitServices>(opened);
   for (const double scale : {20.0 / 14.0, 20.5 / 14.0}) {
     run(FontScaleNotifier::instance().setScale(scale));
     answer = monthly(12);

@@ -6,6 +6,7 @@
 #include "final/question_bank/profit/profit_screen_ids.h"
 #include "kits/report/onb_fmt.h"
 #include "tests/profit_questions/profit_fixtures.h"
+#include "tests/profit_questions/recorded_profit_services.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -64,9 +65,7 @@ class ProfitStatement : public ::testing::Test {
     rpc.answer = [this](const QString&, const Json& p) { return reply ? reply(p) : statement(p); };
   }
   void open(ProfitQuestionScreenState& s, QVariantMap extra = {}) {
-    ProfitServices services;
-    services.open = [this](const QString& id, const QVariantMap& p) { opened.emplace_back(id, p); };
-    s.setServices(services);
+    s.setServices(std::make_shared<RecordedProfitServices>(opened));
     QVariantMap p{{u"companyGuid"_s, QString::fromLatin1(kCompany)}, {u"companyName"_s, u"SAHYADRI TRADING"_s},
                   {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s}, {u"call"_s, QVariant::fromValue(route)}};
     for (auto it = extra.begin(); it != extra.end(); ++it) p.insert(it.key(), it.value());

@@ -18,6 +18,7 @@
 #include "kits/report/onb_theme.h"
 #include "tests/home_figures/home_books_cloud.h"
 #include "tests/support/qml_harness.h"
+#include "tests/question_bank/recorded_question_pages.h"
 
 #include <QColor>
 #include <QQuickItem>
@@ -53,25 +54,28 @@ class PurchaseAnswersBooks : public HomeBooksCloud {
                            FinalQuestionListing(u"purchase.items.rate_trend"_s, u"How did this item's purchase rate move?"_s,
                                                 u"item"_s, QString(), d)};
     args.preselectedEntity = item;
-    std::pair<QString, QVariantMap> target;
-    run(openBuiltQuestion(std::move(args), [&](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      target = {id, props};
-      co_return QVariant();
-    }));
-    return target;
+    const auto pages = std::make_shared<RecordedQuestionPages>();
+    run(openBuiltQuestion(std::move(args), pages));
+    return pages->pushed.empty() ? std::pair<QString, QVariantMap>() : pages->pushed.back();
   }
-  PurchaseQuestionServices services() {
-    PurchaseQuestionServices s;
-    s.voucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
+  // Reads each voucher through its loader and records the pages pushed; no export sheet shows.
+  class Recorded : public PurchaseQuestionServices {
+   public:
+    explicit Recorded(PurchaseAnswersBooks* t) : t_(t) {}
+    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
       auto job = (*o.load)(r);
-      opened.push_back(co_await std::move(job));
-    };
-    s.push = [this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-      pages.emplace_back(id, p);
+      t_->opened.push_back(co_await std::move(job));
+    }
+    QCoro::Task<QVariant> push(QString id, QVariantMap p) override {
+      t_->pages.emplace_back(id, p);
       co_return QVariant();
-    };
-    return s;
-  }
+    }
+    QCoro::Task<void> showExport(DialogHost*, QString, QString) override { co_return; }
+
+   private:
+    PurchaseAnswersBooks* t_;
+  };
+  PurchaseQuestionServicesPtr services() { return std::make_shared<Recorded>(this); }
   static bool settle(const ScreenState& s) {
     return QTest::qWaitFor([&] { return s.status() != ScreenState::Status::Loading && s.status() != ScreenState::Status::Idle; }, 30000);
   }

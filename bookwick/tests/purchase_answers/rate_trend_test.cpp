@@ -196,12 +196,16 @@ TEST(RateTrendCases, ThePageTheMonthPageAndASecondTapWhileOpening) {
   server.series = s;
   PurchaseRateTrendScreenState page;
   std::vector<std::pair<QString, QVariantMap>> pushed;
-  PurchaseQuestionServices services;
-  services.push = [&](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-    pushed.emplace_back(id, p);
-    co_return QVariant();
+  // Records the pages pushed.
+  struct Pushed : PurchaseQuestionServices {
+    explicit Pushed(std::vector<std::pair<QString, QVariantMap>>& pushed) : pushed(pushed) {}
+    QCoro::Task<QVariant> push(QString id, QVariantMap p) override {
+      pushed.emplace_back(id, p);
+      co_return QVariant();
+    }
+    std::vector<std::pair<QString, QVariantMap>>& pushed;
   };
-  page.setServices(services);
+  page.setServices(std::make_shared<Pushed>(pushed));
   page.open({{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri"_s}, {u"itemGuid"_s, u"i-1"_s}, {u"itemLabel"_s, u"Basmati"_s},
              {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20240630"_s}, {u"call"_s, QVariant::fromValue(server.route())}});
   ASSERT_TRUE(QTest::qWaitFor([&] { return page.status() == ScreenState::Status::Loaded; }, 5000))
@@ -234,15 +238,20 @@ TEST(RateTrendCases, ThePageTheMonthPageAndASecondTapWhileOpening) {
   PurchaseRateMonthBillsState month;
   bool release = false;
   int opens = 0;
-  PurchaseQuestionServices monthServices;
-  monthServices.voucher = [&](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-    ++opens;
-    EXPECT_EQ(r.companyGuid, u"co-1"_s);
-    while (!release) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-    auto job = (*o.load)(r);
-    co_await std::move(job);
+  // Opens a voucher only once released, reading it through its loader.
+  struct Held : PurchaseQuestionServices {
+    Held(int& opens, bool& release) : opens(opens), release(release) {}
+    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+      ++opens;
+      EXPECT_EQ(r.companyGuid, u"co-1"_s);
+      while (!release) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+      auto job = (*o.load)(r);
+      co_await std::move(job);
+    }
+    int& opens;
+    bool& release;
   };
-  month.setServices(monthServices);
+  month.setServices(std::make_shared<Held>(opens, release));
   month.open(pushed[0].second);
   const size_t before = server.calls.size();
   month.openBill(0);

@@ -227,12 +227,16 @@ TEST_F(PurchaseDashboardBooks, PurchaseDashboardMatchesBooks) {
   ASSERT_FALSE(bills->rowList().empty());
   ASSERT_TRUE(bills->rowList()[0].bill);
   std::vector<QString> openedBills;
-  PurchasePlacesServices ps = PurchasePlacesServices::defaults();
-  ps.voucher = [&openedBills](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-    if (!o.canPresent || o.canPresent()) openedBills.push_back(r.voucherGuid);
-    co_return;
+  // Records the bills the page may still present.
+  struct Opened : PurchasePlacesServices {
+    explicit Opened(std::vector<QString>& opened) : opened(opened) {}
+    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+      if (!o.canPresent || o.canPresent()) opened.push_back(r.voucherGuid);
+      co_return;
+    }
+    std::vector<QString>& opened;
   };
-  bills->setServices(ps);
+  bills->setServices(std::make_shared<Opened>(openedBills));
   bills->openRow(0);
   ASSERT_TRUE(h.settleUntil([&] { return !openedBills.empty() || !bills->voucherError().isEmpty(); }, 20000));
   EXPECT_EQ(bills->voucherError(), QString());

@@ -97,6 +97,27 @@ struct Script {
   }
 };
 
+// Records the pages pushed and the built questions opened where given somewhere to; else does nothing.
+class RecordedDashboardServices : public PurchaseDashboardServices {
+ public:
+  RecordedDashboardServices(std::vector<std::pair<QString, QVariantMap>>* pushed = nullptr,
+                            std::vector<Json>* built = nullptr)
+      : pushed_(pushed), built_(built) {}
+  QCoro::Task<QVariant> push(QString id, QVariantMap p) override {
+    if (pushed_) pushed_->emplace_back(id, p);
+    co_return QVariant();
+  }
+  QCoro::Task<void> openBuilt(QPointer<QObject>, CallRoutePtr, QString, QString, Json entry, QString,
+                              QString) override {
+    if (built_) built_->push_back(entry);
+    co_return;
+  }
+
+ private:
+  std::vector<std::pair<QString, QVariantMap>>* pushed_;
+  std::vector<Json>* built_;
+};
+
 class DashboardFlow : public ::testing::Test {
  protected:
   FakeClock clock;
@@ -106,18 +127,7 @@ class DashboardFlow : public ::testing::Test {
   std::vector<Json> built;
   FinalPurchaseScreenState state;
   CallRoutePtr route = script.route();
-  void SetUp() override {
-    PurchaseDashboardServices s;
-    s.push = [this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-      pushed.emplace_back(id, p);
-      co_return QVariant();
-    };
-    s.openBuilt = [this](QPointer<QObject>, CallRoutePtr, QString, QString, Json entry, QString, QString) -> QCoro::Task<void> {
-      built.push_back(entry);
-      co_return;
-    };
-    state.setServices(s);
-  }
+  void SetUp() override { state.setServices(std::make_shared<RecordedDashboardServices>(&pushed, &built)); }
   QVariantMap inputs(QVariantMap extra = {}) {
     QVariantMap p{{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"SAHYADRI TRADING"_s}, {u"fromYmd"_s, u"20240401"_s},
                   {u"toYmd"_s, u"20250331"_s}, {u"call"_s, QVariant::fromValue(route)}};
@@ -355,8 +365,8 @@ TEST_F(DashboardFlow, MonthPageAndTheAssistant) {
   EXPECT_FALSE(state.askVelmora());
   // A supplier or ledger: no assistant either.
   FinalPurchaseScreenState withSupplier, withLedger;
-  withSupplier.setServices(PurchaseDashboardServices{});
-  withLedger.setServices(PurchaseDashboardServices{});
+  withSupplier.setServices(std::make_shared<RecordedDashboardServices>());
+  withLedger.setServices(std::make_shared<RecordedDashboardServices>());
   withSupplier.open(inputs({{u"supplierGuid"_s, u"s-1"_s}}));
   withLedger.open(inputs({{u"ledgerGuid"_s, u"l-1"_s}}));
   EXPECT_FALSE(withSupplier.askVelmora());

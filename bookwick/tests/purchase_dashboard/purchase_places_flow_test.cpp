@@ -82,17 +82,21 @@ class PlacesFlow : public ::testing::Test {
   std::function<void()> duringVoucher;
   PurchasePlacesScreenState state;
   void SetUp() override {
-    PurchasePlacesServices s;
-    s.push = [this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-      pushed.emplace_back(id, p);
-      co_return QVariant();
+    // Records the pages pushed and the vouchers the page may still present.
+    struct Recorded : PurchasePlacesServices {
+      explicit Recorded(PlacesFlow* t) : t(t) {}
+      QCoro::Task<QVariant> push(QString id, QVariantMap p) override {
+        t->pushed.emplace_back(id, p);
+        co_return QVariant();
+      }
+      QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+        if (t->duringVoucher) t->duringVoucher();
+        if (!o.canPresent || o.canPresent()) t->vouchers.push_back(r.voucherGuid);
+        co_return;
+      }
+      PlacesFlow* t;
     };
-    s.voucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-      if (duringVoucher) duringVoucher();
-      if (!o.canPresent || o.canPresent()) vouchers.push_back(r.voucherGuid);
-      co_return;
-    };
-    state.setServices(s);
+    state.setServices(std::make_shared<Recorded>(this));
   }
   QVariantMap inputs(QStringList path = {}) {
     return {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri"_s}, {u"fromYmd"_s, u"20240401"_s},

@@ -31,20 +31,24 @@ class PurchaseBooks : public HomeBooksCloud {
 
   void open(PurchaseQuestionScreenState& s, const char* id, const std::string& from, const std::string& to,
             QVariantMap extra = {}) {
-    PurchaseQuestionServices services;
-    services.voucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-      auto job = (*o.load)(r);
-      opened.push_back(co_await std::move(job));
+    // Reads each voucher through its loader and records the sheets and pages.
+    struct Recorded : PurchaseQuestionServices {
+      explicit Recorded(PurchaseBooks* t) : t(t) {}
+      QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+        auto job = (*o.load)(r);
+        t->opened.push_back(co_await std::move(job));
+      }
+      QCoro::Task<void> showExport(DialogHost*, QString csv, QString) override {
+        t->csvs.push_back(csv);
+        co_return;
+      }
+      QCoro::Task<QVariant> push(QString, QVariantMap p) override {
+        t->pages.push_back(p);
+        co_return QVariant();
+      }
+      PurchaseBooks* t;
     };
-    services.showExport = [this](DialogHost*, QString csv, QString) -> QCoro::Task<void> {
-      csvs.push_back(csv);
-      co_return;
-    };
-    services.push = [this](QString, QVariantMap p) -> QCoro::Task<QVariant> {
-      pages.push_back(p);
-      co_return QVariant();
-    };
-    s.setServices(services);
+    s.setServices(std::make_shared<Recorded>(this));
     QVariantMap p{{u"listingId"_s, QString::fromLatin1(id)}, {u"wording"_s, u"How much did we purchase?"_s},
                   {u"companyGuid"_s, company}, {u"companyName"_s, qs(books().company.name)}, {u"fromYmd"_s, qs(from)},
                   {u"toYmd"_s, qs(to)}, {u"call"_s, QVariant::fromValue(route)}};

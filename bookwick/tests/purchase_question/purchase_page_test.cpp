@@ -132,21 +132,25 @@ struct Server {
 class PurchasePage : public ::testing::Test {
  protected:
   void open(PurchaseQuestionScreenState& s, const char* id, QVariantMap extra = {}) {
-    PurchaseQuestionServices services;
-    services.voucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-      EXPECT_TRUE(o.load);
-      vouchers.push_back(r.voucherGuid);
-      co_return;
+    // Records the vouchers, sheets and pages opened.
+    struct Recorded : PurchaseQuestionServices {
+      explicit Recorded(PurchasePage* t) : t(t) {}
+      QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+        EXPECT_TRUE(o.load);
+        t->vouchers.push_back(r.voucherGuid);
+        co_return;
+      }
+      QCoro::Task<void> showExport(DialogHost*, QString csv, QString title) override {
+        t->shared.emplace_back(csv, title);
+        co_return;
+      }
+      QCoro::Task<QVariant> push(QString screen, QVariantMap p) override {
+        t->pushed.emplace_back(screen, p);
+        co_return QVariant();
+      }
+      PurchasePage* t;
     };
-    services.showExport = [this](DialogHost*, QString csv, QString title) -> QCoro::Task<void> {
-      shared.emplace_back(csv, title);
-      co_return;
-    };
-    services.push = [this](QString screen, QVariantMap p) -> QCoro::Task<QVariant> {
-      pushed.emplace_back(screen, p);
-      co_return QVariant();
-    };
-    s.setServices(services);
+    s.setServices(std::make_shared<Recorded>(this));
     QVariantMap p{{u"listingId"_s, QString::fromLatin1(id)}, {u"wording"_s, u"How much did we purchase?"_s},
                   {u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"SAHYADRI TRADING"_s}, {u"fromYmd"_s, u"20240401"_s},
                   {u"toYmd"_s, u"20250331"_s}, {u"call"_s, QVariant::fromValue(route)}};

@@ -98,16 +98,21 @@ class AnswerScreenCloud : public SalesBillCloud {
     run(service->resolveForeignKeys(company));
   }
 
-  FinalQuestionAnswerServices services() {
-    FinalQuestionAnswerServices s;
-    s.openScreen = [this](QString id, QVariantMap properties) { opened.push_back({id, properties}); };
-    s.snack = [this](QString text) { snacks.push_back(text); };
-    s.showExport = [this](DialogHost*, QString csv, QString title) -> QCoro::Task<void> {
-      exports.push_back({csv, title});
+  // The pages opened, the notices and the exports, kept on the fixture; nothing is shown.
+  class Recorded : public FinalQuestionAnswerServices {
+   public:
+    explicit Recorded(AnswerScreenCloud& f) : f_(f) {}
+    void openScreen(QString id, QVariantMap properties) override { f_.opened.push_back({id, properties}); }
+    void snack(QString text) override { f_.snacks.push_back(text); }
+    QCoro::Task<void> showExport(DialogHost*, QString csv, QString title) override {
+      f_.exports.push_back({csv, title});
       co_return;
-    };
-    return s;
-  }
+    }
+
+   private:
+    AnswerScreenCloud& f_;
+  };
+  FinalQuestionAnswerServicesPtr services() { return std::make_shared<Recorded>(*this); }
 
   FinalQuestionAnswerInputs inputs(const QString& id, Json selections = Json::object()) {
     FinalQuestionAnswerInputs in;

@@ -69,22 +69,27 @@ TEST(AppDoorView, ByDestinationAndCase) {
 
 class AppDoorOpen : public testing::Test {
  protected:
-  AppDoorServices services(std::optional<QString> stored, bool storageFails = false) {
-    AppDoorServices s;
-    s.storedSelectedCompanyGuid = [stored, storageFails]() -> QCoro::Task<std::optional<QString>> {
-      return read(stored, storageFails);
-    };
-    s.push = [this](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      pushed.push_back({id, props});
-      return done();
-    };
-    return s;
+  // The stored selection `stored` (unreadable when `storageFails`); the pages pushed kept on the fixture.
+  class Scripted : public AppDoorServices {
+   public:
+    Scripted(AppDoorOpen& f, std::optional<QString> stored, bool storageFails) : f_(f), stored_(std::move(stored)), fails_(storageFails) {}
+    QCoro::Task<std::optional<QString>> storedSelectedCompanyGuid() override {
+      if (fails_) throw std::runtime_error("keychain locked");
+      co_return stored_;
+    }
+    QCoro::Task<QVariant> push(QString id, QVariantMap props) override {
+      f_.pushed.push_back({id, props});
+      co_return QVariant();
+    }
+
+   private:
+    AppDoorOpen& f_;
+    std::optional<QString> stored_;
+    bool fails_;
+  };
+  AppDoorServicesPtr services(std::optional<QString> stored, bool storageFails = false) {
+    return std::make_shared<Scripted>(*this, std::move(stored), storageFails);
   }
-  static QCoro::Task<std::optional<QString>> read(std::optional<QString> v, bool fails) {
-    if (fails) throw std::runtime_error("keychain locked");
-    co_return v;
-  }
-  static QCoro::Task<QVariant> done() { co_return QVariant(); }
 
   std::unique_ptr<QObject> caller = std::make_unique<QObject>();
   std::vector<std::pair<QString, QVariantMap>> pushed;

@@ -79,20 +79,25 @@ class BuiltDestination : public testing::Test {
   BuiltDestination() { clock.setNow(QDateTime(QDate(2026, 6, 10), QTime(6, 30), Qt::UTC)); }
 
   // The screens pushed, pickers included; a picker answers from `pick` (cancelled when it has none).
-  BuiltQuestionPush recorder() {
-    return [this](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      pushed.push_back({id, props});
+  class Recorder : public BuiltQuestionPages {
+   public:
+    explicit Recorder(BuiltDestination& f) : f_(f) {}
+    QCoro::Task<QVariant> push(QString id, QVariantMap props) override {
+      f_.pushed.push_back({id, props});
       QVariant answer;
-      if (id == ScreenIds::questionEntityPicker && entityPick) answer = QVariant::fromValue(*entityPick);
-      if (id == ScreenIds::questionEntityPicker && !entityPick && pickAnyEntity)
+      if (id == ScreenIds::questionEntityPicker && f_.entityPick) answer = QVariant::fromValue(*f_.entityPick);
+      if (id == ScreenIds::questionEntityPicker && !f_.entityPick && f_.pickAnyEntity)
         answer = QVariant::fromValue(goodRow(pickerInputs(props).kind));
-      if ((id == ScreenIds::customerPicker || id == ScreenIds::supplierPicker) && partyPick) answer = *partyPick;
+      if ((id == ScreenIds::customerPicker || id == ScreenIds::supplierPicker) && f_.partyPick) answer = *f_.partyPick;
       // The user left the calling screen while the picker was open.
-      if (closeCallerOnPick) caller.reset();
-      return ready(answer);
-    };
-  }
-  static QCoro::Task<QVariant> ready(QVariant v) { co_return v; }
+      if (f_.closeCallerOnPick) f_.caller.reset();
+      co_return answer;
+    }
+
+   private:
+    BuiltDestination& f_;
+  };
+  BuiltQuestionPagesPtr recorder() { return std::make_shared<Recorder>(*this); }
 
   BuiltQuestionArgs args(const QString& destination, const QString& focus = {}, const QString& id = u"q.1"_s) {
     FinalQuestionListing::Details d;

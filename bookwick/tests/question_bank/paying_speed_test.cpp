@@ -61,10 +61,18 @@ TEST_F(PayingCloud, FasterOverAprilToJuneAsksForThoseDatesAndANewPeriodReplacesT
   PayingSlowerQuestionScreenState screen;
   std::vector<FinalDatePickerInputs> asked;
   std::optional<FinalDateSelection> answer;
-  screen.setServices(FinalDatePickerOpener{[&](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    asked.push_back(in);
-    co_return answer;
-  }});
+  // Answers the test's period, noting what it was opened with.
+  struct AnsweringOpener final : FinalDatePickerOpener {
+    AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
+        : answer(answer), asked(asked) {}
+    QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
+      if (asked) asked->push_back(in);
+      co_return answer;
+    }
+    const std::optional<FinalDateSelection>& answer;
+    std::vector<FinalDatePickerInputs>* asked;
+  };
+  screen.setServices(std::make_shared<AnsweringOpener>(answer, &asked));
   PayingSpeedQuestionInputs in{u"Which customers are paying faster?"_qs, company, qs(books.company.name), from, to, true,
                                std::make_shared<FinalQuestionApi>(route)};
   screen.open(in);

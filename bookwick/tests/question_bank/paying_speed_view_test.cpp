@@ -46,6 +46,38 @@ class PayingSpeedPage : public SalesBillCloud {
     run(FontScaleNotifier::instance().setScale(1.0));
   }
 
+  // The router's pages: a push loads the registered view, its paying speed state given the scripted picker.
+  class LoadingPages : public BuiltQuestionPages {
+   public:
+    LoadingPages(PayingSpeedPage& f, PayingSlowerQuestionScreenState*& state, QSize size) : f_(f), state_(state), size_(size) {}
+    QCoro::Task<QVariant> push(QString id, QVariantMap props) override {
+      f_.pushed = id;
+      const auto view = ScreenRegistry::viewFor(id);
+      EXPECT_TRUE(view) << id.toStdString();
+      if (view)
+        f_.h.load(*view, props, size_, [this](QObject* s) {
+          state_ = qobject_cast<PayingSlowerQuestionScreenState*>(s);
+          if (!state_) return;
+          // Answers the test's period, noting what it was opened with.
+          struct AnsweringOpener final : FinalDatePickerOpener {
+            explicit AnsweringOpener(PayingSpeedPage& f) : f(f) {}
+            QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
+              f.asked.push_back(in);
+              co_return f.answer;
+            }
+            PayingSpeedPage& f;
+          };
+          state_->setServices(std::make_shared<AnsweringOpener>(f_));
+        });
+      co_return QVariant();
+    }
+
+   private:
+    PayingSpeedPage& f_;
+    PayingSlowerQuestionScreenState*& state_;
+    QSize size_;
+  };
+
   // The router's way in: openBuiltQuestion pushes the page; the push here loads the registered view.
   PayingSlowerQuestionScreenState* open(const QString& key, const QString& wording, QSize size = QSize(390, 844)) {
     PayingSlowerQuestionScreenState* state = nullptr;
@@ -53,22 +85,7 @@ class PayingSpeedPage : public SalesBillCloud {
     details.destination = key;
     BuiltQuestionArgs a{&owner, std::make_shared<FinalQuestionApi>(), company, companyName, from, to,
                         FinalQuestionListing(u"R9"_qs, wording, u"Receivables"_qs, u"Receipts against bills."_qs, details)};
-    run(openBuiltQuestion(std::move(a), [&](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      pushed = id;
-      const auto view = ScreenRegistry::viewFor(id);
-      EXPECT_TRUE(view) << id.toStdString();
-      if (view)
-        h.load(*view, props, size, [&](QObject* s) {
-          state = qobject_cast<PayingSlowerQuestionScreenState*>(s);
-          if (!state) return;
-          state->setServices(FinalDatePickerOpener{[this](DialogHost*, FinalDatePickerInputs in)
-                                                       -> QCoro::Task<std::optional<FinalDateSelection>> {
-            asked.push_back(in);
-            co_return answer;
-          }});
-        });
-      co_return QVariant();
-    }));
+    run(openBuiltQuestion(std::move(a), std::make_shared<LoadingPages>(*this, state, size)));
     if (state) settleSection();
     return state;
   }

@@ -256,8 +256,18 @@ TEST(QbFields, InformationParagraphsFollowTheFieldMap) {
 
 // An area opens a question through the kit's door: none set fails the call with the words the bank's
 // snack bar shows; a set door is handed the open whole, and its failure reaches the caller.
+class QbKitSeeingDoor final : public FinalQuestionDoor {
+ public:
+  QCoro::Task<void> open(FinalQuestionOpen o) override {
+    seen.push_back(o);
+    if (o.companyGuid == u"bad") throw VelmoraError(u"refused"_s);
+    co_return;
+  }
+  std::vector<FinalQuestionOpen> seen;
+};
+
 TEST(QbQuestionDoor, OpensThroughTheDoorTheBankSets) {
-  setFinalQuestionDoor({});
+  setFinalQuestionDoor(nullptr);
   FinalQuestionOpen open{nullptr, nullptr, u"c1"_s, u"Acme"_s, u"2024-04-01"_s, u"2025-03-31"_s,
                          FinalQuestionListing(u"cash_bank.cash_spent.v1"_s, u"Where did our cash go?"_s, u"cash"_s, {})};
   open.pre.ledgerGuid = u"l1"_s;
@@ -268,12 +278,9 @@ TEST(QbQuestionDoor, OpensThroughTheDoorTheBankSets) {
     EXPECT_EQ(e.userMessage(), kQuestionNotOpened);
   }
 
-  std::vector<FinalQuestionOpen> seen;
-  setFinalQuestionDoor([&seen](FinalQuestionOpen o) -> QCoro::Task<void> {
-    seen.push_back(o);
-    if (o.companyGuid == u"bad") throw VelmoraError(u"refused"_s);
-    co_return;
-  });
+  auto door = std::make_shared<QbKitSeeingDoor>();
+  const std::vector<FinalQuestionOpen>& seen = door->seen;
+  setFinalQuestionDoor(door);
   testing_support::run(openFinalQuestionThroughDoor(open));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].listing.id(), u"cash_bank.cash_spent.v1"_s);
@@ -283,7 +290,7 @@ TEST(QbQuestionDoor, OpensThroughTheDoorTheBankSets) {
   open.companyGuid = u"bad"_s;
   EXPECT_THROW(testing_support::run(openFinalQuestionThroughDoor(open)), VelmoraError);
   EXPECT_EQ(seen.size(), 2u);
-  setFinalQuestionDoor({});
+  setFinalQuestionDoor(nullptr);
 }
 
 }  // namespace qb_kit_test

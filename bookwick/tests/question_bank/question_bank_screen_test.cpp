@@ -112,16 +112,20 @@ class QuestionBankPage : public AnswerScreenCloud {
     run(FontScaleNotifier::instance().setScale(1.0));
   }
 
-  FinalQuestionBankServices bankServices() {
-    FinalQuestionBankServices s;
-    s.api = std::make_shared<FinalQuestionApi>();
-    s.push = [this](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      opened.push_back({id, props});
-      co_return pickerAnswer;
-    };
-    s.snack = [this](QString text) { snacks.push_back(text); };
-    return s;
-  }
+  // The pages pushed and the notices, kept on the fixture; a push gives `pickerAnswer`.
+  class Recorded : public FinalQuestionBankServices {
+   public:
+    explicit Recorded(QuestionBankPage& f) : FinalQuestionBankServices(std::make_shared<FinalQuestionApi>()), f_(f) {}
+    QCoro::Task<QVariant> push(QString id, QVariantMap props) override {
+      f_.opened.push_back({id, props});
+      co_return f_.pickerAnswer;
+    }
+    void snack(QString text) override { f_.snacks.push_back(text); }
+
+   private:
+    QuestionBankPage& f_;
+  };
+  FinalQuestionBankServicesPtr bankServices() { return std::make_shared<Recorded>(*this); }
 
   FinalQuestionBankScreenState* load(QSize size = QSize(390, 844), bool settle = true) {
     state = nullptr;

@@ -38,15 +38,43 @@ class QuestionRoute : public testing::Test {
     return FinalQuestionOpen{caller.get(), nullptr, kCompany, u"Acme Traders"_s, u"20260401"_s,
                              u"20260630"_s, listing(id, destination, focus)};
   }
-  BuiltQuestionPush recorder() {
-    return [this](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      pushed.push_back({id, props});
+  class Recorder : public BuiltQuestionPages {
+   public:
+    explicit Recorder(QuestionRoute& f) : f_(f) {}
+    QCoro::Task<QVariant> push(QString id, QVariantMap props) override {
+      f_.pushed.push_back({id, props});
       QVariant answer;
-      if (id == ScreenIds::customerPicker || id == ScreenIds::supplierPicker) answer = pick;
-      return ready(answer);
-    };
-  }
-  static QCoro::Task<QVariant> ready(QVariant v) { co_return v; }
+      if (id == ScreenIds::customerPicker || id == ScreenIds::supplierPicker) answer = f_.pick;
+      co_return answer;
+    }
+
+   private:
+    QuestionRoute& f_;
+  };
+  // A row of this company in every role for the entity picker (the picker's own flags say which rows it
+  // offers), the kind it was asked for kept in `picked`.
+  class AnyEntity : public BuiltQuestionPages {
+   public:
+    AnyEntity(QuestionRoute& f, QString& picked) : f_(f), picked_(picked) {}
+    QCoro::Task<QVariant> push(QString id, QVariantMap props) override {
+      f_.pushed.push_back({id, props});
+      QVariant answer;
+      if (id == ScreenIds::questionEntityPicker) {
+        const auto in = props.value(u"inputs"_s).value<QuestionEntityPickerInputs>();
+        FinalHomeSearchRow r{kCompany, in.kind, u"g-1"_s, u"Picked"_s, {}, {}};
+        r.isSalesLedger = r.isPurchaseLedger = r.isIncomeLedger = r.isIncomeGroup = r.isExpense = r.isFixedAsset = true;
+        r.isCapital = r.isDutiesTax = r.isAdvancesLedger = r.isInvestmentLedger = r.isDepositsLedger = r.isLoanLiability = true;
+        picked_ = in.kind;
+        answer = QVariant::fromValue(r);
+      }
+      co_return answer;
+    }
+
+   private:
+    QuestionRoute& f_;
+    QString& picked_;
+  };
+  BuiltQuestionPagesPtr recorder() { return std::make_shared<Recorder>(*this); }
   QString failure(FinalQuestionOpen o) {
     try {
       run(openFinalQuestion(std::move(o), recorder()));
@@ -91,20 +119,7 @@ TEST_F(QuestionRoute, EveryLedgerSnapshotListingOpensItsScreen) {
     ASSERT_TRUE(screens.count(listing.id()));
     pushed.clear();
     QString picked;
-    const BuiltQuestionPush push = [&](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      pushed.push_back({id, props});
-      QVariant answer;
-      if (id == ScreenIds::questionEntityPicker) {
-        // A row of this company in every role: the picker's own flags say which rows it offers.
-        const auto in = props.value(u"inputs"_s).value<QuestionEntityPickerInputs>();
-        FinalHomeSearchRow r{kCompany, in.kind, u"g-1"_s, u"Picked"_s, {}, {}};
-        r.isSalesLedger = r.isPurchaseLedger = r.isIncomeLedger = r.isIncomeGroup = r.isExpense = r.isFixedAsset = true;
-        r.isCapital = r.isDutiesTax = r.isAdvancesLedger = r.isInvestmentLedger = r.isDepositsLedger = r.isLoanLiability = true;
-        picked = in.kind;
-        answer = QVariant::fromValue(r);
-      }
-      co_return answer;
-    };
+    const auto push = std::make_shared<AnyEntity>(*this, picked);
     FinalQuestionOpen o{caller.get(), nullptr, kCompany, u"Acme Traders"_s, u"20260401"_s, u"20260630"_s, listing};
     run(openFinalQuestion(std::move(o), push));
     ASSERT_FALSE(pushed.empty());

@@ -64,15 +64,24 @@ struct Ageing {
   });
   AgeingState state;
 
+  // Records the pages pushed and the pops; a voucher opens through `voucher`, the picker answers `pickedDay`.
+  class Recording final : public AgeingServices {
+   public:
+    explicit Recording(Ageing* cases) : cases_(cases) {}
+    void push(QString id, QVariantMap props) override { cases_->pushes.emplace_back(id, props); }
+    void pop() override { ++cases_->pops; }
+    QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+      Ageing* cases = cases_;
+      if (cases->voucher) co_await cases->voucher(r, o);
+    }
+    QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString, FinalDateApi*) override { co_return cases_->pickedDay; }
+
+   private:
+    Ageing* cases_;
+  };
+
   void open(QVariantMap p = {}) {
-    AgeingServices s;
-    s.push = [this](QString id, QVariantMap props) { pushes.emplace_back(id, props); };
-    s.pop = [this] { ++pops; };
-    s.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-      if (voucher) co_await voucher(r, o);
-    };
-    s.chooseAsOn = [this](DialogHost*, QString, FinalDateApi*) -> QCoro::Task<std::optional<QString>> { co_return pickedDay; };
-    state.setServices(s);
+    state.setServices(std::make_shared<Recording>(this));
     state.setDialogs(&dialogs);
     QVariantMap base{{"companyGuid", "C1"}, {"companyName", "Sahyadri Traders"}, {"fromDate", "20250401"}, {"toDate", "20260331"}};
     for (auto it = p.cbegin(); it != p.cend(); ++it) base.insert(it.key(), it.value());

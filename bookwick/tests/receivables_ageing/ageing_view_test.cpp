@@ -107,8 +107,7 @@ class AgeingView : public ::testing::Test {
     Navigator::instance().replaceAll(ScreenIds::dashboard);
     h.settleLayout();
     CustomerOverdueMovementScreenState movement;
-    OverdueMovementServices services = OverdueMovementServices::defaults();
-    movement.setServices(services);
+    movement.setServices(std::make_shared<OverdueMovementServices>());
     movement.open(u"C1"_qs, u"Sahyadri Traders"_qs, u"20250401"_qs, u"20260331"_qs, oneDebtor ? u"D1"_qs : QString(),
                   u"Asha Traders"_qs, route);
     movement.openAgeing();

@@ -49,8 +49,17 @@ TEST_F(ReceivablesHomeBooks, ReceivablesHomeMatchesBooks) {
   const std::string from = last.substr(4) >= "0401" ? last.substr(0, 4) + "0401"
                                                     : std::to_string(std::stoi(last.substr(0, 4)) - 1) + "0401";
 
-  ReceivablesHomeServices services;
-  services.loadAsOn = [last]() -> QCoro::Task<std::optional<QString>> { co_return qs(last); };
+  // The cloud's read, its ageing day the books' last.
+  class LastDayAsOn final : public ReceivablesHomeServices {
+   public:
+    explicit LastDayAsOn(QString day) : day_(std::move(day)) {}
+    // A copy each time: the task would move a member it returns.
+    QCoro::Task<std::optional<QString>> loadAsOn() override { co_return QString(day_); }
+
+   private:
+    QString day_;
+  };
+  const auto services = std::make_shared<LastDayAsOn>(qs(last));
   ReceivablesHomeRead read(company, qs(from), qs(last), services);
   run(read.load());
   ASSERT_TRUE(read.settled());
@@ -209,9 +218,16 @@ TEST_F(ReceivablesHomeBooks, CustomerDetailsDrillsShowTheirFigures) {
 
   CustomerDetailsState details;
   std::vector<LedgerPartyMonthInputs> drills;
-  CustomerDetailsServices services = CustomerDetailsServices::defaults();
-  services.drill = [&drills](LedgerPartyMonthInputs in) { drills.push_back(std::move(in)); };
-  details.setServices(services);
+  // The program's own, its drills recorded.
+  class RecordedDrills final : public CustomerDetailsServices {
+   public:
+    explicit RecordedDrills(std::vector<LedgerPartyMonthInputs>* drills) : drills_(drills) {}
+    void drill(LedgerPartyMonthInputs in) override { drills_->push_back(std::move(in)); }
+
+   private:
+    std::vector<LedgerPartyMonthInputs>* drills_;
+  };
+  details.setServices(std::make_shared<RecordedDrills>(&drills));
   details.open(CustomerSnapshotScope{company, qs(busiest->guid), qs(first), qs(last)}, u"Sahyadri Trading & Co."_qs,
                qs(busiest->name), nullptr);
   ASSERT_TRUE(testing_support::pumpUntil([&] { return details.phase() != CustomerDetailsState::Phase::Loading; }));
@@ -240,7 +256,7 @@ TEST_F(ReceivablesHomeBooks, CustomerDetailsDrillsShowTheirFigures) {
         }
       }
       if (in->drillLevel == 2)
-        for (const Json& row : run(in->loader())) vouchers += paise(row["signed_amount"]);
+        for (const Json& row : run(in->source->rows())) vouchers += paise(row["signed_amount"]);
       for (auto& next : pushed) pages.push_back(std::move(next));
     }
     EXPECT_EQ(vouchers, paise((*details.reply())[side])) << "the drill's vouchers add up to the panel's movement";

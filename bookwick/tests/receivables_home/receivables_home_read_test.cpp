@@ -62,18 +62,21 @@ struct Server {
   int routeCalls = 0;
   int billAgeCalls = 0;
 
-  ReceivablesHomeRead::Services services(std::optional<QString> asOnService = QStringLiteral("20260331")) {
-    ReceivablesHomeRead::Services s;
-    s.epoch = [this] { return epoch; };
-    s.prepare = [this](Json args, ReceivablesHomeRead::ChunkAction balance,
-                       ReceivablesHomeRead::ChunkAction prepared) -> QCoro::Task<Json> {
-      ++reads;
+  // The stream the steps script, the epoch the server's, the as-on service's day `asOn`.
+  class ScriptedStream final : public ReceivablesHomeServices {
+   public:
+    ScriptedStream(Server* server, std::optional<QString> asOn) : server_(server), asOn_(std::move(asOn)) {}
+    QString epoch() const override { return server_->epoch; }
+    QCoro::Task<std::optional<QString>> loadAsOn() override { co_return asOn_; }
+    QCoro::Task<Json> prepare(Json args, ChunkAction balance, ChunkAction prepared) override {
+      Server* server = server_;
+      ++server->reads;
       struct Ended {
         int& count;
         ~Ended() { ++count; }
-      } ended{readsEnded};
-      lastRequest = args;
-      const std::vector<Step> script = steps;
+      } ended{server->readsEnded};
+      server->lastRequest = args;
+      const std::vector<Step> script = server->steps;
       Json last;
       for (const Step& step : script) {
         switch (step.kind) {
@@ -85,10 +88,10 @@ struct Server {
             prepared(step.chunk);
             break;
           case Step::Epoch:
-            epoch = QStringLiteral("e2");
+            server->epoch = QStringLiteral("e2");
             break;
           case Step::Hold:
-            co_await waitFor(release);
+            co_await waitFor(server->release);
             break;
           case Step::Sleep:
             co_await QCoro::sleepFor(400ms);
@@ -100,14 +103,21 @@ struct Server {
         }
       }
       throw FormatError(QStringLiteral("no end"));
-    };
-    s.loadAsOn = [asOnService]() -> QCoro::Task<std::optional<QString>> { co_return asOnService; };
+    }
+
+   private:
+    Server* server_;
+    std::optional<QString> asOn_;
+  };
+
+  std::shared_ptr<ReceivablesHomeServices> services(std::optional<QString> asOnService = QStringLiteral("20260331")) {
+    auto s = std::make_shared<ScriptedStream>(this, std::move(asOnService));
     // The bill-age read beside every load is counted apart.
-    s.source = makeCallRoute([this](QString, Json params) -> QCoro::Task<Json> {
+    s->source = makeCallRoute([this](QString, Json params) -> QCoro::Task<Json> {
       if (params.contains("ageing_edges")) ++billAgeCalls; else ++routeCalls;
       co_return Json{{"source", "cloud"}};
     });
-    s.readLimit = 150ms;
+    s->readLimit = 150ms;
     return s;
   }
 };
@@ -373,7 +383,7 @@ TEST(BillAgeSplitCases, ReadBesideTheLoad) {
   std::vector<Json> asked;
   int nth = 0;
   auto services = server.services();
-  services.source = makeCallRoute([&](QString name, Json params) -> QCoro::Task<Json> {
+  services->source = makeCallRoute([&](QString name, Json params) -> QCoro::Task<Json> {
     if (name != u"getFinalReceivablesAgeing") co_return Json::object();
     asked.push_back(params);
     const double gross = 100.0 * ++nth;

@@ -92,15 +92,23 @@ struct Script {
   std::shared_ptr<Latch> release = std::make_shared<Latch>();
   std::vector<Json> asked;
 
-  ReceivablesDashboardServices services() {
-    ReceivablesDashboardServices s = ReceivablesDashboardServices::defaults();
-    s.home.epoch = [] { return QStringLiteral("e1"); };
-    s.home.loadAsOn = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("20260330"); };
-    // The read is a member coroutine: a held read outlives the page's services, and with them this closure.
-    s.home.prepare = [this](Json, ReceivablesHomeRead::ChunkAction balance, ReceivablesHomeRead::ChunkAction) {
-      return prepare(std::move(balance));
-    };
-    s.home.source = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
+  // The home read over the script: epoch "e1", as-on 30 Mar 2026, the stream the script's `prepare`.
+  class ScriptedHome final : public ReceivablesHomeServices {
+   public:
+    explicit ScriptedHome(Script* script) : script_(script) {}
+    QString epoch() const override { return QStringLiteral("e1"); }
+    QCoro::Task<std::optional<QString>> loadAsOn() override { co_return QStringLiteral("20260330"); }
+    // The read is the script's member coroutine: a held read outlives the page's services.
+    QCoro::Task<Json> prepare(Json, ChunkAction balance, ChunkAction) override { return script_->prepare(std::move(balance)); }
+
+   private:
+    Script* script_;
+  };
+
+  ReceivablesDashboardServicesPtr services() {
+    auto s = std::make_shared<ReceivablesDashboardServices>();
+    s->home = std::make_shared<ScriptedHome>(this);
+    s->home->source = makeCallRoute([this](QString name, Json params) -> QCoro::Task<Json> {
       asked.push_back(Json{{"name", name.toStdString()}, {"params", params}});
       if (name == u"getFinalReceivablesAgeing" && params.contains("ageing_edges"))
         co_return billAgeReply(r1(net, outsideState)["company_totals"]["net_receivable"].get<double>());

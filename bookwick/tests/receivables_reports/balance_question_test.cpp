@@ -184,18 +184,23 @@ struct Opened {
 
 class BalanceQuestion : public ::testing::Test {
  protected:
-  BalanceQuestion() {
-    BalanceQuestionServices s = BalanceQuestionServices::defaults();
-    s.chooseAsOn = [this](DialogHost*, QString asOn) -> QCoro::Task<std::optional<QString>> {
-      pickerAsked.push_back(asOn);
-      co_return picked;
-    };
-    s.openSnapshot = [this](QString company, QString customer, CustomerSnapshotScope scope, CallRoutePtr rpc) -> QCoro::Task<void> {
-      opened.push_back({company, customer, scope, rpc});
+  // The picker answers `picked` and records its day; the snapshots opened are recorded.
+  class Recording final : public BalanceQuestionServices {
+   public:
+    explicit Recording(BalanceQuestion* cases) : cases_(cases) {}
+    QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString asOn) override {
+      cases_->pickerAsked.push_back(asOn);
+      co_return cases_->picked;
+    }
+    QCoro::Task<void> openSnapshot(QString company, QString customer, CustomerSnapshotScope scope, CallRoutePtr rpc) override {
+      cases_->opened.push_back({company, customer, scope, rpc});
       co_return;
-    };
-    state.setServices(s);
-  }
+    }
+
+   private:
+    BalanceQuestion* cases_;
+  };
+  BalanceQuestion() { state.setServices(std::make_shared<Recording>(this)); }
   QVariantMap inputs(bool credit = false, const char* asOn = "20260331") {
     return {{QStringLiteral("companyGuid"), QStringLiteral("C1")}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
             {QStringLiteral("asOn"), QString::fromLatin1(asOn)},   {QStringLiteral("fromDate"), QStringLiteral("20250401")},
@@ -376,13 +381,20 @@ TEST_F(BalanceQuestion, TheExportSharesEveryRowWhileSearching) {
   ShareSheet::setInstance(&recorder);
   ScriptedDialogs dialogs;
   QString sheetCsv;
-  BalanceQuestionServices s = BalanceQuestionServices::defaults();
-  s.showExport = [&](DialogHost*, QString csv, QString title) -> QCoro::Task<void> {
-    sheetCsv = csv;
-    QbExportSheetState sheet(csv, title);
-    co_await sheet.share();
+  // The program's own, its export sheet sharing at once and its text kept.
+  class SharingExport final : public BalanceQuestionServices {
+   public:
+    explicit SharingExport(QString* kept) : kept_(kept) {}
+    QCoro::Task<void> showExport(DialogHost*, QString csv, QString title) override {
+      *kept_ = csv;
+      QbExportSheetState sheet(csv, title);
+      co_await sheet.share();
+    }
+
+   private:
+    QString* kept_;
   };
-  state.setServices(s);
+  state.setServices(std::make_shared<SharingExport>(&sheetCsv));
   state.setDialogs(&dialogs);
   state.open(inputs());
   settle();

@@ -125,16 +125,21 @@ struct Server {
 
 class Collections : public ::testing::Test {
  protected:
-  Collections() {
-    CollectionsServices s = CollectionsServices::defaults();
-    s.openVoucher = [this](QPointer<QObject>, CustomerSnapshotScope scope, QString, QString voucher, Json request, CallRoutePtr,
-                           std::function<bool()> canPresent) -> QCoro::Task<void> {
-      if (canPresent()) opened.push_back({voucher, request, scope});
+  // Records the receipts presented and the notices.
+  class Recording final : public CollectionsServices {
+   public:
+    explicit Recording(Collections* cases) : cases_(cases) {}
+    QCoro::Task<void> openVoucher(QPointer<QObject>, CustomerSnapshotScope scope, QString, QString voucher, Json request, CallRoutePtr,
+                                  std::function<bool()> canPresent) override {
+      if (canPresent()) cases_->opened.push_back({voucher, request, scope});
       co_return;
-    };
-    s.notice = [this](QObject*, QString m) { notices.push_back(m); };
-    state.setServices(s);
-  }
+    }
+    void notice(QObject*, QString m) override { cases_->notices.push_back(m); }
+
+   private:
+    Collections* cases_;
+  };
+  Collections() { state.setServices(std::make_shared<Recording>(this)); }
   QVariantMap inputs(const char* from = "20250401", const char* to = "20260331", const char* company = "C1") {
     return {{QStringLiteral("companyGuid"), QString::fromLatin1(company)}, {QStringLiteral("companyName"), QStringLiteral("Sahyadri Traders")},
             {QStringLiteral("fromDate"), QString::fromLatin1(from)},      {QStringLiteral("toDate"), QString::fromLatin1(to)},

@@ -72,19 +72,25 @@ void settle(CustomersPayingSlowerSectionState& s) {
 
 class PayingSlower : public ::testing::Test {
  protected:
-  PayingSlower() {
-    PayingSlowerServices services;
-    services.openPaymentSpeed = [this](QVariantMap p) -> QCoro::Task<void> {
-      opened.push_back(p);
-      if (pushFails) throw FormatError(QStringLiteral("no page"));
-      while (pageOpen) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-    };
-    services.showInformation = [this](DialogHost*, QString title, QString body) -> QCoro::Task<void> {
-      information.push_back({title, body});
+  // Records the pages and sheets opened; a page fails to open while `pushFails` and stays open while `pageOpen`.
+  class Recording final : public PayingSlowerServices {
+   public:
+    explicit Recording(PayingSlower* cases) : cases_(cases) {}
+    QCoro::Task<void> openPaymentSpeed(QVariantMap p) override {
+      PayingSlower* cases = cases_;
+      cases->opened.push_back(p);
+      if (cases->pushFails) throw FormatError(QStringLiteral("no page"));
+      while (cases->pageOpen) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+    }
+    QCoro::Task<void> showInformation(DialogHost*, QString title, QString body) override {
+      cases_->information.push_back({title, body});
       co_return;
-    };
-    state.setServices(services);
-  }
+    }
+
+   private:
+    PayingSlower* cases_;
+  };
+  PayingSlower() { state.setServices(std::make_shared<Recording>(this)); }
   void open(bool faster) {
     state.open({{u"companyGuid"_qs, u"C1"_qs}, {u"companyName"_qs, u"Sahyadri Traders"_qs}, {u"fromDate"_qs, u"2025-04-01"_qs},
                 {u"toDate"_qs, u"2026-03-31"_qs}, {u"faster"_qs, faster}, {u"call"_qs, QVariant::fromValue(rpc)}});

@@ -95,16 +95,21 @@ struct Server {
 
 class ByPlace : public ::testing::Test {
  protected:
-  ByPlace() {
-    ByPlaceServices s = ByPlaceServices::defaults();
-    s.push = [this](QString id, QVariantMap p) { pushed.push_back({id, p}); };
-    s.openSnapshot = [this](QString, QString customer, CustomerSnapshotScope scope, CallRoutePtr) -> QCoro::Task<void> {
-      snapshots.push_back({customer, scope});
+  // Records the pages and snapshots opened; the picker answers `picked`.
+  class Recording final : public ByPlaceServices {
+   public:
+    explicit Recording(ByPlace* cases) : cases_(cases) {}
+    void push(QString id, QVariantMap p) override { cases_->pushed.push_back({id, p}); }
+    QCoro::Task<void> openSnapshot(QString, QString customer, CustomerSnapshotScope scope, CallRoutePtr) override {
+      cases_->snapshots.push_back({customer, scope});
       co_return;
-    };
-    s.chooseAsOn = [this](DialogHost*, QString) -> QCoro::Task<std::optional<QString>> { co_return picked; };
-    state.setServices(s);
-  }
+    }
+    QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString) override { co_return cases_->picked; }
+
+   private:
+    ByPlace* cases_;
+  };
+  ByPlace() { state.setServices(std::make_shared<Recording>(this)); }
   void openIt() {
     state.open({{u"companyGuid"_qs, u"C1"_qs}, {u"companyName"_qs, u"Sahyadri Traders"_qs}, {u"asOn"_qs, u"20260331"_qs},
                 {u"fromDate"_qs, u"20250401"_qs}, {u"rpc"_qs, QVariant::fromValue(rpc)}});
@@ -188,12 +193,17 @@ TEST_F(ByPlace, NotesAndFailures) {
 
 class DebtorsGroup : public ::testing::Test {
  protected:
-  DebtorsGroup() {
-    DebtorsGroupServices s = DebtorsGroupServices::defaults();
-    s.push = [this](QString id, QVariantMap p) { pushed.push_back({id, p}); };
-    s.chooseAsOn = [this](DialogHost*, QString) -> QCoro::Task<std::optional<QString>> { co_return picked; };
-    state.setServices(s);
-  }
+  // Records the pages opened; the picker answers `picked`.
+  class Recording final : public DebtorsGroupServices {
+   public:
+    explicit Recording(DebtorsGroup* cases) : cases_(cases) {}
+    void push(QString id, QVariantMap p) override { cases_->pushed.push_back({id, p}); }
+    QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString) override { co_return cases_->picked; }
+
+   private:
+    DebtorsGroup* cases_;
+  };
+  DebtorsGroup() { state.setServices(std::make_shared<Recording>(this)); }
   void settle() {
     for (int i = 0; i < 100 && state.phase() == DebtorsGroupState::Phase::Loading; ++i) spin(1);
   }
@@ -293,18 +303,23 @@ Json details(const Json& q, const char* state, bool months) {
 
 class CustomerDetails : public ::testing::Test {
  protected:
-  CustomerDetails() {
-    CustomerDetailsServices s = CustomerDetailsServices::defaults();
-    s.drill = [this](LedgerPartyMonthInputs in) { drills.push_back(std::move(in)); };
-    s.openVoucher = [this](QPointer<QObject>, CustomerSnapshotScope, QString, QString guid, Json, CallRoutePtr voucherRpc,
-                           std::function<bool()>) -> QCoro::Task<void> {
+  // Records the drills and pages opened; a voucher is read through the route it is opened with.
+  class Recording final : public CustomerDetailsServices {
+   public:
+    explicit Recording(CustomerDetails* cases) : cases_(cases) {}
+    void drill(LedgerPartyMonthInputs in) override { cases_->drills.push_back(std::move(in)); }
+    QCoro::Task<void> openVoucher(QPointer<QObject>, CustomerSnapshotScope, QString, QString, Json, CallRoutePtr voucherRpc,
+                                  std::function<bool()>) override {
+      CustomerDetails* cases = cases_;
       auto read = voucherRpc->call(QStringLiteral("getFinalCustomerVouchersVoucher"), Json::object());
-      voucherReplies.push_back(co_await std::move(read));
-      (void)guid;
-    };
-    s.push = [this](QString id, QVariantMap p) { pushed.push_back({id, p}); };
-    state.setServices(s);
-  }
+      cases->voucherReplies.push_back(co_await std::move(read));
+    }
+    void push(QString id, QVariantMap p) override { cases_->pushed.push_back({id, p}); }
+
+   private:
+    CustomerDetails* cases_;
+  };
+  CustomerDetails() { state.setServices(std::make_shared<Recording>(this)); }
   void settle() {
     for (int i = 0; i < 100 && state.phase() == CustomerDetailsState::Phase::Loading; ++i) spin(1);
   }
@@ -351,18 +366,18 @@ TEST_F(CustomerDetails, MonthsMovementAndVouchers) {
   state.openRow(u"debit"_qs);
   ASSERT_EQ(drills.size(), 1u);
   EXPECT_EQ(drills[0].movementLabel, u"Debit entries"_qs);
-  EXPECT_EQ(run(drills[0].loader()).size(), 1u);
+  EXPECT_EQ(run(drills[0].source->rows()).size(), 1u);
   state.openRow(u"sales"_qs);
   ASSERT_EQ(drills.size(), 2u);
   EXPECT_EQ(drills[1].drillLevel, 2);
-  const Json rows = run(drills[1].loader());
+  const Json rows = run(drills[1].source->rows());
   ASSERT_EQ(rows.size(), 1u);
-  run(drills[1].onVoucher(rows[0]));
+  run(drills[1].source->openVoucher(rows[0]));
   ASSERT_EQ(voucherReplies.size(), 1u);
   EXPECT_EQ(asked.back().second["data_fingerprint"], "fp-details") << "the fingerprint is sent back";
   EXPECT_EQ(voucherReplies[0]["ledger_guid"], "D1");
   voucherGuid = "another";
-  EXPECT_THROW(run(drills[1].onVoucher(rows[0])), FormatError) << "another voucher is refused";
+  EXPECT_THROW(run(drills[1].source->openVoucher(rows[0])), FormatError) << "another voucher is refused";
 
   state.openLedger();
   ASSERT_EQ(pushed.size(), 1u);

@@ -68,6 +68,46 @@ Json periods(const Json& p, bool withTwelve, bool withLastFy) {
 
 class ItemPages : public ::testing::Test {
  protected:
+  // The picker gives the scripted days and parties; pushes are recorded and the item pages opened for real.
+  class Scripted : public ItemAnswerServices {
+   public:
+    explicit Scripted(ItemPages* t) : t_(t) {}
+    QCoro::Task<std::optional<QString>> pickAsOn(DialogHost*, QString, QString title, CallRoutePtr) override {
+      t_->pickerTitles << title;
+      std::optional<QString> day;
+      if (!t_->days.empty()) {
+        day = t_->days.front();
+        t_->days.pop_front();
+      }
+      co_return day;
+    }
+    QCoro::Task<QVariant> push(QString id, QVariantMap props) override {
+      t_->pushed.push_back({id, props});
+      if (id == ScreenIds::itemSalesBills || id == ScreenIds::itemLastSale) {
+        auto job = Navigator::instance().push(id, props);
+        co_return co_await std::move(job);
+      }
+      co_return QVariant();
+    }
+    QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
+      t_->vouchers.push_back(r);
+      EXPECT_EQ(o.snapshotRpc, t_->route);
+      co_return;
+    }
+    QCoro::Task<std::optional<FinalHomeSearchRow>> pickEntity(QuestionEntityPickerInputs in) override {
+      t_->pickerKinds << in.kind + (in.flags.customersOnly ? "/customers" : in.flags.suppliersOnly ? "/suppliers" : "");
+      std::optional<FinalHomeSearchRow> row;
+      if (!t_->parties.empty()) {
+        row = t_->parties.front();
+        t_->parties.pop_front();
+      }
+      co_return row;
+    }
+
+   private:
+    ItemPages* t_;
+  };
+
   void SetUp() override {
     // Animations are off and stepped: a settle runs until the pages are idle, not for its wall time.
     h.stepAnimations();
@@ -78,40 +118,10 @@ class ItemPages : public ::testing::Test {
       if (it == script.answers.end()) throw FormatError(QStringLiteral("no answer scripted"));
       co_return it->second(params);
     });
-    script.answers[QStringLiteral("getFinalDatePeriods")] = [this](const Json& p) { return periods(p, withTwelve, withLastFy); };
-    ItemAnswerServices s;
-    s.pickAsOn = [this](DialogHost*, QString, QString title, CallRoutePtr) -> QCoro::Task<std::optional<QString>> {
-      pickerTitles << title;
-      std::optional<QString> day;
-      if (!days.empty()) {
-        day = days.front();
-        days.pop_front();
-      }
-      co_return day;
+    script.answers[QStringLiteral("getFinalDatePeriods")] = [this](const Json& p) {
+      return periods(p, withTwelve, withLastFy);
     };
-    s.push = [this](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      pushed.push_back({id, props});
-      if (id == ScreenIds::itemSalesBills || id == ScreenIds::itemLastSale) {
-        auto job = Navigator::instance().push(id, props);
-        co_return co_await std::move(job);
-      }
-      co_return QVariant();
-    };
-    s.voucher = [this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-      vouchers.push_back(r);
-      EXPECT_EQ(o.snapshotRpc, route);
-      co_return;
-    };
-    s.pickEntity = [this](QuestionEntityPickerInputs in) -> QCoro::Task<std::optional<FinalHomeSearchRow>> {
-      pickerKinds << in.kind + (in.flags.customersOnly ? "/customers" : in.flags.suppliersOnly ? "/suppliers" : "");
-      std::optional<FinalHomeSearchRow> row;
-      if (!parties.empty()) {
-        row = parties.front();
-        parties.pop_front();
-      }
-      co_return row;
-    };
-    registerSalesBillScreens(SalesBillSnapshotServices::defaults(), s);
+    registerSalesBillScreens(SalesBillSnapshotServices::defaults(), std::make_shared<Scripted>(this));
   }
   void TearDown() override {
     AppBrightness::instance().set(AppBrightness::Brightness::Light);

@@ -45,6 +45,24 @@ namespace company_steps_test {
 using namespace Qt::StringLiterals;
 using testing_support::run;
 
+// The program's company-step calls over the test's workspace service; a test may stand in for the start of
+// the full sync (`startFull`) or make storing the company type fail.
+class ScriptedCompanySteps : public OnbCompanyStepServices {
+ public:
+  using OnbCompanyStepServices::OnbCompanyStepServices;
+  std::function<void(QString guid, QString name)> startFull;
+  bool saveTypeFails = false;
+
+  void startFullSync(QString guid, QString name) override {
+    if (startFull) return startFull(std::move(guid), std::move(name));
+    OnbCompanyStepServices::startFullSync(std::move(guid), std::move(name));
+  }
+  QCoro::Task<void> saveCompanyType(QString typeId, std::optional<QString> companyGuid) override {
+    if (saveTypeFails) throw VelmoraError(u"The settings could not be saved."_s);
+    co_await OnbCompanyStepServices::saveCompanyType(std::move(typeId), std::move(companyGuid));
+  }
+};
+
 // The stand-ins of one test: Tally with three open companies, the cloud on PostgreSQL where workspace ws-9
 // (ravi@patil.in) already connected Patil Exports, and owner@example.com signed in, an owner of ws-1 and a
 // viewer of ws-2.
@@ -52,7 +70,7 @@ class CompanyStepsFixture : public ::testing::Test, public TallyAndPgCloud {
  protected:
   CompanyStepsFixture() : TallyAndPgCloud(31) {
     claimElsewhere(kPatil);
-    services = OnbCompanyStepServices::over(*cloud.service);
+    services = std::make_shared<ScriptedCompanySteps>(*cloud.service);
   }
   // The step's state over the flow, as the view makes it, with the claimed dialog answered by script.
   struct Step {
@@ -88,7 +106,7 @@ class CompanyStepsFixture : public ::testing::Test, public TallyAndPgCloud {
     return out;
   }
 
-  OnbCompanyStepServices services;
+  std::shared_ptr<ScriptedCompanySteps> services;
 };
 
 TEST_F(CompanyStepsFixture, ThreeOpenCompaniesOneHeldElsewhereGiveTwoRowsAndTheClaimedDialog) {
@@ -153,7 +171,7 @@ TEST_F(CompanyStepsFixture, AViewerCanFinishSetupWithoutPullingData) {
   EXPECT_EQ(step->state.refreshTooltip(), u"Someone with sync access has to pull these from Tally"_s);
   EXPECT_EQ(tally.requestCount(), 0);  // nothing was asked of Tally
   int started = 0;
-  services.startFullSync = [&](QString, QString) { ++started; };
+  services->startFull = [&](QString, QString) { ++started; };
   step->state.setServices(services);
   run(step->state.skipFlow());
   EXPECT_EQ(step->flow.currentStep(), OnbStep::StartWith);
@@ -163,7 +181,7 @@ TEST_F(CompanyStepsFixture, AViewerCanFinishSetupWithoutPullingData) {
 TEST_F(CompanyStepsFixture, ContinueStoresTheCompanyAndStartsNoSecondSyncWhileOneRuns) {
   selectWorkspace("ws-1");
   QStringList started;
-  services.startFullSync = [&](QString, QString name) { started << name; };
+  services->startFull = [&](QString, QString name) { started << name; };
   for (const bool running : {true, false}) {
     SCOPED_TRACE(running ? "a sync runs" : "none runs");
     started.clear();
@@ -218,6 +236,20 @@ TEST(ChooseCompanyRowsTest, GstinLocationAndNameColumns) {
 
 // ---- start-with -----------------------------------------------------------
 
+// A wizard whose finish is only counted: nothing is marked and no shell opens.
+class CountedFinish : public OnboardingServices {
+ public:
+  explicit CountedFinish(int& finished) : finished_(finished) {}
+  QCoro::Task<void> markComplete() override {
+    ++finished_;
+    co_return;
+  }
+  void openShell() override {}
+
+ private:
+  int& finished_;
+};
+
 class StartWithTest : public CompanyStepsFixture {
  protected:
   struct Step {
@@ -228,9 +260,7 @@ class StartWithTest : public CompanyStepsFixture {
   std::unique_ptr<Step> startWith(std::optional<QVariantMap> chosen) {
     auto s = std::make_unique<Step>();
     Step* step = s.get();
-    step->flow.setServices({.markComplete = [step]() -> QCoro::Task<void> { ++step->finished; co_return; },
-                            .openShell = [] {},
-                            .prepareStep = nullptr});
+    step->flow.setServices(std::make_shared<CountedFinish>(step->finished));
     step->flow.open(u"startWith"_s);
     step->flow.setChosenCompany(chosen);
     step->state.setFlow(&step->flow);
@@ -267,7 +297,7 @@ TEST_F(StartWithTest, TheCompanysOwnStoredTypeIsTickedAndTheGeneralKeyAloneTicks
 TEST_F(StartWithTest, WithNoWorkspaceSelectedAndTwoListedTheWizardReturnsToTheWorkspaceStep) {
   ASSERT_FALSE(cloud.service->selectedAccount());
   int started = 0;
-  services.startFullSync = [&](QString, QString) { ++started; };
+  services->startFull = [&](QString, QString) { ++started; };
   auto step = startWith(konkanRow());
   step->state.setShown(true);
   step->state.tick(company_types::id(CompanyType::manufacturing));
@@ -283,7 +313,7 @@ TEST_F(StartWithTest, WithNoWorkspaceSelectedAndTwoListedTheWizardReturnsToTheWo
 TEST_F(StartWithTest, WithAWorkspaceSelectedContinueStartsTheSyncAndFinishes) {
   selectWorkspace("ws-1");
   QStringList started;
-  services.startFullSync = [&](QString guid, QString name) { started << guid + u" "_s + name; };
+  services->startFull = [&](QString guid, QString name) { started << guid + u" "_s + name; };
   auto step = startWith(QVariantMap{{u"company_guid"_s, u"g-7"_s}});  // a row without a name
   step->state.setShown(true);
   step->state.tick(company_types::id(CompanyType::trading));
@@ -298,7 +328,7 @@ TEST_F(StartWithTest, WithAWorkspaceSelectedContinueStartsTheSyncAndFinishes) {
 TEST_F(StartWithTest, FinishingAfterTheChosenCompanysSyncEndedStartsNoSecondSync) {
   selectWorkspace("ws-1");
   QStringList started;
-  services.startFullSync = [&](QString guid, QString) { started << guid; };
+  services->startFull = [&](QString guid, QString) { started << guid; };
   auto choose = chooseCompany();
   run(choose->state.fetch(true));
   const QList<QVariantMap> listed = choose->state.companies();
@@ -309,12 +339,10 @@ TEST_F(StartWithTest, FinishingAfterTheChosenCompanysSyncEndedStartsNoSecondSync
   run(choose->state.continueFlow(*konkan));
   ASSERT_EQ(started, QStringList{guidOf(kKonkan)});
   ASSERT_EQ(choose->flow.currentStep(), OnbStep::StartWith);
-  ASSERT_FALSE(services.syncRunning());  // the first sync is over
+  ASSERT_FALSE(services->syncRunning());  // the first sync is over
 
   int finished = 0;
-  choose->flow.setServices({.markComplete = [&finished]() -> QCoro::Task<void> { ++finished; co_return; },
-                            .openShell = [] {},
-                            .prepareStep = nullptr});
+  choose->flow.setServices(std::make_shared<CountedFinish>(finished));
   OnbStartWithStepState startWith;
   startWith.setFlow(&choose->flow);
   startWith.setServices(services);
@@ -326,10 +354,7 @@ TEST_F(StartWithTest, FinishingAfterTheChosenCompanysSyncEndedStartsNoSecondSync
 }
 
 TEST_F(StartWithTest, AFailureWhileStoringShowsTheFinishSetupSentenceAndClearsBusy) {
-  services.saveCompanyType = [](QString, std::optional<QString>) -> QCoro::Task<void> {
-    throw VelmoraError(u"The settings could not be saved."_s);
-    co_return;
-  };
+  services->saveTypeFails = true;
   auto step = startWith(konkanRow());
   step->state.setShown(true);
   step->state.tick(company_types::id(CompanyType::services));
@@ -445,7 +470,7 @@ TEST_F(CompanyStepPagesTest, ChooseCompanyWithRowsEmptyAndWithoutAccess) {
         tapItem(refresh);
         h->settle(100);
         EXPECT_EQ(tally.requestCount(), before);  // disabled: the tap starts nothing
-        EXPECT_EQ(itemsNamed(page, u"chooseCompanyContinue"_s).value(0)->property("label").toString(),
+        EXPECT_EQ(itemsNamed(page, u"chooseCompanyContinue"_s).value(0)->property("text").toString(),
                   u"Continue setup"_s);
       }
       // A narrow page at large text puts the GSTIN and the place under the name: nothing is cut.

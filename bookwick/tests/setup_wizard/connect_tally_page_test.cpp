@@ -68,11 +68,18 @@ class ConnectTallyPage : public ::testing::Test, public SimulatedHost {
     ASSERT_TRUE(waitFor([] { return Navigator::instance().currentId() == ScreenIds::onboardingFlow; }));
     flow = qobject_cast<OnboardingFlowState*>(qvariant_cast<QObject*>(page()->property("screenState")));
     ASSERT_NE(flow, nullptr);
-    OnboardingServices s = OnboardingServices::defaults();
-    s.prepareStep = [this](QObject* state) {
-      if (auto* step = qobject_cast<OnbConnectTallyStepState*>(state)) step->setServices(stepServices());
+    // The program's own wizard, giving its connect step this test's services.
+    class PreparingWizard : public OnboardingServices {
+     public:
+      explicit PreparingWizard(const ConnectTallyPage& test) : test_(test) {}
+      void prepareStep(QObject* state) override {
+        if (auto* step = qobject_cast<OnbConnectTallyStepState*>(state)) step->setServices(test_.stepServices());
+      }
+
+     private:
+      const ConnectTallyPage& test_;
     };
-    flow->setServices(s);
+    flow->setServices(std::make_shared<PreparingWizard>(*this));
   }
   void TearDown() override {
     BackgroundSyncService& sync = BackgroundSyncService::instance();
@@ -91,15 +98,15 @@ class ConnectTallyPage : public ::testing::Test, public SimulatedHost {
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_TALLY_SETUP_FIXTURES "/") + QLatin1String(fixture), ini));
     QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
   }
-  ConnectTallyServices stepServices() const {
-    ConnectTallyServices s = ConnectTallyServices::defaults();
-    s.monitor.interval = 40ms;
-    s.monitor.checkTimeout = probeWait + 1s;
+  ConnectTallyServicesPtr stepServices() const {
+    auto s = std::make_shared<ConnectTallyServices>();
+    s->monitor.interval = 40ms;
+    s->monitor.checkTimeout = probeWait + 1s;
     const auto wait = probeWait;
-    s.monitor.probeFactory = [wait](const QString& url) {
+    s->monitor.probeFactory = [wait](const QString& url) {
       return std::make_unique<TallyCompanyPreflightService>(url, wait);
     };
-    s.assetRoot = dir.path();
+    s->assetRoot = dir.path();
     return s;
   }
   bool waitFor(const std::function<bool()>& done, int ms = 4000) {

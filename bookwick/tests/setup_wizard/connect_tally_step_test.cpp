@@ -100,15 +100,19 @@ class ConnectTally : public ::testing::Test, public SimulatedHost {
   QStringList backups() const {
     return QDir(folder).entryList({QStringLiteral("tally.ini.velmora-backup-*")}, QDir::Files);
   }
-  // The program's own services, with a monitor that looks every 40 ms and a probe that waits 400 ms.
-  ConnectTallyServices services(std::chrono::milliseconds probeWait = 400ms) {
-    ConnectTallyServices s = ConnectTallyServices::defaults();
+  // A monitor that looks every 40 ms and a probe that waits `probeWait`.
+  void tune(ConnectTallyServices& s, std::chrono::milliseconds probeWait = 400ms) {
     s.monitor.interval = 40ms;
     s.monitor.checkTimeout = 3s;
     s.monitor.probeFactory = [probeWait](const QString& url) {
       return std::make_unique<TallyCompanyPreflightService>(url, probeWait);
     };
     s.assetRoot = dir.path();  // no pictures there
+  }
+  // The program's own services, tuned.
+  ConnectTallyServicesPtr services(std::chrono::milliseconds probeWait = 400ms) {
+    auto s = std::make_shared<ConnectTallyServices>();
+    tune(*s, probeWait);
     return s;
   }
   // Labels of the four rows, "OK|Needs you|Waiting|Waiting".
@@ -332,28 +336,37 @@ TEST_F(ConnectTally, KeyboardRouteAndFailuresOfTheRun) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int keyboardRuns = 0;
-    ConnectTallyServices s = services();
-    s.configure = [&c](TallyConfigWriter::StepCallback onStep, std::chrono::milliseconds) -> QCoro::Task<TallyConfigResult> {
-      onStep(TallyConfigStep::checking);
-      if (c.configureThrows) throw std::runtime_error("disk gone");
-      TallyConfigResult r;
-      r.outcome = TallyConfigOutcome::notWritable;
-      r.detail = QStringLiteral("no write access to C:/TallyPrime/tally.ini");
-      r.message = QStringLiteral("Velmora does not have permission to change Tally\u2019s settings on this computer. "
-                                 "Ask whoever manages this PC to run Velmora once as administrator.");
-      co_return r;
+    class ScriptedRun : public ConnectTallyServices {
+     public:
+      ScriptedRun(const Case& c, int& keyboardRuns) : c_(c), keyboardRuns_(keyboardRuns) {}
+      QCoro::Task<TallyConfigResult> configure(TallyConfigWriter::StepCallback onStep, std::chrono::milliseconds) override {
+        onStep(TallyConfigStep::checking);
+        if (c_.configureThrows) throw std::runtime_error("disk gone");
+        TallyConfigResult r;
+        r.outcome = TallyConfigOutcome::notWritable;
+        r.detail = QStringLiteral("no write access to C:/TallyPrime/tally.ini");
+        r.message = QStringLiteral("Velmora does not have permission to change Tally\u2019s settings on this computer. "
+                                   "Ask whoever manages this PC to run Velmora once as administrator.");
+        co_return r;
+      }
+      QCoro::Task<bool> isTallyProcessRunning() override { co_return c_.tallyRunning; }
+      QCoro::Task<bool> keyboardSetup() override {
+        ++keyboardRuns_;
+        if (c_.keyboardThrows) throw std::runtime_error("focus lost");
+        co_return true;
+      }
+      QCoro::Task<TallyServerConfig> readServerConfig() override {
+        TallyServerConfig config;
+        if (c_.readsReady) config = TallyServerConfig::parse({"[Tally]", "Client Server=Both", "Enable ODBC Server=Yes", "ServerPort=9000"});
+        co_return config;
+      }
+
+     private:
+      const Case& c_;
+      int& keyboardRuns_;
     };
-    s.isTallyProcessRunning = [&c]() -> QCoro::Task<bool> { co_return c.tallyRunning; };
-    s.keyboardSetup = [&c, &keyboardRuns]() -> QCoro::Task<bool> {
-      ++keyboardRuns;
-      if (c.keyboardThrows) throw std::runtime_error("focus lost");
-      co_return true;
-    };
-    s.readServerConfig = [&c]() -> QCoro::Task<TallyServerConfig> {
-      TallyServerConfig config;
-      if (c.readsReady) config = TallyServerConfig::parse({"[Tally]", "Client Server=Both", "Enable ODBC Server=Yes", "ServerPort=9000"});
-      co_return config;
-    };
+    auto s = std::make_shared<ScriptedRun>(c, keyboardRuns);
+    tune(*s);
     OnbConnectTallyStepState step;
     step.setServices(s);
     step.start();

@@ -26,8 +26,8 @@ class OnbAccountStepsTest : public SignInScreenFixture {
   void SetUp() override {
     SignInScreenFixture::SetUp();
     registerOnboardingScreens();
-    OnbAccountStepServices services = OnbAccountStepServices::over(*accounts);
-    services.signIn.initializeAppState = script->initializeAppState;
+    auto services = std::make_shared<OnbAccountStepServices>(*accounts);
+    services->signIn.initializeAppState = script->initializeAppState;
     registerOnboardingSteps(services);
   }
   void TearDown() override {
@@ -170,14 +170,14 @@ TEST_F(OnbAccountStepsTest, AnUnverifiedUserKeepsTheSessionAndAnUnfinishedProfil
   for (const bool verified : {false, true}) {
     SCOPED_TRACE(verified ? "profile left unfinished" : "not verified");
     int loggedOut = 0;
-    OnbAccountStepServices services = OnbAccountStepServices::over(*accounts);
-    services.signIn.login = [verified](QString email, QString) -> QCoro::Task<QVariantMap> {
+    auto services = std::make_shared<OnbAccountStepServices>(*accounts);
+    services->signIn.login = [verified](QString email, QString) -> QCoro::Task<QVariantMap> {
       co_return QVariantMap{{"success", true},
                             {"user", QVariantMap{{"email", email}, {"name", "Asha"}, {"is_verified", verified}}}};
     };
-    services.signIn.accessToken = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("tok-1"); };
-    services.signIn.completeProfile = [](ScreenState*, ProfileCompletionAsk) -> QCoro::Task<bool> { co_return false; };
-    services.signIn.logout = [&]() -> QCoro::Task<void> {
+    services->signIn.accessToken = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("tok-1"); };
+    services->signIn.completeProfile = [](ScreenState*, ProfileCompletionAsk) -> QCoro::Task<bool> { co_return false; };
+    services->signIn.logout = [&]() -> QCoro::Task<void> {
       ++loggedOut;
       co_await SecureStorage::clearSession();
     };
@@ -230,8 +230,8 @@ TEST_F(OnbAccountStepsTest, PasswordGoneAfterSignIn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    OnbAccountStepServices services = OnbAccountStepServices::over(*accounts);
-    services.signIn.login = [answer = c.answer](QString email, QString) -> QCoro::Task<QVariantMap> {
+    auto services = std::make_shared<OnbAccountStepServices>(*accounts);
+    services->signIn.login = [answer = c.answer](QString email, QString) -> QCoro::Task<QVariantMap> {
       if (answer == Answer::Throws) throw std::runtime_error("connection reset");
       if (answer == Answer::Refused)
         co_return QVariantMap{{"success", false}, {"message", "Incorrect email or password."}};
@@ -240,14 +240,14 @@ TEST_F(OnbAccountStepsTest, PasswordGoneAfterSignIn) {
       co_return QVariantMap{{"success", true},
                             {"user", QVariantMap{{"email", email}, {"name", "Asha"}, {"is_verified", true}}}};
     };
-    services.signIn.accessToken = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("tok-1"); };
+    services->signIn.accessToken = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("tok-1"); };
     OnbSignInStepState state;
     std::optional<QString> heldWhileAsked;
-    services.signIn.completeProfile = [&](ScreenState*, ProfileCompletionAsk) -> QCoro::Task<bool> {
+    services->signIn.completeProfile = [&](ScreenState*, ProfileCompletionAsk) -> QCoro::Task<bool> {
       heldWhileAsked = state.password();
       co_return false;
     };
-    services.signIn.logout = []() -> QCoro::Task<void> { co_await SecureStorage::clearSession(); };
+    services->signIn.logout = []() -> QCoro::Task<void> { co_await SecureStorage::clearSession(); };
     state.setServices(services);
     state.start(&wizard);
     state.setEmail(QStringLiteral("asha@rao.example"));

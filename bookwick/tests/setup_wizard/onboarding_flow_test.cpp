@@ -110,14 +110,25 @@ TEST(OnboardingFlowStateTest, FinishOpensTheShellOnlyAfterMarkingAndOnlyWhileSho
     SCOPED_TRACE(c.name);
     OnboardingFlowState flow;
     int marked = 0, opened = 0;
-    flow.setServices({.markComplete = [&]() -> QCoro::Task<void> {
-                        ++marked;
-                        if (c.leaveWhileMarking) flow.setShown(false);
-                        if (c.failMarking) throw std::runtime_error("preferences unavailable");
-                        co_return;
-                      },
-                      .openShell = [&] { ++opened; },
-                      .prepareStep = {}});
+    class Counted : public OnboardingServices {
+     public:
+      Counted(const Case& c, OnboardingFlowState& flow, int& marked, int& opened)
+          : c_(c), flow_(flow), marked_(marked), opened_(opened) {}
+      QCoro::Task<void> markComplete() override {
+        ++marked_;
+        if (c_.leaveWhileMarking) flow_.setShown(false);
+        if (c_.failMarking) throw std::runtime_error("preferences unavailable");
+        co_return;
+      }
+      void openShell() override { ++opened_; }
+
+     private:
+      const Case& c_;
+      OnboardingFlowState& flow_;
+      int& marked_;
+      int& opened_;
+    };
+    flow.setServices(std::make_shared<Counted>(c, flow, marked, opened));
     flow.open(QStringLiteral("startWith"));
     if (c.failMarking) {
       EXPECT_THROW(run(flow.finishFlow()), std::runtime_error);

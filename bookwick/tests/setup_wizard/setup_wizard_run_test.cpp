@@ -56,21 +56,24 @@ class SetupWizardRunTest : public SignInScreenFixture, public SimulatedHost {
     windows.exePath = folder + QStringLiteral("/tally.exe");
     port.open = true;
 
-    OnbAccountStepServices account = OnbAccountStepServices::over(*accounts);
-    account.signIn.initializeAppState = script->initializeAppState;
+    auto account = std::make_shared<OnbAccountStepServices>(*accounts);
+    account->signIn.initializeAppState = script->initializeAppState;
     registerOnboardingSteps(account);
-    registerOnboardingCompanySteps(OnbCompanyStepServices::over(*accounts));
+    registerOnboardingCompanySteps(std::make_shared<OnbCompanyStepServices>(*accounts));
     // The first full sync runs on the program's own engine, as start-up links it.
     SyncService::linkEngine();
-    OnboardingServices wizard = OnboardingServices::defaults();
-    wizard.prepareStep = [](QObject* state) {
-      if (auto* step = qobject_cast<OnbConnectTallyStepState*>(state)) {
-        ConnectTallyServices s = ConnectTallyServices::defaults();
-        s.monitor.interval = 40ms;
-        step->setServices(s);
+    // The program's own wizard, its connect step's monitor looking every 40 ms.
+    class QuickChecks : public OnboardingServices {
+     public:
+      void prepareStep(QObject* state) override {
+        if (auto* step = qobject_cast<OnbConnectTallyStepState*>(state)) {
+          auto s = std::make_shared<ConnectTallyServices>();
+          s->monitor.interval = 40ms;
+          step->setServices(s);
+        }
       }
     };
-    registerOnboardingScreens(MobileOnboardingServices::defaults(), wizard);
+    registerOnboardingScreens(std::make_shared<MobileOnboardingServices>(), std::make_shared<QuickChecks>());
   }
   void TearDown() override {
     BackgroundSyncService& sync = BackgroundSyncService::instance();

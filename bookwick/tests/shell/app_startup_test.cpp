@@ -41,54 +41,58 @@ void writeFile(const QString& path, const QByteArray& bytes) {
 class AppStartupTest : public ShellFixture {
  protected:
   // Every step records its name; the ones named in `failing` throw.
-  AppStartup::Steps recordingSteps(QStringList failing = {}) {
-    AppStartup::Steps s;
-    auto step = [this, failing](const QString& name) {
-      return [this, failing, name]() -> QCoro::Task<void> {
-        ran << name;
-        if (failing.contains(name)) throw std::runtime_error(("broken " + name).toStdString());
-        co_return;
-      };
-    };
-    auto now = [this, failing](const QString& name) {
-      return [this, failing, name]() {
-        ran << name;
-        if (failing.contains(name)) throw std::runtime_error(("broken " + name).toStdString());
-      };
-    };
-    s.initTray = [this, failing](bool hidden) -> QCoro::Task<void> {
-      ran << QStringLiteral("tray");
-      trayHidden = hidden;
-      if (failing.contains(QStringLiteral("tray"))) throw std::runtime_error("no tray");
+  class RecordingSteps : public AppStartup::Steps {
+   public:
+    RecordingSteps(AppStartupTest& test, QStringList failing) : test_(test), failing_(std::move(failing)) {}
+    QCoro::Task<void> initTray(bool hidden) override {
+      test_.ran << QStringLiteral("tray");
+      test_.trayHidden = hidden;
+      if (failing_.contains(QStringLiteral("tray"))) throw std::runtime_error("no tray");
       co_return;
-    };
-    s.installTls = step(QStringLiteral("tls"));
-    s.installHooks = now(QStringLiteral("hooks"));
-    s.loadConfig = step(QStringLiteral("config"));
-    s.restoreDateRange = step(QStringLiteral("dateRange"));
-    s.startBackground = [this, failing](bool hidden) {
-      ran << QStringLiteral("background");
-      backgroundHidden = hidden;
-      if (failing.contains(QStringLiteral("background"))) throw std::runtime_error("autostart broke");
-    };
-    s.verifyDatabase = [this]() -> QCoro::Task<void> {
-      ran << QStringLiteral("verify");
-      auto job = db->verify();
+    }
+    QCoro::Task<void> installTls() override { return step(QStringLiteral("tls")); }
+    void installHooks() override { now(QStringLiteral("hooks")); }
+    QCoro::Task<void> loadConfig() override { return step(QStringLiteral("config")); }
+    QCoro::Task<void> restoreDateRange() override { return step(QStringLiteral("dateRange")); }
+    void startBackground(bool hidden) override {
+      test_.ran << QStringLiteral("background");
+      test_.backgroundHidden = hidden;
+      if (failing_.contains(QStringLiteral("background"))) throw std::runtime_error("autostart broke");
+    }
+    QCoro::Task<void> verifyDatabase() override {
+      test_.ran << QStringLiteral("verify");
+      auto job = test_.db->verify();
       co_await std::move(job);
-    };
-    s.authInit = step(QStringLiteral("auth"));
-    s.checkSecureStore = step(QStringLiteral("secureStore"));
-    s.installSessionHandlers = now(QStringLiteral("sessionHandlers"));
-    s.loadDeviceName = now(QStringLiteral("deviceName"));
-    s.loadFontScale = step(QStringLiteral("fontScale"));
-    s.loadTheme = step(QStringLiteral("theme"));
-    s.initNotifications = step(QStringLiteral("notifications"));
-    s.firebase = step(QStringLiteral("firebase"));
-    s.installTelemetry = now(QStringLiteral("telemetry"));
-    s.analytics = step(QStringLiteral("analytics"));
-    return s;
+    }
+    QCoro::Task<void> authInit() override { return step(QStringLiteral("auth")); }
+    QCoro::Task<void> checkSecureStore() override { return step(QStringLiteral("secureStore")); }
+    void installSessionHandlers() override { now(QStringLiteral("sessionHandlers")); }
+    void loadDeviceName() override { now(QStringLiteral("deviceName")); }
+    QCoro::Task<void> loadFontScale() override { return step(QStringLiteral("fontScale")); }
+    QCoro::Task<void> loadTheme() override { return step(QStringLiteral("theme")); }
+    QCoro::Task<void> initNotifications() override { return step(QStringLiteral("notifications")); }
+    QCoro::Task<void> firebase() override { return step(QStringLiteral("firebase")); }
+    void installTelemetry() override { now(QStringLiteral("telemetry")); }
+    QCoro::Task<void> analytics() override { return step(QStringLiteral("analytics")); }
+
+   private:
+    QCoro::Task<void> step(QString name) {
+      test_.ran << name;
+      if (failing_.contains(name)) throw std::runtime_error(("broken " + name).toStdString());
+      co_return;
+    }
+    void now(const QString& name) {
+      test_.ran << name;
+      if (failing_.contains(name)) throw std::runtime_error(("broken " + name).toStdString());
+    }
+
+    AppStartupTest& test_;
+    QStringList failing_;
+  };
+  std::shared_ptr<RecordingSteps> recordingSteps(QStringList failing = {}) {
+    return std::make_shared<RecordingSteps>(*this, std::move(failing));
   }
-  QString start(const AppStartup::Steps& steps, QStringList args = {QStringLiteral("velmora")}) {
+  QString start(AppStartup::StepsPtr steps, QStringList args = {QStringLiteral("velmora")}) {
     AppStartup::resetForTest();
     return testing_support::run(AppStartup::run(args, steps));
   }
@@ -169,12 +173,15 @@ TEST(DatabaseCheckTest, OnlyAnUnreadableFileIsOfferedTheReset) {
 }
 
 TEST_F(AppStartupTest, ACheckThatFailsForAnotherReasonShowsTheErrorScreen) {
-  AppStartup::Steps steps = recordingSteps();
-  steps.verifyDatabase = []() -> QCoro::Task<void> {
-    throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
-    co_return;
+  class CannotOpenSteps final : public RecordingSteps {
+   public:
+    using RecordingSteps::RecordingSteps;
+    QCoro::Task<void> verifyDatabase() override {
+      throw SqliteError(SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
+      co_return;
+    }
   };
-  EXPECT_EQ(start(steps), ScreenIds::appError);
+  EXPECT_EQ(start(std::make_shared<CannotOpenSteps>(*this, QStringList())), ScreenIds::appError);
   ASSERT_NE(loadRoot(), nullptr);
   openScreen(ScreenIds::appError);
   EXPECT_EQ(textOf(QStringLiteral("appErrorTitle")), QStringLiteral("Something went wrong on this screen"));
@@ -197,11 +204,16 @@ TEST_F(AppStartupTest, GarbageDatabaseShowsOnlyTheResetScreenAndResetRemovesOnly
   services.splashDelay = std::chrono::milliseconds(60000);  // the splash stays to be seen
   EXPECT_FALSE(ran.contains(QStringLiteral("auth")));
 
-  auto afterReset = std::make_shared<int>(0);
-  DbCorruptScreenState::setAfterReset([afterReset]() -> QCoro::Task<void> {
-    ++*afterReset;
-    co_return;
-  });
+  class CountedAfterReset final : public DbCorruptAfterReset {
+   public:
+    QCoro::Task<void> run() override {
+      ++runs;
+      co_return;
+    }
+    int runs = 0;
+  };
+  const auto afterReset = std::make_shared<CountedAfterReset>();
+  DbCorruptScreenState::setAfterReset(afterReset);
   ASSERT_NE(loadRoot(), nullptr);
   QObject* page = openScreen(first);
   ASSERT_NE(page, nullptr);
@@ -232,7 +244,7 @@ TEST_F(AppStartupTest, GarbageDatabaseShowsOnlyTheResetScreenAndResetRemovesOnly
   for (const QString& suffix : DbCorruptScreenState::kSuffixes) EXPECT_FALSE(QFile::exists(dbPath() + suffix));
   EXPECT_TRUE(QFile::exists(copy)) << "the encrypted copies stay";
   EXPECT_TRUE(QFile::exists(neighbour)) << "only our own file names are removed";
-  EXPECT_EQ(*afterReset, 1);
+  EXPECT_EQ(afterReset->runs, 1);
   // The fresh database opens and answers the check.
   EXPECT_NO_THROW(testing_support::run(db->verify()));
   DbCorruptScreenState::setAfterReset(nullptr);
@@ -262,7 +274,7 @@ TEST(TextScaleTest, FontScaleTimesSystemScaleWithinBounds) {
 TEST_F(AppStartupTest, ASystemWithoutASecureStoreIsToldOnTheScreen) {
   ASSERT_NE(loadRoot(), nullptr);
   MessageHelper::instance().clear();
-  const AppStartup::Steps steps = AppStartup::defaults();
+  AppStartup::Steps steps;
   testing_support::run(steps.checkSecureStore());
   EXPECT_FALSE(MessageHelper::instance().showing()) << "a reachable store needs no word";
 
@@ -354,7 +366,7 @@ TEST_F(AppStartupTest, TheProgramStopsTheGstEngineAtExitAndDeletesItsDataAtSignO
   gst_engine::GstEngineLauncher launcher(o);
   gst_engine::GstEngineLauncher::setInstance(&launcher);
 
-  AppStartup::defaults().installSessionHandlers();
+  AppStartup::Steps().installSessionHandlers();
   testing_support::run(launcher.ensureRunning());
   ASSERT_TRUE(launcher.holdsProcess());
   QElapsedTimer t;

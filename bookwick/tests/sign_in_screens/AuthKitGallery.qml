@@ -1,5 +1,6 @@
 import QtQuick
 import Velmora
+import Velmora.OnboardingKit
 import Velmora.SignIn
 
 // Every piece of the sign-in kit in its states, inside the page frame, named for the tests; taps and
@@ -62,9 +63,9 @@ Item {
         }
 
         footer: [
-            AuthPrimaryButton { objectName: "primary-live"; label: "Continue"; action: () => gallery.record("primary-live") },
+            VButton { role: VButton.Primary; look: OnbLooks.phone; iconName: "arrow-forward"; objectName: "primary-live"; text: "Continue"; onTapped: gallery.record("primary-live") },
             Item { height: 8 },
-            AuthPrimaryButton { objectName: "primary-loading"; label: "Signing in"; loading: true; action: () => gallery.record("primary-loading") },
+            VButton { role: VButton.Primary; look: OnbLooks.phone; iconName: "arrow-forward"; objectName: "primary-loading"; text: "Signing in"; busy: true; onTapped: gallery.record("primary-loading") },
             Item { height: 8 },
             AuthFooterLink { objectName: "footer-link"; question: "New to Velmora?"; linkText: "Create an account"; linkActive: true; onLinkTapped: gallery.record("footer-link") }
         ]

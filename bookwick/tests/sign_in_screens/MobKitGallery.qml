@@ -26,11 +26,11 @@ Rectangle {
                 title: "Sign in"
                 trailing: OnbLink { label: "Help"; tapActive: true; onTapped: gallery.record("help") }
             }
-            MobButton { objectName: "button-live"; label: "Continue"; icon: "arrow-forward"; onTap: () => gallery.record("button-live") }
-            MobButton { objectName: "button-busy"; label: "Signing in"; icon: "arrow-forward"; busy: true; onTap: () => gallery.record("button-busy") }
-            MobButton { objectName: "button-none"; label: "Continue"; icon: "arrow-forward" }
-            MobOutlineButton { objectName: "outline-live"; label: "Use e-mail instead"; icon: "mail"; onTap: () => gallery.record("outline-live") }
-            MobOutlineButton { objectName: "outline-none"; label: "Use e-mail instead"; icon: "mail" }
+            VButton { role: VButton.Primary; look: OnbLooks.phone; objectName: "button-live"; text: "Continue"; iconName: "arrow-forward"; onTapped: gallery.record("button-live") }
+            VButton { role: VButton.Primary; look: OnbLooks.phone; objectName: "button-busy"; text: "Signing in"; iconName: "arrow-forward"; busy: true; onTapped: gallery.record("button-busy") }
+            VButton { role: VButton.Primary; look: OnbLooks.phone; objectName: "button-none"; text: "Continue"; iconName: "arrow-forward"; active: false }
+            VButton { role: VButton.Secondary; look: OnbLooks.phoneOutline; objectName: "outline-live"; text: "Use e-mail instead"; iconName: "mail"; onTapped: gallery.record("outline-live") }
+            VButton { role: VButton.Secondary; look: OnbLooks.phoneOutline; objectName: "outline-none"; text: "Use e-mail instead"; iconName: "mail"; active: false }
             MobSocialButton {
                 objectName: "social-live"
                 label: "Continue with Google"
@@ -95,8 +95,8 @@ Rectangle {
                 Column {
                     width: parent.width
                     spacing: 10
-                    MobButton { objectName: "compact-button"; label: "Compact"; onTap: () => gallery.record("compact") }
-                    MobOutlineButton { objectName: "compact-outline"; label: "Compact outline"; onTap: () => {} }
+                    VButton { role: VButton.Primary; look: OnbLooks.phoneCompact; objectName: "compact-button"; text: "Compact"; onTapped: gallery.record("compact") }
+                    VButton { role: VButton.Secondary; look: OnbLooks.phoneOutline; objectName: "compact-outline"; text: "Compact outline"; onTapped: {} }
                     MobSocialButton { objectName: "compact-social"; label: "Google"; onTap: () => {} }
                     MobField { objectName: "compact-field"; label: "Compact field"; icon: "mail" }
                 }

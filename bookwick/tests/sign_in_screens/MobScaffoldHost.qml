@@ -21,7 +21,7 @@ Rectangle {
         padBottom: 18
         header: MobTopBar { title: "Workspace"; backActive: true; onBackTapped: {} }
         footer: [
-            MobButton { label: "Continue"; onTap: () => {} },
+            VButton { role: VButton.Primary; look: OnbLooks.phone; text: "Continue"; onTapped: {} },
             MobLinkLine { lead: "Already have an account?"; linkText: "Sign in" }
         ]
         Rectangle {

@@ -29,18 +29,18 @@ Rectangle {
             Flow {
                 width: parent.width
                 spacing: 12
-                OnbButton { objectName: "button-live"; label: "Continue"; icon: "arrow-forward"; onTap: () => gallery.record("button-live") }
-                OnbButton { objectName: "button-busy"; label: "Checking"; icon: "arrow-forward"; busy: true; onTap: () => gallery.record("button-busy") }
-                OnbButton { objectName: "button-busy-none"; label: "Checking"; icon: "arrow-forward"; busy: true }
-                OnbButton { objectName: "button-none"; label: "Continue"; icon: "arrow-forward" }
+                VButton { objectName: "button-live"; role: VButton.Primary; look: OnbLooks.primary; text: "Continue"; iconName: "arrow-forward"; onTapped: gallery.record("button-live") }
+                VButton { objectName: "button-busy"; role: VButton.Primary; look: OnbLooks.primary; text: "Checking"; iconName: "arrow-forward"; busy: true; onTapped: gallery.record("button-busy") }
+                VButton { objectName: "button-busy-none"; role: VButton.Primary; look: OnbLooks.primary; text: "Checking"; iconName: "arrow-forward"; busy: true; active: false }
+                VButton { objectName: "button-none"; role: VButton.Primary; look: OnbLooks.primary; text: "Continue"; iconName: "arrow-forward"; active: false }
             }
-            OnbButton { objectName: "button-expand"; label: "Sign in and continue"; expand: true; onTap: () => gallery.record("button-expand") }
+            VButton { objectName: "button-expand"; role: VButton.Primary; look: OnbLooks.primary; text: "Sign in and continue"; width: parent.width; onTapped: gallery.record("button-expand") }
             Flow {
                 width: parent.width
                 spacing: 12
-                OnbGhostButton { objectName: "ghost-icon"; label: "Back"; icon: "arrow-back"; onTap: () => gallery.record("ghost-icon") }
-                OnbGhostButton { objectName: "ghost-plain"; label: "Skip for now"; onTap: () => gallery.record("ghost-plain") }
-                OnbGhostButton { objectName: "ghost-none"; label: "Skip for now" }
+                VButton { objectName: "ghost-icon"; role: VButton.Secondary; look: OnbLooks.ghost; text: "Back"; iconName: "arrow-back"; onTapped: gallery.record("ghost-icon") }
+                VButton { objectName: "ghost-plain"; role: VButton.Secondary; look: OnbLooks.ghost; text: "Skip for now"; onTapped: gallery.record("ghost-plain") }
+                VButton { objectName: "ghost-none"; role: VButton.Secondary; look: OnbLooks.ghost; text: "Skip for now"; active: false }
                 OnbLink { objectName: "link-live"; label: "Create one"; tapActive: true; onTapped: gallery.record("link") }
                 OnbLink { objectName: "link-dead"; label: "Forgot password?"; color: Onb.muted; size: 12.5 }
                 OnbIconChip { objectName: "chip"; icon: "building"; boxSize: 44; radius: 12; iconSize: 22 }
@@ -62,10 +62,10 @@ Rectangle {
             OnbNotice { objectName: "notice-success"; tone: OnbTone.Success; text: "Email verified. Sign in to carry on." }
             OnbActions {
                 objectName: "actions"
-                back: OnbGhostButton { label: "Back"; icon: "arrow-back"; onTap: () => gallery.record("back") }
+                back: VButton { role: VButton.Secondary; look: OnbLooks.ghost; text: "Back"; iconName: "arrow-back"; onTapped: gallery.record("back") }
                 actions: [
                     OnbLink { label: "Skip"; tapActive: true; onTapped: gallery.record("skip") },
-                    OnbButton { label: "Continue"; icon: "arrow-forward"; onTap: () => gallery.record("continue") }
+                    VButton { role: VButton.Primary; look: OnbLooks.primary; text: "Continue"; iconName: "arrow-forward"; onTapped: gallery.record("continue") }
                 ]
             }
             Flow {

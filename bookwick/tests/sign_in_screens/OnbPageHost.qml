@@ -29,8 +29,8 @@ Item {
         OnbPage {
             fill: host.fillPage
             actions: OnbActions {
-                back: OnbGhostButton { label: "Back"; icon: "arrow-back"; onTap: () => {} }
-                actions: [ OnbButton { label: "Continue"; onTap: () => {} } ]
+                back: VButton { role: VButton.Secondary; look: OnbLooks.ghost; text: "Back"; iconName: "arrow-back"; onTapped: {} }
+                actions: [ VButton { role: VButton.Primary; look: OnbLooks.primary; text: "Continue"; onTapped: {} } ]
             }
             OnbHeader { kicker: "STEP 3 OF 5"; title: "Choose your company"; subtitle: "Pick the company whose books Velmora keeps in step." }
             Item { width: 1; height: 20 + host.bodyExtra }

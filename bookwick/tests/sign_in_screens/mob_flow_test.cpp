@@ -102,13 +102,25 @@ TEST(MobileOnboardingFlowStateTest, FinishOpensTheShellOnlyAfterMarkingAndOnlyWh
     SCOPED_TRACE(c.name);
     MobileOnboardingFlowState flow;
     int marked = 0, opened = 0;
-    flow.setServices({.markComplete = [&]() -> QCoro::Task<void> {
-                        ++marked;
-                        if (c.leaveWhileMarking) flow.setShown(false);
-                        if (c.failMarking) throw std::runtime_error("preferences unavailable");
-                        co_return;
-                      },
-                      .openPhoneShell = [&] { ++opened; }});
+    class Counted : public MobileOnboardingServices {
+     public:
+      Counted(const Case& c, MobileOnboardingFlowState& flow, int& marked, int& opened)
+          : c_(c), flow_(flow), marked_(marked), opened_(opened) {}
+      QCoro::Task<void> markComplete() override {
+        ++marked_;
+        if (c_.leaveWhileMarking) flow_.setShown(false);
+        if (c_.failMarking) throw std::runtime_error("preferences unavailable");
+        co_return;
+      }
+      void openPhoneShell() override { ++opened_; }
+
+     private:
+      const Case& c_;
+      MobileOnboardingFlowState& flow_;
+      int& marked_;
+      int& opened_;
+    };
+    flow.setServices(std::make_shared<Counted>(c, flow, marked, opened));
     flow.open(QStringLiteral("companyType"));
     if (c.failMarking) {
       EXPECT_THROW(run(flow.finishFlow()), std::runtime_error);

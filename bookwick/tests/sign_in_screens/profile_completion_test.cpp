@@ -168,16 +168,27 @@ TEST_F(ProfileCompletionTest, AFailedSaveStaysWithItsSentenceAndBackDoesNothingW
   int closed = 0;
   std::optional<bool> answer;
   auto release = std::make_shared<bool>(false);
-  CompleteProfileServices services;
-  services.save = [release](QString, QString, QString) -> QCoro::Task<std::optional<QString>> {
-    while (!*release) co_await tick();
-    co_return QStringLiteral("Couldn’t save your details. Please try again.");
+  // A save that refuses once released, and a close that only counts.
+  class HeldSave : public CompleteProfileServices {
+   public:
+    HeldSave(std::shared_ptr<bool> release, int& closed, std::optional<bool>& answer)
+        : release_(std::move(release)), closed_(closed), answer_(answer) {}
+    QCoro::Task<std::optional<QString>> save(QString, QString, QString) override {
+      const auto release = release_;
+      while (!*release) co_await tick();
+      co_return QStringLiteral("Couldn’t save your details. Please try again.");
+    }
+    void close(bool a) override {
+      ++closed_;
+      answer_ = a;
+    }
+
+   private:
+    std::shared_ptr<bool> release_;
+    int& closed_;
+    std::optional<bool>& answer_;
   };
-  services.close = [&](bool a) {
-    ++closed;
-    answer = a;
-  };
-  state.setServices(services);
+  state.setServices(std::make_shared<HeldSave>(release, closed, answer));
   state.start(QStringLiteral("a@example.com"), QStringLiteral("password"), {QStringLiteral("companyName")},
               QStringLiteral("Asha Rao"), QStringLiteral("+919876543210"), QStringLiteral("Rao Traders"));
   state.submit();

@@ -94,24 +94,33 @@ class StockScreenStateTest : public ::testing::Test {
     state.setDialogs(nullptr);
   }
 
-  SqlLabStockServices services() {
-    SqlLabStockServices s = SqlLabStockServices::defaults();
-    s.rpc = makeCallRoute([this](QString name, Json args) -> QCoro::Task<Json> {
+  // The cloud's replies (after `edit`), the test's history and date, and what the shelf recorded and opened.
+  class ScriptedStockServices final : public SqlLabStockServices {
+   public:
+    ScriptedStockServices(StockScreenStateTest& test, CallRoutePtr rpc)
+        : SqlLabStockServices(std::move(rpc)), test_(test) {}
+    QCoro::Task<QStringList> searchedBefore(QString) override { co_return QStringList(test_.history); }
+    QCoro::Task<void> recordSearch(QString, QString term) override {
+      test_.recorded << term;
+      co_return;
+    }
+    QCoro::Task<std::optional<QString>> pickDate(DialogHost*, QString) override {
+      co_return std::optional<QString>(test_.picked);
+    }
+    void openSnapshot(QString company, QString item, QString day) override {
+      test_.opened << QStringList{company, item, day};
+    }
+
+   private:
+    StockScreenStateTest& test_;
+  };
+  SqlLabStockServicesPtr services() {
+    return std::make_shared<ScriptedStockServices>(*this, makeCallRoute([this](QString name, Json args) -> QCoro::Task<Json> {
       auto job = ApiClient::instance().rpc(name, std::move(args));
       Json reply = co_await std::move(job);
       if (edit) edit(name, reply);
       co_return reply;
-    });
-    s.searchedBefore = [this](QString) -> QCoro::Task<QStringList> { co_return QStringList(history); };
-    s.recordSearch = [this](QString, QString term) -> QCoro::Task<void> {
-      recorded << term;
-      co_return;
-    };
-    s.pickDate = [this](DialogHost*, QString) -> QCoro::Task<std::optional<QString>> {
-      co_return std::optional<QString>(picked);
-    };
-    s.openSnapshot = [this](QString company, QString item, QString day) { opened << QStringList{company, item, day}; };
-    return s;
+    }));
   }
 
   // Runs the event loop until `done` holds (at most five seconds).

@@ -39,10 +39,12 @@ class StockScreenViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     shelf.putShelf();
-    SqlLabStockServices services = SqlLabStockServices::defaults();
-    services.searchedBefore = [](QString) -> QCoro::Task<QStringList> { co_return QStringList{u"rice"_s, u"oil"_s}; };
-    services.recordSearch = [](QString, QString) -> QCoro::Task<void> { co_return; };
-    registerSqlLabScreens(services);
+    class TwoSearchesServices final : public SqlLabStockServices {
+     public:
+      QCoro::Task<QStringList> searchedBefore(QString) override { co_return QStringList{u"rice"_s, u"oil"_s}; }
+      QCoro::Task<void> recordSearch(QString, QString) override { co_return; }
+    };
+    registerSqlLabScreens(std::make_shared<TwoSearchesServices>());
     ScreenRegistry::registerPlaceholder(ScreenIds::stockSnapshot, u"Stock snapshot"_s);
     harness = std::make_unique<QmlHarness>();
     harness->stepAnimations();  // the sheet rises and falls on animation time, not wall time

@@ -57,15 +57,22 @@ Json periods() {
 
 class StockDashboardCases : public StockScreens {
  protected:
-  void configure(StockDashboardAreaServices& s) override {
-    s.dashboard.chooseAsOn = [this](DialogHost*, QString current) -> QCoro::Task<std::optional<QString>> {
-      asOnAsked = current;
-      co_return pickedAsOn;
-    };
-    s.dashboard.choosePeriod = [this](DialogHost*, FinalDatePickerInputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-      co_return pickedPeriod;
-    };
-  }
+  // The pickers answer what the case set.
+  class ScriptedPickers : public RecordingOpen<StockDashboardServices> {
+   public:
+    explicit ScriptedPickers(StockDashboardCases* cases) : RecordingOpen(cases), cases_(cases) {}
+    QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString current) override {
+      cases_->asOnAsked = current;
+      co_return cases_->pickedAsOn;
+    }
+    QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost*, FinalDatePickerInputs) override {
+      co_return cases_->pickedPeriod;
+    }
+
+   private:
+    StockDashboardCases* cases_;
+  };
+  void configure(StockDashboardAreaServices& s) override { s.dashboard = std::make_shared<ScriptedPickers>(this); }
   void SetUp() override {
     StockScreens::SetUp();
     script.answer = [this](const QString& name, const Json& p) {

@@ -41,9 +41,18 @@ Json lowReply(const Json& p, int rows, const std::function<void(Json&, int)>& ro
 
 class LowStockScreenCases : public StockScreens {
  protected:
-  void configure(StockDashboardAreaServices& s) override {
-    s.lowStock.choosePeriod = [this](DialogHost*, FinalDatePickerInputs) -> QCoro::Task<std::optional<FinalDateSelection>> { co_return picked; };
-  }
+  // The period picker answers what the case set.
+  class ScriptedPicker : public RecordingOpen<LowStockServices> {
+   public:
+    explicit ScriptedPicker(LowStockScreenCases* cases) : RecordingOpen(cases), cases_(cases) {}
+    QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost*, FinalDatePickerInputs) override {
+      co_return cases_->picked;
+    }
+
+   private:
+    LowStockScreenCases* cases_;
+  };
+  void configure(StockDashboardAreaServices& s) override { s.lowStock = std::make_shared<ScriptedPicker>(this); }
   void SetUp() override {
     StockScreens::SetUp();
     script.answer = [this](const QString& name, const Json& p) {
@@ -244,9 +253,18 @@ namespace {
 
 class StockUsageScreenCases : public StockScreens {
  protected:
-  void configure(StockDashboardAreaServices& s) override {
-    s.usage.choosePeriod = [this](DialogHost*, FinalDatePickerInputs) -> QCoro::Task<std::optional<FinalDateSelection>> { co_return picked; };
-  }
+  // The period picker answers what the case set.
+  class ScriptedPicker : public RecordingOpen<StockUsageServices> {
+   public:
+    explicit ScriptedPicker(StockUsageScreenCases* cases) : RecordingOpen(cases), cases_(cases) {}
+    QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost*, FinalDatePickerInputs) override {
+      co_return cases_->picked;
+    }
+
+   private:
+    StockUsageScreenCases* cases_;
+  };
+  void configure(StockDashboardAreaServices& s) override { s.usage = std::make_shared<ScriptedPicker>(this); }
   void SetUp() override {
     StockScreens::SetUp();
     script.answer = [this](const QString& name, const Json& p) {

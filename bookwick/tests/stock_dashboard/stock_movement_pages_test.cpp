@@ -143,20 +143,30 @@ Json movementReply(const Json& p) {
 
 class MovementPagesCases : public StockScreens {
  protected:
-  void configure(StockDashboardAreaServices& s) override {
-    s.movement.checkVoucher = [this](CallRoutePtr, QString, QString from, QString, QString to, QString voucher) -> QCoro::Task<void> {
-      checks << (voucher + u("@") + from + u("-") + to);
+  // Records the voucher checks, the vouchers opened and the notices; the picker answers what the case set.
+  class ScriptedMovement : public RecordingOpen<StockMovementPageServices> {
+   public:
+    explicit ScriptedMovement(MovementPagesCases* cases) : RecordingOpen(cases), cases_(cases) {}
+    QCoro::Task<void> checkVoucher(CallRoutePtr, QString, QString from, QString, QString to, QString voucher) override {
+      MovementPagesCases* cases = cases_;
+      cases->checks << (voucher + u("@") + from + u("-") + to);
       co_await QCoro::sleepFor(std::chrono::milliseconds(50));
-      if (refuseCheck) throw FormatError(u("Stock voucher scope does not match."));
-    };
-    s.movement.openVoucher = [this](QPointer<QObject>, UniversalVoucherRequest r, CallRoutePtr rpc) -> QCoro::Task<void> {
-      vouchers << r.voucherGuid;
-      EXPECT_EQ(rpc, route);
+      if (cases->refuseCheck) throw FormatError(u("Stock voucher scope does not match."));
+    }
+    QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, CallRoutePtr rpc) override {
+      cases_->vouchers << r.voucherGuid;
+      EXPECT_EQ(rpc, cases_->route);
       co_return;
-    };
-    s.movement.notify = [this](QObject*, QString message) { notices << message; };
-    s.movement.choosePeriod = [this](DialogHost*, FinalDatePickerInputs) -> QCoro::Task<std::optional<FinalDateSelection>> { co_return picked; };
-  }
+    }
+    void notify(QObject*, QString message) override { cases_->notices << message; }
+    QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost*, FinalDatePickerInputs) override {
+      co_return cases_->picked;
+    }
+
+   private:
+    MovementPagesCases* cases_;
+  };
+  void configure(StockDashboardAreaServices& s) override { s.movement = std::make_shared<ScriptedMovement>(this); }
   void SetUp() override {
     StockScreens::SetUp();
     script.answer = [this](const QString& name, const Json& p) {
@@ -366,26 +376,29 @@ TEST_F(MovementPagesCases, TheMonthPageChipsOccurrencesAndOneVoucherAtATime) {
 
 // The month page left while a voucher's check runs: once the check answers, nothing is read of the state or
 // opened. The state is made in storage of the test's own, filled with a pattern once it is destroyed, so a
-// late read of any of its texts breaks. The services are captureless: they live in the state too.
+// late read of any of its texts breaks. The services count in statics, so they read nothing of the page either.
 TEST(MovementPagesTexts, ACheckAfterItsMonthPageWentReadsNothing) {
   static std::shared_ptr<Latch> released;
   static int asked, answered, opened, told;
   released = std::make_shared<Latch>();
   asked = answered = opened = told = 0;
-  StockMovementPageServices services;
-  services.checkVoucher = [](CallRoutePtr, QString, QString, QString, QString, QString) -> QCoro::Task<void> {
-    ++asked;
-    co_await waitFor(released);
-    ++answered;
+  // Counts what the page asks of it in statics: nothing of it is read once the page has gone.
+  class CountingServices : public StockMovementPageServices {
+   public:
+    QCoro::Task<void> checkVoucher(CallRoutePtr, QString, QString, QString, QString, QString) override {
+      ++asked;
+      co_await waitFor(released);
+      ++answered;
+    }
+    QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest, CallRoutePtr) override {
+      ++opened;
+      co_return;
+    }
+    void notify(QObject*, QString) override { ++told; }
   };
-  services.openVoucher = [](QPointer<QObject>, UniversalVoucherRequest, CallRoutePtr) -> QCoro::Task<void> {
-    ++opened;
-    co_return;
-  };
-  services.notify = [](QObject*, QString) { ++told; };
   alignas(LowStockMonthScreenState) unsigned char place[sizeof(LowStockMonthScreenState)];
   auto* month = new (place) LowStockMonthScreenState;
-  month->setServices(services);
+  month->setServices(std::make_shared<CountingServices>());
   month->open({{u("companyGuid"), u("co-1")}, {u("companyName"), u("Sahyadri Traders")}, {u("itemGuid"), u("it-1")},
                {u("unit"), u("kg")}, {u("series"), u("inward")},
                {u("month"), QString::fromStdString(Json{{"month", "202504"}, {"from_date", "20250401"}, {"to_date", "20250430"},

@@ -60,13 +60,27 @@ struct Script {
 
 class StockScreens : public ::testing::Test {
  protected:
+  // A page's services whose opened pages are recorded and, when they have a view, opened; the rest is the
+  // program's own until a case overrides it.
+  template <typename Services>
+  class RecordingOpen : public Services {
+   public:
+    explicit RecordingOpen(StockScreens* screens) : screens_(screens) {}
+    void open(QString id, QVariantMap p) override {
+      screens_->opened.push_back({id, p});
+      if (ScreenRegistry::viewFor(id)) Navigator::instance().open(id, p);
+    }
+
+   private:
+    StockScreens* screens_;
+  };
+
   void SetUp() override {
     h.stepAnimations();
-    services.dashboard.open = services.lowStock.open = services.usage.open = services.movement.open =
-        [this](QString id, QVariantMap p) {
-          opened.push_back({id, p});
-          if (ScreenRegistry::viewFor(id)) Navigator::instance().open(id, p);
-        };
+    services.dashboard = std::make_shared<RecordingOpen<StockDashboardServices>>(this);
+    services.lowStock = std::make_shared<RecordingOpen<LowStockServices>>(this);
+    services.usage = std::make_shared<RecordingOpen<StockUsageServices>>(this);
+    services.movement = std::make_shared<RecordingOpen<StockMovementPageServices>>(this);
     configure(services);
     registerStockDashboardScreens(services);
     ScreenRegistry::registerPlaceholder(u("home"), u("Home"));

@@ -112,10 +112,7 @@ class ItemSalesPages : public ::testing::Test {
   ItemSalesPages() { api = std::make_shared<FinalQuestionApi>(rpc.route()); }
   template <class State>
   void watch(State& s) {
-    s.setPush([this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-      pushed.emplace_back(id, p);
-      co_return QVariant();
-    });
+    s.setDoors(doors);
   }
   QVariantMap period(const char* from, const char* to) {
     FinalDateSelection s;
@@ -126,6 +123,7 @@ class ItemSalesPages : public ::testing::Test {
   ScriptedRoute rpc;
   std::shared_ptr<FinalQuestionApi> api;
   std::vector<std::pair<QString, QVariantMap>> pushed;
+  std::shared_ptr<RecordingStockDoors> doors = std::make_shared<RecordingStockDoors>(pushed);
 };
 
 TEST_F(ItemSalesPages, FastestUnitKeptMissingThenChosenAndRowsInSteps) {
@@ -280,6 +278,7 @@ TEST_F(ItemSalesPages, ItemSalesPageAndItsVouchers) {
     ASSERT_FALSE(pushed.empty());
     EXPECT_EQ(pushed.back().first, ScreenIds::fastestItemVouchers);
     FastestItemScreenState list;
+    list.setDoors(doors);
     list.open(pushed.back().second);
     ASSERT_TRUE(settled(list, int(linked) + 1, rpc));
     const Json& sent = rpc.calls.back().second;
@@ -304,14 +303,10 @@ TEST_F(ItemSalesPages, ItemSalesPageAndItsVouchers) {
     EXPECT_TRUE(noGuid->action.isEmpty());
 
     // A voucher opens over the screen's call; the movement too.
-    CallRoutePtr opened;
-    list.setVoucherOpener([&](QObject*, UniversalVoucherRequest r, CallRoutePtr call) -> QCoro::Task<void> {
-      EXPECT_EQ(r.voucherGuid, u"v0"_s);
-      opened = call;
-      co_return;
-    });
     list.act(u"open:v0"_s);
-    EXPECT_EQ(opened, api->customerRoute());
+    ASSERT_EQ(doors->vouchers.size(), 1u);
+    EXPECT_EQ(doors->vouchers[0].voucherGuid, u"v0"_s);
+    EXPECT_EQ(doors->voucherCalls[0], api->customerRoute());
     run(item.openMovementFlow());
     EXPECT_EQ(pushed.back().first, ScreenIds::stockMovement);
     EXPECT_EQ(pushed.back().second.value(u"itemGuid"_s).toString(), u"item-7"_s);

@@ -19,6 +19,7 @@
 #include "kits/report/onb_fmt.h"
 #include "kits/qb/stock_summary_api.h"
 #include "tests/home_figures/home_books_cloud.h"
+#include "tests/stock_questions/stock_question_fixtures.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -293,11 +294,9 @@ TEST_F(ItemStockBooks, ItemStockMatchesBooks) {
     returnsProps[QStringLiteral("fromYmd")] = qs(aprFrom);
     returnsProps[QStringLiteral("toYmd")] = qs(aprTo);
     MostReturnedItemsScreenState returnsState;
-    std::vector<QVariantMap> pushed;
-    returnsState.setPush([&](QString, QVariantMap p) -> QCoro::Task<QVariant> {
-      pushed.push_back(p);
-      co_return QVariant();
-    });
+    std::vector<std::pair<QString, QVariantMap>> pushed;
+    const auto doors = std::make_shared<stock_question_fixtures::RecordingStockDoors>(pushed);
+    returnsState.setDoors(doors);
     returnsState.open(returnsProps);
     ASSERT_TRUE(QTest::qWaitFor([&] { return returnsState.status() == ScreenState::Status::Loaded; }, 20000));
     ASSERT_EQ(returnsState.content(), MostReturnedItemsScreenState::Content::Answer) << "the books hold April Credit Notes";
@@ -313,9 +312,9 @@ TEST_F(ItemStockBooks, ItemStockMatchesBooks) {
     returnsState.act(QStringLiteral("item:0"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !pushed.empty(); }, 5000));
     ReturnedItemScreenState itemPage;
-    itemPage.open(pushed[0]);
+    itemPage.open(pushed[0].second);
     ASSERT_TRUE(QTest::qWaitFor([&] { return itemPage.status() == ScreenState::Status::Loaded; }, 20000));
-    const std::string topName = json::parse(pushed[0].value(QStringLiteral("row")).toString().toUtf8())["item"].get<std::string>();
+    const std::string topName = json::parse(pushed[0].second.value(QStringLiteral("row")).toString().toUtf8())["item"].get<std::string>();
     std::set<std::string> partiesGot;
     for (const StockReportLine& l : itemPage.lineList())
       if (l.key.startsWith(QStringLiteral("returns-party-")) && l.role == StockLineRole::Summary)
@@ -324,14 +323,11 @@ TEST_F(ItemStockBooks, ItemStockMatchesBooks) {
     for (const std::string& p : returnParties[topName]) partiesWant.insert(OnbLedgerName::displayCase(qs(p)).toStdString());
     EXPECT_EQ(partiesGot.size(), std::min<size_t>(3, partiesWant.size()));
     for (const std::string& p : partiesGot) EXPECT_TRUE(partiesWant.count(p)) << p;
-    itemPage.setPush([&](QString, QVariantMap p) -> QCoro::Task<QVariant> {
-      pushed.push_back(p);
-      co_return QVariant();
-    });
+    itemPage.setDoors(doors);
     itemPage.act(QStringLiteral("all"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return pushed.size() == 2; }, 5000));
     ReturnedItemScreenState notesPage;
-    notesPage.open(pushed[1]);
+    notesPage.open(pushed[1].second);
     ASSERT_TRUE(QTest::qWaitFor([&] { return notesPage.status() == ScreenState::Status::Loaded; }, 20000));
     const size_t noteCount = returnNotes[topName].size();
     bool headed = false;

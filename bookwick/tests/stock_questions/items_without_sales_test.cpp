@@ -58,10 +58,7 @@ class ItemSalesCases : public ::testing::Test {
             {QStringLiteral("api"), QVariant::fromValue(std::shared_ptr<const FinalQuestionApi>(api))}};
   }
   void watch(ItemsWithoutSalesScreenState& s) {
-    s.setPush([this](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      pushed.emplace_back(id, props);
-      co_return QVariant();
-    });
+    s.setDoors(doors);
   }
   static std::vector<QString> itemKeys(const ItemsWithoutSalesScreenState& s) {
     std::vector<QString> out;
@@ -78,6 +75,7 @@ class ItemSalesCases : public ::testing::Test {
   ScriptedRoute rpc;
   std::shared_ptr<FinalQuestionApi> api;
   std::vector<std::pair<QString, QVariantMap>> pushed;
+  std::shared_ptr<RecordingStockDoors> doors = std::make_shared<RecordingStockDoors>(pushed);
 };
 
 TEST_F(ItemSalesCases, ChecksOfTheAnswer) {

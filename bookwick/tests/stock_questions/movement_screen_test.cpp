@@ -75,14 +75,7 @@ class MovementScreenCases : public ::testing::Test {
     rpc.answer = [](const QString&, const Json& p) { return movementReply(p); };
   }
   void openState(StockMovementScreenState& s, std::optional<QString> item, bool summary = false) {
-    s.setPush([this](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      pushed.emplace_back(id, props);
-      co_return QVariant();
-    });
-    s.setVoucherOpener([this](QObject*, UniversalVoucherRequest r, CallRoutePtr, StockMovementApi) -> QCoro::Task<void> {
-      opened.push_back(r.voucherGuid);
-      co_return;
-    });
+    s.setDoors(doors);
     s.open(QString::fromLatin1(kCompany), QStringLiteral("Sahyadri Trading"), QStringLiteral("20240401"), QStringLiteral("20240430"),
            std::move(item), summary, rpc.route());
   }
@@ -96,7 +89,7 @@ class MovementScreenCases : public ::testing::Test {
   }
   ScriptedRoute rpc;
   std::vector<std::pair<QString, QVariantMap>> pushed;
-  std::vector<QString> opened;
+  std::shared_ptr<RecordingStockDoors> doors = std::make_shared<RecordingStockDoors>(pushed);
 };
 
 TEST_F(MovementScreenCases, PickerThenTheReportByKind) {
@@ -199,10 +192,7 @@ TEST_F(MovementScreenCases, VouchersListPagesAndFilters) {
   ASSERT_EQ(pushed.size(), 1u);
   EXPECT_EQ(pushed[0].first, ScreenIds::stockMovementVouchers);
   StockMovementVouchersScreenState list;
-  list.setPush([this](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-    pushed.emplace_back(id, props);
-    co_return QVariant();
-  });
+  list.setDoors(doors);
   list.open(pushed[0].second);
   EXPECT_EQ(list.countText(), "23 vouchers");
   EXPECT_EQ(list.lineList().size(), 10u);
@@ -320,10 +310,10 @@ TEST_F(MovementScreenCases, SummaryOpensOneVoucherAndNoneAfterAPeriodChange) {
   EXPECT_EQ(lineOf(s, "stock-summary-full-voucher-inward-v-03")->button, "Opening voucher…");
   EXPECT_FALSE(lineOf(s, "stock-summary-full-voucher-inward-v-00")->enabled);
   rpc.released = {int(before)};
-  ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1u; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return doors->vouchers.size() == 1u; }, 5000));
   QTest::qWait(30);
   EXPECT_EQ(rpc.calls.size(), before + 1);
-  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_EQ(doors->vouchers.size(), 1u);
 
   // The period changes while the check is on its way: nothing opens.
   s.act(QStringLiteral("toggle:") + inward);
@@ -334,7 +324,7 @@ TEST_F(MovementScreenCases, SummaryOpensOneVoucherAndNoneAfterAPeriodChange) {
   rpc.released = {int(before + 1), int(before + 2)};
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded && s.fromYmd() == "20240501"; }, 5000));
   QTest::qWait(60);
-  EXPECT_EQ(opened.size(), 1u);
+  EXPECT_EQ(doors->vouchers.size(), 1u);
 }
 
 const QUrl kMovementView = QUrl(QStringLiteral("qrc:/Velmora/Final/StockQuestions/StockMovementScreen.qml"));

@@ -83,11 +83,8 @@ const Json& itemRequest() {
 class ItemClosingCases : public ::testing::Test {
  protected:
   void SetUp() override {
-    state.setPush([this](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      pushed.emplace_back(id, props);
-      co_return QVariant();
-    });
-    state.setAsOnPick([](DialogHost*, QString date, QString, bool, CallRoutePtr) -> QCoro::Task<std::optional<QString>> { co_return date; });
+    doors->pickEchoes = true;
+    state.setDoors(doors);
   }
   void openState(const char* item = kItem, bool wait = true) {
     route = rpc.route();
@@ -110,6 +107,7 @@ class ItemClosingCases : public ::testing::Test {
   CallRoutePtr route;
   StockItemClosingScreenState state;
   std::vector<std::pair<QString, QVariantMap>> pushed;
+  std::shared_ptr<RecordingStockDoors> doors = std::make_shared<RecordingStockDoors>(pushed);
 };
 
 // ---- The item closing call ----
@@ -188,14 +186,7 @@ TEST_F(ItemClosingCases, RequestsAndEveryRefusal) {
 class ClosingValueCases : public ::testing::Test {
  protected:
   void SetUp() override {
-    state.setPush([this](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      pushed.emplace_back(id, props);
-      co_return QVariant();
-    });
-    state.setAsOnPick([this](DialogHost*, QString, QString title, bool, CallRoutePtr) -> QCoro::Task<std::optional<QString>> {
-      pickTitle = title;
-      co_return pick;
-    });
+    state.setDoors(doors);
   }
   void openState() {
     route = rpc.route();
@@ -214,8 +205,7 @@ class ClosingValueCases : public ::testing::Test {
   CallRoutePtr route;
   StockClosingValueScreenState state;
   std::vector<std::pair<QString, QVariantMap>> pushed;
-  std::optional<QString> pick;
-  QString pickTitle;
+  std::shared_ptr<RecordingStockDoors> doors = std::make_shared<RecordingStockDoors>(pushed);
 };
 
 TEST_F(ClosingValueCases, TypedInventoryAndUnavailable) {
@@ -239,10 +229,10 @@ TEST_F(ClosingValueCases, TypedInventoryAndUnavailable) {
 
   // Inventory: the door, on the day the user changed to.
   basis = "inventory";
-  pick = QStringLiteral("20250331");
+  doors->pick = QStringLiteral("20250331");
   run(state.actFlow(QStringLiteral("date")));
   settle();
-  EXPECT_EQ(pickTitle, QStringLiteral("Stock as on date"));
+  EXPECT_EQ(doors->pickTitle, QStringLiteral("Stock as on date"));
   ASSERT_EQ(rpc.calls.size(), 2u);
   EXPECT_EQ(rpc.calls[1].second["asOnDate"], "20250331");
   EXPECT_EQ(label(QStringLiteral("closing-stock-basis")), QStringLiteral("From the stock items."));

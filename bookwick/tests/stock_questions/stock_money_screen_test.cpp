@@ -59,10 +59,7 @@ Json godownRows(int n, const char* prefix = "gd-") {
 class StockMoneyScreenCases : public ::testing::Test {
  protected:
   void SetUp() override {
-    state.setPush([this](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      pushed.emplace_back(id, props);
-      co_return QVariant();
-    });
+    state.setDoors(doors);
     // The search timer is fired by the test, never by the clock.
     state.setStartTimer([](QTimer& t) { t.start(3600 * 1000); });
   }
@@ -90,6 +87,7 @@ class StockMoneyScreenCases : public ::testing::Test {
   CallRoutePtr route;
   StockMoneyScreenState state;
   std::vector<std::pair<QString, QVariantMap>> pushed;
+  std::shared_ptr<RecordingStockDoors> doors = std::make_shared<RecordingStockDoors>(pushed);
 };
 
 TEST_F(StockMoneyScreenCases, SearchTimerSendsOneCallAndDropsLateReplies) {

@@ -4,6 +4,7 @@
 #include "core/call_route.h"
 #include "core/errors.h"
 #include "core/json.h"
+#include "final/question_bank/stock/stock_page_doors.h"
 
 #include <QCoreApplication>
 #include <QCoroTimer>
@@ -11,10 +12,44 @@
 #include <QString>
 #include <QTest>
 #include <functional>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 namespace stock_question_fixtures {
+
+// The stock pages' doors as a test sees them: pushes and voucher openings recorded, the as-on day scripted.
+class RecordingStockDoors : public StockPageDoors {
+ public:
+  explicit RecordingStockDoors(std::vector<std::pair<QString, QVariantMap>>& pushed) : pushed_(pushed) {}
+  QCoro::Task<QVariant> push(QString id, QVariantMap properties) override {
+    pushed_.emplace_back(std::move(id), std::move(properties));
+    co_return QVariant();
+  }
+  QCoro::Task<void> openItemVoucher(QObject*, UniversalVoucherRequest request, CallRoutePtr call) override {
+    vouchers.push_back(std::move(request));
+    voucherCalls.push_back(std::move(call));
+    co_return;
+  }
+  QCoro::Task<void> openMovementVoucher(QObject*, UniversalVoucherRequest request, CallRoutePtr, StockMovementApi) override {
+    vouchers.push_back(std::move(request));
+    co_return;
+  }
+  // The picker gives `pick`, or the day it was opened on when `pickEchoes`.
+  QCoro::Task<std::optional<QString>> pickAsOn(DialogHost*, QString date, QString title, bool, CallRoutePtr) override {
+    pickTitle = std::move(title);
+    co_return pickEchoes ? std::optional<QString>(std::move(date)) : pick;
+  }
+
+  std::vector<UniversalVoucherRequest> vouchers;
+  std::vector<CallRoutePtr> voucherCalls;
+  std::optional<QString> pick;
+  bool pickEchoes = false;
+  QString pickTitle;
+
+ private:
+  std::vector<std::pair<QString, QVariantMap>>& pushed_;
+};
 
 inline const char* const kCompany = "c0a1b2c3-0000-4000-8000-00000000c0de";
 

@@ -40,10 +40,7 @@ class StockSummaryScreenCases : public ::testing::Test {
     rpc.answer = [items](const QString&, const Json& p) {
       return summaryReply(items, json::toStd(json::textOf(p, "fromDate")), json::toStd(json::textOf(p, "toDate")));
     };
-    s.setPush([this](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      pushed.emplace_back(id, props);
-      co_return QVariant();
-    });
+    s.setDoors(doors);
     route = rpc.route();
     s.open(QString::fromLatin1(kCompany), QStringLiteral("Sahyadri Trading"), QStringLiteral("20240401"), QStringLiteral("20250331"), route);
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.status() == ScreenState::Status::Loaded; }, 5000));
@@ -61,6 +58,7 @@ class StockSummaryScreenCases : public ::testing::Test {
   ScriptedRoute rpc;
   CallRoutePtr route;
   std::vector<std::pair<QString, QVariantMap>> pushed;
+  std::shared_ptr<RecordingStockDoors> doors = std::make_shared<RecordingStockDoors>(pushed);
 };
 
 TEST_F(StockSummaryScreenCases, OrderSearchAndRowChoices) {

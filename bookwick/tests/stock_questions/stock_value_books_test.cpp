@@ -22,6 +22,7 @@
 #include "services/api/api_client.h"
 #include "standins/cloud/ingest/stock_money_answer.h"
 #include "tests/home_figures/home_books_cloud.h"
+#include "tests/question_bank/recorded_question_pages.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -48,12 +49,9 @@ class StockValueBooks : public home_books_cloud::HomeBooksCloud {
     BuiltQuestionArgs args{&caller, std::make_shared<FinalQuestionApi>(), company, QStringLiteral("Sample"), qs(b().company.startingFrom),
                            qs(day), FinalQuestionListing(QStringLiteral("stock.q"), QStringLiteral("Stock?"), QStringLiteral("stock"), QString(), d)};
     args.preselectedEntity = item;
-    std::pair<QString, QVariantMap> target;
-    run(openBuiltQuestion(std::move(args), [&](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      target = {id, props};
-      co_return QVariant();
-    }));
-    return target;
+    const auto pages = std::make_shared<RecordedQuestionPages>();
+    run(openBuiltQuestion(std::move(args), pages));
+    return pages->pushed.empty() ? std::pair<QString, QVariantMap>() : pages->pushed.back();
   }
   static const sb::Books& b() { return books(); }
   template <typename State>

@@ -63,20 +63,28 @@ void settle() {
 
 class ItemSnapshotScreenCases : public ::testing::Test {
  protected:
+  // The pickers answer what the case set and record what they were asked; vouchers open nowhere.
+  class ScriptedPickers : public StockSnapshotServices {
+   public:
+    explicit ScriptedPickers(ItemSnapshotScreenCases* cases) : cases_(cases) {}
+    QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString now, std::optional<QString> earliest) override {
+      cases_->asOnAsked.push_back({now, earliest});
+      co_return cases_->pickDay;
+    }
+    QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost*, FinalDatePickerInputs in) override {
+      cases_->periodAsked.push_back(in);
+      co_return cases_->pickPeriod;
+    }
+    void openVoucher(QString, QString, QString) override {}
+
+   private:
+    ItemSnapshotScreenCases* cases_;
+  };
+
   void SetUp() override {
     clock.setAutoAdvance(false);
     Clock::setInstance(&clock);
-    StockSnapshotServices s;
-    s.chooseAsOn = [this](DialogHost*, QString now, std::optional<QString> earliest) -> QCoro::Task<std::optional<QString>> {
-      asOnAsked.push_back({now, earliest});
-      co_return pickDay;
-    };
-    s.choosePeriod = [this](DialogHost*, FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-      periodAsked.push_back(in);
-      co_return pickPeriod;
-    };
-    s.openVoucher = [](QString, QString, QString) {};
-    state.setServices(std::move(s));
+    state.setServices(std::make_shared<ScriptedPickers>(this));
     state.setShown(true);
   }
   void TearDown() override {

@@ -116,13 +116,21 @@ struct Script {
   }
 };
 
+// The program's own pickers; a voucher it opens is recorded instead.
+class StockPageVoucherRecorder : public StockSnapshotServices {
+ public:
+  explicit StockPageVoucherRecorder(QStringList* vouchers) : vouchers_(vouchers) {}
+  void openVoucher(QString, QString, QString guid) override { *vouchers_ << guid; }
+
+ private:
+  QStringList* vouchers_;
+};
+
 class StockPageView : public ::testing::Test {
  protected:
   void SetUp() override {
     h.stepAnimations();
-    StockSnapshotServices services = StockSnapshotServices::defaults();
-    services.openVoucher = [this](QString, QString, QString guid) { vouchers << guid; };
-    registerStockSnapshotScreens(services);
+    registerStockSnapshotScreens(std::make_shared<StockPageVoucherRecorder>(&vouchers));
     ScreenRegistry::registerPlaceholder(u("home"), u("Home"));
   }
   StockSnapshotScreenState* open(QSize size = QSize(390, 844), QString focus = {}) {
@@ -273,8 +281,7 @@ TEST_F(StockPageView, TryAgainAfterAFirstFailureAndRetryUnderTheBanner) {
 
 TEST_F(StockPageView, TheGodownPagesItemRowOpensTheItemSnapshot) {
   std::vector<std::pair<QString, QVariantMap>> opened;
-  GodownSnapshotServices g = GodownSnapshotServices::defaults();
-  registerGodownSnapshotScreens(g);
+  registerGodownSnapshotScreens();
   root = h.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_STOCK_SNAPSHOTS_TEST_DIR "/PageHost.qml")), {}, QSize(390, 844));
   ASSERT_TRUE(root);
   const CallRoutePtr godown = makeCallRoute([](QString name, Json r) -> QCoro::Task<Json> {

@@ -116,14 +116,36 @@ class LaneScreens : public ::testing::Test {
     OnbMotion::setAnimationsOff(true);
     ScreenRegistry::registerPlaceholder(u"dashboard"_s, u"Home"_s);
     ScreenRegistry::registerPlaceholder(ScreenIds::universalLedgerDrilldown, u"Ledger"_s);
-    PayablesServices s = PayablesServices::defaults();
-    s.chooseAsOn = [this](DialogHost*, QString, QString, CallRoutePtr) -> QCoro::Task<std::optional<QString>> { co_return picked; };
-    s.push = [this](QString id, QVariantMap p) {
-      pushed.emplace_back(id, p);
-      Navigator::instance().open(id, p);
-    };
-    registerPayablesScreens(s);
+    registerPayablesScreens(std::make_shared<Scripted>(this));
   }
+  // The as-on picker gives `picked`; pushes are recorded and opened; the compare picker and the current year
+  // give what a test points them at, else the program's own.
+  class Scripted : public PayablesServices {
+   public:
+    explicit Scripted(LaneScreens* t) : t_(t) {}
+    QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost*, QString, QString, CallRoutePtr) override {
+      co_return t_->picked;
+    }
+    void push(QString id, QVariantMap p) override {
+      t_->pushed.emplace_back(id, p);
+      Navigator::instance().open(id, p);
+    }
+    QCoro::Task<std::optional<FinalCompareChoice>> chooseCompare(DialogHost* host, FinalDateApi* api,
+                                                                 std::optional<FinalDateSelection> compare,
+                                                                 FinalDateSelection main,
+                                                                 FinalCompareRelation relation) override {
+      if (!t_->compareGiven)
+        co_return co_await PayablesServices::chooseCompare(host, api, std::move(compare), std::move(main), relation);
+      co_return *t_->compareGiven;
+    }
+    QCoro::Task<std::optional<FinalDateSelection>> currentYear(CallRoutePtr rpc) override {
+      if (!t_->yearGiven) co_return co_await PayablesServices::currentYear(std::move(rpc));
+      co_return *t_->yearGiven;
+    }
+
+   private:
+    LaneScreens* t_;
+  };
   ~LaneScreens() override {
     Navigator::instance().replaceAll(u"dashboard"_s);
     AppBrightness::instance().set(AppBrightness::Brightness::Light);
@@ -166,6 +188,8 @@ class LaneScreens : public ::testing::Test {
   ScriptedDialogs dialogs;
   std::optional<QString> picked;
   std::vector<std::pair<QString, QVariantMap>> pushed;
+  const std::optional<FinalCompareChoice>* compareGiven = nullptr;
+  const std::optional<FinalDateSelection>* yearGiven = nullptr;
 };
 
 TEST_F(LaneScreens, OlderBillsChipsDialogAndDrill) {
@@ -286,8 +310,7 @@ TEST_F(LaneScreens, QuietComparisonPreviousAndCustom) {
   EXPECT_EQ(script->calls[3].second, script->calls[2].second);
   // A choice from the compare-periods picker is applied whole; a closed picker changes nothing.
   std::optional<FinalCompareChoice> choice;
-  s->chooseCompare = [&choice](DialogHost*, FinalDateApi*, std::optional<FinalDateSelection>, FinalDateSelection,
-                               FinalCompareRelation) -> QCoro::Task<std::optional<FinalCompareChoice>> { co_return choice; };
+  compareGiven = &choice;
   control()->change();
   settle();
   EXPECT_EQ(script->calls.size(), 4u) << "closed without a choice";
@@ -325,7 +348,7 @@ TEST_F(LaneScreens, PartiesLedgerOpensTheCurrentYearAndSameDateDoesNotReload) {
   fy.fromYmd = u"20240401"_s;
   fy.toYmd = u"20250331"_s;
   std::optional<FinalDateSelection> year = fy;
-  s->currentYear = [&year](CallRoutePtr) -> QCoro::Task<std::optional<FinalDateSelection>> { co_return year; };
+  yearGiven = &year;
   tap(u"party-ledger-c1"_s);
   ASSERT_FALSE(pushed.empty());
   EXPECT_EQ(pushed.back().first, ScreenIds::universalLedgerDrilldown);

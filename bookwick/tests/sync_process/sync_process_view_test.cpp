@@ -41,12 +41,14 @@ class SyncProcessViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    CompanyFetchServices f;
-    f.checkAccess = []() -> QCoro::Task<SyncGate> { co_return SyncGate::Allowed; };
-    f.tallyRestriction = [] { return QString(); };
-    f.demoViewerSignedIn = [] { return false; };
-    f.snack = [](const QString&, bool) {};
-    registerCompanyFetchServices(f);
+    // Allowed to sync, no restriction, no demo login, no notices.
+    struct AllowedFetchServices final : CompanyFetchServices {
+      QCoro::Task<SyncGate> checkAccess() override { co_return SyncGate::Allowed; }
+      QString tallyRestriction() override { return QString(); }
+      bool demoViewerSignedIn() override { return false; }
+      void snack(const QString&, bool) override {}
+    };
+    registerCompanyFetchServices(std::make_shared<AllowedFetchServices>());
     clock.setNow(QDateTime(QDate(2026, 3, 9), QTime(15, 0)).toUTC());
     rows = {Json{{"company_guid", "g-1"}, {"company_name", "Alpha Traders Private Limited"},
                  {"starting_from", "20240401"}, {"ending_at", "20250331"}, {"gsttin", "27AAACA1234A1Z5"}},

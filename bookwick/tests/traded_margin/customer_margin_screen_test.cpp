@@ -84,6 +84,24 @@ Json replyFor(const Json& p) {
   return r;
 }
 
+// Pages pushed and vouchers opened (only those the screen still wants shown), recorded.
+class CustomerMarginRecordingDoors : public MarginPageDoors {
+ public:
+  CustomerMarginRecordingDoors(std::vector<std::pair<QString, QVariantMap>>& pushed, std::vector<QString>& opened) : pushed_(pushed), opened_(opened) {}
+  QCoro::Task<QVariant> push(QString id, QVariantMap properties) override {
+    pushed_.emplace_back(std::move(id), std::move(properties));
+    co_return QVariant();
+  }
+  QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest request, VoucherDrilldownOptions options) override {
+    if (options.canPresent && options.canPresent()) opened_.push_back(request.voucherGuid);
+    co_return;
+  }
+
+ private:
+  std::vector<std::pair<QString, QVariantMap>>& pushed_;
+  std::vector<QString>& opened_;
+};
+
 class CustomerMarginCases : public ::testing::Test {
  protected:
   CustomerMarginCases() {
@@ -100,14 +118,7 @@ class CustomerMarginCases : public ::testing::Test {
   }
   void openState(CustomerTradedMarginScreenState& s, QString question, std::optional<QString> customer = std::nullopt,
                  std::optional<QString> item = std::nullopt, std::optional<QString> voucher = std::nullopt) {
-    s.setPush([this](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      pushed.emplace_back(id, props);
-      co_return QVariant();
-    });
-    s.setVoucherOpener([this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-      if (o.canPresent && o.canPresent()) opened.push_back(r.voucherGuid);
-      co_return;
-    });
+    s.setDoors(doors);
     CustomerMarginOpen o;
     o.companyGuid = QString::fromLatin1(kCompany);
     o.companyName = u"Sahyadri Trading"_s;
@@ -134,6 +145,7 @@ class CustomerMarginCases : public ::testing::Test {
   Json patch = Json::object();
   std::vector<std::pair<QString, QVariantMap>> pushed;
   std::vector<QString> opened;
+  std::shared_ptr<CustomerMarginRecordingDoors> doors = std::make_shared<CustomerMarginRecordingDoors>(pushed, opened);
 };
 
 TEST_F(CustomerMarginCases, PickingACustomerListsThemThenOpensTheChosenOne) {

@@ -59,6 +59,24 @@ Json itemsReply() {
                                      {{"stock_item_guid", "i-2"}, {"name", "Copper wire"}, {"base_unit", "Mtr"}}})}};
 }
 
+// Pages pushed and vouchers opened (only those the screen still wants shown), recorded.
+class ItemMarginRecordingDoors : public MarginPageDoors {
+ public:
+  ItemMarginRecordingDoors(std::vector<std::pair<QString, QVariantMap>>& pushed, std::vector<QString>& opened) : pushed_(pushed), opened_(opened) {}
+  QCoro::Task<QVariant> push(QString id, QVariantMap properties) override {
+    pushed_.emplace_back(std::move(id), std::move(properties));
+    co_return QVariant();
+  }
+  QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest request, VoucherDrilldownOptions options) override {
+    if (options.canPresent && options.canPresent()) opened_.push_back(request.voucherGuid);
+    co_return;
+  }
+
+ private:
+  std::vector<std::pair<QString, QVariantMap>>& pushed_;
+  std::vector<QString>& opened_;
+};
+
 class MarginScreenCases : public ::testing::Test {
  protected:
   MarginScreenCases() {
@@ -88,14 +106,7 @@ class MarginScreenCases : public ::testing::Test {
     };
   }
   void openState(TradedMarginScreenState& s, std::optional<QString> item, bool trend = false, bool ytd = false) {
-    s.setPush([this](QString id, QVariantMap props) -> QCoro::Task<QVariant> {
-      pushed.emplace_back(id, props);
-      co_return QVariant();
-    });
-    s.setVoucherOpener([this](QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
-      if (o.canPresent && o.canPresent()) opened.push_back(r.voucherGuid);
-      co_return;
-    });
+    s.setDoors(doors);
     s.open({QString::fromLatin1(kCompany), u"Sahyadri Trading"_s, u"20240601"_s, u"20240630"_s, std::move(item), trend, ytd, rpc.route()});
   }
   static bool settled(const TradedMarginScreenState& s) { return s.page() != Page::Spinner; }
@@ -113,6 +124,7 @@ class MarginScreenCases : public ::testing::Test {
   int months = 2;
   std::vector<std::pair<QString, QVariantMap>> pushed;
   std::vector<QString> opened;
+  std::shared_ptr<ItemMarginRecordingDoors> doors = std::make_shared<ItemMarginRecordingDoors>(pushed, opened);
 };
 
 TEST_F(MarginScreenCases, PickerSearchesIgnoringCaseThenTheOverview) {

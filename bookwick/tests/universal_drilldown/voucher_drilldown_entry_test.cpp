@@ -383,7 +383,7 @@ TEST_F(VoucherEntry, TheKitDoorReachesTheEntryOnceRegistered) {
     if (c.registered) {
       registerDrilldownScreens();
     } else {
-      setVoucherDoor({});
+      setVoucherDoor(nullptr);
       ScreenRegistry::registerPlaceholder(ScreenIds::universalVoucherDrilldown, u"Voucher"_s);
     }
     VoucherDrilldownOptions o;

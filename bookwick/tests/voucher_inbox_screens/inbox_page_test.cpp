@@ -119,61 +119,76 @@ struct Script {
   TextNotifier changes;
 };
 
-VoucherInboxServices servicesOver(Script& s) {
-  VoucherInboxServices v;
-  v.open = [&s] {
-    InboxOps o;
-    o.thisPcId = []() -> QCoro::Task<QString> { co_return kMe; };
-    o.fetchNew = [&s](QString, QString) -> QCoro::Task<FetchResult> {
-      ++s.fetches;
-      if (s.duringFetch) s.duringFetch();
-      co_return FetchResult(s.fetch);
-    };
-    o.pendingTargets = [&s](QString) -> QCoro::Task<QList<TargetCompany>> { co_return QList<TargetCompany>(s.targets); };
-    o.writePending = [&s](std::optional<std::set<QString>> allowed, QString,
-                          MobileVoucherInboxService::ProgressFn progress) -> QCoro::Task<WriteResult> {
-      ++s.writes;
-      s.allowed = allowed;
-      if (s.raise) throw FormatError(QStringLiteral("The inbox table is damaged."));
-      if (s.duringWrite) s.duringWrite(progress);
-      co_return WriteResult(s.write);
-    };
-    o.writeOne = [&s](QString) -> QCoro::Task<WriteResult> {
-      ++s.writeOnes;
-      co_return WriteResult(s.write);
-    };
-    o.createMastersNow = [&s](QString) -> QCoro::Task<NewMastersOutcome> {
-      if (s.duringCreate) s.duringCreate();
-      co_return NewMastersOutcome{};
-    };
-    o.listNewMasters = [&s](QString, std::optional<QString>) -> QCoro::Task<std::vector<InboxNewMaster>> {
-      co_return std::vector<InboxNewMaster>(s.masters);
-    };
-    return o;
-  };
-  v.selectedCompanyGuid = [&s]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(s.company); };
-  v.companyChanges = &s.changes;
-  v.companyName = [](QString) -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("Acme Traders"); };
-  v.userEmail = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("owner@example.com"); };
-  v.listRows = [&s](QString) -> QCoro::Task<std::vector<LocalInboxVoucher>> {
-    co_return std::vector<LocalInboxVoucher>(s.rows);
-  };
-  v.loadNames = [](QStringList guids) {
+// The inbox service's operations as the script answers them.
+class ScriptedInboxOps final : public InboxOps {
+ public:
+  explicit ScriptedInboxOps(Script& s) : InboxOps(nullptr), s_(s) {}
+  QCoro::Task<QString> thisPcId() override { co_return kMe; }
+  QCoro::Task<FetchResult> fetchNew(QString, QString) override {
+    ++s_.fetches;
+    if (s_.duringFetch) s_.duringFetch();
+    co_return FetchResult(s_.fetch);
+  }
+  QCoro::Task<QList<TargetCompany>> pendingTargets(QString) override { co_return QList<TargetCompany>(s_.targets); }
+  QCoro::Task<WriteResult> writePending(std::optional<std::set<QString>> allowed, QString,
+                                        MobileVoucherInboxService::ProgressFn progress) override {
+    ++s_.writes;
+    s_.allowed = allowed;
+    if (s_.raise) throw FormatError(QStringLiteral("The inbox table is damaged."));
+    if (s_.duringWrite) s_.duringWrite(progress);
+    co_return WriteResult(s_.write);
+  }
+  QCoro::Task<WriteResult> writeOne(QString) override {
+    ++s_.writeOnes;
+    co_return WriteResult(s_.write);
+  }
+  QCoro::Task<NewMastersOutcome> createMastersNow(QString) override {
+    if (s_.duringCreate) s_.duringCreate();
+    co_return NewMastersOutcome{};
+  }
+  QCoro::Task<std::vector<InboxNewMaster>> listNewMasters(QString, std::optional<QString>) override {
+    co_return std::vector<InboxNewMaster>(s_.masters);
+  }
+
+ private:
+  Script& s_;
+};
+
+// The page's outside calls as the script answers them.
+class ScriptedInboxServices final : public VoucherInboxServices {
+ public:
+  explicit ScriptedInboxServices(Script& s) : s_(s) {}
+  InboxOpsPtr open() override { return std::make_shared<ScriptedInboxOps>(s_); }
+  QCoro::Task<std::optional<QString>> selectedCompanyGuid() override { co_return std::optional<QString>(s_.company); }
+  TextNotifier& companyChanges() override { return s_.changes; }
+  QCoro::Task<std::optional<QString>> companyName(QString) override { co_return QStringLiteral("Acme Traders"); }
+  QCoro::Task<std::optional<QString>> userEmail() override { co_return QStringLiteral("owner@example.com"); }
+  QCoro::Task<std::vector<LocalInboxVoucher>> listRows(QString) override {
+    co_return std::vector<LocalInboxVoucher>(s_.rows);
+  }
+  QCoro::Task<voucher_queue::InboxNameBook> loadNames(QStringList guids) override {
     return voucher_queue::InboxNameBook::load(guids, [](QString) -> QCoro::Task<VoucherMasters> {
       co_return VoucherMasters::fromJson(Json::parse(kMasters));
     });
-  };
-  v.preflight = [&s](const QString&) -> std::unique_ptr<TallyCompanyPreflightService> {
-    ++s.probes;
-    return std::make_unique<ScriptedProbe>(s.tally.value_or(PreflightResult{}));
-  };
-  v.preflightSheet = [&s](DialogHost*, QList<TargetCompany>, QList<TargetCompany>) -> QCoro::Task<std::optional<PreflightOutcome>> {
-    ++s.sheets;
-    co_return std::optional<PreflightOutcome>(s.sheet);
-  };
-  v.snack = [&s](const QString& text, bool error) { s.messages << (error ? QStringLiteral("error: ") : QStringLiteral("ok: ")) + text; };
-  return v;
-}
+  }
+  std::unique_ptr<TallyCompanyPreflightService> preflight(const QString&) override {
+    ++s_.probes;
+    return std::make_unique<ScriptedProbe>(s_.tally.value_or(PreflightResult{}));
+  }
+  QCoro::Task<std::optional<PreflightOutcome>> preflightSheet(DialogHost*, QList<TargetCompany>,
+                                                              QList<TargetCompany>) override {
+    ++s_.sheets;
+    co_return std::optional<PreflightOutcome>(s_.sheet);
+  }
+  void snack(const QString& text, bool error) override {
+    s_.messages << (error ? QStringLiteral("error: ") : QStringLiteral("ok: ")) + text;
+  }
+
+ private:
+  Script& s_;
+};
+
+VoucherInboxServicesPtr servicesOver(Script& s) { return std::make_shared<ScriptedInboxServices>(s); }
 
 class InboxPageCases : public ::testing::Test {
  protected:
@@ -645,19 +660,26 @@ TEST_F(InboxPageCases, NewMastersGroupedByVoucher) {
 // The page asks for the sheet through the door the sheet's area sets; with none set it reads as a cancel.
 TEST(InboxPreflightDoor, ThePageAsksThroughTheDoor) {
   const TargetCompany a{QStringLiteral("g-a"), QStringLiteral("A")}, b{QStringLiteral("g-b"), QStringLiteral("B")};
-  const auto sheet = VoucherInboxServices::defaults().preflightSheet;
-  setPreflightSheetDoor({});
-  EXPECT_EQ(run(sheet(nullptr, {a}, {b})), std::nullopt);
+  VoucherInboxServices services;
+  setPreflightSheetDoor(nullptr);
+  EXPECT_EQ(run(services.preflightSheet(nullptr, {a}, {b})), std::nullopt);
 
   QList<TargetCompany> gotLoaded, gotTargets;
-  setPreflightSheetDoor([&](DialogHost*, QList<TargetCompany> loaded, QList<TargetCompany> targets)
-                            -> QCoro::Task<std::optional<PreflightOutcome>> {
-    gotLoaded = loaded;
-    gotTargets = targets;
-    co_return PreflightOutcome{{QStringLiteral("g-a")}, {QStringLiteral("g-b")}, false};
-  });
-  const std::optional<PreflightOutcome> out = run(sheet(nullptr, {a}, {b}));
-  setPreflightSheetDoor({});
+  struct NotingSheetDoor final : PreflightSheetDoor {
+    NotingSheetDoor(QList<TargetCompany>& gotLoaded, QList<TargetCompany>& gotTargets)
+        : gotLoaded(gotLoaded), gotTargets(gotTargets) {}
+    QCoro::Task<std::optional<PreflightOutcome>> open(DialogHost*, QList<TargetCompany> loaded,
+                                                      QList<TargetCompany> targets) override {
+      gotLoaded = loaded;
+      gotTargets = targets;
+      co_return PreflightOutcome{{QStringLiteral("g-a")}, {QStringLiteral("g-b")}, false};
+    }
+    QList<TargetCompany>& gotLoaded;
+    QList<TargetCompany>& gotTargets;
+  };
+  setPreflightSheetDoor(std::make_shared<NotingSheetDoor>(gotLoaded, gotTargets));
+  const std::optional<PreflightOutcome> out = run(services.preflightSheet(nullptr, {a}, {b}));
+  setPreflightSheetDoor(nullptr);
   EXPECT_EQ(out, (PreflightOutcome{{QStringLiteral("g-a")}, {QStringLiteral("g-b")}, false}));
   EXPECT_EQ(gotLoaded, QList<TargetCompany>{a});
   EXPECT_EQ(gotTargets, QList<TargetCompany>{b});

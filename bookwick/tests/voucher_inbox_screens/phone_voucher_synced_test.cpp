@@ -119,14 +119,22 @@ TEST_F(PhoneVoucherPostedAndSynced, FromThePhoneThroughTallyIntoTheSyncedBooks) 
   registerVoucherInboxScreens();
   ASSERT_EQ(ScreenRegistry::viewFor(ScreenIds::mobileVoucherInbox),
             QUrl(u"qrc:/Velmora/VoucherInbox/MobileVoucherInboxScreen.qml"_s));
-  VoucherInboxServices services = VoucherInboxServices::defaults();
-  const QString guid = company();
-  const QString name = text(b.company.name);
-  services.selectedCompanyGuid = [guid]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(guid); };
-  services.companyName = [name](QString) -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(name); };
-  services.userEmail = []() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(u"owner@example.com"_s); };
+  // The stand-ins' company and its owner; the page's messages kept.
+  class OwnerInboxServices final : public VoucherInboxServices {
+   public:
+    OwnerInboxServices(QString guid, QString name, QStringList& messages)
+        : guid_(std::move(guid)), name_(std::move(name)), messages_(messages) {}
+    QCoro::Task<std::optional<QString>> selectedCompanyGuid() override { co_return std::optional<QString>(guid_); }
+    QCoro::Task<std::optional<QString>> companyName(QString) override { co_return std::optional<QString>(name_); }
+    QCoro::Task<std::optional<QString>> userEmail() override { co_return std::optional<QString>(u"owner@example.com"_s); }
+    void snack(const QString& t, bool error) override { messages_ << (error ? u"error: "_s : u"ok: "_s) + t; }
+
+   private:
+    QString guid_, name_;
+    QStringList& messages_;
+  };
   QStringList messages;
-  services.snack = [&](const QString& t, bool error) { messages << (error ? u"error: "_s : u"ok: "_s) + t; };
+  const auto services = std::make_shared<OwnerInboxServices>(company(), text(b.company.name), messages);
   QmlHarness harness;
   MobileVoucherInboxScreenState* state = nullptr;
   const auto view = ScreenRegistry::viewFor(ScreenIds::mobileVoucherInbox);

@@ -1,6 +1,7 @@
 // End to end: the medium sample books synced in full from the Tally stand-in into the cloud stand-in, the
 // wizard loaded over the masters the cloud gives, then the prompt it opens reading a sale of a synced item
 // to a synced customer, and the hand-over back to the wizard, each figure compared with the books.
+#include "tests/voucher_wizard/books_wizard_services.h"
 #include "tests/voucher_prompt_screen/prompt_books_fixture.h"
 
 namespace prompt_books_test {
@@ -10,9 +11,7 @@ TEST_F(PromptBooks, PromptReadsBooks) {
   ASSERT_FALSE(failure) << failure->toStdString();
   const QString company = qs(books.company.guid);
 
-  MobileVoucherWizardServices services = MobileVoucherWizardServices::defaults();
-  services.selectedCompanyGuid = [company]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(company); };
-  services.storedUser = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+  const auto services = books_wizard::booksWizard(company, std::nullopt);
   ScriptedDialogs dialogs;
   MobileAddVoucherWizardScreenState wizard;
   wizard.setServices(services);

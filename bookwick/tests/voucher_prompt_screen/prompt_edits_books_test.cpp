@@ -2,6 +2,7 @@
 // quantity changed in the item sheet (the preview, then the new reading, against the books' rate and the
 // item's synced GST), the last-price line against the party's last synced sale of the item, another party
 // found through the picker's search, and the Tally preview's ledgers, number and words.
+#include "tests/voucher_wizard/books_wizard_services.h"
 #include "screens/mobile/voucher_prompt/prompt_details.h"
 #include "tests/voucher_prompt_screen/prompt_books_fixture.h"
 
@@ -29,9 +30,7 @@ TEST_F(PromptBooks, PromptEditsMatchBooks) {
   const auto failure = fullSync();
   ASSERT_FALSE(failure) << failure->toStdString();
   const QString company = qs(books.company.guid);
-  MobileVoucherWizardServices services = MobileVoucherWizardServices::defaults();
-  services.selectedCompanyGuid = [company]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(company); };
-  services.storedUser = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+  const auto services = books_wizard::booksWizard(company, std::nullopt);
   ScriptedDialogs dialogs;
   MobileAddVoucherWizardScreenState wizard;
   wizard.setServices(services);
@@ -225,9 +224,7 @@ TEST_F(PromptBooks, LedgerLinesAmongItemsReadFromBooks) {
   const auto failure = fullSync();
   ASSERT_FALSE(failure) << failure->toStdString();
   const QString company = qs(books.company.guid);
-  MobileVoucherWizardServices services = MobileVoucherWizardServices::defaults();
-  services.selectedCompanyGuid = [company]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(company); };
-  services.storedUser = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+  const auto services = books_wizard::booksWizard(company, std::nullopt);
   ScriptedDialogs dialogs;
   MobileAddVoucherWizardScreenState wizard;
   wizard.setServices(services);
@@ -332,9 +329,7 @@ TEST_F(PromptBooks, ChargesUnderSubGroupsTakeTheGoodsGst) {
       " 'led-freight-out', 'is_gst_applicable', true) FROM ingest_rows WHERE company_guid = '" + company +
       "' AND tbl = 'ledgers' AND row->>'parent' = 'Indirect Expenses' LIMIT 1"));
   const QString companyGuid = qs(company);
-  MobileVoucherWizardServices services = MobileVoucherWizardServices::defaults();
-  services.selectedCompanyGuid = [companyGuid]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(companyGuid); };
-  services.storedUser = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+  const auto services = books_wizard::booksWizard(companyGuid, std::nullopt);
   ScriptedDialogs dialogs;
   MobileAddVoucherWizardScreenState wizard;
   wizard.setServices(services);
@@ -406,9 +401,7 @@ TEST_F(PromptBooks, DetailCategoriesFollowTheKind) {
   const auto failure = fullSync();
   ASSERT_FALSE(failure) << failure->toStdString();
   const QString company = qs(books.company.guid);
-  MobileVoucherWizardServices services = MobileVoucherWizardServices::defaults();
-  services.selectedCompanyGuid = [company]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(company); };
-  services.storedUser = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+  const auto services = books_wizard::booksWizard(company, std::nullopt);
   ScriptedDialogs dialogs;
   MobileAddVoucherWizardScreenState wizard;
   wizard.setServices(services);

@@ -131,11 +131,24 @@ TEST_F(PromptItemCases, APreviewInFlightKeepsItsCallbackWhenTheNextItemOpens) {
   first.name = QStringLiteral("Tin Oil");
   first.quantity = QStringLiteral("20");
   first.rate = QStringLiteral("100");
-  first.preview = [probe, release, &previews](PromptItemEdit) -> QCoro::Task<std::optional<PromptItemPreview>> {
-    ++previews;
-    co_await waitFor(release);
-    co_return PromptItemPreview{probe->line, std::nullopt};
+  // A preview held until released, whose line is the probe's; no picker.
+  class HeldPreview final : public PromptItemAsks {
+   public:
+    HeldPreview(std::shared_ptr<Probe> probe, std::shared_ptr<Latch> release, int& previews)
+        : probe_(std::move(probe)), release_(std::move(release)), previews_(previews) {}
+    QCoro::Task<std::optional<PromptItemPreview>> preview(PromptItemEdit) override {
+      ++previews_;
+      co_await waitFor(release_);
+      co_return PromptItemPreview{probe_->line, std::nullopt};
+    }
+    QCoro::Task<std::optional<std::pair<QString, QString>>> pick() override { co_return std::nullopt; }
+
+   private:
+    std::shared_ptr<Probe> probe_;
+    std::shared_ptr<Latch> release_;
+    int& previews_;
   };
+  first.asks = std::make_shared<HeldPreview>(probe, release, previews);
   probe.reset();
   auto firstWait = s.openItem(std::move(first));
   s.setRate(QStringLiteral("120"));

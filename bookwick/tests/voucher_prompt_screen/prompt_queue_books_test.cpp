@@ -2,6 +2,7 @@
 // balance against the books' closing, queued through the wizard's callbacks into the stand-in's queue, the
 // next balance counting it as not in Tally yet, the pending list showing it, a sale with its receipt queued
 // in one request, and a lost reply tapped again giving the same ids and no new row.
+#include "tests/voucher_wizard/books_wizard_services.h"
 #include "tests/voucher_prompt_screen/prompt_books_fixture.h"
 
 #include "models/account_model.h"
@@ -34,12 +35,7 @@ TEST_F(PromptBooks, PromptQueueMatchesBooks) {
   const QString company = qs(books.company.guid);
   const QString userText = QStringLiteral(
       R"({"user_id":42,"email":"owner@example.com","full_name":"Owner","is_verified":true,"created_at":"2025-01-01T00:00:00Z"})");
-  MobileVoucherWizardServices services = MobileVoucherWizardServices::defaults();
-  services.selectedCompanyGuid = [company]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(company); };
-  services.storedUser = [userText]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(userText); };
-  services.membership = []() -> QCoro::Task<std::optional<AccountMembership>> {
-    co_return AccountMembership(QStringLiteral("ws-1"), QStringLiteral("Workspace"), QString(), QStringLiteral("owner"));
-  };
+  const auto services = books_wizard::booksWizard(company, userText, books_wizard::BooksWizardServices::Member::Owner);
   ScriptedDialogs dialogs;
   MobileAddVoucherWizardScreenState wizard;
   wizard.setServices(services);
@@ -146,10 +142,8 @@ TEST_F(PromptBooks, PromptQueueMatchesBooks) {
             QStringLiteral("1 entry in Velmora, not in Tally yet: ") + OnbFmt::moneyText(gross));
 
   // The pending list shows it.
-  PendingVouchersServices listServices = PendingVouchersServices::defaults();
-  listServices.storedUser = services.storedUser;
   MobilePendingVouchersScreenState list;
-  list.setServices(listServices);
+  list.setServices(std::make_shared<books_wizard::BooksPendingServices>(userText));
   list.start();
   ASSERT_TRUE(waitLong([&] { return list.body() == MobilePendingVouchersScreenState::Body::List; }, 10000))
       << list.errorText().toStdString();

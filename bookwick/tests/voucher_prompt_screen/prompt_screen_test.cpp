@@ -52,13 +52,13 @@ class PromptOnScreen : public WizardScreen {
     registerVoucherPromptScreens();
     masters = invoiceMasters();
     userText = userRecord(42);
-    services.understandRoute = reading.route();
-    services.membership = [this]() -> QCoro::Task<std::optional<AccountMembership>> {
+    services->understandRouteIs = reading.route();
+    services->membershipIs = [this]() -> QCoro::Task<std::optional<AccountMembership>> {
       std::optional<AccountMembership> copy = membership;
       co_return copy;
     };
-    services.restrictionMessage = [](QString action) { return QStringLiteral("No access to ") + action; };
-    services.enqueuePromptBatch = [this](QString guid,
+    services->restrictionIs = [](QString action) { return QStringLiteral("No access to ") + action; };
+    services->enqueuePromptBatchIs = [this](QString guid,
                                          std::vector<QueueApi::PromptDraft> drafts) -> QCoro::Task<PromptQueueAcknowledgement> {
       queued.emplace_back(guid, drafts);
       PromptQueueAcknowledgement ack;

@@ -1,6 +1,7 @@
 // End to end over the medium books synced through the stand-ins: a receipt from a customer with open bills
 // shows exactly the books' open bills, oldest first; the automatic plan clears the oldest and leaves what is
 // over on account; two bills picked with one amount typed, continued and queued, carry what the page showed.
+#include "tests/voucher_wizard/books_wizard_services.h"
 #include "tests/voucher_prompt_screen/prompt_books_fixture.h"
 
 #include "models/account_model.h"
@@ -74,12 +75,7 @@ TEST_F(PromptBooks, SettlementMatchesBooks) {
   const QString company = qs(books.company.guid);
   const QString userText = QStringLiteral(
       R"({"user_id":42,"email":"owner@example.com","full_name":"Owner","is_verified":true,"created_at":"2025-01-01T00:00:00Z"})");
-  MobileVoucherWizardServices services = MobileVoucherWizardServices::defaults();
-  services.selectedCompanyGuid = [company]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(company); };
-  services.storedUser = [userText]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(userText); };
-  services.membership = []() -> QCoro::Task<std::optional<AccountMembership>> {
-    co_return AccountMembership(QStringLiteral("ws-1"), QStringLiteral("Workspace"), QString(), QStringLiteral("owner"));
-  };
+  const auto services = books_wizard::booksWizard(company, userText, books_wizard::BooksWizardServices::Member::Owner);
   ScriptedDialogs dialogs;
   MobileAddVoucherWizardScreenState wizard;
   wizard.setServices(services);

@@ -184,10 +184,15 @@ TEST_F(PhoneVoucherRoad, PhoneVoucherReachesTallyOnce) {
 
   // "AI entry": the wizard opens the typed prompt over itself; the sentence alone makes the receipt.
   VoucherPromptOpeningPtr opening;
-  ScreenRegistry::registerDoor(ScreenIds::mobileVoucherPrompt, u"AI entry"_s, [&opening](QVariantMap p) {
-    opening = p.value(u"opening"_s).value<VoucherPromptOpeningPtr>();
-    return promptPageClosed();
-  });
+  struct PromptDoor final : ScreenRegistry::Door {
+    explicit PromptDoor(VoucherPromptOpeningPtr& opening) : opening(opening) {}
+    QCoro::Task<QVariant> open(QVariantMap p) override {
+      opening = p.value(u"opening"_s).value<VoucherPromptOpeningPtr>();
+      return promptPageClosed();
+    }
+    VoucherPromptOpeningPtr& opening;
+  };
+  ScreenRegistry::registerDoor(ScreenIds::mobileVoucherPrompt, u"AI entry"_s, std::make_shared<PromptDoor>(opening));
   MobileAddVoucherWizardScreenState ai;
   openEntry(u"AI entry"_s, ai);
   if (HasFatalFailure()) return;
@@ -237,9 +242,17 @@ TEST_F(PhoneVoucherRoad, PhoneVoucherReachesTallyOnce) {
   // The desktop connector: the inbox page fetches both and writes them into Tally.
   AppInfo::setPhone(false);
   registerVoucherInboxScreens();
-  VoucherInboxServices services = VoucherInboxServices::defaults();
+  // The page's messages kept.
+  class KeptMessagesInboxServices final : public VoucherInboxServices {
+   public:
+    explicit KeptMessagesInboxServices(QStringList& messages) : messages_(messages) {}
+    void snack(const QString& t, bool error) override { messages_ << (error ? u"error: "_s : u"ok: "_s) + t; }
+
+   private:
+    QStringList& messages_;
+  };
   QStringList messages;
-  services.snack = [&](const QString& t, bool error) { messages << (error ? u"error: "_s : u"ok: "_s) + t; };
+  const auto services = std::make_shared<KeptMessagesInboxServices>(messages);
   QmlHarness harness;
   MobileVoucherInboxScreenState* inbox = nullptr;
   const auto view = ScreenRegistry::viewFor(ScreenIds::mobileVoucherInbox);

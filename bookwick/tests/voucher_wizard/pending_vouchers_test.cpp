@@ -131,26 +131,35 @@ struct ScriptedQueue {
   QStringList cancels, discards;
   bool cancelAnswer = true;
 
-  PendingVouchersServices services(std::optional<QString> user = kUser) {
-    PendingVouchersServices s;
-    s.storedUser = [user]() -> QCoro::Task<std::optional<QString>> { co_return user; };
-    s.listForUser = [this](QString userId) -> QCoro::Task<std::vector<PendingVoucherRow>> {
+  // The list's outside calls over this queue, for `user`.
+  class Services final : public PendingVouchersServices {
+   public:
+    Services(ScriptedQueue& queue, std::optional<QString> user) : queue_(queue), user_(std::move(user)) {}
+    QCoro::Task<std::optional<QString>> storedUser() override { co_return std::optional<QString>(user_); }
+    QCoro::Task<std::vector<PendingVoucherRow>> listForUser(QString userId) override {
+      ScriptedQueue& q = queue_;  // held in the frame: the services may go while the reply waits
       EXPECT_EQ(userId, "42");
-      ++lists;
-      const Reply r = replies.isEmpty() ? steady : replies.takeFirst();
+      ++q.lists;
+      const Reply r = q.replies.isEmpty() ? q.steady : q.replies.takeFirst();
       if (r.delayMs > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(r.delayMs));
       if (r.fail) throw ApiException(503, QStringLiteral("unavailable"), QStringLiteral("down"));
       co_return r.rows;
-    };
-    s.cancelQueued = [this](QString remoteId, QString userId, QString companyGuid) -> QCoro::Task<bool> {
-      cancels << remoteId + "/" + userId + "/" + companyGuid;
-      co_return cancelAnswer;
-    };
-    s.discardHeld = [this](QString companyGuid, QString remoteId) -> QCoro::Task<bool> {
-      discards << companyGuid + "/" + remoteId;
-      co_return cancelAnswer;
-    };
-    return s;
+    }
+    QCoro::Task<bool> cancelQueued(QString remoteId, QString userId, QString companyGuid) override {
+      queue_.cancels << remoteId + "/" + userId + "/" + companyGuid;
+      co_return queue_.cancelAnswer;
+    }
+    QCoro::Task<bool> discardHeld(QString companyGuid, QString remoteId) override {
+      queue_.discards << companyGuid + "/" + remoteId;
+      co_return queue_.cancelAnswer;
+    }
+
+   private:
+    ScriptedQueue& queue_;
+    std::optional<QString> user_;
+  };
+  PendingVouchersServicesPtr services(std::optional<QString> user = kUser) {
+    return std::make_shared<Services>(*this, std::move(user));
   }
 };
 
@@ -355,11 +364,11 @@ TEST_F(PendingOnScreen, PendingListCasesDrawnOnePerStatus) {
 TEST_F(PendingOnScreen, QueuedThenTheListTakesTheWizardsPlace) {
   userText = kUser;
   std::vector<voucher_queue::PendingVoucher> sent;
-  services.membership = []() -> QCoro::Task<std::optional<AccountMembership>> {
+  services->membershipIs = []() -> QCoro::Task<std::optional<AccountMembership>> {
     co_return AccountMembership(QStringLiteral("acc-1"), QStringLiteral("Asha Books"), QString(), QStringLiteral("owner"));
   };
-  services.restrictionMessage = [](QString action) { return action; };
-  services.enqueue = [&sent](voucher_queue::PendingVoucher v) -> QCoro::Task<QString> {
+  services->restrictionIs = [](QString action) { return action; };
+  services->enqueueIs = [&sent](voucher_queue::PendingVoucher v) -> QCoro::Task<QString> {
     sent.push_back(v);
     co_return v.remoteId;
   };

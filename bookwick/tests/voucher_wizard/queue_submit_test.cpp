@@ -42,12 +42,12 @@ class QueueSubmit : public WizardFixture {
 
   QueueSubmit() {
     userText = userRecord(42);
-    services.membership = [this]() -> QCoro::Task<std::optional<AccountMembership>> {
+    services->membershipIs = [this]() -> QCoro::Task<std::optional<AccountMembership>> {
       std::optional<AccountMembership> copy = membership;  // co_return of the member itself would move out of it
       co_return copy;
     };
-    services.restrictionMessage = [](QString action) { return QStringLiteral("No access to ") + action; };
-    services.enqueue = [this](voucher_queue::PendingVoucher v) -> QCoro::Task<QString> {
+    services->restrictionIs = [](QString action) { return QStringLiteral("No access to ") + action; };
+    services->enqueueIs = [this](voucher_queue::PendingVoucher v) -> QCoro::Task<QString> {
       sent.push_back(v);
       if (!enqueueFailures.isEmpty()) enqueueFailures.takeFirst()();
       co_return v.remoteId;

@@ -1,6 +1,7 @@
 // End to end: the medium sample books synced in full from the Tally stand-in into the cloud stand-in, then
 // the wizard by hand over the masters the cloud gives: its type picker, its defaults and a Payment's pickers,
 // each compared with the books themselves; a sale through its steps and a payment queued, stored and listed.
+#include "tests/voucher_wizard/books_wizard_services.h"
 #include "services/api/cloud_route.h"
 #include "services/api/http_transport.h"
 #include "services/api/ingest_api.h"
@@ -140,9 +141,7 @@ TEST_F(WizardBooks, WizardMastersMatchBooks) {
   ASSERT_FALSE(failure) << failure->toStdString();
   const QString company = qs(books.company.guid);
 
-  MobileVoucherWizardServices services = MobileVoucherWizardServices::defaults();
-  services.selectedCompanyGuid = [company]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(company); };
-  services.storedUser = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
+  const auto services = books_wizard::booksWizard(company, std::nullopt);
   ScriptedDialogs dialogs;
   QStringList mains, seconds;
   QString answerWith;
@@ -278,12 +277,7 @@ TEST_F(WizardBooks, QueuedInvoiceMatchesBooks) {
   const QString company = qs(books.company.guid);
   const QString userText = QStringLiteral(
       R"({"user_id":42,"email":"owner@example.com","full_name":"Owner","is_verified":true,"created_at":"2025-01-01T00:00:00Z"})");
-  MobileVoucherWizardServices services = MobileVoucherWizardServices::defaults();
-  services.selectedCompanyGuid = [company]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(company); };
-  services.storedUser = [userText]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(userText); };
-  services.membership = []() -> QCoro::Task<std::optional<AccountMembership>> {
-    co_return AccountMembership(QStringLiteral("ws-1"), QStringLiteral("Workspace"), QString(), QStringLiteral("owner"));
-  };
+  const auto services = books_wizard::booksWizard(company, userText, books_wizard::BooksWizardServices::Member::Owner);
   // The sheets answered as a user would: a pick sheet taps the row named `pickName`, the item line sheet is
   // worked by `driveItem`.
   ScriptedDialogs dialogs;
@@ -463,10 +457,8 @@ TEST_F(WizardBooks, QueuedInvoiceMatchesBooks) {
                                .arg(company, QString::fromUtf8(payRow->payload.toJsonText())));
 
   // The pending list: both, QUEUED, the sale with its amount; never the other user's.
-  PendingVouchersServices listServices = PendingVouchersServices::defaults();
-  listServices.storedUser = services.storedUser;
   MobilePendingVouchersScreenState list;
-  list.setServices(listServices);
+  list.setServices(std::make_shared<books_wizard::BooksPendingServices>(userText));
   list.start();
   ASSERT_TRUE(wizard_fixture::waitFor([&] { return list.body() == MobilePendingVouchersScreenState::Body::List; }, 10000))
       << list.errorText().toStdString();

@@ -106,9 +106,47 @@ inline VoucherMasters invoiceMasters() {
   return m;
 }
 
+class WizardFixture;
+
+// The wizard's outside calls: the fixture's script for the company, the user, the masters and the remote
+// ids; for the rest what a test sets, else the program's own.
+class ScriptedWizardServices final : public MobileVoucherWizardServices {
+ public:
+  explicit ScriptedWizardServices(WizardFixture& fixture) : fixture_(fixture) {}
+  QCoro::Task<std::optional<QString>> selectedCompanyGuid() override;
+  QCoro::Task<std::optional<QString>> storedUser() override;
+  QCoro::Task<VoucherMasters> fetchMasters(QString) override;
+  QString newRemoteId() override;
+  QCoro::Task<std::optional<AccountMembership>> membership() override {
+    return membershipIs ? membershipIs() : MobileVoucherWizardServices::membership();
+  }
+  QString restrictionMessage(QString action) override {
+    return restrictionIs ? restrictionIs(action) : MobileVoucherWizardServices::restrictionMessage(action);
+  }
+  QCoro::Task<QString> enqueue(voucher_queue::PendingVoucher v) override {
+    return enqueueIs ? enqueueIs(std::move(v)) : MobileVoucherWizardServices::enqueue(std::move(v));
+  }
+  CallRoutePtr understandRoute() const override { return understandRouteIs; }
+  QCoro::Task<PromptQueueAcknowledgement> enqueuePromptBatch(QString guid,
+                                                             std::vector<QueueApi::PromptDraft> drafts) override {
+    return enqueuePromptBatchIs ? enqueuePromptBatchIs(std::move(guid), std::move(drafts))
+                                : MobileVoucherWizardServices::enqueuePromptBatch(std::move(guid), std::move(drafts));
+  }
+
+  std::function<QCoro::Task<std::optional<AccountMembership>>()> membershipIs;
+  std::function<QString(QString action)> restrictionIs;
+  std::function<QCoro::Task<QString>(voucher_queue::PendingVoucher)> enqueueIs;
+  CallRoutePtr understandRouteIs;
+  std::function<QCoro::Task<PromptQueueAcknowledgement>(QString, std::vector<QueueApi::PromptDraft>)>
+      enqueuePromptBatchIs;
+
+ private:
+  WizardFixture& fixture_;
+};
+
 class WizardFixture : public ::testing::Test {
  public:
-  MobileVoucherWizardServices services;
+  std::shared_ptr<ScriptedWizardServices> services = std::make_shared<ScriptedWizardServices>(*this);
   ScriptedDialogs dialogs;
   std::optional<QString> companyGuid = QStringLiteral("co-1");
   std::optional<QString> userText;
@@ -125,15 +163,6 @@ class WizardFixture : public ::testing::Test {
 
   WizardFixture() {
     MessageHelper::instance().clear();
-    services.selectedCompanyGuid = [this]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(companyGuid); };
-    services.storedUser = [this]() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(userText); };
-    services.fetchMasters = [this](QString) -> QCoro::Task<VoucherMasters> {
-      ++fetches;
-      if (fetchDelayMs > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(fetchDelayMs));
-      if (!failures.isEmpty()) failures.takeFirst()();
-      co_return VoucherMasters(masters);
-    };
-    services.newRemoteId = [this] { return QStringLiteral("remote-%1").arg(++remoteIds); };
     dialogs.answerDialog = [this](const ModalRequest& request) -> std::optional<QVariant> {
       QObject sheet;
       sheet.setProperty("pickList", QVariant());
@@ -182,5 +211,24 @@ class WizardFixture : public ::testing::Test {
     ADD_FAILURE() << "no type " << name.toStdString();
   }
 };
+
+inline QCoro::Task<std::optional<QString>> ScriptedWizardServices::selectedCompanyGuid() {
+  co_return std::optional<QString>(fixture_.companyGuid);
+}
+
+inline QCoro::Task<std::optional<QString>> ScriptedWizardServices::storedUser() {
+  co_return std::optional<QString>(fixture_.userText);
+}
+
+inline QCoro::Task<VoucherMasters> ScriptedWizardServices::fetchMasters(QString) {
+  // Held in the frame: the services may go while the fetch sleeps.
+  WizardFixture& f = fixture_;
+  ++f.fetches;
+  if (f.fetchDelayMs > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(f.fetchDelayMs));
+  if (!f.failures.isEmpty()) f.failures.takeFirst()();
+  co_return VoucherMasters(f.masters);
+}
+
+inline QString ScriptedWizardServices::newRemoteId() { return QStringLiteral("remote-%1").arg(++fixture_.remoteIds); }
 
 }  // namespace wizard_fixture

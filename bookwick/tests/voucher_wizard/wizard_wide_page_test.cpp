@@ -150,12 +150,12 @@ class WidePageOnScreen : public WizardScreen {
   WidePageOnScreen() {
     masters = invoiceMasters();
     userText = userRecord();
-    services.membership = [this]() -> QCoro::Task<std::optional<AccountMembership>> {
+    services->membershipIs = [this]() -> QCoro::Task<std::optional<AccountMembership>> {
       if (membershipDelayMs > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(membershipDelayMs));
       co_return AccountMembership(QStringLiteral("acc-1"), QStringLiteral("Asha Books"), QString(), QStringLiteral("owner"));
     };
-    services.restrictionMessage = [](QString action) { return QStringLiteral("No access to ") + action; };
-    services.enqueue = [this](voucher_queue::PendingVoucher v) -> QCoro::Task<QString> {
+    services->restrictionIs = [](QString action) { return QStringLiteral("No access to ") + action; };
+    services->enqueueIs = [this](voucher_queue::PendingVoucher v) -> QCoro::Task<QString> {
       // Held in the frame: the wizard's copy of this lambda can go while the call sleeps.
       auto* self = this;
       ++self->enqueued;

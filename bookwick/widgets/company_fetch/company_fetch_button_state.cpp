@@ -77,7 +77,7 @@ QString CompanyFetchButtonState::cloudSubtitle() const { return u"Load companies
 
 std::optional<QString> CompanyFetchButtonState::tallyRestriction() const {
   if (canSync_) return std::nullopt;
-  return services_.tallyRestriction ? services_.tallyRestriction() : QString();
+  return services_->tallyRestriction();
 }
 
 CompanyFetchParts CompanyFetchButtonState::parts() const {
@@ -101,13 +101,13 @@ void CompanyFetchButtonState::fetchFromTally() { launchAndLog(fetchFromTallyFlow
 void CompanyFetchButtonState::fetchFromCloud() { launchAndLog(fetchFromCloudFlow(), u"[FETCH] "_s); }
 
 void CompanyFetchButtonState::snack(const QString& text, bool error) {
-  if (isShown() && services_.snack) services_.snack(text, error);
+  if (isShown()) services_->snack(text, error);
 }
 
 QCoro::Task<void> CompanyFetchButtonState::resolveAccess() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  auto checking = services_.checkAccess();
+  auto checking = services_->checkAccess();
   const SyncGate gate = co_await std::move(checking);
   if (!stillShown(self)) co_return;
   me->canSync_ = gate == SyncGate::Allowed;
@@ -119,15 +119,15 @@ QCoro::Task<void> CompanyFetchButtonState::fetchFromTallyFlow() {
   QPointer<ScreenState> self(this);
   auto* me = this;
   // The view may go during any wait: what the flow still needs after one is kept here.
-  const CompanyFetchServices s = services_;
+  const CompanyFetchServicesPtr s = services_;
   QPointer<CompanyFetchButtonState> button(this);
 
-  auto checking = s.checkAccess();
+  auto checking = s->checkAccess();
   const SyncGate gate = co_await std::move(checking);
   if (!stillShown(self)) co_return;
   if (gate != SyncGate::Allowed) {
     me->snack(gate == SyncGate::NoWorkspace ? u"Choose a workspace first, then try again."_s
-                                            : (s.tallyRestriction ? s.tallyRestriction() : QString()),
+                                            : s->tallyRestriction(),
               true);
     me->canSync_ = false;
     Q_EMIT me->changed();
@@ -140,22 +140,22 @@ QCoro::Task<void> CompanyFetchButtonState::fetchFromTallyFlow() {
 
   std::exception_ptr failed;
   try {
-    auto readBefore = s.companyRows();
+    auto readBefore = s->companyRows();
     const QList<Json> before = co_await std::move(readBefore);
     QSet<QString> known;
     for (const Json& row : before) known.insert(company_fetch::guidOf(row));
 
-    auto syncing = s.syncCompanies();
+    auto syncing = s->syncCompanies();
     const CompanySyncResult result = co_await std::move(syncing);
 
-    auto readAfter = s.companyRows();
+    auto readAfter = s->companyRows();
     const QList<Json> after = co_await std::move(readAfter);
     // Refused companies are still stored on this PC; they are told apart by name, as the refusal names them.
     QSet<QString> claimedNames;
     for (const auto& claimed : result.claimed) claimedNames.insert(claimed.first);
     const QList<Json> fresh = company_fetch::newCompanies(known, after, claimedNames);
 
-    if (s.companiesChanged) s.companiesChanged();
+    s->companiesChanged();
     if (button) Q_EMIT button->fetched();
 
     if (stillShown(self) && !result.claimed.isEmpty()) {
@@ -169,8 +169,8 @@ QCoro::Task<void> CompanyFetchButtonState::fetchFromTallyFlow() {
       } else {
         auto choosing = showNewCompaniesDialog(me->dialogs(), fresh);
         const std::optional<QString> chosen = co_await std::move(choosing);
-        if (chosen && !chosen->isEmpty() && s.startFullSync)
-          s.startFullSync(*chosen, [button] {
+        if (chosen && !chosen->isEmpty())
+          s->startFullSync(*chosen, [button] {
             if (button) Q_EMIT button->fetched();
           });
       }
@@ -188,19 +188,19 @@ QCoro::Task<void> CompanyFetchButtonState::fetchFromCloudFlow() {
   if (tallyBusy_ || cloudBusy_) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const CompanyFetchServices s = services_;
+  const CompanyFetchServicesPtr s = services_;
   QPointer<CompanyFetchButtonState> button(this);
   cloudBusy_ = true;
   Q_EMIT changed();
 
   std::exception_ptr failed;
   try {
-    auto listing = s.cloudCompanies();
+    auto listing = s->cloudCompanies();
     const QList<Json> cloud = co_await std::move(listing);
-    auto merging = s.mergeFromCloud(cloud);
+    auto merging = s->mergeFromCloud(cloud);
     const QStringList added = co_await std::move(merging);
     const QString text = company_fetch::cloudOutcome(added.size(), cloud.size());
-    if (s.companiesChanged) s.companiesChanged();
+    s->companiesChanged();
     if (button) Q_EMIT button->fetched();
     if (stillShown(self)) me->snack(text);
   } catch (...) {

@@ -84,9 +84,9 @@ class CompanyFetchButtonState : public ScreenState {
 
  public:
   explicit CompanyFetchButtonState(QObject* parent = nullptr);
-  void setServices(CompanyFetchServices services) { services_ = std::move(services); }
+  void setServices(CompanyFetchServicesPtr services) { services_ = std::move(services); }
 
-  bool hidden() const { return services_.demoViewerSignedIn && services_.demoViewerSignedIn(); }
+  bool hidden() const { return services_->demoViewerSignedIn(); }
   bool tallyBusy() const { return tallyBusy_; }
   bool cloudBusy() const { return cloudBusy_; }
   bool canSync() const { return canSync_; }
@@ -120,7 +120,7 @@ class CompanyFetchButtonState : public ScreenState {
  private:
   void snack(const QString& text, bool error = false);
 
-  CompanyFetchServices services_;
+  CompanyFetchServicesPtr services_;
   bool tallyBusy_ = false;
   bool cloudBusy_ = false;
   bool canSync_ = true;

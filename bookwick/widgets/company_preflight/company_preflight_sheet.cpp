@@ -407,8 +407,14 @@ QCoro::Task<std::optional<PreflightOutcome>> showCompanyPreflightSheet(DialogHos
   co_return company_preflight::fromVariant(map);
 }
 
-void registerCompanyPreflightScreens() {
-  setPreflightSheetDoor([](DialogHost* host, QList<TargetCompany> alreadyLoaded, QList<TargetCompany> targets) {
+namespace {
+class CompanyPreflightSheetDoor final : public PreflightSheetDoor {
+ public:
+  QCoro::Task<std::optional<PreflightOutcome>> open(DialogHost* host, QList<TargetCompany> alreadyLoaded,
+                                                    QList<TargetCompany> targets) override {
     return showCompanyPreflightSheet(host, std::move(alreadyLoaded), std::move(targets));
-  });
-}
+  }
+};
+}  // namespace
+
+void registerCompanyPreflightScreens() { setPreflightSheetDoor(std::make_shared<CompanyPreflightSheetDoor>()); }

@@ -7,13 +7,13 @@
 
 using namespace Qt::StringLiterals;
 
-CompanySwitcherServices CompanySwitcherServices::defaults() {
-  CompanySwitcherServices s;
-  s.pick = [](DialogHost* host, QList<Company> companies, std::optional<Company> current) {
-    return showCompanyPicker(host, std::move(companies), std::move(current));
-  };
-  s.select = [](QString guid) { return company_selection::selectCompanyEverywhere(std::move(guid)); };
-  return s;
+QCoro::Task<std::optional<Company>> CompanySwitcherServices::pick(DialogHost* host, QList<Company> companies,
+                                                                  std::optional<Company> current) {
+  return showCompanyPicker(host, std::move(companies), std::move(current));
+}
+
+QCoro::Task<void> CompanySwitcherServices::select(QString guid) {
+  return company_selection::selectCompanyEverywhere(std::move(guid));
 }
 
 namespace company_switcher {
@@ -53,7 +53,7 @@ QList<Company> pickerCompanies(const QList<AppCompany>& companies) {
 }  // namespace company_switcher
 
 CompanySwitcherChipState::CompanySwitcherChipState(QObject* parent)
-    : ScreenState(parent), services_(CompanySwitcherServices::defaults()) {
+    : ScreenState(parent) {
   face_ = company_switcher::face(AppState::selectedCompany());
 }
 
@@ -79,7 +79,7 @@ void CompanySwitcherChipState::press() { launchAndLog(pressFlow(), u"[SWITCHER] 
 QCoro::Task<void> CompanySwitcherChipState::pressFlow() {
   const std::optional<AppCompany> atPress = AppState::selectedCompany();
   const QList<AppCompany> companies = AppState::companies();
-  if (picking_ || !company_switcher::pressOpens(atPress, companies.size()) || !services_.pick) co_return;
+  if (picking_ || !company_switcher::pressOpens(atPress, companies.size())) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
   picking_ = true;
@@ -88,7 +88,7 @@ QCoro::Task<void> CompanySwitcherChipState::pressFlow() {
   std::optional<Company> picked;
   std::exception_ptr failed;
   try {
-    auto pick = services_.pick(dialogs(), company_switcher::pickerCompanies(companies), std::move(current));
+    auto pick = services_->pick(dialogs(), company_switcher::pickerCompanies(companies), std::move(current));
     picked = co_await std::move(pick);
   } catch (...) {
     failed = std::current_exception();
@@ -102,7 +102,7 @@ QCoro::Task<void> CompanySwitcherChipState::pressFlow() {
 
 void CompanySwitcherChipState::onPicked(const std::optional<Company>& picked, const std::optional<AppCompany>& atPress) {
   const std::optional<QString> guid = company_switcher::guidToSelect(picked, atPress);
-  if (!guid || !services_.select) return;
+  if (!guid) return;
   // Started without waiting: AppState's notifiers redraw the chip when the selection lands.
-  launchAndLog(services_.select(*guid), u"[SWITCHER] "_s);
+  launchAndLog(services_->select(*guid), u"[SWITCHER] "_s);
 }

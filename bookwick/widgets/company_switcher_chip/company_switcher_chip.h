@@ -11,17 +11,25 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-// What the chip calls outside itself; defaults() gives the program's own.
-struct CompanySwitcherServices {
+// What the chip calls outside itself; each member's own body is the program's own, and a test derives.
+class CompanySwitcherServices {
+ public:
+  CompanySwitcherServices() = default;
+  virtual ~CompanySwitcherServices() = default;
+  CompanySwitcherServices(const CompanySwitcherServices&) = delete;
+  CompanySwitcherServices& operator=(const CompanySwitcherServices&) = delete;
+
   // Opens the picker over the host's page; the company tapped, or none.
-  std::function<QCoro::Task<std::optional<Company>>(DialogHost*, QList<Company>, std::optional<Company>)> pick;
+  virtual QCoro::Task<std::optional<Company>> pick(DialogHost* host, QList<Company> companies,
+                                                   std::optional<Company> current);
   // Makes a company the selected one in the settings store, the app database and AppState.
-  std::function<QCoro::Task<void>(QString companyGuid)> select;
-  static CompanySwitcherServices defaults();
+  virtual QCoro::Task<void> select(QString companyGuid);
 };
+using CompanySwitcherServicesPtr = std::shared_ptr<CompanySwitcherServices>;
 
 namespace company_switcher {
 
@@ -52,7 +60,7 @@ class CompanySwitcherChipState : public ScreenState {
  public:
   explicit CompanySwitcherChipState(QObject* parent = nullptr);
 
-  void setServices(CompanySwitcherServices services) { services_ = std::move(services); }
+  void setServices(CompanySwitcherServicesPtr services) { services_ = std::move(services); }
   QString icon() const { return face_.icon; }
   QString label() const { return face_.label; }
   bool muted() const { return face_.muted; }
@@ -70,7 +78,7 @@ class CompanySwitcherChipState : public ScreenState {
  private:
   void refresh();
 
-  CompanySwitcherServices services_;
+  CompanySwitcherServicesPtr services_ = std::make_shared<CompanySwitcherServices>();
   company_switcher::ChipFace face_;
   bool picking_ = false;
 };

@@ -50,16 +50,16 @@ class HidersChanged : public QObject {
 }  // namespace
 
 DemoModeScopeState::DemoModeScopeState(QObject* parent) : QObject(parent) {
-  connect(demoViewsServices().demoMode, &DemoModePort::changed, this, &DemoModeScopeState::changed);
+  connect(&demoViewsServices()->demoMode(), &DemoModePort::changed, this, &DemoModeScopeState::changed);
   connect(&HidersChanged::instance(), &HidersChanged::changed, this, &DemoModeScopeState::changed);
 }
 
 bool DemoModeScopeState::stripVisible() const {
-  return demoViewsServices().demoMode->active().has_value() && hiders().isEmpty();
+  return demoViewsServices()->demoMode().active().has_value() && hiders().isEmpty();
 }
 
 QString DemoModeScopeState::companyName() const {
-  const auto open = demoViewsServices().demoMode->active();
+  const auto open = demoViewsServices()->demoMode().active();
   return open ? open->companyName : QString();
 }
 

@@ -47,7 +47,7 @@ DemoCompanyPickerState::DemoCompanyPickerState(QObject* parent)
   follow();
 }
 
-void DemoCompanyPickerState::setServices(DemoViewsServices services) {
+void DemoCompanyPickerState::setServices(DemoViewsServicesPtr services) {
   disconnect(&demoMode(), nullptr, this, nullptr);
   services_ = std::move(services);
   connect(&demoMode(), &DemoModePort::changed, this, &DemoCompanyPickerState::changed);
@@ -55,7 +55,7 @@ void DemoCompanyPickerState::setServices(DemoViewsServices services) {
 }
 
 DemoModePort& DemoCompanyPickerState::demoMode() const {
-  return services_.demoMode ? *services_.demoMode : DemoModePort::program();
+  return services_->demoMode();
 }
 
 QString DemoCompanyPickerState::intro() const {
@@ -98,21 +98,21 @@ void DemoCompanyPickerState::refresh() { launchAndLog(refreshStatus(), QStringLi
 QCoro::Task<void> DemoCompanyPickerState::refreshStatus() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const DemoViewsServices services = services_;
-  auto reading = services.status();
+  const DemoViewsServicesPtr services = services_;
+  auto reading = services->status();
   DemoStatus status = co_await std::move(reading);
   if (!ScreenState::stillShown(self)) co_return;
   me->status_ = status;
   me->statusLoading_ = false;
   Q_EMIT me->changed();
   if (!status.noneReady()) co_return;
-  auto seeding = services.requestSeed();
+  auto seeding = services->requestSeed();
   co_await std::move(seeding);
   if (!ScreenState::stillShown(self)) co_return;
-  auto waiting = services.wait(kSecondRead);
+  auto waiting = services->wait(kSecondRead);
   co_await std::move(waiting);
   if (!ScreenState::stillShown(self)) co_return;
-  auto again = services.status();
+  auto again = services->status();
   DemoStatus second = co_await std::move(again);
   if (!ScreenState::stillShown(self)) co_return;
   me->status_ = second;

@@ -55,7 +55,7 @@ class DemoCompanyPickerState : public ScreenState {
 
   explicit DemoCompanyPickerState(QObject* parent = nullptr);
 
-  void setServices(DemoViewsServices services);
+  void setServices(DemoViewsServicesPtr services);
 
   QString intro() const;
   bool preparingVisible() const { return !statusLoading_ && !status_.allReady(); }
@@ -89,7 +89,7 @@ class DemoCompanyPickerState : public ScreenState {
   DemoModePort& demoMode() const;
   void setNotice(const QString& text);
 
-  DemoViewsServices services_;
+  DemoViewsServicesPtr services_;
   DemoStatus status_;
   bool statusLoading_ = true;
   QString opening_;

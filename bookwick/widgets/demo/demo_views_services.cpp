@@ -17,8 +17,8 @@ class ProgramDemoMode final : public DemoModePort {
   bool viewerSignedIn() const override { return DemoViewer::signedIn(); }
 };
 
-std::optional<DemoViewsServices>& registered() {
-  static std::optional<DemoViewsServices> services;
+DemoViewsServicesPtr& registered() {
+  static DemoViewsServicesPtr services;
   return services;
 }
 }  // namespace
@@ -28,25 +28,21 @@ DemoModePort& DemoModePort::program() {
   return *one;
 }
 
-DemoViewsServices DemoViewsServices::defaults() {
-  DemoViewsServices s;
-  s.status = [] { return DemoApi::status(); };
-  s.requestSeed = [] { return DemoApi::requestSeed(); };
-  s.wait = [](std::chrono::milliseconds d) { return Clock::instance().sleep(d); };
-  s.demoMode = &DemoModePort::program();
-  return s;
+QCoro::Task<DemoStatus> DemoViewsServices::status() { return DemoApi::status(); }
+
+QCoro::Task<bool> DemoViewsServices::requestSeed() { return DemoApi::requestSeed(); }
+
+QCoro::Task<void> DemoViewsServices::wait(std::chrono::milliseconds d) { return Clock::instance().sleep(d); }
+
+DemoModePort& DemoViewsServices::demoMode() { return DemoModePort::program(); }
+
+DemoViewsServicesPtr DemoViewsServices::defaults() { return std::make_shared<DemoViewsServices>(); }
+
+void registerDemoViewsServices(DemoViewsServicesPtr services) {
+  registered() = services ? std::move(services) : DemoViewsServices::defaults();
 }
 
-void registerDemoViewsServices(DemoViewsServices services) {
-  const DemoViewsServices d = DemoViewsServices::defaults();
-  if (!services.status) services.status = d.status;
-  if (!services.requestSeed) services.requestSeed = d.requestSeed;
-  if (!services.wait) services.wait = d.wait;
-  if (!services.demoMode) services.demoMode = d.demoMode;
-  registered() = std::move(services);
-}
-
-const DemoViewsServices& demoViewsServices() {
+DemoViewsServicesPtr demoViewsServices() {
   if (!registered()) registered() = DemoViewsServices::defaults();
-  return *registered();
+  return registered();
 }

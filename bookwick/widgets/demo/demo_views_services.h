@@ -8,6 +8,7 @@
 #include <QObject>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -28,15 +29,23 @@ class DemoModePort : public QObject {
   void changed();
 };
 
-struct DemoViewsServices {
-  std::function<QCoro::Task<DemoStatus>()> status;
-  std::function<QCoro::Task<bool>()> requestSeed;
-  std::function<QCoro::Task<void>(std::chrono::milliseconds)> wait;
-  DemoModePort* demoMode = nullptr;
+// Each member's own body is the program's own; a test derives.
+class DemoViewsServices {
+ public:
+  DemoViewsServices() = default;
+  virtual ~DemoViewsServices() = default;
+  DemoViewsServices(const DemoViewsServices&) = delete;
+  DemoViewsServices& operator=(const DemoViewsServices&) = delete;
 
-  static DemoViewsServices defaults();
+  virtual QCoro::Task<DemoStatus> status();
+  virtual QCoro::Task<bool> requestSeed();
+  virtual QCoro::Task<void> wait(std::chrono::milliseconds d);
+  virtual DemoModePort& demoMode();
+
+  static std::shared_ptr<DemoViewsServices> defaults();
 };
+using DemoViewsServicesPtr = std::shared_ptr<DemoViewsServices>;
 
 // The services every picker and strip made from now on uses (the defaults when none were registered).
-void registerDemoViewsServices(DemoViewsServices services);
-const DemoViewsServices& demoViewsServices();
+void registerDemoViewsServices(DemoViewsServicesPtr services);
+DemoViewsServicesPtr demoViewsServices();

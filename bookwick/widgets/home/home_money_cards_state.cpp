@@ -321,11 +321,11 @@ void HomeTopSellersCardState::changePeriod(QObject* dialogs) {
 }
 
 QCoro::Task<void> HomeTopSellersCardState::changeFlow(QPointer<DialogHost> dialogs) {
-  if (!isShown() || !opener_.open) co_return;
+  if (!isShown() || !opener_) co_return;
   QPointer<HomeTopSellersCardState> self(this);
   FinalDatePickerInputs inputs;
   inputs.initial = FinalDateSelection{period_.from, period_.to, period_.label, QStringLiteral("custom"), QString(), false};
-  auto opening = opener_.open(dialogs.data(), std::move(inputs));
+  auto opening = opener_->open(dialogs.data(), std::move(inputs));
   const std::optional<FinalDateSelection> picked = co_await std::move(opening);
   // Dismissed, or the card went while the selector was open.
   if (!picked || !self || !self->isShown()) co_return;

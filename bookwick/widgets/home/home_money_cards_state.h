@@ -129,7 +129,7 @@ class HomeTopSellersCardState : public ScreenState {
   // and picks what it gives back while the card is still shown.
   Q_INVOKABLE void changePeriod(QObject* dialogs);
   // Default: the shared period selector.
-  void setPeriodOpener(FinalDatePickerOpener opener) { opener_ = std::move(opener); }
+  void setPeriodOpener(FinalDatePickerOpenerPtr opener) { opener_ = std::move(opener); }
 
   void setSales(OnbSalesRepository* r) { sales_ = r; }
   QObject* salesObject() const { return sales_; }
@@ -187,7 +187,7 @@ class HomeTopSellersCardState : public ScreenState {
   std::optional<TopSellerLens> lens_;
   QList<TopSellerRow> rows_;
   KeyedListModel<TopSellerRow>* rowsModel_;
-  FinalDatePickerOpener opener_;
+  FinalDatePickerOpenerPtr opener_;
 };
 
 // The status is the ageing's, for the side shown: Loaded with the bands, Empty (nothing outstanding,

@@ -3,8 +3,13 @@
 #include "kits/company/setup_guide_door.h"
 #include "widgets/setup_guide/setup_guide_dialog.h"
 
-void registerSetupGuideScreens() {
-  setSetupGuideDoor([](DialogHost* host, std::function<void()> onCompaniesChanged, AccountService& accounts) {
+namespace {
+class SetupGuideDialogDoor final : public SetupGuideDoor {
+ public:
+  QCoro::Task<void> open(DialogHost* host, std::function<void()> onCompaniesChanged, AccountService& accounts) override {
     return showSetupGuideDialog(host, std::move(onCompaniesChanged), SetupGuideServices::over(accounts));
-  });
-}
+  }
+};
+}  // namespace
+
+void registerSetupGuideScreens() { setSetupGuideDoor(std::make_shared<SetupGuideDialogDoor>()); }

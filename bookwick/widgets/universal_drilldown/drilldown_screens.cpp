@@ -23,6 +23,14 @@ QPointer<QObject> callerOfTopPage() {
   return page;
 }
 
+class DrilldownVoucherDoor final : public VoucherDoor {
+ public:
+  QCoro::Task<void> open(QPointer<QObject> context, UniversalVoucherRequest request,
+                         VoucherDrilldownOptions options) override {
+    return showUniversalVoucherDrilldown(std::move(context), std::move(request), std::move(options));
+  }
+};
+
 QCoro::Task<QVariant> openVoucherDoor(QVariantMap p) {
   UniversalVoucherRequest request{p.value(u"companyGuid"_s).toString(), p.value(u"companyName"_s).toString(),
                                   p.value(u"voucherGuid"_s).toString()};
@@ -50,13 +58,23 @@ QCoro::Task<QVariant> openLedgerDoor(QVariantMap p) {
   co_return QVariant();
 }
 
+class DrilldownLedgerScreenDoor final : public ScreenRegistry::Door {
+ public:
+  QCoro::Task<QVariant> open(QVariantMap p) override { return openLedgerDoor(std::move(p)); }
+};
+
+class DrilldownVoucherScreenDoor final : public ScreenRegistry::Door {
+ public:
+  QCoro::Task<QVariant> open(QVariantMap p) override { return openVoucherDoor(std::move(p)); }
+};
+
 }  // namespace
 
 void registerDrilldownScreens() {
   declareDrilldownScreenIds();
-  setVoucherDoor(showUniversalVoucherDrilldown);
-  ScreenRegistry::registerDoor(ScreenIds::universalLedgerDrilldown, u"Ledger"_s, openLedgerDoor);
-  ScreenRegistry::registerDoor(ScreenIds::universalVoucherDrilldown, u"Voucher"_s, openVoucherDoor);
+  setVoucherDoor(std::make_shared<DrilldownVoucherDoor>());
+  ScreenRegistry::registerDoor(ScreenIds::universalLedgerDrilldown, u"Ledger"_s, std::make_shared<DrilldownLedgerScreenDoor>());
+  ScreenRegistry::registerDoor(ScreenIds::universalVoucherDrilldown, u"Voucher"_s, std::make_shared<DrilldownVoucherScreenDoor>());
   ScreenRegistry::registerScreen(ScreenIds::voucherView, QUrl(u"qrc:/Velmora/Drilldown/VoucherViewScreen.qml"_s),
                                  u"Voucher"_s);
   ScreenRegistry::registerScreen(ScreenIds::ledgerVoucherPresentation,

@@ -307,13 +307,19 @@ void LlmVevoru11OctAnswerCardState::setAnswer(LlmVevoru11OctAnswer answer) {
   rebuild();
 }
 
-void LlmVevoru11OctAnswerCardState::setServices(LlmVevoru11OctCardServices services) {
+void LlmVevoru11OctCardServices::ask(const QString&) {}
+
+void LlmVevoru11OctCardServices::takeMore(const LlmVevoru11OctAnswer&) {}
+
+QCoro::Task<LlmVevoru11OctAnswer> LlmVevoru11OctCardServices::loadMore(LlmVevoru11OctAnswer answer) { co_return answer; }
+
+void LlmVevoru11OctAnswerCardState::setServices(LlmVevoru11OctCardServicesPtr services) {
   services_ = std::move(services);
   rebuild();
 }
 
 bool LlmVevoru11OctAnswerCardState::offersMore() const {
-  return answer_ && services_.onMore && answer_->status == u"answer" && answer_->cut && !answer_->more.isEmpty() &&
+  return answer_ && services_->takesMore() && answer_->status == u"answer" && answer_->cut && !answer_->more.isEmpty() &&
       llm_vevoru_card::showsRows(*answer_);
 }
 
@@ -326,7 +332,7 @@ void LlmVevoru11OctAnswerCardState::rebuild() {
 }
 
 void LlmVevoru11OctAnswerCardState::ask(const QString& question) {
-  if (services_.onAsk) services_.onAsk(question);
+  services_->ask(question);
 }
 
 void LlmVevoru11OctAnswerCardState::loadMoreRows() {
@@ -335,7 +341,7 @@ void LlmVevoru11OctAnswerCardState::loadMoreRows() {
 }
 
 QCoro::Task<void> LlmVevoru11OctAnswerCardState::more() {
-  if (!answer_ || !services_.loadMore) co_return;
+  if (!answer_ || !services_->readsMore()) co_return;
   QPointer<LlmVevoru11OctAnswerCardState> self(this);
   loading_ = true;
   problem_.reset();
@@ -344,7 +350,7 @@ QCoro::Task<void> LlmVevoru11OctAnswerCardState::more() {
   std::optional<QString> failed;
   std::optional<LlmVevoru11OctAnswer> merged;
   try {
-    auto load = services_.loadMore(*answer_);
+    auto load = services_->loadMore(*answer_);
     merged = co_await std::move(load);
   } catch (const LlmVevoru11OctMoreRefused& e) {
     failed = e.userMessage();
@@ -356,10 +362,11 @@ QCoro::Task<void> LlmVevoru11OctAnswerCardState::more() {
   auto* me = self.data();
   me->loading_ = false;
   me->problem_ = failed;
-  if (merged && me->services_.onMore) {
-    // The creator stores the merged answer and hands it back through setAnswer.
-    auto onMore = me->services_.onMore;
-    onMore(*merged);
+  if (merged && me->services_->takesMore()) {
+    // The creator stores the merged answer and hands it back through setAnswer; held here, as the creator may
+    // hand the card other services meanwhile.
+    const LlmVevoru11OctCardServicesPtr services = me->services_;
+    services->takeMore(*merged);
     if (!self) co_return;
   }
   me->rebuild();

@@ -8,17 +8,31 @@
 #include <QObject>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
-// What the card calls outside itself. Without onMore no more rows are offered.
-struct LlmVevoru11OctCardServices {
-  std::function<void(const QString& question)> onAsk;
-  std::function<void(const LlmVevoru11OctAnswer& merged)> onMore;
-  std::function<QCoro::Task<LlmVevoru11OctAnswer>(LlmVevoru11OctAnswer answer)> loadMore;
+// What the card calls outside itself; its creator derives. By default it asks nothing and offers no more rows.
+class LlmVevoru11OctCardServices {
+ public:
+  LlmVevoru11OctCardServices() = default;
+  virtual ~LlmVevoru11OctCardServices() = default;
+  LlmVevoru11OctCardServices(const LlmVevoru11OctCardServices&) = delete;
+  LlmVevoru11OctCardServices& operator=(const LlmVevoru11OctCardServices&) = delete;
+
+  // A question the card asks on.
+  virtual void ask(const QString& question);
+  // Whether the creator takes a merged answer (and hands it back through setAnswer); without one no more rows
+  // are offered.
+  virtual bool takesMore() const { return false; }
+  virtual void takeMore(const LlmVevoru11OctAnswer& merged);
+  // Whether the next page can be read; without a reader an offered "load more" reads nothing.
+  virtual bool readsMore() const { return false; }
+  virtual QCoro::Task<LlmVevoru11OctAnswer> loadMore(LlmVevoru11OctAnswer answer);
 };
+
+using LlmVevoru11OctCardServicesPtr = std::shared_ptr<LlmVevoru11OctCardServices>;
 
 // The bar chart of an answer: the first 20 rows' labels and values and the value column's role.
 struct LlmVevoru11OctBars {
@@ -57,7 +71,7 @@ class LlmVevoru11OctAnswerCardState : public QObject {
   ~LlmVevoru11OctAnswerCardState() override;
 
   void setAnswer(LlmVevoru11OctAnswer answer);
-  void setServices(LlmVevoru11OctCardServices services);
+  void setServices(LlmVevoru11OctCardServicesPtr services);
   const std::optional<LlmVevoru11OctAnswer>& answer() const { return answer_; }
   // The card left the screen: a page that arrives later changes nothing.
   Q_INVOKABLE void leave() { shown_ = false; }
@@ -80,7 +94,7 @@ class LlmVevoru11OctAnswerCardState : public QObject {
  private:
   void rebuild();
   std::optional<LlmVevoru11OctAnswer> answer_;
-  LlmVevoru11OctCardServices services_;
+  LlmVevoru11OctCardServicesPtr services_ = std::make_shared<LlmVevoru11OctCardServices>();
   KeyedListModel<LlmVevoru11OctBlockRow>* blocks_;
   bool loading_ = false;
   bool shown_ = true;

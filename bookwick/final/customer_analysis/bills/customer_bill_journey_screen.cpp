@@ -27,28 +27,36 @@ const Json* billJourneyAt(const Json& m, const char* key) {
 
 }  // namespace
 
-CustomerBillJourneyServices CustomerBillJourneyServices::defaults() {
-  CustomerBillJourneyServices s;
-  s.openVoucher = [](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString guid,
-                     Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
-    auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(guid),
-                                   std::move(request), std::move(rpc), std::move(canPresent));
-    co_await std::move(job);
-  };
-  s.notice = [](QObject* context, QString text) {
-    MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
-  };
-  return s;
+QCoro::Task<void> CustomerBillJourneyServices::openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope,
+                                                           QString companyName, QString guid, Json request,
+                                                           CallRoutePtr rpc, std::function<bool()> canPresent) {
+  auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(guid),
+                                 std::move(request), std::move(rpc), std::move(canPresent));
+  co_await std::move(job);
 }
+
+void CustomerBillJourneyServices::notice(QObject* context, QString text) {
+  MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
+}
+
+// The page's own voucher opening, for the bill pages it opens; nothing once the page is gone.
+class CustomerBillJourneyScreenStateVoucherOpening final : public BillVoucherOpening {
+ public:
+  explicit CustomerBillJourneyScreenStateVoucherOpening(CustomerBillJourneyScreenState* state) : state_(state) {}
+  QCoro::Task<void> open(Json record) const override {
+    const QPointer<CustomerBillJourneyScreenState> state = state_;
+    if (!state) co_return;
+    auto job = state->openVoucher(std::move(record));
+    co_await std::move(job);
+  }
+
+ private:
+  QPointer<CustomerBillJourneyScreenState> state_;
+};
 
 CustomerBillJourneyScreenState::CustomerBillJourneyScreenState(QObject* parent) : ScreenState(parent) {
   setLogPrefix(kBillJourneyLog);
-  QPointer<CustomerBillJourneyScreenState> self(this);
-  opener_.open = [self](Json record) -> QCoro::Task<void> {
-    if (!self) co_return;
-    auto job = self->openVoucher(std::move(record));
-    co_await std::move(job);
-  };
+  opener_.opening = std::make_shared<const CustomerBillJourneyScreenStateVoucherOpening>(this);
 }
 
 void CustomerBillJourneyScreenState::open(const QVariantMap& p) {
@@ -159,21 +167,21 @@ QString CustomerBillJourneyScreenState::failureText(const std::exception& error)
 QCoro::Task<void> CustomerBillJourneyScreenState::openVoucher(Json record) {
   const Json request = customer_readers::map(billJourneyAt(record, "voucher_request"));
   const QString guid = json::textOf(request, "voucher_guid");
-  if (opening_ || guid.isEmpty() || !services_.openVoucher) co_return;
+  if (opening_ || guid.isEmpty()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
   const CustomerSnapshotScope scope{in_.companyGuid, in_.ledgerGuid, json::textOf(request, "from_date"), json::textOf(request, "to_date"),
                                     std::nullopt, std::nullopt};
   opening_ = true;
   try {
-    auto job = services_.openVoucher(QPointer<QObject>(this), scope, in_.companyName, guid, request,
-                                     receivablesDrillRoute(route_), [self] { return ScreenState::stillShown(self); });
+    auto job = services_->openVoucher(QPointer<QObject>(this), scope, in_.companyName, guid, request,
+                                      receivablesDrillRoute(route_), [self] { return ScreenState::stillShown(self); });
     co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(kBillJourneyLog + QStringLiteral("voucher not opened: ") + QString::fromUtf8(e.what()));
     if (ScreenState::stillShown(self)) {
       me->lastNotice_ = QStringLiteral("Could not open this voucher. Refresh and try again.");
-      if (me->services_.notice) me->services_.notice(me, me->lastNotice_);
+      me->services_->notice(me, me->lastNotice_);
     }
   }
   if (!ScreenState::stillShown(self)) co_return;

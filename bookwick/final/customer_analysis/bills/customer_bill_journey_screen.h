@@ -14,13 +14,22 @@
 #include <functional>
 #include <optional>
 
-struct CustomerBillJourneyServices {
-  std::function<QCoro::Task<void>(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
-                                  QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent)>
-      openVoucher;
-  std::function<void(QObject* context, QString text)> notice;
-  static CustomerBillJourneyServices defaults();
+// What the bill journey reaches outside itself; each member's own body is the program's own, and a test
+// derives and overrides what it substitutes.
+class CustomerBillJourneyServices {
+ public:
+  CustomerBillJourneyServices() = default;
+  virtual ~CustomerBillJourneyServices() = default;
+  CustomerBillJourneyServices(const CustomerBillJourneyServices&) = delete;
+  CustomerBillJourneyServices& operator=(const CustomerBillJourneyServices&) = delete;
+
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
+                                        QString voucherGuid, Json request, CallRoutePtr rpc,
+                                        std::function<bool()> canPresent);
+  virtual void notice(QObject* context, QString text);
 };
+
+using CustomerBillJourneyServicesPtr = std::shared_ptr<CustomerBillJourneyServices>;
 
 struct BillJourneyPageInputs {
   Q_GADGET
@@ -59,7 +68,7 @@ class CustomerBillJourneyScreenState : public ScreenState {
   };
 
   explicit CustomerBillJourneyScreenState(QObject* parent = nullptr);
-  void setServices(CustomerBillJourneyServices services) { services_ = std::move(services); }
+  void setServices(CustomerBillJourneyServicesPtr services) { services_ = std::move(services); }
   // companyGuid, companyName, ledgerGuid, customerName, fromDate / fromYmd, toDate / toYmd, invoiceKey,
   // voucherGuid, rpc / call / api, onOriginalVoucher (a PageAction).
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -96,7 +105,7 @@ class CustomerBillJourneyScreenState : public ScreenState {
   void statusSettled() override { Q_EMIT changed(); }
 
  private:
-  CustomerBillJourneyServices services_ = CustomerBillJourneyServices::defaults();
+  CustomerBillJourneyServicesPtr services_ = std::make_shared<CustomerBillJourneyServices>();
   Inputs in_;
   CallRoutePtr route_;
   std::optional<Json> verified_;

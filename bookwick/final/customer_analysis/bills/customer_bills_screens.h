@@ -8,11 +8,11 @@
 #include "final/customer_analysis/bills/customer_payment_timing_screen.h"
 
 struct CustomerBillsAreaServices {
-  CustomerPaymentStatusServices paymentStatus = CustomerPaymentStatusServices::defaults();
-  CustomerBillJourneyServices billJourney = CustomerBillJourneyServices::defaults();
-  CustomerDuesServices dues = CustomerDuesServices::defaults();
-  CustomerPaymentTimingServices paymentTiming = CustomerPaymentTimingServices::defaults();
-  PaymentSpeedServices paymentSpeed = PaymentSpeedServices::defaults();
+  CustomerPaymentStatusServicesPtr paymentStatus = std::make_shared<CustomerPaymentStatusServices>();
+  CustomerBillJourneyServicesPtr billJourney = std::make_shared<CustomerBillJourneyServices>();
+  CustomerDuesServicesPtr dues = std::make_shared<CustomerDuesServices>();
+  CustomerPaymentTimingServicesPtr paymentTiming = std::make_shared<CustomerPaymentTimingServices>();
+  PaymentSpeedServicesPtr paymentSpeed = std::make_shared<PaymentSpeedServices>();
   static CustomerBillsAreaServices defaults() { return {}; }
 };
 

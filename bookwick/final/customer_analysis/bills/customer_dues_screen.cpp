@@ -72,38 +72,41 @@ QString duesBasisText(const Json& bill) {
   return QStringLiteral("Recorded date basis");
 }
 
-CustomerDuesServices CustomerDuesServices::defaults() {
-  CustomerDuesServices s;
-  s.pickCustomer = [](QString companyGuid, QString companyName, CallRoutePtr rpc) -> QCoro::Task<std::optional<QVariantMap>> {
-    auto job = Navigator::instance().push(ScreenIds::customerDuesPicker, {{QStringLiteral("companyGuid"), companyGuid},
-                                                                          {QStringLiteral("companyName"), companyName},
-                                                                          {QStringLiteral("rpc"), customerRouteValue(rpc)}});
-    const QVariant picked = co_await std::move(job);
-    if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
-    co_return picked.toMap();
-  };
-  s.chooseAsOn = [](DialogHost* host, QString asOn) -> QCoro::Task<std::optional<QString>> {
-    auto job = chooseAuditAsOnDate(host, asOn);
-    co_return co_await std::move(job);
-  };
-  s.referenceDay = [](CallRoutePtr rpc) -> QCoro::Task<QString> {
-    FinalDateApi api(rpc);
-    auto job = api.loadAsOn();
-    const FinalDatePeriods periods = co_await std::move(job);
-    co_return periods.referenceDate;
-  };
-  s.openVoucher = [](QPointer<QObject> context, QString companyGuid, QString companyName, QString voucherGuid,
-                     CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
-    VoucherDrilldownOptions options;
-    options.snapshotRpc = std::move(rpc);
-    options.canPresent = std::move(canPresent);
-    auto job = openVoucherThroughDoor(std::move(context), UniversalVoucherRequest{companyGuid, companyName, voucherGuid},
-                                      std::move(options));
-    co_await std::move(job);
-  };
-  s.close = [](QObject*) { Navigator::instance().back(); };
-  return s;
+QCoro::Task<std::optional<QVariantMap>> CustomerDuesServices::pickCustomer(QString companyGuid, QString companyName,
+                                                                           CallRoutePtr rpc) {
+  auto job =
+      Navigator::instance().push(ScreenIds::customerDuesPicker, {{QStringLiteral("companyGuid"), companyGuid},
+                                                                 {QStringLiteral("companyName"), companyName},
+                                                                 {QStringLiteral("rpc"), customerRouteValue(rpc)}});
+  const QVariant picked = co_await std::move(job);
+  if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
+  co_return picked.toMap();
 }
+
+QCoro::Task<std::optional<QString>> CustomerDuesServices::chooseAsOn(DialogHost* host, QString asOn) {
+  auto job = chooseAuditAsOnDate(host, asOn);
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<QString> CustomerDuesServices::referenceDay(CallRoutePtr rpc) {
+  FinalDateApi api(rpc);
+  auto job = api.loadAsOn();
+  const FinalDatePeriods periods = co_await std::move(job);
+  co_return periods.referenceDate;
+}
+
+QCoro::Task<void> CustomerDuesServices::openVoucher(QPointer<QObject> context, QString companyGuid, QString companyName,
+                                                    QString voucherGuid, CallRoutePtr rpc,
+                                                    std::function<bool()> canPresent) {
+  VoucherDrilldownOptions options;
+  options.snapshotRpc = std::move(rpc);
+  options.canPresent = std::move(canPresent);
+  auto job = openVoucherThroughDoor(std::move(context), UniversalVoucherRequest{companyGuid, companyName, voucherGuid},
+                                    std::move(options));
+  co_await std::move(job);
+}
+
+void CustomerDuesServices::close(QObject*) { Navigator::instance().back(); }
 
 CustomerDuesState::CustomerDuesState(QObject* parent)
     : ScreenState(parent),
@@ -212,16 +215,15 @@ void CustomerDuesState::startPicking() {
 void CustomerDuesState::chooseCustomer() { launchAndLog(chooseCustomerFlow(), kDuesLog); }
 
 QCoro::Task<void> CustomerDuesState::chooseCustomerFlow() {
-  if (!services_.pickCustomer) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  auto job = services_.pickCustomer(companyGuid_, companyName_, rpc_);
+  auto job = services_->pickCustomer(companyGuid_, companyName_, rpc_);
   const std::optional<QVariantMap> row = co_await std::move(job);
   if (!ScreenState::stillShown(self)) co_return;
   const QString guid = row ? row->value(QStringLiteral("ledger_guid")).toString().trimmed() : QString();
   if (guid.isEmpty()) {
     // Leaving the picker with no customer set leaves nothing to show.
-    if (!row && me->ledgerGuid_.isEmpty() && me->services_.close) me->services_.close(me);
+    if (!row && me->ledgerGuid_.isEmpty()) me->services_->close(me);
     co_return;
   }
   me->ledgerGuid_ = guid;
@@ -234,14 +236,13 @@ QCoro::Task<void> CustomerDuesState::chooseCustomerFlow() {
 void CustomerDuesState::chooseAsOn() { launchAndLog(chooseAsOnFlow(), kDuesLog); }
 
 QCoro::Task<void> CustomerDuesState::chooseAsOnFlow() {
-  if (!services_.chooseAsOn) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
   QString current = asOn_;
   // Without a report date the picker starts from the books' reference day.
-  if (current.isEmpty() && services_.referenceDay) {
+  if (current.isEmpty()) {
     try {
-      auto day = services_.referenceDay(rpc_);
+      auto day = services_->referenceDay(rpc_);
       current = co_await std::move(day);
     } catch (const std::exception& e) {
       vlog::print(kDuesLog + QStringLiteral("no reference day: ") + QString::fromUtf8(e.what()));
@@ -250,7 +251,7 @@ QCoro::Task<void> CustomerDuesState::chooseAsOnFlow() {
   }
   std::optional<QString> chosen;
   try {
-    auto job = services_.chooseAsOn(dialogs(), current);
+    auto job = services_->chooseAsOn(dialogs(), current);
     chosen = co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(kDuesLog + QStringLiteral("as on not chosen: ") + QString::fromUtf8(e.what()));
@@ -262,11 +263,11 @@ QCoro::Task<void> CustomerDuesState::chooseAsOnFlow() {
 }
 
 void CustomerDuesState::openVoucher(const QString& voucherGuid) {
-  if (voucherGuid.isEmpty() || !services_.openVoucher) return;
+  if (voucherGuid.isEmpty()) return;
   QPointer<ScreenState> self(this);
   const quint64 token = currentRequest();
-  launchAndLog(services_.openVoucher(QPointer<QObject>(this), companyGuid_, companyName_, voucherGuid, rpc_,
-                                     [self, token] { return ScreenState::stillShown(self, token); }),
+  launchAndLog(services_->openVoucher(QPointer<QObject>(this), companyGuid_, companyName_, voucherGuid, rpc_,
+                                      [self, token] { return ScreenState::stillShown(self, token); }),
                kDuesLog);
 }
 

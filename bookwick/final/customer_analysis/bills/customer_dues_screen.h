@@ -29,18 +29,27 @@ struct CustomerDuesChip {
 // The basis of a bill's due date as the dues list words it.
 QString duesBasisText(const Json& bill);
 
-struct CustomerDuesServices {
+// What the dues page reaches outside itself; each member's own body is the program's own, and a test derives
+// and overrides what it substitutes.
+class CustomerDuesServices {
+ public:
+  CustomerDuesServices() = default;
+  virtual ~CustomerDuesServices() = default;
+  CustomerDuesServices(const CustomerDuesServices&) = delete;
+  CustomerDuesServices& operator=(const CustomerDuesServices&) = delete;
+
   // The screen's own picker; the chosen row ({ledger_guid, customer}) or none.
-  std::function<QCoro::Task<std::optional<QVariantMap>>(QString companyGuid, QString companyName, CallRoutePtr rpc)> pickCustomer;
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString asOn)> chooseAsOn;
+  virtual QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString companyGuid, QString companyName,
+                                                               CallRoutePtr rpc);
+  virtual QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost* host, QString asOn);
   // The reference day the as-on picker starts from when no report date came.
-  std::function<QCoro::Task<QString>(CallRoutePtr rpc)> referenceDay;
-  std::function<QCoro::Task<void>(QPointer<QObject> context, QString companyGuid, QString companyName, QString voucherGuid,
-                                  CallRoutePtr rpc, std::function<bool()> canPresent)>
-      openVoucher;
-  std::function<void(QObject* context)> close;
-  static CustomerDuesServices defaults();
+  virtual QCoro::Task<QString> referenceDay(CallRoutePtr rpc);
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, QString companyGuid, QString companyName,
+                                        QString voucherGuid, CallRoutePtr rpc, std::function<bool()> canPresent);
+  virtual void close(QObject* context);
 };
+
+using CustomerDuesServicesPtr = std::shared_ptr<CustomerDuesServices>;
 
 struct CustomerDuesHero {
   Q_GADGET
@@ -86,7 +95,7 @@ class CustomerDuesState : public ScreenState {
   Q_ENUM(Tab)
 
   explicit CustomerDuesState(QObject* parent = nullptr);
-  void setServices(CustomerDuesServices services) { services_ = std::move(services); }
+  void setServices(CustomerDuesServicesPtr services) { services_ = std::move(services); }
   // companyGuid, companyName, customer / customerName, ledgerGuid, asOnYmd / toYmd, tab, api / rpc / call.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void setInputs(QString companyGuid, QString companyName, QString customerName, QString ledgerGuid, QString asOn,
@@ -150,7 +159,7 @@ class CustomerDuesState : public ScreenState {
   std::vector<Json> sectionBills() const;
   void show();
 
-  CustomerDuesServices services_ = CustomerDuesServices::defaults();
+  CustomerDuesServicesPtr services_ = std::make_shared<CustomerDuesServices>();
   QString companyGuid_, companyName_, customerName_, ledgerGuid_, asOn_;
   Tab tab_ = Tab::DueNow;
   int windowDays_ = 7, shown_ = 5;

@@ -30,14 +30,33 @@ inline std::optional<CustomerSnapshotScope> scopeFromMap(const Json& m) {
                     json::valueText(json::member(m, "to_date")));
 }
 
-inline BillVoucherOpener openerFor(QPointer<ScreenState> view, QString companyName, QString companyGuid, QString ledgerGuid,
-                             CallRoutePtr rpc, PaymentSpeedServices services) {
-  BillVoucherOpener o;
-  o.open = [view, companyName, companyGuid, ledgerGuid, rpc, services](Json record) -> QCoro::Task<void> {
-    auto job = openPaymentSpeedVoucher(view, std::move(record), companyName, companyGuid, ledgerGuid, rpc, services);
-    co_await std::move(job);
-  };
-  return o;
+// A payment speed page's voucher opening through openPaymentSpeedVoucher, for the bill pages it opens.
+class PaymentSpeedVoucherOpening final : public BillVoucherOpening {
+ public:
+  PaymentSpeedVoucherOpening(QPointer<ScreenState> view, QString companyName, QString companyGuid, QString ledgerGuid,
+                             CallRoutePtr rpc, PaymentSpeedServicesPtr services)
+      : view_(std::move(view)),
+        companyName_(std::move(companyName)),
+        companyGuid_(std::move(companyGuid)),
+        ledgerGuid_(std::move(ledgerGuid)),
+        rpc_(std::move(rpc)),
+        services_(std::move(services)) {}
+  QCoro::Task<void> open(Json record) const override {
+    return openPaymentSpeedVoucher(view_, std::move(record), companyName_, companyGuid_, ledgerGuid_, rpc_, services_);
+  }
+
+ private:
+  QPointer<ScreenState> view_;
+  QString companyName_, companyGuid_, ledgerGuid_;
+  CallRoutePtr rpc_;
+  PaymentSpeedServicesPtr services_;
+};
+
+inline BillVoucherOpener openerFor(QPointer<ScreenState> view, QString companyName, QString companyGuid,
+                                   QString ledgerGuid, CallRoutePtr rpc, PaymentSpeedServicesPtr services) {
+  return {std::make_shared<const PaymentSpeedVoucherOpening>(std::move(view), std::move(companyName),
+                                                             std::move(companyGuid), std::move(ledgerGuid),
+                                                             std::move(rpc), std::move(services))};
 }
 
 inline QVariantMap journeyProperties(const Json& bill, std::optional<Json> reference, const QString& companyName,

@@ -276,38 +276,43 @@ CallRoutePtr paymentSpeedVoucherRoute(CallRoutePtr rpc, CustomerSnapshotScope sc
   return std::make_shared<VoucherRoute>(std::move(rpc), std::move(scope), std::move(voucherGuid));
 }
 
-PaymentSpeedServices PaymentSpeedServices::defaults() {
-  PaymentSpeedServices s;
-  s.pickCustomer = [](QString companyGuid, QString companyName, CallRoutePtr rpc) -> QCoro::Task<std::optional<QVariantMap>> {
-    auto job = Navigator::instance().push(ScreenIds::customerPicker, {{QStringLiteral("companyGuid"), companyGuid},
-                                                                      {QStringLiteral("companyName"), companyName},
-                                                                      {QStringLiteral("rpc"), customerRouteValue(rpc)}});
-    const QVariant picked = co_await std::move(job);
-    if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
-    co_return picked.toMap();
-  };
-  s.chooseDate = [](DialogHost* host, QString date) -> QCoro::Task<std::optional<QString>> {
-    auto job = showFinalAsOnDateSelector(host, date);
-    co_return co_await std::move(job);
-  };
-  s.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.information = [](DialogHost* host, QString title, QString basis, Json fields, QString footer) {
-    launchAndLog(showQbInformation(host, basis, Json::object(), fields, footer, title), payment_speed_parts::kPaymentSpeedLog);
-  };
-  s.openVoucher = [](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString guid,
-                     Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
-    auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(guid),
-                                   std::move(request), std::move(rpc), std::move(canPresent));
-    co_await std::move(job);
-  };
-  s.notice = [](QObject* context, QString text) {
-    MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
-  };
-  return s;
+QCoro::Task<std::optional<QVariantMap>> PaymentSpeedServices::pickCustomer(QString companyGuid, QString companyName,
+                                                                           CallRoutePtr rpc) {
+  auto job = Navigator::instance().push(ScreenIds::customerPicker, {{QStringLiteral("companyGuid"), companyGuid},
+                                                                    {QStringLiteral("companyName"), companyName},
+                                                                    {QStringLiteral("rpc"), customerRouteValue(rpc)}});
+  const QVariant picked = co_await std::move(job);
+  if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
+  co_return picked.toMap();
 }
 
-QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, QString companyName, QString companyGuid,
-                                          QString ledgerGuid, CallRoutePtr rpc, PaymentSpeedServices services) {
+QCoro::Task<std::optional<QString>> PaymentSpeedServices::chooseDate(DialogHost* host, QString date) {
+  auto job = showFinalAsOnDateSelector(host, date);
+  co_return co_await std::move(job);
+}
+
+void PaymentSpeedServices::open(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
+
+void PaymentSpeedServices::information(DialogHost* host, QString title, QString basis, Json fields, QString footer) {
+  launchAndLog(showQbInformation(host, basis, Json::object(), fields, footer, title),
+               payment_speed_parts::kPaymentSpeedLog);
+}
+
+QCoro::Task<void> PaymentSpeedServices::openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope,
+                                                    QString companyName, QString guid, Json request, CallRoutePtr rpc,
+                                                    std::function<bool()> canPresent) {
+  auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(guid),
+                                 std::move(request), std::move(rpc), std::move(canPresent));
+  co_await std::move(job);
+}
+
+void PaymentSpeedServices::notice(QObject* context, QString text) {
+  MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
+}
+
+QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, QString companyName,
+                                          QString companyGuid, QString ledgerGuid, CallRoutePtr rpc,
+                                          PaymentSpeedServicesPtr services) {
   const std::optional<QString> guid = ps::clean(json::find(row, "voucher_guid"));
   // A bill row names its scope; an event of its journey carries the request that opens it instead.
   Json vs = ps::map(json::find(row, "voucher_scope"));
@@ -339,13 +344,13 @@ QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, 
     request["sort"] = "newest";
     request["voucher_guid"] = json::toStd(*guid);
     request["parent_data_fingerprint"] = json::toStd(*fingerprint);
-    auto open = services.openVoucher(QPointer<QObject>(view.data()), *scope, companyName, *guid, request,
-                                     paymentSpeedVoucherRoute(rpc, *scope, *guid),
-                                     [view] { return ScreenState::stillShown(view); });
+    auto open = services->openVoucher(QPointer<QObject>(view.data()), *scope, companyName, *guid, request,
+                                      paymentSpeedVoucherRoute(rpc, *scope, *guid),
+                                      [view] { return ScreenState::stillShown(view); });
     co_await std::move(open);
   } catch (const std::exception& e) {
     vlog::print(payment_speed_parts::kPaymentSpeedLog + QStringLiteral("voucher not opened: ") + QString::fromUtf8(e.what()));
-    if (ScreenState::stillShown(view) && services.notice) services.notice(view.data(), kPaymentSpeedOpenFailed);
+    if (ScreenState::stillShown(view)) services->notice(view.data(), kPaymentSpeedOpenFailed);
   }
 }
 
@@ -547,11 +552,11 @@ void CustomerPaymentSpeedState::startPicking() {
 void CustomerPaymentSpeedState::chooseCustomer() { launchAndLog(chooseCustomerFlow(), payment_speed_parts::kPaymentSpeedLog); }
 
 QCoro::Task<void> CustomerPaymentSpeedState::chooseCustomerFlow() {
-  if (!services_.pickCustomer || picking_) co_return;
+  if (picking_) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
   picking_ = true;
-  auto job = services_.pickCustomer(in_.companyGuid, in_.companyName, in_.rpc);
+  auto job = services_->pickCustomer(in_.companyGuid, in_.companyName, in_.rpc);
   const std::optional<QVariantMap> row = co_await std::move(job);
   if (!ScreenState::stillShown(self)) co_return;
   me->picking_ = false;
@@ -569,12 +574,11 @@ QCoro::Task<void> CustomerPaymentSpeedState::chooseCustomerFlow() {
 void CustomerPaymentSpeedState::chooseDate() { launchAndLog(chooseDateFlow(), payment_speed_parts::kPaymentSpeedLog); }
 
 QCoro::Task<void> CustomerPaymentSpeedState::chooseDateFlow() {
-  if (!services_.chooseDate) co_return;
   const Json cut = json::toStd(toYmd_);
   if (ps::date(&cut) == kDash) co_return;  // a cut the selector cannot start from
   QPointer<ScreenState> self(this);
   auto* me = this;
-  auto job = services_.chooseDate(dialogs(), toYmd_);
+  auto job = services_->chooseDate(dialogs(), toYmd_);
   const std::optional<QString> picked = co_await std::move(job);
   if (!ScreenState::stillShown(self) || !picked || *picked == me->toYmd_) co_return;
   me->toYmd_ = *picked;
@@ -597,54 +601,53 @@ QVariantMap CustomerPaymentSpeedState::historyProperties() const {
 }
 
 void CustomerPaymentSpeedState::openPaymentHistory() {
-  if (services_.open) services_.open(ScreenIds::customerPaymentSpeed, historyProperties());
+  services_->open(ScreenIds::customerPaymentSpeed, historyProperties());
 }
 
 void CustomerPaymentSpeedState::openBill(const QString& key) {
-  if (!services_.open) return;
   for (const Json& row : ps::maps(json::find(shownGroup(), "invoices"))) {
     if (ps::rowKey(row) != key) continue;
     const Json j = ps::map(json::find(row, "journey"));
     if (j.empty()) {
-      services_.open(ScreenIds::paymentSpeedBill, {{u"row"_qs, json::toQString(row.dump())}});
+      services_->open(ScreenIds::paymentSpeedBill, {{u"row"_qs, json::toQString(row.dump())}});
       return;
     }
     const QString asOn = json::valueText(json::member(ps::map(json::find(row, "voucher_scope")), "to_date"));
     QVariantMap p = payment_speed_parts::journeyProperties(j, std::nullopt, in_.companyName, asOn,
                                       payment_speed_parts::openerFor(QPointer<ScreenState>(this), in_.companyName, in_.companyGuid, ledgerGuid_,
                                                 in_.rpc, services_));
-    services_.open(ScreenIds::billJourney, p);
+    services_->open(ScreenIds::billJourney, p);
     return;
   }
 }
 
 void CustomerPaymentSpeedState::openBalanceBills(const QString& status) {
   const std::optional<CustomerSnapshotScope> s = scope();
-  if (!s || !services_.open) return;
-  services_.open(ScreenIds::customerPaymentStatus, {{u"companyGuid"_qs, s->companyGuid},
-                                                    {u"ledgerGuid"_qs, s->ledgerGuid},
-                                                    {u"fromYmd"_qs, s->fromDate},
-                                                    {u"toYmd"_qs, s->toDate},
-                                                    {u"companyName"_qs, in_.companyName},
-                                                    {u"customerName"_qs, customerName_},
-                                                    {u"rpc"_qs, customerRouteValue(in_.rpc)},
-                                                    {u"status"_qs, status.isEmpty() ? u"open"_qs : status}});
-}
-
-void CustomerPaymentSpeedState::openLedger() {
-  const std::optional<CustomerSnapshotScope> s = scope();
-  if (!s || !services_.open) return;
-  services_.open(ScreenIds::customerDetailedLedger, {{u"companyGuid"_qs, s->companyGuid},
+  if (!s) return;
+  services_->open(ScreenIds::customerPaymentStatus, {{u"companyGuid"_qs, s->companyGuid},
                                                      {u"ledgerGuid"_qs, s->ledgerGuid},
                                                      {u"fromYmd"_qs, s->fromDate},
                                                      {u"toYmd"_qs, s->toDate},
                                                      {u"companyName"_qs, in_.companyName},
                                                      {u"customerName"_qs, customerName_},
-                                                     {u"rpc"_qs, customerRouteValue(in_.rpc)}});
+                                                     {u"rpc"_qs, customerRouteValue(in_.rpc)},
+                                                     {u"status"_qs, status.isEmpty() ? u"open"_qs : status}});
+}
+
+void CustomerPaymentSpeedState::openLedger() {
+  const std::optional<CustomerSnapshotScope> s = scope();
+  if (!s) return;
+  services_->open(ScreenIds::customerDetailedLedger, {{u"companyGuid"_qs, s->companyGuid},
+                                                      {u"ledgerGuid"_qs, s->ledgerGuid},
+                                                      {u"fromYmd"_qs, s->fromDate},
+                                                      {u"toYmd"_qs, s->toDate},
+                                                      {u"companyName"_qs, in_.companyName},
+                                                      {u"customerName"_qs, customerName_},
+                                                      {u"rpc"_qs, customerRouteValue(in_.rpc)}});
 }
 
 void CustomerPaymentSpeedState::openOverdueBills() {
-  if (!reply_ || !services_.open) return;
+  if (!reply_) return;
   const Json o = ps::map(json::find(*reply_, "overdue"));
   Json rows = Json::array();
   for (Json& r : ps::maps(json::find(o, "bills"))) rows.push_back(std::move(r));
@@ -656,11 +659,11 @@ void CustomerPaymentSpeedState::openOverdueBills() {
                 {u"rows"_qs, json::toQString(rows.dump())},
                 {u"rpc"_qs, customerRouteValue(in_.rpc)}};
   if (const std::optional<CustomerSnapshotScope> s = scope()) p.insert(u"scope"_qs, json::toQString(scopeMap(*s).dump()));
-  services_.open(ScreenIds::paymentSpeedOverdueBills, p);
+  services_->open(ScreenIds::paymentSpeedOverdueBills, p);
 }
 
 void CustomerPaymentSpeedState::openInformation() {
-  if (!reply_ || !services_.information) return;
+  if (!reply_) return;
   const Json& r = *reply_;
   const QString s = json::valueText(json::member(r, "sample_size"));
   QString basis;
@@ -675,24 +678,24 @@ void CustomerPaymentSpeedState::openInformation() {
   Json fields = Json::object();
   const Json info = ps::map(json::find(r, "field_info"));
   for (auto it = info.begin(); it != info.end(); ++it) fields[it.key()] = Json{{"info", it.value()}};
-  services_.information(dialogs(), QStringLiteral("Payment speed & habit"), basis, fields, footer);
+  services_->information(dialogs(), QStringLiteral("Payment speed & habit"), basis, fields, footer);
 }
 
 void CustomerPaymentSpeedState::openOverdueInformation() {
-  if (!reply_ || !services_.information) return;
+  if (!reply_) return;
   Json fields = Json::object();
   const Json info = ps::map(json::find(ps::map(json::find(*reply_, "overdue")), "field_info"));
   for (auto it = info.begin(); it != info.end(); ++it) fields[it.key()] = Json{{"info", it.value()}};
-  services_.information(dialogs(), QStringLiteral("Overdue basis"), QStringLiteral("Due dates and payment history"), fields,
-                        QStringLiteral("As on ") + ps::date(json::find(*reply_, "as_on")));
+  services_->information(dialogs(), QStringLiteral("Overdue basis"), QStringLiteral("Due dates and payment history"),
+                         fields, QStringLiteral("As on ") + ps::date(json::find(*reply_, "as_on")));
 }
 
 void CustomerPaymentSpeedState::openConcernInformation() {
-  if (!reply_ || !services_.information) return;
+  if (!reply_) return;
   CustomerPaymentSpeedConcernState card;
   card.setAnswer(*reply_);
-  services_.information(dialogs(), card.informationTitle(), card.informationBasis(), card.informationFields(),
-                        card.informationFooter());
+  services_->information(dialogs(), card.informationTitle(), card.informationBasis(), card.informationFields(),
+                         card.informationFooter());
 }
 
 // ---- the bill detail -------------------------------------------------------------------------------------

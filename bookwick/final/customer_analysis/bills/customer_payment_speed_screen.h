@@ -63,24 +63,35 @@ OverdueTexts overdueTexts(const Json& reply);
 // answering "not_in_selection" is answered from B4's drill for that voucher, once B4 confirms the scope.
 CallRoutePtr paymentSpeedVoucherRoute(CallRoutePtr rpc, CustomerSnapshotScope scope, QString voucherGuid);
 
-struct PaymentSpeedServices {
-  std::function<QCoro::Task<std::optional<QVariantMap>>(QString companyGuid, QString companyName, CallRoutePtr rpc)> pickCustomer;
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString date)> chooseDate;
+// What the payment speed pages reach outside themselves; each member's own body is the program's own, and a
+// test derives and overrides what it substitutes.
+class PaymentSpeedServices {
+ public:
+  PaymentSpeedServices() = default;
+  virtual ~PaymentSpeedServices() = default;
+  PaymentSpeedServices(const PaymentSpeedServices&) = delete;
+  PaymentSpeedServices& operator=(const PaymentSpeedServices&) = delete;
+
+  virtual QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString companyGuid, QString companyName,
+                                                               CallRoutePtr rpc);
+  virtual QCoro::Task<std::optional<QString>> chooseDate(DialogHost* host, QString date);
   // Pushes a page by id (the payment status screen, the ledger, another payment speed screen, the bill pages).
-  std::function<void(QString id, QVariantMap properties)> open;
-  std::function<void(DialogHost* host, QString title, QString basis, Json fields, QString footer)> information;
-  std::function<QCoro::Task<void>(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
-                                  QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent)>
-      openVoucher;
-  std::function<void(QObject* context, QString text)> notice;
-  static PaymentSpeedServices defaults();
+  virtual void open(QString id, QVariantMap properties);
+  virtual void information(DialogHost* host, QString title, QString basis, Json fields, QString footer);
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
+                                        QString voucherGuid, Json request, CallRoutePtr rpc,
+                                        std::function<bool()> canPresent);
+  virtual void notice(QObject* context, QString text);
 };
+
+using PaymentSpeedServicesPtr = std::shared_ptr<PaymentSpeedServices>;
 
 // Opens a row's voucher: a one-row probe of the customer's vouchers, then the one road through
 // paymentSpeedVoucherRoute; any failure ends in the notice while `view` is shown. A row whose scope names
 // another company or customer than the screen's opens nothing. Completes when done.
-QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, QString companyName, QString companyGuid,
-                                          QString ledgerGuid, CallRoutePtr rpc, PaymentSpeedServices services);
+QCoro::Task<void> openPaymentSpeedVoucher(QPointer<ScreenState> view, Json row, QString companyName,
+                                          QString companyGuid, QString ledgerGuid, CallRoutePtr rpc,
+                                          PaymentSpeedServicesPtr services);
 
 struct PaymentSpeedBillTile {
   QString key, label, days, dateText, amount;
@@ -182,7 +193,7 @@ class CustomerPaymentSpeedState : public ScreenState {
   };
 
   explicit CustomerPaymentSpeedState(QObject* parent = nullptr);
-  void setServices(PaymentSpeedServices services) { services_ = std::move(services); }
+  void setServices(PaymentSpeedServicesPtr services) { services_ = std::move(services); }
   // companyGuid, companyName, fromDate / fromYmd, toDate / toYmd, ledgerGuid, customerName / customer,
   // rpc / call / api, changeView, sampleSize, initialGroup (else view).
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -250,7 +261,7 @@ class CustomerPaymentSpeedState : public ScreenState {
   void showGroup();
 
   Inputs in_;
-  PaymentSpeedServices services_ = PaymentSpeedServices::defaults();
+  PaymentSpeedServicesPtr services_ = std::make_shared<PaymentSpeedServices>();
   QString ledgerGuid_, customerName_, toYmd_, selected_;
   std::optional<qint64> sampleSize_;
   std::optional<Json> reply_;
@@ -300,7 +311,7 @@ class PaymentSpeedVoucherListState : public ScreenState {
   Q_PROPERTY(bool narrow READ narrow NOTIFY layoutChanged)
  public:
   explicit PaymentSpeedVoucherListState(QObject* parent = nullptr);
-  void setServices(PaymentSpeedServices services) { services_ = std::move(services); }
+  void setServices(PaymentSpeedServicesPtr services) { services_ = std::move(services); }
   // title, companyName, companyGuid, ledgerGuid, emptyText, rows (list or JSON text), scope (map of the
   // scope's four keys), rpc.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -330,7 +341,7 @@ class PaymentSpeedVoucherListState : public ScreenState {
   void rebuild();
   const Json* rowOf(const QString& key) const;
 
-  PaymentSpeedServices services_ = PaymentSpeedServices::defaults();
+  PaymentSpeedServicesPtr services_ = std::make_shared<PaymentSpeedServices>();
   QString title_, companyName_, companyGuid_, ledgerGuid_, emptyText_;
   std::vector<Json> rows_;
   std::optional<CustomerSnapshotScope> scope_;

@@ -87,38 +87,59 @@ bool wrongVoucherRequest(const Json& row, const QString& companyGuid, const QStr
   return !s || s->companyGuid != companyGuid || s->ledgerGuid != ledgerGuid || !clean(at(request, "voucher_guid"));
 }
 
-CustomerPaymentStatusServices CustomerPaymentStatusServices::defaults() {
-  CustomerPaymentStatusServices s;
-  s.periods = FinalDatePickerOpener::defaults();
-  s.pickCustomer = [](QString companyGuid, QString companyName,
-                      CallRoutePtr rpc) -> QCoro::Task<std::optional<QVariantMap>> {
-    auto job = Navigator::instance().push(ScreenIds::customerPicker, {{QStringLiteral("companyGuid"), companyGuid},
-                                                                      {QStringLiteral("companyName"), companyName},
-                                                                      {QStringLiteral("rpc"), customerRouteValue(rpc)}});
-    const QVariant picked = co_await std::move(job);
-    if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
-    co_return picked.toMap();
-  };
-  s.openLedger = [](CustomerSnapshotScope scope, QString companyName, QString customerName, CallRoutePtr rpc) {
-    Navigator::instance().open(ScreenIds::customerDetailedLedger, {{QStringLiteral("companyGuid"), scope.companyGuid},
-                                                                   {QStringLiteral("ledgerGuid"), scope.ledgerGuid},
-                                                                   {QStringLiteral("fromYmd"), scope.fromDate},
-                                                                   {QStringLiteral("toYmd"), scope.toDate},
-                                                                   {QStringLiteral("companyName"), companyName},
-                                                                   {QStringLiteral("customerName"), customerName},
-                                                                   {QStringLiteral("rpc"), customerRouteValue(rpc)}});
-  };
-  s.openVoucher = [](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString guid,
-                     Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
-    auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(guid),
-                                   std::move(request), std::move(rpc), std::move(canPresent));
-    co_await std::move(job);
-  };
-  s.notice = [](QObject* context, QString text) {
-    MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
-  };
-  return s;
+QCoro::Task<std::optional<QVariantMap>> CustomerPaymentStatusServices::pickCustomer(QString companyGuid,
+                                                                                    QString companyName,
+                                                                                    CallRoutePtr rpc) {
+  auto job = Navigator::instance().push(ScreenIds::customerPicker, {{QStringLiteral("companyGuid"), companyGuid},
+                                                                    {QStringLiteral("companyName"), companyName},
+                                                                    {QStringLiteral("rpc"), customerRouteValue(rpc)}});
+  const QVariant picked = co_await std::move(job);
+  if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
+  co_return picked.toMap();
 }
+
+void openCustomerDetailedLedger(const CustomerSnapshotScope& scope, const QString& companyName,
+                                const QString& customerName, const CallRoutePtr& rpc) {
+  Navigator::instance().open(ScreenIds::customerDetailedLedger, {{QStringLiteral("companyGuid"), scope.companyGuid},
+                                                                 {QStringLiteral("ledgerGuid"), scope.ledgerGuid},
+                                                                 {QStringLiteral("fromYmd"), scope.fromDate},
+                                                                 {QStringLiteral("toYmd"), scope.toDate},
+                                                                 {QStringLiteral("companyName"), companyName},
+                                                                 {QStringLiteral("customerName"), customerName},
+                                                                 {QStringLiteral("rpc"), customerRouteValue(rpc)}});
+}
+
+void CustomerPaymentStatusServices::openLedger(CustomerSnapshotScope scope, QString companyName, QString customerName,
+                                               CallRoutePtr rpc) {
+  openCustomerDetailedLedger(scope, companyName, customerName, rpc);
+}
+
+QCoro::Task<void> CustomerPaymentStatusServices::openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope,
+                                                             QString companyName, QString guid, Json request,
+                                                             CallRoutePtr rpc, std::function<bool()> canPresent) {
+  auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(guid),
+                                 std::move(request), std::move(rpc), std::move(canPresent));
+  co_await std::move(job);
+}
+
+void CustomerPaymentStatusServices::notice(QObject* context, QString text) {
+  MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
+}
+
+// The page's own voucher opening, for the bill pages it opens; nothing once the page is gone.
+class CustomerPaymentStatusStateVoucherOpening final : public BillVoucherOpening {
+ public:
+  explicit CustomerPaymentStatusStateVoucherOpening(CustomerPaymentStatusState* state) : state_(state) {}
+  QCoro::Task<void> open(Json row) const override {
+    const QPointer<CustomerPaymentStatusState> state = state_;
+    if (!state) co_return;
+    auto job = state->openVoucherFlow(std::move(row));
+    co_await std::move(job);
+  }
+
+ private:
+  QPointer<CustomerPaymentStatusState> state_;
+};
 
 CustomerPaymentStatusState::CustomerPaymentStatusState(QObject* parent)
     : ScreenState(parent),
@@ -148,12 +169,7 @@ CustomerPaymentStatusState::CustomerPaymentStatusState(QObject* parent)
   searchTimer_.setSingleShot(true);
   searchTimer_.setInterval(300);
   connect(&searchTimer_, &QTimer::timeout, this, [this] { startFirstPage(); });
-  QPointer<CustomerPaymentStatusState> self(this);
-  opener_.open = [self](Json row) -> QCoro::Task<void> {
-    if (!self) co_return;
-    auto job = self->openVoucherFlow(std::move(row));
-    co_await std::move(job);
-  };
+  opener_.opening = std::make_shared<const CustomerPaymentStatusStateVoucherOpening>(this);
 }
 
 void CustomerPaymentStatusState::open(const QVariantMap& p) {
@@ -339,7 +355,7 @@ QCoro::Task<void> CustomerPaymentStatusState::choosePeriodFlow() {
   auto* me = this;
   FinalDatePickerInputs in;
   in.initial = period_;
-  auto job = services_.periods.open(dialogs(), in);
+  auto job = services_->periods->open(dialogs(), in);
   const std::optional<FinalDateSelection> chosen = co_await std::move(job);
   if (!chosen || !ScreenState::stillShown(self)) co_return;
   me->period_ = *chosen;
@@ -356,10 +372,9 @@ QCoro::Task<void> CustomerPaymentStatusState::choosePeriodFlow() {
 void CustomerPaymentStatusState::chooseCustomer() { launchAndLog(chooseCustomerFlow(), kLog); }
 
 QCoro::Task<void> CustomerPaymentStatusState::chooseCustomerFlow() {
-  if (!services_.pickCustomer) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  auto job = services_.pickCustomer(companyGuid_, companyName_, rpc_);
+  auto job = services_->pickCustomer(companyGuid_, companyName_, rpc_);
   const std::optional<QVariantMap> row = co_await std::move(job);
   if (!row || !ScreenState::stillShown(self)) co_return;
   const QString guid = row->value(QStringLiteral("ledger_guid")).toString().trimmed();
@@ -374,13 +389,13 @@ QCoro::Task<void> CustomerPaymentStatusState::chooseCustomerFlow() {
 }
 
 void CustomerPaymentStatusState::openFullLedger() {
-  if (services_.openLedger && !ledgerGuid_.isEmpty())
-    services_.openLedger({companyGuid_, ledgerGuid_, fromYmd_, toYmd_, std::nullopt, std::nullopt}, companyName_,
-                         customerName_, rpc_);
+  if (!ledgerGuid_.isEmpty())
+    services_->openLedger({companyGuid_, ledgerGuid_, fromYmd_, toYmd_, std::nullopt, std::nullopt}, companyName_,
+                          customerName_, rpc_);
 }
 
 QCoro::Task<void> CustomerPaymentStatusState::openVoucherFlow(Json row) {
-  if (openingVoucher_ || ledgerGuid_.isEmpty() || !services_.openVoucher) co_return;
+  if (openingVoucher_ || ledgerGuid_.isEmpty()) co_return;
   const Json request = mapAt(row, "voucher_request");
   QString guid = cleanAt(row, "voucher_guid");
   if (guid.isEmpty()) guid = cleanAt(request, "voucher_guid");
@@ -397,15 +412,15 @@ QCoro::Task<void> CustomerPaymentStatusState::openVoucherFlow(Json row) {
   openingVoucher_ = true;
   groups_.tell(this);
   try {
-    auto job = services_.openVoucher(QPointer<QObject>(this), *scope, companyName_, guid, request,
-                                     receivablesDrillRoute(rpc_),
-                                     [self, token] { return ScreenState::stillShown(self, token); });
+    auto job = services_->openVoucher(QPointer<QObject>(this), *scope, companyName_, guid, request,
+                                      receivablesDrillRoute(rpc_),
+                                      [self, token] { return ScreenState::stillShown(self, token); });
     co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(kLog + QStringLiteral("voucher not opened: ") + QString::fromUtf8(e.what()));
     if (ScreenState::stillShown(self, token)) {
       me->lastNotice_ = kOpenFailed;
-      if (me->services_.notice) me->services_.notice(me, kOpenFailed);
+      me->services_->notice(me, kOpenFailed);
     }
   }
   if (!ScreenState::stillShown(self, token)) co_return;

@@ -54,16 +54,30 @@ CallRoutePtr receivablesDrillRoute(CallRoutePtr route);
 // (the row refused) otherwise. An absent or empty request passes as no link.
 bool wrongVoucherRequest(const Json& row, const QString& companyGuid, const QString& ledgerGuid);
 
-struct CustomerPaymentStatusServices {
-  FinalDatePickerOpener periods;
-  std::function<QCoro::Task<std::optional<QVariantMap>>(QString companyGuid, QString companyName, CallRoutePtr rpc)> pickCustomer;
-  std::function<void(CustomerSnapshotScope scope, QString companyName, QString customerName, CallRoutePtr rpc)> openLedger;
-  std::function<QCoro::Task<void>(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
-                                  QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent)>
-      openVoucher;
-  std::function<void(QObject* context, QString text)> notice;
-  static CustomerPaymentStatusServices defaults();
+// What the payment status reaches outside itself; each member's own body is the program's own, and a test
+// derives and overrides what it substitutes.
+class CustomerPaymentStatusServices {
+ public:
+  CustomerPaymentStatusServices() = default;
+  virtual ~CustomerPaymentStatusServices() = default;
+  CustomerPaymentStatusServices(const CustomerPaymentStatusServices&) = delete;
+  CustomerPaymentStatusServices& operator=(const CustomerPaymentStatusServices&) = delete;
+
+  FinalDatePickerOpenerPtr periods = FinalDatePickerOpener::defaults();
+  virtual QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString companyGuid, QString companyName,
+                                                               CallRoutePtr rpc);
+  virtual void openLedger(CustomerSnapshotScope scope, QString companyName, QString customerName, CallRoutePtr rpc);
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
+                                        QString voucherGuid, Json request, CallRoutePtr rpc,
+                                        std::function<bool()> canPresent);
+  virtual void notice(QObject* context, QString text);
 };
+
+using CustomerPaymentStatusServicesPtr = std::shared_ptr<CustomerPaymentStatusServices>;
+
+// The customer's detailed ledger for `scope`, pushed through the navigator over `rpc`.
+void openCustomerDetailedLedger(const CustomerSnapshotScope& scope, const QString& companyName,
+                                const QString& customerName, const CallRoutePtr& rpc);
 
 struct PaymentStatusHero {
   Q_GADGET
@@ -119,7 +133,7 @@ class CustomerPaymentStatusState : public ScreenState {
   Q_ENUM(Phase)
 
   explicit CustomerPaymentStatusState(QObject* parent = nullptr);
-  void setServices(CustomerPaymentStatusServices services) { services_ = std::move(services); }
+  void setServices(CustomerPaymentStatusServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, fromYmd, toYmd, ledgerGuid, customerName / customer, status, rpc / call / api.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -209,7 +223,7 @@ class CustomerPaymentStatusState : public ScreenState {
   void show();
   void startFirstPage();
 
-  CustomerPaymentStatusServices services_ = CustomerPaymentStatusServices::defaults();
+  CustomerPaymentStatusServicesPtr services_ = std::make_shared<CustomerPaymentStatusServices>();
   QString companyGuid_, companyName_, fromYmd_, toYmd_, ledgerGuid_, customerName_, status_ = QStringLiteral("open");
   FinalDateSelection period_;
   CallRoutePtr rpc_;

@@ -99,48 +99,73 @@ QString count(qint64 n, bool entries, const QString& prefix) {
 
 namespace pt = payment_timing;
 
-CustomerPaymentTimingServices CustomerPaymentTimingServices::defaults() {
-  CustomerPaymentTimingServices s;
-  s.referenceDay = [](CallRoutePtr rpc) -> QCoro::Task<QString> {
-    FinalDateApi api(rpc);
-    auto job = api.loadAsOn();
-    const FinalDatePeriods periods = co_await std::move(job);
-    co_return periods.referenceDate;
-  };
-  s.chooseDate = [](DialogHost* host, QString date, CallRoutePtr rpc) -> QCoro::Task<std::optional<QString>> {
-    FinalDateApi api(rpc);
-    FinalAsOnOptions options;
-    options.api = &api;
-    auto job = showFinalAsOnDateSelector(host, date, options);
-    co_return co_await std::move(job);
-  };
-  s.openDrill = [](QVariantMap p) -> QCoro::Task<void> {
-    auto job = Navigator::instance().push(ScreenIds::customerPaymentTiming, p);
-    co_await std::move(job);
-  };
-  s.openJourney = [](BillJourneyScreenState::Inputs in) {
-    QVariantMap p{{u"bill"_qs, json::toQString(in.bill.dump())},
-                  {u"companyName"_qs, in.companyName},
-                  {u"asOn"_qs, in.asOn},
-                  {u"dueJourneyOnly"_qs, false},
-                  {u"onVoucher"_qs, QVariant::fromValue(in.onVoucher)},
-                  {u"rpc"_qs, QVariant::fromValue(in.rpc)}};
-    if (in.selectedReference) p.insert(u"selectedReference"_qs, json::toQString(in.selectedReference->dump()));
-    Navigator::instance().open(ScreenIds::billJourney, p);
-  };
-  s.openLedger = CustomerPaymentStatusServices::defaults().openLedger;
-  s.openLastPayment = [](QVariantMap p) { Navigator::instance().open(u"latestLedgerDay"_qs, p); };
-  s.openVoucher = [](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString guid,
-                     Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
-    auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(guid),
-                                   std::move(request), std::move(rpc), std::move(canPresent));
-    co_await std::move(job);
-  };
-  s.notice = [](QObject* context, QString text) {
-    MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
-  };
-  return s;
+QCoro::Task<QString> CustomerPaymentTimingServices::referenceDay(CallRoutePtr rpc) {
+  FinalDateApi api(rpc);
+  auto job = api.loadAsOn();
+  const FinalDatePeriods periods = co_await std::move(job);
+  co_return periods.referenceDate;
 }
+
+QCoro::Task<std::optional<QString>> CustomerPaymentTimingServices::chooseDate(DialogHost* host, QString date,
+                                                                              CallRoutePtr rpc) {
+  FinalDateApi api(rpc);
+  FinalAsOnOptions options;
+  options.api = &api;
+  auto job = showFinalAsOnDateSelector(host, date, options);
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<void> CustomerPaymentTimingServices::openDrill(QVariantMap p) {
+  auto job = Navigator::instance().push(ScreenIds::customerPaymentTiming, p);
+  co_await std::move(job);
+}
+
+void CustomerPaymentTimingServices::openJourney(BillJourneyScreenState::Inputs in) {
+  QVariantMap p{{u"bill"_qs, json::toQString(in.bill.dump())},
+                {u"companyName"_qs, in.companyName},
+                {u"asOn"_qs, in.asOn},
+                {u"dueJourneyOnly"_qs, false},
+                {u"onVoucher"_qs, QVariant::fromValue(in.onVoucher)},
+                {u"rpc"_qs, QVariant::fromValue(in.rpc)}};
+  if (in.selectedReference) p.insert(u"selectedReference"_qs, json::toQString(in.selectedReference->dump()));
+  Navigator::instance().open(ScreenIds::billJourney, p);
+}
+
+void CustomerPaymentTimingServices::openLedger(CustomerSnapshotScope scope, QString companyName, QString customerName,
+                                               CallRoutePtr rpc) {
+  openCustomerDetailedLedger(scope, companyName, customerName, rpc);
+}
+
+void CustomerPaymentTimingServices::openLastPayment(QVariantMap p) {
+  Navigator::instance().open(u"latestLedgerDay"_qs, p);
+}
+
+QCoro::Task<void> CustomerPaymentTimingServices::openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope,
+                                                             QString companyName, QString guid, Json request,
+                                                             CallRoutePtr rpc, std::function<bool()> canPresent) {
+  auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(guid),
+                                 std::move(request), std::move(rpc), std::move(canPresent));
+  co_await std::move(job);
+}
+
+void CustomerPaymentTimingServices::notice(QObject* context, QString text) {
+  MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
+}
+
+// The page's own voucher opening, for the bill pages it opens; nothing once the page is gone.
+class CustomerPaymentTimingStateVoucherOpening final : public BillVoucherOpening {
+ public:
+  explicit CustomerPaymentTimingStateVoucherOpening(CustomerPaymentTimingState* state) : state_(state) {}
+  QCoro::Task<void> open(Json record) const override {
+    const QPointer<CustomerPaymentTimingState> state = state_;
+    if (!state) co_return;
+    auto job = state->openVoucherFlow(std::move(record));
+    co_await std::move(job);
+  }
+
+ private:
+  QPointer<CustomerPaymentTimingState> state_;
+};
 
 CustomerPaymentTimingState::CustomerPaymentTimingState(QObject* parent)
     : ScreenState(parent),
@@ -165,12 +190,7 @@ CustomerPaymentTimingState::CustomerPaymentTimingState(QObject* parent)
   searchTimer_.setSingleShot(true);
   searchTimer_.setInterval(300);
   connect(&searchTimer_, &QTimer::timeout, this, [this] { launchAndLog(load(false), kPaymentTimingLog); });
-  QPointer<CustomerPaymentTimingState> self(this);
-  opener_.open = [self](Json record) -> QCoro::Task<void> {
-    if (!self) co_return;
-    auto job = self->openVoucherFlow(std::move(record));
-    co_await std::move(job);
-  };
+  opener_.opening = std::make_shared<const CustomerPaymentTimingStateVoucherOpening>(this);
 }
 
 void CustomerPaymentTimingState::open(const QVariantMap& p) {
@@ -225,7 +245,7 @@ QCoro::Task<Json> CustomerPaymentTimingState::fetch() {
   show();
   if (date_.isEmpty()) {
     try {
-      auto job = services_.referenceDay(rpc_);
+      auto job = services_->referenceDay(rpc_);
       const QString day = co_await std::move(job);
       if (!self || !self->isCurrent(read)) co_return Json();
       if (day.isEmpty()) throw FormatError(QString());
@@ -368,12 +388,12 @@ void CustomerPaymentTimingState::searchEdited(const QString& text) {
 void CustomerPaymentTimingState::changeDate() { launchAndLog(changeDateFlow(), kPaymentTimingLog); }
 
 QCoro::Task<void> CustomerPaymentTimingState::changeDateFlow() {
-  if (date_.isEmpty() || !services_.chooseDate) co_return;
+  if (date_.isEmpty()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
   std::optional<QString> picked;
   try {
-    auto job = services_.chooseDate(dialogs(), date_, rpc_);
+    auto job = services_->chooseDate(dialogs(), date_, rpc_);
     picked = co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(kPaymentTimingLog + QStringLiteral("date not chosen: ") + QString::fromUtf8(e.what()));
@@ -395,7 +415,7 @@ void CustomerPaymentTimingState::openGroup(const QString& id) {
 }
 
 QCoro::Task<void> CustomerPaymentTimingState::openGroupFlow(Json group) {
-  if (date_.isEmpty() || !services_.openDrill) co_return;
+  if (date_.isEmpty()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
   auto chosen = std::make_shared<QString>();
@@ -408,7 +428,7 @@ QCoro::Task<void> CustomerPaymentTimingState::openGroupFlow(Json group) {
                 {u"date"_qs, date_},
                 {u"group"_qs, json::toQString(group.dump())},
                 {u"onDateChanged"_qs, QVariant::fromValue(TimingDateSink{[chosen](QString d) { *chosen = d; }})}};
-  auto job = services_.openDrill(std::move(p));
+  auto job = services_->openDrill(std::move(p));
   co_await std::move(job);
   if (!ScreenState::stillShown(self) || chosen->isEmpty() || *chosen == me->date_) co_return;
   me->date_ = *chosen;
@@ -425,7 +445,6 @@ void CustomerPaymentTimingState::openRow(const QString& key) {
     launchAndLog(openVoucherFlow(row), kPaymentTimingLog);
     return;
   }
-  if (!services_.openJourney) return;
   BillJourneyScreenState::Inputs in;
   const Json journey = paymentTimingMapAt(row, "journey_row");
   in.bill = journey.empty() ? row : journey;
@@ -434,11 +453,11 @@ void CustomerPaymentTimingState::openRow(const QString& key) {
   in.asOn = date_;
   in.onVoucher = opener_;
   in.rpc = rpc_;
-  services_.openJourney(std::move(in));
+  services_->openJourney(std::move(in));
 }
 
 QCoro::Task<void> CustomerPaymentTimingState::openVoucherFlow(Json record) {
-  if (opening_ || !services_.openVoucher) co_return;
+  if (opening_) co_return;
   const Json vr = paymentTimingMapAt(record, "voucher_request");
   const std::optional<QString> guid = json::string(vr, "voucher_guid");
   if (!guid || guid->isEmpty() || !(json::string(vr, "company_guid") == companyGuid_) || !(json::string(vr, "ledger_guid") == ledgerGuid_) ||
@@ -455,33 +474,33 @@ QCoro::Task<void> CustomerPaymentTimingState::openVoucherFlow(Json record) {
     CallRoutePtr route = rpc_;
     if ((json::string(vr, "report_id") == u"B4"_qs)) route = receivablesDrillRoute(route);
     QPointer<CustomerPaymentTimingState> state(this);
-    auto job = services_.openVoucher(QPointer<QObject>(this), scope, companyName_, *guid, vr, route,
-                                     [state, token] { return state && state->isCurrent(token); });
+    auto job = services_->openVoucher(QPointer<QObject>(this), scope, companyName_, *guid, vr, route,
+                                      [state, token] { return state && state->isCurrent(token); });
     co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(kPaymentTimingLog + QStringLiteral("voucher not opened: ") + QString::fromUtf8(e.what()));
-    if (ScreenState::stillShown(self) && me->services_.notice) me->services_.notice(me, kPaymentTimingOpenFailed);
+    if (ScreenState::stillShown(self)) me->services_->notice(me, kPaymentTimingOpenFailed);
   }
   if (ScreenState::stillShown(self)) me->opening_ = false;
 }
 
 void CustomerPaymentTimingState::openLedger() {
-  if (!reply_ || !services_.openLedger) return;
+  if (!reply_) return;
   const std::optional<CustomerSnapshotScope> s = paymentTimingScopeOf(paymentTimingMapAt(*reply_, "ledger_scope"));
   if (!s) return;
-  services_.openLedger(*s, companyName_, customerLabel(), rpc_);
+  services_->openLedger(*s, companyName_, customerLabel(), rpc_);
 }
 
 void CustomerPaymentTimingState::openLastPayment() {
-  if (!lastPayment().tappable || !services_.openLastPayment) return;
-  services_.openLastPayment({{u"kind"_qs, u"receipt"_qs},
-                             {u"question"_qs, u"When did this customer last pay us?"_qs},
-                             {u"companyName"_qs, companyName_},
-                             {u"customerName"_qs, customerLabel()},
-                             {u"companyGuid"_qs, companyGuid_},
-                             {u"ledgerGuid"_qs, ledgerGuid_},
-                             {u"asOnYmd"_qs, date_},
-                             {u"rpc"_qs, customerRouteValue(rpc_)}});
+  if (!lastPayment().tappable) return;
+  services_->openLastPayment({{u"kind"_qs, u"receipt"_qs},
+                              {u"question"_qs, u"When did this customer last pay us?"_qs},
+                              {u"companyName"_qs, companyName_},
+                              {u"customerName"_qs, customerLabel()},
+                              {u"companyGuid"_qs, companyGuid_},
+                              {u"ledgerGuid"_qs, ledgerGuid_},
+                              {u"asOnYmd"_qs, date_},
+                              {u"rpc"_qs, customerRouteValue(rpc_)}});
 }
 
 // ---- what the screen shows ---------------------------------------------------------------------------------

@@ -47,20 +47,29 @@ bool compactFallsBack(const Json* value);
 QString count(qint64 n, bool entries, const QString& prefix = {});
 }  // namespace payment_timing
 
-struct CustomerPaymentTimingServices {
-  std::function<QCoro::Task<QString>(CallRoutePtr rpc)> referenceDay;
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString date, CallRoutePtr rpc)> chooseDate;
+// What the payment timing reaches outside itself; each member's own body is the program's own, and a test
+// derives and overrides what it substitutes.
+class CustomerPaymentTimingServices {
+ public:
+  CustomerPaymentTimingServices() = default;
+  virtual ~CustomerPaymentTimingServices() = default;
+  CustomerPaymentTimingServices(const CustomerPaymentTimingServices&) = delete;
+  CustomerPaymentTimingServices& operator=(const CustomerPaymentTimingServices&) = delete;
+
+  virtual QCoro::Task<QString> referenceDay(CallRoutePtr rpc);
+  virtual QCoro::Task<std::optional<QString>> chooseDate(DialogHost* host, QString date, CallRoutePtr rpc);
   // Pushes the drill and finishes when it is closed.
-  std::function<QCoro::Task<void>(QVariantMap properties)> openDrill;
-  std::function<void(BillJourneyScreenState::Inputs inputs)> openJourney;
-  std::function<void(CustomerSnapshotScope scope, QString companyName, QString customerName, CallRoutePtr rpc)> openLedger;
-  std::function<void(QVariantMap properties)> openLastPayment;
-  std::function<QCoro::Task<void>(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
-                                  QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent)>
-      openVoucher;
-  std::function<void(QObject* context, QString text)> notice;
-  static CustomerPaymentTimingServices defaults();
+  virtual QCoro::Task<void> openDrill(QVariantMap properties);
+  virtual void openJourney(BillJourneyScreenState::Inputs inputs);
+  virtual void openLedger(CustomerSnapshotScope scope, QString companyName, QString customerName, CallRoutePtr rpc);
+  virtual void openLastPayment(QVariantMap properties);
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
+                                        QString voucherGuid, Json request, CallRoutePtr rpc,
+                                        std::function<bool()> canPresent);
+  virtual void notice(QObject* context, QString text);
 };
+
+using CustomerPaymentTimingServicesPtr = std::shared_ptr<CustomerPaymentTimingServices>;
 
 struct PaymentTimingHero {
   Q_GADGET
@@ -136,7 +145,7 @@ class CustomerPaymentTimingState : public ScreenState {
   Q_ENUM(Phase)
 
   explicit CustomerPaymentTimingState(QObject* parent = nullptr);
-  void setServices(CustomerPaymentTimingServices services) { services_ = std::move(services); }
+  void setServices(CustomerPaymentTimingServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, ledgerGuid, companyName, customerName / customer, toDate / asOnYmd / toYmd, date, group,
   // onDateChanged, rpc / call / api.
@@ -219,7 +228,7 @@ class CustomerPaymentTimingState : public ScreenState {
   Json summaryGroups() const;
   void show();
 
-  CustomerPaymentTimingServices services_ = CustomerPaymentTimingServices::defaults();
+  CustomerPaymentTimingServicesPtr services_ = std::make_shared<CustomerPaymentTimingServices>();
   QString companyGuid_, ledgerGuid_, companyName_, customerName_, date_, search_;
   std::optional<Json> group_;
   TimingDateSink onDateChanged_;

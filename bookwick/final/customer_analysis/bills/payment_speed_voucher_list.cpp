@@ -178,12 +178,13 @@ void PaymentSpeedVoucherListState::tap(const QString& key) {
 
 void PaymentSpeedVoucherListState::openJourney(const QString& key) {
   const Json* row = rowOf(key);
-  if (!row || !ps::journeyFits(*row, scope_) || !services_.open) return;
+  if (!row || !ps::journeyFits(*row, scope_)) return;
   const Json* ref = json::find(*row, "journey_reference");
   std::optional<Json> reference;
   if (ref && ref->is_object()) reference = *ref;
-  services_.open(ScreenIds::billJourney,
-                 payment_speed_parts::journeyProperties(ps::map(json::find(*row, "journey")), reference, companyName_, scope_->toDate, opener()));
+  services_->open(ScreenIds::billJourney,
+                  payment_speed_parts::journeyProperties(ps::map(json::find(*row, "journey")), reference, companyName_,
+                                                         scope_->toDate, opener()));
 }
 
 QCoro::Task<void> PaymentSpeedVoucherListState::openVoucher(Json row) {

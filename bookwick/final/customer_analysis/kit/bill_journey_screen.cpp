@@ -270,6 +270,10 @@ std::optional<Json> billRecordOf(const QVariant& v) {
 
 namespace bj = bill_journey;
 
+QCoro::Task<void> BillVoucherOpener::open(Json record) const {
+  if (opening) co_await opening->open(std::move(record));
+}
+
 BillJourneyScreenState::Services BillJourneyScreenState::Services::defaults() {
   Services s;
   s.openJourney = [](Inputs in) {

@@ -12,14 +12,23 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
 // How a bill screen opens the voucher of one record (an event, or the bill itself); completes when done.
+class BillVoucherOpening {
+ public:
+  virtual ~BillVoucherOpening() = default;
+  virtual QCoro::Task<void> open(Json record) const = 0;
+};
+
+// A bill screen's voucher opening as its pages pass it on; none opens nothing.
 struct BillVoucherOpener {
-  std::function<QCoro::Task<void>(Json record)> open;
-  explicit operator bool() const { return bool(open); }
+  std::shared_ptr<const BillVoucherOpening> opening;
+  explicit operator bool() const { return bool(opening); }
+  QCoro::Task<void> open(Json record) const;
 };
 Q_DECLARE_METATYPE(BillVoucherOpener)
 

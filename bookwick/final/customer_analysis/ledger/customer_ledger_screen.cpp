@@ -58,56 +58,74 @@ std::optional<double> lenientNumber(const CustomerSnapshotSection& s, const QStr
 
 }  // namespace
 
-CustomerLedgerServices CustomerLedgerServices::defaults() {
-  CustomerLedgerServices s;
-  s.periods = FinalDatePickerOpener::defaults();
-  s.openMovement = [](CustomerLedgerMovement m) -> QCoro::Task<void> {
-    LedgerStoryDoorRequest in;
-    in.kicker = m.companyName;
-    in.title = m.customerName;
-    in.fromDate = m.scope.fromDate;
-    in.toDate = m.scope.toDate;
-    if (m.movement.available()) {
-      LedgerStoryDoorStory story;
-      story.storyId = QStringList{m.scope.companyGuid, m.scope.ledgerGuid, m.scope.fromDate, m.scope.toDate}.join(u'/');
-      const Json* views = m.movement.at(QStringLiteral("story_views"));
-      if (!views || !views->is_object()) views = m.movement.at(QStringLiteral("snapshot_views"));
-      story.views = views && views->is_object() ? *views : Json::object();
-      if (const Json* o = m.movement.at(QStringLiteral("opening_raw"))) story.opening = *o;
-      if (const Json* c = m.movement.at(QStringLiteral("closing_raw"))) story.closing = *c;
-      story.aboveZeroLabel = QStringLiteral("Cr · We owe the customer");
-      story.belowZeroLabel = QStringLiteral("Dr · Customer owes us");
-      story.signNote = QStringLiteral("+ adds to receivable · − reduces receivable");
-      story.initialView = QStringLiteral("voucher");
-      const auto onVoucher = m.onVoucher;
-      story.onVoucher = [onVoucher](const Json& row) {
-        if (!onVoucher) return;
-        const auto g = row.is_object() ? row.find("voucher_guid") : row.end();
-        onVoucher(g != row.end() ? (g->is_string() ? json::toQString(g->get<std::string>()) : json::textForm(*g)) : QString());
-      };
-      in.story = std::move(story);
-    } else {
-      const QString reason = m.movement.text(QStringLiteral("reason"));
-      in.message = reason.isEmpty() ? QStringLiteral("This breakdown is unavailable.") : reason;
-    }
-    auto job = openLedgerStoryThroughDoor(std::move(in));
-    co_await std::move(job);
-  };
-  s.information = [](DialogHost* host, QString title, QString body) -> QCoro::Task<void> {
-    auto job = showQbInformation(host, body, Json::object(), Json::object(), QString(), title);
-    co_await std::move(job);
-  };
-  s.save = [](ExportSaver::Context context, QByteArray bytes, QString name) -> QCoro::Task<bool> {
-    auto job = ExportSaver::saveWithToast(std::move(context), std::move(bytes), std::move(name));
-    co_return co_await std::move(job);
-  };
-  s.share = [](QByteArray bytes, QString mime, QString subject) -> QCoro::Task<std::optional<QString>> {
-    auto job = ShareSheet::instance().shareFile(std::move(bytes), std::move(mime), std::move(subject));
-    co_return co_await std::move(job);
-  };
-  s.notice = [](QObject* context, QString text) { MessageHelper::showError(context, text); };
-  return s;
+QCoro::Task<void> CustomerLedgerServices::openMovement(CustomerLedgerMovement m) {
+  LedgerStoryDoorRequest in;
+  in.kicker = m.companyName;
+  in.title = m.customerName;
+  in.fromDate = m.scope.fromDate;
+  in.toDate = m.scope.toDate;
+  if (m.movement.available()) {
+    LedgerStoryDoorStory story;
+    story.storyId = QStringList{m.scope.companyGuid, m.scope.ledgerGuid, m.scope.fromDate, m.scope.toDate}.join(u'/');
+    const Json* views = m.movement.at(QStringLiteral("story_views"));
+    if (!views || !views->is_object()) views = m.movement.at(QStringLiteral("snapshot_views"));
+    story.views = views && views->is_object() ? *views : Json::object();
+    if (const Json* o = m.movement.at(QStringLiteral("opening_raw"))) story.opening = *o;
+    if (const Json* c = m.movement.at(QStringLiteral("closing_raw"))) story.closing = *c;
+    story.aboveZeroLabel = QStringLiteral("Cr · We owe the customer");
+    story.belowZeroLabel = QStringLiteral("Dr · Customer owes us");
+    story.signNote = QStringLiteral("+ adds to receivable · − reduces receivable");
+    story.initialView = QStringLiteral("voucher");
+    const auto onVoucher = m.onVoucher;
+    story.onVoucher = [onVoucher](const Json& row) {
+      if (!onVoucher) return;
+      const auto g = row.is_object() ? row.find("voucher_guid") : row.end();
+      onVoucher(g != row.end() ? (g->is_string() ? json::toQString(g->get<std::string>()) : json::textForm(*g))
+                               : QString());
+    };
+    in.story = std::move(story);
+  } else {
+    const QString reason = m.movement.text(QStringLiteral("reason"));
+    in.message = reason.isEmpty() ? QStringLiteral("This breakdown is unavailable.") : reason;
+  }
+  auto job = openLedgerStoryThroughDoor(std::move(in));
+  co_await std::move(job);
 }
+
+QCoro::Task<void> CustomerLedgerServices::information(DialogHost* host, QString title, QString body) {
+  auto job = showQbInformation(host, body, Json::object(), Json::object(), QString(), title);
+  co_await std::move(job);
+}
+
+QCoro::Task<bool> CustomerLedgerServices::save(ExportSaver::Context context, QByteArray bytes, QString name) {
+  auto job = ExportSaver::saveWithToast(std::move(context), std::move(bytes), std::move(name));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<std::optional<QString>> CustomerLedgerServices::share(QByteArray bytes, QString mime, QString subject) {
+  auto job = ShareSheet::instance().shareFile(std::move(bytes), std::move(mime), std::move(subject));
+  co_return co_await std::move(job);
+}
+
+void CustomerLedgerServices::notice(QObject* context, QString text) { MessageHelper::showError(context, text); }
+
+namespace {
+// The detailed ledger's road: the one voucher opening over the same route.
+class RoutedCustomerLedgerVoucherOpening final : public CustomerLedgerVoucherOpening {
+ public:
+  RoutedCustomerLedgerVoucherOpening(QString companyName, CallRoutePtr route)
+      : companyName_(std::move(companyName)), route_(std::move(route)) {}
+  QCoro::Task<void> open(QPointer<QObject> context, CustomerSnapshotScope s, QString guid, Json request,
+                         std::function<bool()> canPresent) const override {
+    return openCustomerVoucher(std::move(context), std::move(s), companyName_, std::move(guid), std::move(request),
+                               route_, std::move(canPresent));
+  }
+
+ private:
+  QString companyName_;
+  CallRoutePtr route_;
+};
+}  // namespace
 
 CustomerLedgerScreenState::CustomerLedgerScreenState(QObject* parent)
     : ScreenState(parent),
@@ -178,17 +196,7 @@ void CustomerLedgerScreenState::setInputs(CustomerSnapshotScope scope, QString c
   const bool again = opened_ && scope.sameAs(scope_) && route == rpc_;
   companyName_ = std::move(companyName);
   customerName_ = std::move(customerName);
-  if (!openVoucher) {
-    // The detailed ledger's road: the one voucher opening over the same route.
-    const QString name = companyName_;
-    openVoucher = std::make_shared<const CustomerLedgerVoucherFunction>(
-        [name, route](QPointer<QObject> context, CustomerSnapshotScope s, QString guid, Json request,
-                      std::function<bool()> canPresent) -> QCoro::Task<void> {
-          auto job = openCustomerVoucher(std::move(context), std::move(s), name, std::move(guid), std::move(request),
-                                         route, std::move(canPresent));
-          co_await std::move(job);
-        });
-  }
+  if (!openVoucher) openVoucher = std::make_shared<const RoutedCustomerLedgerVoucherOpening>(companyName_, route);
   openVoucher_ = std::move(openVoucher);
   if (again) return;
   scope_ = std::move(scope);
@@ -494,7 +502,7 @@ int CustomerLedgerScreenState::monthIndex() const { return indexIn(monthChoices_
 
 void CustomerLedgerScreenState::notify(const QString& text) {
   lastNotice_ = text;
-  if (services_.notice) services_.notice(this, text);
+  services_->notice(this, text);
   groups_.tell(this);
 }
 
@@ -510,7 +518,7 @@ QCoro::Task<void> CustomerLedgerScreenState::choosePeriodFlow() {
   custom.fromYmd = scope_.fromDate;
   custom.toYmd = scope_.toDate;
   in.initial = selection_ ? *selection_ : custom;
-  auto job = services_.periods.open(dialogs(), in);
+  auto job = services_->periods->open(dialogs(), in);
   const std::optional<FinalDateSelection> chosen = co_await std::move(job);
   if (!chosen || !ScreenState::stillShown(self)) co_return;
   me->selection_ = *chosen;
@@ -545,7 +553,7 @@ QCoro::Task<void> CustomerLedgerScreenState::voucherFlow(QString voucherGuid, bo
   groups_.tell(this);
   try {
     const CustomerLedgerVoucherOpener opener = openVoucher_;
-    auto job = (*opener)(QPointer<QObject>(this), scope_, voucherGuid, std::move(request), canPresent(token));
+    auto job = opener->open(QPointer<QObject>(this), scope_, voucherGuid, std::move(request), canPresent(token));
     co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[CUSTOMER LEDGER] voucher not opened: ") + QString::fromUtf8(e.what()));
@@ -595,8 +603,8 @@ QCoro::Task<void> CustomerLedgerScreenState::movementFlow() {
   if (!ScreenState::stillShown(self, token)) co_return;
   me->readingMovement_ = false;
   me->groups_.tell(me);
-  if (movement && me->services_.openMovement) {
-    auto job = me->services_.openMovement(std::move(*movement));
+  if (movement) {
+    auto job = me->services_->openMovement(std::move(*movement));
     co_await std::move(job);
   }
 }
@@ -633,7 +641,7 @@ QCoro::Task<void> CustomerLedgerScreenState::exportFlow(bool share) {
     if (!ScreenState::stillShown(self, token)) co_return;
     const QString name = CustomerLedgerPdf::fileName(me->customerTitle());
     if (share) {
-      auto sharing = me->services_.share(bytes, QStringLiteral("application/pdf"), name);
+      auto sharing = me->services_->share(bytes, QStringLiteral("application/pdf"), name);
       const std::optional<QString> refusal = co_await std::move(sharing);
       if (refusal && ScreenState::stillShown(self, token)) me->notify(*refusal);
     } else {
@@ -641,10 +649,10 @@ QCoro::Task<void> CustomerLedgerScreenState::exportFlow(bool share) {
                                    [self, me](const ExportSaver::Notice& n) {
                                      if (!self) return;
                                      me->lastNotice_ = n.text;
-                                     if (me->services_.notice) me->services_.notice(me, n.text);
+                                     me->services_->notice(me, n.text);
                                      me->groups_.tell(me);
                                    }};
-      auto saving = me->services_.save(std::move(context), std::move(bytes), name);
+      auto saving = me->services_->save(std::move(context), std::move(bytes), name);
       co_await std::move(saving);
     }
   } catch (const std::exception& e) {
@@ -672,7 +680,6 @@ QString CustomerLedgerScreenState::informationText() const {
 void CustomerLedgerScreenState::showInformation() { launchAndLog(informationFlow(), QStringLiteral("[CUSTOMER LEDGER] ")); }
 
 QCoro::Task<void> CustomerLedgerScreenState::informationFlow() {
-  if (!services_.information) co_return;
-  auto job = services_.information(dialogs(), QStringLiteral("Customer ledger amounts"), informationText());
+  auto job = services_->information(dialogs(), QStringLiteral("Customer ledger amounts"), informationText());
   co_await std::move(job);
 }

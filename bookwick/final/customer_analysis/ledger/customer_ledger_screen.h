@@ -28,10 +28,13 @@
 
 // Opens one voucher of the ledger; completes when the opened page closes. `canPresent` answers whether the
 // ledger still wants it shown.
-using CustomerLedgerVoucherFunction =
-    std::function<QCoro::Task<void>(QPointer<QObject> context, CustomerSnapshotScope scope, QString voucherGuid,
-                                    Json request, std::function<bool()> canPresent)>;
-using CustomerLedgerVoucherOpener = std::shared_ptr<const CustomerLedgerVoucherFunction>;
+class CustomerLedgerVoucherOpening {
+ public:
+  virtual ~CustomerLedgerVoucherOpening() = default;
+  virtual QCoro::Task<void> open(QPointer<QObject> context, CustomerSnapshotScope scope, QString voucherGuid,
+                                 Json request, std::function<bool()> canPresent) const = 0;
+};
+using CustomerLedgerVoucherOpener = std::shared_ptr<const CustomerLedgerVoucherOpening>;
 
 // What the movement page is given.
 struct CustomerLedgerMovement {
@@ -60,17 +63,26 @@ struct CustomerLedgerRow {
   bool operator==(const CustomerLedgerRow&) const = default;
 };
 
-struct CustomerLedgerServices {
-  FinalDatePickerOpener periods;
-  std::function<QCoro::Task<void>(CustomerLedgerMovement movement)> openMovement;
+// What the ledger reaches outside itself; each member's own body is the program's own, and a test derives and
+// overrides what it substitutes.
+class CustomerLedgerServices {
+ public:
+  CustomerLedgerServices() = default;
+  virtual ~CustomerLedgerServices() = default;
+  CustomerLedgerServices(const CustomerLedgerServices&) = delete;
+  CustomerLedgerServices& operator=(const CustomerLedgerServices&) = delete;
+
+  FinalDatePickerOpenerPtr periods = FinalDatePickerOpener::defaults();
+  virtual QCoro::Task<void> openMovement(CustomerLedgerMovement movement);
   // The information dialog.
-  std::function<QCoro::Task<void>(DialogHost* host, QString title, QString body)> information;
-  std::function<QCoro::Task<bool>(ExportSaver::Context context, QByteArray bytes, QString fileName)> save;
+  virtual QCoro::Task<void> information(DialogHost* host, QString title, QString body);
+  virtual QCoro::Task<bool> save(ExportSaver::Context context, QByteArray bytes, QString fileName);
   // Answers none when offered, else the system's sentence.
-  std::function<QCoro::Task<std::optional<QString>>(QByteArray bytes, QString mimeType, QString subject)> share;
-  std::function<void(QObject* context, QString text)> notice;
-  static CustomerLedgerServices defaults();
+  virtual QCoro::Task<std::optional<QString>> share(QByteArray bytes, QString mimeType, QString subject);
+  virtual void notice(QObject* context, QString text);
 };
+
+using CustomerLedgerServicesPtr = std::shared_ptr<CustomerLedgerServices>;
 
 class CustomerLedgerScreenState : public ScreenState {
   Q_OBJECT
@@ -119,7 +131,7 @@ class CustomerLedgerScreenState : public ScreenState {
   explicit CustomerLedgerScreenState(QObject* parent = nullptr);
   ~CustomerLedgerScreenState() override;
 
-  void setServices(CustomerLedgerServices services) { services_ = std::move(services); }
+  void setServices(CustomerLedgerServicesPtr services) { services_ = std::move(services); }
   // The page's properties: companyGuid, ledgerGuid, fromYmd, toYmd (or fromDate, toDate), compareFromYmd,
   // compareToYmd, companyName, customerName (or customer), rpc / call / api, openVoucher (none: the one road
   // over the same route).
@@ -238,7 +250,7 @@ class CustomerLedgerScreenState : public ScreenState {
   std::function<bool()> canPresent(quint64 token);
   void startFirstPage();
 
-  CustomerLedgerServices services_ = CustomerLedgerServices::defaults();
+  CustomerLedgerServicesPtr services_ = std::make_shared<CustomerLedgerServices>();
   CustomerSnapshotScope scope_;
   QString companyName_, customerName_;
   CallRoutePtr rpc_;

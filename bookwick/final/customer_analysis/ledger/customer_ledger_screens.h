@@ -7,9 +7,9 @@
 #include "final/customer_analysis/ledger/customer_vouchers_screen.h"
 
 struct CustomerLedgerAreaServices {
-  CustomerLedgerServices ledger = CustomerLedgerServices::defaults();
-  CustomerVouchersServices vouchers = CustomerVouchersServices::defaults();
-  CustomerSalesOrdersServices orders = CustomerSalesOrdersServices::defaults();
+  CustomerLedgerServicesPtr ledger = std::make_shared<CustomerLedgerServices>();
+  CustomerVouchersServicesPtr vouchers = std::make_shared<CustomerVouchersServices>();
+  CustomerSalesOrdersServicesPtr orders = std::make_shared<CustomerSalesOrdersServices>();
   static CustomerLedgerAreaServices defaults() { return {}; }
 };
 

@@ -48,16 +48,14 @@ std::optional<QString> possibleSaleGuid(const Json* v) {
 
 }  // namespace sales_orders
 
-CustomerSalesOrdersServices CustomerSalesOrdersServices::defaults() {
-  CustomerSalesOrdersServices s;
-  s.periods = FinalDatePickerOpener::defaults();
-  s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request,
-                     VoucherDrilldownOptions options) -> QCoro::Task<void> {
-    auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
-    co_await std::move(job);
-  };
-  s.openLines = [](QVariantMap p) { Navigator::instance().open(ScreenIds::customerSalesOrderLines, p); };
-  return s;
+QCoro::Task<void> CustomerSalesOrdersServices::openVoucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                                           VoucherDrilldownOptions options) {
+  auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  co_await std::move(job);
+}
+
+void CustomerSalesOrdersServices::openLines(QVariantMap p) {
+  Navigator::instance().open(ScreenIds::customerSalesOrderLines, p);
 }
 
 CustomerSalesOrdersState::CustomerSalesOrdersState(QObject* parent)
@@ -266,7 +264,7 @@ QCoro::Task<void> CustomerSalesOrdersState::choosePeriodFlow() {
   custom.fromYmd = fromYmd_;
   custom.toYmd = asOnYmd_;
   in.initial = selection_ && selection_->fromYmd == fromYmd_ && selection_->toYmd == asOnYmd_ ? *selection_ : custom;
-  auto job = services_.periods.open(dialogs(), in);
+  auto job = services_->periods->open(dialogs(), in);
   const std::optional<FinalDateSelection> chosen = co_await std::move(job);
   if (!chosen || !ScreenState::stillShown(self)) co_return;
   me->selection_ = *chosen;
@@ -281,7 +279,7 @@ QCoro::Task<void> CustomerSalesOrdersState::choosePeriodFlow() {
 }
 
 void CustomerSalesOrdersState::openVoucher(const QString& guid) {
-  if (guid.isEmpty() || !services_.openVoucher) return;
+  if (guid.isEmpty()) return;
   VoucherDrilldownOptions options;
   // The chain's own route reads the voucher, and a page that moved on is told so.
   options.snapshotRpc = rpc_;
@@ -289,22 +287,26 @@ void CustomerSalesOrdersState::openVoucher(const QString& guid) {
   QPointer<CustomerSalesOrdersState> self(this);
   const int at = reads_;
   options.canPresent = [self, at] { return self && self->isShown() && self->reads_ == at; };
-  launchAndLog(services_.openVoucher(QPointer<QObject>(this), {companyGuid_, companyName_, guid}, std::move(options)),
+  launchAndLog(services_->openVoucher(QPointer<QObject>(this), {companyGuid_, companyName_, guid}, std::move(options)),
                QStringLiteral("[SALES ORDERS] "));
 }
 
 void CustomerSalesOrdersState::openOrder(const QString& orderGuid) {
-  if (orderGuid.isEmpty() || !services_.openLines) return;
+  if (orderGuid.isEmpty()) return;
   QString number;
   for (const Json& r : rows_)
     if (textAtKey(r, "order_voucher_guid") == orderGuid) {
       number = textAtKey(r, "voucher_number");
       break;
     }
-  services_.openLines({{QStringLiteral("companyGuid"), companyGuid_},   {QStringLiteral("companyName"), companyName_},
-                       {QStringLiteral("ledgerGuid"), ledgerGuid_},     {QStringLiteral("fromYmd"), fromYmd_},
-                       {QStringLiteral("toYmd"), asOnYmd_},             {QStringLiteral("orderGuid"), orderGuid},
-                       {QStringLiteral("orderNumber"), number},         {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
+  services_->openLines({{QStringLiteral("companyGuid"), companyGuid_},
+                        {QStringLiteral("companyName"), companyName_},
+                        {QStringLiteral("ledgerGuid"), ledgerGuid_},
+                        {QStringLiteral("fromYmd"), fromYmd_},
+                        {QStringLiteral("toYmd"), asOnYmd_},
+                        {QStringLiteral("orderGuid"), orderGuid},
+                        {QStringLiteral("orderNumber"), number},
+                        {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
 }
 
 void CustomerSalesOrdersState::openPossibleSale(int row) {
@@ -383,12 +385,12 @@ bool SalesOrderLinesState::acceptReply(const Json& reply) {
 }
 
 void SalesOrderLinesState::openVoucher(const QString& guid) {
-  if (guid.isEmpty() || !services_.openVoucher) return;
+  if (guid.isEmpty()) return;
   VoucherDrilldownOptions options;
   options.snapshotRpc = rpc_;
   QPointer<ScreenState> self(this);
   options.canPresent = [self] { return ScreenState::stillShown(self); };
-  launchAndLog(services_.openVoucher(QPointer<QObject>(this), {companyGuid_, companyName_, guid}, std::move(options)),
+  launchAndLog(services_->openVoucher(QPointer<QObject>(this), {companyGuid_, companyName_, guid}, std::move(options)),
                QStringLiteral("[SALES ORDERS] "));
 }
 

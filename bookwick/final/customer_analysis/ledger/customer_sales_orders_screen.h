@@ -38,14 +38,22 @@ struct SalesOrderCheck {
   bool operator==(const SalesOrderCheck&) const = default;
 };
 
-struct CustomerSalesOrdersServices {
-  FinalDatePickerOpener periods;
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
-                                  VoucherDrilldownOptions options)>
-      openVoucher;
-  std::function<void(QVariantMap properties)> openLines;
-  static CustomerSalesOrdersServices defaults();
+// What the orders and their lines reach outside themselves; each member's own body is the program's own, and a
+// test derives and overrides what it substitutes.
+class CustomerSalesOrdersServices {
+ public:
+  CustomerSalesOrdersServices() = default;
+  virtual ~CustomerSalesOrdersServices() = default;
+  CustomerSalesOrdersServices(const CustomerSalesOrdersServices&) = delete;
+  CustomerSalesOrdersServices& operator=(const CustomerSalesOrdersServices&) = delete;
+
+  FinalDatePickerOpenerPtr periods = FinalDatePickerOpener::defaults();
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                        VoucherDrilldownOptions options);
+  virtual void openLines(QVariantMap properties);
 };
+
+using CustomerSalesOrdersServicesPtr = std::shared_ptr<CustomerSalesOrdersServices>;
 
 namespace sales_orders {
 // The due text of a line or order.
@@ -74,7 +82,7 @@ class CustomerSalesOrdersState : public ScreenState {
 
  public:
   explicit CustomerSalesOrdersState(QObject* parent = nullptr);
-  void setServices(CustomerSalesOrdersServices services) { services_ = std::move(services); }
+  void setServices(CustomerSalesOrdersServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, customer / customerName, ledgerGuid (optional), fromYmd, toYmd, rpc / call / api.
   // A later call with another company, ledger or dates reads again (the counts stay).
@@ -119,7 +127,7 @@ class CustomerSalesOrdersState : public ScreenState {
   void rebuild();
   void openVoucher(const QString& guid);
 
-  CustomerSalesOrdersServices services_ = CustomerSalesOrdersServices::defaults();
+  CustomerSalesOrdersServicesPtr services_ = std::make_shared<CustomerSalesOrdersServices>();
   QString companyGuid_, companyName_, customerName_, ledgerGuid_, fromYmd_, asOnYmd_;
   CallRoutePtr rpc_;
   std::optional<FinalDateSelection> selection_;
@@ -146,7 +154,7 @@ class SalesOrderLinesState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
  public:
   explicit SalesOrderLinesState(QObject* parent = nullptr);
-  void setServices(CustomerSalesOrdersServices services) { services_ = std::move(services); }
+  void setServices(CustomerSalesOrdersServicesPtr services) { services_ = std::move(services); }
   // companyGuid, companyName, ledgerGuid, fromYmd, toYmd, orderGuid, orderNumber, rpc.
   Q_INVOKABLE void open(const QVariantMap& properties);
   Q_INVOKABLE void openOrder();
@@ -167,7 +175,7 @@ class SalesOrderLinesState : public ScreenState {
 
  private:
   void openVoucher(const QString& guid);
-  CustomerSalesOrdersServices services_ = CustomerSalesOrdersServices::defaults();
+  CustomerSalesOrdersServicesPtr services_ = std::make_shared<CustomerSalesOrdersServices>();
   QString companyGuid_, companyName_, ledgerGuid_, fromYmd_, toYmd_, orderGuid_, orderNumber_;
   CallRoutePtr rpc_;
   std::vector<Json> rows_;

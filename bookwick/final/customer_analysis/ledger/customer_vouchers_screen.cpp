@@ -46,41 +46,42 @@ KeyedListModel<CustomerLedgerChoice>* choiceModel(QObject* parent) {
 
 }  // namespace
 
-CustomerVouchersServices CustomerVouchersServices::defaults() {
-  CustomerVouchersServices s;
-  s.periods = FinalDatePickerOpener::defaults();
-  s.pickCustomer = [](QString companyGuid, QString companyName,
-                      CallRoutePtr rpc) -> QCoro::Task<std::optional<QVariantMap>> {
-    auto job = Navigator::instance().push(ScreenIds::customerPicker, {{QStringLiteral("companyGuid"), companyGuid},
-                                                                      {QStringLiteral("companyName"), companyName},
-                                                                      {QStringLiteral("rpc"), customerRouteValue(rpc)}});
-    const QVariant picked = co_await std::move(job);
-    if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
-    co_return picked.toMap();
-  };
-  s.openLedger = [](CustomerSnapshotScope scope, QString companyName, QString customerName, CallRoutePtr rpc) {
-    Navigator::instance().open(ScreenIds::customerDetailedLedger, {{QStringLiteral("companyGuid"), scope.companyGuid},
-                                                                   {QStringLiteral("ledgerGuid"), scope.ledgerGuid},
-                                                                   {QStringLiteral("fromYmd"), scope.fromDate},
-                                                                   {QStringLiteral("toYmd"), scope.toDate},
-                                                                   {QStringLiteral("companyName"), companyName},
-                                                                   {QStringLiteral("customerName"), customerName},
-                                                                   {QStringLiteral("rpc"), customerRouteValue(rpc)}});
-  };
-  s.openVoucher = [](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString guid,
-                     Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
-    auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(guid),
-                                   std::move(request), std::move(rpc), std::move(canPresent));
-    co_await std::move(job);
-  };
-  s.information = [](DialogHost* host, QString title, QString body) -> QCoro::Task<void> {
-    auto job = showQbInformation(host, body, Json::object(), Json::object(), QString(), title);
-    co_await std::move(job);
-  };
-  s.notice = [](QObject* context, QString text) {
-    MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
-  };
-  return s;
+QCoro::Task<std::optional<QVariantMap>> CustomerVouchersServices::pickCustomer(QString companyGuid, QString companyName,
+                                                                               CallRoutePtr rpc) {
+  auto job = Navigator::instance().push(ScreenIds::customerPicker, {{QStringLiteral("companyGuid"), companyGuid},
+                                                                    {QStringLiteral("companyName"), companyName},
+                                                                    {QStringLiteral("rpc"), customerRouteValue(rpc)}});
+  const QVariant picked = co_await std::move(job);
+  if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
+  co_return picked.toMap();
+}
+
+void CustomerVouchersServices::openLedger(CustomerSnapshotScope scope, QString companyName, QString customerName,
+                                          CallRoutePtr rpc) {
+  Navigator::instance().open(ScreenIds::customerDetailedLedger, {{QStringLiteral("companyGuid"), scope.companyGuid},
+                                                                 {QStringLiteral("ledgerGuid"), scope.ledgerGuid},
+                                                                 {QStringLiteral("fromYmd"), scope.fromDate},
+                                                                 {QStringLiteral("toYmd"), scope.toDate},
+                                                                 {QStringLiteral("companyName"), companyName},
+                                                                 {QStringLiteral("customerName"), customerName},
+                                                                 {QStringLiteral("rpc"), customerRouteValue(rpc)}});
+}
+
+QCoro::Task<void> CustomerVouchersServices::openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope,
+                                                        QString companyName, QString guid, Json request,
+                                                        CallRoutePtr rpc, std::function<bool()> canPresent) {
+  auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(guid),
+                                 std::move(request), std::move(rpc), std::move(canPresent));
+  co_await std::move(job);
+}
+
+QCoro::Task<void> CustomerVouchersServices::information(DialogHost* host, QString title, QString body) {
+  auto job = showQbInformation(host, body, Json::object(), Json::object(), QString(), title);
+  co_await std::move(job);
+}
+
+void CustomerVouchersServices::notice(QObject* context, QString text) {
+  MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
 }
 
 CustomerVouchersScreenState::CustomerVouchersScreenState(QObject* parent)
@@ -267,7 +268,7 @@ QCoro::Task<void> CustomerVouchersScreenState::choosePeriodFlow() {
   custom.fromYmd = scope_.fromDate;
   custom.toYmd = scope_.toDate;
   in.initial = selection_ && selection_->fromYmd == scope_.fromDate && selection_->toYmd == scope_.toDate ? *selection_ : custom;
-  auto job = services_.periods.open(dialogs(), in);
+  auto job = services_->periods->open(dialogs(), in);
   const std::optional<FinalDateSelection> chosen = co_await std::move(job);
   if (!chosen || !ScreenState::stillShown(self)) co_return;
   me->selection_ = *chosen;
@@ -282,10 +283,9 @@ void CustomerVouchersScreenState::changeCustomer() {
 }
 
 QCoro::Task<void> CustomerVouchersScreenState::changeCustomerFlow() {
-  if (!services_.pickCustomer) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  auto job = services_.pickCustomer(scope_.companyGuid, companyName_, rpc_);
+  auto job = services_->pickCustomer(scope_.companyGuid, companyName_, rpc_);
   const std::optional<QVariantMap> row = co_await std::move(job);
   if (!row || !ScreenState::stillShown(self)) co_return;
   me->scope_ = me->scope_.withLedger(row->value(QStringLiteral("ledger_guid")).toString());
@@ -296,16 +296,14 @@ QCoro::Task<void> CustomerVouchersScreenState::changeCustomerFlow() {
   co_await std::move(read);
 }
 
-void CustomerVouchersScreenState::openFullLedger() {
-  if (services_.openLedger) services_.openLedger(scope_, companyName_, name_, rpc_);
-}
+void CustomerVouchersScreenState::openFullLedger() { services_->openLedger(scope_, companyName_, name_, rpc_); }
 
 void CustomerVouchersScreenState::openRow(const QString& voucherGuid) {
   launchAndLog(voucherFlow(voucherGuid), QStringLiteral("[CUSTOMER VOUCHERS] "));
 }
 
 QCoro::Task<void> CustomerVouchersScreenState::voucherFlow(QString voucherGuid) {
-  if (!tappable() || voucherGuid.isEmpty() || !services_.openVoucher) co_return;
+  if (!tappable() || voucherGuid.isEmpty()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
   const quint64 token = currentRequest();
@@ -318,8 +316,8 @@ QCoro::Task<void> CustomerVouchersScreenState::voucherFlow(QString voucherGuid) 
   opening_ = true;
   groups_.tell(this);
   try {
-    auto job = services_.openVoucher(QPointer<QObject>(this), scope_, companyName_, voucherGuid, std::move(req), rpc_,
-                                     [self, token] { return ScreenState::stillShown(self, token); });
+    auto job = services_->openVoucher(QPointer<QObject>(this), scope_, companyName_, voucherGuid, std::move(req), rpc_,
+                                      [self, token] { return ScreenState::stillShown(self, token); });
     co_await std::move(job);
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[CUSTOMER VOUCHERS] voucher not opened: ") + QString::fromUtf8(e.what()));
@@ -387,7 +385,7 @@ bool CustomerVouchersScreenState::amountsBeside() const { return layoutWidth_ >=
 
 void CustomerVouchersScreenState::notify(const QString& text) {
   lastNotice_ = text;
-  if (services_.notice) services_.notice(this, text);
+  services_->notice(this, text);
   groups_.tell(this);
 }
 
@@ -407,7 +405,6 @@ void CustomerVouchersScreenState::showInformation() {
 }
 
 QCoro::Task<void> CustomerVouchersScreenState::informationFlow() {
-  if (!services_.information) co_return;
-  auto job = services_.information(dialogs(), QStringLiteral("Customer ledger amounts"), informationText());
+  auto job = services_->information(dialogs(), QStringLiteral("Customer ledger amounts"), informationText());
   co_await std::move(job);
 }

@@ -29,18 +29,28 @@ struct CustomerVoucherRow {
   bool operator==(const CustomerVoucherRow&) const = default;
 };
 
-struct CustomerVouchersServices {
-  FinalDatePickerOpener periods;
+// What the vouchers page reaches outside itself; each member's own body is the program's own, and a test
+// derives and overrides what it substitutes.
+class CustomerVouchersServices {
+ public:
+  CustomerVouchersServices() = default;
+  virtual ~CustomerVouchersServices() = default;
+  CustomerVouchersServices(const CustomerVouchersServices&) = delete;
+  CustomerVouchersServices& operator=(const CustomerVouchersServices&) = delete;
+
+  FinalDatePickerOpenerPtr periods = FinalDatePickerOpener::defaults();
   // The picker over the same route; the chosen row, or none.
-  std::function<QCoro::Task<std::optional<QVariantMap>>(QString companyGuid, QString companyName, CallRoutePtr rpc)> pickCustomer;
-  std::function<void(CustomerSnapshotScope scope, QString companyName, QString customerName, CallRoutePtr rpc)> openLedger;
-  std::function<QCoro::Task<void>(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
-                                  QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent)>
-      openVoucher;
-  std::function<QCoro::Task<void>(DialogHost* host, QString title, QString body)> information;
-  std::function<void(QObject* context, QString text)> notice;
-  static CustomerVouchersServices defaults();
+  virtual QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString companyGuid, QString companyName,
+                                                               CallRoutePtr rpc);
+  virtual void openLedger(CustomerSnapshotScope scope, QString companyName, QString customerName, CallRoutePtr rpc);
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
+                                        QString voucherGuid, Json request, CallRoutePtr rpc,
+                                        std::function<bool()> canPresent);
+  virtual QCoro::Task<void> information(DialogHost* host, QString title, QString body);
+  virtual void notice(QObject* context, QString text);
 };
+
+using CustomerVouchersServicesPtr = std::shared_ptr<CustomerVouchersServices>;
 
 class CustomerVouchersScreenState : public ScreenState {
   Q_OBJECT
@@ -71,7 +81,7 @@ class CustomerVouchersScreenState : public ScreenState {
  public:
   explicit CustomerVouchersScreenState(QObject* parent = nullptr);
 
-  void setServices(CustomerVouchersServices services) { services_ = std::move(services); }
+  void setServices(CustomerVouchersServicesPtr services) { services_ = std::move(services); }
   // companyGuid, ledgerGuid, fromYmd, toYmd, companyName, customer / customerName, rpc / call / api.
   Q_INVOKABLE void open(const QVariantMap& properties);
   // A scope that fails its check stops the screen (FormatError); a new scope or route starts afresh.
@@ -149,7 +159,7 @@ class CustomerVouchersScreenState : public ScreenState {
   void notify(const QString& text);
   void startFirstPage();
 
-  CustomerVouchersServices services_ = CustomerVouchersServices::defaults();
+  CustomerVouchersServicesPtr services_ = std::make_shared<CustomerVouchersServices>();
   CustomerSnapshotScope scope_;
   QString companyName_, name_;
   CallRoutePtr rpc_;

@@ -97,25 +97,29 @@ std::optional<double> barFraction(const Json& month, const char* key) {
 
 namespace bp = buying_payment;
 
-BuyingPaymentServices BuyingPaymentServices::defaults() {
-  BuyingPaymentServices s;
-  s.pickCustomer = cp::navigatorCustomerPicker();
-  s.openPage = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.information = [](DialogHost* host, QString title, QString basis, Json answer, Json notes,
-                     QString cutoff) -> QCoro::Task<void> {
-    auto job = showQbInformation(host, basis, answer, notes, cutoff, title);
-    co_await std::move(job);
-  };
-  s.notice = [](QObject* context, QString text) {
-    MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
-  };
-  s.openVoucher = [](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString guid,
-                     Json request, CallRoutePtr rpc, std::function<bool()> canPresent) -> QCoro::Task<void> {
-    auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(guid),
-                                   std::move(request), std::move(rpc), std::move(canPresent));
-    co_await std::move(job);
-  };
-  return s;
+QCoro::Task<std::optional<QVariantMap>> BuyingPaymentServices::pickCustomer(QString companyGuid, QString companyName,
+                                                                            CallRoutePtr rpc) {
+  return cp::pickCustomerOnNavigator(std::move(companyGuid), std::move(companyName), std::move(rpc));
+}
+
+void BuyingPaymentServices::openPage(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
+
+QCoro::Task<void> BuyingPaymentServices::information(DialogHost* host, QString title, QString basis, Json answer,
+                                                     Json notes, QString cutoff) {
+  auto job = showQbInformation(host, basis, answer, notes, cutoff, title);
+  co_await std::move(job);
+}
+
+void BuyingPaymentServices::notice(QObject* context, QString text) {
+  MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
+}
+
+QCoro::Task<void> BuyingPaymentServices::openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope,
+                                                     QString companyName, QString guid, Json request, CallRoutePtr rpc,
+                                                     std::function<bool()> canPresent) {
+  auto job = openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(guid),
+                                 std::move(request), std::move(rpc), std::move(canPresent));
+  co_await std::move(job);
 }
 
 // ---- the trend --------------------------------------------------------------------------------------------------
@@ -428,12 +432,12 @@ void CustomerBuyingPaymentTrendScreenState::chooseCustomer() {
     customerName_ = std::move(customerName);
     load();
   };
-  launchAndLog(cp::chooseCustomer(this, services_.pickCustomer, companyGuid_, companyName_, rpc_, std::move(chosen)),
+  launchAndLog(cp::chooseCustomer(this, services_->pickCustomer(companyGuid_, companyName_, rpc_), std::move(chosen)),
                QStringLiteral("[BUYING PAYMENT] "));
 }
 
 void CustomerBuyingPaymentTrendScreenState::openSupport(const QString& which) {
-  if (!reply_ || !services_.openPage) return;
+  if (!reply_) return;
   const Json m = selectedMonth();
   QString title, note;
   Json rows;
@@ -453,35 +457,37 @@ void CustomerBuyingPaymentTrendScreenState::openSupport(const QString& which) {
     note = cp::textIn(overdue, "settlement_note");
   }
   if (!rows.is_array() || rows.empty()) return;
-  services_.openPage(ScreenIds::customerBuyingPaymentSupport, {{QStringLiteral("title"), title},
-                                                               {QStringLiteral("companyName"), companyName_},
-                                                               {QStringLiteral("companyGuid"), companyGuid_},
-                                                               {QStringLiteral("ledgerGuid"), ledgerGuid_},
-                                                               {QStringLiteral("note"), note},
-                                                               {QStringLiteral("rows"), buyingPaymentJsonText(rows)},
-                                                               {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
+  services_->openPage(ScreenIds::customerBuyingPaymentSupport, {{QStringLiteral("title"), title},
+                                                                {QStringLiteral("companyName"), companyName_},
+                                                                {QStringLiteral("companyGuid"), companyGuid_},
+                                                                {QStringLiteral("ledgerGuid"), ledgerGuid_},
+                                                                {QStringLiteral("note"), note},
+                                                                {QStringLiteral("rows"), buyingPaymentJsonText(rows)},
+                                                                {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
 }
 
 void CustomerBuyingPaymentTrendScreenState::showMonthDetails() {
-  if (!reply_ || months().empty() || !services_.information) return;
+  if (!reply_ || months().empty()) return;
   const Json m = selectedMonth();
   const QString side = cp::textIn(m, "closing_direction");
   const std::optional<double> closing = buyingPaymentNumberAt(m, "closing");
   const QString body = QStringLiteral("Sales · incl. GST: ") + QbMoney::exact(buyingPaymentNumberAt(m, "sales")) +
                        QStringLiteral("\nCash / bank received: ") + QbMoney::exact(buyingPaymentNumberAt(m, "receipts")) +
                        QStringLiteral("\nClosing outstanding: ") + withSide(QbMoney::exact(closing), closing ? side : QString());
-  launchAndLog(services_.information(dialogs(), cp::textIn(m, "label"), body, Json::object(), Json::object(), QString()),
-               QStringLiteral("[BUYING PAYMENT] "));
+  launchAndLog(
+      services_->information(dialogs(), cp::textIn(m, "label"), body, Json::object(), Json::object(), QString()),
+      QStringLiteral("[BUYING PAYMENT] "));
 }
 
 void CustomerBuyingPaymentTrendScreenState::showInformation() {
-  if (!reply_ || !services_.information) return;
+  if (!reply_) return;
   Json notes = Json::object();
   if (const Json* info = json::object(reply(), "field_info"))
     for (auto it = info->begin(); it != info->end(); ++it) notes[it.key()] = Json{{"info", it.value()}};
-  launchAndLog(services_.information(dialogs(), QStringLiteral("Buying & payment trend"), cp::textIn(reply(), "basis_line"),
-                                     reply(), notes, cp::textIn(reply(), "book_cutoff_note")),
-               QStringLiteral("[BUYING PAYMENT] "));
+  launchAndLog(
+      services_->information(dialogs(), QStringLiteral("Buying & payment trend"), cp::textIn(reply(), "basis_line"),
+                             reply(), notes, cp::textIn(reply(), "book_cutoff_note")),
+      QStringLiteral("[BUYING PAYMENT] "));
 }
 
 // ---- the supporting vouchers --------------------------------------------------------------------------------
@@ -582,7 +588,7 @@ void BuyingPaymentSupportState::openRow(int index) {
 }
 
 QCoro::Task<void> BuyingPaymentSupportState::openFlow(int index) {
-  if (index < 0 || index >= int(all_.size()) || !services_.openVoucher || !busy_.isEmpty()) co_return;
+  if (index < 0 || index >= int(all_.size()) || !busy_.isEmpty()) co_return;
   const Json& r = all_[size_t(index)];
   const QString guid = cp::textIn(r, "voucher_guid");
   const Json scopeMap = buyingPaymentMapAt(r, "voucher_scope");
@@ -621,8 +627,8 @@ QCoro::Task<void> BuyingPaymentSupportState::openFlow(int index) {
     ask["sort"] = "newest";
     ask["voucher_guid"] = json::toStd(guid);
     ask["parent_data_fingerprint"] = json::toStd(fingerprint);
-    auto job = services_.openVoucher(QPointer<QObject>(this), scope, companyName_, guid, std::move(ask), route,
-                                     [self, guid] { return self && self->isShown() && self->busy_ == guid; });
+    auto job = services_->openVoucher(QPointer<QObject>(this), scope, companyName_, guid, std::move(ask), route,
+                                      [self, guid] { return self && self->isShown() && self->busy_ == guid; });
     co_await std::move(job);
   } catch (...) {
     failed = true;
@@ -630,7 +636,7 @@ QCoro::Task<void> BuyingPaymentSupportState::openFlow(int index) {
   if (!ScreenState::stillShown(QPointer<ScreenState>(self.data()))) co_return;
   if (failed) {
     self->lastNotice_ = QStringLiteral("Could not open this voucher. Try again.");
-    if (self->services_.notice) self->services_.notice(self.data(), self->lastNotice_);
+    self->services_->notice(self.data(), self->lastNotice_);
   }
   self->busy_.clear();
   self->show();

@@ -69,20 +69,30 @@ struct MonthSlot {
   bool operator==(const MonthSlot&) const = default;
 };
 
-struct BuyingPaymentServices {
-  customer_position::PickCustomer pickCustomer;
-  std::function<void(QString id, QVariantMap properties)> openPage;
+// What the trend and its support list reach outside themselves; each member's own body is the program's own,
+// and a test derives and overrides what it substitutes.
+class BuyingPaymentServices {
+ public:
+  BuyingPaymentServices() = default;
+  virtual ~BuyingPaymentServices() = default;
+  BuyingPaymentServices(const BuyingPaymentServices&) = delete;
+  BuyingPaymentServices& operator=(const BuyingPaymentServices&) = delete;
+
+  // The picker over the chain's route; the chosen row, or none.
+  virtual QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString companyGuid, QString companyName,
+                                                               CallRoutePtr rpc);
+  virtual void openPage(QString id, QVariantMap properties);
   // The information sheet and the month's details sheet.
-  std::function<QCoro::Task<void>(DialogHost* host, QString title, QString basisLine, Json answer, Json fieldNotes,
-                                  QString cutoffNote)>
-      information;
-  std::function<void(QObject* context, QString text)> notice;
+  virtual QCoro::Task<void> information(DialogHost* host, QString title, QString basisLine, Json answer,
+                                        Json fieldNotes, QString cutoffNote);
+  virtual void notice(QObject* context, QString text);
   // The voucher road (openCustomerVoucher).
-  std::function<QCoro::Task<void>(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
-                                  QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent)>
-      openVoucher;
-  static BuyingPaymentServices defaults();
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
+                                        QString voucherGuid, Json request, CallRoutePtr rpc,
+                                        std::function<bool()> canPresent);
 };
+
+using BuyingPaymentServicesPtr = std::shared_ptr<BuyingPaymentServices>;
 
 struct BuyingPaymentHeadline {
   Q_GADGET
@@ -170,7 +180,7 @@ class CustomerBuyingPaymentTrendScreenState : public ScreenState {
   enum class Body { NoCustomer, Loading, Failed, Nothing, Unavailable, Report };
   Q_ENUM(Body)
   explicit CustomerBuyingPaymentTrendScreenState(QObject* parent = nullptr);
-  void setServices(BuyingPaymentServices services) { services_ = std::move(services); }
+  void setServices(BuyingPaymentServicesPtr services) { services_ = std::move(services); }
   // companyGuid, companyName, fromYmd, toYmd, ledgerGuid, customer / customerName, rpc / call / api.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(QString companyGuid, QString companyName, QString fromYmd, QString toYmd, QString ledgerGuid,
@@ -231,7 +241,7 @@ class CustomerBuyingPaymentTrendScreenState : public ScreenState {
   void changed();
   void rebuildSlots();
 
-  BuyingPaymentServices services_ = BuyingPaymentServices::defaults();
+  BuyingPaymentServicesPtr services_ = std::make_shared<BuyingPaymentServices>();
   QString companyGuid_, companyName_, ledgerGuid_, customerName_, fromYmd_, toYmd_;
   std::optional<FinalDateSelection> selection_;
   CallRoutePtr rpc_;
@@ -267,7 +277,7 @@ class BuyingPaymentSupportState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
  public:
   explicit BuyingPaymentSupportState(QObject* parent = nullptr);
-  void setServices(BuyingPaymentServices services) { services_ = std::move(services); }
+  void setServices(BuyingPaymentServicesPtr services) { services_ = std::move(services); }
   // title, companyName, companyGuid, ledgerGuid, note, rows (JSON text), rpc.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(QString title, QString companyName, QString companyGuid, QString ledgerGuid, QString note,
@@ -291,7 +301,7 @@ class BuyingPaymentSupportState : public ScreenState {
 
  private:
   void show();
-  BuyingPaymentServices services_ = BuyingPaymentServices::defaults();
+  BuyingPaymentServicesPtr services_ = std::make_shared<BuyingPaymentServices>();
   QString title_, companyName_, companyGuid_, ledgerGuid_, note_, busy_, lastNotice_;
   std::vector<Json> all_;
   CallRoutePtr rpc_;

@@ -65,13 +65,10 @@ QString exact(const Json* v) {
 
 namespace cc = concentration;
 
-ConcentrationServices ConcentrationServices::defaults() {
-  ConcentrationServices s;
-  s.chooseDate = [](DialogHost* host, QString date, FinalAsOnOptions options) -> QCoro::Task<std::optional<QString>> {
-    auto job = showFinalAsOnDateSelector(host, std::move(date), std::move(options));
-    co_return co_await std::move(job);
-  };
-  return s;
+QCoro::Task<std::optional<QString>> ConcentrationServices::chooseDate(DialogHost* host, QString date,
+                                                                      FinalAsOnOptions options) {
+  auto job = showFinalAsOnDateSelector(host, std::move(date), std::move(options));
+  co_return co_await std::move(job);
 }
 
 CustomerConcentrationPositionScreenState::CustomerConcentrationPositionScreenState(QObject* parent) : ScreenState(parent) {
@@ -190,7 +187,6 @@ void CustomerConcentrationPositionScreenState::chooseDate() {
 }
 
 QCoro::Task<void> CustomerConcentrationPositionScreenState::chooseDateFlow() {
-  if (!services_.chooseDate) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
   FinalAsOnOptions options;
@@ -199,7 +195,7 @@ QCoro::Task<void> CustomerConcentrationPositionScreenState::chooseDateFlow() {
   const QString earliest = cp::textIn(sel, "history_from_date"), latest = cp::textIn(sel, "history_to_date");
   options.earliestYmd = earliest.isEmpty() ? fromYmd_ : earliest;
   options.latestYmd = latest.isEmpty() ? toYmd_ : latest;
-  auto job = services_.chooseDate(dialogs(), asOn_, options);
+  auto job = services_->chooseDate(dialogs(), asOn_, options);
   const std::optional<QString> chosen = co_await std::move(job);
   if (!chosen || !ScreenState::stillShown(self)) co_return;
   me->applyDate(*chosen);

@@ -27,10 +27,18 @@ QString salesPeriod(const QString& fyFrom, const QString& asOn);
 QString exact(const Json* value);
 }  // namespace concentration
 
-struct ConcentrationServices {
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString date, FinalAsOnOptions options)> chooseDate;
-  static ConcentrationServices defaults();
+// The page's one outside call; its own body is the program's own, and a test derives and overrides it.
+class ConcentrationServices {
+ public:
+  ConcentrationServices() = default;
+  virtual ~ConcentrationServices() = default;
+  ConcentrationServices(const ConcentrationServices&) = delete;
+  ConcentrationServices& operator=(const ConcentrationServices&) = delete;
+
+  virtual QCoro::Task<std::optional<QString>> chooseDate(DialogHost* host, QString date, FinalAsOnOptions options);
 };
+
+using ConcentrationServicesPtr = std::shared_ptr<ConcentrationServices>;
 
 struct ConcentrationSection {
   Q_GADGET
@@ -74,7 +82,7 @@ class CustomerConcentrationPositionScreenState : public ScreenState {
   Q_PROPERTY(ConcentrationSection outstanding READ outstanding NOTIFY figuresChanged)
  public:
   explicit CustomerConcentrationPositionScreenState(QObject* parent = nullptr);
-  void setServices(ConcentrationServices services) { services_ = std::move(services); }
+  void setServices(ConcentrationServicesPtr services) { services_ = std::move(services); }
   // companyGuid, ledgerGuid, companyName, customer / customerName, fromYmd, toYmd, rpc / call / api.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(QString companyGuid, QString ledgerGuid, QString companyName, QString customerName, QString fromYmd,
@@ -111,7 +119,7 @@ class CustomerConcentrationPositionScreenState : public ScreenState {
  private:
   ConcentrationSection section(bool salesPart) const;
   QString fyFrom() const;
-  ConcentrationServices services_ = ConcentrationServices::defaults();
+  ConcentrationServicesPtr services_ = std::make_shared<ConcentrationServices>();
   QString companyGuid_, ledgerGuid_, companyName_, customerName_, fromYmd_, toYmd_, asOn_;
   CallRoutePtr rpc_;
   std::optional<Json> reply_;

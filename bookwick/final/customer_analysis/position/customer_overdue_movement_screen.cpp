@@ -146,18 +146,20 @@ OverdueTrendGeometry OverdueTrendGeometry::of(bool drawable, double earlierAmoun
   return g;
 }
 
-OverdueMovementServices OverdueMovementServices::defaults() {
-  OverdueMovementServices s;
-  s.pickCustomer = cp::navigatorCustomerPicker();
-  s.openPage = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.notice = [](QObject* context, QString text) {
-    MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
-  };
-  s.rule = [](DialogHost* host, QString text) -> QCoro::Task<void> {
-    auto job = showQbInformation(host, text, Json::object(), Json::object(), QString(), QStringLiteral("Overdue rule"));
-    co_await std::move(job);
-  };
-  return s;
+QCoro::Task<std::optional<QVariantMap>> OverdueMovementServices::pickCustomer(QString companyGuid, QString companyName,
+                                                                              CallRoutePtr rpc) {
+  return cp::pickCustomerOnNavigator(std::move(companyGuid), std::move(companyName), std::move(rpc));
+}
+
+void OverdueMovementServices::openPage(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
+
+void OverdueMovementServices::notice(QObject* context, QString text) {
+  MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
+}
+
+QCoro::Task<void> OverdueMovementServices::rule(DialogHost* host, QString text) {
+  auto job = showQbInformation(host, text, Json::object(), Json::object(), QString(), QStringLiteral("Overdue rule"));
+  co_await std::move(job);
 }
 
 // ---- the movement screen ------------------------------------------------------------------------------------
@@ -367,7 +369,7 @@ void CustomerOverdueMovementScreenState::chooseCustomer() {
     customerName_ = std::move(customerName);
     load();
   };
-  launchAndLog(cp::chooseCustomer(this, services_.pickCustomer, companyGuid_, companyName_, rpc_, std::move(chosen)),
+  launchAndLog(cp::chooseCustomer(this, services_->pickCustomer(companyGuid_, companyName_, rpc_), std::move(chosen)),
                QStringLiteral("[OVERDUE MOVEMENT] "));
 }
 
@@ -375,7 +377,7 @@ void CustomerOverdueMovementScreenState::applyDate(const QString& ymd, bool earl
   if (ymd == (earlierDate ? earlierYmd_ : latestYmd_)) return;
   if ((earlierDate && ymd > latestYmd_) || (!earlierDate && ymd < earlierYmd_)) {
     lastNotice_ = kRefusedDate;
-    if (services_.notice) services_.notice(this, kRefusedDate);
+    services_->notice(this, kRefusedDate);
     changed();
     return;
   }
@@ -385,15 +387,14 @@ void CustomerOverdueMovementScreenState::applyDate(const QString& ymd, bool earl
 }
 
 void CustomerOverdueMovementScreenState::openBills(const QString& title, const QString& asOn, const Json& bills) {
-  if (!services_.openPage) return;
-  services_.openPage(ScreenIds::customerOverdueBills,
-                     {{QStringLiteral("title"), title},
-                      {QStringLiteral("asOnYmd"), asOn},
-                      {QStringLiteral("companyGuid"), companyGuid_},
-                      {QStringLiteral("companyName"), companyName_},
-                      {QStringLiteral("customerName"), customerName_},
-                      {QStringLiteral("bills"), jsonText(bills.is_array() ? bills : Json::array())},
-                      {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
+  services_->openPage(ScreenIds::customerOverdueBills,
+                      {{QStringLiteral("title"), title},
+                       {QStringLiteral("asOnYmd"), asOn},
+                       {QStringLiteral("companyGuid"), companyGuid_},
+                       {QStringLiteral("companyName"), companyName_},
+                       {QStringLiteral("customerName"), customerName_},
+                       {QStringLiteral("bills"), jsonText(bills.is_array() ? bills : Json::array())},
+                       {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
 }
 
 void CustomerOverdueMovementScreenState::openLatest() {
@@ -415,44 +416,40 @@ void CustomerOverdueMovementScreenState::openMovementBills() {
 }
 
 void CustomerOverdueMovementScreenState::openExposure() {
-  if (!reply_ || !services_.openPage) return;
-  services_.openPage(ScreenIds::customerOpenExposure, {{QStringLiteral("reply"), jsonText(*reply_)},
-                                                       {QStringLiteral("customerName"), customerName_},
-                                                       {QStringLiteral("companyGuid"), companyGuid_},
-                                                       {QStringLiteral("companyName"), companyName_},
-                                                       {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
+  if (!reply_) return;
+  services_->openPage(ScreenIds::customerOpenExposure, {{QStringLiteral("reply"), jsonText(*reply_)},
+                                                        {QStringLiteral("customerName"), customerName_},
+                                                        {QStringLiteral("companyGuid"), companyGuid_},
+                                                        {QStringLiteral("companyName"), companyName_},
+                                                        {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
 }
 
 void CustomerOverdueMovementScreenState::openAgeing() {
-  if (!services_.openPage) return;
-  services_.openPage(ScreenIds::receivablesAgeing, {{QStringLiteral("companyGuid"), companyGuid_},
-                                                    {QStringLiteral("companyName"), companyName_},
-                                                    {QStringLiteral("fromYmd"), earlierYmd_},
-                                                    {QStringLiteral("toYmd"), latestYmd_},
-                                                    {QStringLiteral("ledgerGuid"), ledgerGuid_},
-                                                    {QStringLiteral("customer"), customerName_},
-                                                    {QStringLiteral("method"), QStringLiteral("fifo_adjusted")},
-                                                    {QStringLiteral("clock"), QStringLiteral("due_date")},
-                                                    {QStringLiteral("backLabel"), QStringLiteral("Back to customer analysis")},
-                                                    {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
+  services_->openPage(ScreenIds::receivablesAgeing,
+                      {{QStringLiteral("companyGuid"), companyGuid_},
+                       {QStringLiteral("companyName"), companyName_},
+                       {QStringLiteral("fromYmd"), earlierYmd_},
+                       {QStringLiteral("toYmd"), latestYmd_},
+                       {QStringLiteral("ledgerGuid"), ledgerGuid_},
+                       {QStringLiteral("customer"), customerName_},
+                       {QStringLiteral("method"), QStringLiteral("fifo_adjusted")},
+                       {QStringLiteral("clock"), QStringLiteral("due_date")},
+                       {QStringLiteral("backLabel"), QStringLiteral("Back to customer analysis")},
+                       {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
 }
 
 void CustomerOverdueMovementScreenState::showRule() {
   QString text = cp::textIn(mapAt(reply(), "field_info"), "small_balances");
   if (text.isEmpty()) text = QStringLiteral("Small-balance details are available in Open exposure.");
-  if (services_.rule) launchAndLog(services_.rule(dialogs(), text), QStringLiteral("[OVERDUE MOVEMENT] "));
+  launchAndLog(services_->rule(dialogs(), text), QStringLiteral("[OVERDUE MOVEMENT] "));
 }
 
 // ---- the bills list -----------------------------------------------------------------------------------------
 
-OverdueBillsServices OverdueBillsServices::defaults() {
-  OverdueBillsServices s;
-  s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request,
-                     VoucherDrilldownOptions options) -> QCoro::Task<void> {
-    auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
-    co_await std::move(job);
-  };
-  return s;
+QCoro::Task<void> OverdueBillsServices::openVoucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                                    VoucherDrilldownOptions options) {
+  auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  co_await std::move(job);
 }
 
 OverdueBillsScreenState::OverdueBillsScreenState(QObject* parent)
@@ -577,7 +574,7 @@ void OverdueBillsScreenState::openVoucher(const QString& voucherGuid) {
 }
 
 QCoro::Task<void> OverdueBillsScreenState::voucherFlow(QString voucherGuid) {
-  if (busy_ || voucherGuid.isEmpty() || !services_.openVoucher) co_return;
+  if (busy_ || voucherGuid.isEmpty()) co_return;
   busy_ = true;
   Q_EMIT changed();
   QPointer<OverdueBillsScreenState> self(this);
@@ -588,7 +585,8 @@ QCoro::Task<void> OverdueBillsScreenState::voucherFlow(QString voucherGuid) {
   options.canPresent = [self] { return self && self->isShown() && self->busy_; };
   std::exception_ptr failure;
   try {
-    auto job = services_.openVoucher(QPointer<QObject>(this), {companyGuid_, companyName_, voucherGuid}, std::move(options));
+    auto job =
+        services_->openVoucher(QPointer<QObject>(this), {companyGuid_, companyName_, voucherGuid}, std::move(options));
     co_await std::move(job);
   } catch (...) {
     failure = std::current_exception();
@@ -648,14 +646,15 @@ ExposureCardView ExposureComparisonState::card(bool latest) const {
 
 void ExposureComparisonState::openSmallBalances(bool latest) {
   const Json small = mapAt(reply_, "small_balances");
-  if (numberAt(small, latest ? "current_amount" : "earlier_amount").value_or(0) <= 0 || !services_.openPage) return;
+  if (numberAt(small, latest ? "current_amount" : "earlier_amount").value_or(0) <= 0) return;
   const Json bills = small.value(latest ? "current_bills" : "earlier_bills", Json::array());
-  services_.openPage(ScreenIds::customerOverdueBills,
-                     {{QStringLiteral("title"), latest ? QStringLiteral("Latest small balances") : QStringLiteral("Earlier small balances")},
-                      {QStringLiteral("asOnYmd"), cp::textIn(reply_, latest ? "current_as_on" : "earlier_as_on")},
-                      {QStringLiteral("companyGuid"), companyGuid_},
-                      {QStringLiteral("companyName"), companyName_},
-                      {QStringLiteral("customerName"), customerName_},
-                      {QStringLiteral("bills"), jsonText(bills.is_array() ? bills : Json::array())},
-                      {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
+  services_->openPage(ScreenIds::customerOverdueBills,
+                      {{QStringLiteral("title"),
+                        latest ? QStringLiteral("Latest small balances") : QStringLiteral("Earlier small balances")},
+                       {QStringLiteral("asOnYmd"), cp::textIn(reply_, latest ? "current_as_on" : "earlier_as_on")},
+                       {QStringLiteral("companyGuid"), companyGuid_},
+                       {QStringLiteral("companyName"), companyName_},
+                       {QStringLiteral("customerName"), customerName_},
+                       {QStringLiteral("bills"), jsonText(bills.is_array() ? bills : Json::array())},
+                       {QStringLiteral("rpc"), customerRouteValue(rpc_)}});
 }

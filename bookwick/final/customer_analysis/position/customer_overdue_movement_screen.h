@@ -56,15 +56,25 @@ struct OverdueTrendGeometry {
   bool operator==(const OverdueTrendGeometry&) const = default;
 };
 
-struct OverdueMovementServices {
+// What the movement and its exposure page reach outside themselves; each member's own body is the program's
+// own, and a test derives and overrides what it substitutes.
+class OverdueMovementServices {
+ public:
+  OverdueMovementServices() = default;
+  virtual ~OverdueMovementServices() = default;
+  OverdueMovementServices(const OverdueMovementServices&) = delete;
+  OverdueMovementServices& operator=(const OverdueMovementServices&) = delete;
+
   // The picker over the chain's route; the chosen row, or none.
-  customer_position::PickCustomer pickCustomer;
+  virtual QCoro::Task<std::optional<QVariantMap>> pickCustomer(QString companyGuid, QString companyName,
+                                                               CallRoutePtr rpc);
   // A page of this area, or the ageing screen, by id.
-  std::function<void(QString id, QVariantMap properties)> openPage;
-  std::function<void(QObject* context, QString text)> notice;
-  std::function<QCoro::Task<void>(DialogHost* host, QString text)> rule;
-  static OverdueMovementServices defaults();
+  virtual void openPage(QString id, QVariantMap properties);
+  virtual void notice(QObject* context, QString text);
+  virtual QCoro::Task<void> rule(DialogHost* host, QString text);
 };
+
+using OverdueMovementServicesPtr = std::shared_ptr<OverdueMovementServices>;
 
 // One date's overdue position.
 struct OverduePositionView {
@@ -168,7 +178,7 @@ class CustomerOverdueMovementScreenState : public ScreenState {
   Q_ENUM(ToneValue)
 
   explicit CustomerOverdueMovementScreenState(QObject* parent = nullptr);
-  void setServices(OverdueMovementServices services) { services_ = std::move(services); }
+  void setServices(OverdueMovementServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, fromYmd, toYmd, ledgerGuid, customer / customerName, rpc / call / api.
   // Reads when a customer is given; else the picker opens after the first frame (`start`).
@@ -249,7 +259,7 @@ class CustomerOverdueMovementScreenState : public ScreenState {
   void openBills(const QString& title, const QString& asOn, const Json& bills);
   void changed();
 
-  OverdueMovementServices services_ = OverdueMovementServices::defaults();
+  OverdueMovementServicesPtr services_ = std::make_shared<OverdueMovementServices>();
   QString companyGuid_, companyName_, ledgerGuid_, customerName_, earlierYmd_, latestYmd_;
   CallRoutePtr rpc_;
   std::optional<Json> reply_;
@@ -275,12 +285,19 @@ struct OverdueBillItem {
   bool operator==(const OverdueBillItem&) const = default;
 };
 
-struct OverdueBillsServices {
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
-                                  VoucherDrilldownOptions options)>
-      openVoucher;
-  static OverdueBillsServices defaults();
+// The bills list's one outside call; its own body is the program's own, and a test derives and overrides it.
+class OverdueBillsServices {
+ public:
+  OverdueBillsServices() = default;
+  virtual ~OverdueBillsServices() = default;
+  OverdueBillsServices(const OverdueBillsServices&) = delete;
+  OverdueBillsServices& operator=(const OverdueBillsServices&) = delete;
+
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                        VoucherDrilldownOptions options);
 };
+
+using OverdueBillsServicesPtr = std::shared_ptr<OverdueBillsServices>;
 
 // The bills behind one overdue figure, as the movement reply gave them.
 class OverdueBillsScreenState : public ScreenState {
@@ -299,7 +316,7 @@ class OverdueBillsScreenState : public ScreenState {
                   Evidence = OverdueBillItem::Evidence };
   Q_ENUM(ItemKind)
   explicit OverdueBillsScreenState(QObject* parent = nullptr);
-  void setServices(OverdueBillsServices services) { services_ = std::move(services); }
+  void setServices(OverdueBillsServicesPtr services) { services_ = std::move(services); }
   // title, asOnYmd, companyGuid, companyName, customerName, bills (a JSON list as text), rpc.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(QString title, QString asOnYmd, QString companyGuid, QString companyName, QString customerName,
@@ -321,7 +338,7 @@ class OverdueBillsScreenState : public ScreenState {
   void changed();
 
  private:
-  OverdueBillsServices services_ = OverdueBillsServices::defaults();
+  OverdueBillsServicesPtr services_ = std::make_shared<OverdueBillsServices>();
   QString title_, asOn_, companyGuid_, companyName_, customerName_;
   std::vector<Json> bills_;
   CallRoutePtr rpc_;
@@ -339,7 +356,7 @@ class ExposureComparisonState : public ScreenState {
   Q_PROPERTY(ExposureCardView earlierCard READ earlierCard NOTIFY changed)
  public:
   explicit ExposureComparisonState(QObject* parent = nullptr);
-  void setServices(OverdueMovementServices services) { services_ = std::move(services); }
+  void setServices(OverdueMovementServicesPtr services) { services_ = std::move(services); }
   // reply (JSON text), customerName, companyGuid, companyName, rpc.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(const Json& reply, QString customerName, QString companyGuid, QString companyName, CallRoutePtr rpc);
@@ -356,7 +373,7 @@ class ExposureComparisonState : public ScreenState {
 
  private:
   ExposureCardView card(bool latest) const;
-  OverdueMovementServices services_ = OverdueMovementServices::defaults();
+  OverdueMovementServicesPtr services_ = std::make_shared<OverdueMovementServices>();
   Json reply_ = Json::object();
   QString customerName_, companyGuid_, companyName_;
   CallRoutePtr rpc_;

@@ -7,23 +7,19 @@
 
 namespace customer_position {
 
-PickCustomer navigatorCustomerPicker() {
-  return [](QString companyGuid, QString companyName, CallRoutePtr rpc) -> QCoro::Task<std::optional<QVariantMap>> {
-    auto job = Navigator::instance().push(ScreenIds::customerPicker, {{QStringLiteral("companyGuid"), companyGuid},
-                                                                      {QStringLiteral("companyName"), companyName},
-                                                                      {QStringLiteral("rpc"), customerRouteValue(rpc)}});
-    const QVariant picked = co_await std::move(job);
-    if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
-    co_return picked.toMap();
-  };
+QCoro::Task<std::optional<QVariantMap>> pickCustomerOnNavigator(QString companyGuid, QString companyName,
+                                                                CallRoutePtr rpc) {
+  auto job = Navigator::instance().push(ScreenIds::customerPicker, {{QStringLiteral("companyGuid"), companyGuid},
+                                                                    {QStringLiteral("companyName"), companyName},
+                                                                    {QStringLiteral("rpc"), customerRouteValue(rpc)}});
+  const QVariant picked = co_await std::move(job);
+  if (picked.typeId() != QMetaType::QVariantMap) co_return std::nullopt;
+  co_return picked.toMap();
 }
 
-QCoro::Task<void> chooseCustomer(QPointer<ScreenState> screen, PickCustomer pick, QString companyGuid,
-                                 QString companyName, CallRoutePtr rpc,
+QCoro::Task<void> chooseCustomer(QPointer<ScreenState> screen, QCoro::Task<std::optional<QVariantMap>> picking,
                                  std::function<void(QString ledgerGuid, QString customerName)> chosen) {
-  if (!pick) co_return;
-  auto job = pick(std::move(companyGuid), std::move(companyName), std::move(rpc));
-  const std::optional<QVariantMap> row = co_await std::move(job);
+  const std::optional<QVariantMap> row = co_await std::move(picking);
   if (!row || !ScreenState::stillShown(screen)) co_return;
   const QString guid = row->value(QStringLiteral("ledger_guid")).toString().trimmed();
   if (guid.isEmpty()) co_return;

@@ -8,22 +8,20 @@
 #include <QVariantMap>
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 class ScreenState;
 
 namespace customer_position {
 
-// The picker over the chain's route; the chosen row, or none.
-using PickCustomer =
-    std::function<QCoro::Task<std::optional<QVariantMap>>(QString companyGuid, QString companyName, CallRoutePtr rpc)>;
+// The customer picker pushed through the navigator, over the chain's route; the chosen row, or none.
+QCoro::Task<std::optional<QVariantMap>> pickCustomerOnNavigator(QString companyGuid, QString companyName,
+                                                                CallRoutePtr rpc);
 
-// The customer picker pushed through the navigator.
-PickCustomer navigatorCustomerPicker();
-
-// Opens `pick`; a row with a ledger GUID that comes back while `screen` is still shown hands its GUID and
-// customer name, trimmed, to `chosen`. A dismissed picker, or a row without a GUID, changes nothing.
-QCoro::Task<void> chooseCustomer(QPointer<ScreenState> screen, PickCustomer pick, QString companyGuid,
-                                 QString companyName, CallRoutePtr rpc,
+// Awaits the picker opened as `picking`; a row with a ledger GUID that comes back while `screen` is still shown
+// hands its GUID and customer name, trimmed, to `chosen`. A dismissed picker, or a row without a GUID, changes
+// nothing.
+QCoro::Task<void> chooseCustomer(QPointer<ScreenState> screen, QCoro::Task<std::optional<QVariantMap>> picking,
                                  std::function<void(QString ledgerGuid, QString customerName)> chosen);
 
 // The width and text scale a screen lays out by; a setter says whether the value changed.

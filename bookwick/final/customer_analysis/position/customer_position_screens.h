@@ -7,10 +7,10 @@
 #include "final/customer_analysis/position/customer_overdue_movement_screen.h"
 
 struct CustomerPositionAreaServices {
-  OverdueMovementServices movement = OverdueMovementServices::defaults();
-  OverdueBillsServices bills = OverdueBillsServices::defaults();
-  ConcentrationServices concentration = ConcentrationServices::defaults();
-  BuyingPaymentServices trend = BuyingPaymentServices::defaults();
+  OverdueMovementServicesPtr movement = std::make_shared<OverdueMovementServices>();
+  OverdueBillsServicesPtr bills = std::make_shared<OverdueBillsServices>();
+  ConcentrationServicesPtr concentration = std::make_shared<ConcentrationServices>();
+  BuyingPaymentServicesPtr trend = std::make_shared<BuyingPaymentServices>();
   static CustomerPositionAreaServices defaults() { return {}; }
 };
 

@@ -160,10 +160,10 @@ void CustomerSnapshotScreenState::openStoryRow(const Json& row) {
 }
 
 void CustomerSnapshotScreenState::openSaleBill(const QString& guid, const QString& day) {
-  if (!tapsAllowed() || !services_.openSalesBill) return;
+  if (!tapsAllowed()) return;
   // A day that does not read back unchanged opens nothing: never the bill of a rolled-over day.
   if (guid.isEmpty() || !isCustomerScopeDay(day)) return;
-  services_.openSalesBill(scope_.companyGuid, companyName_, guid, day);
+  services_->openSalesBill(scope_.companyGuid, companyName_, guid, day);
 }
 
 std::vector<SnapshotRow> CustomerSnapshotScreenState::notCountedRowsOf(const CustomerSnapshotSection& receipts) const {
@@ -220,9 +220,40 @@ void CustomerSnapshotScreenState::openPayments(const QString& receiptGuid) {
   }
 }
 
+namespace {
+// The receipts' groups of the reply shown when the drill opened, each voucher opened by the snapshot's opener.
+class SnapshotReceiptGroups final : public LedgerPartyMonthSource {
+ public:
+  SnapshotReceiptGroups(std::shared_ptr<const CustomerSnapshotData> held, QString company, QString companyName,
+                        CustomerSnapshotServicesPtr services)
+      : held_(std::move(held)), company_(std::move(company)), companyName_(std::move(companyName)), services_(std::move(services)) {}
+  QCoro::Task<Json> rows() const override {
+    const Json* groups = held_->section(answersU("receipts")).at(answersU("groups"));
+    if (!groups || !groups->is_array()) throw FormatError(answersU("Receipt details unavailable."));
+    Json rows = Json::array();
+    for (const Json& g : *groups) {
+      if (!g.is_object()) throw FormatError(answersU("Receipt details unavailable."));
+      rows.push_back(g);
+    }
+    co_return rows;
+  }
+  QCoro::Task<void> openVoucher(Json row) const override {
+    const auto it = row.find("voucher_guid");
+    if (it != row.end() && it->is_string())
+      services_->openVoucher(company_, companyName_, QString::fromStdString(it->get<std::string>()));
+    co_return;
+  }
+
+ private:
+  std::shared_ptr<const CustomerSnapshotData> held_;
+  QString company_, companyName_;
+  CustomerSnapshotServicesPtr services_;
+};
+}  // namespace
+
 void CustomerSnapshotScreenState::openReceiptMonths() {
   const CustomerSnapshotSection receipts = section("receipts");
-  if (!data_ || !receipts.available() || !services_.openScreen) return;
+  if (!data_ || !receipts.available()) return;
   closeSheet();
   // The drill reads the groups of the reply shown now, each row its own copy.
   const std::shared_ptr<const CustomerSnapshotData> held = data_;
@@ -233,34 +264,18 @@ void CustomerSnapshotScreenState::openReceiptMonths() {
   in.toDate = scope_.toDate;
   in.movementLabel = answersU("Amount received");
   in.compactRows = false;
-  in.loader = [held]() -> QCoro::Task<Json> {
-    const Json* groups = held->section(answersU("receipts")).at(answersU("groups"));
-    if (!groups || !groups->is_array()) throw FormatError(answersU("Receipt details unavailable."));
-    Json rows = Json::array();
-    for (const Json& g : *groups) {
-      if (!g.is_object()) throw FormatError(answersU("Receipt details unavailable."));
-      rows.push_back(g);
-    }
-    co_return rows;
-  };
-  const QString company = scope_.companyGuid, companyName = companyName_;
-  const auto openVoucher = services_.openVoucher;
-  in.onVoucher = [company, companyName, openVoucher](Json row) -> QCoro::Task<void> {
-    const auto it = row.find("voucher_guid");
-    if (it != row.end() && it->is_string() && openVoucher)
-      openVoucher(company, companyName, QString::fromStdString(it->get<std::string>()));
-    co_return;
-  };
-  const auto openScreen = services_.openScreen;
-  in.push = [openScreen](std::shared_ptr<const LedgerPartyMonthInputs> next) {
-    openScreen(ScreenIds::ledgerPartyMonthDrill, {{answersU("inputs"), QVariant::fromValue(std::move(next))}});
+  in.source = std::make_shared<const SnapshotReceiptGroups>(held, scope_.companyGuid, companyName_, services_);
+  const CustomerSnapshotServicesPtr services = services_;
+  in.push = [services](std::shared_ptr<const LedgerPartyMonthInputs> next) {
+    services->openScreen(ScreenIds::ledgerPartyMonthDrill,
+                         {{answersU("inputs"), QVariant::fromValue(std::move(next))}});
   };
   const auto push = in.push;
   push(std::make_shared<const LedgerPartyMonthInputs>(std::move(in)));
 }
 
 void CustomerSnapshotScreenState::openItem(const QString& itemKey) {
-  if (!tapsAllowed() || itemKey.isEmpty() || !services_.openScreen) return;
+  if (!tapsAllowed() || itemKey.isEmpty()) return;
   try {
     const CustomerSnapshotSection top = section("top_items");
     for (const CustomerSnapshotSection& r : top.rows(answersU("value_rows"))) {
@@ -280,7 +295,7 @@ void CustomerSnapshotScreenState::openItem(const QString& itemKey) {
                                                    {answersU("drill_hero_value_field"), answersU("hero.value")},
                                                    {answersU("drill_voucher_value_field"), answersU("taxable_value")}}}};
       if (analysisRoute_) p.insert(answersU("api"), QVariant::fromValue(analysisRoute_));
-      services_.openScreen(ScreenIds::finalQuestionDrill, p);
+      services_->openScreen(ScreenIds::finalQuestionDrill, p);
       return;
     }
   } catch (const FormatError&) {
@@ -321,7 +336,6 @@ void CustomerSnapshotScreenState::openHabitSheet() {
 }
 
 void CustomerSnapshotScreenState::openAnalysis() {
-  if (!services_.openScreen) return;
   QVariantMap selections{{answersU("company_guid"), scope_.companyGuid}, {answersU("ledger_guid"), scope_.ledgerGuid},
                          {answersU("from_date"), scope_.fromDate},       {answersU("to_date"), scope_.toDate}};
   if (scope_.compareFromDate) selections.insert(answersU("compare_from_date"), *scope_.compareFromDate);
@@ -329,7 +343,7 @@ void CustomerSnapshotScreenState::openAnalysis() {
   QVariantMap p{{answersU("companyName"), companyName_}, {answersU("selections"), selections}, {answersU("openedFromHub"), false}};
   // Without the page's own client the analysis reads through the default one.
   if (analysisRoute_) p.insert(answersU("rpc"), QVariant::fromValue(analysisRoute_));
-  services_.openScreen(ScreenIds::customerAnalysis, p);
+  services_->openScreen(ScreenIds::customerAnalysis, p);
 }
 
 void CustomerSnapshotScreenState::loadMoreVouchers() {

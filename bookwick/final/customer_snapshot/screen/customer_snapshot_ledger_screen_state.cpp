@@ -29,16 +29,17 @@ bool echoes(const Json& reply, const CustomerSnapshotScope& scope) {
 
 CustomerSnapshotLedgerScreenState::CustomerSnapshotLedgerScreenState(QObject* parent)
     : ScreenState(parent),
-      entries_(new KeyedListModel<LedgerEntryRow>({{"rowKey", &LedgerEntryRow::key},
-                                                   {"title", &LedgerEntryRow::title},
-                                                   {"date", &LedgerEntryRow::date},
-                                                   {"debit", &LedgerEntryRow::debit},
-                                                   {"credit", &LedgerEntryRow::credit}},
-                                                  [](const LedgerEntryRow& r) { return r.key; }, this)) {
-  services_ = CustomerSnapshotServices::defaults();
-}
+      entries_(new KeyedListModel<LedgerEntryRow>(
+          {{"rowKey", &LedgerEntryRow::key},
+           {"title", &LedgerEntryRow::title},
+           {"date", &LedgerEntryRow::date},
+           {"debit", &LedgerEntryRow::debit},
+           {"credit", &LedgerEntryRow::credit}},
+          [](const LedgerEntryRow& r) { return r.key; }, this)) {}
 
-void CustomerSnapshotLedgerScreenState::setServices(const CustomerSnapshotServices& services) { services_ = services; }
+void CustomerSnapshotLedgerScreenState::setServices(CustomerSnapshotServicesPtr services) {
+  services_ = std::move(services);
+}
 
 QString CustomerSnapshotLedgerScreenState::balanceText(std::optional<double> raw) {
   if (!raw) return OnbFmt::kMissing;
@@ -85,7 +86,7 @@ QCoro::Task<Json> CustomerSnapshotLedgerScreenState::fetch() {
   asked.validate();
   Json body = asked.selections();
   body["activity_limit"] = limit_;
-  const CallRoutePtr route = services_.ledgerRoute ? services_.ledgerRoute : cloudRoute();
+  const CallRoutePtr route = services_->ledgerRoute() ? services_->ledgerRoute() : cloudRoute();
   co_return co_await route->call(ledgerU("getFinalCustomerSnapshotLedger"), std::move(body));
 }
 
@@ -146,9 +147,9 @@ void CustomerSnapshotLedgerScreenState::compose() {
 }
 
 void CustomerSnapshotLedgerScreenState::openEntry(int index) {
-  if (busy() || failed() || index < 0 || index >= int(entryList().size()) || !services_.openVoucher) return;
+  if (busy() || failed() || index < 0 || index >= int(entryList().size())) return;
   const LedgerEntryRow& r = entryList()[size_t(index)];
   // An entry of another company opens nothing here.
   if (r.guid.isEmpty() || r.company != scope_.companyGuid) return;
-  services_.openVoucher(scope_.companyGuid, companyName_, r.guid);
+  services_->openVoucher(scope_.companyGuid, companyName_, r.guid);
 }

@@ -38,7 +38,7 @@ class CustomerSnapshotLedgerScreenState : public ScreenState {
 
  public:
   explicit CustomerSnapshotLedgerScreenState(QObject* parent = nullptr);
-  void setServices(const CustomerSnapshotServices& services);
+  void setServices(CustomerSnapshotServicesPtr services);
   void setInputs(CustomerSnapshotScope scope, QString companyName, QString customerName);
   Q_INVOKABLE void open(const QVariantMap& properties);
 
@@ -76,7 +76,7 @@ class CustomerSnapshotLedgerScreenState : public ScreenState {
   void compose();
   void accept(std::shared_ptr<const Json> reply);
 
-  CustomerSnapshotServices services_;
+  CustomerSnapshotServicesPtr services_ = std::make_shared<CustomerSnapshotServices>();
   CustomerSnapshotScope scope_;
   QString companyName_, customerName_;
   std::shared_ptr<const Json> reply_;

@@ -58,84 +58,115 @@ KeyedListModel<SnapshotRow>* rowModel(QObject* parent) {
                                          [](const SnapshotRow& r) { return r.key; }, parent);
 }
 
+namespace {
+class RoutedCustomerSnapshotLoad final : public CustomerSnapshotLoad {
+ public:
+  RoutedCustomerSnapshotLoad(CallRoutePtr route, std::optional<QString> focusQuestion)
+      : route_(std::move(route)), focusQuestion_(std::move(focusQuestion)) {}
+  QCoro::Task<CustomerSnapshotData> run(CustomerSnapshotScope scope, int activity, int items,
+                                        bool movement) const override {
+    const CustomerSnapshotApi api(route_);
+    co_return co_await api.load(std::move(scope), activity, items, movement, false, focusQuestion_);
+  }
+
+ private:
+  CallRoutePtr route_;
+  std::optional<QString> focusQuestion_;
+};
+}  // namespace
+
 CustomerSnapshotLoader customerSnapshotLoaderOver(CallRoutePtr route, std::optional<QString> focusQuestion) {
-  auto load = std::make_shared<CustomerSnapshotLoad>();
-  load->run = [route, focusQuestion](CustomerSnapshotScope scope, int activity, int items,
-                                     bool movement) -> QCoro::Task<CustomerSnapshotData> {
-    const CustomerSnapshotApi api(route);
-    co_return co_await api.load(std::move(scope), activity, items, movement, false, focusQuestion);
-  };
-  return load;
+  return std::make_shared<RoutedCustomerSnapshotLoad>(std::move(route), std::move(focusQuestion));
 }
 
-CustomerSnapshotServices CustomerSnapshotServices::defaults() {
-  CustomerSnapshotServices s;
-  s.defaultLoader = customerSnapshotLoaderOver(nullptr);
-  s.openVoucher = [](QString companyGuid, QString companyName, QString voucherGuid) {
-    Navigator::instance().open(ScreenIds::universalVoucherDrilldown, {{u("companyGuid"), companyGuid},
-                                                                      {u("companyName"), companyName},
-                                                                      {u("voucherGuid"), voucherGuid}});
-  };
-  s.openSalesBill = [](QString companyGuid, QString companyName, QString voucherGuid, QString day) {
-    Navigator::instance().open(ScreenIds::salesBillSnapshot, {{u("companyGuid"), companyGuid},
-                                                              {u("companyName"), companyName},
-                                                              {u("voucherGuid"), voucherGuid},
-                                                              {u("fromDate"), day},
-                                                              {u("toDate"), day}});
-  };
-  s.openLedger = [](CustomerSnapshotScope scope, QString companyName, QString customerName) {
-    QVariantMap p{{u("companyGuid"), scope.companyGuid}, {u("ledgerGuid"), scope.ledgerGuid},
-                  {u("fromDate"), scope.fromDate},       {u("toDate"), scope.toDate},
-                  {u("companyName"), companyName},       {u("customerName"), customerName}};
-    if (scope.compareFromDate) p.insert(u("compareFromDate"), *scope.compareFromDate);
-    if (scope.compareToDate) p.insert(u("compareToDate"), *scope.compareToDate);
-    Navigator::instance().open(ScreenIds::customerSnapshotLedger, p);
-  };
-  s.openChaseList = [](CustomerSnapshotScope scope, QString companyName, CallRoutePtr rpc) {
-    QVariantMap p{{u("companyGuid"), scope.companyGuid}, {u("companyName"), companyName},
-                  {u("fromYmd"), scope.fromDate},       {u("toYmd"), scope.toDate},
-                  {u("ledgerGuid"), scope.ledgerGuid}, {u("fromCustomer"), true}};
-    if (rpc) p.insert(u("rpc"), QVariant::fromValue(rpc));
-    Navigator::instance().open(ScreenIds::chaseList, p);
-  };
-  s.openScreen = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.openLink = [](QUrl link) { return LinkOpener::instance().open(std::move(link)); };
-  s.share = [](QString text) {
-    launchAndLog(
-        [](QString t) -> QCoro::Task<void> { co_await ShareSheet::instance().share(t, u("Customer snapshot")); }(text),
-        u("[CUSTOMER SNAPSHOT] "));
-  };
-  s.save = [](QByteArray bytes, QString name, ExportSaver::Context context) {
-    launchAndLog(
-        [](QByteArray b, QString n, ExportSaver::Context c) -> QCoro::Task<void> {
-          co_await ExportSaver::saveWithToast(std::move(c), b, n);
-        }(bytes, name, std::move(context)),
-        u("[CUSTOMER SNAPSHOT] "));
-  };
-  return s;
+void CustomerSnapshotServices::openVoucher(QString companyGuid, QString companyName, QString voucherGuid) {
+  Navigator::instance().open(
+      ScreenIds::universalVoucherDrilldown,
+      {{u("companyGuid"), companyGuid}, {u("companyName"), companyName}, {u("voucherGuid"), voucherGuid}});
+}
+
+void CustomerSnapshotServices::openSalesBill(QString companyGuid, QString companyName, QString voucherGuid,
+                                             QString day) {
+  Navigator::instance().open(ScreenIds::salesBillSnapshot, {{u("companyGuid"), companyGuid},
+                                                            {u("companyName"), companyName},
+                                                            {u("voucherGuid"), voucherGuid},
+                                                            {u("fromDate"), day},
+                                                            {u("toDate"), day}});
+}
+
+void CustomerSnapshotServices::openLedger(CustomerSnapshotScope scope, QString companyName, QString customerName) {
+  QVariantMap p{{u("companyGuid"), scope.companyGuid}, {u("ledgerGuid"), scope.ledgerGuid},
+                {u("fromDate"), scope.fromDate},       {u("toDate"), scope.toDate},
+                {u("companyName"), companyName},       {u("customerName"), customerName}};
+  if (scope.compareFromDate) p.insert(u("compareFromDate"), *scope.compareFromDate);
+  if (scope.compareToDate) p.insert(u("compareToDate"), *scope.compareToDate);
+  Navigator::instance().open(ScreenIds::customerSnapshotLedger, p);
+}
+
+void CustomerSnapshotServices::openChaseList(CustomerSnapshotScope scope, QString companyName, CallRoutePtr rpc) {
+  QVariantMap p{{u("companyGuid"), scope.companyGuid}, {u("companyName"), companyName},
+                {u("fromYmd"), scope.fromDate},        {u("toYmd"), scope.toDate},
+                {u("ledgerGuid"), scope.ledgerGuid},   {u("fromCustomer"), true}};
+  if (rpc) p.insert(u("rpc"), QVariant::fromValue(rpc));
+  Navigator::instance().open(ScreenIds::chaseList, p);
+}
+
+void CustomerSnapshotServices::openScreen(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
+
+QCoro::Task<std::optional<QString>> CustomerSnapshotServices::pickAsOn(DialogHost* host, QString toYmd,
+                                                                       QString fromYmd) {
+  if (!host) co_return std::nullopt;
+  FinalAsOnOptions options;
+  options.earliestYmd = fromYmd;
+  co_return co_await showFinalAsOnDateSelector(host, toYmd, options);
+}
+
+QCoro::Task<bool> CustomerSnapshotServices::openLink(QUrl link) { return LinkOpener::instance().open(std::move(link)); }
+
+QCoro::Task<std::optional<QString>> CustomerSnapshotServices::askNumber(DialogHost* host, QString kind) {
+  if (!host) co_return std::nullopt;
+  ModalRequest r;
+  r.view = QUrl(u("qrc:/Velmora/Final/CustomerSnapshot/ContactNumberDialog.qml"));
+  r.properties = {{u("kind"), kind}};
+  const std::optional<QVariant> answer = co_await host->open(std::move(r));
+  if (!answer || answer->toString().trimmed().isEmpty()) co_return std::nullopt;
+  co_return answer->toString().trimmed();
+}
+
+void CustomerSnapshotServices::share(QString text) {
+  launchAndLog(
+      [](QString t) -> QCoro::Task<void> { co_await ShareSheet::instance().share(t, u("Customer snapshot")); }(text),
+      u("[CUSTOMER SNAPSHOT] "));
+}
+
+void CustomerSnapshotServices::save(QByteArray bytes, QString name, ExportSaver::Context context) {
+  launchAndLog(
+      [](QByteArray b, QString n, ExportSaver::Context c) -> QCoro::Task<void> {
+        co_await ExportSaver::saveWithToast(std::move(c), b, n);
+      }(bytes, name, std::move(context)),
+      u("[CUSTOMER SNAPSHOT] "));
 }
 
 CustomerSnapshotScreenState::CustomerSnapshotScreenState(QObject* parent)
     : ScreenState(parent),
-      tiles_(new KeyedListModel<SnapshotTile>({{"tileKey", &SnapshotTile::key},
-                                               {"label", &SnapshotTile::label},
-                                               {"value", &SnapshotTile::value},
-                                               {"caption", &SnapshotTile::caption},
-                                               {"attention", &SnapshotTile::attention}},
-                                              [](const SnapshotTile& t) { return t.key; }, this)),
+      tiles_(new KeyedListModel<SnapshotTile>(
+          {{"tileKey", &SnapshotTile::key},
+           {"label", &SnapshotTile::label},
+           {"value", &SnapshotTile::value},
+           {"caption", &SnapshotTile::caption},
+           {"attention", &SnapshotTile::attention}},
+          [](const SnapshotTile& t) { return t.key; }, this)),
       items_(rowModel(this)),
       activity_(rowModel(this)),
       sheetRows_(rowModel(this)),
       lastSaleRows_(rowModel(this)),
       focusedRows_(rowModel(this)),
-      notCountedRows_(rowModel(this)) {
-  services_ = CustomerSnapshotServices::defaults();
-}
+      notCountedRows_(rowModel(this)) {}
 
-void CustomerSnapshotScreenState::setServices(CustomerSnapshotServices services) { services_ = std::move(services); }
+void CustomerSnapshotScreenState::setServices(CustomerSnapshotServicesPtr services) { services_ = std::move(services); }
 
 CustomerSnapshotLoader CustomerSnapshotScreenState::effectiveLoader() const {
-  return loader_ ? loader_ : services_.defaultLoader ? services_.defaultLoader : customerSnapshotLoaderOver(nullptr);
+  return loader_ ? loader_ : customerSnapshotLoaderOver(nullptr);
 }
 
 void CustomerSnapshotScreenState::setInputs(CustomerSnapshotScope scope, QString companyName, QString customerName,
@@ -512,8 +543,8 @@ void CustomerSnapshotScreenState::tileTapped(const QString& key) {
       return;
     }
     if (key == QLatin1String("overdue")) {
-      if (section("receivables").section(u("overdue")).available() && services_.openChaseList)
-        services_.openChaseList(scope_, companyName_, analysisRoute_);
+      if (section("receivables").section(u("overdue")).available())
+        services_->openChaseList(scope_, companyName_, analysisRoute_);
       return;
     }
     const bool receipts = key == QLatin1String("receipts");
@@ -564,8 +595,8 @@ void CustomerSnapshotScreenState::tileTapped(const QString& key) {
 }
 
 void CustomerSnapshotScreenState::openRow(const QString& guid) {
-  if (!tapsAllowed() || guid.isEmpty() || !services_.openVoucher) return;
-  services_.openVoucher(scope_.companyGuid, companyName_, guid);
+  if (!tapsAllowed() || guid.isEmpty()) return;
+  services_->openVoucher(scope_.companyGuid, companyName_, guid);
 }
 
 void CustomerSnapshotScreenState::openLastSale() {
@@ -573,9 +604,7 @@ void CustomerSnapshotScreenState::openLastSale() {
   openSaleBill(last.text(u("voucher_guid")), last.text(u("date")));
 }
 
-void CustomerSnapshotScreenState::openLedger() {
-  if (services_.openLedger) services_.openLedger(scope_, companyName_, name());
-}
+void CustomerSnapshotScreenState::openLedger() { services_->openLedger(scope_, companyName_, name()); }
 
 void CustomerSnapshotScreenState::contact(const QString& kind) {
   launchAndLog(contactFlow(kind), u("[CUSTOMER SNAPSHOT] "));
@@ -588,21 +617,12 @@ QCoro::Task<void> CustomerSnapshotScreenState::contactFlow(QString kind) {
   QPointer<CustomerSnapshotScreenState> self(this);
   if (link.asks) {
     const CustomerSnapshotScope asked = scope_;
-    std::optional<QString> typed;
-    if (services_.askNumber) {
-      typed = co_await services_.askNumber(kind);
-    } else if (DialogHost* host = dialogs()) {
-      ModalRequest r;
-      r.view = QUrl(u("qrc:/Velmora/Final/CustomerSnapshot/ContactNumberDialog.qml"));
-      r.properties = {{u("kind"), kind}};
-      const std::optional<QVariant> answer = co_await host->open(std::move(r));
-      if (answer && !answer->toString().trimmed().isEmpty()) typed = answer->toString().trimmed();
-    }
+    const std::optional<QString> typed = co_await services_->askNumber(dialogs(), kind);
     if (!self || !self->isShown() || !self->scope_.sameAs(asked) || !typed) co_return;
     link = st::contactLink(identity, kind, typed);
     if (link.asks) co_return;
   }
-  const bool took = services_.openLink ? co_await services_.openLink(link.link) : false;
+  const bool took = co_await services_->openLink(link.link);
   if (!took && self && self->isShown()) {
     self->showSnack(u("Could not open the app. Please try again."));
   }
@@ -636,7 +656,7 @@ void CustomerSnapshotScreenState::shareSummary() {
   if (!actionsEnabled()) return;
   try {
     const QString text = summaryText();
-    if (services_.share) services_.share(text);
+    services_->share(text);
   } catch (const FormatError&) {
     showSnack(kReadFailed);
   }
@@ -651,7 +671,7 @@ void CustomerSnapshotScreenState::downloadSummary() {
                                  [self](const ExportSaver::Notice& n) {
                                    if (self) self->showSnack(n.text);
                                  }};
-    if (services_.save) services_.save(bytes, u("customer-snapshot.txt"), std::move(context));
+    services_->save(bytes, u("customer-snapshot.txt"), std::move(context));
   } catch (const FormatError&) {
     showSnack(kReadFailed);
   }
@@ -662,14 +682,7 @@ void CustomerSnapshotScreenState::changeAsOn() { launchAndLog(asOnFlow(), u("[CU
 QCoro::Task<void> CustomerSnapshotScreenState::asOnFlow() {
   QPointer<CustomerSnapshotScreenState> self(this);
   const QString from = scope_.fromDate, to = scope_.toDate;
-  std::optional<QString> picked;
-  if (services_.pickAsOn) {
-    picked = co_await services_.pickAsOn(to, from);
-  } else if (DialogHost* host = dialogs()) {
-    FinalAsOnOptions options;
-    options.earliestYmd = from;
-    picked = co_await showFinalAsOnDateSelector(host, to, options);
-  }
+  const std::optional<QString> picked = co_await services_->pickAsOn(dialogs(), to, from);
   if (!self || !self->isShown() || !picked || *picked == self->scope_.toDate) co_return;
   self->applyPeriod(custom(self->scope_.fromDate, *picked));
 }

@@ -12,41 +12,55 @@
 #include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
 
 // The page's loader: the scope and the row counts in, the checked reply out.
-struct CustomerSnapshotLoad {
-  std::function<QCoro::Task<CustomerSnapshotData>(CustomerSnapshotScope scope, int activityLimit, int itemLimit,
-                                                  bool loadBalanceMovement)>
-      run;
+class CustomerSnapshotLoad {
+ public:
+  virtual ~CustomerSnapshotLoad() = default;
+  virtual QCoro::Task<CustomerSnapshotData> run(CustomerSnapshotScope scope, int activityLimit, int itemLimit,
+                                                bool loadBalanceMovement) const = 0;
 };
 using CustomerSnapshotLoader = std::shared_ptr<const CustomerSnapshotLoad>;
 // A loader over the snapshot call through `route` (the cloud client without one), asking for `focusQuestion`.
 CustomerSnapshotLoader customerSnapshotLoaderOver(CallRoutePtr route, std::optional<QString> focusQuestion = std::nullopt);
 
-struct CustomerSnapshotServices {
-  CustomerSnapshotLoader defaultLoader;
-  // The ledger entries page's call (the cloud client without one).
-  CallRoutePtr ledgerRoute;
-  // Pages the snapshot opens; each by id through the navigator in the program.
-  std::function<void(QString companyGuid, QString companyName, QString voucherGuid)> openVoucher;
-  std::function<void(QString companyGuid, QString companyName, QString voucherGuid, QString dateYmd)> openSalesBill;
-  std::function<void(CustomerSnapshotScope scope, QString companyName, QString customerName)> openLedger;
-  std::function<void(CustomerSnapshotScope scope, QString companyName, CallRoutePtr customerRpc)> openChaseList;
+class DialogHost;
+
+// What the snapshot pages reach outside themselves; each member's own body is the program's own, and a test
+// derives and overrides what it substitutes.
+class CustomerSnapshotServices {
+ public:
+  // `ledgerRoute`: the ledger entries page's call (the cloud client without one).
+  explicit CustomerSnapshotServices(CallRoutePtr ledgerRoute = nullptr) : ledgerRoute_(std::move(ledgerRoute)) {}
+  virtual ~CustomerSnapshotServices() = default;
+  CustomerSnapshotServices(const CustomerSnapshotServices&) = delete;
+  CustomerSnapshotServices& operator=(const CustomerSnapshotServices&) = delete;
+
+  const CallRoutePtr& ledgerRoute() const { return ledgerRoute_; }
+  // Pages the snapshot opens; each by id through the navigator.
+  virtual void openVoucher(QString companyGuid, QString companyName, QString voucherGuid);
+  virtual void openSalesBill(QString companyGuid, QString companyName, QString voucherGuid, QString dateYmd);
+  virtual void openLedger(CustomerSnapshotScope scope, QString companyName, QString customerName);
+  virtual void openChaseList(CustomerSnapshotScope scope, QString companyName, CallRoutePtr customerRpc);
   // Any other page by its id: the item's bills, the customer analysis, the receipts by month.
-  std::function<void(QString screenId, QVariantMap properties)> openScreen;
-  // The as-on picker on `toYmd`, no earlier than `fromYmd`; none when dismissed.
-  std::function<QCoro::Task<std::optional<QString>>(QString toYmd, QString fromYmd)> pickAsOn;
-  std::function<QCoro::Task<bool>(QUrl link)> openLink;
-  std::function<QCoro::Task<std::optional<QString>>(QString kind)> askNumber;
-  std::function<void(QString text)> share;
+  virtual void openScreen(QString screenId, QVariantMap properties);
+  // The as-on picker on `host` on `toYmd`, no earlier than `fromYmd`; none when dismissed or without a host.
+  virtual QCoro::Task<std::optional<QString>> pickAsOn(DialogHost* host, QString toYmd, QString fromYmd);
+  virtual QCoro::Task<bool> openLink(QUrl link);
+  // The number dialog on `host` for `kind`; none when dismissed, left blank or without a host.
+  virtual QCoro::Task<std::optional<QString>> askNumber(DialogHost* host, QString kind);
+  virtual void share(QString text);
   // Saves through the save dialog and shows its notice ("Saved · " and the path) through `context`.
-  std::function<void(QByteArray bytes, QString fileName, ExportSaver::Context context)> save;
-  static CustomerSnapshotServices defaults();
+  virtual void save(QByteArray bytes, QString fileName, ExportSaver::Context context);
+
+ private:
+  CallRoutePtr ledgerRoute_;
 };
+
+using CustomerSnapshotServicesPtr = std::shared_ptr<CustomerSnapshotServices>;
 
 // A figure tile.
 struct SnapshotTile {
@@ -262,7 +276,7 @@ class CustomerSnapshotScreenState : public ScreenState {
 
   explicit CustomerSnapshotScreenState(QObject* parent = nullptr);
 
-  void setServices(CustomerSnapshotServices services);
+  void setServices(CustomerSnapshotServicesPtr services);
   // The page's inputs; the first call starts the first load. Later calls start afresh unless the scope is
   // `sameAs` the current one and the loader and focus are the same.
   void setInputs(CustomerSnapshotScope scope, QString companyName, QString customerName,
@@ -396,7 +410,7 @@ class CustomerSnapshotScreenState : public ScreenState {
   // A notice at the page's foot for four seconds.
   void showSnack(QString text);
 
-  CustomerSnapshotServices services_;
+  CustomerSnapshotServicesPtr services_ = std::make_shared<CustomerSnapshotServices>();
   CustomerSnapshotScope scope_;
   QString companyName_, customerName_, focus_, title_;
   CustomerSnapshotLoader loader_;

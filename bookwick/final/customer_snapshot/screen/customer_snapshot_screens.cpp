@@ -24,7 +24,7 @@ QCoro::Task<void> openFinalCustomerSnapshot(QString companyName, QString custome
   co_await Navigator::instance().push(ScreenIds::customerSnapshot, std::move(p));
 }
 
-void registerCustomerSnapshotScreens(CustomerSnapshotServices services) {
+void registerCustomerSnapshotScreens(CustomerSnapshotServicesPtr services) {
   declareCustomerSnapshotScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::customerSnapshot,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/CustomerSnapshot/CustomerSnapshotScreen.qml")),

@@ -3,7 +3,8 @@
 // outside themselves, and the one opener every page that names a customer uses.
 #include "final/customer_snapshot/screen/customer_snapshot_screen_state.h"
 
-void registerCustomerSnapshotScreens(CustomerSnapshotServices services = CustomerSnapshotServices::defaults());
+void registerCustomerSnapshotScreens(
+    CustomerSnapshotServicesPtr services = std::make_shared<CustomerSnapshotServices>());
 
 // Validates the scope (its FormatError reaches the caller and nothing opens), then pushes the snapshot and
 // completes when it closes.

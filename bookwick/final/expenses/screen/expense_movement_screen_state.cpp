@@ -18,18 +18,21 @@
 using namespace Qt::StringLiterals;
 namespace ec = expense_comparison;
 
-ExpenseCompareServices ExpenseCompareServices::defaults() {
-  ExpenseCompareServices s;
-  s.pickPeriod = [](DialogHost* host, FinalDatePickerInputs in) { return showFinalDateSelector(host, std::move(in)); };
-  s.showExport = [](DialogHost* host, QString csv, QString subject) { return showQbExport(host, csv, subject); };
-  s.snack = [](QObject* context, QString text) {
-    MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::seconds(4));
-  };
-  s.voucher = [](QObject* context, QString company, QString name, QString guid) {
-    launchAndLog(openVoucherThroughDoor(QPointer<QObject>(context), UniversalVoucherRequest{company, name, guid}),
-                 u"[EXPENSES] "_s);
-  };
-  return s;
+QCoro::Task<std::optional<FinalDateSelection>> ExpenseCompareServices::pickPeriod(DialogHost* host, FinalDatePickerInputs in) {
+  return showFinalDateSelector(host, std::move(in));
+}
+
+QCoro::Task<void> ExpenseCompareServices::showExport(DialogHost* host, QString csv, QString subject) {
+  return showQbExport(host, csv, subject);
+}
+
+void ExpenseCompareServices::snack(QObject* context, QString text) {
+  MessageHelper::show(context, MessageHelper::Kind::Error, text, std::chrono::seconds(4));
+}
+
+void ExpenseCompareServices::voucher(QObject* context, QString company, QString name, QString guid) {
+  launchAndLog(openVoucherThroughDoor(QPointer<QObject>(context), UniversalVoucherRequest{company, name, guid}),
+               u"[EXPENSES] "_s);
 }
 
 namespace {
@@ -235,13 +238,13 @@ void ExpenseMovementScreenState::applyPeriod(const QVariantMap& period, bool com
 }
 
 void ExpenseMovementScreenState::pickPeriod(bool comparison) {
-  if (!compare_.pickPeriod || (comparison && !previous_)) return;
+  if (comparison && !previous_) return;
   FinalDatePickerInputs in;
   in.initial = comparison ? *previous_ : main_;
   in.title = comparison ? u"Choose comparison period"_s : u"Choose main period"_s;
   in.mustNotOverlap = comparison ? std::optional<FinalDateSelection>(main_) : previous_;
   QPointer<ExpenseMovementScreenState> self(this);
-  auto job = compare_.pickPeriod(dialogs(), std::move(in));
+  auto job = compare_->pickPeriod(dialogs(), std::move(in));
   launchAndLog([](QPointer<ExpenseMovementScreenState> self, auto job, bool comparison) -> QCoro::Task<void> {
     const std::optional<FinalDateSelection> picked = co_await std::move(job);
     if (picked && self && self->isShown()) self->applyPeriod(finalSelectionToMap(*picked), comparison);
@@ -467,8 +470,8 @@ void ExpenseMovementScreenState::tapLine(const QString& key) {
     openLevel(key.mid(9), it->name, {}, {}, false);
   } else if (it->kind == PartyLine) {
     openLevel({}, {}, key.mid(9), it->name, false);
-  } else if (it->kind == VoucherLine && compare_.voucher) {
-    compare_.voucher(this, companyGuid_, companyName_, it->guid);
+  } else if (it->kind == VoucherLine) {
+    compare_->voucher(this, companyGuid_, companyName_, it->guid);
   }
 }
 
@@ -515,12 +518,12 @@ QCoro::Task<void> ExpenseMovementScreenState::exportTask() {
       co_return;
     }
     const QString csv = ec::movementCsv(reply.answer ? *reply.answer : Json(nullptr), company, name, ledger, against);
-    if (self->compare_.showExport) co_await self->compare_.showExport(self->dialogs(), csv, u"Expense movement"_s);
+    co_await self->compare_->showExport(self->dialogs(), csv, u"Expense movement"_s);
   } catch (const std::exception&) {
     failed = true;
   }
   if (!self || !self->isShown()) co_return;
-  if (failed && self->compare_.snack) self->compare_.snack(self, u"This expense comparison could not be exported."_s);
+  if (failed) self->compare_->snack(self, u"This expense comparison could not be exported."_s);
   self->exporting_ = false;
   Q_EMIT self->frameChanged();
 }

@@ -20,14 +20,22 @@
 class FinalQuestionApi;
 class DialogHost;
 
-// What the two comparison pages reach outside themselves; tests pass their own.
-struct ExpenseCompareServices {
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> pickPeriod;
-  std::function<QCoro::Task<void>(DialogHost*, QString csv, QString subject)> showExport;
-  std::function<void(QObject* context, QString text)> snack;
-  std::function<void(QObject* context, QString companyGuid, QString companyName, QString voucherGuid)> voucher;
-  static ExpenseCompareServices defaults();
+// What the two comparison pages reach outside themselves: each member's own body is the program's own (the
+// date picker, the export sheet, the snack bar, the voucher door); a test derives and overrides them.
+class ExpenseCompareServices {
+ public:
+  ExpenseCompareServices() = default;
+  virtual ~ExpenseCompareServices() = default;
+  ExpenseCompareServices(const ExpenseCompareServices&) = delete;
+  ExpenseCompareServices& operator=(const ExpenseCompareServices&) = delete;
+
+  virtual QCoro::Task<std::optional<FinalDateSelection>> pickPeriod(DialogHost* host, FinalDatePickerInputs in);
+  virtual QCoro::Task<void> showExport(DialogHost* host, QString csv, QString subject);
+  virtual void snack(QObject* context, QString text);
+  virtual void voucher(QObject* context, QString companyGuid, QString companyName, QString voucherGuid);
 };
+
+using ExpenseCompareServicesPtr = std::shared_ptr<ExpenseCompareServices>;
 
 // One line of the page's list: a ledger row (top level), a party row, a period's head or one voucher.
 struct ExpenseMovementLine {
@@ -135,7 +143,7 @@ class ExpenseMovementScreenState : public ScreenState {
 
   explicit ExpenseMovementScreenState(QObject* parent = nullptr);
   void setServices(ExpenseScreenServices services) { services_ = std::move(services); }
-  void setCompareServices(ExpenseCompareServices services) { compare_ = std::move(services); }
+  void setCompareServices(ExpenseCompareServicesPtr services) { compare_ = std::move(services); }
 
   // companyGuid, companyName, fromYmd, toYmd, previousFromYmd and previousToYmd (the comparison, optional),
   // api, ledgerGuid, ledgerName, against, againstName, movementFilter ("all"), topN, allVouchers. Reads when
@@ -194,7 +202,7 @@ class ExpenseMovementScreenState : public ScreenState {
                  const QString& againstName, bool allVouchers);
 
   ExpenseScreenServices services_ = ExpenseScreenServices::defaults();
-  ExpenseCompareServices compare_ = ExpenseCompareServices::defaults();
+  ExpenseCompareServicesPtr compare_ = std::make_shared<ExpenseCompareServices>();
   std::shared_ptr<const FinalQuestionApi> api_;
   QString companyGuid_, companyName_, ledgerGuid_, ledgerName_, against_, againstName_, filter_ = QStringLiteral("all");
   std::optional<qint64> topN_;

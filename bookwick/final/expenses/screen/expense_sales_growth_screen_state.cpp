@@ -266,12 +266,12 @@ QCoro::Task<void> ExpenseSalesGrowthScreenState::exportTask() {
       co_return;
     }
     const QString csv = ec::growthCsv(reply["answer"], ask, name);
-    if (self->compare_.showExport) co_await self->compare_.showExport(self->dialogs(), csv, u"Expenses versus sales"_s);
+    co_await self->compare_->showExport(self->dialogs(), csv, u"Expenses versus sales"_s);
   } catch (const std::exception&) {
     failed = true;
   }
   if (!self || !self->isShown()) co_return;
-  if (failed && self->compare_.snack) self->compare_.snack(self, u"This comparison could not be exported."_s);
+  if (failed) self->compare_->snack(self, u"This comparison could not be exported."_s);
   self->exporting_ = false;
   Q_EMIT self->frameChanged();
 }

@@ -97,7 +97,7 @@ class ExpenseSalesGrowthScreenState : public ScreenState {
 
   explicit ExpenseSalesGrowthScreenState(QObject* parent = nullptr);
   void setServices(ExpenseScreenServices services) { services_ = std::move(services); }
-  void setCompareServices(ExpenseCompareServices services) { compare_ = std::move(services); }
+  void setCompareServices(ExpenseCompareServicesPtr services) { compare_ = std::move(services); }
 
   // companyGuid, companyName, fromYmd, toYmd, api.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -138,7 +138,7 @@ class ExpenseSalesGrowthScreenState : public ScreenState {
   void rebuild();
 
   ExpenseScreenServices services_ = ExpenseScreenServices::defaults();
-  ExpenseCompareServices compare_ = ExpenseCompareServices::defaults();
+  ExpenseCompareServicesPtr compare_ = std::make_shared<ExpenseCompareServices>();
   std::shared_ptr<const FinalQuestionApi> api_;
   QString companyGuid_, companyName_;
   FinalDateSelection main_;

@@ -42,23 +42,19 @@ std::optional<GodownSnapshotApi> apiFrom(const QVariant& v) {
 
 }  // namespace
 
-GodownSnapshotServices GodownSnapshotServices::defaults() {
-  GodownSnapshotServices s;
-  s.chooseAsOn = [](DialogHost* host, QString current, std::optional<QString> earliest) -> QCoro::Task<std::optional<QString>> {
-    auto job = chooseAuditAsOnDate(host, current, nullptr, std::move(earliest));
-    co_return co_await std::move(job);
-  };
-  s.choosePeriod = [](DialogHost* host, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    auto job = showFinalDateSelector(host, std::move(inputs));
-    co_return co_await std::move(job);
-  };
-  s.open = [](QString id, QVariantMap properties) { Navigator::instance().open(id, properties); };
-  return s;
+QCoro::Task<std::optional<QString>> GodownSnapshotServices::chooseAsOn(DialogHost* host, QString current,
+                                                                      std::optional<QString> earliest) {
+  return chooseAuditAsOnDate(host, current, nullptr, std::move(earliest));
 }
+
+QCoro::Task<std::optional<FinalDateSelection>> GodownSnapshotServices::choosePeriod(DialogHost* host, FinalDatePickerInputs inputs) {
+  return showFinalDateSelector(host, std::move(inputs));
+}
+
+void GodownSnapshotServices::open(QString id, QVariantMap properties) { Navigator::instance().open(id, properties); }
 
 GodownSnapshotScreenState::GodownSnapshotScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(GodownSnapshotServices::defaults()),
       selection_(initialSelection()),
       items_(new KeyedListModel<GodownItemLine>({{"rowKey", &GodownItemLine::key},
                                                  {"name", &GodownItemLine::name},
@@ -260,7 +256,7 @@ void GodownSnapshotScreenState::applyPeriod(const QString& fromYmd, const QStrin
 }
 
 void GodownSnapshotScreenState::choosePeriod() {
-  if (busy() || !data_ || !content_.periodKnown || !services_.choosePeriod) return;
+  if (busy() || !data_ || !content_.periodKnown) return;
   const Json period = godownMap(json::member(godownMap(json::member(*data_, "movement")), "period"));
   FinalDatePickerInputs inputs;
   inputs.initial.fromYmd = json::textAt(period, "from_date");
@@ -269,31 +265,29 @@ void GodownSnapshotScreenState::choosePeriod() {
   inputs.latestYmd = contextText(data_, "as_on_date");
   inputs.title = u("Choose movement period");
   QPointer<GodownSnapshotScreenState> self(this);
-  auto open = services_.choosePeriod;
   launchAndLog(
-      [](QPointer<GodownSnapshotScreenState> self, decltype(open) open, DialogHost* host,
+      [](QPointer<GodownSnapshotScreenState> self, GodownSnapshotServicesPtr services, DialogHost* host,
          FinalDatePickerInputs inputs) -> QCoro::Task<void> {
-        const std::optional<FinalDateSelection> picked = co_await open(host, std::move(inputs));
+        const std::optional<FinalDateSelection> picked = co_await services->choosePeriod(host, std::move(inputs));
         if (!picked || !ScreenState::stillShown(QPointer<ScreenState>(self.data()))) co_return;
         self->applyPeriod(picked->fromYmd, picked->toYmd);
-      }(self, open, dialogs(), std::move(inputs)),
+      }(self, services_, dialogs(), std::move(inputs)),
       u("[GODOWN SNAPSHOT] "));
 }
 
 void GodownSnapshotScreenState::chooseAsOn() {
-  if (busy() || !data_ || !services_.chooseAsOn) return;
+  if (busy() || !data_) return;
   const QString now = asOn_.value_or(contextText(data_, "as_on_date").value_or(QString()));
   std::optional<QString> earliest;
   if (const Json* to = json::find(selection_, "periodToDate"); to && to->is_string()) earliest = json::text(*to);
   QPointer<GodownSnapshotScreenState> self(this);
-  auto open = services_.chooseAsOn;
   launchAndLog(
-      [](QPointer<GodownSnapshotScreenState> self, decltype(open) open, DialogHost* host, QString now,
+      [](QPointer<GodownSnapshotScreenState> self, GodownSnapshotServicesPtr services, DialogHost* host, QString now,
          std::optional<QString> earliest) -> QCoro::Task<void> {
-        const std::optional<QString> picked = co_await open(host, now, std::move(earliest));
+        const std::optional<QString> picked = co_await services->chooseAsOn(host, now, std::move(earliest));
         if (!picked || !self) co_return;
         co_await self->applyAsOn(*picked);
-      }(self, open, dialogs(), now, std::move(earliest)),
+      }(self, services_, dialogs(), now, std::move(earliest)),
       u("[GODOWN SNAPSHOT] "));
 }
 
@@ -353,9 +347,9 @@ GodownMovementCard GodownSnapshotScreenState::movementCard() const {
 QColor GodownSnapshotScreenState::accent() { return QColor::fromRgba(OnbTheme::light().accent); }
 
 void GodownSnapshotScreenState::openItem(const QString& itemGuid) {
-  if (itemGuid.isEmpty() || !services_.open) return;
+  if (itemGuid.isEmpty()) return;
   QVariantMap p{{u("companyGuid"), companyGuid_}, {u("itemGuid"), itemGuid}};
   if (const QString day = asOnShown(); !day.isEmpty()) p.insert(u("asOnDate"), day);
   if (const CallRoutePtr& route = api_.route()) p.insert(u("api"), QVariant::fromValue(route));
-  services_.open(ScreenIds::stockSnapshot, p);
+  services_->open(ScreenIds::stockSnapshot, p);
 }

@@ -11,17 +11,26 @@
 #include <QColor>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 
-struct GodownSnapshotServices {
+// What the page opens outside itself; each member's own body is the program's own, a test derives and overrides.
+class GodownSnapshotServices {
+ public:
+  GodownSnapshotServices() = default;
+  virtual ~GodownSnapshotServices() = default;
+  GodownSnapshotServices(const GodownSnapshotServices&) = delete;
+  GodownSnapshotServices& operator=(const GodownSnapshotServices&) = delete;
+
   // The as-on picker: current day, earliest day; the picked day or none.
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString, std::optional<QString>)> chooseAsOn;
+  virtual QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost* host, QString current, std::optional<QString> earliest);
   // The shared period picker.
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
+  virtual QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost* host, FinalDatePickerInputs inputs);
   // Opens a screen by id (the navigator's open).
-  std::function<void(QString, QVariantMap)> open;
-  static GodownSnapshotServices defaults();
+  virtual void open(QString id, QVariantMap properties);
 };
+
+using GodownSnapshotServicesPtr = std::shared_ptr<GodownSnapshotServices>;
 
 // The page's heading lines.
 struct GodownHeading {
@@ -125,7 +134,7 @@ class GodownSnapshotScreenState : public ScreenState {
   explicit GodownSnapshotScreenState(QObject* parent = nullptr);
   ~GodownSnapshotScreenState() override;
 
-  void setServices(GodownSnapshotServices services) { services_ = std::move(services); }
+  void setServices(GodownSnapshotServicesPtr services) { services_ = std::move(services); }
   // The page's inputs; the first call starts the first read. Later calls start afresh only when the company,
   // godown, as-on date or reader changed.
   void setInputs(QString companyGuid, QString godownGuid, std::optional<QString> asOnDate, QString focus = {},
@@ -194,7 +203,7 @@ class GodownSnapshotScreenState : public ScreenState {
   void cancelSearchWait() { ++waitGeneration_; }
   void show(Json snapshot);
 
-  GodownSnapshotServices services_;
+  GodownSnapshotServicesPtr services_ = std::make_shared<GodownSnapshotServices>();
   QString companyGuid_, godownGuid_, focus_;
   std::optional<QString> pageAsOn_, asOn_;
   GodownSnapshotApi api_;

@@ -3,7 +3,7 @@
 #include "final/home/home_screen_ids.h"
 #include "kits/base/screen_registry.h"
 
-void registerGodownSnapshotScreens(GodownSnapshotServices services) {
+void registerGodownSnapshotScreens(GodownSnapshotServicesPtr services) {
   ScreenRegistry::registerScreen(ScreenIds::godownSnapshot,
                                  QUrl(QStringLiteral("qrc:/Velmora/Final/GodownSnapshot/GodownSnapshotScreen.qml")),
                                  QStringLiteral("Godown snapshot"),

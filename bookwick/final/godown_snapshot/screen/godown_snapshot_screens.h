@@ -2,4 +2,4 @@
 // The godown snapshot page on its screen id, with the pickers its state opens.
 #include "final/godown_snapshot/screen/godown_snapshot_screen_state.h"
 
-void registerGodownSnapshotScreens(GodownSnapshotServices services = GodownSnapshotServices::defaults());
+void registerGodownSnapshotScreens(GodownSnapshotServicesPtr services = std::make_shared<GodownSnapshotServices>());

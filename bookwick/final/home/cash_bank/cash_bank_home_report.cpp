@@ -84,28 +84,42 @@ QString ymdText(const QString& ymd) { return OnbFmt::date(ymd); }
 
 // ---- loaders and openers ---------------------------------------------------------------------------------
 
-CashPeriodLoader cashPeriodLoader(CashPeriodLoadFunction function) {
-  return std::make_shared<const CashPeriodLoadFunction>(std::move(function));
-}
+namespace {
 
-CashPeriodLoader cashBankHomePeriodLoader(CallRoutePtr rpc, QString companyGuid, QString fromYmd, QString toYmd) {
-  auto kept = std::make_shared<std::shared_ptr<const Json>>();
-  return cashPeriodLoader([rpc, companyGuid, fromYmd, toYmd, kept]() -> QCoro::Task<Json> {
-    if (*kept) co_return Json(**kept);
+// The period summary of one company and window, read once and kept.
+class CashBankHomePeriodLoad final : public CashPeriodLoad {
+ public:
+  CashBankHomePeriodLoad(CallRoutePtr rpc, QString companyGuid, QString fromYmd, QString toYmd)
+      : rpc_(std::move(rpc)), companyGuid_(std::move(companyGuid)), fromYmd_(std::move(fromYmd)), toYmd_(std::move(toYmd)) {}
+
+  QCoro::Task<Json> load() const override {
+    // The caller holds the loader while it reads.
+    if (kept_) co_return Json(*kept_);
     Json args{{"report_id", json::toStd(kPeriodSummary)},
-              {"company_guid", json::toStd(companyGuid)},
-              {"from_date", json::toStd(fromYmd)},
-              {"to_date", json::toStd(toYmd)},
+              {"company_guid", json::toStd(companyGuid_)},
+              {"from_date", json::toStd(fromYmd_)},
+              {"to_date", json::toStd(toYmd_)},
               {"money_scope", "all"}};
-    const CallRoutePtr route = orCloud(rpc);
+    const CallRoutePtr route = orCloud(rpc_);
     Json reply = co_await route->call(QStringLiteral("getFinalBusinessQuestion"), std::move(args));
     const Json& s = member(reply, "selections");
-    if (!textIs(reply, "question_id", kPeriodSummary) || !s.is_object() || !textIs(s, "company_guid", companyGuid) ||
-        !textIs(s, "from_date", fromYmd) || !textIs(s, "to_date", toYmd) || !textIs(s, "money_scope", QStringLiteral("all")))
+    if (!textIs(reply, "question_id", kPeriodSummary) || !s.is_object() || !textIs(s, "company_guid", companyGuid_) ||
+        !textIs(s, "from_date", fromYmd_) || !textIs(s, "to_date", toYmd_) || !textIs(s, "money_scope", QStringLiteral("all")))
       throw FormatError(QStringLiteral("Cash and bank summary changed scope."));
-    *kept = std::make_shared<const Json>(reply);
+    kept_ = std::make_shared<const Json>(reply);
     co_return reply;
-  });
+  }
+
+ private:
+  CallRoutePtr rpc_;
+  QString companyGuid_, fromYmd_, toYmd_;
+  mutable std::shared_ptr<const Json> kept_;  // the first answer: the loader reads once
+};
+
+}  // namespace
+
+CashPeriodLoader cashBankHomePeriodLoader(CallRoutePtr rpc, QString companyGuid, QString fromYmd, QString toYmd) {
+  return std::make_shared<const CashBankHomePeriodLoad>(std::move(rpc), std::move(companyGuid), std::move(fromYmd), std::move(toYmd));
 }
 
 CashBankOpen cashBankNavigatorOpen() {
@@ -236,40 +250,8 @@ CashBankHomeReportState::CashBankHomeReportState(QObject* parent)
                                                 {"inFraction", &CashMonthRow::inFraction},
                                                 {"outFraction", &CashMonthRow::outFraction}},
                                                [](const CashMonthRow& m) { return m.key; }, this)),
-      balances_(new CashBankSectionState(
-          [this] { return fetchBalances(); },
-          [this](const Json& reply) {
-            // A reply is checked against the inputs it was asked for: a later change of inputs starts a
-            // read of its own, and the base drops this one before it gets here.
-            checkBalances(reply, companyGuid_, toYmd_);
-            balance_ = std::make_shared<const Json>(reply);
-            rebuildBalances();
-            return !groupRows().empty();
-          },
-          [this] {
-            if (balances_->status() != Status::Loaded && balances_->status() != Status::Empty) {
-              balance_.reset();
-              rebuildBalances();
-            }
-            emit changed();
-          },
-          this)),
-      flowSection_(new CashBankSectionState(
-          [this] { return fetchFlow(); },
-          [this](const Json& reply) {
-            checkFlow(reply, companyGuid_, fromYmd_, toYmd_);
-            flow_ = std::make_shared<const Json>(reply);
-            rebuildFlow();
-            return !monthRows().empty();
-          },
-          [this] {
-            if (flowSection_->status() != Status::Loaded && flowSection_->status() != Status::Empty) {
-              flow_.reset();
-              rebuildFlow();
-            }
-            emit changed();
-          },
-          this)) {
+      balances_(new CashBankSectionState(this, CashBankSectionState::Half::Balances)),
+      flowSection_(new CashBankSectionState(this, CashBankSectionState::Half::Flow)) {
   // The halves read while the card is shown and drop what comes after it left.
   connect(this, &ScreenState::shownChanged, this, [this] {
     balances_->setShown(isShown());
@@ -277,14 +259,55 @@ CashBankHomeReportState::CashBankHomeReportState(QObject* parent)
   });
 }
 
-CashBankSectionState::CashBankSectionState(Fetch fetch, Accept accept, std::function<void()> settled, QObject* parent)
-    : ScreenState(parent), fetch_(std::move(fetch)), accept_(std::move(accept)), settled_(std::move(settled)) {
+CashBankSectionState::CashBankSectionState(CashBankHomeReportState* card, Half half)
+    : ScreenState(card), card_(card), half_(half) {
   setLogPrefix(QStringLiteral("[CASH BANK] "));
 }
 
 QCoro::Task<Json> CashBankSectionState::fetch() {
-  auto job = fetch_();
+  auto job = half_ == Half::Balances ? card_->fetchBalances() : card_->fetchFlow();
   co_return co_await std::move(job);
+}
+
+bool CashBankSectionState::acceptReply(const Json& reply) {
+  return half_ == Half::Balances ? card_->acceptBalances(reply) : card_->acceptFlow(reply);
+}
+
+void CashBankSectionState::statusSettled() {
+  if (half_ == Half::Balances) card_->balancesSettled();
+  else card_->flowSettled();
+}
+
+// A reply is checked against the inputs it was asked for: a later change of inputs starts a read of its own,
+// and the base drops this one before it gets here.
+bool CashBankHomeReportState::acceptBalances(const Json& reply) {
+  checkBalances(reply, companyGuid_, toYmd_);
+  balance_ = std::make_shared<const Json>(reply);
+  rebuildBalances();
+  return !groupRows().empty();
+}
+
+bool CashBankHomeReportState::acceptFlow(const Json& reply) {
+  checkFlow(reply, companyGuid_, fromYmd_, toYmd_);
+  flow_ = std::make_shared<const Json>(reply);
+  rebuildFlow();
+  return !monthRows().empty();
+}
+
+void CashBankHomeReportState::balancesSettled() {
+  if (balances_->status() != Status::Loaded && balances_->status() != Status::Empty) {
+    balance_.reset();
+    rebuildBalances();
+  }
+  emit changed();
+}
+
+void CashBankHomeReportState::flowSettled() {
+  if (flowSection_->status() != Status::Loaded && flowSection_->status() != Status::Empty) {
+    flow_.reset();
+    rebuildFlow();
+  }
+  emit changed();
 }
 
 void CashBankHomeReportState::setTextScale(double s) {
@@ -396,7 +419,7 @@ QCoro::Task<Json> CashBankHomeReportState::fetchBalances() const {
 QCoro::Task<Json> CashBankHomeReportState::fetchFlow() const {
   const CashPeriodLoader loader = loader_;
   if (!loader) throw FormatError(QStringLiteral("Missing answer"));
-  co_return co_await (*loader)();
+  co_return co_await loader->load();
 }
 
 void CashBankHomeReportState::rebuildBalances() {

@@ -20,9 +20,12 @@
 
 // The home screen's loader of its window's period summary. A loader is compared by identity: the same
 // loader given again reads nothing.
-using CashPeriodLoadFunction = std::function<QCoro::Task<Json>()>;
-using CashPeriodLoader = std::shared_ptr<const CashPeriodLoadFunction>;
-CashPeriodLoader cashPeriodLoader(CashPeriodLoadFunction function);
+class CashPeriodLoad {
+ public:
+  virtual ~CashPeriodLoad() = default;
+  virtual QCoro::Task<Json> load() const = 0;
+};
+using CashPeriodLoader = std::shared_ptr<const CashPeriodLoad>;
 
 // The home screen's loader: "cash_bank.period_summary.v1" of the company and window over "all" money,
 // through `rpc` (none: the shared cloud client), refused with "Cash and bank summary changed scope." unless
@@ -73,23 +76,24 @@ struct CashMonthRow {
 
 // One half of the card (the balances or the money movement): its own read and check on the state machine of
 // ScreenState, so each half loads, fails and retries alone.
+class CashBankHomeReportState;
+
 class CashBankSectionState : public ScreenState {
   Q_OBJECT
   QML_ANONYMOUS
  public:
-  using Fetch = std::function<QCoro::Task<Json>()>;
-  using Accept = std::function<bool(const Json& reply)>;  // throws the failure's sentence
-  CashBankSectionState(Fetch fetch, Accept accept, std::function<void()> settled, QObject* parent);
+  enum class Half { Balances, Flow };
+  // Reads, checks and settles through the card's own steps for its half.
+  CashBankSectionState(CashBankHomeReportState* card, Half half);
 
  protected:
   QCoro::Task<Json> fetch() override;
-  bool acceptReply(const Json& reply) override { return accept_(reply); }
-  void statusSettled() override { settled_(); }
+  bool acceptReply(const Json& reply) override;  // throws the failure's sentence
+  void statusSettled() override;
 
  private:
-  Fetch fetch_;
-  Accept accept_;
-  std::function<void()> settled_;
+  CashBankHomeReportState* card_;
+  Half half_;
 };
 
 class CashBankHomeReportState : public ScreenState {
@@ -183,8 +187,14 @@ class CashBankHomeReportState : public ScreenState {
   void changed();
 
  private:
+  friend class CashBankSectionState;
   QCoro::Task<Json> fetchBalances() const;
   QCoro::Task<Json> fetchFlow() const;
+  // A half's reply taken in (true: something to show) and its read settled.
+  bool acceptBalances(const Json& reply);
+  bool acceptFlow(const Json& reply);
+  void balancesSettled();
+  void flowSettled();
   QCoro::Task<Json> rpc(QString name, Json args) const;
   void rebuildBalances();
   void rebuildFlow();

@@ -154,16 +154,9 @@ AdvancesSnapshotScreenState::AdvancesSnapshotScreenState(QObject* parent)
           [](const AdvancesMemberRow& r) { return r.key; }, this)),
       chart_(new LedgerBalanceChartState(this)) {
   setLogPrefix(kAdvancesSnapshotLog);
-  services_ = CashBankLedgerServices::defaults();
-  picker_ = [](DialogHost* host, FinalDateSelection current) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    FinalDatePickerInputs in;
-    in.initial = std::move(current);
-    auto picking = showFinalDateSelector(host, std::move(in));
-    co_return co_await std::move(picking);
-  };
 }
 
-void AdvancesSnapshotScreenState::setServices(CashBankLedgerServices services) { services_ = std::move(services).filled(); }
+void AdvancesSnapshotScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void AdvancesSnapshotScreenState::open(const QVariantMap& p) {
   const QString ledger = p.value(QStringLiteral("ledgerGuid")).toString();
@@ -348,7 +341,7 @@ QCoro::Task<void> AdvancesSnapshotScreenState::pickPeriod() {
   current.key = QStringLiteral("custom");
   const quint64 noted = loads_;
   QPointer<AdvancesSnapshotScreenState> self(this);
-  auto picking = picker_(dialogs(), current);
+  auto picking = picker_->pick(dialogs(), current);
   const std::optional<FinalDateSelection> picked = co_await std::move(picking);
   if (!self || !self->isShown() || !picked || self->loads_ != noted) co_return;
   self->scope_.fromDate = picked->fromYmd;
@@ -370,12 +363,31 @@ void AdvancesSnapshotScreenState::openSide(const QString& side) {
     in->fingerprint = advancesSnapshotTextOr(advancesSnapshotAt(*reply_, "data_fingerprint"));
     in->api = api_;
     in->rows = AdvancesSnapshotApi::rows(advancesSnapshotAt(block, "rows"));
-    services_.open(ScreenIds::advancesSnapshotEntries,
+    services_->open(ScreenIds::advancesSnapshotEntries,
                    {{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const AdvancesEntriesInputs>(std::move(in)))}});
     return;
   }
   openSideDrill(side);
 }
+
+class AdvancesSnapshotScreenState::PartyMonths final : public LedgerPartyMonthSource {
+ public:
+  PartyMonths(Json groups, AdvancesSnapshotScreenState* page, AdvancesSnapshotScope scope, QString fingerprint)
+      : groups_(std::move(groups)), page_(page), scope_(std::move(scope)), fingerprint_(std::move(fingerprint)) {}
+  QCoro::Task<Json> rows() const override { co_return AdvancesSnapshotApi::rows(groups_); }
+  QCoro::Task<void> openVoucher(Json row) const override {
+    const QPointer<AdvancesSnapshotScreenState> self = page_;
+    if (!self) co_return;
+    auto opening = self->openVoucher(std::move(row), scope_, fingerprint_);
+    co_await std::move(opening);
+  }
+
+ private:
+  Json groups_;
+  QPointer<AdvancesSnapshotScreenState> page_;
+  AdvancesSnapshotScope scope_;
+  QString fingerprint_;
+};
 
 void AdvancesSnapshotScreenState::openSideDrill(const QString& side, bool compactRows) {
   if (!available() || (side != QLatin1String("additions") && side != QLatin1String("reductions"))) return;
@@ -391,24 +403,17 @@ void AdvancesSnapshotScreenState::openSideDrill(const QString& side, bool compac
   in.movementLabel = title;
   in.compactRows = compactRows;
   const Json groups = advancesSnapshotAt(block, "groups");
-  in.loader = [groups]() -> QCoro::Task<Json> { co_return AdvancesSnapshotApi::rows(groups); };
-  QPointer<AdvancesSnapshotScreenState> self(this);
-  in.onVoucher = [self, scope, fingerprint](Json row) -> QCoro::Task<void> {
-    if (!self) co_return;
-    auto opening = self->openVoucher(std::move(row), scope, fingerprint);
-    co_await std::move(opening);
+  in.source = std::make_shared<const PartyMonths>(groups, this, scope, fingerprint);
+  in.push = [services = services_](std::shared_ptr<const LedgerPartyMonthInputs> next) {
+    services->open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(next))}});
   };
-  const auto open = services_.open;
-  in.push = [open](std::shared_ptr<const LedgerPartyMonthInputs> next) {
-    open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(next))}});
-  };
-  services_.open(ScreenIds::ledgerPartyMonthDrill,
+  services_->open(ScreenIds::ledgerPartyMonthDrill,
                  {{QStringLiteral("inputs"), QVariant::fromValue(std::make_shared<const LedgerPartyMonthInputs>(std::move(in)))}});
 }
 
 QCoro::Task<void> AdvancesSnapshotScreenState::openVoucher(Json row, AdvancesSnapshotScope scope, QString fingerprint) {
   VoucherDrilldownOptions o = presentationOptions(api_, scope, row, fingerprint, QPointer<ScreenState>(this));
-  auto opening = services_.openVoucher(this, {scope.companyGuid, companyName_, json::textAt(row, "voucher_guid")}, std::move(o));
+  auto opening = services_->openVoucher(this, {scope.companyGuid, companyName_, json::textAt(row, "voucher_guid")}, std::move(o));
   co_await std::move(opening);
 }
 
@@ -419,7 +424,7 @@ void AdvancesSnapshotScreenState::openMember(int index) {
 }
 
 void AdvancesSnapshotScreenState::openMemberRow(const Json& row) {
-  services_.open(screenId(), {{QStringLiteral("companyGuid"), scope_.companyGuid},
+  services_->open(screenId(), {{QStringLiteral("companyGuid"), scope_.companyGuid},
                               {QStringLiteral("ledgerGuid"), advancesSnapshotTextOr(advancesSnapshotAt(row, "ledger_guid"))},
                               {QStringLiteral("fromDate"), scope_.fromDate},
                               {QStringLiteral("toDate"), scope_.toDate},
@@ -439,7 +444,7 @@ void AdvancesSnapshotScreenState::openLedger() {
   in->title = QStringLiteral("Ledger entries");
   in->api = api_;
   in->fullLedger = true;
-  services_.open(ScreenIds::advancesSnapshotEntries,
+  services_->open(ScreenIds::advancesSnapshotEntries,
                  {{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const AdvancesEntriesInputs>(std::move(in)))}});
 }
 
@@ -484,10 +489,9 @@ AdvancesSnapshotEntriesState::AdvancesSnapshotEntriesState(QObject* parent)
            {"rowIndex", &AdvancesEntryRow::index}},
           [](const AdvancesEntryRow& r) { return r.key; }, this)) {
   setLogPrefix(kAdvancesSnapshotLog);
-  services_ = CashBankLedgerServices::defaults();
 }
 
-void AdvancesSnapshotEntriesState::setServices(CashBankLedgerServices services) { services_ = std::move(services).filled(); }
+void AdvancesSnapshotEntriesState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void AdvancesSnapshotEntriesState::open(const QVariantMap& p) {
   openWith(p.value(QStringLiteral("inputs")).value<std::shared_ptr<const AdvancesEntriesInputs>>());
@@ -585,7 +589,7 @@ QCoro::Task<void> AdvancesSnapshotEntriesState::openVoucher(Json row) {
   const QString fingerprint = in->fullLedger && reply_ ? advancesSnapshotTextOr(advancesSnapshotAt(*reply_, "data_fingerprint")) : in->fingerprint;
   try {
     VoucherDrilldownOptions o = presentationOptions(in->api, in->scope, row, fingerprint, QPointer<ScreenState>(this));
-    auto opening = services_.openVoucher(this, {in->scope.companyGuid, in->companyName, json::textAt(row, "voucher_guid")}, std::move(o));
+    auto opening = services_->openVoucher(this, {in->scope.companyGuid, in->companyName, json::textAt(row, "voucher_guid")}, std::move(o));
     co_await std::move(opening);
   } catch (const std::exception& e) {
     vlog::print(kAdvancesSnapshotLog + QStringLiteral("voucher did not open: ") + QString::fromUtf8(e.what()));

@@ -5,6 +5,7 @@
 // information sheet and "Open ledger"; and the entries page they open, which lists given entries or reads
 // the full ledger. The Api's class is the family; the page's texts follow from it.
 #include "final/ledger_snapshot/advances_snapshot_api.h"
+#include "final/ledger_snapshot/screen/ledger_pickers.h"
 #include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
 #include "kits/balance_chart/ledger_balance_chart.h"
 #include "kits/base/keyed_list_model.h"
@@ -95,11 +96,10 @@ class AdvancesSnapshotScreenState : public ScreenState {
   Q_PROPERTY(LedgerBalanceChartState* chart READ chart CONSTANT)
  public:
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::SameAs, true, false, false};
-  using PeriodPicker = std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDateSelection)>;
   explicit AdvancesSnapshotScreenState(QObject* parent = nullptr);
 
-  void setServices(CashBankLedgerServices services);
-  void setPeriodPicker(PeriodPicker picker) { picker_ = std::move(picker); }
+  void setServices(CashBankLedgerServicesPtr services);
+  void setPeriodPicker(std::shared_ptr<LedgerPeriodPicker> picker) { picker_ = std::move(picker); }
   // companyGuid, fromDate/fromYmd, toDate/toYmd, ledgerGuid (none or "" for the group), companyName,
   // ledgerName/label, the family as apiClass ("AdvancesSnapshotApi", "InvestmentSnapshotApi",
   // "DepositsSnapshotApi") or the reader itself as advancesApi, its call as rpc, call or api; the investment
@@ -163,14 +163,16 @@ class AdvancesSnapshotScreenState : public ScreenState {
   virtual void openMemberRow(const Json& row);
   // The side's party-month drill down to one voucher.
   void openSideDrill(const QString& side, bool compactRows = false);
+  // A side's party-month groups, each voucher opened through this page while it is there.
+  class PartyMonths;
   QCoro::Task<void> openVoucher(Json row, AdvancesSnapshotScope scope, QString fingerprint);
   const Json* reply() const { return reply_.get(); }
   const QVariantMap& texts() const { return texts_; }
   const QString& ledgerName() const { return ledgerName_; }
-  CashBankLedgerServices services_;
+  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
 
  private:
-  PeriodPicker picker_;
+  std::shared_ptr<LedgerPeriodPicker> picker_ = std::make_shared<LedgerPeriodPicker>();
   AdvancesSnapshotScope scope_;
   QString companyName_, ledgerName_;
   QVariantMap texts_;
@@ -221,7 +223,7 @@ class AdvancesSnapshotEntriesState : public ScreenState {
  public:
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::None, false, false, false};
   explicit AdvancesSnapshotEntriesState(QObject* parent = nullptr);
-  void setServices(CashBankLedgerServices services);
+  void setServices(CashBankLedgerServicesPtr services);
   Q_INVOKABLE void open(const QVariantMap& properties);  // {inputs}
   void openWith(std::shared_ptr<const AdvancesEntriesInputs> inputs);
   Q_INVOKABLE void end();
@@ -259,7 +261,7 @@ class AdvancesSnapshotEntriesState : public ScreenState {
  private:
   void rebuild();
   const Json& rowsShown() const;
-  CashBankLedgerServices services_;
+  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
   std::shared_ptr<const AdvancesEntriesInputs> in_;
   std::shared_ptr<const Json> reply_;
   bool opening_ = false;

@@ -178,7 +178,7 @@ QCoro::Task<void> BankCcSnapshotViewState::loadMore() {
   Q_EMIT pagingChanged();
   QPointer<BankCcSnapshotViewState> self(this);
   try {
-    auto reading = loader_(continuation);
+    auto reading = loader_->page(continuation);
     const Json page = co_await std::move(reading);
     if (!self || self->counter_ != mine) co_return;
     const Json rows = bankCcPart(page, "latest_activity").is_array() ? bankCcPart(page, "latest_activity") : Json::array();

@@ -88,12 +88,21 @@ class BankCcSnapshotViewState : public QObject {
 
  public:
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::Identity, false, false, false};
-  using PageLoader = std::function<QCoro::Task<Json>(Json continuation)>;
+  // The next page of the latest activity for a continuation; its owner derives.
+  class PageReader {
+   public:
+    PageReader() = default;
+    virtual ~PageReader() = default;
+    PageReader(const PageReader&) = delete;
+    PageReader& operator=(const PageReader&) = delete;
+    virtual QCoro::Task<Json> page(Json continuation) const = 0;
+  };
   explicit BankCcSnapshotViewState(QObject* parent = nullptr);
 
   // A reply object differing from the one held (by its identity) starts the view again.
   void setReply(std::shared_ptr<const Json> reply);
-  void setPageLoader(PageLoader loader) { loader_ = std::move(loader); }
+  // None: no page is read.
+  void setPageLoader(std::shared_ptr<const PageReader> loader) { loader_ = std::move(loader); }
 
   QString ledgerName() const;
   QString rootGroup() const;
@@ -136,7 +145,7 @@ class BankCcSnapshotViewState : public QObject {
   void rebuild();
 
   std::shared_ptr<const Json> reply_;
-  PageLoader loader_;
+  std::shared_ptr<const PageReader> loader_;
   int shown_ = 5;
   quint64 counter_ = 0;
   bool loadingMore_ = false, loadFailed_ = false, changed_ = false, moreLoaded_ = false;

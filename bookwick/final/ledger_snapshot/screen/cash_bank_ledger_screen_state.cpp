@@ -86,32 +86,73 @@ VoucherDrilldownOptions cashBankDrillOptions(const std::shared_ptr<const CashBan
 
 QCoro::Task<void> movementVoucher(std::shared_ptr<const CashBankLedgerApi> api, CustomerSnapshotScope scope,
                                   QString companyName, std::shared_ptr<std::optional<QString>> fingerprint, Json row,
-                                  QPointer<CashBankLedgerScreenState> page, CashBankLedgerServices services) {
+                                  QPointer<CashBankLedgerScreenState> page, CashBankLedgerServicesPtr services) {
   if (!*fingerprint || (*fingerprint)->isEmpty()) throw FormatError(QStringLiteral("Reload these entries."));
   const QString guid = json::textAt(row, "voucher_guid");
   auto checking = api->verifyVoucher(scope, guid, **fingerprint);
   co_await std::move(checking);
   if (!page || !page->isShown()) co_return;
-  auto opening = services.openVoucher(page.data(), {scope.companyGuid, companyName, guid},
+  auto opening = services->openVoucher(page.data(), {scope.companyGuid, companyName, guid},
                                       cashBankDrillOptions(api, [page] { return page && page->isShown(); }));
   co_await std::move(opening);
 }
 
+// A receipts or payments side walked down by party and month: the rows read once, each voucher checked
+// against the fingerprint they were read with before it opens.
+class CashBankMovementDrill final : public LedgerPartyMonthSource {
+ public:
+  CashBankMovementDrill(std::shared_ptr<const CashBankLedgerApi> api, CustomerSnapshotScope scope, QString side, QString companyName,
+                        std::shared_ptr<std::optional<QString>> fingerprint, QPointer<CashBankLedgerScreenState> page,
+                        CashBankLedgerServicesPtr services)
+      : api_(std::move(api)), scope_(std::move(scope)), side_(std::move(side)), companyName_(std::move(companyName)),
+        fingerprint_(std::move(fingerprint)), page_(std::move(page)), services_(std::move(services)) {}
+  QCoro::Task<Json> rows() const override { return movementRows(api_, scope_, side_, fingerprint_); }
+  QCoro::Task<void> openVoucher(Json row) const override {
+    return movementVoucher(api_, scope_, companyName_, fingerprint_, std::move(row), page_, services_);
+  }
+
+ private:
+  std::shared_ptr<const CashBankLedgerApi> api_;
+  CustomerSnapshotScope scope_;
+  QString side_, companyName_;
+  std::shared_ptr<std::optional<QString>> fingerprint_;
+  QPointer<CashBankLedgerScreenState> page_;
+  CashBankLedgerServicesPtr services_;
+};
+
 }  // namespace
 
-CashBankLedgerServices CashBankLedgerServices::defaults() {
-  CashBankLedgerServices s;
-  s.store = std::make_shared<const BankAccountTypeStore>();
-  s.openVoucher = [](QPointer<QObject> c, UniversalVoucherRequest r, VoucherDrilldownOptions o) {
-    return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
-  };
-  s.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.topmost = [](const QObject* state) {
-    const QObject* page = Navigator::instance().currentPage();
-    return !page || page->property("screenState").value<QObject*>() == state;
-  };
-  return s;
+std::shared_ptr<const BankAccountTypeStore> CashBankLedgerServices::store() const { return store_; }
+
+QCoro::Task<void> CashBankLedgerServices::openVoucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                                      VoucherDrilldownOptions options) {
+  auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  co_await std::move(job);
 }
+
+void CashBankLedgerServices::open(QString id, QVariantMap properties) { Navigator::instance().open(id, properties); }
+
+bool CashBankLedgerServices::topmost(const QObject* state) const {
+  const QObject* page = Navigator::instance().currentPage();
+  return !page || page->property("screenState").value<QObject*>() == state;
+}
+
+// The CC/OD view's pages, read over this page's reader, scope and account type as they are at each read.
+class CashBankLedgerScreenState::CcPages final : public BankCcSnapshotViewState::PageReader {
+ public:
+  explicit CcPages(const CashBankLedgerScreenState* page) : page_(page) {}
+  QCoro::Task<Json> page(Json continuation) const override {
+    const auto api = page_->api_;
+    const CustomerSnapshotScope scope = page_->scope_;
+    const Json& type = page_->reply_ ? cashBankPart(*page_->reply_, "bank_account_type") : Json();
+    std::optional<QString> t = type.is_string() ? std::optional(json::text(type)) : std::nullopt;
+    return api->loadBankCcActivity(scope, std::move(continuation), std::move(t));
+  }
+
+ private:
+  // The view reading through this is the page's own child: it goes with the page.
+  const CashBankLedgerScreenState* page_;
+};
 
 CashBankLedgerScreenState::CashBankLedgerScreenState(QObject* parent)
     : ScreenState(parent),
@@ -128,33 +169,16 @@ CashBankLedgerScreenState::CashBankLedgerScreenState(QObject* parent)
            {"creditText", &CashVoucherRow::creditText}, {"balanceText", &CashVoucherRow::balanceText}},
           [](const CashVoucherRow& r) { return r.voucherGuid; }, this)) {
   setLogPrefix(kCashBankLog);
-  services_ = CashBankLedgerServices::defaults();
   connect(cc_, &BankCcSnapshotViewState::refreshAsked, this, [this] { retry(); });
   // The menu is enabled by the loading flag as well.
   connect(this, &ScreenState::loadingChanged, this, &CashBankLedgerScreenState::accountChanged);
-  cc_->setPageLoader([this](Json continuation) -> QCoro::Task<Json> {
-    const auto api = api_;
-    const CustomerSnapshotScope scope = scope_;
-    const Json& type = reply_ ? cashBankPart(*reply_, "bank_account_type") : Json();
-    std::optional<QString> t = type.is_string() ? std::optional(json::text(type)) : std::nullopt;
-    return api->loadBankCcActivity(scope, std::move(continuation), std::move(t));
-  });
+  cc_->setPageLoader(std::make_shared<const CcPages>(this));
 }
+
 
 CashBankLedgerScreenState::~CashBankLedgerScreenState() { closeAccountDialog(); }
 
-CashBankLedgerServices CashBankLedgerServices::filled() && {
-  const CashBankLedgerServices fallback = defaults();
-  if (!store) store = fallback.store;
-  if (!openVoucher) openVoucher = fallback.openVoucher;
-  if (!open) open = fallback.open;
-  if (!topmost) topmost = fallback.topmost;
-  return std::move(*this);
-}
-
-void CashBankLedgerScreenState::setServices(CashBankLedgerServices services) {
-  services_ = std::move(services).filled();
-}
+void CashBankLedgerScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void CashBankLedgerScreenState::open(const QVariantMap& p) {
   CustomerSnapshotScope scope{p.value(QStringLiteral("companyGuid")).toString(), p.value(QStringLiteral("ledgerGuid")).toString(),
@@ -235,7 +259,7 @@ QCoro::Task<Json> CashBankLedgerScreenState::fetch() {
   auto* me = this;
   const quint64 gen = currentRequest();
   const std::shared_ptr<const CashBankLedgerApi> api = api_;
-  const std::shared_ptr<const BankAccountTypeStore> store = services_.store;
+  const std::shared_ptr<const BankAccountTypeStore> store = services_->store();
   const CustomerSnapshotScope scope = scope_;
   const bool fullLedger = fullLedger_;
   if (!fullLedger) {
@@ -399,7 +423,7 @@ QCoro::Task<void> CashBankLedgerScreenState::askAccountType(quint64 gen) {
   if (!self || !me->current(gen) || me->saving_ || me->savedType_) co_return;
   DialogHost* host = me->dialogs();
   if (!cashBankPart(clue, "suggest_cc").is_boolean() || !cashBankPart(clue, "suggest_cc").get<bool>() || me->accountDialog_ || !host ||
-      !me->services_.topmost(me))
+      !me->services_->topmost(me))
     co_return;
   const QString name = me->ledgerName();
   ModalRequest request;
@@ -428,7 +452,7 @@ QCoro::Task<void> CashBankLedgerScreenState::saveAccountType(std::optional<QStri
   auto* me = this;
   const quint64 gen = currentRequest();
   const std::optional<QString> key = key_;
-  const auto store = services_.store;
+  const auto store = services_->store();
   const CustomerSnapshotScope scope = scope_;
   saving_ = true;
   accountMessage_.clear();
@@ -479,14 +503,14 @@ QCoro::Task<void> CashBankLedgerScreenState::openVoucher(QString voucherGuid) {
   const CustomerSnapshotScope scope = scope_;
   const Json& type = cashBankPart(*reply_, "bank_account_type");
   const std::optional<QString> accountType = type.is_string() ? std::optional(json::text(type)) : std::nullopt;
-  const auto openDrill = services_.openVoucher;
+  const CashBankLedgerServicesPtr services = services_;
   try {
     auto checking = ccCase ? api->verifyBankCcVoucher(scope, voucherGuid, fingerprint, accountType)
                            : api->verifyVoucher(scope, voucherGuid, fingerprint);
     co_await std::move(checking);
     if (self && me->current(gen)) {
-      auto opening = openDrill(self.data(), {scope.companyGuid, me->companyName_, voucherGuid},
-                               cashBankDrillOptions(api, [self] { return self && self->isShown(); }));
+      auto opening = services->openVoucher(self.data(), {scope.companyGuid, me->companyName_, voucherGuid},
+                                           cashBankDrillOptions(api, [self] { return self && self->isShown(); }));
       co_await std::move(opening);
     }
   } catch (const std::exception&) {
@@ -513,7 +537,7 @@ void CashBankLedgerScreenState::showSnack(const QString& text) {
 
 void CashBankLedgerScreenState::openFullLedger() {
   const QString name = reply_ ? json::textAt(cashBankPart(*reply_, "identity"), "ledger_name") : QString();
-  services_.open(ScreenIds::cashBankLedgerSnapshot,
+  services_->open(ScreenIds::cashBankLedgerSnapshot,
                  {{QStringLiteral("companyGuid"), scope_.companyGuid},
                   {QStringLiteral("ledgerGuid"), scope_.ledgerGuid},
                   {QStringLiteral("fromDate"), scope_.fromDate},
@@ -530,7 +554,7 @@ void CashBankLedgerScreenState::openGroups(const QString& side) {
   const auto api = api_;
   const CustomerSnapshotScope scope = scope_;
   QPointer<CashBankLedgerScreenState> self(this);
-  const CashBankLedgerServices services = services_;
+  const CashBankLedgerServicesPtr services = services_;
   const QString companyName = companyName_;
   LedgerPartyMonthInputs in;
   in.companyName = companyName_;
@@ -538,15 +562,11 @@ void CashBankLedgerScreenState::openGroups(const QString& side) {
   in.fromDate = scope.fromDate;
   in.toDate = scope.toDate;
   in.movementLabel = side == QStringLiteral("receipts") ? QStringLiteral("Receipts") : QStringLiteral("Payments");
-  in.loader = [api, scope, side, fingerprint] { return movementRows(api, scope, side, fingerprint); };
-  in.onVoucher = [api, scope, companyName, fingerprint, self, services](Json row) {
-    return movementVoucher(api, scope, companyName, fingerprint, std::move(row), self, services);
+  in.source = std::make_shared<const CashBankMovementDrill>(api, scope, side, companyName, fingerprint, self, services);
+  in.push = [services = services_](std::shared_ptr<const LedgerPartyMonthInputs> next) {
+    services->open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(next))}});
   };
-  const auto open = services_.open;
-  in.push = [open](std::shared_ptr<const LedgerPartyMonthInputs> next) {
-    open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(next))}});
-  };
-  services_.open(ScreenIds::ledgerPartyMonthDrill,
+  services_->open(ScreenIds::ledgerPartyMonthDrill,
                  {{QStringLiteral("inputs"), QVariant::fromValue(std::make_shared<const LedgerPartyMonthInputs>(std::move(in)))}});
 }
 

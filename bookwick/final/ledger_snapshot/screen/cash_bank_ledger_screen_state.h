@@ -20,20 +20,28 @@
 #include <functional>
 #include <memory>
 
-struct CashBankLedgerServices {
-  std::shared_ptr<const BankAccountTypeStore> store;
-  // The universal voucher drill; the voucher door unless given.
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
-                                  VoucherDrilldownOptions options)>
-      openVoucher;
-  // Opens another page over this one (the full ledger, the movement drill); the navigator unless given.
-  std::function<void(QString id, QVariantMap properties)> open;
-  // Whether the page is the topmost one; always, unless given.
-  std::function<bool(const QObject* state)> topmost;
-  static CashBankLedgerServices defaults();
-  // These services with each one not given taken from the defaults.
-  CashBankLedgerServices filled() &&;
+// What the ledger pages reach outside themselves; a test derives.
+class CashBankLedgerServices {
+ public:
+  CashBankLedgerServices() = default;
+  virtual ~CashBankLedgerServices() = default;
+  CashBankLedgerServices(const CashBankLedgerServices&) = delete;
+  CashBankLedgerServices& operator=(const CashBankLedgerServices&) = delete;
+
+  // This device's account type choices, over the process store.
+  virtual std::shared_ptr<const BankAccountTypeStore> store() const;
+  // The universal voucher drill, through the voucher door.
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
+  // Opens another page over this one (the full ledger, the movement drill) on the navigator.
+  virtual void open(QString id, QVariantMap properties);
+  // Whether the page is the navigator's topmost one.
+  virtual bool topmost(const QObject* state) const;
+
+ private:
+  std::shared_ptr<const BankAccountTypeStore> store_ = std::make_shared<const BankAccountTypeStore>();
 };
+
+using CashBankLedgerServicesPtr = std::shared_ptr<CashBankLedgerServices>;
 
 // One story row of the snapshot, or one voucher of the full ledger.
 struct CashStoryRow {
@@ -91,7 +99,7 @@ class CashBankLedgerScreenState : public ScreenState {
   explicit CashBankLedgerScreenState(QObject* parent = nullptr);
   ~CashBankLedgerScreenState() override;
 
-  void setServices(CashBankLedgerServices services);
+  void setServices(CashBankLedgerServicesPtr services);
   // The page's properties as its openers send them: companyGuid, ledgerGuid, fromDate/fromYmd, toDate/toYmd,
   // companyName, ledgerName (or label), fullLedger, and the call route as rpc, call or api.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -179,6 +187,7 @@ class CashBankLedgerScreenState : public ScreenState {
   void sectionSettled(ScreenSection* section) override;
 
  private:
+  class CcPages;
   QCoro::Task<void> askAccountType(quint64 request);
   // Whether a flow begun under `request` still stands: no page was read since and the page is shown.
   bool current(quint64 request) const { return isCurrent(request); }
@@ -188,7 +197,7 @@ class CashBankLedgerScreenState : public ScreenState {
   void rebuild();
   void showSnack(const QString& text);
 
-  CashBankLedgerServices services_;
+  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
   CustomerSnapshotScope scope_;
   CustomerSnapshotScope givenScope_;
   QString companyName_, ledgerName_;

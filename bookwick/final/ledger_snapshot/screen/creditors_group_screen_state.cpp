@@ -53,11 +53,9 @@ CreditorsGroupScreenState::CreditorsGroupScreenState(QObject* parent)
            {"amountText", &CreditorLine::amountText}, {"action", &CreditorLine::action}, {"open", &CreditorLine::open}},
           [](const CreditorLine& r) { return r.key; }, this)) {
   setLogPrefix(kCreditorsGroupLog);
-  services_ = CashBankLedgerServices::defaults();
-  picker_ = [](DialogHost* host, QString day) { return showFinalAsOnDateSelector(host, std::move(day)); };
 }
 
-void CreditorsGroupScreenState::setServices(CashBankLedgerServices services) { services_ = std::move(services).filled(); }
+void CreditorsGroupScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void CreditorsGroupScreenState::open(const QVariantMap& p) {
   CreditorsGroupScope scope;
@@ -161,7 +159,7 @@ void CreditorsGroupScreenState::changeDate() { launchAndLog(pickDate(), kCredito
 
 QCoro::Task<void> CreditorsGroupScreenState::pickDate() {
   QPointer<CreditorsGroupScreenState> self(this);
-  auto picking = picker_(dialogs(), scope_.toDate);
+  auto picking = picker_->pick(dialogs(), scope_.toDate);
   const std::optional<QString> picked = co_await std::move(picking);
   if (!self || !self->isShown() || !picked) co_return;
   const std::optional<CreditorsGroupScope> next = creditors_group::asOnMoved(self->scope_, *picked);
@@ -176,7 +174,7 @@ void CreditorsGroupScreenState::openCreditor(const QString& ledgerGuid) {
   for (const Json& section : creditorsGroupAt(*reply_, "sections"))
     for (const Json& row : creditorsGroupAt(section, "rows"))
       if (json::textIs(row, "ledger_guid", ledgerGuid)) {
-        services_.open(ScreenIds::creditorMonths,
+        services_->open(ScreenIds::creditorMonths,
                        {{QStringLiteral("companyGuid"), scope_.companyGuid},
                         {QStringLiteral("fromDate"), scope_.fromDate},
                         {QStringLiteral("toDate"), scope_.toDate},
@@ -195,10 +193,9 @@ CreditorMonthsScreenState::CreditorMonthsScreenState(QObject* parent)
            {"creditText", &CreditorMonthRow::creditText}, {"rowIndex", &CreditorMonthRow::index}},
           [](const CreditorMonthRow& r) { return r.key; }, this)) {
   setLogPrefix(kCreditorsGroupLog);
-  services_ = CashBankLedgerServices::defaults();
 }
 
-void CreditorMonthsScreenState::setServices(CashBankLedgerServices services) { services_ = std::move(services).filled(); }
+void CreditorMonthsScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void CreditorMonthsScreenState::open(const QVariantMap& p) {
   CreditorsGroupScope scope;
@@ -288,6 +285,29 @@ void CreditorMonthsScreenState::rebuild() {
   Q_EMIT figuresChanged();
 }
 
+namespace {
+// One month's vouchers from the reply held, each opened over the months page while it is there.
+class CreditorMonthVouchers final : public LedgerPartyMonthSource {
+ public:
+  CreditorMonthVouchers(Json rows, CashBankLedgerServicesPtr services, QString company, QString companyName, QObject* page)
+      : rows_(std::move(rows)), services_(std::move(services)), company_(std::move(company)), companyName_(std::move(companyName)),
+        page_(page) {}
+  QCoro::Task<Json> rows() const override { co_return Json(rows_); }  // a copy: co_return moves
+  QCoro::Task<void> openVoucher(Json row) const override {
+    const QPointer<QObject> page = page_;
+    if (!page) co_return;
+    auto opening = services_->openVoucher(page.data(), {company_, companyName_, json::text(creditorsGroupAt(row, "voucher_guid"))}, {});
+    co_await std::move(opening);
+  }
+
+ private:
+  Json rows_;
+  CashBankLedgerServicesPtr services_;
+  QString company_, companyName_;
+  QPointer<QObject> page_;
+};
+}  // namespace
+
 void CreditorMonthsScreenState::openMonth(int index) {
   if (!reply_) return;
   const Json& months = creditorsGroupAt(*reply_, "months");
@@ -303,19 +323,10 @@ void CreditorMonthsScreenState::openMonth(int index) {
   in.movementLabel = QStringLiteral("Vouchers");
   in.drillLevel = 2;
   in.monthLabel = json::valueText(creditorsGroupAt(month, "label"));
-  in.loader = [rows]() -> QCoro::Task<Json> { co_return rows; };
-  const auto openVoucher = services_.openVoucher;
-  const QString company = scope_.companyGuid, companyName = companyName_;
-  QPointer<CreditorMonthsScreenState> self(this);
-  in.onVoucher = [openVoucher, company, companyName, self](Json row) -> QCoro::Task<void> {
-    if (!self) co_return;
-    auto opening = openVoucher(self.data(), {company, companyName, json::text(creditorsGroupAt(row, "voucher_guid"))}, {});
-    co_await std::move(opening);
+  in.source = std::make_shared<const CreditorMonthVouchers>(rows, services_, scope_.companyGuid, companyName_, this);
+  in.push = [services = services_](std::shared_ptr<const LedgerPartyMonthInputs> next) {
+    services->open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(next))}});
   };
-  const auto open = services_.open;
-  in.push = [open](std::shared_ptr<const LedgerPartyMonthInputs> next) {
-    open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(next))}});
-  };
-  services_.open(ScreenIds::ledgerPartyMonthDrill,
+  services_->open(ScreenIds::ledgerPartyMonthDrill,
                  {{QStringLiteral("inputs"), QVariant::fromValue(std::make_shared<const LedgerPartyMonthInputs>(std::move(in)))}});
 }

@@ -3,6 +3,7 @@
 // credit and debit totals, and every creditor in its section (credit, debit, nil), each section folded or
 // open and shown 5 rows at first, 10 more a "Load more". A creditor opens its months; a month its vouchers.
 #include "final/ledger_snapshot/ledger_group_snapshot_api.h"
+#include "final/ledger_snapshot/screen/ledger_pickers.h"
 #include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/final_shared/final_date_api.h"
@@ -63,11 +64,10 @@ class CreditorsGroupScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
  public:
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::Identity, true, false, false};
-  using AsOnPicker = std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString)>;
   explicit CreditorsGroupScreenState(QObject* parent = nullptr);
 
-  void setServices(CashBankLedgerServices services);
-  void setAsOnPicker(AsOnPicker picker) { picker_ = std::move(picker); }
+  void setServices(CashBankLedgerServicesPtr services);
+  void setAsOnPicker(std::shared_ptr<LedgerAsOnPicker> picker) { picker_ = std::move(picker); }
   // companyGuid, fromDate/fromYmd, toDate/toYmd, companyName, and the reader as groupApi or its call as rpc,
   // call or api. Opened again with another scope or reader, it reads again; the open sections stay.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -104,8 +104,8 @@ class CreditorsGroupScreenState : public ScreenState {
 
  private:
   void rebuild();
-  CashBankLedgerServices services_;
-  AsOnPicker picker_;
+  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
+  std::shared_ptr<LedgerAsOnPicker> picker_ = std::make_shared<LedgerAsOnPicker>();
   CreditorsGroupScope scope_;
   QString companyName_;
   std::shared_ptr<const CreditorsGroupApi> api_;
@@ -133,7 +133,7 @@ class CreditorMonthsScreenState : public ScreenState {
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::None, false, false, false};
   explicit CreditorMonthsScreenState(QObject* parent = nullptr);
 
-  void setServices(CashBankLedgerServices services);
+  void setServices(CashBankLedgerServicesPtr services);
   // companyGuid, fromDate, toDate, companyName, ledgerGuid, ledgerName, and the reader as creditorsApi or
   // its call as rpc, call or api. Read once; a rebuild reads nothing.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -165,7 +165,7 @@ class CreditorMonthsScreenState : public ScreenState {
 
  private:
   void rebuild();
-  CashBankLedgerServices services_;
+  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
   CreditorsGroupScope scope_;
   QString companyName_, ledgerGuid_, ledgerName_;
   std::shared_ptr<const CreditorsGroupApi> api_;

@@ -58,10 +58,9 @@ DutiesTaxGroupScreenState::DutiesTaxGroupScreenState(QObject* parent)
            {"open", &TaxCategoryRow::open}, {"lines", &TaxCategoryRow::lines}},
           [](const TaxCategoryRow& r) { return r.key; }, this)) {
   setLogPrefix(kDutiesTaxLog);
-  services_ = CashBankLedgerServices::defaults();
 }
 
-void DutiesTaxGroupScreenState::setServices(CashBankLedgerServices services) { services_ = std::move(services).filled(); }
+void DutiesTaxGroupScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void DutiesTaxGroupScreenState::open(const QVariantMap& p) {
   DutiesTaxGroupScope scope;
@@ -233,7 +232,7 @@ void DutiesTaxGroupScreenState::openLedger(const QString& ledgerGuid) {
   for (const Json& c : at(*reply_, "categories"))
     for (const Json& l : at(c, "ledgers"))
       if (json::textIs(l, "ledger_guid", ledgerGuid)) {
-        services_.open(ScreenIds::dutiesTaxSnapshot,
+        services_->open(ScreenIds::dutiesTaxSnapshot,
                        {{QStringLiteral("companyGuid"), scope_.companyGuid},
                         {QStringLiteral("ledgerGuid"), ledgerGuid},
                         {QStringLiteral("fromDate"), scope_.fromDate},

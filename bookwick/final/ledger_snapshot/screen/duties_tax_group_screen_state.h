@@ -60,7 +60,7 @@ class DutiesTaxGroupScreenState : public ScreenState {
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::Selections, true, false, false};
   explicit DutiesTaxGroupScreenState(QObject* parent = nullptr);
 
-  void setServices(CashBankLedgerServices services);
+  void setServices(CashBankLedgerServicesPtr services);
   // companyGuid, fromDate/fromYmd, toDate/toYmd, companyName, and the reader as groupApi or its call as rpc,
   // call or api. Opened again with other selections or another reader, it closes every fold and reads again.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -104,7 +104,7 @@ class DutiesTaxGroupScreenState : public ScreenState {
 
  private:
   void rebuild();
-  CashBankLedgerServices services_;
+  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
   DutiesTaxGroupScope scope_;
   QString companyName_;
   std::shared_ptr<const DutiesTaxGroupApi> api_;

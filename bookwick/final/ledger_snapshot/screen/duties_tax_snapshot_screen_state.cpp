@@ -75,16 +75,9 @@ DutiesTaxSnapshotScreenState::DutiesTaxSnapshotScreenState(QObject* parent)
           [](const DutiesPairRow& r) { return r.key; }, this)),
       chart_(new LedgerBalanceChartState(this)) {
   setLogPrefix(kDutiesTaxSnapshotLog);
-  services_ = CashBankLedgerServices::defaults();
-  picker_ = [](DialogHost* host, FinalDateSelection current) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    FinalDatePickerInputs in;
-    in.initial = std::move(current);
-    auto picking = showFinalDateSelector(host, std::move(in));
-    co_return co_await std::move(picking);
-  };
 }
 
-void DutiesTaxSnapshotScreenState::setServices(CashBankLedgerServices services) { services_ = std::move(services).filled(); }
+void DutiesTaxSnapshotScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void DutiesTaxSnapshotScreenState::open(const QVariantMap& p) {
   DutiesTaxSnapshotScope scope{p.value(QStringLiteral("companyGuid")).toString(), p.value(QStringLiteral("ledgerGuid")).toString(),
@@ -211,7 +204,7 @@ QCoro::Task<void> DutiesTaxSnapshotScreenState::pickPeriod() {
   current.key = QStringLiteral("custom");
   const quint64 noted = loads_;
   QPointer<DutiesTaxSnapshotScreenState> self(this);
-  auto picking = picker_(dialogs(), current);
+  auto picking = picker_->pick(dialogs(), current);
   const std::optional<FinalDateSelection> picked = co_await std::move(picking);
   // A load started while the picker was open wins over the pick.
   if (!self || !self->isShown() || !picked || self->loads_ != noted) co_return;
@@ -233,7 +226,7 @@ void DutiesTaxSnapshotScreenState::openDrill(const QString& kind) {
   in->api = api_;
   in->rows = DutiesTaxSnapshotApi::rows(dutiesTaxAt(dutiesTaxAt(*reply_, "groups"), json::toStd(kind).c_str()));
   in->depth = 0;
-  services_.open(ScreenIds::dutiesTaxSnapshotDrill,
+  services_->open(ScreenIds::dutiesTaxSnapshotDrill,
                  {{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const DutiesTaxDrillInputs>(std::move(in)))}});
 }
 
@@ -265,10 +258,9 @@ DutiesTaxSnapshotDrillState::DutiesTaxSnapshotDrillState(QObject* parent)
            {"rowIndex", &DutiesDrillRow::index}},
           [](const DutiesDrillRow& r) { return r.key; }, this)) {
   setLogPrefix(kDutiesTaxSnapshotLog);
-  services_ = CashBankLedgerServices::defaults();
 }
 
-void DutiesTaxSnapshotDrillState::setServices(CashBankLedgerServices services) { services_ = std::move(services).filled(); }
+void DutiesTaxSnapshotDrillState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void DutiesTaxSnapshotDrillState::open(const QVariantMap& p) {
   openWith(p.value(QStringLiteral("inputs")).value<std::shared_ptr<const DutiesTaxDrillInputs>>());
@@ -314,7 +306,7 @@ void DutiesTaxSnapshotDrillState::tap(int index) {
     next->depth = in_->depth + 1;
     next->title = in_->depth == 0 ? json::valueText(dutiesTaxAt(row, "label")) : in_->title;
     next->subtitle = in_->depth == 1 ? json::valueText(dutiesTaxAt(row, "label")) : QString();
-    services_.open(ScreenIds::dutiesTaxSnapshotDrill,
+    services_->open(ScreenIds::dutiesTaxSnapshotDrill,
                    {{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const DutiesTaxDrillInputs>(std::move(next)))}});
   } catch (const std::exception& e) {
     vlog::print(kDutiesTaxSnapshotLog + QStringLiteral("level did not open: ") + QString::fromUtf8(e.what()));
@@ -337,7 +329,7 @@ QCoro::Task<void> DutiesTaxSnapshotDrillState::openVoucher(Json row) {
         co_return QJsonDocument::fromJson(json::dump(presentation)).object().toVariantMap();
       });
   try {
-    auto opening = services_.openVoucher(this, {in->scope.companyGuid, in->companyName, json::textAt(row, "voucher_guid")}, std::move(o));
+    auto opening = services_->openVoucher(this, {in->scope.companyGuid, in->companyName, json::textAt(row, "voucher_guid")}, std::move(o));
     co_await std::move(opening);
   } catch (const std::exception& e) {
     vlog::print(kDutiesTaxSnapshotLog + QStringLiteral("voucher did not open: ") + QString::fromUtf8(e.what()));

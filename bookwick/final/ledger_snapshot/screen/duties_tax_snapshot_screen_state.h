@@ -3,6 +3,7 @@
 // period's opening, credits, debits and closing, the daily closing chart for every kind but TDS, and a drill
 // of three levels (parties and ledgers, months, vouchers), each level a page of its own, down to a voucher.
 #include "final/ledger_snapshot/duties_tax_snapshot_api.h"
+#include "final/ledger_snapshot/screen/ledger_pickers.h"
 #include "final/ledger_snapshot/screen/cash_bank_ledger_screen_state.h"
 #include "kits/balance_chart/ledger_balance_chart.h"
 #include "kits/base/keyed_list_model.h"
@@ -67,11 +68,10 @@ class DutiesTaxSnapshotScreenState : public ScreenState {
   Q_PROPERTY(LedgerBalanceChartState* chart READ chart CONSTANT)
  public:
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::SameAs, true, false, false};
-  using PeriodPicker = std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDateSelection)>;
   explicit DutiesTaxSnapshotScreenState(QObject* parent = nullptr);
 
-  void setServices(CashBankLedgerServices services);
-  void setPeriodPicker(PeriodPicker picker) { picker_ = std::move(picker); }
+  void setServices(CashBankLedgerServicesPtr services);
+  void setPeriodPicker(std::shared_ptr<LedgerPeriodPicker> picker) { picker_ = std::move(picker); }
   // companyGuid, ledgerGuid, fromDate/fromYmd, toDate/toYmd, companyName, ledgerName/label, and the reader
   // as dutiesApi or its call as rpc, call or api. Opened again with a scope not the same or another reader,
   // it reads again.
@@ -110,8 +110,8 @@ class DutiesTaxSnapshotScreenState : public ScreenState {
 
  private:
   void rebuild();
-  CashBankLedgerServices services_;
-  PeriodPicker picker_;
+  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
+  std::shared_ptr<LedgerPeriodPicker> picker_ = std::make_shared<LedgerPeriodPicker>();
   DutiesTaxSnapshotScope scope_;
   QString companyName_, ledgerName_;
   std::shared_ptr<const DutiesTaxSnapshotApi> api_;
@@ -137,7 +137,7 @@ class DutiesTaxSnapshotDrillState : public ScreenState {
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::None, false, false, false};
   explicit DutiesTaxSnapshotDrillState(QObject* parent = nullptr);
 
-  void setServices(CashBankLedgerServices services);
+  void setServices(CashBankLedgerServicesPtr services);
   Q_INVOKABLE void open(const QVariantMap& properties);  // {inputs}
   void openWith(std::shared_ptr<const DutiesTaxDrillInputs> inputs);
   Q_INVOKABLE void end();
@@ -160,7 +160,7 @@ class DutiesTaxSnapshotDrillState : public ScreenState {
   void openingChanged();
 
  private:
-  CashBankLedgerServices services_;
+  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
   std::shared_ptr<const DutiesTaxDrillInputs> in_;
   bool opening_ = false;
   KeyedListModel<DutiesDrillRow>* rows_;

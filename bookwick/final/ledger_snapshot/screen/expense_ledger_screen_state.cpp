@@ -39,12 +39,33 @@ QCoro::Task<Json> sideGroups(std::shared_ptr<const ExpenseLedgerApi> api, Custom
   co_return co_await std::move(reading);
 }
 
-QCoro::Task<void> sideVoucher(std::shared_ptr<const ExpenseLedgerApi> api, ExpenseLedgerServices services, QString company,
+QCoro::Task<void> sideVoucher(std::shared_ptr<const ExpenseLedgerApi> api, ExpenseLedgerServicesPtr services, QString company,
                               QString companyName, Json row, QPointer<QObject> page) {
-  auto opening = services.openVoucher(page, {company, companyName, json::textAt(row, "voucher_guid")},
+  auto opening = services->openVoucher(page, {company, companyName, json::textAt(row, "voucher_guid")},
                                       expenseLedgerDrillOptions(api, [page] { return bool(page); }));
   co_await std::move(opening);
 }
+
+// A debit or credit side walked down by party and month, its vouchers opened over the page.
+class ExpenseSideDrill final : public LedgerPartyMonthSource {
+ public:
+  ExpenseSideDrill(std::shared_ptr<const ExpenseLedgerApi> api, CustomerSnapshotScope scope, QString fingerprint, QString side,
+                   ExpenseLedgerServicesPtr services, QString companyName, QPointer<QObject> page)
+      : api_(std::move(api)), scope_(std::move(scope)), fingerprint_(std::move(fingerprint)), side_(std::move(side)),
+        services_(std::move(services)), companyName_(std::move(companyName)), page_(std::move(page)) {}
+  QCoro::Task<Json> rows() const override { return sideGroups(api_, scope_, fingerprint_, side_); }
+  QCoro::Task<void> openVoucher(Json row) const override {
+    return sideVoucher(api_, services_, scope_.companyGuid, companyName_, std::move(row), page_);
+  }
+
+ private:
+  std::shared_ptr<const ExpenseLedgerApi> api_;
+  CustomerSnapshotScope scope_;
+  QString fingerprint_, side_;
+  ExpenseLedgerServicesPtr services_;
+  QString companyName_;
+  QPointer<QObject> page_;
+};
 
 }  // namespace
 
@@ -53,31 +74,23 @@ QString expenseMonthLabel(const QString& m) {
   return d.isValid() ? QLocale::c().toString(d, QStringLiteral("MMMM yyyy")) : m;
 }
 
-ExpenseLedgerServices ExpenseLedgerServices::defaults() {
-  ExpenseLedgerServices s;
-  s.push = [](QString id, QVariantMap p) { return Navigator::instance().push(std::move(id), std::move(p)); };
-  s.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.close = [](QVariant result) { Navigator::instance().pop(result); };
-  s.openVoucher = [](QPointer<QObject> c, UniversalVoucherRequest r, VoucherDrilldownOptions o) {
-    return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
-  };
-  return s;
+QCoro::Task<QVariant> ExpenseLedgerServices::push(QString id, QVariantMap properties) {
+  auto job = Navigator::instance().push(std::move(id), std::move(properties));
+  co_return co_await std::move(job);
 }
 
-namespace {
-ExpenseLedgerServices filled(ExpenseLedgerServices s) {
-  const ExpenseLedgerServices d = ExpenseLedgerServices::defaults();
-  if (!s.push) s.push = d.push;
-  if (!s.open) s.open = d.open;
-  if (!s.close) s.close = d.close;
-  if (!s.openVoucher) s.openVoucher = d.openVoucher;
-  return s;
+void ExpenseLedgerServices::open(QString id, QVariantMap properties) { Navigator::instance().open(id, properties); }
+
+void ExpenseLedgerServices::close(QVariant result) { Navigator::instance().pop(result); }
+
+QCoro::Task<void> ExpenseLedgerServices::openVoucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                                     VoucherDrilldownOptions options) {
+  auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  co_await std::move(job);
 }
-}  // namespace
 
 ExpenseLedgerScreenState::ExpenseLedgerScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(ExpenseLedgerServices::defaults()),
       bars_(new KeyedListModel<ExpenseBarRow>(
           {{"month", &ExpenseBarRow::month}, {"label", &ExpenseBarRow::label}, {"spoken", &ExpenseBarRow::accessible},
            {"barTop", &ExpenseBarRow::top}, {"barHeight", &ExpenseBarRow::height}},
@@ -87,8 +100,6 @@ ExpenseLedgerScreenState::ExpenseLedgerScreenState(QObject* parent)
           [](const ExpenseMonthRow& r) { return r.month; }, this)) {
   setLogPrefix(kExpenseLedgerLog);
 }
-
-void ExpenseLedgerScreenState::setServices(ExpenseLedgerServices services) { services_ = filled(std::move(services)); }
 
 void ExpenseLedgerScreenState::open(const QVariantMap& p) {
   auto api = p.value(QStringLiteral("ledgerApi")).value<std::shared_ptr<const ExpenseLedgerApi>>();
@@ -270,7 +281,7 @@ QCoro::Task<void> ExpenseLedgerScreenState::openEntriesFlow(std::optional<QStrin
   if (!reply_) co_return;
   QPointer<ExpenseLedgerScreenState> self(this);
   const quint64 loads = loads_;
-  auto pushing = services_.push(ScreenIds::expenseLedgerEntries, entriesProperties(month));
+  auto pushing = services_->push(ScreenIds::expenseLedgerEntries, entriesProperties(month));
   const QVariant answer = co_await std::move(pushing);
   if (!self || !self->isShown() || self->loads_ != loads || answer != QVariant(true)) co_return;
   ++self->loads_;
@@ -278,7 +289,7 @@ QCoro::Task<void> ExpenseLedgerScreenState::openEntriesFlow(std::optional<QStrin
 }
 
 QCoro::Task<bool> ExpenseLedgerScreenState::openMonthEntries(QString month) {
-  auto pushing = services_.push(ScreenIds::expenseLedgerEntries, entriesProperties(month));
+  auto pushing = services_->push(ScreenIds::expenseLedgerEntries, entriesProperties(month));
   const QVariant answer = co_await std::move(pushing);
   co_return answer == QVariant(true);
 }
@@ -287,7 +298,7 @@ QCoro::Task<void> ExpenseLedgerScreenState::openMonthsFlow() {
   if (!reply_) co_return;
   QPointer<ExpenseLedgerScreenState> self(this);
   const quint64 loads = loads_;
-  auto pushing = services_.push(ScreenIds::expenseLedgerMonths, {{QStringLiteral("snapshot"), QVariant::fromValue<QObject*>(this)}});
+  auto pushing = services_->push(ScreenIds::expenseLedgerMonths, {{QStringLiteral("snapshot"), QVariant::fromValue<QObject*>(this)}});
   const QVariant answer = co_await std::move(pushing);
   if (!self || !self->isShown() || self->loads_ != loads || answer != QVariant(true)) co_return;
   ++self->loads_;
@@ -299,7 +310,7 @@ void ExpenseLedgerScreenState::openSide(const QString& side) {
   const auto api = api_;
   const CustomerSnapshotScope scope = scope_;
   const QString fingerprint = json::textAt(*reply_, "data_fingerprint");
-  const ExpenseLedgerServices services = services_;
+  const ExpenseLedgerServicesPtr services = services_;
   QPointer<QObject> page(this);
   LedgerPartyMonthInputs in;
   in.companyName = companyName_;
@@ -307,16 +318,11 @@ void ExpenseLedgerScreenState::openSide(const QString& side) {
   in.fromDate = scope.fromDate;
   in.toDate = scope.toDate;
   in.movementLabel = side == QStringLiteral("debit") ? QStringLiteral("Debit entries") : QStringLiteral("Credit entries");
-  in.loader = [api, scope, fingerprint, side] { return sideGroups(api, scope, fingerprint, side); };
-  const QString company = scope.companyGuid, companyName = companyName_;
-  in.onVoucher = [api, services, company, companyName, page](Json row) {
-    return sideVoucher(api, services, company, companyName, std::move(row), page);
+  in.source = std::make_shared<const ExpenseSideDrill>(api, scope, fingerprint, side, services, companyName_, page);
+  in.push = [services = services_](std::shared_ptr<const LedgerPartyMonthInputs> next) {
+    services->open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(next))}});
   };
-  const auto open = services_.open;
-  in.push = [open](std::shared_ptr<const LedgerPartyMonthInputs> next) {
-    open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(next))}});
-  };
-  services_.open(ScreenIds::ledgerPartyMonthDrill,
+  services_->open(ScreenIds::ledgerPartyMonthDrill,
                  {{QStringLiteral("inputs"), QVariant::fromValue(std::make_shared<const LedgerPartyMonthInputs>(std::move(in)))}});
 }
 
@@ -341,7 +347,6 @@ void ExpenseMonthsState::openMonth(const QString& month) {
 
 ExpenseLedgerEntriesScreenState::ExpenseLedgerEntriesScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(ExpenseLedgerServices::defaults()),
       rows_(new KeyedListModel<ExpenseEntryRow>(
           {{"entryKey", &ExpenseEntryRow::key}, {"voucherGuid", &ExpenseEntryRow::voucherGuid},
            {"dateText", &ExpenseEntryRow::dateText}, {"voucherLine", &ExpenseEntryRow::voucherLine},
@@ -351,8 +356,6 @@ ExpenseLedgerEntriesScreenState::ExpenseLedgerEntriesScreenState(QObject* parent
   setLogPrefix(kExpenseLedgerLog);
   more_ = addSection(SectionKind::More);
 }
-
-void ExpenseLedgerEntriesScreenState::setServices(ExpenseLedgerServices services) { services_ = filled(std::move(services)); }
 
 void ExpenseLedgerEntriesScreenState::open(const QVariantMap& p) {
   auto api = p.value(QStringLiteral("ledgerApi")).value<std::shared_ptr<const ExpenseLedgerApi>>();
@@ -414,7 +417,7 @@ QString ExpenseLedgerEntriesScreenState::moreFailedText() const {
 
 void ExpenseLedgerEntriesScreenState::retry() { launchAndLog(load(), kExpenseLedgerLog); }
 void ExpenseLedgerEntriesScreenState::loadMoreTapped() { launchAndLog(loadMore(), kExpenseLedgerLog); }
-void ExpenseLedgerEntriesScreenState::reloadSnapshot() { services_.close(true); }
+void ExpenseLedgerEntriesScreenState::reloadSnapshot() { services_->close(true); }
 
 QCoro::Task<void> ExpenseLedgerEntriesScreenState::load() {
   reply_.reset();
@@ -495,7 +498,7 @@ void ExpenseLedgerEntriesScreenState::rebuild() {
 
 void ExpenseLedgerEntriesScreenState::openVoucherTapped(const QString& voucherGuid) {
   QPointer<QObject> self(this);
-  launchAndLog(services_.openVoucher(self, {scope_.companyGuid, companyName_, voucherGuid},
+  launchAndLog(services_->openVoucher(self, {scope_.companyGuid, companyName_, voucherGuid},
                                      expenseLedgerDrillOptions(api_, [self] { return bool(self); })),
                kExpenseLedgerLog);
 }

@@ -16,18 +16,25 @@
 #include <functional>
 #include <memory>
 
-struct ExpenseLedgerServices {
-  // Pushes a page and gives its answer when it closes; the navigator's unless given.
-  std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> push;
+// What the expense ledger pages reach outside themselves, on the navigator and the voucher door; a test
+// derives.
+class ExpenseLedgerServices {
+ public:
+  ExpenseLedgerServices() = default;
+  virtual ~ExpenseLedgerServices() = default;
+  ExpenseLedgerServices(const ExpenseLedgerServices&) = delete;
+  ExpenseLedgerServices& operator=(const ExpenseLedgerServices&) = delete;
+
+  // Pushes a page and gives its answer when it closes.
+  virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties);
   // Opens a page over this one without waiting (the movement drill).
-  std::function<void(QString id, QVariantMap properties)> open;
+  virtual void open(QString id, QVariantMap properties);
   // Closes the top page with an answer.
-  std::function<void(QVariant result)> close;
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
-                                  VoucherDrilldownOptions options)>
-      openVoucher;
-  static ExpenseLedgerServices defaults();
+  virtual void close(QVariant result);
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
 };
+
+using ExpenseLedgerServicesPtr = std::shared_ptr<ExpenseLedgerServices>;
 
 struct ExpenseBarRow {
   QString month, label, accessible;
@@ -94,7 +101,7 @@ class ExpenseLedgerScreenState : public ScreenState {
 
  public:
   explicit ExpenseLedgerScreenState(QObject* parent = nullptr);
-  void setServices(ExpenseLedgerServices services);
+  void setServices(ExpenseLedgerServicesPtr services) { services_ = std::move(services); }
   // companyGuid, ledgerGuid, fromYmd/fromDate, toYmd/toDate, companyName, ledgerName or label, and the route
   // as rpc, call or api.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -154,7 +161,7 @@ class ExpenseLedgerScreenState : public ScreenState {
   QVariantMap entriesProperties(std::optional<QString> month) const;
   void rebuild();
 
-  ExpenseLedgerServices services_;
+  ExpenseLedgerServicesPtr services_ = std::make_shared<ExpenseLedgerServices>();
   CustomerSnapshotScope scope_, givenScope_;
   QString companyName_, ledgerName_;
   std::shared_ptr<const ExpenseLedgerApi> api_;
@@ -210,7 +217,7 @@ class ExpenseLedgerEntriesScreenState : public ScreenState {
 
  public:
   explicit ExpenseLedgerEntriesScreenState(QObject* parent = nullptr);
-  void setServices(ExpenseLedgerServices services);
+  void setServices(ExpenseLedgerServicesPtr services) { services_ = std::move(services); }
   // What the snapshot sends: the scope's keys, companyName, ledgerName, parentFingerprint, side, month and
   // the snapshot's api ("ledgerApi").
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -259,7 +266,7 @@ class ExpenseLedgerEntriesScreenState : public ScreenState {
   static std::vector<ExpenseEntryRow> rowsOf(const Json& page);
   void rebuild();
 
-  ExpenseLedgerServices services_;
+  ExpenseLedgerServicesPtr services_ = std::make_shared<ExpenseLedgerServices>();
   CustomerSnapshotScope scope_;
   QString companyName_, ledgerName_, fingerprint_, side_ = QStringLiteral("all");
   std::optional<QString> month_;

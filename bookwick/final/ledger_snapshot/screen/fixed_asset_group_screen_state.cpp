@@ -34,6 +34,20 @@ bool hasDisplay(const Json& balance) {
 
 }  // namespace
 
+// A movement's entries open through this page while it is there.
+class FixedAssetGroupScreenState::Entries final : public FixedAssetEntryOpener {
+ public:
+  explicit Entries(FixedAssetGroupScreenState* page) : page_(page) {}
+  QCoro::Task<void> open(Json row) const override {
+    if (!page_) co_return;
+    auto opening = page_->openEntry(std::move(row));
+    co_await std::move(opening);
+  }
+
+ private:
+  QPointer<FixedAssetGroupScreenState> page_;
+};
+
 FixedAssetGroupScreenState::FixedAssetGroupScreenState(QObject* parent)
     : ScreenState(parent),
       lines_(new KeyedListModel<AssetGroupLine>(
@@ -47,10 +61,9 @@ FixedAssetGroupScreenState::FixedAssetGroupScreenState(QObject* parent)
            {"rowIndex", &AssetGroupLedgerRow::index}},
           [](const AssetGroupLedgerRow& r) { return r.key; }, this)) {
   setLogPrefix(kGroupLog);
-  services_ = CashBankLedgerServices::defaults();
 }
 
-void FixedAssetGroupScreenState::setServices(CashBankLedgerServices services) { services_ = std::move(services).filled(); }
+void FixedAssetGroupScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void FixedAssetGroupScreenState::open(const QVariantMap& p) {
   FixedAssetGroupScope scope{p.value(QStringLiteral("companyGuid")).toString(), ledger_figures::firstText(p, {"fromDate", "fromYmd"}),
@@ -227,13 +240,8 @@ void FixedAssetGroupScreenState::openLine(int index) {
   in->fromDate = fromDate_;
   in->toDate = toDate_;
   in->movement = block.is_object() ? block : Json::object();
-  QPointer<FixedAssetGroupScreenState> self(this);
-  in->onEntry = [self](Json row) -> QCoro::Task<void> {
-    if (!self) co_return;
-    auto opening = self->openEntry(std::move(row));
-    co_await std::move(opening);
-  };
-  services_.open(ScreenIds::fixedAssetGroupMovement,
+  in->onEntry = std::make_shared<const Entries>(this);
+  services_->open(ScreenIds::fixedAssetGroupMovement,
                  {{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const FixedAssetMovementInputs>(std::move(in)))}});
 }
 
@@ -247,7 +255,7 @@ QCoro::Task<void> FixedAssetGroupScreenState::openEntry(Json entry) {
   try {
     VoucherDrilldownOptions o = assetVoucherOptions(ledgerApi, scope, entry, json::textOf(entry, "parent_data_fingerprint"),
                                                     QPointer<ScreenState>(this));
-    auto opening = services_.openVoucher(this, {scope.companyGuid, companyName_, json::textOf(entry, "voucher_guid")}, std::move(o));
+    auto opening = services_->openVoucher(this, {scope.companyGuid, companyName_, json::textOf(entry, "voucher_guid")}, std::move(o));
     co_await std::move(opening);
   } catch (const std::exception& e) {
     vlog::print(kGroupLog + QStringLiteral("entry did not open: ") + QString::fromUtf8(e.what()));
@@ -263,7 +271,7 @@ void FixedAssetGroupScreenState::openLedger(int index) {
   if (index < 0 || std::size_t(index) >= ledgers.size()) return;
   const Json& row = ledgers[std::size_t(index)];
   const Json& sel = field(*packet_, "selections");
-  services_.open(ScreenIds::fixedAssetLedger,
+  services_->open(ScreenIds::fixedAssetLedger,
                  {{QStringLiteral("companyGuid"), json::textOf(sel, "company_guid")},
                   {QStringLiteral("ledgerGuid"), json::textOf(row, "ledger_guid")},
                   {QStringLiteral("fromDate"), json::textOf(sel, "from_date")},

@@ -52,7 +52,7 @@ class FixedAssetGroupScreenState : public ScreenState {
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::None, false, false, false};
   explicit FixedAssetGroupScreenState(QObject* parent = nullptr);
 
-  void setServices(CashBankLedgerServices services);
+  void setServices(CashBankLedgerServicesPtr services);
   // companyGuid, fromDate/fromYmd, toDate/toYmd, companyName, and the reader as groupApi or its call as rpc,
   // call or api.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -121,8 +121,9 @@ class FixedAssetGroupScreenState : public ScreenState {
     Q_EMIT statusChanged();
     Q_EMIT figuresChanged();
   }
+  class Entries;
   QCoro::Task<void> openEntry(Json entry);
-  CashBankLedgerServices services_;
+  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
   FixedAssetGroupScope scope_;
   QString companyName_, fromDate_, toDate_;
   std::shared_ptr<const FixedAssetGroupApi> api_;

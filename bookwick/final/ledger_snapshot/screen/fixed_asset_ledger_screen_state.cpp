@@ -24,12 +24,9 @@ QString fixedAssetTextOr(const Json& v) { return v.is_string() ? json::text(v) :
 FixedAssetPageState::FixedAssetPageState(bool fullLedger, QObject* parent)
     : ScreenState(parent), fullLedger_(fullLedger), pageReload_(fullLedger ? kFullLedgerReloadRule : kSnapshotReloadRule) {
   setLogPrefix(kFixedAssetLog);
-  services_ = CashBankLedgerServices::defaults();
 }
 
-void FixedAssetPageState::setServices(CashBankLedgerServices services) {
-  services_ = std::move(services).filled();
-}
+void FixedAssetPageState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void FixedAssetPageState::open(const QVariantMap& p) {
   CustomerSnapshotScope scope{p.value(QStringLiteral("companyGuid")).toString(), p.value(QStringLiteral("ledgerGuid")).toString(),
@@ -165,6 +162,31 @@ void FixedAssetLedgerScreenState::rebuild() {
   rows_->setRows(std::move(rows));
 }
 
+namespace {
+// A movement's entries: each voucher opened over the ledger's reader and services while the ledger page is there.
+class FixedAssetLedgerEntries final : public FixedAssetEntryOpener {
+ public:
+  FixedAssetLedgerEntries(std::shared_ptr<const FixedAssetLedgerApi> api, CashBankLedgerServicesPtr services, CustomerSnapshotScope scope,
+                          QString companyName, FixedAssetLedgerScreenState* page)
+      : api_(std::move(api)), services_(std::move(services)), scope_(std::move(scope)), companyName_(std::move(companyName)), page_(page) {}
+  QCoro::Task<void> open(Json row) const override {
+    const QPointer<FixedAssetLedgerScreenState> page = page_;
+    if (!page) co_return;
+    VoucherDrilldownOptions o =
+        assetVoucherOptions(api_, scope_, row, json::textAt(row, "parent_data_fingerprint"), QPointer<ScreenState>(page.data()));
+    auto opening = services_->openVoucher(page.data(), {scope_.companyGuid, companyName_, json::textAt(row, "voucher_guid")}, std::move(o));
+    co_await std::move(opening);
+  }
+
+ private:
+  std::shared_ptr<const FixedAssetLedgerApi> api_;
+  CashBankLedgerServicesPtr services_;
+  CustomerSnapshotScope scope_;
+  QString companyName_;
+  QPointer<FixedAssetLedgerScreenState> page_;
+};
+}  // namespace
+
 void FixedAssetLedgerScreenState::openRow(int index) {
   if (!available() || index < 0 || std::size_t(index) >= rows_->rows().size() || !rows_->rows()[std::size_t(index)].tappable) return;
   const Json& row = (*json::find(*reply(), "summary_rows"))[std::size_t(index)];
@@ -184,26 +206,15 @@ void FixedAssetLedgerScreenState::openRow(int index) {
   in->fromDate = currentScope().fromDate;
   in->toDate = currentScope().toDate;
   in->movement = std::move(movement);
-  const auto api = this->api();
-  const auto openVoucher = services_.openVoucher;
-  const CustomerSnapshotScope scope = currentScope();
-  const QString companyName = this->companyName();
-  QPointer<FixedAssetLedgerScreenState> self(this);
-  in->onEntry = [api, openVoucher, scope, companyName, self](Json row) -> QCoro::Task<void> {
-    if (!self) co_return;
-    VoucherDrilldownOptions o =
-        assetVoucherOptions(api, scope, row, json::textAt(row, "parent_data_fingerprint"), QPointer<ScreenState>(self.data()));
-    auto opening = openVoucher(self.data(), {scope.companyGuid, companyName, json::textAt(row, "voucher_guid")}, std::move(o));
-    co_await std::move(opening);
-  };
-  services_.open(ScreenIds::fixedAssetGroupMovement,
+  in->onEntry = std::make_shared<const FixedAssetLedgerEntries>(this->api(), services_, currentScope(), this->companyName(), this);
+  services_->open(ScreenIds::fixedAssetGroupMovement,
                  {{QStringLiteral("inputs"), QVariant::fromValue(std::shared_ptr<const FixedAssetMovementInputs>(std::move(in)))}});
 }
 
 void FixedAssetLedgerScreenState::openFullLedger() {
   if (!api()) return;
   const CustomerSnapshotScope& s = currentScope();
-  services_.open(ScreenIds::fixedAssetFullLedger,
+  services_->open(ScreenIds::fixedAssetFullLedger,
                  {{QStringLiteral("companyGuid"), s.companyGuid}, {QStringLiteral("ledgerGuid"), s.ledgerGuid},
                   {QStringLiteral("fromDate"), s.fromDate}, {QStringLiteral("toDate"), s.toDate},
                   {QStringLiteral("companyName"), companyName()}, {QStringLiteral("ledgerName"), ledgerName()},
@@ -296,7 +307,7 @@ QCoro::Task<void> FixedAssetFullLedgerState::openEntry(int index) {
                                                   json::textAt(*reply(), "ledger_entries_data_fingerprint"),
                                                   QPointer<ScreenState>(this));
   try {
-    auto opening = services_.openVoucher(this, {currentScope().companyGuid, companyName(), json::textAt(entry, "voucher_guid")},
+    auto opening = services_->openVoucher(this, {currentScope().companyGuid, companyName(), json::textAt(entry, "voucher_guid")},
                                          std::move(o));
     co_await std::move(opening);
   } catch (const std::exception& e) {

@@ -32,7 +32,7 @@ class FixedAssetPageState : public ScreenState {
   explicit FixedAssetPageState(bool fullLedger, QObject* parent = nullptr);
   const page_reload::Rule& reloadRule() const { return pageReload_.rule(); }
 
-  void setServices(CashBankLedgerServices services);
+  void setServices(CashBankLedgerServicesPtr services);
   // companyGuid, ledgerGuid, fromDate/fromYmd, toDate/toYmd, companyName, ledgerName (or label), and the reader
   // as ledgerApi, or its call as rpc, call or api with apiClass "CapitalLedgerApi" (or `capital`) for capital.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -74,7 +74,7 @@ class FixedAssetPageState : public ScreenState {
     Q_EMIT figuresChanged();
   }
   virtual void rebuild() {}
-  CashBankLedgerServices services_;
+  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
   std::shared_ptr<const Json> reply_;
 
  private:

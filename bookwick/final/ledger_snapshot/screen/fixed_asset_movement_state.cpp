@@ -97,7 +97,7 @@ QCoro::Task<void> FixedAssetMovementState::openEntry(int index) {
   QPointer<FixedAssetMovementState> self(this);
   const auto onEntry = in_->onEntry;
   try {
-    auto opening = onEntry(rows_[std::size_t(index)]);
+    auto opening = onEntry->open(rows_[std::size_t(index)]);
     co_await std::move(opening);
   } catch (const std::exception& e) {
     vlog::print(kFixedAssetMovementLog + QStringLiteral("entry did not open: ") + QString::fromUtf8(e.what()));

@@ -7,14 +7,23 @@
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
+
+// What an entry of the movement opens (its voucher); the page that shows the movement derives.
+class FixedAssetEntryOpener {
+ public:
+  FixedAssetEntryOpener() = default;
+  virtual ~FixedAssetEntryOpener() = default;
+  FixedAssetEntryOpener(const FixedAssetEntryOpener&) = delete;
+  FixedAssetEntryOpener& operator=(const FixedAssetEntryOpener&) = delete;
+  virtual QCoro::Task<void> open(Json row) const = 0;
+};
 
 struct FixedAssetMovementInputs {
   QString companyName, fromDate, toDate;  // yyyyMMdd dates
   Json movement = Json::object();         // label, amount, note, rows
-  std::function<QCoro::Task<void>(Json row)> onEntry;
+  std::shared_ptr<const FixedAssetEntryOpener> onEntry;  // none: the entries open nothing
 };
 Q_DECLARE_METATYPE(std::shared_ptr<const FixedAssetMovementInputs>)
 

@@ -26,15 +26,6 @@ const QString kIncomeSnapshotLog = QStringLiteral("[INCOME] ");
 const Json& incomeSnapshotPart(const Json& map, const char* key) { return json::member(map, key); }
 QString colourText(quint32 argb) { return QStringLiteral("#%1").arg(argb & 0xFFFFFF, 6, 16, QLatin1Char('0')); }
 
-IncomeSnapshotServices incomeSnapshotFilled(IncomeSnapshotServices s) {
-  const IncomeSnapshotServices d = IncomeSnapshotServices::defaults();
-  if (!s.push) s.push = d.push;
-  if (!s.openVoucher) s.openVoucher = d.openVoucher;
-  if (!s.pickPeriod) s.pickPeriod = d.pickPeriod;
-  if (!s.inform) s.inform = d.inform;
-  return s;
-}
-
 std::shared_ptr<const IncomeSnapshotApi> apiFrom(const QVariantMap& p) {
   if (auto api = p.value(QStringLiteral("incomeApi")).value<std::shared_ptr<const IncomeSnapshotApi>>()) return api;
   return std::make_shared<const IncomeSnapshotApi>(ledger_figures::routeFrom(p));
@@ -62,34 +53,38 @@ FinalDateSelection selectionOf(const IncomeSnapshotScope& s) {
 
 }  // namespace
 
-IncomeSnapshotServices IncomeSnapshotServices::defaults() {
-  IncomeSnapshotServices s;
-  s.push = [](QString id, QVariantMap p) { return Navigator::instance().push(std::move(id), std::move(p)); };
-  s.openVoucher = [](QPointer<QObject> c, UniversalVoucherRequest r, VoucherDrilldownOptions o) {
-    return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
-  };
-  s.pickPeriod = [](QObject* state, FinalDateSelection current, FinalDateApi* api) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    FinalDatePickerInputs in;
-    in.initial = std::move(current);
-    in.api = api;
-    auto* screen = qobject_cast<ScreenState*>(state);
-    auto picking = showFinalDateSelector(screen ? screen->dialogs() : nullptr, std::move(in));
-    co_return co_await std::move(picking);
-  };
-  s.inform = [](QObject* state, QString basis, Json explanations, QString period, QString title) -> QCoro::Task<void> {
-    auto* screen = qobject_cast<ScreenState*>(state);
-    const Json answer = Json::object();
-    auto sheet = showQbInformation(screen ? screen->dialogs() : nullptr, basis, answer, explanations, period, title);
-    co_await std::move(sheet);
-  };
-  return s;
+QCoro::Task<QVariant> IncomeSnapshotServices::push(QString id, QVariantMap properties) {
+  auto job = Navigator::instance().push(std::move(id), std::move(properties));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<void> IncomeSnapshotServices::openVoucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                                      VoucherDrilldownOptions options) {
+  auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  co_await std::move(job);
+}
+
+QCoro::Task<std::optional<FinalDateSelection>> IncomeSnapshotServices::pickPeriod(QObject* state, FinalDateSelection current,
+                                                                                 FinalDateApi* api) {
+  FinalDatePickerInputs in;
+  in.initial = std::move(current);
+  in.api = api;
+  auto* screen = qobject_cast<ScreenState*>(state);
+  auto picking = showFinalDateSelector(screen ? screen->dialogs() : nullptr, std::move(in));
+  co_return co_await std::move(picking);
+}
+
+QCoro::Task<void> IncomeSnapshotServices::inform(QObject* state, QString basis, Json explanations, QString period, QString title) {
+  auto* screen = qobject_cast<ScreenState*>(state);
+  const Json answer = Json::object();
+  auto sheet = showQbInformation(screen ? screen->dialogs() : nullptr, basis, answer, explanations, period, title);
+  co_await std::move(sheet);
 }
 
 // --- the snapshot ----------------------------------------------------------------------------------------
 
 IncomeSnapshotScreenState::IncomeSnapshotScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(IncomeSnapshotServices::defaults()),
       bars_(new KeyedListModel<IncomeBarRow>(
           {{"key", &IncomeBarRow::key}, {"spoken", &IncomeBarRow::spoken}, {"barColor", &IncomeBarRow::color},
            {"slotX", &IncomeBarRow::x}, {"slotWidth", &IncomeBarRow::width}, {"barX", &IncomeBarRow::barX},
@@ -102,8 +97,6 @@ IncomeSnapshotScreenState::IncomeSnapshotScreenState(QObject* parent)
   setLogPrefix(kIncomeSnapshotLog);
   rebuild();
 }
-
-void IncomeSnapshotScreenState::setServices(IncomeSnapshotServices services) { services_ = incomeSnapshotFilled(std::move(services)); }
 
 void IncomeSnapshotScreenState::open(const QVariantMap& p) {
   const auto api = apiFrom(p);
@@ -275,7 +268,7 @@ void IncomeSnapshotScreenState::openMember(const QString& ledgerGuid) {
                       {QStringLiteral("rootGroupName"), currentName()},
                       {QStringLiteral("incomeApi"), QVariant::fromValue(api_)},
                       {QStringLiteral("dateApi"), QVariant::fromValue(dateApi_)}};
-  auto pushing = services_.push(ScreenIds::incomeSnapshotPage, p);
+  auto pushing = services_->push(ScreenIds::incomeSnapshotPage, p);
   launchAndLog([](QCoro::Task<QVariant> t) -> QCoro::Task<void> { co_await std::move(t); }(std::move(pushing)), kIncomeSnapshotLog);
 }
 
@@ -293,7 +286,7 @@ QCoro::Task<void> IncomeSnapshotScreenState::openLedgerFlow() {
                         {QStringLiteral("groupName"), ledgerName_},
                         {QStringLiteral("incomeApi"), QVariant::fromValue(api_)},
                         {QStringLiteral("dateApi"), QVariant::fromValue(dateApi_)}};
-    auto pushing = services_.push(ScreenIds::incomeSnapshotEntries, p);
+    auto pushing = services_->push(ScreenIds::incomeSnapshotEntries, p);
     co_await std::move(pushing);
     co_return;
   }
@@ -307,7 +300,7 @@ QCoro::Task<void> IncomeSnapshotScreenState::openLedgerFlow() {
                 {QStringLiteral("sourceLabel"), QStringLiteral("Income ledger")},
                 {QStringLiteral("movementLedger"), true}};
   if (api_->rpc()) p.insert(QStringLiteral("call"), QVariant::fromValue(api_->rpc()));
-  auto pushing = services_.push(ScreenIds::universalLedgerDrilldown, p);
+  auto pushing = services_->push(ScreenIds::universalLedgerDrilldown, p);
   co_await std::move(pushing);
 }
 
@@ -333,7 +326,7 @@ QCoro::Task<void> IncomeSnapshotScreenState::showInformationFlow() {
                   QStringLiteral(" Includes journals, reversals and transfers as booked. No opening balance is included."));
   explanations["monthly_income"] = entry("monthly_income", "months");
   if (groupMode()) explanations["income_members"] = entry("income_members", "members");
-  auto sheet = services_.inform(this, currentName() + QStringLiteral(" · ") + companyName_, explanations, periodText(),
+  auto sheet = services_->inform(this, currentName() + QStringLiteral(" · ") + companyName_, explanations, periodText(),
                                 QStringLiteral("About this amount"));
   co_await std::move(sheet);
 }
@@ -343,7 +336,7 @@ void IncomeSnapshotScreenState::changePeriod() { launchAndLog(changePeriodFlow()
 QCoro::Task<void> IncomeSnapshotScreenState::changePeriodFlow() {
   QPointer<IncomeSnapshotScreenState> self(this);
   const quint64 loads = loads_;
-  auto picking = services_.pickPeriod(this, selectionOf(scope_), dateApi_.get());
+  auto picking = services_->pickPeriod(this, selectionOf(scope_), dateApi_.get());
   const std::optional<FinalDateSelection> picked = co_await std::move(picking);
   if (!picked || !self || !self->isShown() || self->loads_ != loads) co_return;
   self->pickPeriod(picked->fromYmd, picked->toYmd);
@@ -360,7 +353,6 @@ void IncomeSnapshotScreenState::pickPeriod(const QString& from, const QString& t
 
 IncomeSnapshotEntriesScreenState::IncomeSnapshotEntriesScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(IncomeSnapshotServices::defaults()),
       rows_(new KeyedListModel<IncomeEntryRow>(
           {{"key", &IncomeEntryRow::key}, {"voucherGuid", &IncomeEntryRow::voucherGuid}, {"heading", &IncomeEntryRow::heading},
            {"detail", &IncomeEntryRow::detail}, {"dateText", &IncomeEntryRow::dateText},
@@ -369,8 +361,6 @@ IncomeSnapshotEntriesScreenState::IncomeSnapshotEntriesScreenState(QObject* pare
   setLogPrefix(kIncomeSnapshotLog);
   more_ = addSection(SectionKind::More);
 }
-
-void IncomeSnapshotEntriesScreenState::setServices(IncomeSnapshotServices services) { services_ = incomeSnapshotFilled(std::move(services)); }
 
 void IncomeSnapshotEntriesScreenState::open(const QVariantMap& p) {
   const auto api = apiFrom(p);
@@ -481,7 +471,7 @@ QCoro::Task<void> IncomeSnapshotEntriesScreenState::changePeriodFlow() {
   if (firstLoading() || loadingMore()) co_return;
   QPointer<IncomeSnapshotEntriesScreenState> self(this);
   const quint64 token = currentRequest(), page = more_->currentRequest();
-  auto picking = services_.pickPeriod(this, selectionOf(scope_), dateApi_.get());
+  auto picking = services_->pickPeriod(this, selectionOf(scope_), dateApi_.get());
   const std::optional<FinalDateSelection> picked = co_await std::move(picking);
   if (!picked || !self || !self->isCurrent(token) || !self->more_->isCurrent(page)) co_return;
   if (picked->fromYmd == self->scope_.fromDate && picked->toYmd == self->scope_.toDate) co_return;
@@ -506,7 +496,7 @@ QCoro::Task<void> IncomeSnapshotEntriesScreenState::openVoucher(QString key) {
   options.snapshotRpc = api_ ? api_->rpc() : nullptr;
   options.canPresent = [self] { return self && self->isShown(); };
   const UniversalVoucherRequest request{scope_.companyGuid, companyName_, row->voucherGuid};
-  auto opening = services_.openVoucher(QPointer<QObject>(this), request, std::move(options));
+  auto opening = services_->openVoucher(QPointer<QObject>(this), request, std::move(options));
   std::exception_ptr failure;
   try {
     co_await std::move(opening);

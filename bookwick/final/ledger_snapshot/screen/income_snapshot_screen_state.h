@@ -18,17 +18,24 @@
 struct UniversalVoucherRequest;
 struct VoucherDrilldownOptions;
 
-struct IncomeSnapshotServices {
-  // Pushes a page (or a door) and completes when it closes; the navigator's unless given.
-  std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> push;
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options)>
-      openVoucher;
-  // The period picker and the information sheet, over the state's dialog host unless given.
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(QObject* state, FinalDateSelection current, FinalDateApi* api)>
-      pickPeriod;
-  std::function<QCoro::Task<void>(QObject* state, QString basis, Json explanations, QString period, QString title)> inform;
-  static IncomeSnapshotServices defaults();
+// What the income and revenue snapshot pages reach outside themselves; a test derives.
+class IncomeSnapshotServices {
+ public:
+  IncomeSnapshotServices() = default;
+  virtual ~IncomeSnapshotServices() = default;
+  IncomeSnapshotServices(const IncomeSnapshotServices&) = delete;
+  IncomeSnapshotServices& operator=(const IncomeSnapshotServices&) = delete;
+
+  // Pushes a page (or a door) on the navigator and completes when it closes.
+  virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties);
+  // The voucher door.
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
+  // The period picker and the information sheet, over the state's dialog host.
+  virtual QCoro::Task<std::optional<FinalDateSelection>> pickPeriod(QObject* state, FinalDateSelection current, FinalDateApi* api);
+  virtual QCoro::Task<void> inform(QObject* state, QString basis, Json explanations, QString period, QString title);
 };
+
+using IncomeSnapshotServicesPtr = std::shared_ptr<IncomeSnapshotServices>;
 
 
 struct IncomeBarRow {
@@ -94,7 +101,7 @@ class IncomeSnapshotScreenState : public ScreenState {
 
  public:
   explicit IncomeSnapshotScreenState(QObject* parent = nullptr);
-  void setServices(IncomeSnapshotServices services);
+  void setServices(IncomeSnapshotServicesPtr services) { services_ = std::move(services); }
   // companyGuid, ledgerGuid or groupGuid (rootGroupGuid), fromDate/fromYmd, toDate/toYmd, companyName,
   // ledgerName or label, rootGroupName, the Api as "incomeApi" (else one on "rpc"/"call"/"api"), the period
   // service as "dateApi".
@@ -160,7 +167,7 @@ class IncomeSnapshotScreenState : public ScreenState {
   void rebuild();
   void reloadNow();
 
-  IncomeSnapshotServices services_;
+  IncomeSnapshotServicesPtr services_ = std::make_shared<IncomeSnapshotServices>();
   IncomeSnapshotScope scope_;
   QString companyName_, ledgerName_, rootGroupName_;
   std::shared_ptr<const IncomeSnapshotApi> api_;
@@ -199,7 +206,7 @@ class IncomeSnapshotEntriesScreenState : public ScreenState {
  public:
   static constexpr int kPageSize = 50;
   explicit IncomeSnapshotEntriesScreenState(QObject* parent = nullptr);
-  void setServices(IncomeSnapshotServices services);
+  void setServices(IncomeSnapshotServicesPtr services) { services_ = std::move(services); }
   // companyGuid, rootGroupGuid, fromDate, toDate, companyName, groupName, "incomeApi", "dateApi".
   Q_INVOKABLE void open(const QVariantMap& properties);
   void openWith(IncomeSnapshotScope group, QString companyName, QString groupName,
@@ -248,7 +255,7 @@ class IncomeSnapshotEntriesScreenState : public ScreenState {
   // read) and appends its rows.
   bool takePage(Json& reply);
 
-  IncomeSnapshotServices services_;
+  IncomeSnapshotServicesPtr services_ = std::make_shared<IncomeSnapshotServices>();
   IncomeSnapshotScope scope_;
   QString companyName_, groupName_;
   std::shared_ptr<const IncomeSnapshotApi> api_;

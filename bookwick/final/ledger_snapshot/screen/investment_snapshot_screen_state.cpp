@@ -147,7 +147,7 @@ void InvestmentSnapshotScreenState::openMemberRow(const Json& row) {
   // A member page opens on the period in force, with the same reader and texts; a deposit's heads its balance
   // "Balance in books".
   const AdvancesSnapshotScope& now = scope();
-  services_.open(screenId(), {{QStringLiteral("companyGuid"), now.companyGuid},
+  services_->open(screenId(), {{QStringLiteral("companyGuid"), now.companyGuid},
                               {QStringLiteral("ledgerGuid"), investmentSnapshotTextOr(investmentSnapshotAt(row, "ledger_guid"))},
                               {QStringLiteral("fromDate"), now.fromDate},
                               {QStringLiteral("toDate"), now.toDate},

@@ -21,8 +21,25 @@
 #include <QUrl>
 #include <tuple>
 
-void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedgerServices expense,
-                                   IncomeSnapshotServices income) {
+namespace {
+class IncomeSnapshotScreenDoor final : public ScreenRegistry::Door {
+ public:
+  QCoro::Task<QVariant> open(QVariantMap p) override { return openIncomeSnapshotDoor(std::move(p)); }
+};
+
+class RevenueSnapshotScreenDoor final : public ScreenRegistry::Door {
+ public:
+  RevenueSnapshotScreenDoor(const RevenueSide& side, bool group) : side_(side), group_(group) {}
+  QCoro::Task<QVariant> open(QVariantMap p) override { return openRevenueSnapshotDoor(side_, group_, std::move(p)); }
+
+ private:
+  const RevenueSide& side_;
+  bool group_;
+};
+}  // namespace
+
+void registerLedgerSnapshotScreens(CashBankLedgerServicesPtr services, ExpenseLedgerServicesPtr expense,
+                                   IncomeSnapshotServicesPtr income) {
   declareCashBankScreenIds();
   declareHomeScreenIds();
   declareLedgerSnapshotScreenIds();
@@ -80,7 +97,7 @@ void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedge
                                  QStringLiteral("Expense entries"),
                                  ScreenRegistry::givingServices<ExpenseLedgerEntriesScreenState>(expense));
   // The income snapshot: its id checks the scope before its page opens.
-  ScreenRegistry::registerDoor(ScreenIds::incomeSnapshot, QStringLiteral("Income"), openIncomeSnapshotDoor);
+  ScreenRegistry::registerDoor(ScreenIds::incomeSnapshot, QStringLiteral("Income"), std::make_shared<IncomeSnapshotScreenDoor>());
   ScreenRegistry::registerScreen(ScreenIds::incomeSnapshotPage, QUrl(base + QStringLiteral("IncomeSnapshotScreen.qml")),
                                  QStringLiteral("Income snapshot"),
                                  ScreenRegistry::givingServices<IncomeSnapshotScreenState>(income));
@@ -94,7 +111,7 @@ void registerLedgerSnapshotScreens(CashBankLedgerServices services, ExpenseLedge
       const QString id = side->purchase ? (group ? ScreenIds::purchaseGroupSnapshot : ScreenIds::purchaseLedgerSnapshot)
                                         : (group ? ScreenIds::salesGroupSnapshot : ScreenIds::salesLedgerSnapshot);
       const QString title = group ? QString::fromLatin1(side->rootGroup) : side->sentence("ledger");
-      ScreenRegistry::registerDoor(id, title, [side, group](QVariantMap p) { return openRevenueSnapshotDoor(*side, group, std::move(p)); });
+      ScreenRegistry::registerDoor(id, title, std::make_shared<RevenueSnapshotScreenDoor>(*side, group));
     }
   ScreenRegistry::registerScreen(ScreenIds::salesSnapshotPage, QUrl(base + QStringLiteral("SalesSnapshotScreen.qml")),
                                  QStringLiteral("Sales snapshot"),

@@ -7,6 +7,6 @@
 #include "final/ledger_snapshot/screen/expense_ledger_screen_state.h"
 #include "final/ledger_snapshot/screen/income_snapshot_screen_state.h"
 
-void registerLedgerSnapshotScreens(CashBankLedgerServices services = CashBankLedgerServices::defaults(),
-                                   ExpenseLedgerServices expense = ExpenseLedgerServices::defaults(),
-                                   IncomeSnapshotServices income = IncomeSnapshotServices::defaults());
+void registerLedgerSnapshotScreens(CashBankLedgerServicesPtr services = std::make_shared<CashBankLedgerServices>(),
+                                   ExpenseLedgerServicesPtr expense = std::make_shared<ExpenseLedgerServices>(),
+                                   IncomeSnapshotServicesPtr income = std::make_shared<IncomeSnapshotServices>());

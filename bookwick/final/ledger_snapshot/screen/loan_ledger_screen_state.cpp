@@ -47,12 +47,9 @@ LoanLedgerScreenState::LoanLedgerScreenState(QObject* parent)
            {"ledgerName", &LoanActivityRow::ledgerName}, {"narration", &LoanActivityRow::narration}},
           [](const LoanActivityRow& r) { return r.key; }, this)) {
   setLogPrefix(kLog);
-  services_ = CashBankLedgerServices::defaults();
 }
 
-void LoanLedgerScreenState::setServices(CashBankLedgerServices services) {
-  services_ = std::move(services).filled();
-}
+void LoanLedgerScreenState::setServices(CashBankLedgerServicesPtr services) { services_ = std::move(services); }
 
 void LoanLedgerScreenState::open(const QVariantMap& p) {
   CustomerSnapshotScope scope{p.value(QStringLiteral("companyGuid")).toString(), p.value(QStringLiteral("ledgerGuid")).toString(),
@@ -227,7 +224,7 @@ void LoanLedgerScreenState::applyPeriod(const QVariantMap& period) {
 }
 
 void LoanLedgerScreenState::openFullLedger() {
-  services_.open(ScreenIds::cashBankLedgerSnapshot,
+  services_->open(ScreenIds::cashBankLedgerSnapshot,
                  {{QStringLiteral("companyGuid"), scope_.companyGuid},
                   {QStringLiteral("ledgerGuid"), scope_.ledgerGuid},
                   {QStringLiteral("fromDate"), scope_.fromDate},
@@ -237,6 +234,38 @@ void LoanLedgerScreenState::openFullLedger() {
                   {QStringLiteral("fullLedger"), true},
                   {QStringLiteral("ledgerApi"), QVariant::fromValue(std::shared_ptr<const CashBankLedgerApi>(api_))}});
 }
+
+namespace {
+// A movement's party-month groups from the reply held; a voucher checked against the reply's fingerprint
+// before it opens over the page still shown.
+class LoanMovementDrill final : public LedgerPartyMonthSource {
+ public:
+  LoanMovementDrill(Json groups, std::shared_ptr<const LoanLedgerApi> api, CustomerSnapshotScope scope, QString fingerprint,
+                    QString companyName, QPointer<LoanLedgerScreenState> page, CashBankLedgerServicesPtr services)
+      : groups_(std::move(groups)), api_(std::move(api)), scope_(std::move(scope)), fingerprint_(std::move(fingerprint)),
+        companyName_(std::move(companyName)), page_(std::move(page)), services_(std::move(services)) {}
+  QCoro::Task<Json> rows() const override { co_return LoanLedgerApi::rows(groups_); }
+  QCoro::Task<void> openVoucher(Json row) const override {
+    const auto api = api_;
+    const QPointer<LoanLedgerScreenState> self = page_;
+    const QString guid = json::textAt(row, "voucher_guid");
+    auto checking = api->verifyVoucher(scope_, guid, fingerprint_);
+    co_await std::move(checking);
+    if (!self || !self->isShown()) co_return;
+    auto opening = services_->openVoucher(self.data(), {scope_.companyGuid, companyName_, guid},
+                                          drillOptions(api, [self] { return self && self->isShown(); }));
+    co_await std::move(opening);
+  }
+
+ private:
+  Json groups_;
+  std::shared_ptr<const LoanLedgerApi> api_;
+  CustomerSnapshotScope scope_;
+  QString fingerprint_, companyName_;
+  QPointer<LoanLedgerScreenState> page_;
+  CashBankLedgerServicesPtr services_;
+};
+}  // namespace
 
 void LoanLedgerScreenState::openMovement(int index) {
   if (index < 0 || std::size_t(index) >= movement_->rows().size() || !available()) return;
@@ -248,28 +277,18 @@ void LoanLedgerScreenState::openMovement(int index) {
   const QString fingerprint = json::textAt(*reply_, "data_fingerprint");
   const QString companyName = companyName_;
   QPointer<LoanLedgerScreenState> self(this);
-  const CashBankLedgerServices services = services_;
+  const CashBankLedgerServicesPtr services = services_;
   LedgerPartyMonthInputs in;
   in.companyName = companyName_;
   in.ledgerName = json::textAt(part(*reply_, "identity"), "ledger_name");
   in.fromDate = scope.fromDate;
   in.toDate = scope.toDate;
   in.movementLabel = r.label;
-  in.loader = [groups]() -> QCoro::Task<Json> { co_return LoanLedgerApi::rows(groups); };
-  in.onVoucher = [api, scope, fingerprint, companyName, self, services](Json row) -> QCoro::Task<void> {
-    const QString guid = json::textAt(row, "voucher_guid");
-    auto checking = api->verifyVoucher(scope, guid, fingerprint);
-    co_await std::move(checking);
-    if (!self || !self->isShown()) co_return;
-    auto opening = services.openVoucher(self.data(), {scope.companyGuid, companyName, guid},
-                                        drillOptions(api, [self] { return self && self->isShown(); }));
-    co_await std::move(opening);
+  in.source = std::make_shared<const LoanMovementDrill>(groups, api, scope, fingerprint, companyName, self, services);
+  in.push = [services = services_](std::shared_ptr<const LedgerPartyMonthInputs> next) {
+    services->open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(next))}});
   };
-  const auto open = services_.open;
-  in.push = [open](std::shared_ptr<const LedgerPartyMonthInputs> next) {
-    open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(next))}});
-  };
-  services_.open(ScreenIds::ledgerPartyMonthDrill,
+  services_->open(ScreenIds::ledgerPartyMonthDrill,
                  {{QStringLiteral("inputs"), QVariant::fromValue(std::make_shared<const LedgerPartyMonthInputs>(std::move(in)))}});
 }
 
@@ -286,14 +305,14 @@ QCoro::Task<void> LoanLedgerScreenState::openVoucher(QString voucherGuid) {
   auto* me = this;
   const auto api = api_;
   const CustomerSnapshotScope scope = scope_;
-  const auto openDrill = services_.openVoucher;
+  const CashBankLedgerServicesPtr services = services_;
   const auto current = [&] { return self && me->isCurrent(token); };
   try {
     auto checking = api->verifyVoucher(scope, voucherGuid, fingerprint);
     co_await std::move(checking);
     if (current()) {
-      auto opening = openDrill(self.data(), {scope.companyGuid, me->companyName_, voucherGuid},
-                               drillOptions(api, [self] { return self && self->isShown(); }));
+      auto opening = services->openVoucher(self.data(), {scope.companyGuid, me->companyName_, voucherGuid},
+                                           drillOptions(api, [self] { return self && self->isShown(); }));
       co_await std::move(opening);
     }
   } catch (const std::exception&) {

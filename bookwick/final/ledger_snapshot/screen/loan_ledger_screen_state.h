@@ -61,7 +61,7 @@ class LoanLedgerScreenState : public ScreenState {
   static constexpr page_reload::Rule kReloadRule{page_reload::ScopeRule::SameAs, true, false, true};
   explicit LoanLedgerScreenState(QObject* parent = nullptr);
 
-  void setServices(CashBankLedgerServices services);
+  void setServices(CashBankLedgerServicesPtr services);
   // companyGuid, ledgerGuid, fromDate/fromYmd, toDate/toYmd, companyName, ledgerName (or label), and the
   // reader as ledgerApi, or its call as rpc, call or api.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -131,7 +131,7 @@ class LoanLedgerScreenState : public ScreenState {
   void rebuild();
   void showSnack(const QString& text);
 
-  CashBankLedgerServices services_;
+  CashBankLedgerServicesPtr services_ = std::make_shared<CashBankLedgerServices>();
   CustomerSnapshotScope scope_, givenScope_;
   QString companyName_, ledgerName_;
   std::shared_ptr<const LoanLedgerApi> api_;

@@ -15,15 +15,6 @@ namespace {
 const QString kRevenueGroupLog = QStringLiteral("[REVENUE] ");
 const Json& revenueGroupPart(const Json& map, const char* key) { return json::member(map, key); }
 
-RevenueSnapshotServices revenueGroupFilled(RevenueSnapshotServices s) {
-  const RevenueSnapshotServices d = RevenueSnapshotServices::defaults();
-  if (!s.push) s.push = d.push;
-  if (!s.openVoucher) s.openVoucher = d.openVoucher;
-  if (!s.pickPeriod) s.pickPeriod = d.pickPeriod;
-  if (!s.inform) s.inform = d.inform;
-  return s;
-}
-
 // What the entry row shows of a page row: the party (or the voucher type) as its counter-ledger.
 RevenueLedgerEntryRow entryOf(const Json& row, const char* amountKey) {
   const Json& d = revenueGroupPart(row, "voucher_details");
@@ -41,7 +32,6 @@ RevenueLedgerEntryRow entryOf(const Json& row, const char* amountKey) {
 
 RevenueGroupLedgerScreenState::RevenueGroupLedgerScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(RevenueSnapshotServices::defaults()),
       rows_(new KeyedListModel<RevenueLedgerEntryRow>(
           {{"voucherGuid", &RevenueLedgerEntryRow::voucherGuid}, {"names", &RevenueLedgerEntryRow::names},
            {"voucherDate", &RevenueLedgerEntryRow::voucherDate}, {"amount", &RevenueLedgerEntryRow::amount},
@@ -50,8 +40,6 @@ RevenueGroupLedgerScreenState::RevenueGroupLedgerScreenState(QObject* parent)
   setLogPrefix(kRevenueGroupLog);
   more_ = addSection(SectionKind::More);
 }
-
-void RevenueGroupLedgerScreenState::setServices(RevenueSnapshotServices services) { services_ = revenueGroupFilled(std::move(services)); }
 
 void RevenueGroupLedgerScreenState::setPurchase(bool purchase) {
   if (purchase == purchase_) return;
@@ -184,7 +172,7 @@ QCoro::Task<void> RevenueGroupLedgerScreenState::changePeriodFlow() {
   FinalDateSelection current;
   current.fromYmd = scope_.fromDate;
   current.toYmd = scope_.toDate;
-  auto picking = services_.pickPeriod(this, current, dateApi_.get());
+  auto picking = services_->pickPeriod(this, current, dateApi_.get());
   const std::optional<FinalDateSelection> picked = co_await std::move(picking);
   if (!picked || !self || !self->isCurrent(token) || !self->more_->isCurrent(page)) co_return;
   if (picked->fromYmd == self->scope_.fromDate && picked->toYmd == self->scope_.toDate) co_return;
@@ -209,7 +197,7 @@ QCoro::Task<void> RevenueGroupLedgerScreenState::openVoucher(QString guid) {
   });
   options.snapshotRpc = rpc_;
   options.canPresent = [self] { return self && self->isShown(); };
-  auto opening = services_.openVoucher(QPointer<QObject>(this), UniversalVoucherRequest{scope.companyGuid, companyName_, guid},
+  auto opening = services_->openVoucher(QPointer<QObject>(this), UniversalVoucherRequest{scope.companyGuid, companyName_, guid},
                                        std::move(options));
   std::exception_ptr failure;
   try {

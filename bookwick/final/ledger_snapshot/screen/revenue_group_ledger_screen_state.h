@@ -44,7 +44,7 @@ class RevenueGroupLedgerScreenState : public ScreenState {
 
  public:
   explicit RevenueGroupLedgerScreenState(QObject* parent = nullptr);
-  void setServices(RevenueSnapshotServices services);
+  void setServices(RevenueSnapshotServicesPtr services) { services_ = std::move(services); }
   // companyGuid, groupGuid, fromDate/fromYmd, toDate/toYmd, companyName, groupName, "rpc"/"call", "dateApi".
   Q_INVOKABLE void open(const QVariantMap& properties);
   void openWith(RevenueGroupScope scope, QString companyName, QString groupName, CallRoutePtr rpc,
@@ -104,7 +104,7 @@ class RevenueGroupLedgerScreenState : public ScreenState {
   void takePage(Json& reply, std::vector<RevenueLedgerEntryRow> rows);
   const Json& entries() const;
 
-  RevenueSnapshotServices services_;
+  RevenueSnapshotServicesPtr services_ = std::make_shared<RevenueSnapshotServices>();
   bool purchase_ = false;
   RevenueGroupScope scope_;
   QString companyName_, groupName_;

@@ -19,15 +19,6 @@ const QString kRevenueSnapshotLog = QStringLiteral("[REVENUE] ");
 const Json& revenueSnapshotPart(const Json& map, const char* key) { return json::member(map, key); }
 Json map(const Json& v) { return CashBankLedgerApi::ledgerMap(v); }
 
-RevenueSnapshotServices revenueSnapshotFilled(RevenueSnapshotServices s) {
-  const RevenueSnapshotServices d = RevenueSnapshotServices::defaults();
-  if (!s.push) s.push = d.push;
-  if (!s.openVoucher) s.openVoucher = d.openVoucher;
-  if (!s.pickPeriod) s.pickPeriod = d.pickPeriod;
-  if (!s.inform) s.inform = d.inform;
-  return s;
-}
-
 void detach(QCoro::Task<QVariant> pushing) {
   launchAndLog([](QCoro::Task<QVariant> t) -> QCoro::Task<void> { co_await std::move(t); }(std::move(pushing)), kRevenueSnapshotLog);
 }
@@ -36,7 +27,6 @@ void detach(QCoro::Task<QVariant> pushing) {
 
 RevenueSnapshotScreenState::RevenueSnapshotScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(RevenueSnapshotServices::defaults()),
       bars_(new KeyedListModel<RevenueBarRow>({{"key", &RevenueBarRow::key},
                                                {"spoken", [](const RevenueBarRow& r) { return revenueBarName(r.label, r.value); }},
                                                {"slotX", &RevenueBarRow::x}, {"slotWidth", &RevenueBarRow::width}},
@@ -49,8 +39,6 @@ RevenueSnapshotScreenState::RevenueSnapshotScreenState(QObject* parent)
           [](const RevenueMemberRow& r) { return r.guid; }, this)) {
   setLogPrefix(kRevenueSnapshotLog);
 }
-
-void RevenueSnapshotScreenState::setServices(RevenueSnapshotServices services) { services_ = revenueSnapshotFilled(std::move(services)); }
 
 void RevenueSnapshotScreenState::setPurchase(bool purchase) {
   if (purchase == purchase_) return;
@@ -418,7 +406,7 @@ void RevenueSnapshotScreenState::openMember(const QString& guid) {
                       {QStringLiteral("ledgerName"), row->name},
                       {QStringLiteral("revenueApi"), QVariant::fromValue(api_)},
                       {QStringLiteral("dateApi"), QVariant::fromValue(dateApi_)}};
-  detach(services_.push(purchase_ ? ScreenIds::purchaseSnapshotPage : ScreenIds::salesSnapshotPage, p));
+  detach(services_->push(purchase_ ? ScreenIds::purchaseSnapshotPage : ScreenIds::salesSnapshotPage, p));
 }
 
 void RevenueSnapshotScreenState::openLedgerTapped() { launchAndLog(openLedgerFlow(), kRevenueSnapshotLog); }
@@ -432,7 +420,7 @@ QCoro::Task<void> RevenueSnapshotScreenState::openLedgerFlow() {
                   {QStringLiteral("companyName"), companyName_},        {QStringLiteral("groupName"), ledgerName_},
                   {QStringLiteral("dateApi"), QVariant::fromValue(dateApi_)}};
     if (api_->rpc()) p.insert(QStringLiteral("rpc"), QVariant::fromValue(api_->rpc()));
-    auto pushing = services_.push(purchase_ ? ScreenIds::purchaseGroupLedger : ScreenIds::salesGroupLedger, p);
+    auto pushing = services_->push(purchase_ ? ScreenIds::purchaseGroupLedger : ScreenIds::salesGroupLedger, p);
     co_await std::move(pushing);
     co_return;
   }
@@ -447,7 +435,7 @@ QCoro::Task<void> RevenueSnapshotScreenState::openLedgerFlow() {
                 {QStringLiteral("movementLedger"), true},
                 {QStringLiteral("dateApi"), QVariant::fromValue(dateApi_)}};
   if (api_->rpc()) p.insert(QStringLiteral("call"), QVariant::fromValue(api_->rpc()));
-  auto pushing = services_.push(ScreenIds::universalLedgerDrilldown, p);
+  auto pushing = services_->push(ScreenIds::universalLedgerDrilldown, p);
   co_await std::move(pushing);
 }
 
@@ -459,7 +447,7 @@ QCoro::Task<void> RevenueSnapshotScreenState::showInformationFlow() {
   QString title;
   if (purchase_) title = groupMode() ? QStringLiteral("Net purchases") : QStringLiteral("Net ledger movement");
   else title = groupMode() ? QStringLiteral("Sales Summary") : QStringLiteral("Sales ledger movement");
-  auto sheet = services_.inform(this, shownName() + QStringLiteral(" · ") + companyName_, info, periodText(), title);
+  auto sheet = services_->inform(this, shownName() + QStringLiteral(" · ") + companyName_, info, periodText(), title);
   co_await std::move(sheet);
 }
 
@@ -471,7 +459,7 @@ QCoro::Task<void> RevenueSnapshotScreenState::changePeriodFlow() {
   FinalDateSelection current;
   current.fromYmd = fromDate();
   current.toYmd = toDate();
-  auto picking = services_.pickPeriod(this, current, dateApi_.get());
+  auto picking = services_->pickPeriod(this, current, dateApi_.get());
   const std::optional<FinalDateSelection> picked = co_await std::move(picking);
   if (!picked || !self || !self->isShown() || self->loads_ != loads) co_return;
   if (picked->fromYmd == self->fromDate() && picked->toYmd == self->toDate()) co_return;

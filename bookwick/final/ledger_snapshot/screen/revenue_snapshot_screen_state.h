@@ -16,6 +16,7 @@
 
 // The same services as the income pages: push, voucher door, period picker, information sheet.
 using RevenueSnapshotServices = IncomeSnapshotServices;
+using RevenueSnapshotServicesPtr = IncomeSnapshotServicesPtr;
 
 struct RevenueBarRow {
   QString key;
@@ -76,7 +77,7 @@ class RevenueSnapshotScreenState : public ScreenState {
 
  public:
   explicit RevenueSnapshotScreenState(QObject* parent = nullptr);
-  void setServices(RevenueSnapshotServices services);
+  void setServices(RevenueSnapshotServicesPtr services) { services_ = std::move(services); }
   // companyGuid, ledgerGuid (ledger mode) or groupGuid (group mode), fromDate/fromYmd, toDate/toYmd, companyName,
   // ledgerName or label, the Api as "revenueApi" (else one on "rpc"/"call"/"api"), the period service "dateApi".
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -173,7 +174,7 @@ class RevenueSnapshotScreenState : public ScreenState {
   QString fromDate() const;
   QString toDate() const;
 
-  RevenueSnapshotServices services_;
+  RevenueSnapshotServicesPtr services_ = std::make_shared<RevenueSnapshotServices>();
   bool purchase_ = false;
   std::optional<CustomerSnapshotScope> ledger_;
   std::optional<RevenueGroupScope> group_;

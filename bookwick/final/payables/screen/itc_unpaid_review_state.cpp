@@ -63,19 +63,19 @@ void ItcUnpaidReviewState::act(const QString& name, const QString& arg) {
     const Json& rows = reply_ ? payables_words::at(*reply_, "rows") : Json();
     bool ok = false;
     const int i = arg.toInt(&ok);
-    if (!ok || !rows.is_array() || i < 0 || size_t(i) >= rows.size() || !services_.push) return;
+    if (!ok || !rows.is_array() || i < 0 || size_t(i) >= rows.size()) return;
     const Json map{{"bill", rows[size_t(i)]}};
-    services_.push(ScreenIds::itcBillDetail,
-                   {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                    {QStringLiteral("asOn"), in_.date}, {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
-                    {QStringLiteral("call"), QVariant::fromValue(call_)}});
+    services_->push(ScreenIds::itcBillDetail, {{QStringLiteral("companyGuid"), in_.companyGuid},
+                                               {QStringLiteral("companyName"), in_.companyName},
+                                               {QStringLiteral("asOn"), in_.date},
+                                               {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
+                                               {QStringLiteral("call"), QVariant::fromValue(call_)}});
   }
 }
 
 QCoro::Task<void> ItcUnpaidReviewState::chooseDate() {
   QPointer<ItcUnpaidReviewState> self(this);
-  if (!services_.chooseAsOn) co_return;
-  auto job = services_.chooseAsOn(dialogs(), in_.date, {}, call_);
+  auto job = services_->chooseAsOn(dialogs(), in_.date, {}, call_);
   const std::optional<QString> picked = co_await std::move(job);
   if (!self || !self->isShown() || !picked || *picked == self->in_.date) co_return;
   self->in_.date = *picked;

@@ -331,7 +331,7 @@ void PayablesAgeingScreenState::act(const QString& name, const QString& arg) {
 }
 
 void PayablesAgeingScreenState::openBand(const QString& band) {
-  if (!reply_ || !services_.push) return;
+  if (!reply_) return;
   const Json totals = pw::payablesMap(pw::at(pw::payablesMap(pw::at(*reply_, "ageing")), "totals"));
   const QString method = pp::replyMethodKey(*reply_), clock = pp::replyClockKey(*reply_);
   const QString words = pp::bandWordsOf(totals, clock == u"due_date").value(band, band);
@@ -345,45 +345,52 @@ void PayablesAgeingScreenState::openBand(const QString& band) {
                            {"creditDaysLine", c.creditDaysLine ? Json(json::toStd(*c.creditDaysLine)) : Json()},
                            {"words", json::toStd(c.words)}});
     p.insert(QStringLiteral("bands"), QString::fromUtf8(json::dump(bands)));
-    services_.push(ScreenIds::payablesBandSuppliers, p);
+    services_->push(ScreenIds::payablesBandSuppliers, p);
     return;
   }
   p.insert(QStringLiteral("ledgerGuid"), *in_.ledger);
   p.insert(QStringLiteral("supplier"), in_.name.value_or(QString()));
   p.insert(QStringLiteral("showSupplierAgeing"), false);
   p.insert(QStringLiteral("settled"), false);
-  services_.push(ScreenIds::payablesEntries, p);
+  services_->push(ScreenIds::payablesEntries, p);
 }
 
 void PayablesAgeingScreenState::openSupplierBand(const Json& row, const QString& band) {
-  if (!reply_ || !services_.push) return;
+  if (!reply_) return;
   const Json totals = pw::payablesMap(pw::at(pw::payablesMap(pw::at(*reply_, "ageing")), "totals"));
   const QString clock = pp::replyClockKey(*reply_);
-  services_.push(ScreenIds::payablesEntries,
-                 {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                  {QStringLiteral("asOn"), in_.date}, {QStringLiteral("band"), band},
-                  {QStringLiteral("ledgerGuid"), textForm(pw::at(row, "ledger_guid"))}, {QStringLiteral("supplier"), textForm(pw::at(row, "supplier"))},
-                  {QStringLiteral("words"), pp::bandWordsOf(totals, clock == u"due_date").value(band, band)},
-                  {QStringLiteral("method"), pp::replyMethodKey(*reply_)}, {QStringLiteral("clock"), clock},
-                  {QStringLiteral("rpc"), QVariant::fromValue(call_)}, {QStringLiteral("showSupplierAgeing"), true},
-                  {QStringLiteral("settled"), false}});
+  services_->push(ScreenIds::payablesEntries,
+                  {{QStringLiteral("companyGuid"), in_.companyGuid},
+                   {QStringLiteral("companyName"), in_.companyName},
+                   {QStringLiteral("asOn"), in_.date},
+                   {QStringLiteral("band"), band},
+                   {QStringLiteral("ledgerGuid"), textForm(pw::at(row, "ledger_guid"))},
+                   {QStringLiteral("supplier"), textForm(pw::at(row, "supplier"))},
+                   {QStringLiteral("words"), pp::bandWordsOf(totals, clock == u"due_date").value(band, band)},
+                   {QStringLiteral("method"), pp::replyMethodKey(*reply_)},
+                   {QStringLiteral("clock"), clock},
+                   {QStringLiteral("rpc"), QVariant::fromValue(call_)},
+                   {QStringLiteral("showSupplierAgeing"), true},
+                   {QStringLiteral("settled"), false}});
 }
 
 void PayablesAgeingScreenState::openSupplier(const Json& row, const QString& method, const QString& clock) {
-  if (!services_.push) return;
-  services_.push(ScreenIds::payablesAgeing,
-                 {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                  {QStringLiteral("asOn"), in_.date}, {QStringLiteral("rpc"), QVariant::fromValue(call_)},
-                  {QStringLiteral("ledgerGuid"), textForm(pw::at(row, "ledger_guid"))}, {QStringLiteral("supplier"), textForm(pw::at(row, "supplier"))},
-                  {QStringLiteral("method"), method}, {QStringLiteral("clock"), clock}});
+  services_->push(ScreenIds::payablesAgeing, {{QStringLiteral("companyGuid"), in_.companyGuid},
+                                              {QStringLiteral("companyName"), in_.companyName},
+                                              {QStringLiteral("asOn"), in_.date},
+                                              {QStringLiteral("rpc"), QVariant::fromValue(call_)},
+                                              {QStringLiteral("ledgerGuid"), textForm(pw::at(row, "ledger_guid"))},
+                                              {QStringLiteral("supplier"), textForm(pw::at(row, "supplier"))},
+                                              {QStringLiteral("method"), method},
+                                              {QStringLiteral("clock"), clock}});
 }
 
 QCoro::Task<void> PayablesAgeingScreenState::chooseSupplier() {
   QPointer<PayablesAgeingScreenState> self(this);
-  if (!services_.pushAwait) co_return;
-  auto job = services_.pushAwait(QStringLiteral("supplierPicker"),
-                                 {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                                  {QStringLiteral("rpc"), QVariant::fromValue(call_)}});
+  auto job =
+      services_->pushAwait(QStringLiteral("supplierPicker"), {{QStringLiteral("companyGuid"), in_.companyGuid},
+                                                              {QStringLiteral("companyName"), in_.companyName},
+                                                              {QStringLiteral("rpc"), QVariant::fromValue(call_)}});
   const QVariant picked = co_await std::move(job);
   if (!self || !self->isShown()) co_return;
   const QVariantMap row = picked.toMap();
@@ -395,8 +402,7 @@ QCoro::Task<void> PayablesAgeingScreenState::chooseSupplier() {
 
 QCoro::Task<void> PayablesAgeingScreenState::chooseDate() {
   QPointer<PayablesAgeingScreenState> self(this);
-  if (!services_.chooseAsOn) co_return;
-  auto job = services_.chooseAsOn(dialogs(), in_.date, {}, call_);
+  auto job = services_->chooseAsOn(dialogs(), in_.date, {}, call_);
   const std::optional<QString> picked = co_await std::move(job);
   if (!self || !self->isShown() || !picked || *picked == self->in_.date) co_return;
   self->in_.date = *picked;

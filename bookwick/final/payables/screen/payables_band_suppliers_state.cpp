@@ -122,7 +122,7 @@ void PayablesBandSuppliersState::act(const QString& name, const QString& arg) {
         return;
       }
   } else if (name == u"openRow") {
-    if (!reply_ || !services_.push) return;
+    if (!reply_) return;
     const std::vector<Json> rows = pp::bandRows(*reply_);
     const size_t i = size_t(arg.toLongLong());
     if (i >= rows.size()) return;
@@ -140,6 +140,6 @@ void PayablesBandSuppliersState::act(const QString& name, const QString& arg) {
     if (pw::at(row, "note").is_string()) p.insert(QStringLiteral("note"), bandSuppliersTextForm(pw::at(row, "note")));
     if (pw::at(row, "bills").is_array())
       p.insert(QStringLiteral("givenRows"), QString::fromUtf8(json::dump(Json(pw::payablesRows(pw::at(row, "bills"))))));
-    services_.push(ScreenIds::payablesEntries, p);
+    services_->push(ScreenIds::payablesEntries, p);
   }
 }

@@ -93,53 +93,50 @@ void PayablesDashboardState::act(const QString& name, const QString& arg) {
   } else if (name == u"open") {
     openClosing(arg);
   } else if (name == u"viewAll") {
-    if (!reply_ || !services_.push) return;
+    if (!reply_) return;
     QVariantMap p = basics();
     p.insert(QStringLiteral("inFavour"), inFavour_);
     p.insert(QStringLiteral("reply"), QString::fromUtf8(json::dump(*reply_)));
-    services_.push(pdb::page_ids::parties, p);
+    services_->push(pdb::page_ids::parties, p);
   } else if (name == u"paymentsDue") {
-    if (!services_.push) return;
     QVariantMap p = basics();
     p.insert(QStringLiteral("asOnYmd"), in_.date);
     p.insert(QStringLiteral("ledgerGuid"), in_.ledger.value_or(QString()));
-    services_.push(pdb::page_ids::paymentsDue, p);
+    services_->push(pdb::page_ids::paymentsDue, p);
   } else if (name == u"band") {
     openBand(arg);
   } else if (name == u"explore") {
-    if (!services_.push) return;
     QVariantMap p = basics();
     p.insert(QStringLiteral("ledgerGuid"), in_.ledger.value_or(QString()));
     p.insert(QStringLiteral("supplier"), in_.supplier.value_or(QString()));
     if (reply_) p.insert(QStringLiteral("initialAnswer"), QString::fromUtf8(json::dump(*reply_)));
-    services_.push(ScreenIds::payablesAgeing, p);
+    services_->push(ScreenIds::payablesAgeing, p);
   } else if (name == u"billing") {
-    if (!services_.push) return;
     QVariantMap p = basics();
     p.remove(QStringLiteral("asOn"));
     p.insert(QStringLiteral("fromYmd"), in_.fromYmd);
     p.insert(QStringLiteral("toYmd"), in_.toYmd);
     p.insert(QStringLiteral("ledgerGuid"), in_.ledger.value_or(QString()));
     p.insert(QStringLiteral("supplier"), in_.supplier.value_or(QString()));
-    services_.push(pdb::page_ids::supplierBilling, p);
+    services_->push(pdb::page_ids::supplierBilling, p);
   }
 }
 
 void PayablesDashboardState::openClosing(const QString& ledgerGuid) {
-  if (!reply_ || !services_.push) return;
+  if (!reply_) return;
   for (const char* list : {"owed_rows", "debit_rows"})
     for (const Json& row : pw::payablesRows(&pw::at(*reply_, list)))
       if (dashText(pw::at(row, "ledger_guid")) == ledgerGuid) {
         QVariantMap p = basics();
         p.insert(QStringLiteral("ledgerGuid"), ledgerGuid);
         p.insert(QStringLiteral("supplier"), dashText(pw::at(row, "supplier")));
-        services_.push(pv::page_ids::supplierClosing, p);
+        services_->push(pv::page_ids::supplierClosing, p);
         return;
       }
 }
 
 void PayablesDashboardState::openBand(const QString& band) {
-  if (!reply_ || !services_.push) return;
+  if (!reply_) return;
   const Json totals = pw::payablesMap(pw::at(pw::payablesMap(pw::at(*reply_, "ageing")), "totals"));
   QHash<QString, QString> labels;
   const Json bandLabels = pw::payablesMap(pw::at(totals, "band_labels"));
@@ -149,20 +146,19 @@ void PayablesDashboardState::openBand(const QString& band) {
   p.insert(QStringLiteral("words"), payablesBandWords(band, labels, false));
   if (!in_.ledger) {
     p.insert(QStringLiteral("bands"), QStringLiteral("[]"));
-    services_.push(ScreenIds::payablesBandSuppliers, p);
+    services_->push(ScreenIds::payablesBandSuppliers, p);
     return;
   }
   p.insert(QStringLiteral("ledgerGuid"), *in_.ledger);
   p.insert(QStringLiteral("supplier"), in_.supplier.value_or(QString()));
   p.insert(QStringLiteral("showSupplierAgeing"), false);
   p.insert(QStringLiteral("settled"), false);
-  services_.push(ScreenIds::payablesEntries, p);
+  services_->push(ScreenIds::payablesEntries, p);
 }
 
 QCoro::Task<void> PayablesDashboardState::chooseDate() {
   QPointer<PayablesDashboardState> self(this);
-  if (!services_.chooseAsOn) co_return;
-  auto job = services_.chooseAsOn(dialogs(), in_.date, {}, call_);
+  auto job = services_->chooseAsOn(dialogs(), in_.date, {}, call_);
   const std::optional<QString> picked = co_await std::move(job);
   if (!self || !self->isShown() || !picked || *picked == self->in_.date) co_return;
   self->in_.date = *picked;

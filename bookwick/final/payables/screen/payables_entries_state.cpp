@@ -103,12 +103,12 @@ payables_view::Built PayablesEntriesState::build() {
 void PayablesEntriesState::act(const QString& name, const QString&) {
   if (name == u"retry") {
     load();
-  } else if (name == u"supplierAgeing" && in_.ledger && services_.push) {
+  } else if (name == u"supplierAgeing" && in_.ledger) {
     QVariantMap p{{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
                   {QStringLiteral("asOn"), in_.asOn}, {QStringLiteral("ledgerGuid"), *in_.ledger},
                   {QStringLiteral("supplier"), in_.supplier.value_or(QString())}, {QStringLiteral("rpc"), QVariant::fromValue(call_)}};
     if (in_.method) p.insert(QStringLiteral("method"), *in_.method);
     if (in_.clock) p.insert(QStringLiteral("clock"), *in_.clock);
-    services_.push(ScreenIds::payablesAgeing, p);
+    services_->push(ScreenIds::payablesAgeing, p);
   }
 }

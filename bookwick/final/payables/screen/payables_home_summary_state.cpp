@@ -58,21 +58,26 @@ void PayablesHomeSummaryState::act(const QString& name, const QString& arg) {
   } else if (name == u"info") {
     if (reply_) launchAndLog(showPayablesInfo(dialogs(), *reply_, QStringLiteral("About payables")), QStringLiteral("[PAYABLES] "));
   } else if (name == u"open") {
-    if (!reply_ || !services_.push) return;
+    if (!reply_) return;
     for (const Json& row : pw::payablesRows(&pw::at(*reply_, "owed_rows")))
       if (json::textOf(row, "ledger_guid") == arg) {
-        services_.push(pv::page_ids::supplierClosing,
-                       {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                        {QStringLiteral("asOn"), in_.date}, {QStringLiteral("rpc"), QVariant::fromValue(call_)},
-                        {QStringLiteral("ledgerGuid"), arg}, {QStringLiteral("supplier"), json::textOf(row, "supplier")}});
+        services_->push(pv::page_ids::supplierClosing, {{QStringLiteral("companyGuid"), in_.companyGuid},
+                                                        {QStringLiteral("companyName"), in_.companyName},
+                                                        {QStringLiteral("asOn"), in_.date},
+                                                        {QStringLiteral("rpc"), QVariant::fromValue(call_)},
+                                                        {QStringLiteral("ledgerGuid"), arg},
+                                                        {QStringLiteral("supplier"), json::textOf(row, "supplier")}});
         return;
       }
   } else if (name == u"explore") {
-    if (!reply_ || !services_.push) return;
-    services_.push(pdb::page_ids::dashboard,
-                   {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                    {QStringLiteral("asOn"), in_.date}, {QStringLiteral("fromYmd"), in_.fromYmd}, {QStringLiteral("toYmd"), in_.toYmd},
-                    {QStringLiteral("rpc"), QVariant::fromValue(call_)},
-                    {QStringLiteral("initialAnswer"), QString::fromUtf8(json::dump(*reply_))}});
+    if (!reply_) return;
+    services_->push(pdb::page_ids::dashboard,
+                    {{QStringLiteral("companyGuid"), in_.companyGuid},
+                     {QStringLiteral("companyName"), in_.companyName},
+                     {QStringLiteral("asOn"), in_.date},
+                     {QStringLiteral("fromYmd"), in_.fromYmd},
+                     {QStringLiteral("toYmd"), in_.toYmd},
+                     {QStringLiteral("rpc"), QVariant::fromValue(call_)},
+                     {QStringLiteral("initialAnswer"), QString::fromUtf8(json::dump(*reply_))}});
   }
 }

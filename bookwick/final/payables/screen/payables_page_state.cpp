@@ -7,6 +7,7 @@
 #include "kits/base/navigator.h"
 #include "kits/base/page_action.h"
 #include "kits/final_shared/final_as_on_picker.h"
+#include "kits/final_shared/final_compare_picker.h"
 #include "kits/final_shared/final_date_api.h"
 #include "kits/report/onb_theme.h"
 #include "kits/report/views/onb_palette.h"
@@ -51,25 +52,46 @@ double figureWidth(const QString& amount, double scale) {
 
 }  // namespace
 
-PayablesServices PayablesServices::defaults() {
-  PayablesServices s;
-  s.push = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.openVoucher = &openVoucherThroughDoor;
-  s.pushAwait = [](QString id, QVariantMap p) { return Navigator::instance().push(std::move(id), std::move(p)); };
-  s.chooseAsOn = [](DialogHost* host, QString date, QString title, CallRoutePtr rpc) -> QCoro::Task<std::optional<QString>> {
-    FinalDateApi api(orCloud(std::move(rpc)));
-    FinalAsOnOptions o;
-    o.api = &api;
-    if (!title.isEmpty()) o.title = title;
-    auto job = showFinalAsOnDateSelector(host, date, o);
-    co_return co_await std::move(job);
-  };
-  return s;
+void PayablesServices::push(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
+
+QCoro::Task<void> PayablesServices::openVoucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                                VoucherDrilldownOptions options) {
+  return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+}
+
+QCoro::Task<QVariant> PayablesServices::pushAwait(QString id, QVariantMap p) {
+  return Navigator::instance().push(std::move(id), std::move(p));
+}
+
+QCoro::Task<std::optional<QString>> PayablesServices::chooseAsOn(DialogHost* host, QString date, QString title,
+                                                                 CallRoutePtr rpc) {
+  FinalDateApi api(orCloud(std::move(rpc)));
+  FinalAsOnOptions o;
+  o.api = &api;
+  if (!title.isEmpty()) o.title = title;
+  auto job = showFinalAsOnDateSelector(host, date, o);
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<std::optional<FinalDateSelection>> PayablesServices::currentYear(CallRoutePtr rpc) {
+  FinalDateApi api(orCloud(std::move(rpc)));
+  FinalDateApi::LoadArgs args;
+  args.unit = QStringLiteral("fy");
+  args.mode = QStringLiteral("current");
+  args.count = 1;
+  const FinalDatePeriods periods = co_await api.load(args);
+  co_return periods.selection;
+}
+
+QCoro::Task<std::optional<FinalCompareChoice>> PayablesServices::chooseCompare(
+    DialogHost* host, FinalDateApi* api, std::optional<FinalDateSelection> compare, FinalDateSelection main,
+    FinalCompareRelation relation) {
+  return showFinalCompareDateSelector(host, api, std::move(compare), std::move(main), relation);
 }
 
 QCoro::Task<void> openPayablesVoucher(QPointer<ScreenState> context, CallRoutePtr rpc, QString companyGuid,
                                       QString companyName, QString voucherGuid, QString rowCompany,
-                                      PayablesServices services) {
+                                      PayablesServicesPtr services) {
   if (voucherGuid.isEmpty()) co_return;
   if (!rowCompany.isEmpty() && rowCompany != companyGuid) {
     vlog::print(QStringLiteral("[PAYABLES] voucher of another company"));
@@ -91,8 +113,7 @@ QCoro::Task<void> openPayablesVoucher(QPointer<ScreenState> context, CallRoutePt
         if (!detail) throw FormatError(QStringLiteral("Voucher identity changed."));
         co_return detail;
       });
-  if (!services.openVoucher) co_return;
-  auto job = services.openVoucher(QPointer<QObject>(context.data()), request, std::move(options));
+  auto job = services->openVoucher(QPointer<QObject>(context.data()), request, std::move(options));
   co_await std::move(job);
 }
 
@@ -252,7 +273,7 @@ void PayablesPageState::tap(const QString& key) {
       break;
     case pv::Tap::What::Page:
     case pv::Tap::What::Journey:
-      if (services_.push) services_.push(t->pageId, pageProperties(*t));
+      services_->push(t->pageId, pageProperties(*t));
       break;
   }
 }

@@ -8,30 +8,48 @@
 #include "final/payables/payables_view_rows.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
+#include "kits/final_shared/final_compare_control.h"
+#include "kits/final_shared/final_date_api.h"
 #include "kits/voucher_door/voucher_door.h"
 
 #include <QVariantMap>
 #include <optional>
-#include <functional>
 #include <memory>
 
-struct PayablesServices {
-  std::function<void(QString id, QVariantMap properties)> push;
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options)>
-      openVoucher;
+// What the payables pages reach outside themselves; each member's own body is the program's own, and a test
+// derives and overrides what it substitutes.
+class PayablesServices {
+ public:
+  PayablesServices() = default;
+  virtual ~PayablesServices() = default;
+  PayablesServices(const PayablesServices&) = delete;
+  PayablesServices& operator=(const PayablesServices&) = delete;
+
+  virtual void push(QString id, QVariantMap properties);
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                        VoucherDrilldownOptions options);
   // A pushed page awaited until it closes with its result (the supplier chooser).
-  std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> pushAwait;
+  virtual QCoro::Task<QVariant> pushAwait(QString id, QVariantMap properties);
   // The as-on chooser over the page's call: a yyyyMMdd day, or none.
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString date, QString title, CallRoutePtr rpc)> chooseAsOn;
-  static PayablesServices defaults();
+  virtual QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost* host, QString date, QString title,
+                                                         CallRoutePtr rpc);
+  // The current financial year (fy, current, 1) from the period service over the page's call.
+  virtual QCoro::Task<std::optional<FinalDateSelection>> currentYear(CallRoutePtr rpc);
+  // The compare-periods picker a comparison control opens.
+  virtual QCoro::Task<std::optional<FinalCompareChoice>> chooseCompare(DialogHost* host, FinalDateApi* api,
+                                                                       std::optional<FinalDateSelection> compare,
+                                                                       FinalDateSelection main,
+                                                                       FinalCompareRelation relation);
 };
+
+using PayablesServicesPtr = std::shared_ptr<PayablesServices>;
 
 // Opens one voucher of a page: an empty GUID finishes at once; a row naming another company than the page's
 // opens nothing (and says so in the log); else the drilldown over getVoucherDetail through `rpc`, held to the
 // voucher asked for ("Voucher identity changed."). A failure is the drilldown's own notice.
 QCoro::Task<void> openPayablesVoucher(QPointer<ScreenState> context, CallRoutePtr rpc, QString companyGuid,
                                       QString companyName, QString voucherGuid, QString rowCompany,
-                                      PayablesServices services);
+                                      PayablesServicesPtr services);
 
 class PayablesPageState : public ScreenState {
   Q_OBJECT
@@ -50,7 +68,7 @@ class PayablesPageState : public ScreenState {
   Q_ENUM(View)
 
   explicit PayablesPageState(QObject* parent = nullptr);
-  void setServices(PayablesServices services) { services_ = std::move(services); }
+  void setServices(PayablesServicesPtr services) { services_ = std::move(services); }
   // view (a View name), companyGuid, companyName, asOn, map (the page's inputs: a map or JSON text), call,
   // debitSide (the panel's tab).
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -89,6 +107,6 @@ class PayablesPageState : public ScreenState {
   CallRoutePtr call_;
   payables_view::Layout layout_;
   payables_view::Built built_;
-  PayablesServices services_ = PayablesServices::defaults();
+  PayablesServicesPtr services_ = std::make_shared<PayablesServices>();
   KeyedListModel<payables_view::Row>* rows_;
 };

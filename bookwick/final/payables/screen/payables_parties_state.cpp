@@ -45,14 +45,15 @@ pv::Built PayablesPartiesState::build() {
 }
 
 void PayablesPartiesState::act(const QString& name, const QString& arg) {
-  if (name != u"open" || !services_.push) return;
+  if (name != u"open") return;
   bool ok = false;
   const int i = arg.toInt(&ok);
   if (!ok || i < 0 || size_t(i) >= in_.rows.size()) return;
   const Json& row = in_.rows[size_t(i)];
-  services_.push(pv::page_ids::supplierClosing,
-                 {{QStringLiteral("companyGuid"), companyGuid_}, {QStringLiteral("companyName"), companyName_},
-                  {QStringLiteral("asOn"), in_.date}, {QStringLiteral("rpc"), QVariant::fromValue(call_)},
-                  {QStringLiteral("ledgerGuid"), json::textOf(row, "ledger_guid")},
-                  {QStringLiteral("supplier"), json::textOf(row, "supplier")}});
+  services_->push(pv::page_ids::supplierClosing, {{QStringLiteral("companyGuid"), companyGuid_},
+                                                  {QStringLiteral("companyName"), companyName_},
+                                                  {QStringLiteral("asOn"), in_.date},
+                                                  {QStringLiteral("rpc"), QVariant::fromValue(call_)},
+                                                  {QStringLiteral("ledgerGuid"), json::textOf(row, "ledger_guid")},
+                                                  {QStringLiteral("supplier"), json::textOf(row, "supplier")}});
 }

@@ -208,10 +208,10 @@ void PayablesReportState::tap(const QString& key) {
     case pv::Tap::What::Action: act(copy.action, copy.arg); break;
     case pv::Tap::What::Voucher: openVoucher(copy.voucherGuid, copy.rowCompany); break;
     case pv::Tap::What::Journey:
-      if (services_.push) services_.push(copy.pageId, journeyProperties(copy));
+      services_->push(copy.pageId, journeyProperties(copy));
       break;
     case pv::Tap::What::Page:
-      if (services_.push) services_.push(copy.pageId, {});
+      services_->push(copy.pageId, {});
       break;
   }
 }

@@ -29,7 +29,7 @@ class PayablesReportState : public ScreenState {
   Q_PROPERTY(double keptScroll READ keptScroll NOTIFY keptScrollChanged)
  public:
   explicit PayablesReportState(QObject* parent = nullptr);
-  void setServices(PayablesServices services) { services_ = std::move(services); }
+  void setServices(PayablesServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void tap(const QString& key);
   // A search field of the page was edited.
@@ -80,7 +80,7 @@ class PayablesReportState : public ScreenState {
 
   QString companyGuid_, companyName_;
   CallRoutePtr call_;
-  PayablesServices services_ = PayablesServices::defaults();
+  PayablesServicesPtr services_ = std::make_shared<PayablesServices>();
   payables_view::Layout layout_;
   std::optional<Json> reply_;
   payables_pages::Answer answer_ = payables_pages::Answer::Pending;

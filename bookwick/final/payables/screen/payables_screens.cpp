@@ -10,7 +10,7 @@
 
 #include <QUrl>
 
-void registerPayablesScreens(PayablesServices services) {
+void registerPayablesScreens(PayablesServicesPtr services) {
   declarePayablesScreenIds();
   const auto page = [&](const QString& id, const char* qml, const char* title) {
     ScreenRegistry::registerScreen(id, QUrl(QStringLiteral("qrc:/Velmora/Final/Payables/") + QLatin1String(qml)),

@@ -51,14 +51,15 @@ payables_view::Built PaymentsDueState::build() {
 }
 
 void PaymentsDueState::openEvidence(const QString& title, const QString& section, const Json& data, bool supplierLevel) {
-  if (!services_.push || !reply_) return;
+  if (!reply_) return;
   const auto [from, to] = pd::replyWindow(*reply_);
   const Json map{{"title", json::toStd(title)}, {"from", json::toStd(from)}, {"to", json::toStd(to)},
                  {"section", json::toStd(section)}, {"data", data}, {"supplierLevel", supplierLevel}};
-  services_.push(ScreenIds::payablesDueEvidence,
-                 {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                  {QStringLiteral("asOn"), in_.asOn}, {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
-                  {QStringLiteral("call"), QVariant::fromValue(call_)}});
+  services_->push(ScreenIds::payablesDueEvidence, {{QStringLiteral("companyGuid"), in_.companyGuid},
+                                                   {QStringLiteral("companyName"), in_.companyName},
+                                                   {QStringLiteral("asOn"), in_.asOn},
+                                                   {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
+                                                   {QStringLiteral("call"), QVariant::fromValue(call_)}});
 }
 
 void PaymentsDueState::act(const QString& name, const QString& arg) {
@@ -87,7 +88,7 @@ void PaymentsDueState::act(const QString& name, const QString& arg) {
 
 QCoro::Task<void> PaymentsDueState::chooseWindow() {
   QPointer<PaymentsDueState> self(this);
-  if (!reply_ || !opener_.open) co_return;
+  if (!reply_ || !opener_) co_return;
   const auto [from, to] = pd::replyWindow(*reply_);
   FinalDatePickerInputs inputs;
   // A reply without a window starts the picker on the as-on day.
@@ -107,7 +108,7 @@ QCoro::Task<void> PaymentsDueState::chooseWindow() {
   }
   auto dates = std::make_shared<FinalDateApi>(orCloud(call_));
   inputs.api = dates.get();
-  auto job = opener_.open(dialogs(), std::move(inputs));
+  auto job = opener_->open(dialogs(), std::move(inputs));
   const std::optional<FinalDateSelection> picked = co_await std::move(job);
   if (!self || !self->isShown() || !picked || !self->reply_) co_return;
   if (std::pair{picked->fromYmd, picked->toYmd} == pd::replyWindow(*self->reply_)) co_return;

@@ -16,7 +16,7 @@ class PaymentsDueState : public PayablesReportState {
   QString listKey() const override;
   QString scrollKey() const override { return QStringLiteral("payments-due-list"); }
   // The window picker; tests give their own.
-  void setPeriodOpener(FinalDatePickerOpener opener) { opener_ = std::move(opener); }
+  void setPeriodOpener(FinalDatePickerOpenerPtr opener) { opener_ = std::move(opener); }
   const payments_due::PageInputs& inputs() const { return in_; }
   const payments_due::PageView& view() const { return view_; }
   const std::optional<QString>& fromYmd() const { return from_; }
@@ -35,5 +35,5 @@ class PaymentsDueState : public PayablesReportState {
   payments_due::PageInputs in_;
   payments_due::PageView view_;
   std::optional<QString> from_, to_;
-  FinalDatePickerOpener opener_ = FinalDatePickerOpener::defaults();
+  FinalDatePickerOpenerPtr opener_ = FinalDatePickerOpener::defaults();
 };

@@ -65,12 +65,14 @@ payables_view::Built SupplierBillingState::build() {
 }
 
 void SupplierBillingState::openSupplier(const QString& ledgerGuid, const QString& name) {
-  if (!services_.push || ledgerGuid.isEmpty()) return;
-  services_.push(supplier_billing::kScreenId,
-                 {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                  {QStringLiteral("fromYmd"), in_.fromYmd}, {QStringLiteral("toYmd"), in_.toYmd},
-                  {QStringLiteral("ledgerGuid"), ledgerGuid}, {QStringLiteral("supplierName"), name},
-                  {QStringLiteral("call"), QVariant::fromValue(call_)}});
+  if (ledgerGuid.isEmpty()) return;
+  services_->push(supplier_billing::kScreenId, {{QStringLiteral("companyGuid"), in_.companyGuid},
+                                                {QStringLiteral("companyName"), in_.companyName},
+                                                {QStringLiteral("fromYmd"), in_.fromYmd},
+                                                {QStringLiteral("toYmd"), in_.toYmd},
+                                                {QStringLiteral("ledgerGuid"), ledgerGuid},
+                                                {QStringLiteral("supplierName"), name},
+                                                {QStringLiteral("call"), QVariant::fromValue(call_)}});
 }
 
 void SupplierBillingState::act(const QString& name, const QString& arg) {
@@ -92,10 +94,10 @@ void SupplierBillingState::act(const QString& name, const QString& arg) {
 
 QCoro::Task<void> SupplierBillingState::findSupplier() {
   QPointer<SupplierBillingState> self(this);
-  if (!services_.pushAwait) co_return;
-  auto job = services_.pushAwait(QStringLiteral("supplierPicker"),
-                                 {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                                  {QStringLiteral("rpc"), QVariant::fromValue(call_)}});
+  auto job =
+      services_->pushAwait(QStringLiteral("supplierPicker"), {{QStringLiteral("companyGuid"), in_.companyGuid},
+                                                              {QStringLiteral("companyName"), in_.companyName},
+                                                              {QStringLiteral("rpc"), QVariant::fromValue(call_)}});
   const QVariant picked = co_await std::move(job);
   if (!self || !self->isShown()) co_return;
   const QVariantMap row = picked.toMap();

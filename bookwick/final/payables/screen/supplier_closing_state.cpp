@@ -48,20 +48,20 @@ void SupplierClosingState::act(const QString& name, const QString& arg) {
     launchAndLog(showInfo(), QStringLiteral("[PAYABLES] "));
   } else if (name == u"entry") {
     const Json* entry = reply_ ? supplier_closing::entryAt(*reply_, arg) : nullptr;
-    if (!entry || !services_.push) return;
+    if (!entry) return;
     // The entry page reads text keys: a copy of the entry as the reply holds it.
     const Json map{{"note", json::toStd(json::valueText(json::member(*reply_, "matching_info")))}, {"entry", *entry}};
-    services_.push(ScreenIds::supplierClosingEntry,
-                   {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                    {QStringLiteral("asOn"), in_.date}, {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
-                    {QStringLiteral("call"), QVariant::fromValue(call_)}});
+    services_->push(ScreenIds::supplierClosingEntry, {{QStringLiteral("companyGuid"), in_.companyGuid},
+                                                      {QStringLiteral("companyName"), in_.companyName},
+                                                      {QStringLiteral("asOn"), in_.date},
+                                                      {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
+                                                      {QStringLiteral("call"), QVariant::fromValue(call_)}});
   }
 }
 
 QCoro::Task<void> SupplierClosingState::chooseDate() {
   QPointer<SupplierClosingState> self(this);
-  if (!services_.chooseAsOn) co_return;
-  auto job = services_.chooseAsOn(dialogs(), in_.date, QStringLiteral("Choose closing date"), call_);
+  auto job = services_->chooseAsOn(dialogs(), in_.date, QStringLiteral("Choose closing date"), call_);
   const std::optional<QString> picked = co_await std::move(job);
   if (!self || !self->isShown() || !picked || *picked == self->in_.date) co_return;
   self->in_.date = *picked;

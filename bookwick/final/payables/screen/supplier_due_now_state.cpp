@@ -89,35 +89,36 @@ void SupplierDueNowState::act(const QString& name, const QString& arg) {
     if (!view_.openGroups.remove(arg)) view_.openGroups.insert(arg);
     rebuild();
   } else if (name == u"full") {
-    if (!services_.push) return;
     QVariantMap p{{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
                   {QStringLiteral("asOn"), in_.asOn}, {QStringLiteral("initialStatus"), view_.status},
                   {QStringLiteral("compact"), false}, {QStringLiteral("call"), QVariant::fromValue(call_)}};
     if (in_.ledgerGuid) p.insert(QStringLiteral("ledgerGuid"), *in_.ledgerGuid);
-    services_.push(payables_view::page_ids::supplierDueNow, p);
+    services_->push(payables_view::page_ids::supplierDueNow, p);
   } else if (name == u"row") {
     const Json* row = reply_ ? sd::rowAt(*reply_, view_, arg) : nullptr;
-    if (!row || !services_.push) return;
+    if (!row) return;
     if (arg.startsWith(u"salary_creditors/")) {
-      services_.push(payables_view::page_ids::supplierClosing,
-                     {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                      {QStringLiteral("ledgerGuid"), json::valueText(json::member(*row, "ledger_guid"))},
-                      {QStringLiteral("supplier"), json::valueText(json::member(*row, "supplier"))},
-                      {QStringLiteral("asOn"), in_.asOn}, {QStringLiteral("call"), QVariant::fromValue(call_)}});
+      services_->push(payables_view::page_ids::supplierClosing,
+                      {{QStringLiteral("companyGuid"), in_.companyGuid},
+                       {QStringLiteral("companyName"), in_.companyName},
+                       {QStringLiteral("ledgerGuid"), json::valueText(json::member(*row, "ledger_guid"))},
+                       {QStringLiteral("supplier"), json::valueText(json::member(*row, "supplier"))},
+                       {QStringLiteral("asOn"), in_.asOn},
+                       {QStringLiteral("call"), QVariant::fromValue(call_)}});
       return;
     }
     const Json map{{"row", *row}};
-    services_.push(ScreenIds::supplierDueDetail,
-                   {{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
-                    {QStringLiteral("asOn"), in_.asOn}, {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
-                    {QStringLiteral("call"), QVariant::fromValue(call_)}});
+    services_->push(ScreenIds::supplierDueDetail, {{QStringLiteral("companyGuid"), in_.companyGuid},
+                                                   {QStringLiteral("companyName"), in_.companyName},
+                                                   {QStringLiteral("asOn"), in_.asOn},
+                                                   {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
+                                                   {QStringLiteral("call"), QVariant::fromValue(call_)}});
   }
 }
 
 QCoro::Task<void> SupplierDueNowState::chooseDate() {
   QPointer<SupplierDueNowState> self(this);
-  if (!services_.chooseAsOn) co_return;
-  auto job = services_.chooseAsOn(dialogs(), in_.asOn, QStringLiteral("Choose as-on date"), call_);
+  auto job = services_->chooseAsOn(dialogs(), in_.asOn, QStringLiteral("Choose as-on date"), call_);
   const std::optional<QString> picked = co_await std::move(job);
   if (!self || !self->isShown() || !picked || *picked == self->in_.asOn) co_return;
   self->in_.asOn = *picked;

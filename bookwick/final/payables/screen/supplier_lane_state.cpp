@@ -40,20 +40,24 @@ bool readable(const FinalDateSelection& s) {
 
 QCoro::Task<std::optional<FinalCompareChoice>> noChoice() { co_return std::nullopt; }
 
+// The real pickers, but the comparison one is the page's own chooseCompare.
+class SupplierLaneComparePickers final : public FinalComparePickers {
+ public:
+  explicit SupplierLaneComparePickers(QPointer<SupplierLaneState> lane) : lane_(std::move(lane)) {}
+  QCoro::Task<std::optional<FinalCompareChoice>> compare(DialogHost* host, FinalDateApi* api,
+                                                         std::optional<FinalDateSelection> compare, FinalDateSelection main,
+                                                         FinalCompareRelation relation) override {
+    if (!lane_) return noChoice();
+    return lane_->chooseCompare(host, api, std::move(compare), std::move(main), relation);
+  }
+
+ private:
+  QPointer<SupplierLaneState> lane_;
+};
+
 }  // namespace
 
-SupplierLaneState::SupplierLaneState(QObject* parent) : PayablesReportState(parent) {
-  currentYear = [](CallRoutePtr rpc) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    FinalDateApi api(orCloud(std::move(rpc)));
-    FinalDateApi::LoadArgs args;
-    args.unit = QStringLiteral("fy");
-    args.mode = QStringLiteral("current");
-    args.count = 1;
-    const FinalDatePeriods periods = co_await api.load(args);
-    co_return periods.selection;
-  };
-  chooseCompare = FinalComparePickers::defaults().compare;
-}
+SupplierLaneState::SupplierLaneState(QObject* parent) : PayablesReportState(parent) {}
 
 void SupplierLaneState::setPage(const QString& page) {
   if (page == page_) return;
@@ -149,14 +153,7 @@ void SupplierLaneState::attachCompareControl(QObject* control) {
   auto* c = qobject_cast<FinalCompareControlState*>(control);
   if (!c) return;
   c->setApi(dates_.get());
-  FinalComparePickers pickers = FinalComparePickers::defaults();
-  QPointer<SupplierLaneState> self(this);
-  pickers.compare = [self](DialogHost* host, FinalDateApi* api, std::optional<FinalDateSelection> compare, FinalDateSelection main,
-                           FinalCompareRelation relation) {
-    if (!self || !self->chooseCompare) return noChoice();
-    return self->chooseCompare(host, api, std::move(compare), std::move(main), relation);
-  };
-  c->setPickers(std::move(pickers));
+  c->setPickers(std::make_shared<SupplierLaneComparePickers>(QPointer<SupplierLaneState>(this)));
 }
 
 void SupplierLaneState::applyCompareChoice(const QVariantMap& choice) {
@@ -189,8 +186,7 @@ void SupplierLaneState::removeComparison() {
 
 QCoro::Task<void> SupplierLaneState::chooseAsOn() {
   QPointer<SupplierLaneState> self(this);
-  if (!services_.chooseAsOn) co_return;
-  auto job = services_.chooseAsOn(dialogs(), asOn_, QString(), call_);
+  auto job = services_->chooseAsOn(dialogs(), asOn_, QString(), call_);
   const std::optional<QString> picked = co_await std::move(job);
   if (!self || !self->isShown() || !picked || *picked == self->asOn_) co_return;
   self->asOn_ = *picked;
@@ -222,10 +218,11 @@ void SupplierLaneState::choosePeriod(const QVariantMap& period) {
 }
 
 void SupplierLaneState::pushPage(const QString& id, const Json& map, const QString& asOn) {
-  if (!services_.push) return;
-  services_.push(id, {{QStringLiteral("companyGuid"), companyGuid_}, {QStringLiteral("companyName"), companyName_},
-                      {QStringLiteral("asOn"), asOn}, {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
-                      {QStringLiteral("call"), QVariant::fromValue(call_)}});
+  services_->push(id, {{QStringLiteral("companyGuid"), companyGuid_},
+                       {QStringLiteral("companyName"), companyName_},
+                       {QStringLiteral("asOn"), asOn},
+                       {QStringLiteral("map"), QString::fromUtf8(json::dump(map))},
+                       {QStringLiteral("call"), QVariant::fromValue(call_)}});
 }
 
 void SupplierLaneState::openDrill(const QString& arg) {
@@ -245,18 +242,20 @@ void SupplierLaneState::openDrill(const QString& arg) {
 
 QCoro::Task<void> SupplierLaneState::openLedgerOf(Json ledger) {
   QPointer<SupplierLaneState> self(this);
-  if (!currentYear) co_return;
   std::optional<FinalDateSelection> year;
   try {
-    year = co_await currentYear(call_);
+    year = co_await services_->currentYear(call_);
   } catch (const std::exception&) {
     co_return;  // no year: nothing opens
   }
-  if (!self || !self->isShown() || !year || !self->services_.push) co_return;
-  self->services_.push(ScreenIds::universalLedgerDrilldown,
-                       {{QStringLiteral("companyGuid"), self->companyGuid_}, {QStringLiteral("companyName"), self->companyName_},
-                        {QStringLiteral("ledgerGuid"), pw::text(ledger, "ledger_guid")}, {QStringLiteral("ledgerName"), pw::text(ledger, "name")},
-                        {QStringLiteral("fromYmd"), year->fromYmd}, {QStringLiteral("toYmd"), year->toYmd},
-                        {QStringLiteral("sourceLabel"), QStringLiteral("Customer and supplier")},
-                        {QStringLiteral("movementLedger"), false}});
+  if (!self || !self->isShown() || !year) co_return;
+  self->services_->push(ScreenIds::universalLedgerDrilldown,
+                        {{QStringLiteral("companyGuid"), self->companyGuid_},
+                         {QStringLiteral("companyName"), self->companyName_},
+                         {QStringLiteral("ledgerGuid"), pw::text(ledger, "ledger_guid")},
+                         {QStringLiteral("ledgerName"), pw::text(ledger, "name")},
+                         {QStringLiteral("fromYmd"), year->fromYmd},
+                         {QStringLiteral("toYmd"), year->toYmd},
+                         {QStringLiteral("sourceLabel"), QStringLiteral("Customer and supplier")},
+                         {QStringLiteral("movementLedger"), false}});
 }

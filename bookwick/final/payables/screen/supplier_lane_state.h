@@ -33,13 +33,6 @@ class SupplierLaneState : public PayablesReportState {
   // Set the day count as a chip or the dialog does: the same count does nothing.
   void setDays(int days);
 
-  // The current financial year (fy, current, 1) from the period service over the page's call.
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(CallRoutePtr)> currentYear;
-  // Replaceable for tests: the compare-periods picker the quiet page's comparison control opens.
-  std::function<QCoro::Task<std::optional<FinalCompareChoice>>(DialogHost*, FinalDateApi*, std::optional<FinalDateSelection>,
-                                                               FinalDateSelection, FinalCompareRelation)>
-      chooseCompare;
-
   // From the quiet page's comparison control: its period service and picker, a choice from the picker
   // ({main, relation, compare}), a new main period alone, and "Remove comparison".
   Q_INVOKABLE void attachCompareControl(QObject* control);
@@ -49,6 +42,12 @@ class SupplierLaneState : public PayablesReportState {
   // From the rate and terms pages' period control: its period service, and a period handed back.
   Q_INVOKABLE void attachPeriodControl(QObject* control);
   Q_INVOKABLE void choosePeriod(const QVariantMap& period);
+  // What the compare control's picker opens: the page's services' compare picker.
+  QCoro::Task<std::optional<FinalCompareChoice>> chooseCompare(DialogHost* host, FinalDateApi* api,
+                                                               std::optional<FinalDateSelection> compare,
+                                                               FinalDateSelection main, FinalCompareRelation relation) {
+    return services_->chooseCompare(host, api, std::move(compare), std::move(main), relation);
+  }
 
  Q_SIGNALS:
   void pageChanged();

@@ -12,7 +12,10 @@
 #include "final/purchase/screen/purchase_dashboard_ids.h"
 #include "final/purchase/screen/purchase_question_screen.h"
 #include "final/purchase/screen/purchase_views.h"
+#include "final/question_bank/built_question_destination.h"
 #include "final/question_bank/question_bank_screen_ids.h"
+#include "final_records/final_question_listing.h"
+#include "kits/qb/final_question_api.h"
 #include "kits/base/navigator.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
@@ -156,22 +159,32 @@ bool canLoadMore(const Json& part, qint64 limit) {
 
 }  // namespace purchase_dashboard
 
-PurchaseDashboardServices PurchaseDashboardServices::defaults() {
-  PurchaseDashboardServices s;
-  s.push = [](QString id, QVariantMap p) { return Navigator::instance().push(std::move(id), std::move(p)); };
-  return s;
+QCoro::Task<QVariant> PurchaseDashboardServices::push(QString id, QVariantMap p) {
+  return Navigator::instance().push(std::move(id), std::move(p));
+}
+
+QCoro::Task<void> PurchaseDashboardServices::openBuilt(QPointer<QObject> context, CallRoutePtr call, QString company,
+                                                       QString companyName, Json entry, QString from, QString to) {
+  Json listing = entry;
+  if (!listing.contains("family")) listing["family"] = "Purchase";
+  BuiltQuestionArgs args{context, std::make_shared<const FinalQuestionApi>(call), company, companyName, from,
+                         to,      FinalQuestionListing::fromJson(listing)};
+  co_await openBuiltQuestion(std::move(args));
 }
 
 FinalPurchaseScreenState::FinalPurchaseScreenState(QObject* parent)
-    : ScreenState(parent), months_(rowModel(this)), ledgerRows_(rowModel(this)), monthLedgers_(monthLedgerModel(this)),
+    : ScreenState(parent),
+      months_(rowModel(this)),
+      ledgerRows_(rowModel(this)),
+      monthLedgers_(monthLedgerModel(this)),
       topRows_(rowModel(this)),
-      topTabs_(new KeyedListModel<PurchaseDashTab>({{"key", &PurchaseDashTab::key}, {"label", &PurchaseDashTab::label},
-                                                    {"count", &PurchaseDashTab::count}},
-                                                   [](const PurchaseDashTab& t) { return t.key; }, this)),
+      topTabs_(new KeyedListModel<PurchaseDashTab>(
+          {{"key", &PurchaseDashTab::key}, {"label", &PurchaseDashTab::label}, {"count", &PurchaseDashTab::count}},
+          [](const PurchaseDashTab& t) { return t.key; }, this)),
       questions_(rowModel(this)),
-      bridgeEvidence_(evidenceModel(this)), overviewEvidence_(evidenceModel(this)), tabEvidence_(evidenceModel(this)) {
-  services_ = PurchaseDashboardServices::defaults();
-}
+      bridgeEvidence_(evidenceModel(this)),
+      overviewEvidence_(evidenceModel(this)),
+      tabEvidence_(evidenceModel(this)) {}
 
 FinalPurchaseScreenState::~FinalPurchaseScreenState() = default;
 
@@ -567,9 +580,11 @@ QVariantMap FinalPurchaseScreenState::questionProperties(const Json& p, const Js
 }
 
 void FinalPurchaseScreenState::push(QString id, QVariantMap properties) {
-  if (!services_.push) return;
-  launchAndLog([](auto push, QString i, QVariantMap p) -> QCoro::Task<void> { co_await push(i, p); }(services_.push, std::move(id), std::move(properties)),
-               kDashboardLog);
+  launchAndLog(
+      [](PurchaseDashboardServicesPtr services, QString i, QVariantMap p) -> QCoro::Task<void> {
+        co_await services->push(i, p);
+      }(services_, std::move(id), std::move(properties)),
+      kDashboardLog);
 }
 
 void FinalPurchaseScreenState::openHero() {
@@ -615,10 +630,9 @@ void FinalPurchaseScreenState::openQuestion(int index) {
   if (!shownReply() || !dir.is_array() || index < 0 || size_t(index) >= dir.size()) return;
   const Json& entry = dir[size_t(index)];
   if (isText(at(entry, "destination"), "built_purchase_rate_trend")) {
-    if (services_.openBuilt)
-      launchAndLog(services_.openBuilt(QPointer<QObject>(this), route_, companyGuid_, companyName_, entry,
-                                       period_.fromYmd, period_.toYmd),
-                   kDashboardLog);
+    launchAndLog(services_->openBuilt(QPointer<QObject>(this), route_, companyGuid_, companyName_, entry,
+                                      period_.fromYmd, period_.toYmd),
+                 kDashboardLog);
     return;
   }
   push(ScreenIds::purchaseQuestion, questionProperties(Json::object(), &entry, nullptr));

@@ -140,15 +140,23 @@ struct PurchaseDashBridge {
   bool operator==(const PurchaseDashBridge&) const = default;
 };
 
-struct PurchaseDashboardServices {
+// What the dashboard reaches outside itself; each member's own body is the program's own, and a test derives
+// and overrides what it substitutes.
+class PurchaseDashboardServices {
+ public:
+  PurchaseDashboardServices() = default;
+  virtual ~PurchaseDashboardServices() = default;
+  PurchaseDashboardServices(const PurchaseDashboardServices&) = delete;
+  PurchaseDashboardServices& operator=(const PurchaseDashboardServices&) = delete;
+
   // Pushes a page by id and completes when it closes.
-  std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> push;
+  virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties);
   // The Question Bank router, for an entry whose destination is the item rate trend.
-  std::function<QCoro::Task<void>(QPointer<QObject> context, CallRoutePtr call, QString companyGuid, QString companyName,
-                                  Json entry, QString fromYmd, QString toYmd)>
-      openBuilt;
-  static PurchaseDashboardServices defaults();
+  virtual QCoro::Task<void> openBuilt(QPointer<QObject> context, CallRoutePtr call, QString companyGuid,
+                                      QString companyName, Json entry, QString fromYmd, QString toYmd);
 };
+
+using PurchaseDashboardServicesPtr = std::shared_ptr<PurchaseDashboardServices>;
 
 namespace purchase_dashboard {
 // The badge's letters: the first two of a one-piece name, the first of each of the first two pieces, "·"
@@ -205,7 +213,7 @@ class FinalPurchaseScreenState : public ScreenState {
  public:
   explicit FinalPurchaseScreenState(QObject* parent = nullptr);
   ~FinalPurchaseScreenState() override;
-  void setServices(PurchaseDashboardServices s) { services_ = std::move(s); }
+  void setServices(PurchaseDashboardServicesPtr s) { services_ = std::move(s); }
 
   // companyGuid, companyName, fromYmd, toYmd, supplierGuid, ledgerGuid, monthLabel, call. New inputs read
   // again only when the company, the period, the supplier, the ledger or the call changed.
@@ -324,7 +332,7 @@ class FinalPurchaseScreenState : public ScreenState {
   QVariantMap questionProperties(const Json& part, const Json* question, const Json* row) const;
   void push(QString id, QVariantMap properties);
 
-  PurchaseDashboardServices services_;
+  PurchaseDashboardServicesPtr services_ = std::make_shared<PurchaseDashboardServices>();
   QString companyGuid_, companyName_, fromYmd_, toYmd_;
   std::optional<QString> supplierGuid_, ledgerGuid_, monthLabel_;
   QVariant call_;

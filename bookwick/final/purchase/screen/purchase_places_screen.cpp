@@ -83,26 +83,26 @@ const char* const kMapInfo =
 
 }  // namespace purchase_places
 
-PurchasePlacesServices PurchasePlacesServices::defaults() {
-  PurchasePlacesServices s;
-  s.push = [](QString id, QVariantMap p) { return Navigator::instance().push(std::move(id), std::move(p)); };
-  s.voucher = [](QPointer<QObject> c, UniversalVoucherRequest r, VoucherDrilldownOptions o) {
-    return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
-  };
-  return s;
+QCoro::Task<QVariant> PurchasePlacesServices::push(QString id, QVariantMap p) {
+  return Navigator::instance().push(std::move(id), std::move(p));
+}
+
+QCoro::Task<void> PurchasePlacesServices::voucher(QPointer<QObject> c, UniversalVoucherRequest r,
+                                                  VoucherDrilldownOptions o) {
+  return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
 }
 
 PurchasePlacesScreenState::PurchasePlacesScreenState(QObject* parent)
     : ScreenState(parent),
-      rows_(new KeyedListModel<PurchasePlaceRow>({{"rowKey", &PurchasePlaceRow::key},
-                                                  {"label", &PurchasePlaceRow::label},
-                                                  {"caption", &PurchasePlaceRow::caption},
-                                                  {"amount", &PurchasePlaceRow::amount},
-                                                  {"bill", &PurchasePlaceRow::bill},
-                                                  {"rowIndex", &PurchasePlaceRow::index}},
-                                                 [](const PurchasePlaceRow& r) { return r.key; }, this)),
+      rows_(new KeyedListModel<PurchasePlaceRow>(
+          {{"rowKey", &PurchasePlaceRow::key},
+           {"label", &PurchasePlaceRow::label},
+           {"caption", &PurchasePlaceRow::caption},
+           {"amount", &PurchasePlaceRow::amount},
+           {"bill", &PurchasePlaceRow::bill},
+           {"rowIndex", &PurchasePlaceRow::index}},
+          [](const PurchasePlaceRow& r) { return r.key; }, this)),
       map_(new FinalSalesGeographyMapState(this)) {
-  services_ = PurchasePlacesServices::defaults();
   map_->setInfo(QString::fromUtf8(purchase_places::kMapInfo));
   map_->onOpen = [this](const Json& entry) { openPath(entry, purchase_places::labelOf(entry)); };
   map_->onWorld = [this] { world(); };
@@ -332,9 +332,11 @@ void PurchasePlacesScreenState::openPath(const Json& entry, const QString& title
                 {u"call"_s, call_}};
   if (supplierGuid_) p.insert(u"supplierGuid"_s, *supplierGuid_);
   if (ledgerGuid_) p.insert(u"ledgerGuid"_s, *ledgerGuid_);
-  if (services_.push)
-    launchAndLog([](auto push, QVariantMap props) -> QCoro::Task<void> { co_await push(ScreenIds::purchasePlaces, props); }(services_.push, p),
-                 kPlacesLog);
+  launchAndLog(
+      [](PurchasePlacesServicesPtr services, QVariantMap props) -> QCoro::Task<void> {
+        co_await services->push(ScreenIds::purchasePlaces, props);
+      }(services_, p),
+      kPlacesLog);
 }
 
 QCoro::Task<void> PurchasePlacesScreenState::voucher(Json row) {
@@ -358,7 +360,7 @@ QCoro::Task<void> PurchasePlacesScreenState::voucher(Json row) {
     options.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
     options.snapshotRpc = api->rpc();
     options.canPresent = [self, number] { return self && self->isCurrent(number); };
-    if (services_.voucher) co_await services_.voucher(this, request, std::move(options));
+    co_await services_->voucher(this, request, std::move(options));
   } catch (const std::exception& e) {
     if (self && self->isCurrent(number)) {
       const auto* f = dynamic_cast<const VelmoraError*>(&e);

@@ -27,11 +27,20 @@ struct PurchasePlaceRow {
   int index = 0;
 };
 
-struct PurchasePlacesServices {
-  std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> push;
-  std::function<QCoro::Task<void>(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions)> voucher;
-  static PurchasePlacesServices defaults();
+// Each member's own body is the program's own; a test derives and overrides what it substitutes.
+class PurchasePlacesServices {
+ public:
+  PurchasePlacesServices() = default;
+  virtual ~PurchasePlacesServices() = default;
+  PurchasePlacesServices(const PurchasePlacesServices&) = delete;
+  PurchasePlacesServices& operator=(const PurchasePlacesServices&) = delete;
+
+  virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties);
+  virtual QCoro::Task<void> voucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                    VoucherDrilldownOptions options);
 };
+
+using PurchasePlacesServicesPtr = std::shared_ptr<PurchasePlacesServices>;
 
 namespace purchase_places {
 // "City", "Taluka", "District", "Recorded place"; "" for other levels.
@@ -99,7 +108,7 @@ class PurchasePlacesScreenState : public ScreenState {
 
  public:
   explicit PurchasePlacesScreenState(QObject* parent = nullptr);
-  void setServices(PurchasePlacesServices s) { services_ = std::move(s); }
+  void setServices(PurchasePlacesServicesPtr s) { services_ = std::move(s); }
 
   // companyGuid, companyName, fromYmd, toYmd, title, supplierGuid, ledgerGuid, path (a list of texts), call.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -156,7 +165,7 @@ class PurchasePlacesScreenState : public ScreenState {
   // A row, a map place or a crumb: the page of its path.
   void openPath(const Json& entry, const QString& title);
 
-  PurchasePlacesServices services_;
+  PurchasePlacesServicesPtr services_ = std::make_shared<PurchasePlacesServices>();
   QString companyGuid_, companyName_, fromYmd_, toYmd_, title_;
   std::optional<QString> supplierGuid_, ledgerGuid_;
   QStringList inPath_, path_;

@@ -99,14 +99,17 @@ std::vector<PurchaseRowItem> blockRows(const QVariantList& maps) {
 
 CallRoutePtr purchaseCallRoute(const QVariant& call) { return routeOf(call); }
 
-PurchaseQuestionServices PurchaseQuestionServices::defaults() {
-  PurchaseQuestionServices s;
-  s.voucher = [](QPointer<QObject> c, UniversalVoucherRequest r, VoucherDrilldownOptions o) {
-    return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
-  };
-  s.showExport = [](DialogHost* host, QString csv, QString title) { return showQbExport(host, csv, title); };
-  s.push = [](QString id, QVariantMap p) { return Navigator::instance().push(std::move(id), std::move(p)); };
-  return s;
+QCoro::Task<void> PurchaseQuestionServices::voucher(QPointer<QObject> c, UniversalVoucherRequest r,
+                                                    VoucherDrilldownOptions o) {
+  return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
+}
+
+QCoro::Task<void> PurchaseQuestionServices::showExport(DialogHost* host, QString csv, QString title) {
+  return showQbExport(host, csv, title);
+}
+
+QCoro::Task<QVariant> PurchaseQuestionServices::push(QString id, QVariantMap p) {
+  return Navigator::instance().push(std::move(id), std::move(p));
 }
 
 PurchaseQuestionScreenState::PurchaseQuestionScreenState(QObject* parent)
@@ -433,10 +436,11 @@ void PurchaseQuestionScreenState::openMap(const Json& row) {
   const Json& drill = at(row, "drill");
   if (!drill.is_object()) return;
   if (listingId_ == u"purchase.overview" || listingId_ == u"purchase.suppliers") {
-    if (services_.push)
-      launchAndLog([](PurchaseQuestionServices s, QVariantMap p) -> QCoro::Task<void> {
-        co_await s.push(ScreenIds::purchaseQuestion, std::move(p));
-      }(services_, pageProperties(drill, plainText(at(row, "label")))), kLog);
+    launchAndLog(
+        [](PurchaseQuestionServicesPtr s, QVariantMap p) -> QCoro::Task<void> {
+          co_await s->push(ScreenIds::purchaseQuestion, std::move(p));
+        }(services_, pageProperties(drill, plainText(at(row, "label")))),
+        kLog);
     return;
   }
   frames_.push_back({drillLabel_, drill_, answer_, scope(), search_, offset_});
@@ -536,7 +540,7 @@ QCoro::Task<void> PurchaseQuestionScreenState::voucher(Json row) {
         [api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
     options.snapshotRpc = api->rpc();
     options.canPresent = [self, number] { return self && self->current(number); };
-    if (services_.voucher) co_await services_.voucher(this, request, std::move(options));
+    co_await services_->voucher(this, request, std::move(options));
   } catch (const std::exception& e) {
     if (self && self->current(number)) {
       vlog::print(kLog + u"voucher failed: "_s + ::errorText(e));
@@ -574,13 +578,13 @@ void PurchaseQuestionScreenState::selectMonth(int row) {
 }
 
 QCoro::Task<void> PurchaseQuestionScreenState::openMonth(Json row) {
-  if (!at(row, "from_date").is_string() || !at(row, "to_date").is_string() || !services_.push) co_return;
+  if (!at(row, "from_date").is_string() || !at(row, "to_date").is_string()) co_return;
   QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_},
                 {u"fromYmd"_s, str(at(row, "from_date"))}, {u"toYmd"_s, str(at(row, "to_date"))},
                 {u"monthLabel"_s, plainText(at(row, "label"))}, {u"call"_s, call_}};
   if (supplierGuid_) p.insert(u"supplierGuid"_s, *supplierGuid_);
   if (ledgerGuid_) p.insert(u"ledgerGuid"_s, *ledgerGuid_);
-  co_await services_.push(u"purchaseDashboard"_s, std::move(p));
+  co_await services_->push(u"purchaseDashboard"_s, std::move(p));
 }
 
 void PurchaseQuestionScreenState::toggleBreakup() {
@@ -631,7 +635,7 @@ QCoro::Task<void> PurchaseQuestionScreenState::exportTask() {
   lastCsv_ = *csv;
   Q_EMIT flowChanged();
   try {
-    if (services_.showExport) co_await services_.showExport(dialogs(), *csv, title);
+    co_await services_->showExport(dialogs(), *csv, title);
   } catch (const std::exception& e) {
     if (self && self->current(number)) {
       vlog::print(kLog + u"export sheet failed: "_s + ::errorText(e));

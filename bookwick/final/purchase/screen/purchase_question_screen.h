@@ -42,13 +42,23 @@ struct PurchaseFrame {
   double offset = 0;
 };
 
-struct PurchaseQuestionServices {
-  std::function<QCoro::Task<void>(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions)> voucher;
-  std::function<QCoro::Task<void>(DialogHost*, QString csv, QString title)> showExport;
+// What the question, rate and month pages reach outside themselves; each member's own body is the program's
+// own, and a test derives and overrides what it substitutes.
+class PurchaseQuestionServices {
+ public:
+  PurchaseQuestionServices() = default;
+  virtual ~PurchaseQuestionServices() = default;
+  PurchaseQuestionServices(const PurchaseQuestionServices&) = delete;
+  PurchaseQuestionServices& operator=(const PurchaseQuestionServices&) = delete;
+
+  virtual QCoro::Task<void> voucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                    VoucherDrilldownOptions options);
+  virtual QCoro::Task<void> showExport(DialogHost* host, QString csv, QString title);
   // Pushes a page by id and completes when it closes.
-  std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> push;
-  static PurchaseQuestionServices defaults();
+  virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties);
 };
+
+using PurchaseQuestionServicesPtr = std::shared_ptr<PurchaseQuestionServices>;
 
 // The call route a page was handed: a question api's customer route, or a route itself.
 CallRoutePtr purchaseCallRoute(const QVariant& call);
@@ -125,7 +135,7 @@ class PurchaseQuestionScreenState : public ScreenState {
   explicit PurchaseQuestionScreenState(QObject* parent = nullptr);
   ~PurchaseQuestionScreenState() override;
 
-  void setServices(PurchaseQuestionServices s) { services_ = std::move(s); }
+  void setServices(PurchaseQuestionServicesPtr s) { services_ = std::move(s); }
 
   // listingId, wording, companyGuid, companyName, fromYmd, toYmd, supplierGuid, ledgerGuid, itemGuid, unit,
   // compareFromYmd, compareToYmd, drillJson, drillLabel, initialSearch / search, topN, call.
@@ -307,7 +317,7 @@ class PurchaseQuestionScreenState : public ScreenState {
   Json rowAt(const char* list, int index) const;
   QVariantMap pageProperties(const Json& drill, const QString& label) const;
 
-  PurchaseQuestionServices services_ = PurchaseQuestionServices::defaults();
+  PurchaseQuestionServicesPtr services_ = std::make_shared<PurchaseQuestionServices>();
   QVariant call_;
   std::shared_ptr<const PurchaseQuestionApi> api_;
   std::shared_ptr<FinalDateApi> dates_;  // none: the shared period service

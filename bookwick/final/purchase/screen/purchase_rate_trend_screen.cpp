@@ -150,9 +150,8 @@ PurchaseRateMonthPage monthPage(const Json& month) {
 
 PurchaseRateTrendScreenState::PurchaseRateTrendScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(PurchaseQuestionServices::defaults()),
-      months_(new KeyedListModel<PurchaseRowItem>({{"row", &PurchaseRowItem::view}}, [](const PurchaseRowItem& r) { return r.key; },
-                                                  this)) {
+      months_(new KeyedListModel<PurchaseRowItem>(
+          {{"row", &PurchaseRowItem::view}}, [](const PurchaseRowItem& r) { return r.key; }, this)) {
   setLogPrefix(kRateTrendLog);
   // The month rows follow the answer, keyed by their month.
   connect(this, &PurchaseRateTrendScreenState::answerChanged, this, [this] {
@@ -251,14 +250,16 @@ void PurchaseRateTrendScreenState::tapChart(double x, double available, double t
 }
 
 void PurchaseRateTrendScreenState::openMonth(int index) {
-  if (!reply_ || !services_.push) return;
+  if (!reply_) return;
   const Json& series = at(*reply_, "series");
   if (!series.is_array() || index < 0 || size_t(index) >= series.size()) return;
   const QVariantMap p{{u"companyGuid"_s, scope_.companyGuid}, {u"companyName"_s, companyName_}, {u"itemName"_s, itemName_},
                       {u"month"_s, QString::fromStdString(series[size_t(index)].dump())}, {u"call"_s, api_}};
-  launchAndLog([](PurchaseQuestionServices s, QVariantMap props) -> QCoro::Task<void> {
-    co_await s.push(u"purchaseRateMonthBills"_s, std::move(props));
-  }(services_, p), kRateTrendLog);
+  launchAndLog(
+      [](PurchaseQuestionServicesPtr s, QVariantMap props) -> QCoro::Task<void> {
+        co_await s->push(u"purchaseRateMonthBills"_s, std::move(props));
+      }(services_, p),
+      kRateTrendLog);
 }
 
 void PurchaseRateTrendScreenState::openSelected() {
@@ -271,8 +272,7 @@ void PurchaseRateTrendScreenState::openSelected() {
 
 // The month page.
 
-PurchaseRateMonthBillsState::PurchaseRateMonthBillsState(QObject* parent)
-    : ScreenState(parent), services_(PurchaseQuestionServices::defaults()) {}
+PurchaseRateMonthBillsState::PurchaseRateMonthBillsState(QObject* parent) : ScreenState(parent) {}
 
 void PurchaseRateMonthBillsState::open(const QVariantMap& p) {
   setShown(true);
@@ -313,7 +313,7 @@ QCoro::Task<void> PurchaseRateMonthBillsState::openTask(Json bill) {
         [api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
     options.snapshotRpc = api->rpc();
     options.canPresent = [self] { return self && self->isShown(); };
-    if (services_.voucher) co_await services_.voucher(this, request, std::move(options));
+    co_await services_->voucher(this, request, std::move(options));
   } catch (const std::exception& e) {
     if (self && self->isShown()) {
       vlog::print(kRateTrendLog + u"voucher failed: "_s + ::errorText(e));

@@ -169,7 +169,7 @@ class PurchaseRateTrendScreenState : public ScreenState {
   const PurchaseRateTrendScope& scope() const { return scope_; }
   const Json* reply() const { return reply_.get(); }
   std::optional<int> selected() const { return selected_; }
-  void setServices(PurchaseQuestionServices services) { services_ = std::move(services); }
+  void setServices(PurchaseQuestionServicesPtr services) { services_ = std::move(services); }
 
  Q_SIGNALS:
   void inputsChanged();
@@ -191,7 +191,7 @@ class PurchaseRateTrendScreenState : public ScreenState {
   std::shared_ptr<const Json> reply_;
   std::optional<int> selected_;
   QVariant api_;
-  PurchaseQuestionServices services_;
+  PurchaseQuestionServicesPtr services_ = std::make_shared<PurchaseQuestionServices>();
   KeyedListModel<PurchaseRowItem>* months_;
 };
 
@@ -219,7 +219,7 @@ class PurchaseRateMonthBillsState : public ScreenState {
   bool opening() const { return opening_; }
   QString error() const { return error_; }
   static PurchasePalette colours();
-  void setServices(PurchaseQuestionServices services) { services_ = std::move(services); }
+  void setServices(PurchaseQuestionServicesPtr services) { services_ = std::move(services); }
 
  Q_SIGNALS:
   void changed();
@@ -232,5 +232,5 @@ class PurchaseRateMonthBillsState : public ScreenState {
   CallRoutePtr route_;
   bool opening_ = false;
   QString error_;
-  PurchaseQuestionServices services_;
+  PurchaseQuestionServicesPtr services_ = std::make_shared<PurchaseQuestionServices>();
 };

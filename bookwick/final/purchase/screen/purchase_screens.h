@@ -5,5 +5,3 @@
 
 // The purchase dashboard and its month page on the home's purchase door, beside the question and rate pages.
 void registerPurchaseScreens();
-// The dashboard's services in the program: the navigator, and the Question Bank router for the rate trend.
-PurchaseDashboardServices purchaseDashboardServices();

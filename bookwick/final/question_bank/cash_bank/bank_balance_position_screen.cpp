@@ -128,8 +128,7 @@ void BankBalancePositionScreenState::pickDate() {
 QCoro::Task<void> BankBalancePositionScreenState::pickDateFlow() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  if (!picker_) co_return;
-  auto job = picker_(dialogs(), asOn_, periodApi_, route_);
+  auto job = picker_->pick(dialogs(), asOn_, periodApi_, route_);
   const std::optional<QString> picked = co_await std::move(job);
   if (!ScreenState::stillShown(self) || !picked || *picked == me->asOn_) co_return;
   me->asOn_ = *picked;

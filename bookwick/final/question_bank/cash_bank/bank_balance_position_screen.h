@@ -54,7 +54,7 @@ class BankBalancePositionScreenState : public ScreenState {
  public:
   explicit BankBalancePositionScreenState(QObject* parent = nullptr);
 
-  void setPicker(CashBankAsOnPicker picker) { picker_ = std::move(picker); }
+  void setPicker(CashBankAsOnPickerPtr picker) { picker_ = std::move(picker); }
   // The openers' inputs (cash_bank_question_inputs.h); reads at once.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(QString companyGuid, QString companyName, QString asOnYmd, CallRoutePtr route, bool periodApi = false);
@@ -91,7 +91,7 @@ class BankBalancePositionScreenState : public ScreenState {
   bool periodApi_ = false;
   bool opened_ = false;
   BankPositionView view_;
-  CashBankAsOnPicker picker_ = cashBankAsOnPicker();
+  CashBankAsOnPickerPtr picker_ = std::make_shared<CashBankAsOnPicker>();
   KeyedListModel<BankPositionAccountRow>* bankRows_;
   KeyedListModel<BankPositionAccountRow>* odRows_;
   KeyedListModel<BankPositionAccountRow>* zeroRows_;

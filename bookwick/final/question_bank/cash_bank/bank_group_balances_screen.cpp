@@ -198,7 +198,7 @@ QString exactOf(const Json& v) { return QbMoney::exactText(v); }
 BankGroupBalancesServices BankGroupBalancesServices::defaults() {
   BankGroupBalancesServices s;
   s.open = [](const QString& id, const QVariantMap& properties) { Navigator::instance().open(id, properties); };
-  s.pickAsOn = cashBankAsOnPicker();
+  s.pickAsOn = std::make_shared<CashBankAsOnPicker>();
   return s;
 }
 
@@ -563,7 +563,7 @@ QCoro::Task<void> BankGroupBalancesScreenState::changeDateFlow() {
   auto* me = this;
   if (!services_.pickAsOn) co_return;
   const quint64 before = me->reads_;
-  auto job = services_.pickAsOn(dialogs(), asOn_, in_.periodApi, in_.route);
+  auto job = services_.pickAsOn->pick(dialogs(), asOn_, in_.periodApi, in_.route);
   const std::optional<QString> picked = co_await std::move(job);
   // A read that started while the picker was open makes the pick void.
   if (!ScreenState::stillShown(self) || me->reads_ != before || !picked || *picked == me->asOn_) co_return;

@@ -84,7 +84,7 @@ struct BankBalanceRow {
 struct BankGroupBalancesServices {
   // Opens a screen by id with its properties (the navigator in the program).
   std::function<void(const QString& id, const QVariantMap& properties)> open;
-  CashBankAsOnPicker pickAsOn;
+  CashBankAsOnPickerPtr pickAsOn;
   static BankGroupBalancesServices defaults();
 };
 

@@ -98,14 +98,12 @@ double restoredOffset(double saved, double largestExtent) { return std::clamp(sa
 
 }  // namespace biggest_payments
 
-BiggestPaymentsServices BiggestPaymentsServices::defaults() {
-  BiggestPaymentsServices s;
-  s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
-    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
-  };
-  s.leave = [] { Navigator::instance().pop(); };
-  return s;
+QCoro::Task<void> BiggestPaymentsServices::openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
+  auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  co_await std::move(job);
 }
+
+void BiggestPaymentsServices::leave() { Navigator::instance().pop(); }
 
 BiggestPaymentsScreenState::BiggestPaymentsScreenState(QObject* parent)
     : ScreenState(parent),
@@ -307,7 +305,7 @@ void BiggestPaymentsScreenState::back() {
     emit frameChanged();
     return;
   }
-  if (services_.leave) services_.leave();
+  services_->leave();
 }
 
 bool BiggestPaymentsScreenState::takeBack() {
@@ -346,7 +344,6 @@ void BiggestPaymentsScreenState::openRow(int index) {
 }
 
 void BiggestPaymentsScreenState::openVoucherOf(const Json& row) {
-  if (!services_.openVoucher) return;
   VoucherDrilldownOptions options;
   // The screen's own route reads the voucher and its pages.
   const CallRoutePtr route = orCloud(in_.route);
@@ -356,7 +353,7 @@ void BiggestPaymentsScreenState::openVoucherOf(const Json& row) {
   QPointer<BiggestPaymentsScreenState> self(this);
   const int at = reads_;
   options.canPresent = [self, at] { return self && self->isShown() && self->reads_ == at; };
-  launchAndLog(services_.openVoucher(QPointer<QObject>(this), {in_.companyGuid, in_.companyName, json::textAt(row, "voucher_guid")},
+  launchAndLog(services_->openVoucher(QPointer<QObject>(this), {in_.companyGuid, in_.companyName, json::textAt(row, "voucher_guid")},
                                      std::move(options)),
                QStringLiteral("[BIGGEST PAYMENTS] "));
 }

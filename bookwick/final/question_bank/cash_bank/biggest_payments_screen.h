@@ -7,6 +7,7 @@
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 
+#include <memory>
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -45,13 +46,20 @@ struct BiggestPaymentRow {
   bool operator==(const BiggestPaymentRow&) const = default;
 };
 
-struct BiggestPaymentsServices {
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options)>
-      openVoucher;
+// What the screen reaches outside itself (a test derives): the voucher view and leaving.
+class BiggestPaymentsServices {
+ public:
+  BiggestPaymentsServices() = default;
+  virtual ~BiggestPaymentsServices() = default;
+  BiggestPaymentsServices(const BiggestPaymentsServices&) = delete;
+  BiggestPaymentsServices& operator=(const BiggestPaymentsServices&) = delete;
+
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
   // Leaves the screen (the navigator's back; the route may refuse).
-  std::function<void()> leave;
-  static BiggestPaymentsServices defaults();
+  virtual void leave();
 };
+
+using BiggestPaymentsServicesPtr = std::shared_ptr<BiggestPaymentsServices>;
 
 // The hero card: the largest payment of the summary; `shown` only there.
 struct BiggestPaymentsHero {
@@ -115,7 +123,7 @@ class BiggestPaymentsScreenState : public ScreenState {
   // dates: the custom range of the new dates, summary mode and a new read.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(Inputs inputs);
-  void setServices(BiggestPaymentsServices services) { services_ = std::move(services); }
+  void setServices(BiggestPaymentsServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void choosePeriod(const QVariantMap& period);
   void change(const FinalDateSelection& period);
@@ -174,7 +182,7 @@ class BiggestPaymentsScreenState : public ScreenState {
   void openVoucherOf(const Json& row);
 
   Inputs in_;
-  BiggestPaymentsServices services_ = BiggestPaymentsServices::defaults();
+  BiggestPaymentsServicesPtr services_ = std::make_shared<BiggestPaymentsServices>();
   bool opened_ = false;
   int reads_ = 0;
   FinalDateSelection period_;

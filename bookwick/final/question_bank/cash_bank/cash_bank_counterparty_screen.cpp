@@ -184,13 +184,12 @@ QString defaultText(const Json& defaults, const char* key, const QString& fallba
 }
 }  // namespace
 
-CashBankCounterpartyServices CashBankCounterpartyServices::defaults() {
-  CashBankCounterpartyServices s;
-  s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
-    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
-  };
-  return s;
+QCoro::Task<void> CashBankCounterpartyServices::openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
+  auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  co_await std::move(job);
 }
+
+QCoro::Task<std::optional<FinalHomeSearchRow>> CashBankCounterpartyServices::chooseParty(QString, QString) { co_return std::nullopt; }
 
 CashBankCounterpartyScreenState::CashBankCounterpartyScreenState(QObject* parent)
     : ScreenState(parent),
@@ -582,7 +581,6 @@ void CashBankCounterpartyScreenState::tapRow(int index) {
   if (!reply_ || index < 0 || size_t(index) >= drawn_.size()) return;
   const Json row = *drawn_[size_t(index)];
   if (cbc::isVoucherRow(row)) {
-    if (!services_.openVoucher) return;
     VoucherDrilldownOptions options;
     // The page's own route reads the voucher and its pages; a page that has read again since is told so.
     const CallRoutePtr route = orCloud(in_.route);
@@ -593,7 +591,7 @@ void CashBankCounterpartyScreenState::tapRow(int index) {
     const int at = reads_;
     options.canPresent = [self, at] { return self && self->isShown() && self->reads_ == at; };
     launchAndLog(
-        services_.openVoucher(QPointer<QObject>(this), {in_.companyGuid, in_.companyName, textOr(row, "voucher_guid")},
+        services_->openVoucher(QPointer<QObject>(this), {in_.companyGuid, in_.companyName, textOr(row, "voucher_guid")},
                               std::move(options)),
         QStringLiteral("[CASH PARTIES] "));
     return;
@@ -686,8 +684,8 @@ void CashBankCounterpartyScreenState::chooseParty() { launchAndLog(partyFlow(), 
 QCoro::Task<void> CashBankCounterpartyScreenState::partyFlow() {
   QPointer<CashBankCounterpartyScreenState> self(this);
   std::optional<FinalHomeSearchRow> picked;
-  if (services_.chooseParty) {
-    auto job = services_.chooseParty(period_.fromYmd, period_.toYmd);
+  if (services_->hasPartyChooser()) {
+    auto job = services_->chooseParty(period_.fromYmd, period_.toYmd);
     picked = co_await std::move(job);
   } else if (in_.pickParty) {
     QuestionEntityPickerInputs inputs;

@@ -68,15 +68,22 @@ struct CounterpartyRow {
   bool operator==(const CounterpartyRow&) const = default;
 };
 
-struct CashBankCounterpartyServices {
+// What the screen reaches outside itself (a test derives): the voucher view and a party chooser.
+class CashBankCounterpartyServices {
+ public:
+  CashBankCounterpartyServices() = default;
+  virtual ~CashBankCounterpartyServices() = default;
+  CashBankCounterpartyServices(const CashBankCounterpartyServices&) = delete;
+  CashBankCounterpartyServices& operator=(const CashBankCounterpartyServices&) = delete;
+
   // Opens one voucher over the page.
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
-                                  VoucherDrilldownOptions options)>
-      openVoucher;
-  // Lets the user pick another party for the period; none: no party chooser.
-  std::function<QCoro::Task<std::optional<FinalHomeSearchRow>>(QString fromYmd, QString toYmd)> chooseParty;
-  static CashBankCounterpartyServices defaults();
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
+  // A party chooser of its own for the period; without one (the default) the picker the opener asked for, if any.
+  virtual bool hasPartyChooser() const { return false; }
+  virtual QCoro::Task<std::optional<FinalHomeSearchRow>> chooseParty(QString fromYmd, QString toYmd);
 };
+
+using CashBankCounterpartyServicesPtr = std::shared_ptr<CashBankCounterpartyServices>;
 
 // The answer above the rows; the party fields only in party mode. `total` holds only with `hasTotal`.
 struct CounterpartyAnswerView {
@@ -190,7 +197,7 @@ class CashBankCounterpartyScreenState : public ScreenState {
   // pickParty. A shown page opened again with the same company, listing and dates keeps what it shows.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(Inputs inputs);
-  void setServices(CashBankCounterpartyServices services) { services_ = std::move(services); }
+  void setServices(CashBankCounterpartyServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void choosePeriod(const QVariantMap& period);
   void change(const FinalDateSelection& period);
@@ -260,7 +267,7 @@ class CashBankCounterpartyScreenState : public ScreenState {
   void pushLevel(Json level);
 
   Inputs in_;
-  CashBankCounterpartyServices services_ = CashBankCounterpartyServices::defaults();
+  CashBankCounterpartyServicesPtr services_ = std::make_shared<CashBankCounterpartyServices>();
   bool opened_ = false;
   int reads_ = 0;
   FinalDateSelection period_;

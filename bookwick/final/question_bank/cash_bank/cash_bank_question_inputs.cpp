@@ -43,16 +43,15 @@ QCoro::Task<Json> businessQuestion(CallRoutePtr route, Json params) {
 
 }  // namespace cash_bank_inputs
 
-CashBankAsOnPicker cashBankAsOnPicker() {
-  return [](DialogHost* host, QString date, bool periodsThroughCall, CallRoutePtr route) -> QCoro::Task<std::optional<QString>> {
-    // The periods come through the screen's own call when its opener asked for that; else the shared service.
-    std::unique_ptr<FinalDateApi> own;
-    FinalAsOnOptions options;
-    if (periodsThroughCall) {
-      own = std::make_unique<FinalDateApi>(route);
-      options.api = own.get();
-    }
-    auto job = showFinalAsOnDateSelector(host, std::move(date), std::move(options));
-    co_return co_await std::move(job);
-  };
+QCoro::Task<std::optional<QString>> CashBankAsOnPicker::pick(DialogHost* host, QString date, bool periodsThroughCall,
+                                                           CallRoutePtr route) {
+  // The periods come through the screen's own call when its opener asked for that; else the shared service.
+  std::unique_ptr<FinalDateApi> own;
+  FinalAsOnOptions options;
+  if (periodsThroughCall) {
+    own = std::make_unique<FinalDateApi>(route);
+    options.api = own.get();
+  }
+  auto job = showFinalAsOnDateSelector(host, std::move(date), std::move(options));
+  co_return co_await std::move(job);
 }

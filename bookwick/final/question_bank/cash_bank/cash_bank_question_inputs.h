@@ -9,6 +9,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
 
 class DialogHost;
 struct FinalAsOnOptions;
@@ -27,8 +30,16 @@ QString yearStartOr(const QString& ymd);
 QCoro::Task<Json> businessQuestion(CallRoutePtr route, Json params);
 }  // namespace cash_bank_inputs
 
-// The as-on picker, as the screens open it: injectable so a test picks a day.
-using CashBankAsOnPicker =
-    std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString date, bool periodsThroughCall,
-                                                      CallRoutePtr route)>;
-CashBankAsOnPicker cashBankAsOnPicker();
+// The as-on picker, as the screens open it; a test derives and picks a day.
+class CashBankAsOnPicker {
+ public:
+  CashBankAsOnPicker() = default;
+  virtual ~CashBankAsOnPicker() = default;
+  CashBankAsOnPicker(const CashBankAsOnPicker&) = delete;
+  CashBankAsOnPicker& operator=(const CashBankAsOnPicker&) = delete;
+
+  // The day picked, none when dismissed; the periods through `route` when the opener asked for that.
+  virtual QCoro::Task<std::optional<QString>> pick(DialogHost* host, QString date, bool periodsThroughCall, CallRoutePtr route);
+};
+
+using CashBankAsOnPickerPtr = std::shared_ptr<CashBankAsOnPicker>;

@@ -114,11 +114,11 @@ bool stacked(double textScale, double width) { return 15 * textScale > 20 || wid
 
 }  // namespace money_coming_in
 
-MoneyComingInServices MoneyComingInServices::defaults() {
-  MoneyComingInServices s;
-  s.openChaseList = [](QVariantMap p) { Navigator::instance().open(ScreenIds::chaseList, p); };
-  s.pickPeriod = [](DialogHost* host, FinalDatePickerInputs in) { return showFinalDateSelector(host, std::move(in)); };
-  return s;
+void MoneyComingInServices::openChaseList(QVariantMap p) { Navigator::instance().open(ScreenIds::chaseList, p); }
+
+QCoro::Task<std::optional<FinalDateSelection>> MoneyComingInServices::pickPeriod(DialogHost* host, FinalDatePickerInputs inputs) {
+  auto job = showFinalDateSelector(host, std::move(inputs));
+  co_return co_await std::move(job);
 }
 
 MoneyComingInScreenState::MoneyComingInScreenState(QObject* parent)
@@ -248,7 +248,7 @@ QCoro::Task<void> MoneyComingInScreenState::changePeriodFlow() {
   in.earliestToYmd = asOn;
   QPointer<MoneyComingInScreenState> self(this);
   const FinalDateSelection before = in.initial;
-  auto picking = services_.pickPeriod(dialogs(), std::move(in));
+  auto picking = services_->pickPeriod(dialogs(), std::move(in));
   const std::optional<FinalDateSelection> picked = co_await std::move(picking);
   if (!picked || !stillShown(QPointer<ScreenState>(self.data()))) co_return;
   if (picked->fromYmd == before.fromYmd && picked->toYmd == before.toYmd) co_return;
@@ -266,7 +266,7 @@ void MoneyComingInScreenState::openCustomer(const QString& ledgerGuid) {
                 {QStringLiteral("periodApi"), periodApi_}};
   if (route_) p.insert(QStringLiteral("call"), QVariant::fromValue(route_));
   if (!ledgerGuid.isEmpty()) p.insert(QStringLiteral("ledgerGuid"), ledgerGuid);
-  if (services_.openChaseList) services_.openChaseList(std::move(p));
+  services_->openChaseList(std::move(p));
 }
 
 void MoneyComingInScreenState::openApartList(const QString& key) {

@@ -7,6 +7,7 @@
 #include "kits/base/screen_state.h"
 #include "kits/final_shared/final_date_api.h"
 
+#include <memory>
 #include <QHash>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -47,13 +48,20 @@ std::vector<BarPart> barParts(const Json& totals, const QString& nextLabel);
 bool stacked(double textScale, double width);
 }  // namespace money_coming_in
 
-// What the screen reaches outside itself: the follow-up list and the period picker (tests pass their own).
-struct MoneyComingInServices {
+// What the screen reaches outside itself: the follow-up list and the period picker (a test derives).
+class MoneyComingInServices {
+ public:
+  MoneyComingInServices() = default;
+  virtual ~MoneyComingInServices() = default;
+  MoneyComingInServices(const MoneyComingInServices&) = delete;
+  MoneyComingInServices& operator=(const MoneyComingInServices&) = delete;
+
   // The follow-up list's inputs: companyGuid, companyName, fromYmd, asOnYmd, call, periodApi, ledgerGuid.
-  std::function<void(QVariantMap params)> openChaseList;
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost* host, FinalDatePickerInputs inputs)> pickPeriod;
-  static MoneyComingInServices defaults();
+  virtual void openChaseList(QVariantMap params);
+  virtual QCoro::Task<std::optional<FinalDateSelection>> pickPeriod(DialogHost* host, FinalDatePickerInputs inputs);
 };
+
+using MoneyComingInServicesPtr = std::shared_ptr<MoneyComingInServices>;
 
 // The main page's texts, made once per answer: the window, the summary card with its sentence in runs, and the bar's total weight.
 struct MoneyComingInPage {
@@ -143,7 +151,7 @@ class MoneyComingInScreenState : public ScreenState {
   Q_INVOKABLE void loadMore(const QString& section);
   Q_INVOKABLE void close();
 
-  void setServices(MoneyComingInServices services) { services_ = std::move(services); }
+  void setServices(MoneyComingInServicesPtr services) { services_ = std::move(services); }
   // The window card's "Change": the picker over the answer's quick choices, from as_on.
   Q_INVOKABLE void changePeriod();
   QCoro::Task<void> changePeriodFlow();
@@ -219,7 +227,7 @@ class MoneyComingInScreenState : public ScreenState {
   QString apartKey_;
   bool infoOpen_ = false;
   bool periodApi_ = false;
-  MoneyComingInServices services_ = MoneyComingInServices::defaults();
+  MoneyComingInServicesPtr services_ = std::make_shared<MoneyComingInServices>();
   CashBankRecordModel* sections_;
   QHash<QString, CashBankRecordModel*> rows_;
   CashBankRecordModel* bar_;

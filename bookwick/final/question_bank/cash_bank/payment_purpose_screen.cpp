@@ -121,27 +121,20 @@ QString choiceValue(const QString& scope, const std::optional<QString>& ledger) 
 
 using namespace payment_purpose;
 
-PaymentPurposeServices PaymentPurposeServices::defaults() {
-  PaymentPurposeServices s;
-  s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
-    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
-  };
-  return s;
+QCoro::Task<void> PaymentPurposeServices::openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
+  auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  co_await std::move(job);
 }
 
 PaymentPurposeScreenState::PaymentPurposeScreenState(QObject* parent)
     : ScreenState(parent),
       nav_(QString(), nullptr),
-      services_(std::make_unique<PaymentPurposeServices>(PaymentPurposeServices::defaults())),
       parts_(makeCashBankRecordModel(this)) {
   setLogPrefix(u"[PAYMENT PURPOSE] "_s);
 }
 
 PaymentPurposeScreenState::~PaymentPurposeScreenState() = default;
 
-void PaymentPurposeScreenState::setServices(PaymentPurposeServices services) {
-  services_ = std::make_unique<PaymentPurposeServices>(std::move(services));
-}
 
 void PaymentPurposeScreenState::open(const QVariantMap& p) {
   using namespace cash_bank_inputs;
@@ -476,7 +469,6 @@ void PaymentPurposeScreenState::openVoucher(const Json& row) {
 }
 
 QCoro::Task<void> PaymentPurposeScreenState::openVoucherFlow(QString guid) {
-  if (!services_->openVoucher) co_return;
   VoucherDrilldownOptions options;
   // One call serves the whole drill: the voucher reads through the screen's own.
   options.snapshotRpc = orCloud(in_.route);

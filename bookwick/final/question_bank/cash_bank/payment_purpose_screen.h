@@ -65,12 +65,18 @@ class PaymentPurposePart : public QObject {
 
 struct UniversalVoucherRequest;
 struct VoucherDrilldownOptions;
-// The voucher view the rows open (tests pass their own).
-struct PaymentPurposeServices {
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options)>
-      openVoucher;
-  static PaymentPurposeServices defaults();
+// The voucher view the rows open (a test derives).
+class PaymentPurposeServices {
+ public:
+  PaymentPurposeServices() = default;
+  virtual ~PaymentPurposeServices() = default;
+  PaymentPurposeServices(const PaymentPurposeServices&) = delete;
+  PaymentPurposeServices& operator=(const PaymentPurposeServices&) = delete;
+
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
 };
+
+using PaymentPurposeServicesPtr = std::shared_ptr<PaymentPurposeServices>;
 
 class PaymentPurposeScreenState : public ScreenState {
   Q_OBJECT
@@ -99,7 +105,7 @@ class PaymentPurposeScreenState : public ScreenState {
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(Inputs inputs);
   Q_INVOKABLE void close();
-  void setServices(PaymentPurposeServices services);
+  void setServices(PaymentPurposeServicesPtr services) { services_ = std::move(services); }
 
   // The request both calls start from.
   Json request() const;
@@ -174,7 +180,7 @@ class PaymentPurposeScreenState : public ScreenState {
   int tops_ = 0;
   // Each pushed activity head page carries a tag so a late reply finds whether its page is still there.
   int nextPageTag_ = 0;
-  std::unique_ptr<PaymentPurposeServices> services_;
+  PaymentPurposeServicesPtr services_ = std::make_shared<PaymentPurposeServices>();
   std::unique_ptr<FinalDateApi> dates_;
   CashBankRecordModel* parts_;
   QVariantList shownParts_;

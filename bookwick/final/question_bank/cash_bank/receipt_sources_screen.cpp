@@ -165,17 +165,13 @@ bool stacked(double textScale, double width) { return width < 360 || 15 * textSc
 
 }  // namespace receipt_sources
 
-ReceiptSourcesServices ReceiptSourcesServices::defaults() {
-  ReceiptSourcesServices s;
-  s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
-    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
-  };
-  return s;
+QCoro::Task<void> ReceiptSourcesServices::openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
+  auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  co_await std::move(job);
 }
 
 ReceiptSourcesScreenState::ReceiptSourcesScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(std::make_unique<ReceiptSourcesServices>(ReceiptSourcesServices::defaults())),
       drillRows_(new KeyedListModel<ReceiptDrillRow>({{"key", &ReceiptDrillRow::key},
                                                       {"record", [](const ReceiptDrillRow& r) { return QVariant(r.record()); }}},
                                                      [](const ReceiptDrillRow& r) { return r.key; }, this)),
@@ -188,9 +184,6 @@ ReceiptSourcesScreenState::ReceiptSourcesScreenState(QObject* parent)
 
 ReceiptSourcesScreenState::~ReceiptSourcesScreenState() = default;
 
-void ReceiptSourcesScreenState::setServices(ReceiptSourcesServices services) {
-  services_ = std::make_unique<ReceiptSourcesServices>(std::move(services));
-}
 
 void ReceiptSourcesScreenState::open(const QVariantMap& p) {
   using namespace cash_bank_inputs;
@@ -504,7 +497,6 @@ void ReceiptSourcesScreenState::openDrillRow(int index, double offset) {
 double ReceiptSourcesScreenState::backStep() { return back().value_or(-1); }
 
 void ReceiptSourcesScreenState::openVoucher(const Json& voucher) {
-  if (!services_->openVoucher) return;
   VoucherDrilldownOptions options;
   // One call serves the whole drill: the voucher reads through the screen's own route.
   const CallRoutePtr route = orCloud(in_.route);

@@ -61,12 +61,18 @@ struct ReceiptDrillRow {
 
 struct UniversalVoucherRequest;
 struct VoucherDrilldownOptions;
-// The voucher view the month's rows open (tests pass their own).
-struct ReceiptSourcesServices {
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options)>
-      openVoucher;
-  static ReceiptSourcesServices defaults();
+// The voucher view the month's rows open (a test derives).
+class ReceiptSourcesServices {
+ public:
+  ReceiptSourcesServices() = default;
+  virtual ~ReceiptSourcesServices() = default;
+  ReceiptSourcesServices(const ReceiptSourcesServices&) = delete;
+  ReceiptSourcesServices& operator=(const ReceiptSourcesServices&) = delete;
+
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
 };
+
+using ReceiptSourcesServicesPtr = std::shared_ptr<ReceiptSourcesServices>;
 
 // The adjustments' or the transfers' row under the sources; `shown` where the answer shows it.
 struct ReceiptSourceRow {
@@ -197,7 +203,7 @@ class ReceiptSourcesScreenState : public ScreenState {
   std::optional<double> back();
   Q_INVOKABLE void close();
 
-  void setServices(ReceiptSourcesServices services);
+  void setServices(ReceiptSourcesServicesPtr services) { services_ = std::move(services); }
   // The main view's rows: a category by index, or "adjustments" / "transfers".
   Q_INVOKABLE void openSource(const QString& id, double offset);
   // The drill view's row i: a ledger or month opens a level, a voucher its view.
@@ -256,7 +262,7 @@ class ReceiptSourcesScreenState : public ScreenState {
   std::optional<QString> notice_;
   bool preserve_ = false;
   bool infoOpen_ = false;
-  std::unique_ptr<ReceiptSourcesServices> services_;
+  ReceiptSourcesServicesPtr services_ = std::make_shared<ReceiptSourcesServices>();
   KeyedListModel<ReceiptDrillRow>* drillRows_;
   KeyedListModel<QVariantMap>* mainBar_;
   KeyedListModel<QVariantMap>* mainRows_;

@@ -200,27 +200,24 @@ QVariantMap caseCard(const Json& c) {
 
 }  // namespace repeated_payments
 
-RepeatedPaymentsServices RepeatedPaymentsServices::defaults() {
-  RepeatedPaymentsServices s;
-  s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
-    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
-  };
-  s.pickPeriod = [](DialogHost* host, FinalDatePickerInputs in) { return showFinalDateSelector(host, std::move(in)); };
-  return s;
+QCoro::Task<void> RepeatedPaymentsServices::openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
+  auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  co_await std::move(job);
+}
+
+QCoro::Task<std::optional<FinalDateSelection>> RepeatedPaymentsServices::pickPeriod(DialogHost* host, FinalDatePickerInputs inputs) {
+  auto job = showFinalDateSelector(host, std::move(inputs));
+  co_return co_await std::move(job);
 }
 
 RepeatedPaymentsScreenState::RepeatedPaymentsScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(std::make_unique<RepeatedPaymentsServices>(RepeatedPaymentsServices::defaults())),
       cases_(makeCashBankRecordModel(this)) {
   setLogPrefix(QStringLiteral("[REPEATED PAYMENTS] "));
 }
 
 RepeatedPaymentsScreenState::~RepeatedPaymentsScreenState() = default;
 
-void RepeatedPaymentsScreenState::setServices(RepeatedPaymentsServices services) {
-  services_ = std::make_unique<RepeatedPaymentsServices>(std::move(services));
-}
 
 void RepeatedPaymentsScreenState::open(const QVariantMap& p) {
   using namespace cash_bank_inputs;
@@ -388,7 +385,7 @@ QCoro::Task<void> RepeatedPaymentsScreenState::changePeriodFlow() {
 void RepeatedPaymentsScreenState::openVoucher(const QString& guid) { launchAndLog(openVoucherFlow(guid), QStringLiteral("[REPEATED PAYMENTS] ")); }
 
 QCoro::Task<void> RepeatedPaymentsScreenState::openVoucherFlow(QString guid) {
-  if (!services_->openVoucher || guid.isEmpty()) co_return;
+  if (guid.isEmpty()) co_return;
   VoucherDrilldownOptions options;
   // The voucher reads through the screen's own call, as the answer did.
   options.snapshotRpc = orCloud(in_.route);

@@ -40,13 +40,19 @@ struct UniversalVoucherRequest;
 struct VoucherDrilldownOptions;
 struct FinalDatePickerInputs;
 class DialogHost;
-// The voucher view and the period picker the page opens (tests pass their own).
-struct RepeatedPaymentsServices {
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options)>
-      openVoucher;
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost* host, FinalDatePickerInputs inputs)> pickPeriod;
-  static RepeatedPaymentsServices defaults();
+// The voucher view and the period picker the page opens (a test derives).
+class RepeatedPaymentsServices {
+ public:
+  RepeatedPaymentsServices() = default;
+  virtual ~RepeatedPaymentsServices() = default;
+  RepeatedPaymentsServices(const RepeatedPaymentsServices&) = delete;
+  RepeatedPaymentsServices& operator=(const RepeatedPaymentsServices&) = delete;
+
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
+  virtual QCoro::Task<std::optional<FinalDateSelection>> pickPeriod(DialogHost* host, FinalDatePickerInputs inputs);
 };
+
+using RepeatedPaymentsServicesPtr = std::shared_ptr<RepeatedPaymentsServices>;
 
 class RepeatedPaymentsScreenState : public ScreenState {
   Q_OBJECT
@@ -91,7 +97,7 @@ class RepeatedPaymentsScreenState : public ScreenState {
   Q_INVOKABLE void showMoreCases();
   Q_INVOKABLE void close();
 
-  void setServices(RepeatedPaymentsServices services);
+  void setServices(RepeatedPaymentsServicesPtr services) { services_ = std::move(services); }
   // "Change": the picker over the current period; a new period reads.
   Q_INVOKABLE void changePeriod();
   QCoro::Task<void> changePeriodFlow();
@@ -148,7 +154,7 @@ class RepeatedPaymentsScreenState : public ScreenState {
   bool unusual_ = false;
   bool infoOpen_ = false;
   QString snack_;
-  std::unique_ptr<RepeatedPaymentsServices> services_;
+  RepeatedPaymentsServicesPtr services_ = std::make_shared<RepeatedPaymentsServices>();
   CashBankRecordModel* cases_;
   // Every change of the answer or the cases shown: the cards' rows, then the one signal.
   void changed();

@@ -98,14 +98,21 @@ bool sameDates(const IncomeQuestionScope& s, const FinalDateSelection& main, con
 
 }  // namespace
 
-IncomeQuestionScreenState::Services IncomeQuestionScreenState::Services::defaults() {
-  Services s;
-  s.voucher = [](QPointer<QObject> c, UniversalVoucherRequest r, VoucherDrilldownOptions o) {
-    return openVoucherThroughDoor(std::move(c), std::move(r), std::move(o));
-  };
-  s.showExport = [](DialogHost* host, QString csv, QString subject) { return showQbExport(host, csv, subject); };
-  s.pickPeriod = [](DialogHost* host, FinalDatePickerInputs in) { return showFinalDateSelector(host, std::move(in)); };
-  return s;
+QCoro::Task<void> IncomeQuestionScreenState::Services::voucher(QPointer<QObject> context, UniversalVoucherRequest request,
+                                                               VoucherDrilldownOptions options) {
+  auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  co_await std::move(job);
+}
+
+QCoro::Task<void> IncomeQuestionScreenState::Services::showExport(DialogHost* host, QString csv, QString subject) {
+  auto job = showQbExport(host, csv, subject);
+  co_await std::move(job);
+}
+
+QCoro::Task<std::optional<FinalDateSelection>> IncomeQuestionScreenState::Services::pickPeriod(DialogHost* host,
+                                                                                             FinalDatePickerInputs inputs) {
+  auto job = showFinalDateSelector(host, std::move(inputs));
+  co_return co_await std::move(job);
 }
 
 namespace {
@@ -347,7 +354,7 @@ QCoro::Task<void> IncomeQuestionScreenState::exportTask() {
   exporting_ = false;
   if (!csv) exportNote_ = u"The complete "_s + lower() + u" export could not load. Tap Export to retry."_s;
   notify();
-  if (csv && services_.showExport) co_await services_.showExport(dialogs(), *csv, subject);
+  if (csv) co_await services_->showExport(dialogs(), *csv, subject);
 }
 
 void IncomeQuestionScreenState::openDrill(const Json& drill, const QString& heading) {
@@ -370,7 +377,7 @@ void IncomeQuestionScreenState::openRow(int index) {
     options.snapshotRpc = api->rpc();
     QPointer<IncomeQuestionScreenState> self(this);
     options.canPresent = [self] { return self && self->isShown(); };
-    if (services_.voucher) launchAndLog(services_.voucher(this, request, std::move(options)), u"[INCOME] "_s);
+    launchAndLog(services_->voucher(this, request, std::move(options)), u"[INCOME] "_s);
     return;
   }
   if (at(row, "drill").is_object()) openDrill(at(row, "drill"), text(row, "label"));
@@ -443,7 +450,6 @@ void IncomeQuestionScreenState::chooseDates() {
 }
 
 QCoro::Task<void> IncomeQuestionScreenState::chooseDatesTask() {
-  if (!services_.pickPeriod) co_return;
   FinalDatePickerInputs in;
   in.initial = compare_.value_or(period_);
   in.api = dates();
@@ -451,7 +457,7 @@ QCoro::Task<void> IncomeQuestionScreenState::chooseDatesTask() {
   in.mustNotOverlap = period_;
   const std::shared_ptr<FinalDateApi> keep = dates_;
   QPointer<IncomeQuestionScreenState> self(this);
-  auto job = services_.pickPeriod(dialogs(), std::move(in));
+  auto job = services_->pickPeriod(dialogs(), std::move(in));
   const std::optional<FinalDateSelection> picked = co_await std::move(job);
   if (!picked || !self || !self->isShown()) co_return;
   chooseComparison(*picked);

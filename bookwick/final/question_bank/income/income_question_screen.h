@@ -203,14 +203,21 @@ class IncomeQuestionScreenState : public ScreenState {
   explicit IncomeQuestionScreenState(QObject* parent = nullptr);
   ~IncomeQuestionScreenState() override;
 
-  struct Services {
-    std::function<QCoro::Task<void>(QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions)> voucher;
-    std::function<QCoro::Task<void>(DialogHost*, QString csv, QString subject)> showExport;
+  // What the page reaches outside itself (a test derives): the voucher view, the export sheet, the period picker.
+  class Services {
+   public:
+    Services() = default;
+    virtual ~Services() = default;
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+
+    virtual QCoro::Task<void> voucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
+    virtual QCoro::Task<void> showExport(DialogHost* host, QString csv, QString subject);
     // The period picker ("Choose dates" on an answer that needs a comparison).
-    std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> pickPeriod;
-    static Services defaults();
+    virtual QCoro::Task<std::optional<FinalDateSelection>> pickPeriod(DialogHost* host, FinalDatePickerInputs inputs);
   };
-  void setServices(Services s) { services_ = std::move(s); }
+  using ServicesPtr = std::shared_ptr<Services>;
+  void setServices(ServicesPtr s) { services_ = std::move(s); }
   // The page's list offset, read before a drill and restored after a step back.
   void setOffsetReader(std::function<double()> read, std::function<void(double)> jump) {
     readOffset_ = std::move(read);
@@ -317,7 +324,7 @@ class IncomeQuestionScreenState : public ScreenState {
   std::vector<IncomeRow> rowsOf(const Json& rows, qsizetype from) const;
   QString lower() const { return f_->noun.toLower(); }
 
-  Services services_ = Services::defaults();
+  ServicesPtr services_ = std::make_shared<Services>();
   std::function<double()> readOffset_;
   std::function<void(double)> jumpOffset_;
   std::shared_ptr<const IncomeQuestionApi> api_;

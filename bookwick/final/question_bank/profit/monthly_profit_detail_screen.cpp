@@ -187,13 +187,12 @@ void MonthlyProfitDetailState::build() {
 }
 
 void MonthlyProfitDetailState::openHead(const QString& head, const QString& label, const QString& amount) {
-  if (!services_.open) return;
   QVariantMap p = profit_inputs::properties(in_);
   p.insert(QStringLiteral("month"), QVariant::fromValue(std::make_shared<const Json>(month_)));
   p.insert(QStringLiteral("head"), head);
   p.insert(QStringLiteral("headLabel"), label);
   p.insert(QStringLiteral("headAmount"), amount);
-  services_.open(ScreenIds::monthlyProfitHead, p);
+  services_->open(ScreenIds::monthlyProfitHead, p);
 }
 
 void MonthlyProfitDetailState::openLine(const QString& key) {
@@ -223,7 +222,6 @@ void MonthlyProfitDetailState::openAdjustment(int index) {
 }
 
 void MonthlyProfitDetailState::openParties(const Json& row, bool adjustment) {
-  if (!services_.open) return;
   QVariantMap p{{QStringLiteral("companyGuid"), in_.companyGuid},
                 {QStringLiteral("companyName"), in_.companyName},
                 {QStringLiteral("ledgerGuid"), json::valueText(member(row, "ledger_guid"))},
@@ -232,5 +230,5 @@ void MonthlyProfitDetailState::openParties(const Json& row, bool adjustment) {
                 {QStringLiteral("toYmd"), json::textAt(month_, "to_date")},
                 {QStringLiteral("expected"), json::valueText(member(row, adjustment ? "booked_amount" : "amount"))}};
   if (in_.route) p.insert(QStringLiteral("call"), QVariant::fromValue(in_.route));
-  services_.open(ScreenIds::profitLedgerParties, p);
+  services_->open(ScreenIds::profitLedgerParties, p);
 }

@@ -67,7 +67,7 @@ class MonthlyProfitDetailState : public ScreenState {
 
  public:
   explicit MonthlyProfitDetailState(QObject* parent = nullptr);
-  void setServices(ProfitServices services) { services_ = std::move(services); }
+  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
   // The opener's inputs, `month` (a shared Json month map) and, for a head page, `head`, `headLabel`, `headAmount`.
   Q_INVOKABLE void open(const QVariantMap& properties);
   // A ladder step or breakdown row opens its head page; a ledger its parties.
@@ -106,7 +106,7 @@ class MonthlyProfitDetailState : public ScreenState {
   void openParties(const Json& row, bool adjustment);
   void openHead(const QString& head, const QString& label, const QString& amount);
 
-  ProfitServices services_ = ProfitServices::defaults();
+  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
   profit_inputs::Inputs in_;
   std::shared_ptr<const Json> handed_;
   Json month_;

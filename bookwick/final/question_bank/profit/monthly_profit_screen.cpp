@@ -210,7 +210,7 @@ void MonthlyProfitScreenState::selectMonth(int index) {
 
 void MonthlyProfitScreenState::openMonth(int index) {
   const Json& m = monthAt(index);
-  if (!m.is_object() || !services_.open) return;
+  if (!m.is_object()) return;
   // The month's statement reads through this screen's own call, as a chain of pages does.
   profit_inputs::Inputs in = in_;
   in.fromYmd = json::textAt(m, "from_date");
@@ -220,5 +220,5 @@ void MonthlyProfitScreenState::openMonth(int index) {
   p.insert(QStringLiteral("monthLabel"), json::textAt(m, "label"));
   // The month page shows the month's captured answer that came in this reply; it reads nothing itself.
   p.insert(QStringLiteral("month"), QVariant::fromValue(std::make_shared<const Json>(m)));
-  services_.open(ScreenIds::monthlyProfitDetail, p);
+  services_->open(ScreenIds::monthlyProfitDetail, p);
 }

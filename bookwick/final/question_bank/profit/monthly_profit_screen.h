@@ -105,7 +105,7 @@ class MonthlyProfitScreenState : public ScreenState {
 
  public:
   explicit MonthlyProfitScreenState(QObject* parent = nullptr);
-  void setServices(ProfitServices services) { services_ = std::move(services); }
+  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(profit_inputs::Inputs inputs);
@@ -154,7 +154,7 @@ class MonthlyProfitScreenState : public ScreenState {
   void buildMonth();
   const Json& monthAt(int index) const;
 
-  ProfitServices services_ = ProfitServices::defaults();
+  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
   profit_inputs::Inputs in_;
   bool opened_ = false;
   FinalDateSelection period_;

@@ -205,8 +205,7 @@ ProfitCashPageModel ProfitCashScreenState::page(QString title) const {
 }
 
 void ProfitCashScreenState::push(ProfitCashPageModel page) {
-  if (!services_.open) return;
-  services_.open(ScreenIds::profitCashPage,
+  services_->open(ScreenIds::profitCashPage,
                  {{QStringLiteral("page"), QVariant::fromValue(std::make_shared<const ProfitCashPageModel>(std::move(page)))}});
 }
 
@@ -292,7 +291,7 @@ QCoro::Task<void> ProfitCashScreenState::openLedger(Json component, Json ledger)
     auto job = api.load(company, from, to, drill);
     reply = co_await std::move(job);
   } catch (const std::exception&) {
-    if (ScreenState::stillShown(self) && me->services_.snack) me->services_.snack(kChanged);
+    if (ScreenState::stillShown(self)) me->services_->snack(kChanged);
     co_return;
   }
   if (!ScreenState::stillShown(self)) co_return;
@@ -338,10 +337,10 @@ QCoro::Task<void> ProfitCashScreenState::openVoucher(Json component, Json ledger
     const Json confirmed = co_await std::move(job);
     (void)confirmed;
   } catch (const std::exception&) {
-    if (ScreenState::stillShown(self) && me->services_.snack) me->services_.snack(kChanged);
+    if (ScreenState::stillShown(self)) me->services_->snack(kChanged);
     co_return;
   }
-  if (!ScreenState::stillShown(self) || !me->services_.voucher) co_return;
+  if (!ScreenState::stillShown(self)) co_return;
   VoucherDrilldownOptions options;
   // Through this screen's own call, as the rest of its chain reads.
   const auto drillApi = std::make_shared<const ProfitDrillApi>(route);
@@ -349,7 +348,7 @@ QCoro::Task<void> ProfitCashScreenState::openVoucher(Json component, Json ledger
       [drillApi](UniversalVoucherRequest request) { return drillApi->loadVoucher(std::move(request)); });
   options.snapshotRpc = route;
   options.canPresent = [self] { return ScreenState::stillShown(self); };
-  auto shown = me->services_.voucher(me, UniversalVoucherRequest{company, me->in_.companyName, json::textAt(voucher, "voucher_guid")},
+  auto shown = me->services_->voucher(me, UniversalVoucherRequest{company, me->in_.companyName, json::textAt(voucher, "voucher_guid")},
                                      std::move(options));
   co_await std::move(shown);
 }

@@ -81,7 +81,7 @@ class ProfitCashScreenState : public ScreenState {
 
  public:
   explicit ProfitCashScreenState(QObject* parent = nullptr);
-  void setServices(ProfitServices services) { services_ = std::move(services); }
+  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(profit_inputs::Inputs inputs);
@@ -122,7 +122,7 @@ class ProfitCashScreenState : public ScreenState {
   void openSection(const Json& section);
   ProfitCashPageModel page(QString title) const;
 
-  ProfitServices services_ = ProfitServices::defaults();
+  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
   profit_inputs::Inputs in_;
   bool opened_ = false;
   FinalDateSelection dates_;

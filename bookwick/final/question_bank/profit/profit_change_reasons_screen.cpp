@@ -208,7 +208,7 @@ void ProfitChangeReasonsScreenState::build() {
 }
 
 void ProfitChangeReasonsScreenState::openReason(int index) {
-  if (!reply_ || !services_.open) return;
+  if (!reply_) return;
   const Json& top = member(*reply_, "top_reasons");
   if (index < 0 || size_t(index) >= top.size()) return;
   const Json& reason = top[size_t(index)];
@@ -218,11 +218,10 @@ void ProfitChangeReasonsScreenState::openReason(int index) {
   p.insert(QStringLiteral("callName"), ProfitGrowthApi::kGrowth);
   p.insert(QStringLiteral("reason"), QVariant::fromValue(std::make_shared<const Json>(reason)));
   p.insert(QStringLiteral("reply"), QVariant::fromValue(std::make_shared<const Json>(*reply_)));
-  services_.open(headKey == u"sales_volume" || headKey == u"gross_margin" ? ScreenIds::profitBridgeReason : ScreenIds::profitGrowthDetail, p);
+  services_->open(headKey == u"sales_volume" || headKey == u"gross_margin" ? ScreenIds::profitBridgeReason : ScreenIds::profitGrowthDetail, p);
 }
 
 void ProfitChangeReasonsScreenState::openFullAnalysis() {
-  if (!services_.open) return;
   profit_inputs::Inputs in = in_;
   in.fromYmd = main_.fromYmd;
   in.toYmd = main_.toYmd;
@@ -232,5 +231,5 @@ void ProfitChangeReasonsScreenState::openFullAnalysis() {
   in.wording = QStringLiteral("How did my profit change?");
   QVariantMap p = profit_inputs::properties(in);
   p.insert(QStringLiteral("listingId"), QStringLiteral("profit.compare"));
-  services_.open(ScreenIds::profitComparison, p);
+  services_->open(ScreenIds::profitComparison, p);
 }

@@ -85,7 +85,7 @@ class ProfitChangeReasonsScreenState : public ScreenState {
 
  public:
   explicit ProfitChangeReasonsScreenState(QObject* parent = nullptr);
-  void setServices(ProfitServices services) { services_ = std::move(services); }
+  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(profit_inputs::Inputs inputs);
@@ -127,7 +127,7 @@ class ProfitChangeReasonsScreenState : public ScreenState {
  private:
   void build();
 
-  ProfitServices services_ = ProfitServices::defaults();
+  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
   profit_inputs::Inputs in_;
   bool opened_ = false;
   FinalDateSelection main_;

@@ -371,7 +371,7 @@ void ProfitComparisonScreenState::build() {
 }
 
 void ProfitComparisonScreenState::openLine(const QString& key) {
-  if (!services_.open || !reply_) return;
+  if (!reply_) return;
   for (const Driver& d : kDrivers)
     if (key == QLatin1String(d.key)) {
       QVariantMap p = profit_inputs::properties(in_);
@@ -379,6 +379,6 @@ void ProfitComparisonScreenState::openLine(const QString& key) {
       p.insert(QStringLiteral("callName"), QStringLiteral("getFinalProfitGrowth"));
       // The replies share their drills: the detail page shows this one and reads nothing.
       p.insert(QStringLiteral("reply"), QVariant::fromValue(std::make_shared<const Json>(*reply_)));
-      services_.open(ScreenIds::profitGrowthDetail, p);
+      services_->open(ScreenIds::profitGrowthDetail, p);
     }
 }

@@ -122,7 +122,7 @@ class ProfitComparisonScreenState : public ScreenState {
 
  public:
   explicit ProfitComparisonScreenState(QObject* parent = nullptr);
-  void setServices(ProfitServices services) { services_ = std::move(services); }
+  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(profit_inputs::Inputs inputs);
@@ -166,7 +166,7 @@ class ProfitComparisonScreenState : public ScreenState {
   QString hint(const QString& key) const;
   QString figure(bool current, const char* key) const;
 
-  ProfitServices services_ = ProfitServices::defaults();
+  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
   profit_inputs::Inputs in_;
   bool opened_ = false, chosenByHand_ = false;
   FinalDateSelection period_;

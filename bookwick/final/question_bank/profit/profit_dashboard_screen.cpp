@@ -265,7 +265,7 @@ void ProfitDashboardScreenState::selectMonth(int index) {
 
 void ProfitDashboardScreenState::openMonth(int index) {
   const Json& m = monthAt(index);
-  if (!m.is_object() || !services_.open) return;
+  if (!m.is_object()) return;
   profit_inputs::Inputs in = in_;
   in.fromYmd = json::textAt(m, "from_date");
   in.toYmd = json::textAt(m, "to_date");
@@ -276,11 +276,11 @@ void ProfitDashboardScreenState::openMonth(int index) {
   p.insert(QStringLiteral("month"), QVariant::fromValue(std::make_shared<const Json>(m)));
   p.insert(QStringLiteral("monthKey"), json::valueText(member(m, "key")));
   p.insert(QStringLiteral("monthLabel"), json::valueText(member(m, "label")));
-  services_.open(ScreenIds::monthlyProfitDetail, p);
+  services_->open(ScreenIds::monthlyProfitDetail, p);
 }
 
 void ProfitDashboardScreenState::openLink(const QString& key) {
-  if (!reply_ || !services_.open || !links_.has(key)) return;
+  if (!reply_ || !links_.has(key)) return;
   const std::optional<FinalQuestionListing> listing = listingOf(member(*reply_, "questions"), key);
   if (!listing) return;
   profit_inputs::Inputs in = in_;
@@ -296,5 +296,5 @@ void ProfitDashboardScreenState::openLink(const QString& key) {
   else if (key == QLatin1String("expenses")) id = ScreenIds::profitExpenses;
   else if (key == QLatin1String("growth")) id = ScreenIds::profitGrowthTogether;
   if (key != QLatin1String("monthly")) p.insert(QStringLiteral("listingId"), listing->id());
-  services_.open(id, p);
+  services_->open(id, p);
 }

@@ -322,7 +322,6 @@ void ProfitExpensesScreenState::openAdjustment(const QString& guid) {
 }
 
 void ProfitExpensesScreenState::openRow(const Json& row, bool adjustment) {
-  if (!services_.open) return;
   QVariantMap p{{QStringLiteral("companyGuid"), in_.companyGuid},
                 {QStringLiteral("companyName"), in_.companyName},
                 {QStringLiteral("ledgerGuid"), json::valueText(member(row, "ledger_guid"))},
@@ -336,7 +335,7 @@ void ProfitExpensesScreenState::openRow(const Json& row, bool adjustment) {
     p.insert(QStringLiteral("previousToYmd"), comparison_->toYmd);
   }
   if (in_.route) p.insert(QStringLiteral("call"), QVariant::fromValue(in_.route));
-  services_.open(ScreenIds::profitLedgerParties, p);
+  services_->open(ScreenIds::profitLedgerParties, p);
 }
 
 FinalDateSelection ProfitExpensesScreenState::period() const { return main_; }

@@ -90,7 +90,7 @@ class ProfitExpensesScreenState : public ScreenState {
   Q_ENUM(View)
 
   explicit ProfitExpensesScreenState(QObject* parent = nullptr);
-  void setServices(ProfitServices services) { services_ = std::move(services); }
+  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void open(const QVariantMap& properties);
   Q_INVOKABLE void chooseMain(const QVariantMap& period);
@@ -145,7 +145,7 @@ class ProfitExpensesScreenState : public ScreenState {
   void openRow(const Json& row, bool adjustment);
   const Json& info() const;
 
-  ProfitServices services_ = ProfitServices::defaults();
+  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
   profit_inputs::Inputs in_;
   bool opened_ = false, showAll_ = false, largest_ = false;
   FinalDateSelection main_;

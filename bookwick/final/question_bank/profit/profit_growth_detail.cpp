@@ -256,12 +256,12 @@ void ProfitGrowthDetailState::build() {
 void ProfitGrowthDetailState::openLine(const QString& lineKey) {
   for (const GrowthPeriodRow& row : table_->rows())
     if (row.lineKey == lineKey) {
-      if (!row.opens || !services_.open) return;
+      if (!row.opens) return;
       QVariantMap p = profit_inputs::properties(in_);
       p.insert(QStringLiteral("head"), lineKey);
       p.insert(QStringLiteral("callName"), callName_);
       p.insert(QStringLiteral("reply"), QVariant::fromValue(std::make_shared<const Json>(reply_)));
-      services_.open(ScreenIds::profitGrowthDetail, p);
+      services_->open(ScreenIds::profitGrowthDetail, p);
       return;
     }
 }
@@ -283,7 +283,6 @@ void ProfitGrowthDetailState::showAll(int index) {
 }
 
 void ProfitGrowthDetailState::openParties(const Json& row, bool adjustment) {
-  if (!services_.open) return;
   QVariantMap p{{QStringLiteral("companyGuid"), in_.companyGuid},
                 {QStringLiteral("companyName"), in_.companyName},
                 {QStringLiteral("ledgerGuid"), json::valueText(member(row, "ledger_guid"))},
@@ -296,7 +295,7 @@ void ProfitGrowthDetailState::openParties(const Json& row, bool adjustment) {
                 {QStringLiteral("expected"), json::valueText(member(row, adjustment ? "booked_current" : "current"))},
                 {QStringLiteral("expectedPrevious"), json::valueText(member(row, adjustment ? "booked_previous" : "previous"))}};
   if (in_.route) p.insert(QStringLiteral("call"), QVariant::fromValue(in_.route));
-  services_.open(ScreenIds::profitLedgerParties, p);
+  services_->open(ScreenIds::profitLedgerParties, p);
 }
 
 void ProfitGrowthDetailState::openLedger(const QString& guid) {

@@ -128,7 +128,7 @@ class ProfitGrowthDetailState : public ScreenState {
   Q_ENUM(Body)
 
   explicit ProfitGrowthDetailState(QObject* parent = nullptr);
-  void setServices(ProfitServices services) { services_ = std::move(services); }
+  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
   // The opener's inputs, `head` (the key), `reply` (a shared Json) and `callName`.
   Q_INVOKABLE void open(const QVariantMap& properties);
   // A worked table's line: its own page when it can open.
@@ -174,7 +174,7 @@ class ProfitGrowthDetailState : public ScreenState {
   void openParties(const Json& row, bool adjustment);
   const Json& drill() const;
 
-  ProfitServices services_ = ProfitServices::defaults();
+  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
   profit_inputs::Inputs in_;
   QString key_, callName_;
   std::shared_ptr<const Json> handed_;

@@ -230,12 +230,12 @@ void ProfitGrowthScreenState::build() {
 }
 
 void ProfitGrowthScreenState::openDetail(const QString& key) {
-  if (!reply_ || !services_.open) return;
+  if (!reply_) return;
   QVariantMap p = profit_inputs::properties(in_);
   p.insert(QStringLiteral("head"), key);
   p.insert(QStringLiteral("callName"), ProfitGrowthApi::kGrowth);
   p.insert(QStringLiteral("reply"), QVariant::fromValue(std::make_shared<const Json>(*reply_)));
-  services_.open(ScreenIds::profitGrowthDetail, p);
+  services_->open(ScreenIds::profitGrowthDetail, p);
 }
 
 FinalDateSelection ProfitGrowthScreenState::period() const { return main_; }

@@ -255,13 +255,12 @@ void ProfitGrowthTogetherState::build() {
 }
 
 void ProfitGrowthTogetherState::openAnalysis() {
-  if (!services_.open) return;
   profit_inputs::Inputs in = in_;
   in.fromYmd = main_.fromYmd;
   in.toYmd = main_.toYmd;
   in.previousFromYmd = comparison_ ? comparison_->fromYmd : QString();
   in.previousToYmd = comparison_ ? comparison_->toYmd : QString();
-  services_.open(ScreenIds::profitComparison, profit_inputs::properties(in));
+  services_->open(ScreenIds::profitComparison, profit_inputs::properties(in));
 }
 
 FinalDateSelection ProfitGrowthTogetherState::period() const { return main_; }

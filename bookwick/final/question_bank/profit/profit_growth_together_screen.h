@@ -101,7 +101,7 @@ class ProfitGrowthTogetherState : public ScreenState {
 
  public:
   explicit ProfitGrowthTogetherState(QObject* parent = nullptr);
-  void setServices(ProfitServices services) { services_ = std::move(services); }
+  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(profit_inputs::Inputs inputs);
   Q_INVOKABLE void chooseMain(const QVariantMap& period);
@@ -142,7 +142,7 @@ class ProfitGrowthTogetherState : public ScreenState {
  private:
   void build();
 
-  ProfitServices services_ = ProfitServices::defaults();
+  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
   profit_inputs::Inputs in_;
   bool opened_ = false;
   FinalDateSelection main_;

@@ -9,16 +9,15 @@
 #include <QDate>
 #include <memory>
 
-ProfitServices ProfitServices::defaults() {
-  ProfitServices s;
-  s.open = [](const QString& id, const QVariantMap& properties) { Navigator::instance().open(id, properties); };
-  s.snack = [](const QString& text) {
-    MessageHelper::show(nullptr, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
-  };
-  s.voucher = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
-    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
-  };
-  return s;
+void ProfitServices::open(const QString& id, const QVariantMap& properties) { Navigator::instance().open(id, properties); }
+
+void ProfitServices::snack(const QString& text) {
+  MessageHelper::show(nullptr, MessageHelper::Kind::Error, text, std::chrono::milliseconds(4000));
+}
+
+QCoro::Task<void> ProfitServices::voucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
+  auto job = openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+  co_await std::move(job);
 }
 
 namespace profit_inputs {

@@ -9,21 +9,27 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
-#include <functional>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 struct UniversalVoucherRequest;
 struct VoucherDrilldownOptions;
 
-// What the profit pages call outside themselves; a test passes its own.
-struct ProfitServices {
-  std::function<void(const QString& id, const QVariantMap& properties)> open;
+// What the profit pages call outside themselves; a test derives.
+class ProfitServices {
+ public:
+  ProfitServices() = default;
+  virtual ~ProfitServices() = default;
+  ProfitServices(const ProfitServices&) = delete;
+  ProfitServices& operator=(const ProfitServices&) = delete;
+
+  virtual void open(const QString& id, const QVariantMap& properties);
   // A notice shown for 4 seconds.
-  std::function<void(const QString& text)> snack;
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options)>
-      voucher;
-  static ProfitServices defaults();
+  virtual void snack(const QString& text);
+  virtual QCoro::Task<void> voucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
 };
+
+using ProfitServicesPtr = std::shared_ptr<ProfitServices>;
 
 namespace profit_inputs {
 

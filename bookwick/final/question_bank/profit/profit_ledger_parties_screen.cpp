@@ -240,13 +240,13 @@ bool ProfitLedgerPartiesScreenState::showMoreParties() {
 }
 
 void ProfitLedgerPartiesScreenState::openParty(const QString& partyKey) {
-  if (!reply_ || !services_.open) return;
+  if (!reply_) return;
   for (const Json& p : member(*reply_, "parties"))
     if (json::valueText(member(p, "party_key")) == partyKey) {
       QVariantMap props = profit_drill::properties(in_);
       props.insert(QStringLiteral("party"), QVariant::fromValue(std::make_shared<const Json>(p)));
       props.insert(QStringLiteral("fingerprint"), json::textAt(*reply_, "source_fingerprint"));
-      services_.open(ScreenIds::profitPartyVouchers, props);
+      services_->open(ScreenIds::profitPartyVouchers, props);
       return;
     }
 }
@@ -387,13 +387,12 @@ QString ProfitPartyVouchersScreenState::failureText(const std::exception&) {
 }
 
 void ProfitPartyVouchersScreenState::openMonth(const QString& periodKey, const QString& monthKey) {
-  if (!services_.open) return;
   QVariantMap p = profit_drill::properties(in_);
   p.insert(QStringLiteral("party"), QVariant::fromValue(std::make_shared<const Json>(party_)));
   p.insert(QStringLiteral("fingerprint"), fingerprint_);
   p.insert(QStringLiteral("periodKey"), periodKey);
   p.insert(QStringLiteral("monthKey"), monthKey);
-  services_.open(ScreenIds::profitPartyVouchers, p);
+  services_->open(ScreenIds::profitPartyVouchers, p);
 }
 
 void ProfitPartyVouchersScreenState::openVoucher(const QString& voucherGuid) {
@@ -411,23 +410,21 @@ QCoro::Task<void> ProfitPartyVouchersScreenState::confirmAndOpen(QString voucher
     auto confirm = read(voucherGuid);
     co_await std::move(confirm);
     if (!ScreenState::stillShown(self)) co_return;
-    if (me->services_.voucher) {
-      VoucherDrilldownOptions options;
-      // The voucher loads through the chain's own call, as every level above it read.
-      const auto drillApi = std::make_shared<const ProfitDrillApi>(me->in_.route);
-      options.load = std::make_shared<const VoucherDetailLoadFunction>(
-          [drillApi](UniversalVoucherRequest request) { return drillApi->loadVoucher(std::move(request)); });
-      options.snapshotRpc = me->in_.route;
-      options.canPresent = [self] { return ScreenState::stillShown(self); };
-      auto shown = me->services_.voucher(me, UniversalVoucherRequest{me->in_.companyGuid, me->in_.companyName, voucherGuid},
-                                         std::move(options));
-      co_await std::move(shown);
-    }
+    VoucherDrilldownOptions options;
+    // The voucher loads through the chain's own call, as every level above it read.
+    const auto drillApi = std::make_shared<const ProfitDrillApi>(me->in_.route);
+    options.load = std::make_shared<const VoucherDetailLoadFunction>(
+        [drillApi](UniversalVoucherRequest request) { return drillApi->loadVoucher(std::move(request)); });
+    options.snapshotRpc = me->in_.route;
+    options.canPresent = [self] { return ScreenState::stillShown(self); };
+    auto shown = me->services_->voucher(me, UniversalVoucherRequest{me->in_.companyGuid, me->in_.companyName, voucherGuid},
+                                       std::move(options));
+    co_await std::move(shown);
   } catch (const std::exception&) {
     failed = true;
   }
   if (!ScreenState::stillShown(self)) co_return;
-  if (failed && me->services_.snack) me->services_.snack(kVoucherFailed);
+  if (failed) me->services_->snack(kVoucherFailed);
   me->opening_ = false;
   emit me->frameChanged();
 }

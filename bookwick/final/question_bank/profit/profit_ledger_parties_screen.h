@@ -71,7 +71,7 @@ class ProfitLedgerPartiesScreenState : public ScreenState {
 
  public:
   explicit ProfitLedgerPartiesScreenState(QObject* parent = nullptr);
-  void setServices(ProfitServices services) { services_ = std::move(services); }
+  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void open(const QVariantMap& properties);
   Q_INVOKABLE void openParty(const QString& partyKey);
@@ -106,7 +106,7 @@ class ProfitLedgerPartiesScreenState : public ScreenState {
   void statusSettled() override { emit frameChanged(); }
 
  private:
-  ProfitServices services_ = ProfitServices::defaults();
+  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
   profit_drill::Inputs in_;
   bool opened_ = false, changed_ = false;
   std::optional<Json> reply_;
@@ -152,7 +152,7 @@ class ProfitPartyVouchersScreenState : public ScreenState {
 
  public:
   explicit ProfitPartyVouchersScreenState(QObject* parent = nullptr);
-  void setServices(ProfitServices services) { services_ = std::move(services); }
+  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
 
   // The drill's inputs with party (a shared Json), fingerprint, periodKey and monthKey.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -182,7 +182,7 @@ class ProfitPartyVouchersScreenState : public ScreenState {
  private:
   QCoro::Task<Json> read(QString voucherGuid) const;
 
-  ProfitServices services_ = ProfitServices::defaults();
+  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
   profit_drill::Inputs in_;
   Json party_ = Json::object();
   QString fingerprint_, periodKey_, monthKey_;

@@ -228,7 +228,7 @@ QString ProfitMarginScreenState::failureText(const std::exception&) {
 
 void ProfitMarginScreenState::openStatement(bool current) {
   const Json* level = shownLevel();
-  if (!available() || !level || !services_.open) return;
+  if (!available() || !level) return;
   const Json& answer = member(*reply_, current ? "current_answer" : "previous_answer");
   profit_inputs::Inputs in = in_;
   in.fromYmd = json::textAt(answer, "from_date");
@@ -246,7 +246,7 @@ void ProfitMarginScreenState::openStatement(bool current) {
   p.insert(QStringLiteral("defaults"), QVariant::fromValue(std::make_shared<const Json>(
                                            Json{{"metric", head}, {"field", head}, {"label", member(*level, "label")}, {"measure", "amount"}})));
   p.insert(QStringLiteral("answer"), QVariant::fromValue(std::make_shared<const Json>(answer)));
-  services_.open(ScreenIds::profitQuestion, p);
+  services_->open(ScreenIds::profitQuestion, p);
 }
 
 void ProfitMarginScreenState::build() {

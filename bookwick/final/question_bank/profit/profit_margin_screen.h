@@ -90,7 +90,7 @@ class ProfitMarginScreenState : public ScreenState {
 
  public:
   explicit ProfitMarginScreenState(QObject* parent = nullptr);
-  void setServices(ProfitServices services) { services_ = std::move(services); }
+  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(profit_inputs::Inputs inputs);
@@ -148,7 +148,7 @@ class ProfitMarginScreenState : public ScreenState {
   const Json* shownLevel() const;
   bool tax() const;
 
-  ProfitServices services_ = ProfitServices::defaults();
+  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
   profit_inputs::Inputs in_;
   bool opened_ = false;
   FinalDateSelection main_;

@@ -327,7 +327,6 @@ void ProfitQuestionScreenState::openAdjustment(int index) {
 }
 
 void ProfitQuestionScreenState::openParties(const Json& ledger) {
-  if (!services_.open) return;
   QVariantMap p{{QStringLiteral("companyGuid"), in_.companyGuid},
                 {QStringLiteral("companyName"), in_.companyName},
                 {QStringLiteral("ledgerGuid"), json::valueText(member(ledger, "ledger_guid"))},
@@ -336,7 +335,7 @@ void ProfitQuestionScreenState::openParties(const Json& ledger) {
                 {QStringLiteral("toYmd"), period_.toYmd},
                 {QStringLiteral("expected"), json::valueText(member(ledger, "amount"))}};
   if (in_.route) p.insert(QStringLiteral("call"), QVariant::fromValue(in_.route));
-  services_.open(ScreenIds::profitLedgerParties, p);
+  services_->open(ScreenIds::profitLedgerParties, p);
 }
 
 FinalDateSelection ProfitQuestionScreenState::period() const { return period_; }

@@ -118,7 +118,7 @@ class ProfitQuestionScreenState : public ScreenState {
   Q_ENUM(View)
 
   explicit ProfitQuestionScreenState(QObject* parent = nullptr);
-  void setServices(ProfitServices services) { services_ = std::move(services); }
+  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, fromYmd, toYmd, wording, call, destination, defaults (a shared Json), answer (a
   // shared Json: the initial answer).
@@ -165,7 +165,7 @@ class ProfitQuestionScreenState : public ScreenState {
   void deriveLevels();
   void openParties(const Json& ledger);
 
-  ProfitServices services_ = ProfitServices::defaults();
+  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
   profit_inputs::Inputs in_;
   QString destination_;
   Json defaults_ = Json::object();

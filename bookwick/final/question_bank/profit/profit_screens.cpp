@@ -20,7 +20,7 @@
 
 #include <QUrl>
 
-void registerProfitScreens(ProfitServices services) {
+void registerProfitScreens(ProfitServicesPtr services) {
   declareProfitScreenIds();
   declareQuestionBankScreenIds();
   const auto view = [](const char* file) { return QUrl(QStringLiteral("qrc:/Velmora/Final/Profit/") + QString::fromLatin1(file)); };

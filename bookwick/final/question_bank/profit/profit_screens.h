@@ -2,4 +2,4 @@
 #include "final/question_bank/profit/profit_inputs.h"
 
 // The profit pages on the Question Bank's profit destinations, each state given `services`.
-void registerProfitScreens(ProfitServices services = ProfitServices::defaults());
+void registerProfitScreens(ProfitServicesPtr services = std::make_shared<ProfitServices>());

@@ -287,7 +287,6 @@ void ProfitTradedMarginState::build() {
 }
 
 void ProfitTradedMarginState::openBills(int billIndex) {
-  if (!services_.open) return;
   const Json* bill = nullptr;
   if (billIndex >= 0 && reply_) {
     const Json& bills = member(*reply_, "bills");
@@ -297,5 +296,5 @@ void ProfitTradedMarginState::openBills(int billIndex) {
   p.insert(QStringLiteral("questionId"), QStringLiteral("stock.customer_traded_margin_bills"));
   const QVariantMap args = traded_margin_card::billsArguments(selection_, bill);
   for (auto it = args.begin(); it != args.end(); ++it) p.insert(it.key(), it.value());
-  services_.open(ScreenIds::customerTradedMargin, p);
+  services_->open(ScreenIds::customerTradedMargin, p);
 }

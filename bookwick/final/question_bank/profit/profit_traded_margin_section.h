@@ -92,7 +92,7 @@ class ProfitTradedMarginState : public QObject {
  public:
   explicit ProfitTradedMarginState(QObject* parent = nullptr);
   ~ProfitTradedMarginState() override;
-  void setServices(ProfitServices services) { services_ = std::move(services); }
+  void setServices(ProfitServicesPtr services) { services_ = std::move(services); }
 
   // The page's inputs, each time it builds the card: a new company drops the pick; any change rereads.
   Q_INVOKABLE void setInputs(const QString& companyGuid, const QString& companyName, const QString& fromYmd, const QString& toYmd,
@@ -130,7 +130,7 @@ class ProfitTradedMarginState : public QObject {
   void refreshMatches();
   void build();
 
-  ProfitServices services_ = ProfitServices::defaults();
+  ProfitServicesPtr services_ = std::make_shared<ProfitServices>();
   profit_inputs::Inputs in_;
   std::optional<int> token_;
   QString search_;

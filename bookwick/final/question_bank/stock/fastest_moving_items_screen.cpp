@@ -26,16 +26,6 @@ KeyedListModel<StockChip>* makeModel(QObject* parent) {
 }
 }  // namespace stock_chips
 
-ItemVoucherOpener defaultItemVoucherOpener() {
-  return [](QObject* context, UniversalVoucherRequest request, CallRoutePtr call) -> QCoro::Task<void> {
-    VoucherDrilldownOptions options;
-    // The voucher and its snapshot page read over the screen's own call.
-    options.snapshotRpc = std::move(call);
-    auto job = openVoucherThroughDoor(QPointer<QObject>(context), std::move(request), std::move(options));
-    co_await std::move(job);
-  };
-}
-
 namespace fastest_moving {
 
 namespace {
@@ -202,7 +192,6 @@ FastestMovingItemsScreenState::FastestMovingItemsScreenState(QObject* parent)
       unitChips_(stock_chips::makeModel(this)),
       orderChips_(stock_chips::makeModel(this)) {
   setLogPrefix(u"[MOVING ITEMS] "_s);
-  push_ = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
 }
 
 void FastestMovingItemsScreenState::open(const QVariantMap& p) {
@@ -319,7 +308,7 @@ void FastestMovingItemsScreenState::act(const QString& action) {
 }
 
 QCoro::Task<void> FastestMovingItemsScreenState::openItemFlow(int index) {
-  if (!answer_ || !push_) co_return;
+  if (!answer_) co_return;
   const std::string rowsKey = answer_->presentation().quantity() ? json::toStd(answer_->presentation().quantity()->unitRowsField()) : "rows";
   const Json* rows = nullptr;
   for (const auto& g : answer_->unitGroups())
@@ -328,7 +317,7 @@ QCoro::Task<void> FastestMovingItemsScreenState::openItemFlow(int index) {
   QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"fromYmd"_s, from_}, {u"toYmd"_s, to_},
                 {u"row"_s, QString::fromUtf8(json::dump((*rows)[size_t(index)]))},
                 {u"api"_s, QVariant::fromValue(api_)}};
-  auto job = push_(ScreenIds::fastestItemSales, std::move(p));
+  auto job = doors_->push(ScreenIds::fastestItemSales, std::move(p));
   co_await std::move(job);
 }
 
@@ -354,9 +343,8 @@ void FastestMovingItemsScreenState::redraw() {
 // ---- the item sales page and its vouchers -----------------------------------------------------------------
 
 FastestItemScreenState::FastestItemScreenState(QObject* parent)
-    : ScreenState(parent), opener_(defaultItemVoucherOpener()), lines_(stock_report::makeModel(this)) {
+    : ScreenState(parent), lines_(stock_report::makeModel(this)) {
   setLogPrefix(u"[ITEM SALES] "_s);
-  push_ = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
 }
 
 void FastestItemScreenState::open(const QVariantMap& p) {
@@ -442,28 +430,27 @@ void FastestItemScreenState::act(const QString& action) {
     shown_ += 3;
     return redraw();
   }
-  if (action.startsWith(u"open:"_s) && opener_) {
+  if (action.startsWith(u"open:"_s)) {
     const QString guid = action.mid(5);
-    launchAndLog(opener_(this, UniversalVoucherRequest{companyGuid_, companyName_, guid}, api_->customerRoute()), u"[ITEM SALES] "_s);
+    launchAndLog(doors_->openItemVoucher(this, UniversalVoucherRequest{companyGuid_, companyName_, guid}, api_->customerRoute()), u"[ITEM SALES] "_s);
   }
 }
 
 QCoro::Task<void> FastestItemScreenState::openVouchersFlow() {
-  if (!push_) co_return;
   QVariantMap p = handOn();
   p.insert(u"vouchers"_s, true);
-  auto job = push_(ScreenIds::fastestItemVouchers, std::move(p));
+  auto job = doors_->push(ScreenIds::fastestItemVouchers, std::move(p));
   co_await std::move(job);
 }
 
 QCoro::Task<void> FastestItemScreenState::openMovementFlow() {
   const Json& key = json::member(row_, "item_key");
-  if (!push_ || !key.is_string() || key.get_ref<const std::string&>().empty()) co_return;
+  if (!key.is_string() || key.get_ref<const std::string&>().empty()) co_return;
   // The movement reads over the screen's own call.
   QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"fromYmd"_s, from_},
                 {u"toYmd"_s, to_},           {u"itemGuid"_s, json::text(key)}, {u"requireGross"_s, false},
                 {u"call"_s, QVariant::fromValue(api_->customerRoute())}};
-  auto job = push_(ScreenIds::stockMovement, std::move(p));
+  auto job = doors_->push(ScreenIds::stockMovement, std::move(p));
   co_await std::move(job);
 }
 

@@ -4,6 +4,7 @@
 // switch. A ranked row opens its item sales page (from the row alone), which leads to the Sales and Credit
 // Notes behind it (one drill) and to the item's full stock movement, all over the screen's question API.
 #include "final/question_bank/stock/stock_question_texts.h"
+#include "final/question_bank/stock/stock_page_doors.h"
 #include "final/question_bank/stock/stock_report_lines.h"
 #include "final_records/final_question_answer.h"
 #include "kits/base/keyed_list_model.h"
@@ -33,10 +34,6 @@ struct StockChip {
 namespace stock_chips {
 KeyedListModel<StockChip>* makeModel(QObject* parent);
 }
-
-// What a voucher row opens through (tests script it); the call is the screen's own.
-using ItemVoucherOpener = std::function<QCoro::Task<void>(QObject* context, UniversalVoucherRequest request, CallRoutePtr call)>;
-ItemVoucherOpener defaultItemVoucherOpener();
 
 namespace fastest_moving {
 // The unit a new answer shows: the kept unit (missing when the new units lack it) after an earlier answer,
@@ -73,12 +70,11 @@ class FastestMovingItemsScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* orderChips READ orderChips CONSTANT)
 
  public:
-  using Push = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
   explicit FastestMovingItemsScreenState(QObject* parent = nullptr);
 
   // companyGuid, companyName, fromYmd, toYmd, api (else a default one), order ("highest" / "lowest"), slowest.
   Q_INVOKABLE void open(const QVariantMap& properties);
-  void setPush(Push push) { push_ = std::move(push); }
+  void setDoors(StockPageDoorsPtr doors) { doors_ = std::move(doors); }
   Q_INVOKABLE void changePeriod(const QVariantMap& selection);
   void changePeriod(const FinalDateSelection& selection);
   Q_INVOKABLE void attachPeriodControl(QObject* control);
@@ -124,7 +120,7 @@ class FastestMovingItemsScreenState : public ScreenState {
   std::optional<QString> unit_;
   bool unitMissing_ = false, aboutOpen_ = false;
   int itemsShown_ = 3;
-  Push push_;
+  StockPageDoorsPtr doors_ = std::make_shared<StockPageDoors>();
   KeyedListModel<StockReportLine>* lines_;
   KeyedListModel<StockChip>* unitChips_;
   KeyedListModel<StockChip>* orderChips_;
@@ -150,13 +146,11 @@ class FastestItemScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
  public:
-  using Push = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
   explicit FastestItemScreenState(QObject* parent = nullptr);
 
   // companyGuid, companyName, fromYmd, toYmd, row (the ranked row as JSON text), api; vouchers for the list.
   Q_INVOKABLE void open(const QVariantMap& properties);
-  void setPush(Push push) { push_ = std::move(push); }
-  void setVoucherOpener(ItemVoucherOpener opener) { opener_ = std::move(opener); }
+  void setDoors(StockPageDoorsPtr doors) { doors_ = std::move(doors); }
   // "vouchers", "movement", "more", "open:<guid>".
   Q_INVOKABLE void act(const QString& action);
   QCoro::Task<void> openVouchersFlow();
@@ -193,7 +187,6 @@ class FastestItemScreenState : public ScreenState {
   std::shared_ptr<const FinalQuestionApi> api_;
   std::optional<FinalQuestionDrillResult> pending_, result_;
   int shown_ = 3;
-  Push push_;
-  ItemVoucherOpener opener_;
+  StockPageDoorsPtr doors_ = std::make_shared<StockPageDoors>();
   KeyedListModel<StockReportLine>* lines_;
 };

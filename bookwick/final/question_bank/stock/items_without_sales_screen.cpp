@@ -107,7 +107,6 @@ void NoSalesSelection::statusSettled() {
 
 ItemsWithoutSalesScreenState::ItemsWithoutSalesScreenState(QObject* parent)
     : QObject(parent), lines_(stock_report::makeModel(this)) {
-  push_ = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
 }
 
 ItemsWithoutSalesScreenState::~ItemsWithoutSalesScreenState() {
@@ -190,23 +189,23 @@ void ItemsWithoutSalesScreenState::act(const QString& action) {
 }
 
 QCoro::Task<void> ItemsWithoutSalesScreenState::openItemFlow(QString key) {
-  if (!selection_ || !selection_->answer() || !push_) co_return;
+  if (!selection_ || !selection_->answer()) co_return;
   QString name;
   for (const auto& row : selection_->answer()->rows())
     if (json::textAt(*row, "item_key") == key) name = json::valueText(json::member(*row, "name"));
   QVariantMap p{{u"selection"_s, QVariant::fromValue(static_cast<QObject*>(selection_.data()))}, {u"itemKey"_s, key}, {u"itemName"_s, name}};
-  auto job = push_(ScreenIds::itemsWithoutSales, std::move(p));
+  auto job = doors_->push(ScreenIds::itemsWithoutSales, std::move(p));
   co_await std::move(job);
 }
 
 QCoro::Task<void> ItemsWithoutSalesScreenState::openMovementFlow() {
-  if (!selection_ || itemKey_.isEmpty() || !push_) co_return;
+  if (!selection_ || itemKey_.isEmpty()) co_return;
   // The movement reads over the screen's own call.
   QVariantMap p{{u"companyGuid"_s, selection_->companyGuid()}, {u"companyName"_s, selection_->companyName()},
                 {u"fromYmd"_s, selection_->fromYmd()},        {u"toYmd"_s, selection_->toYmd()},
                 {u"itemGuid"_s, itemKey_},                     {u"requireGross"_s, false},
                 {u"call"_s, QVariant::fromValue(selection_->route())}};
-  auto job = push_(ScreenIds::stockMovement, std::move(p));
+  auto job = doors_->push(ScreenIds::stockMovement, std::move(p));
   co_await std::move(job);
 }
 

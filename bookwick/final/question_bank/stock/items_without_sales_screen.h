@@ -5,6 +5,7 @@
 // confirms it for the same period and leads to its stock movement. The list page and its detail pages
 // share one selection: a period chosen on any of them reloads the answer for all.
 #include "final/question_bank/stock/stock_question_texts.h"
+#include "final/question_bank/stock/stock_page_doors.h"
 #include "core/call_route.h"
 #include "final/question_bank/stock/stock_report_lines.h"
 #include "final_records/final_question_answer.h"
@@ -95,14 +96,13 @@ class ItemsWithoutSalesScreenState : public QObject {
   Q_PROPERTY(NoSalesSelection* selection READ selection NOTIFY changed)
 
  public:
-  using Push = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
   explicit ItemsWithoutSalesScreenState(QObject* parent = nullptr);
   ~ItemsWithoutSalesScreenState() override;
 
   // The list page: companyGuid, companyName, fromYmd, toYmd and the question API ("api") or call. A detail
   // page: "selection" (the list page's) and "itemKey" with "itemName".
   Q_INVOKABLE void open(const QVariantMap& properties);
-  void setPush(Push push) { push_ = std::move(push); }
+  void setDoors(StockPageDoorsPtr doors) { doors_ = std::move(doors); }
   Q_INVOKABLE void setShown(bool shown);
   Q_INVOKABLE void retry();
   Q_INVOKABLE void changePeriod(const QVariantMap& selection);
@@ -134,6 +134,6 @@ class ItemsWithoutSalesScreenState : public QObject {
   QPointer<NoSalesSelection> selection_;
   bool owner_ = false;  // the list page owns the selection
   QString itemKey_, itemName_;
-  Push push_;
+  StockPageDoorsPtr doors_ = std::make_shared<StockPageDoors>();
   KeyedListModel<StockReportLine>* lines_;
 };

@@ -172,7 +172,6 @@ StockReportLine creditNoteLine(const Json& row) {
 MostReturnedItemsScreenState::MostReturnedItemsScreenState(QObject* parent)
     : ScreenState(parent), lines_(stock_report::makeModel(this)), unitChips_(stock_chips::makeModel(this)) {
   setLogPrefix(u"[RETURNS] "_s);
-  push_ = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
 }
 
 void MostReturnedItemsScreenState::open(const QVariantMap& p) {
@@ -310,10 +309,9 @@ void MostReturnedItemsScreenState::act(const QString& mostReturnedAction) {
 }
 
 QCoro::Task<void> MostReturnedItemsScreenState::openItemFlow(const Json& row) {
-  if (!push_) co_return;
   QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"fromYmd"_s, from_}, {u"toYmd"_s, to_},
                 {u"row"_s, QString::fromUtf8(json::dump(row))}, {u"api"_s, QVariant::fromValue(api_)}};
-  auto job = push_(ScreenIds::returnedItem, std::move(p));
+  auto job = doors_->push(ScreenIds::returnedItem, std::move(p));
   co_await std::move(job);
 }
 
@@ -338,11 +336,9 @@ void MostReturnedItemsScreenState::redraw() {
 
 ReturnedItemScreenState::ReturnedItemScreenState(QObject* parent)
     : ScreenState(parent),
-      opener_(defaultItemVoucherOpener()),
       cardLines_(stock_report::makeModel(this)),
       lines_(stock_report::makeModel(this)) {
   setLogPrefix(u"[RETURNED ITEM] "_s);
-  push_ = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
 }
 
 void ReturnedItemScreenState::open(const QVariantMap& p) {
@@ -437,17 +433,16 @@ void ReturnedItemScreenState::act(const QString& mostReturnedAction) {
     if (parties && i >= 0 && i < int(parties->size())) launchAndLog(openVouchersFlow((*parties)[size_t(i)]), u"[RETURNED ITEM] "_s);
     return;
   }
-  if (mostReturnedAction.startsWith(u"open:"_s) && opener_)
-    launchAndLog(opener_(this, UniversalVoucherRequest{companyGuid_, companyName_, mostReturnedAction.mid(5)}, api_->customerRoute()),
+  if (mostReturnedAction.startsWith(u"open:"_s))
+    launchAndLog(doors_->openItemVoucher(this, UniversalVoucherRequest{companyGuid_, companyName_, mostReturnedAction.mid(5)}, api_->customerRoute()),
                  u"[RETURNED ITEM] "_s);
 }
 
 QCoro::Task<void> ReturnedItemScreenState::openVouchersFlow(std::optional<Json> party) {
-  if (!push_) co_return;
   QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"fromYmd"_s, from_}, {u"toYmd"_s, to_},
                 {u"row"_s, QString::fromUtf8(json::dump(row_))},  {u"api"_s, QVariant::fromValue(api_)},
                 {u"vouchers"_s, true},                            {u"party"_s, party ? QString::fromUtf8(json::dump(*party)) : QString()}};
-  auto job = push_(ScreenIds::returnedCreditNotes, std::move(p));
+  auto job = doors_->push(ScreenIds::returnedCreditNotes, std::move(p));
   co_await std::move(job);
 }
 

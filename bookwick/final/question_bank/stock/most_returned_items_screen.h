@@ -5,6 +5,7 @@
 // party), which opens its Credit Notes, all or one party's, each opening the voucher: one drill each, over the
 // screen's question API.
 #include "final/question_bank/stock/stock_question_texts.h"
+#include "final/question_bank/stock/stock_page_doors.h"
 #include "final/question_bank/stock/fastest_moving_items_screen.h"
 
 #include <QString>
@@ -51,12 +52,11 @@ class MostReturnedItemsScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* unitChips READ unitChips CONSTANT)
 
  public:
-  using Push = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
   explicit MostReturnedItemsScreenState(QObject* parent = nullptr);
 
   // companyGuid, companyName, fromYmd, toYmd, api (else a default one).
   Q_INVOKABLE void open(const QVariantMap& properties);
-  void setPush(Push push) { push_ = std::move(push); }
+  void setDoors(StockPageDoorsPtr doors) { doors_ = std::move(doors); }
   Q_INVOKABLE void changePeriod(const QVariantMap& selection);
   void changePeriod(const FinalDateSelection& selection);
   Q_INVOKABLE void attachPeriodControl(QObject* control);
@@ -99,7 +99,7 @@ class MostReturnedItemsScreenState : public ScreenState {
   std::optional<QString> unit_;
   bool unitMissing_ = false;
   int itemsShown_ = 3, notesShown_ = 3;
-  Push push_;
+  StockPageDoorsPtr doors_ = std::make_shared<StockPageDoors>();
   KeyedListModel<StockReportLine>* lines_;
   KeyedListModel<StockChip>* unitChips_;
 };
@@ -126,14 +126,12 @@ class ReturnedItemScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
  public:
-  using Push = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
   explicit ReturnedItemScreenState(QObject* parent = nullptr);
 
   // companyGuid, companyName, fromYmd, toYmd, row (the list's row as JSON text), api; vouchers, party (JSON
   // text, empty for all parties) for the Credit Notes page.
   Q_INVOKABLE void open(const QVariantMap& properties);
-  void setPush(Push push) { push_ = std::move(push); }
-  void setVoucherOpener(ItemVoucherOpener opener) { opener_ = std::move(opener); }
+  void setDoors(StockPageDoorsPtr doors) { doors_ = std::move(doors); }
   // "party:<index>", "all", "more", "open:<guid>".
   Q_INVOKABLE void act(const QString& action);
   QCoro::Task<void> openVouchersFlow(std::optional<Json> party);
@@ -175,8 +173,7 @@ class ReturnedItemScreenState : public ScreenState {
   std::shared_ptr<const FinalQuestionApi> api_;
   std::optional<FinalQuestionDrillResult> pending_, result_;
   int shown_ = 3;
-  Push push_;
-  ItemVoucherOpener opener_;
+  StockPageDoorsPtr doors_ = std::make_shared<StockPageDoors>();
   KeyedListModel<StockReportLine>* cardLines_;
   KeyedListModel<StockReportLine>* lines_;
 };

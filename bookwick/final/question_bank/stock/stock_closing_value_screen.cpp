@@ -22,25 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace stock_closing {
 
-AsOnPick defaultAsOnPick() {
-  return [](DialogHost* host, QString date, QString title, bool periodsThroughCall,
-            CallRoutePtr route) -> QCoro::Task<std::optional<QString>> {
-    std::unique_ptr<FinalDateApi> own;
-    FinalAsOnOptions options;
-    options.title = std::move(title);
-    if (periodsThroughCall) {
-      own = std::make_unique<FinalDateApi>(route);
-      options.api = own.get();
-    }
-    auto job = showFinalAsOnDateSelector(host, std::move(date), std::move(options));
-    co_return co_await std::move(job);
-  };
-}
-
-Push defaultPush() {
-  return [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
-}
-
 QString failureMessage(const std::exception& error, const QString& general) {
   if (const auto* coded = dynamic_cast<const ServiceCodeError*>(&error))
     if (coded->code() == u"STOCK_DATE_OUTSIDE_BOOKS" || coded->code() == u"STOCK_DATE_COVERAGE_UNAVAILABLE") return coded->userMessage();
@@ -54,8 +35,7 @@ const QString kClosingValuePrefix = u"[CLOSING STOCK] "_s;
 }
 
 StockClosingValueScreenState::StockClosingValueScreenState(QObject* parent)
-    : ScreenState(parent), push_(stock_closing::defaultPush()), pick_(stock_closing::defaultAsOnPick()),
-      lines_(stock_report::makeModel(this)) {
+    : ScreenState(parent), lines_(stock_report::makeModel(this)) {
   setLogPrefix(kClosingValuePrefix);
   redraw();
 }
@@ -189,16 +169,15 @@ QCoro::Task<void> StockClosingValueScreenState::actFlow(QString action) {
     co_return;
   }
   if (action == u"date") {
-    if (!pick_) co_return;
-    auto job = pick_(dialogs(), date_, u"Stock as on date"_s, periodApi_, route_);
+    auto job = doors_->pickAsOn(dialogs(), date_, u"Stock as on date"_s, periodApi_, route_);
     const std::optional<QString> chosen = co_await std::move(job);
     if (self && self->isShown() && chosen) self->changeDateTo(*chosen);
     co_return;
   }
-  if (action == u"godowns" && reply_ && json::textAt(*reply_, "basis") == u"inventory" && push_) {
+  if (action == u"godowns" && reply_ && json::textAt(*reply_, "basis") == u"inventory") {
     QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"asOnYmd"_s, date_},
                   {u"grouping"_s, u"godowns"_s}, {u"call"_s, QVariant::fromValue(route_)}};
-    auto job = push_(ScreenIds::stockMoneyGodowns, std::move(p));
+    auto job = doors_->push(ScreenIds::stockMoneyGodowns, std::move(p));
     co_await std::move(job);
   }
 }

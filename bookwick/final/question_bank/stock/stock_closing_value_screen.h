@@ -3,6 +3,7 @@
 // inventory, typed in, or not available), and for an inventory figure a door to the godown ranking on the
 // screen's current day. The texts are the reply's `presentation`; the lines are worded here.
 #include "final/question_bank/stock/stock_question_texts.h"
+#include "final/question_bank/stock/stock_page_doors.h"
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/question_bank/stock/stock_report_lines.h"
@@ -20,14 +21,6 @@ namespace stock_closing {
 
 inline const QString kGeneralFailure = QStringLiteral("Stock value could not be loaded. Please retry.");
 inline const QString kNoPresentation = QStringLiteral("Closing stock presentation is missing");
-
-// The as-on picker as these screens open it (title given), with the periods through `route` when the
-// opener asked for that; injectable so a test picks a day.
-using AsOnPick = std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString date, QString title,
-                                                                   bool periodsThroughCall, CallRoutePtr route)>;
-AsOnPick defaultAsOnPick();
-using Push = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
-Push defaultPush();
 
 // The server's own sentence for a day outside the books or not covered, else `general`.
 QString failureMessage(const std::exception& error, const QString& general);
@@ -52,8 +45,7 @@ class StockClosingValueScreenState : public ScreenState {
   Q_INVOKABLE void act(const QString& action);
   Q_INVOKABLE void close();
   Q_INVOKABLE void retry() override;
-  void setPush(stock_closing::Push push) { push_ = std::move(push); }
-  void setAsOnPick(stock_closing::AsOnPick pick) { pick_ = std::move(pick); }
+  void setDoors(StockPageDoorsPtr doors) { doors_ = std::move(doors); }
   // A date the user chose: reads again only when it differs.
   void changeDateTo(const QString& ymd);
   QCoro::Task<void> actFlow(QString action);
@@ -89,7 +81,6 @@ class StockClosingValueScreenState : public ScreenState {
   bool aboutOpen_ = false;
   std::optional<Json> reply_;
   QString failure_ = stock_closing::kGeneralFailure;
-  stock_closing::Push push_;
-  stock_closing::AsOnPick pick_;
+  StockPageDoorsPtr doors_ = std::make_shared<StockPageDoors>();
   KeyedListModel<StockReportLine>* lines_;
 };

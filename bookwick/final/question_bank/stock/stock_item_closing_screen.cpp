@@ -45,8 +45,7 @@ QString paragraph(const Json& v) { return v.is_string() ? json::text(v) : json::
 // ---- The item closing screen ----
 
 StockItemClosingScreenState::StockItemClosingScreenState(QObject* parent)
-    : ScreenState(parent), push_(stock_closing::defaultPush()), pick_(stock_closing::defaultAsOnPick()),
-      lines_(stock_report::makeModel(this)) {
+    : ScreenState(parent), lines_(stock_report::makeModel(this)) {
   setLogPrefix(kItemClosingPrefix);
   redraw();
 }
@@ -196,15 +195,14 @@ QCoro::Task<void> StockItemClosingScreenState::actFlow(QString action) {
     co_return;
   }
   if (action == u"date") {
-    if (!pick_) co_return;
-    auto job = pick_(dialogs(), date_, u"Item stock as on date"_s, periodApi_, route_);
+    auto job = doors_->pickAsOn(dialogs(), date_, u"Item stock as on date"_s, periodApi_, route_);
     const std::optional<QString> chosen = co_await std::move(job);
     if (self && self->isShown() && chosen) self->changeDateTo(*chosen);
     co_return;
   }
-  if (action == u"godowns" && reply_ && push_) {
+  if (action == u"godowns" && reply_) {
     auto start = std::make_shared<const stock_item_closing::GodownPageStart>(stock_item_closing::GodownPageStart{*reply_, route_});
-    auto job = push_(ScreenIds::itemClosingGodowns, {{u"start"_s, QVariant::fromValue(start)}});
+    auto job = doors_->push(ScreenIds::itemClosingGodowns, {{u"start"_s, QVariant::fromValue(start)}});
     co_await std::move(job);
   }
 }

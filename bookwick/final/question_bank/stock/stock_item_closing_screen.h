@@ -4,6 +4,7 @@
 // (each further page replaces the one shown). Both read through `StockItemClosingApi` over the opener's call
 // and word their labels from the reply's `presentation`.
 #include "final/question_bank/stock/stock_question_texts.h"
+#include "final/question_bank/stock/stock_page_doors.h"
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/question_bank/stock/stock_closing_value_screen.h"
@@ -45,8 +46,7 @@ class StockItemClosingScreenState : public ScreenState {
   Q_INVOKABLE void act(const QString& action);
   Q_INVOKABLE void close();
   Q_INVOKABLE void retry() override;
-  void setPush(stock_closing::Push push) { push_ = std::move(push); }
-  void setAsOnPick(stock_closing::AsOnPick pick) { pick_ = std::move(pick); }
+  void setDoors(StockPageDoorsPtr doors) { doors_ = std::move(doors); }
   void changeDateTo(const QString& ymd);
   QCoro::Task<void> actFlow(QString action);
 
@@ -82,8 +82,7 @@ class StockItemClosingScreenState : public ScreenState {
   bool aboutOpen_ = false;
   std::optional<Json> reply_;
   QString failure_ = stock_item_closing::kGeneralFailure;
-  stock_closing::Push push_;
-  stock_closing::AsOnPick pick_;
+  StockPageDoorsPtr doors_ = std::make_shared<StockPageDoors>();
   KeyedListModel<StockReportLine>* lines_;
 };
 

@@ -52,7 +52,6 @@ StockMoneyScreenState::StockMoneyScreenState(QObject* parent)
   timer_.setInterval(300);
   connect(&timer_, &QTimer::timeout, this, [this] { startRead(); });
   startTimer_ = [](QTimer& t) { t.start(); };
-  push_ = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
 }
 
 void StockMoneyScreenState::open(const QVariantMap& p) {
@@ -560,7 +559,7 @@ QCoro::Task<void> StockMoneyScreenState::openFlow(QString action) {
     if (self && self->isShown() && chosen) self->changeDateTo(*chosen);
     co_return;
   }
-  if (!action.startsWith(u"open:") || !answer_ || !push_) co_return;
+  if (!action.startsWith(u"open:") || !answer_) co_return;
   const Json& rows = json::member(*answer_, "rows");
   const qsizetype at = action.mid(5).toLongLong();
   if (!rows.is_array() || at < 0 || at >= qsizetype(rows.size())) co_return;
@@ -571,7 +570,7 @@ QCoro::Task<void> StockMoneyScreenState::openFlow(QString action) {
     p.insert(u"itemGuid"_s, rowIdentity(row));
     p.insert(u"asOnYmd"_s, date_);
     p.insert(u"apiClass"_s, u"StockSnapshotApi"_s);
-    auto job = push_(ScreenIds::stockSnapshot, std::move(p));
+    auto job = doors_->push(ScreenIds::stockSnapshot, std::move(p));
     co_await std::move(job);
     co_return;
   }
@@ -586,6 +585,6 @@ QCoro::Task<void> StockMoneyScreenState::openFlow(QString action) {
     else p.insert(u"groupGuid"_s, asText(json::member(row, "group_guid")));
     p.insert(u"groupName"_s, asText(json::member(row, "name")));
   }
-  auto job = push_(ranking_ == Ranking::Godowns ? ScreenIds::stockMoneyGodowns : ScreenIds::stockMoneyGroups, std::move(p));
+  auto job = doors_->push(ranking_ == Ranking::Godowns ? ScreenIds::stockMoneyGodowns : ScreenIds::stockMoneyGroups, std::move(p));
   co_await std::move(job);
 }

@@ -4,6 +4,7 @@
 // screen for the chosen row) and the item screen; all read through `stock_money::read`. A search waits
 // 300 ms after the last keystroke; a chip reads at once; a new date keeps the search and the page size.
 #include "final/question_bank/stock/stock_question_texts.h"
+#include "final/question_bank/stock/stock_page_doors.h"
 #include "core/call_route.h"
 #include "core/json.h"
 #include "final/question_bank/stock/stock_report_lines.h"
@@ -31,7 +32,6 @@ class StockMoneyScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* chips READ chips CONSTANT)
 
  public:
-  using Push = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
   // The search timer's start, replaceable so a test drives the 300 ms itself.
   using StartTimer = std::function<void(QTimer&)>;
   explicit StockMoneyScreenState(QObject* parent = nullptr);
@@ -39,7 +39,7 @@ class StockMoneyScreenState : public ScreenState {
   // companyGuid, companyName, asOnYmd (or toYmd), grouping ("godowns", "groups" or "items"), godownGuid /
   // godownName, groupGuid / groupKey / groupName, and the call ("call", "api" or "rpc").
   Q_INVOKABLE void open(const QVariantMap& properties);
-  void setPush(Push push) { push_ = std::move(push); }
+  void setDoors(StockPageDoorsPtr doors) { doors_ = std::move(doors); }
   void setStartTimer(StartTimer start) { startTimer_ = std::move(start); }
 
   Q_INVOKABLE void chooseRows(int count);  // 0: every row
@@ -107,7 +107,7 @@ class StockMoneyScreenState : public ScreenState {
   Json presentation_ = Json::object();
   std::optional<stock_money::Reading> arrived_;  // the read's result, for the check
   QTimer timer_;
-  Push push_;
+  StockPageDoorsPtr doors_ = std::make_shared<StockPageDoors>();
   StartTimer startTimer_;
   KeyedListModel<StockReportLine>* lines_;
   KeyedListModel<StockSummaryChip>* chips_;

@@ -260,21 +260,6 @@ std::vector<StockReportLine> summaryLines(const Json& movement, const std::optio
 
 }  // namespace stock_movement
 
-namespace {
-QCoro::Task<void> openThroughDoor(QObject* context, UniversalVoucherRequest request, CallRoutePtr rpc, StockMovementApi api) {
-  VoucherDrilldownOptions options;
-  options.load = std::make_shared<const VoucherDetailLoadFunction>(
-      [api](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
-        auto job = api.fullVoucher(std::move(r));
-        co_return co_await std::move(job);
-      });
-  // The voucher pages, the stock journal's among them, read over the same call.
-  options.snapshotRpc = std::move(rpc);
-  auto job = openVoucherThroughDoor(QPointer<QObject>(context), std::move(request), std::move(options));
-  co_await std::move(job);
-}
-}  // namespace
-
 StockMovementScreenState::StockMovementScreenState(QObject* parent)
     : ScreenState(parent),
       pickerRows_(new KeyedListModel<StockPickerRow>(
@@ -282,8 +267,6 @@ StockMovementScreenState::StockMovementScreenState(QObject* parent)
           [](const StockPickerRow& r) { return r.guid; }, this)),
       lines_(stock_report::makeModel(this)) {
   setLogPrefix(u"[STOCK MOVEMENT] "_s);
-  push_ = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
-  opener_ = openThroughDoor;
 }
 
 void StockMovementScreenState::open(const QVariantMap& p) {
@@ -409,7 +392,7 @@ void StockMovementScreenState::act(const QString& action) {
 }
 
 QCoro::Task<void> StockMovementScreenState::openVouchersFlow(QString kind) {
-  if (!movement_ || !current_ || !push_) co_return;
+  if (!movement_ || !current_) co_return;
   QVariantMap p{{u"companyGuid"_s, companyGuid_},
                 {u"companyName"_s, companyName_},
                 {u"itemGuid"_s, *current_},
@@ -420,7 +403,7 @@ QCoro::Task<void> StockMovementScreenState::openVouchersFlow(QString kind) {
                 {u"period"_s, QString::fromUtf8(json::dump(stock_texts::map(json::member(*movement_, "period"))))},
                 {u"kind"_s, kind},
                 {u"call"_s, QVariant::fromValue(route_)}};
-  auto job = push_(ScreenIds::stockMovementVouchers, std::move(p));
+  auto job = doors_->push(ScreenIds::stockMovementVouchers, std::move(p));
   co_await std::move(job);
 }
 
@@ -435,9 +418,9 @@ QCoro::Task<void> StockMovementScreenState::openFullVoucherFlow(QString voucherG
   try {
     auto check = api.voucher(companyGuid_, from, item, to, voucherGuid);
     co_await std::move(check);
-    if (self && self->isShown() && self->current_ == item && self->from_ == from && self->to_ == to && self->opener_)
+    if (self && self->isShown() && self->current_ == item && self->from_ == from && self->to_ == to)
     {
-      auto job = self->opener_(self, UniversalVoucherRequest{companyGuid_, companyName_, voucherGuid}, route_, api);
+      auto job = self->doors_->openMovementVoucher(self, UniversalVoucherRequest{companyGuid_, companyName_, voucherGuid}, route_, api);
       co_await std::move(job);
     }
   } catch (...) {

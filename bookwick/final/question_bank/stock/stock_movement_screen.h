@@ -5,6 +5,7 @@
 // or not at all, each opening in full. One `StockMovementApi` read per item and period; the screen hands
 // that API (its call) on to every page it opens.
 #include "final/question_bank/stock/stock_question_texts.h"
+#include "final/question_bank/stock/stock_page_doors.h"
 #include "core/call_route.h"
 #include "final/question_bank/stock/stock_report_lines.h"
 #include "kits/base/keyed_list_model.h"
@@ -25,10 +26,6 @@ struct StockPickerRow {
   QString unit;
   bool operator==(const StockPickerRow&) const = default;
 };
-
-// What a voucher entry of the summary opens through: the check call has passed, the voucher view opens.
-using StockVoucherOpener = std::function<QCoro::Task<void>(QObject* context, UniversalVoucherRequest request, CallRoutePtr rpc,
-                                                           StockMovementApi api)>;
 
 namespace stock_movement {
 // The movement report's lines (movement variant), its sections open as `expanded` says.
@@ -62,7 +59,6 @@ class StockMovementScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
  public:
-  using Push = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
   explicit StockMovementScreenState(QObject* parent = nullptr);
 
   // companyGuid, companyName, fromYmd, toYmd, itemGuid (optional), requireGross (the summary flag) and the
@@ -70,8 +66,7 @@ class StockMovementScreenState : public ScreenState {
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(QString companyGuid, QString companyName, QString fromYmd, QString toYmd, std::optional<QString> itemGuid,
             bool summary, CallRoutePtr route);
-  void setPush(Push push) { push_ = std::move(push); }
-  void setVoucherOpener(StockVoucherOpener opener) { opener_ = std::move(opener); }
+  void setDoors(StockPageDoorsPtr doors) { doors_ = std::move(doors); }
 
   Q_INVOKABLE void pick(const QString& itemGuid);
   Q_INVOKABLE void backToPicker();
@@ -132,8 +127,7 @@ class StockMovementScreenState : public ScreenState {
   QString search_;
   QSet<QString> expanded_;
   std::optional<QString> opening_;  // the voucher being opened
-  Push push_;
-  StockVoucherOpener opener_;
+  StockPageDoorsPtr doors_ = std::make_shared<StockPageDoors>();
   KeyedListModel<StockPickerRow>* pickerRows_;
   KeyedListModel<StockReportLine>* lines_;
 };

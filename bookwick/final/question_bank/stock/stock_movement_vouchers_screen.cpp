@@ -105,7 +105,6 @@ std::vector<StockReportLine> snapshotLines(const Json& reply) {
 
 StockMovementVouchersScreenState::StockMovementVouchersScreenState(QObject* parent)
     : ScreenState(parent), lines_(stock_report::makeModel(this)) {
-  push_ = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
 }
 
 void StockMovementVouchersScreenState::open(const QVariantMap& p) {
@@ -164,11 +163,10 @@ void StockMovementVouchersScreenState::loadMore() {
 void StockMovementVouchersScreenState::openVoucher(const QString& guid) { launchAndLog(openVoucherFlow(guid), u"[STOCK VOUCHERS] "_s); }
 
 QCoro::Task<void> StockMovementVouchersScreenState::openVoucherFlow(QString guid) {
-  if (!push_) co_return;
   QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"itemGuid"_s, itemGuid_},
                 {u"voucherGuid"_s, guid},          {u"fromYmd"_s, from_},             {u"toYmd"_s, to_},
                 {u"call"_s, QVariant::fromValue(route_)}};
-  auto job = push_(ScreenIds::stockVoucherSnapshot, std::move(p));
+  auto job = doors_->push(ScreenIds::stockVoucherSnapshot, std::move(p));
   co_await std::move(job);
 }
 

@@ -3,6 +3,7 @@
 // voucher-type choice and ten rows at a time; read from the movement that opened it, nothing from the
 // cloud. "Stock JV snapshot": one of those vouchers as the item's stock lines out and in, by godown and batch.
 #include "final/question_bank/stock/stock_question_texts.h"
+#include "final/question_bank/stock/stock_page_doors.h"
 #include "core/call_route.h"
 #include "final/question_bank/stock/stock_report_lines.h"
 #include "kits/base/screen_state.h"
@@ -37,13 +38,12 @@ class StockMovementVouchersScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* lines READ lines CONSTANT)
 
  public:
-  using Push = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
   explicit StockMovementVouchersScreenState(QObject* parent = nullptr);
 
   // companyGuid, companyName, itemGuid, itemName, fromYmd, toYmd, unit, period (the block as JSON text), kind
   // and the call.
   Q_INVOKABLE void open(const QVariantMap& properties);
-  void setPush(Push push) { push_ = std::move(push); }
+  void setDoors(StockPageDoorsPtr doors) { doors_ = std::move(doors); }
   // 0: all voucher types; n: the n-th type offered.
   Q_INVOKABLE void chooseType(int index);
   Q_INVOKABLE void loadMore();
@@ -76,7 +76,7 @@ class StockMovementVouchersScreenState : public ScreenState {
   QString type_;
   int shown_ = 10;
   CallRoutePtr route_;
-  Push push_;
+  StockPageDoorsPtr doors_ = std::make_shared<StockPageDoors>();
   KeyedListModel<StockReportLine>* lines_;
 };
 

@@ -127,7 +127,6 @@ StockSummaryScreenState::StockSummaryScreenState(QObject* parent)
                                                    {"selected", &StockSummaryChip::selected}},
                                                   [](const StockSummaryChip& c) { return c.key; }, this)) {
   setLogPrefix(u"[STOCK SUMMARY] "_s);
-  push_ = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
 }
 
 void StockSummaryScreenState::open(const QVariantMap& p) {
@@ -301,10 +300,9 @@ void StockSummaryScreenState::about() {
 void StockSummaryScreenState::openItem(const QString& guid) { launchAndLog(openItemFlow(guid), u"[STOCK SUMMARY] "_s); }
 
 QCoro::Task<void> StockSummaryScreenState::openItemFlow(QString guid) {
-  if (!push_) co_return;
   QVariantMap p{{u"companyGuid"_s, companyGuid_}, {u"companyName"_s, companyName_}, {u"fromYmd"_s, period_.fromYmd},
                 {u"toYmd"_s, period_.toYmd},      {u"itemGuid"_s, guid},              {u"requireGross"_s, true},
                 {u"call"_s, QVariant::fromValue(route_)}};
-  auto job = push_(ScreenIds::stockMovement, std::move(p));
+  auto job = doors_->push(ScreenIds::stockMovement, std::move(p));
   co_await std::move(job);
 }

@@ -4,6 +4,7 @@
 // opening the item's own stock summary. One read of `StockSummaryApi` per period; the rows are made once
 // per reply and per search or row choice, drawn in the app theme.
 #include "final/question_bank/stock/stock_question_texts.h"
+#include "final/question_bank/stock/stock_page_doors.h"
 #include "core/call_route.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
@@ -73,13 +74,12 @@ class StockSummaryScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* chips READ chips CONSTANT)
 
  public:
-  using Push = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
   explicit StockSummaryScreenState(QObject* parent = nullptr);
 
   // companyGuid, companyName, fromYmd, toYmd and the question's call ("api", "call" or "rpc").
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(QString companyGuid, QString companyName, QString fromYmd, QString toYmd, CallRoutePtr route);
-  void setPush(Push push) { push_ = std::move(push); }
+  void setDoors(StockPageDoorsPtr doors) { doors_ = std::move(doors); }
 
   Q_INVOKABLE void changePeriod(const QVariantMap& selection);
   void changePeriod(const FinalDateSelection& selection);
@@ -140,7 +140,7 @@ class StockSummaryScreenState : public ScreenState {
   qint64 shownCount_ = 0;
   QString countLine_;
   bool loadMore_ = false;
-  Push push_;
+  StockPageDoorsPtr doors_ = std::make_shared<StockPageDoors>();
   KeyedListModel<StockSummaryRow>* rows_;
   KeyedListModel<StockSummaryChip>* chips_;
 };

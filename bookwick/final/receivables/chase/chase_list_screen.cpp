@@ -69,18 +69,16 @@ QVariantMap amountBlock(std::optional<double> amount, const Json& raw) {
 
 }  // namespace
 
-ChaseListServices ChaseListServices::defaults() {
-  ChaseListServices s;
-  s.chooseAsOn = [](DialogHost* host, QString asOn, QString earliest) {
-    return chooseAuditAsOnDate(host, std::move(asOn), nullptr, earliest.isEmpty() ? std::nullopt : std::optional<QString>(earliest));
-  };
-  s.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.close = [] { Navigator::instance().back(); };
-  return s;
+QCoro::Task<std::optional<QString>> ChaseListServices::chooseAsOn(DialogHost* host, QString asOn, QString earliest) {
+  return chooseAuditAsOnDate(host, std::move(asOn), nullptr, earliest.isEmpty() ? std::nullopt : std::optional<QString>(earliest));
 }
 
+void ChaseListServices::open(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
+
+void ChaseListServices::close() { Navigator::instance().back(); }
+
 ChaseListState::ChaseListState(QObject* parent)
-    : ScreenState(parent), services_(ChaseListServices::defaults()), rows_(makeChaseLines(this)), previewRows_(makeChaseLines(this)), tabs_(makeChaseLines(this)) {
+    : ScreenState(parent), rows_(makeChaseLines(this)), previewRows_(makeChaseLines(this)), tabs_(makeChaseLines(this)) {
   setLogPrefix(kLog);
 }
 
@@ -525,7 +523,7 @@ void ChaseListState::remakeDetail() {
     in.rpc = givenRpc_;
     in.onOverdueHistory = onOverdueHistory_;
     detail_ = new ChaseDetailState(std::move(in), this);
-    detail_->setServices(services_.detail);
+    detail_->setServices(services_->detail);
     detail_->setDialogs(dialogs());
   }
   Q_EMIT detailChanged();
@@ -552,7 +550,7 @@ void ChaseListState::showList() {
 
 void ChaseListState::backToList() {
   if (fromCustomer_ && !ledgerArg_.isEmpty()) {
-    if (services_.close) services_.close();
+    services_->close();
     return;
   }
   showList();
@@ -567,11 +565,11 @@ bool ChaseListState::takeBack() {
 }
 
 void ChaseListState::chooseAsOn() {
-  if (!services_.chooseAsOn || status() == Status::Loading) return;
+  if (status() == Status::Loading) return;
   [](QPointer<ChaseListState> self) -> QCoro::Task<void> {
     std::optional<QString> picked;
     try {
-      auto choice = self->services_.chooseAsOn(self->dialogs(), self->asOn_, self->fromDate_);
+      auto choice = self->services_->chooseAsOn(self->dialogs(), self->asOn_, self->fromDate_);
       picked = co_await std::move(choice);
     } catch (const std::exception& e) {
       vlog::print(kLog + QStringLiteral("as on choice failed: ") + ::errorText(e));
@@ -648,7 +646,7 @@ void ChaseListState::remind() { launchAndLog(remindNow(), kLog); }
 QCoro::Task<void> ChaseListState::remindNow() {
   std::vector<Json> rows;
   for (const Json* r : call_.shown) rows.push_back(*r);
-  auto shown = showChaseReminders(dialogs(), std::move(rows), companyName_, services_.shareSheet);
+  auto shown = showChaseReminders(dialogs(), std::move(rows), companyName_, services_->shareSheet);
   co_await std::move(shown);
 }
 
@@ -660,7 +658,7 @@ void ChaseListState::openFull(const QString& ledgerGuid, bool stuck) {
   if (!ledgerGuid.isEmpty()) p.insert(QStringLiteral("ledgerGuid"), ledgerGuid);
   if (givenRpc_) p.insert(QStringLiteral("rpc"), QVariant::fromValue(givenRpc_));
   declareMobileScreenIds();
-  if (services_.open) services_.open(ScreenIds::chaseList, p);
+  services_->open(ScreenIds::chaseList, p);
 }
 
 void ChaseListState::previewLoadMore() {

@@ -22,15 +22,25 @@
 
 class ShareSheet;
 
-struct ChaseListServices {
+// What the list reaches outside itself; each member's own body is the program's own, a test derives and
+// overrides.
+class ChaseListServices {
+ public:
+  ChaseListServices() = default;
+  virtual ~ChaseListServices() = default;
+  ChaseListServices(const ChaseListServices&) = delete;
+  ChaseListServices& operator=(const ChaseListServices&) = delete;
+
   // The as-on picker from the current day, the from date the earliest; the picked day or none.
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString asOn, QString earliest)> chooseAsOn;
-  std::function<void(QString id, QVariantMap properties)> open;  // pushes a page
-  std::function<void()> close;                                   // closes this page
-  ShareSheet* shareSheet = nullptr;                              // null: the system's
-  ChaseDetailServices detail = ChaseDetailServices::defaults();
-  static ChaseListServices defaults();
+  virtual QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost* host, QString asOn, QString earliest);
+  virtual void open(QString id, QVariantMap properties);  // pushes a page
+  virtual void close();                                   // closes this page
+
+  ShareSheet* shareSheet = nullptr;  // null: the system's
+  ChaseDetailServicesPtr detail = std::make_shared<ChaseDetailServices>();
 };
+
+using ChaseListServicesPtr = std::shared_ptr<ChaseListServices>;
 
 // The chase views' colours by tone name ("overdue", "dueNow", "notDue", "neutral", "muted") in either theme.
 class ChaseTones : public QObject {
@@ -96,7 +106,7 @@ class ChaseListState : public ScreenState {
 
   explicit ChaseListState(QObject* parent = nullptr);
   ~ChaseListState() override;
-  void setServices(ChaseListServices s) { services_ = std::move(s); }
+  void setServices(ChaseListServicesPtr s) { services_ = std::move(s); }
 
   // companyGuid, companyName, fromDate / fromYmd, asOn / toYmd, rpc / call / api, ledgerGuid, stuck,
   // preview, pencil, fromCustomer, onOverdueHistory. Reads again for another company or dates only.
@@ -185,7 +195,7 @@ class ChaseListState : public ScreenState {
   void showList();
   QVariantMap previewRow(const Json& row, bool first) const;
 
-  ChaseListServices services_;
+  ChaseListServicesPtr services_ = std::make_shared<ChaseListServices>();
   CallRoutePtr rpc_, givenRpc_;
   QString companyGuid_, companyName_, fromDate_, asOn_, inputAsOn_, inputFrom_, ledgerArg_;
   bool started_ = false, preview_ = false, pencil_ = false, fromCustomer_ = false;

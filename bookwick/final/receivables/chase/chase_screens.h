@@ -3,4 +3,4 @@
 // services its state calls outside itself.
 #include "final/receivables/chase/chase_list_screen.h"
 
-void registerChaseScreens(ChaseListServices services = ChaseListServices::defaults());
+void registerChaseScreens(ChaseListServicesPtr services = std::make_shared<ChaseListServices>());

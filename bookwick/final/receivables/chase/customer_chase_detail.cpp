@@ -43,34 +43,31 @@ KeyedListModel<ChaseLine>* makeChaseLines(QObject* parent) {
                                        [](const ChaseLine& l) { return l.key; }, parent);
 }
 
-ChaseDetailServices ChaseDetailServices::defaults() {
-  ChaseDetailServices s;
-  s.push = [](QString id, QVariantMap p) -> QCoro::Task<void> {
-    auto pushed = Navigator::instance().push(std::move(id), std::move(p));
-    co_await std::move(pushed);
-  };
-  s.drilldown = [](QObject* context, UniversalVoucherRequest request, CallRoutePtr rpc) -> QCoro::Task<void> {
-    const CallRoutePtr call = orCloud(rpc);
-    VoucherDrilldownOptions options;
-    options.snapshotRpc = call;
-    options.load = std::make_shared<const VoucherDetailLoadFunction>(
-        [call](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
-          auto read = call->call(QStringLiteral("getVoucherDetail"),
-                                 Json{{"companyGuid", json::toStd(r.companyGuid)}, {"voucherGuid", json::toStd(r.voucherGuid)}});
-          const Json reply = co_await std::move(read);
-          const Json voucher = asMap(at(reply, "voucher"));
-          if (text(at(voucher, "company_guid")) != r.companyGuid || text(at(voucher, "voucher_guid")) != r.voucherGuid)
-            throw FormatError(QStringLiteral("Voucher identity differs"));
-          co_return VoucherDetailService::fromPayload(reply, r);
-        });
-    auto shown = openVoucherThroughDoor(QPointer<QObject>(context), std::move(request), std::move(options));
-    co_await std::move(shown);
-  };
-  return s;
+QCoro::Task<void> ChaseDetailServices::push(QString id, QVariantMap p) {
+  auto pushed = Navigator::instance().push(std::move(id), std::move(p));
+  co_await std::move(pushed);
+}
+
+QCoro::Task<void> ChaseDetailServices::drilldown(QObject* context, UniversalVoucherRequest request, CallRoutePtr rpc) {
+  const CallRoutePtr call = orCloud(rpc);
+  VoucherDrilldownOptions options;
+  options.snapshotRpc = call;
+  options.load = std::make_shared<const VoucherDetailLoadFunction>(
+      [call](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
+        auto read = call->call(QStringLiteral("getVoucherDetail"),
+                               Json{{"companyGuid", json::toStd(r.companyGuid)}, {"voucherGuid", json::toStd(r.voucherGuid)}});
+        const Json reply = co_await std::move(read);
+        const Json voucher = asMap(at(reply, "voucher"));
+        if (text(at(voucher, "company_guid")) != r.companyGuid || text(at(voucher, "voucher_guid")) != r.voucherGuid)
+          throw FormatError(QStringLiteral("Voucher identity differs"));
+        co_return VoucherDetailService::fromPayload(reply, r);
+      });
+  auto shown = openVoucherThroughDoor(QPointer<QObject>(context), std::move(request), std::move(options));
+  co_await std::move(shown);
 }
 
 ChaseDetailState::ChaseDetailState(Inputs in, QObject* parent)
-    : QObject(parent), in_(std::move(in)), services_(ChaseDetailServices::defaults()), bills_(makeChaseLines(this)),
+    : QObject(parent), in_(std::move(in)), bills_(makeChaseLines(this)),
       splitBar_(makeChaseLines(this)), bucketRows_(makeChaseLines(this)), extraLines_(makeChaseLines(this)) {
   const std::vector<Bucket> available = availableBuckets(in_.row);
   bucket_ = in_.remembered && std::find(available.begin(), available.end(), *in_.remembered) != available.end() ? *in_.remembered
@@ -223,7 +220,7 @@ void ChaseDetailState::openLedger() {
                 {QStringLiteral("companyName"), in_.companyName}, {QStringLiteral("customerName"), name()}};
   if (in_.rpc) p.insert(QStringLiteral("rpc"), QVariant::fromValue(in_.rpc));
   declareQuestionBankScreenIds();
-  if (services_.push) launchAndLog(services_.push(ScreenIds::customerDetailedLedger, p), QStringLiteral("[CHASE] "));
+  launchAndLog(services_->push(ScreenIds::customerDetailedLedger, p), QStringLiteral("[CHASE] "));
 }
 
 QVariantMap ChaseDetailState::voucherAction(const Json& bill) {
@@ -235,7 +232,7 @@ QVariantMap ChaseDetailState::voucherAction(const Json& bill) {
 
 void ChaseDetailState::openJourney(int position) {
   const std::vector<Json>& bills = bucketBills_;
-  if (position < 0 || position >= int(bills.size()) || !services_.push) return;
+  if (position < 0 || position >= int(bills.size())) return;
   const Json& bill = bills[size_t(position)];
   if (text(at(bill, "company_guid")) != in_.companyGuid || text(at(bill, "ledger_guid")) != ledgerGuid()) return;
   QVariantMap p{{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
@@ -246,12 +243,12 @@ void ChaseDetailState::openJourney(int position) {
   if (in_.rpc) p.insert(QStringLiteral("call"), QVariant::fromValue(in_.rpc));
   if (customerDetailStr(bill, "source_kind") != u"opening" && !text(at(bill, "voucher_guid")).isEmpty()) p.insert(voucherAction(bill));
   declareCustomerBillsScreenIds();
-  launchAndLog(services_.push(ScreenIds::customerBillJourney, p), QStringLiteral("[CHASE] "));
+  launchAndLog(services_->push(ScreenIds::customerBillJourney, p), QStringLiteral("[CHASE] "));
 }
 
 void ChaseDetailState::openDueJourney(int position) {
   const std::vector<Json>& bills = bucketBills_;
-  if (position < 0 || position >= int(bills.size()) || !services_.push) return;
+  if (position < 0 || position >= int(bills.size())) return;
   const Json& bill = bills[size_t(position)];
   const QString ref = text(at(bill, "reference")), number = text(at(bill, "voucher_number"));
   const Json journey = asMap(at(bill, "due_date_journey"));
@@ -264,7 +261,7 @@ void ChaseDetailState::openDueJourney(int position) {
   if (in_.rpc) p.insert(QStringLiteral("call"), QVariant::fromValue(in_.rpc));
   if (!text(at(bill, "voucher_guid")).isEmpty()) p.insert(voucherAction(bill));
   declareStoriesScreenIds();
-  launchAndLog(services_.push(ScreenIds::billDueDateJourney, p), QStringLiteral("[CHASE] "));
+  launchAndLog(services_->push(ScreenIds::billDueDateJourney, p), QStringLiteral("[CHASE] "));
 }
 
 void ChaseDetailState::openCounting() { launchAndLog(showCountingSheet(dialogs_, in_.row, false), QStringLiteral("[CHASE] ")); }
@@ -298,10 +295,10 @@ QCoro::Task<void> ChaseDetailState::openVoucher(Json bill) {
       SalesBillSnapshotApi api(in_.rpc);
       declareSalesBillScreenIds();
       QVariantMap p = salesBillSnapshotProperties(scope, in_.companyName, salesBillLoaderOver(api));
-      auto pushed = services_.push(ScreenIds::salesBillSnapshot, std::move(p));
+      auto pushed = services_->push(ScreenIds::salesBillSnapshot, std::move(p));
       co_await std::move(pushed);
-    } else if (services_.drilldown) {
-      auto shown = services_.drilldown(this, UniversalVoucherRequest{in_.companyGuid, in_.companyName, guid}, in_.rpc);
+    } else {
+      auto shown = services_->drilldown(this, UniversalVoucherRequest{in_.companyGuid, in_.companyName, guid}, in_.rpc);
       co_await std::move(shown);
     }
   } catch (const std::exception& e) {

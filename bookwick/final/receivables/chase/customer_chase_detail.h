@@ -25,13 +25,22 @@ struct ChaseLine {
 };
 KeyedListModel<ChaseLine>* makeChaseLines(QObject* parent);
 
-struct ChaseDetailServices {
+// What the detail reaches outside itself; each member's own body is the program's own, a test derives and
+// overrides.
+class ChaseDetailServices {
+ public:
+  ChaseDetailServices() = default;
+  virtual ~ChaseDetailServices() = default;
+  ChaseDetailServices(const ChaseDetailServices&) = delete;
+  ChaseDetailServices& operator=(const ChaseDetailServices&) = delete;
+
   // Pushes a page and completes when it closes (throws when it could not be opened).
-  std::function<QCoro::Task<void>(QString id, QVariantMap properties)> push;
+  virtual QCoro::Task<void> push(QString id, QVariantMap properties);
   // The universal voucher drilldown over a loader that checks the voucher's identity.
-  std::function<QCoro::Task<void>(QObject* context, UniversalVoucherRequest request, CallRoutePtr rpc)> drilldown;
-  static ChaseDetailServices defaults();
+  virtual QCoro::Task<void> drilldown(QObject* context, UniversalVoucherRequest request, CallRoutePtr rpc);
 };
+
+using ChaseDetailServicesPtr = std::shared_ptr<ChaseDetailServices>;
 
 class ChaseDetailState : public QObject {
   Q_OBJECT
@@ -67,7 +76,7 @@ class ChaseDetailState : public QObject {
     bool dark = false;
   };
   explicit ChaseDetailState(Inputs in, QObject* parent = nullptr);
-  void setServices(ChaseDetailServices s) { services_ = std::move(s); }
+  void setServices(ChaseDetailServicesPtr s) { services_ = std::move(s); }
   void setDialogs(DialogHost* host) { dialogs_ = host; }
 
   Q_INVOKABLE void selectBucket(const QString& name);
@@ -116,7 +125,7 @@ class ChaseDetailState : public QObject {
   QVariantMap voucherAction(const Json& bill);
 
   Inputs in_;
-  ChaseDetailServices services_;
+  ChaseDetailServicesPtr services_ = std::make_shared<ChaseDetailServices>();
   DialogHost* dialogs_ = nullptr;
   chase::Bucket bucket_ = chase::Bucket::unknown;
   int shown_ = 5;

@@ -96,17 +96,18 @@ namespace ar = ageing_screen_rows;
 // Qualified, not brought in by using: in a unity batch a using here reaches the files after this one.
 namespace ag = ageing_reply;
 
-AgeingServices AgeingServices::defaults() {
-  AgeingServices s;
-  s.push = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.pop = [] { Navigator::instance().pop(); };
-  s.openVoucher = &openVoucherThroughDoor;
-  s.chooseAsOn = [](DialogHost* host, QString date, FinalDateApi* api) {
-    FinalAsOnOptions o;
-    o.api = api;
-    return showFinalAsOnDateSelector(host, date, o);
-  };
-  return s;
+void AgeingServices::push(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
+
+void AgeingServices::pop() { Navigator::instance().pop(); }
+
+QCoro::Task<void> AgeingServices::openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
+  return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
+}
+
+QCoro::Task<std::optional<QString>> AgeingServices::chooseAsOn(DialogHost* host, QString date, FinalDateApi* api) {
+  FinalAsOnOptions o;
+  o.api = api;
+  return showFinalAsOnDateSelector(host, date, o);
 }
 
 AgeingState::AgeingState(QObject* parent)
@@ -400,7 +401,7 @@ void AgeingState::openBand(const QString& band) {
     p.insert(QStringLiteral("popAtInitialBand"), true);
     p.insert(QStringLiteral("backLabel"),
              fromDashboard_ || embedded_ ? QStringLiteral("Back to receivables") : QStringLiteral("Back to ageing report"));
-    if (services_.push) services_.push(ScreenIds::receivablesAgeing, p);
+    services_->push(ScreenIds::receivablesAgeing, p);
     return;
   }
   selectedBand_ = band;
@@ -419,7 +420,7 @@ void AgeingState::openDebtor(const QString& ledgerGuid, const QString& band) {
   if (!band.isEmpty()) p.insert(QStringLiteral("initialBand"), band);
   p.insert(QStringLiteral("popAtInitialBand"), !band.isEmpty());
   p.insert(QStringLiteral("backLabel"), QStringLiteral("Back to debtor report"));
-  if (services_.push) services_.push(ScreenIds::receivablesAgeing, p);
+  services_->push(ScreenIds::receivablesAgeing, p);
 }
 
 void AgeingState::openVoucher(const QString& voucherGuid) {
@@ -449,7 +450,7 @@ QCoro::Task<void> AgeingState::voucher(QString voucherGuid) {
       });
   std::exception_ptr failed;
   try {
-    auto job = services_.openVoucher(QPointer<QObject>(this), request, std::move(options));
+    auto job = services_->openVoucher(QPointer<QObject>(this), request, std::move(options));
     co_await std::move(job);
   } catch (...) {
     failed = std::current_exception();
@@ -583,8 +584,7 @@ QCoro::Task<void> AgeingState::pickBasis() {
 
 QCoro::Task<void> AgeingState::pickPeriod() {
   QPointer<AgeingState> self(this);
-  if (!services_.chooseAsOn) co_return;
-  auto job = services_.chooseAsOn(dialogs(), toDate_, &dateApi());
+  auto job = services_->chooseAsOn(dialogs(), toDate_, &dateApi());
   const std::optional<QString> picked = co_await std::move(job);
   if (!self || !isShown() || !picked) co_return;
   datePicked_ = true;

@@ -50,18 +50,25 @@ struct AgeingItem {
 };
 
 
-struct AgeingServices {
+// What the page reaches outside itself; each member's own body is the program's own, a test derives and overrides.
+class AgeingServices {
+ public:
+  AgeingServices() = default;
+  virtual ~AgeingServices() = default;
+  AgeingServices(const AgeingServices&) = delete;
+  AgeingServices& operator=(const AgeingServices&) = delete;
+
   // Pushes a screen by id with its properties.
-  std::function<void(QString id, QVariantMap properties)> push;
+  virtual void push(QString id, QVariantMap properties);
   // Leaves this screen (the navigator's pop).
-  std::function<void()> pop;
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
-                                  VoucherDrilldownOptions options)>
-      openVoucher;
+  virtual void pop();
+  // The voucher door.
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
   // The as-on chooser: a yyyyMMdd day, or none.
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost* host, QString date, FinalDateApi* api)> chooseAsOn;
-  static AgeingServices defaults();
+  virtual QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost* host, QString date, FinalDateApi* api);
 };
+
+using AgeingServicesPtr = std::shared_ptr<AgeingServices>;
 
 class AgeingState : public ScreenState {
   Q_OBJECT
@@ -98,7 +105,7 @@ class AgeingState : public ScreenState {
 
   explicit AgeingState(QObject* parent = nullptr);
   ~AgeingState() override;
-  void setServices(AgeingServices services) { services_ = std::move(services); }
+  void setServices(AgeingServicesPtr services) { services_ = std::move(services); }
 
   // The screen's parameters as a page gets them (the names the hosts use, and the Question Bank's:
   // debtorsOnly, debtorRows, endFromServer, band); starts the first read unless deferLoad.
@@ -230,7 +237,7 @@ class AgeingState : public ScreenState {
   QVariantMap pushed() const;
   bool largeText() const { return textScale_ > 1.4; }
 
-  AgeingServices services_ = AgeingServices::defaults();
+  AgeingServicesPtr services_ = std::make_shared<AgeingServices>();
   CallRoutePtr rpc_;
   // The host's date service, else one over the screen's route; handed on to the screens it pushes.
   std::shared_ptr<FinalDateApi> dates_;

@@ -36,30 +36,27 @@ const QString kNotOpened = QStringLiteral("Receipt could not be opened. Please t
 
 }  // namespace
 
-CollectionsServices CollectionsServices::defaults() {
-  CollectionsServices s;
-  s.openVoucher = [](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString voucherGuid,
-                     Json request, CallRoutePtr rpc, std::function<bool()> canPresent) {
-    return openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(voucherGuid),
-                               std::move(request), std::move(rpc), std::move(canPresent));
-  };
-  s.notice = [](QObject* context, QString message) {
-    MessageHelper::show(context, MessageHelper::Kind::Error, message, std::chrono::seconds(4));
-  };
-  s.showInformation = [](DialogHost* host, QString title, QString body) -> QCoro::Task<void> {
-    if (!host) co_return;
-    ModalRequest request;
-    request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesAboutDialog.qml"));
-    request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
-    auto job = host->open(std::move(request));
-    co_await std::move(job);
-  };
-  return s;
+QCoro::Task<void> CollectionsServices::openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
+                                               QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent) {
+  return openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(voucherGuid),
+                             std::move(request), std::move(rpc), std::move(canPresent));
+}
+
+void CollectionsServices::notice(QObject* context, QString message) {
+  MessageHelper::show(context, MessageHelper::Kind::Error, message, std::chrono::seconds(4));
+}
+
+QCoro::Task<void> CollectionsServices::showInformation(DialogHost* host, QString title, QString body) {
+  if (!host) co_return;
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesAboutDialog.qml"));
+  request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
+  auto job = host->open(std::move(request));
+  co_await std::move(job);
 }
 
 CollectionsState::CollectionsState(QObject* parent)
     : ScreenState(parent),
-      services_(CollectionsServices::defaults()),
       customers_(new KeyedListModel<CollectionsCustomerRow>({{"rowKey", &CollectionsCustomerRow::key},
                                                             {"ledgerGuid", &CollectionsCustomerRow::ledgerGuid},
                                                             {"name", &CollectionsCustomerRow::name},
@@ -305,7 +302,7 @@ QString CollectionsState::information() const {
 }
 
 void CollectionsState::info() {
-  if (services_.showInformation) services_.showInformation(dialogs(), QStringLiteral("About collections"), information());
+  services_->showInformation(dialogs(), QStringLiteral("About collections"), information());
 }
 
 bool CollectionsState::stillWanted(quint64 generation, const QString& ledger) const {
@@ -359,17 +356,15 @@ QCoro::Task<void> CollectionsState::openReceiptFlow(QString voucherGuid) {
     request["sort"] = "newest";
     request["parent_data_fingerprint"] = fingerprint;
     request["voucher_guid"] = json::toStd(voucherGuid);
-    if (services_.openVoucher) {
-      auto shown = services_.openVoucher(this, scope, companyName_, voucherGuid, std::move(request), route,
-                                         [self, generation, ledger] { return self && self->stillWanted(generation, ledger); });
-      co_await std::move(shown);
-    }
+    auto shown = services_->openVoucher(this, scope, companyName_, voucherGuid, std::move(request), route,
+                                        [self, generation, ledger] { return self && self->stillWanted(generation, ledger); });
+    co_await std::move(shown);
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[COLLECTIONS] receipt %1 not opened: %2").arg(voucherGuid, ::errorText(e)));
     failed = true;
   }
   if (!self) co_return;
-  if (failed && stillWanted(generation, ledger) && services_.notice) services_.notice(this, kNotOpened);
+  if (failed && stillWanted(generation, ledger)) services_->notice(this, kNotOpened);
   opening_ = false;
   refresh();
 }

@@ -17,15 +17,22 @@
 #include <memory>
 #include <optional>
 
-struct CollectionsServices {
+// What the page reaches outside itself; each member's own body is the program's own, a test derives and overrides.
+class CollectionsServices {
+ public:
+  CollectionsServices() = default;
+  virtual ~CollectionsServices() = default;
+  CollectionsServices(const CollectionsServices&) = delete;
+  CollectionsServices& operator=(const CollectionsServices&) = delete;
+
   // openCustomerVoucher: completes when the voucher page closes; a refusal or failed call throws.
-  std::function<QCoro::Task<void>(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
-                                  QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent)>
-      openVoucher;
-  std::function<void(QObject* context, QString message)> notice;
-  std::function<QCoro::Task<void>(DialogHost*, QString title, QString body)> showInformation;
-  static CollectionsServices defaults();
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
+                                        QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent);
+  virtual void notice(QObject* context, QString message);
+  virtual QCoro::Task<void> showInformation(DialogHost* host, QString title, QString body);
 };
+
+using CollectionsServicesPtr = std::shared_ptr<CollectionsServices>;
 
 struct CollectionsCustomerRow {
   QString key, ledgerGuid, name, amount;
@@ -67,7 +74,7 @@ class CollectionsState : public ScreenState {
   explicit CollectionsState(QObject* parent = nullptr);
   ~CollectionsState() override;
 
-  void setServices(CollectionsServices services) { services_ = std::move(services); }
+  void setServices(CollectionsServicesPtr services) { services_ = std::move(services); }
   // companyGuid, companyName, fromDate / fromYmd, toDate / toYmd, rpc / call / api. Only another company
   // or other days read again; another company also clears the search and the chosen customer.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -134,7 +141,7 @@ class CollectionsState : public ScreenState {
   std::vector<const Json*> receiptShares() const;
   bool stillWanted(quint64 token, const QString& ledger) const;
 
-  CollectionsServices services_;
+  CollectionsServicesPtr services_ = std::make_shared<CollectionsServices>();
   CallRoutePtr rpc_;
   QString companyGuid_, companyName_, fromDate_, toDate_, inputFrom_, inputTo_, search_;
   std::optional<QVariantMap> chosen_;

@@ -28,29 +28,26 @@ QString compact(const Json& v) { return QbMoney::compact(QbFields::number(v)); }
 
 }  // namespace
 
-CustomerDetailsServices CustomerDetailsServices::defaults() {
-  CustomerDetailsServices s;
-  // The drill's pages open by their id: each deeper level goes the same way.
-  s.drill = [](LedgerPartyMonthInputs inputs) {
-    const auto open = [](std::shared_ptr<const LedgerPartyMonthInputs> page) {
-      declareStoriesScreenIds();
-      Navigator::instance().open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(page))}});
-    };
-    inputs.push = open;
-    open(std::make_shared<const LedgerPartyMonthInputs>(std::move(inputs)));
+// The drill's pages open by their id: each deeper level goes the same way.
+void CustomerDetailsServices::drill(LedgerPartyMonthInputs inputs) {
+  const auto open = [](std::shared_ptr<const LedgerPartyMonthInputs> page) {
+    declareStoriesScreenIds();
+    Navigator::instance().open(ScreenIds::ledgerPartyMonthDrill, {{QStringLiteral("inputs"), QVariant::fromValue(std::move(page))}});
   };
-  s.openVoucher = [](QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName, QString voucherGuid,
-                     Json request, CallRoutePtr rpc, std::function<bool()> canPresent) {
-    return openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(voucherGuid),
-                               std::move(request), std::move(rpc), std::move(canPresent));
-  };
-  s.push = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  return s;
+  inputs.push = open;
+  open(std::make_shared<const LedgerPartyMonthInputs>(std::move(inputs)));
 }
+
+QCoro::Task<void> CustomerDetailsServices::openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
+                                   QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent) {
+  return openCustomerVoucher(std::move(context), std::move(scope), std::move(companyName), std::move(voucherGuid),
+                             std::move(request), std::move(rpc), std::move(canPresent));
+}
+
+void CustomerDetailsServices::push(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
 
 CustomerDetailsState::CustomerDetailsState(QObject* parent)
     : ScreenState(parent),
-      services_(CustomerDetailsServices::defaults()),
       months_(receivables_screens::makeReportLines(this)),
       monthLines_(receivables_screens::makeReportLines(this)),
       movementLines_(receivables_screens::makeReportLines(this)) {
@@ -215,6 +212,34 @@ void CustomerDetailsState::selectMonth(const QString& key) {
   Q_EMIT changed();
 }
 
+namespace {
+// The debit or credit entries of the reply held when the drill loads (by kind), or a month's rows as given;
+// each voucher opened through the page while it is there.
+class DetailsDrillRows final : public LedgerPartyMonthSource {
+ public:
+  DetailsDrillRows(CustomerDetailsState* page, std::optional<std::string> kind, Json rows = Json::array())
+      : page_(page), kind_(std::move(kind)), rows_(std::move(rows)) {}
+  QCoro::Task<Json> rows() const override {
+    if (!kind_) co_return Json(rows_);  // a copy: co_return moves
+    Json rows = Json::array();
+    if (page_ && page_->reply())
+      for (Json& r : debtorRows(at(at(*page_->reply(), "groups"), kind_->c_str()))) rows.push_back(std::move(r));
+    co_return rows;
+  }
+  QCoro::Task<void> openVoucher(Json row) const override {
+    const QPointer<CustomerDetailsState> self = page_;
+    if (!self) co_return;
+    auto opened = self->openVoucher(std::move(row));
+    co_await std::move(opened);
+  }
+
+ private:
+  QPointer<CustomerDetailsState> page_;
+  std::optional<std::string> kind_;
+  Json rows_;
+};
+}  // namespace
+
 LedgerPartyMonthInputs CustomerDetailsState::drillInputs(const QString& label) const {
   LedgerPartyMonthInputs in;
   in.companyName = companyName_;
@@ -223,37 +248,25 @@ LedgerPartyMonthInputs CustomerDetailsState::drillInputs(const QString& label) c
   in.toDate = scope_.toDate;
   in.movementLabel = label;
   in.compactRows = true;
-  QPointer<CustomerDetailsState> self(const_cast<CustomerDetailsState*>(this));
-  in.onVoucher = [self](Json row) -> QCoro::Task<void> {
-    if (!self) co_return;
-    auto opened = self->openVoucher(std::move(row));
-    co_await std::move(opened);
-  };
   return in;
 }
 
 void CustomerDetailsState::openRow(const QString& action) {
-  if (!reply_ || !services_.drill) return;
-  QPointer<CustomerDetailsState> self(this);
+  if (!reply_) return;
   if (action == u"debit" || action == u"credit") {
     LedgerPartyMonthInputs in = drillInputs(action == u"debit" ? QStringLiteral("Debit entries") : QStringLiteral("Credit entries"));
     const std::string kind = json::toStd(action);
     // The rows of the reply held when the drill loads.
-    in.loader = [self, kind]() -> QCoro::Task<Json> {
-      Json rows = Json::array();
-      if (self && self->reply_)
-        for (Json& r : debtorRows(at(at(*self->reply_, "groups"), kind.c_str()))) rows.push_back(std::move(r));
-      co_return rows;
-    };
-    services_.drill(std::move(in));
+    in.source = std::make_shared<const DetailsDrillRows>(this, kind);
+    services_->drill(std::move(in));
   } else if (const Json* m = month(); m && (action == u"sales" || action == u"receipts")) {
     LedgerPartyMonthInputs in = drillInputs(action == u"sales" ? QStringLiteral("Sales") : QStringLiteral("Receipts"));
     in.drillLevel = 2;
     in.monthLabel = text(at(*m, "label"));
     Json rows = Json::array();
     for (Json& r : debtorRows(at(*m, (json::toStd(action) + "_rows").c_str()))) rows.push_back(std::move(r));
-    in.loader = [rows]() -> QCoro::Task<Json> { co_return rows; };
-    services_.drill(std::move(in));
+    in.source = std::make_shared<const DetailsDrillRows>(this, std::nullopt, std::move(rows));
+    services_->drill(std::move(in));
   }
 }
 
@@ -274,7 +287,7 @@ CallRoutePtr CustomerDetailsState::voucherRoute(const CustomerSnapshotScope& sco
 }
 
 QCoro::Task<void> CustomerDetailsState::openVoucher(Json row) {
-  if (!reply_ || !services_.openVoucher) co_return;
+  if (!reply_) co_return;
   const quint64 token = currentRequest();
   const CustomerSnapshotScope scope = scope_;
   const QString guid = text(at(row, "voucher_guid"));
@@ -282,17 +295,16 @@ QCoro::Task<void> CustomerDetailsState::openVoucher(Json row) {
   Json request = scope.selections();
   request["voucher_guid"] = json::toStd(guid);
   QPointer<CustomerDetailsState> self(this);
-  auto opened = services_.openVoucher(this, scope, companyName_, guid, std::move(request), voucherRoute(scope, guid, fingerprint),
-                                      [self, token] { return self && self->isCurrent(token); });
+  auto opened = services_->openVoucher(this, scope, companyName_, guid, std::move(request), voucherRoute(scope, guid, fingerprint),
+                                       [self, token] { return self && self->isCurrent(token); });
   co_await std::move(opened);
 }
 
 void CustomerDetailsState::openLedger() {
-  if (!services_.push) return;
   QVariantMap p{{QStringLiteral("companyGuid"), scope_.companyGuid}, {QStringLiteral("ledgerGuid"), scope_.ledgerGuid},
                 {QStringLiteral("fromDate"), scope_.fromDate},       {QStringLiteral("toDate"), scope_.toDate},
                 {QStringLiteral("companyName"), companyName_},       {QStringLiteral("customerName"), customer_}};
   if (rpc_) p.insert(QStringLiteral("rpc"), QVariant::fromValue(rpc_));
   declareCustomerLedgerScreenIds();
-  services_.push(ScreenIds::customerLedger, p);
+  services_->push(ScreenIds::customerLedger, p);
 }

@@ -20,16 +20,23 @@
 
 struct LedgerPartyMonthInputs;
 
-struct CustomerDetailsServices {
+// What the page reaches outside itself; each member's own body is the program's own, a test derives and overrides.
+class CustomerDetailsServices {
+ public:
+  CustomerDetailsServices() = default;
+  virtual ~CustomerDetailsServices() = default;
+  CustomerDetailsServices(const CustomerDetailsServices&) = delete;
+  CustomerDetailsServices& operator=(const CustomerDetailsServices&) = delete;
+
   // The party month drill at its first level (entries) or pushed at its voucher level.
-  std::function<void(LedgerPartyMonthInputs inputs)> drill;
+  virtual void drill(LedgerPartyMonthInputs inputs);
   // openCustomerVoucher with the still-wanted test.
-  std::function<QCoro::Task<void>(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
-                                  QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent)>
-      openVoucher;
-  std::function<void(QString id, QVariantMap properties)> push;
-  static CustomerDetailsServices defaults();
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,
+                                        QString voucherGuid, Json request, CallRoutePtr rpc, std::function<bool()> canPresent);
+  virtual void push(QString id, QVariantMap properties);
 };
+
+using CustomerDetailsServicesPtr = std::shared_ptr<CustomerDetailsServices>;
 
 // The customer's closing card: its label, the compact and exact amount, and "As on <date>".
 struct CustomerDetailsClosing {
@@ -80,7 +87,7 @@ class CustomerDetailsState : public ScreenState {
   explicit CustomerDetailsState(QObject* parent = nullptr);
   ~CustomerDetailsState() override;
 
-  void setServices(CustomerDetailsServices services) { services_ = std::move(services); }
+  void setServices(CustomerDetailsServicesPtr services) { services_ = std::move(services); }
   // companyGuid, ledgerGuid, fromDate, toDate, companyName, customer, rpc / call / api.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(const CustomerSnapshotScope& scope, const QString& companyName, const QString& customer, CallRoutePtr rpc);
@@ -130,7 +137,7 @@ class CustomerDetailsState : public ScreenState {
   const Json* month() const;
   LedgerPartyMonthInputs drillInputs(const QString& label) const;
 
-  CustomerDetailsServices services_;
+  CustomerDetailsServicesPtr services_ = std::make_shared<CustomerDetailsServices>();
   CustomerSnapshotScope scope_;
   QString companyName_, customer_;
   CallRoutePtr rpc_;

@@ -36,27 +36,23 @@ qint64 customersPayingWhole(const Json& v) { return v.is_number_integer() ? v.ge
 
 }  // namespace
 
-PayingSlowerServices PayingSlowerServices::defaults() {
-  PayingSlowerServices s;
-  s.openPaymentSpeed = [](QVariantMap p) -> QCoro::Task<void> {
-    declareQuestionBankScreenIds();
-    auto pushed = Navigator::instance().push(ScreenIds::customerPaymentSpeed, std::move(p));
-    co_await std::move(pushed);
-  };
-  s.showInformation = [](DialogHost* host, QString title, QString body) -> QCoro::Task<void> {
-    if (!host) co_return;
-    ModalRequest request;
-    request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesAboutDialog.qml"));
-    request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
-    auto job = host->open(std::move(request));
-    co_await std::move(job);
-  };
-  return s;
+QCoro::Task<void> PayingSlowerServices::openPaymentSpeed(QVariantMap p) {
+  declareQuestionBankScreenIds();
+  auto pushed = Navigator::instance().push(ScreenIds::customerPaymentSpeed, std::move(p));
+  co_await std::move(pushed);
+}
+
+QCoro::Task<void> PayingSlowerServices::showInformation(DialogHost* host, QString title, QString body) {
+  if (!host) co_return;
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesAboutDialog.qml"));
+  request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
+  auto job = host->open(std::move(request));
+  co_await std::move(job);
 }
 
 CustomersPayingSlowerSectionState::CustomersPayingSlowerSectionState(QObject* parent)
     : ScreenState(parent),
-      services_(PayingSlowerServices::defaults()),
       rows_(new KeyedListModel<PayingSlowerRow>({{"rowKey", &PayingSlowerRow::key},
                                                  {"ledgerGuid", &PayingSlowerRow::ledgerGuid},
                                                  {"name", &PayingSlowerRow::name},
@@ -227,7 +223,7 @@ QCoro::Task<void> CustomersPayingSlowerSectionState::openFlow(Json row) {
                 {QStringLiteral("initialGroup"), QStringLiteral("recent")}};
   std::exception_ptr failed;
   try {
-    auto job = services_.openPaymentSpeed(std::move(p));
+    auto job = services_->openPaymentSpeed(std::move(p));
     co_await std::move(job);
   } catch (...) {
     failed = std::current_exception();
@@ -247,6 +243,6 @@ QStringList CustomersPayingSlowerSectionState::informationParagraphs() const {
 
 void CustomersPayingSlowerSectionState::information() {
   if (!reply_) return;
-  launchAndLog(services_.showInformation(dialogs(), title(), informationParagraphs().join(QStringLiteral("\n\n"))),
+  launchAndLog(services_->showInformation(dialogs(), title(), informationParagraphs().join(QStringLiteral("\n\n"))),
                QStringLiteral("[PAYING-SPEED] "));
 }

@@ -13,12 +13,21 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-struct PayingSlowerServices {
+// What the section reaches outside itself; each member's own body is the program's own, a test derives and
+// overrides.
+class PayingSlowerServices {
+ public:
+  PayingSlowerServices() = default;
+  virtual ~PayingSlowerServices() = default;
+  PayingSlowerServices(const PayingSlowerServices&) = delete;
+  PayingSlowerServices& operator=(const PayingSlowerServices&) = delete;
+
   // Pushes the payment-speed screen; completes when it closes, throws when it cannot be pushed.
-  std::function<QCoro::Task<void>(QVariantMap properties)> openPaymentSpeed;
-  std::function<QCoro::Task<void>(DialogHost*, QString title, QString body)> showInformation;
-  static PayingSlowerServices defaults();
+  virtual QCoro::Task<void> openPaymentSpeed(QVariantMap properties);
+  virtual QCoro::Task<void> showInformation(DialogHost* host, QString title, QString body);
 };
+
+using PayingSlowerServicesPtr = std::shared_ptr<PayingSlowerServices>;
 
 struct PayingSlowerRow {
   QString key, ledgerGuid, name, change, earlier, recent, balanceLabel, sample;
@@ -50,7 +59,7 @@ class CustomersPayingSlowerSectionState : public ScreenState {
 
   explicit CustomersPayingSlowerSectionState(QObject* parent = nullptr);
   ~CustomersPayingSlowerSectionState() override;
-  void setServices(PayingSlowerServices services) { services_ = std::move(services); }
+  void setServices(PayingSlowerServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, fromDate / fromYmd, toDate / toYmd, rpc / call / api, faster. Reads again
   // only when the company, a day, the call or the direction changed.
@@ -95,7 +104,7 @@ class CustomersPayingSlowerSectionState : public ScreenState {
   Inputs in_;
   bool started_ = false;
   bool ownClient_ = false;
-  PayingSlowerServices services_;
+  PayingSlowerServicesPtr services_ = std::make_shared<PayingSlowerServices>();
   std::optional<Json> reply_;
   int shown_ = 5;
   bool opening_ = false;

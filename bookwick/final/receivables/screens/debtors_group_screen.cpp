@@ -51,23 +51,23 @@ SectionRows rowsOf(const Json& reply, const char* section) {
 
 }  // namespace
 
-DebtorsGroupServices DebtorsGroupServices::defaults() {
-  DebtorsGroupServices s;
-  s.chooseAsOn = [](DialogHost* host, QString day) { return showFinalAsOnDateSelector(host, std::move(day)); };
-  s.push = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.showInformation = [](DialogHost* host, QString title, QString body) -> QCoro::Task<void> {
-    if (!host) co_return;
-    ModalRequest request;
-    request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesAboutDialog.qml"));
-    request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
-    auto job = host->open(std::move(request));
-    co_await std::move(job);
-  };
-  return s;
+QCoro::Task<std::optional<QString>> DebtorsGroupServices::chooseAsOn(DialogHost* host, QString day) {
+  return showFinalAsOnDateSelector(host, std::move(day));
+}
+
+void DebtorsGroupServices::push(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
+
+QCoro::Task<void> DebtorsGroupServices::showInformation(DialogHost* host, QString title, QString body) {
+  if (!host) co_return;
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesAboutDialog.qml"));
+  request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
+  auto job = host->open(std::move(request));
+  co_await std::move(job);
 }
 
 DebtorsGroupState::DebtorsGroupState(QObject* parent)
-    : ScreenState(parent), services_(DebtorsGroupServices::defaults()), lines_(receivables_screens::makeReportLines(this)) {
+    : ScreenState(parent), lines_(receivables_screens::makeReportLines(this)) {
   setLogPrefix(QStringLiteral("[DEBTORS-GROUP] "));
   connect(this, &DebtorsGroupState::changed, this, [this] { lines_->setRows(sections()); });
 }
@@ -198,7 +198,7 @@ void DebtorsGroupState::loadMore(const QString& section) {
 }
 
 void DebtorsGroupState::openCustomer(const QString& section, int row) {
-  if (!read_ || !read_->reply() || !services_.push) return;
+  if (!read_ || !read_->reply()) return;
   const SectionRows rows = rowsOf(*read_->reply(), json::toStd(section).c_str());
   if (row < 0 || row >= int(rows.size())) return;
   const Json& r = rows[size_t(row)];
@@ -207,15 +207,14 @@ void DebtorsGroupState::openCustomer(const QString& section, int row) {
                 {QStringLiteral("companyName"), companyName_},       {QStringLiteral("customer"), text(at(r, "customer"))}};
   if (rpc_) p.insert(QStringLiteral("rpc"), QVariant::fromValue(rpc_));
   declareReceivablesScreenIds();
-  services_.push(ScreenIds::customerDetails, p);
+  services_->push(ScreenIds::customerDetails, p);
 }
 
 void DebtorsGroupState::change() {
-  if (!services_.chooseAsOn) return;
   [](QPointer<DebtorsGroupState> self) -> QCoro::Task<void> {
     std::optional<QString> picked;
     try {
-      auto choice = self->services_.chooseAsOn(self->dialogs(), self->scope_.toDate);
+      auto choice = self->services_->chooseAsOn(self->dialogs(), self->scope_.toDate);
       picked = co_await std::move(choice);
     } catch (const std::exception& e) {
       vlog::print(QStringLiteral("[DEBTORS-GROUP] as on choice failed: ") + QString::fromUtf8(e.what()));
@@ -236,6 +235,5 @@ QCoro::Task<void> DebtorsGroupState::applyDate(std::optional<QString> picked) {
 }
 
 void DebtorsGroupState::info() {
-  if (!services_.showInformation) return;
-  services_.showInformation(dialogs(), QStringLiteral("About these balances"), panel().information);
+  services_->showInformation(dialogs(), QStringLiteral("About these balances"), panel().information);
 }

@@ -16,13 +16,21 @@
 #include <set>
 #include <vector>
 
-struct DebtorsGroupServices {
+// What the page reaches outside itself; each member's own body is the program's own, a test derives and overrides.
+class DebtorsGroupServices {
+ public:
+  DebtorsGroupServices() = default;
+  virtual ~DebtorsGroupServices() = default;
+  DebtorsGroupServices(const DebtorsGroupServices&) = delete;
+  DebtorsGroupServices& operator=(const DebtorsGroupServices&) = delete;
+
   // The as-on picker on the current day; the picked day or none.
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString)> chooseAsOn;
-  std::function<void(QString id, QVariantMap properties)> push;
-  std::function<QCoro::Task<void>(DialogHost*, QString title, QString body)> showInformation;
-  static DebtorsGroupServices defaults();
+  virtual QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost* host, QString day);
+  virtual void push(QString id, QVariantMap properties);
+  virtual QCoro::Task<void> showInformation(DialogHost* host, QString title, QString body);
 };
+
+using DebtorsGroupServicesPtr = std::shared_ptr<DebtorsGroupServices>;
 
 // The debtors group's panel: the total owed (compact and exact), the count line, whether customers hold
 // credits with their total and the net, and the answer's information.
@@ -61,7 +69,7 @@ class DebtorsGroupState : public ScreenState {
   explicit DebtorsGroupState(QObject* parent = nullptr);
   ~DebtorsGroupState() override;
 
-  void setServices(DebtorsGroupServices services) { services_ = std::move(services); }
+  void setServices(DebtorsGroupServicesPtr services) { services_ = std::move(services); }
   // companyGuid, companyName, fromYmd / fromDate, toYmd / toDate, call / rpc / api. Reads again only for
   // another scope or route.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -94,7 +102,7 @@ class DebtorsGroupState : public ScreenState {
   void restart();
   void newRead();
 
-  DebtorsGroupServices services_;
+  DebtorsGroupServicesPtr services_ = std::make_shared<DebtorsGroupServices>();
   CustomerSnapshotScope scope_;
   QString companyName_;
   CallRoutePtr rpc_;

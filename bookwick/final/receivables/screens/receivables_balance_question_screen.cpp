@@ -36,34 +36,38 @@ QString receivablesBalanceText(const QVariantMap& p, std::initializer_list<const
 
 }  // namespace
 
-BalanceQuestionServices BalanceQuestionServices::defaults() {
-  BalanceQuestionServices s;
-  s.chooseAsOn = [](DialogHost* host, QString asOn) { return chooseAuditAsOnDate(host, std::move(asOn)); };
-  s.openSnapshot = [](QString company, QString customer, CustomerSnapshotScope scope, CallRoutePtr rpc) -> QCoro::Task<void> {
-    scope.validate();
-    QVariantMap p{{QStringLiteral("companyName"), company},        {QStringLiteral("customerName"), customer},
-                  {QStringLiteral("companyGuid"), scope.companyGuid}, {QStringLiteral("ledgerGuid"), scope.ledgerGuid},
-                  {QStringLiteral("fromDate"), scope.fromDate},       {QStringLiteral("toDate"), scope.toDate}};
-    if (rpc) p.insert(QStringLiteral("rpc"), QVariant::fromValue(rpc));
-    declareSalesBillScreenIds();
-    auto pushed = Navigator::instance().push(ScreenIds::customerSnapshot, std::move(p));
-    co_await std::move(pushed);
-  };
-  s.showExport = [](DialogHost* host, QString csv, QString title) { return showQbExport(host, csv, title); };
-  s.showInformation = [](DialogHost* host, QString title, QString body) -> QCoro::Task<void> {
-    if (!host) co_return;
-    ModalRequest request;
-    request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesAboutDialog.qml"));
-    request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
-    auto job = host->open(std::move(request));
-    co_await std::move(job);
-  };
-  return s;
+QCoro::Task<void> openReceivablesCustomerSnapshot(QString company, QString customer, CustomerSnapshotScope scope, CallRoutePtr rpc) {
+  scope.validate();
+  QVariantMap p{{QStringLiteral("companyName"), company},        {QStringLiteral("customerName"), customer},
+                {QStringLiteral("companyGuid"), scope.companyGuid}, {QStringLiteral("ledgerGuid"), scope.ledgerGuid},
+                {QStringLiteral("fromDate"), scope.fromDate},       {QStringLiteral("toDate"), scope.toDate}};
+  if (rpc) p.insert(QStringLiteral("rpc"), QVariant::fromValue(rpc));
+  declareSalesBillScreenIds();
+  auto pushed = Navigator::instance().push(ScreenIds::customerSnapshot, std::move(p));
+  co_await std::move(pushed);
+}
+
+QCoro::Task<std::optional<QString>> BalanceQuestionServices::chooseAsOn(DialogHost* host, QString asOn) {
+  return chooseAuditAsOnDate(host, std::move(asOn));
+}
+
+QCoro::Task<void> BalanceQuestionServices::openSnapshot(QString company, QString customer, CustomerSnapshotScope scope, CallRoutePtr rpc) {
+  return openReceivablesCustomerSnapshot(std::move(company), std::move(customer), std::move(scope), std::move(rpc));
+}
+
+QCoro::Task<void> BalanceQuestionServices::showExport(DialogHost* host, QString csv, QString title) { return showQbExport(host, csv, title); }
+
+QCoro::Task<void> BalanceQuestionServices::showInformation(DialogHost* host, QString title, QString body) {
+  if (!host) co_return;
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesAboutDialog.qml"));
+  request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
+  auto job = host->open(std::move(request));
+  co_await std::move(job);
 }
 
 BalanceQuestionState::BalanceQuestionState(QObject* parent)
     : ScreenState(parent),
-      services_(BalanceQuestionServices::defaults()),
       rows_(new KeyedListModel<BalanceCustomerRow>({{"rowKey", &BalanceCustomerRow::key},
                                                     {"ledgerGuid", &BalanceCustomerRow::ledgerGuid},
                                                     {"name", &BalanceCustomerRow::name},
@@ -165,11 +169,11 @@ void BalanceQuestionState::relist() {
 }
 
 void BalanceQuestionState::chooseDate() {
-  if (loading() || status() == Status::Loading || status() == Status::Idle || !services_.chooseAsOn) return;
+  if (loading() || status() == Status::Loading || status() == Status::Idle) return;
   [](QPointer<BalanceQuestionState> self) -> QCoro::Task<void> {
     std::optional<QString> picked;
     try {
-      auto choice = self->services_.chooseAsOn(self->dialogs(), self->asOn_);
+      auto choice = self->services_->chooseAsOn(self->dialogs(), self->asOn_);
       picked = co_await std::move(choice);
     } catch (const std::exception& e) {
       vlog::print(QStringLiteral("[RECEIVABLES-QUESTION] as on choice failed: ") + QString::fromUtf8(e.what()));
@@ -228,8 +232,7 @@ void BalanceQuestionState::openCustomer(const QString& key) {
 
 QCoro::Task<void> BalanceQuestionState::openRow(Json row) {
   CustomerSnapshotScope scope{companyGuid_, QbFields::text(at(row, "ledger_guid")), fromDate_, asOn_};
-  if (!services_.openSnapshot) co_return;
-  auto opened = services_.openSnapshot(companyName_, QbFields::text(at(row, "customer")), std::move(scope), givenRpc_);
+  auto opened = services_->openSnapshot(companyName_, QbFields::text(at(row, "customer")), std::move(scope), givenRpc_);
   co_await std::move(opened);
 }
 
@@ -239,13 +242,12 @@ QString BalanceQuestionState::information() const {
 }
 
 void BalanceQuestionState::exportList() {
-  if (!answer_ || !services_.showExport) return;
-  services_.showExport(dialogs(), csv(), title());
+  if (!answer_) return;
+  services_->showExport(dialogs(), csv(), title());
 }
 
 void BalanceQuestionState::info() {
-  if (!services_.showInformation) return;
-  services_.showInformation(dialogs(), QStringLiteral("About these balances"), information());
+  services_->showInformation(dialogs(), QStringLiteral("About these balances"), information());
 }
 
 QString BalanceQuestionState::title() const { return bq::title(credit_); }

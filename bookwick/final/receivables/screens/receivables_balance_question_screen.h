@@ -12,18 +12,30 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 
-struct BalanceQuestionServices {
+// Opens the customer snapshot for the scope through the given route (none: the cloud's); the scope's
+// FormatError reaches the caller.
+QCoro::Task<void> openReceivablesCustomerSnapshot(QString company, QString customer, CustomerSnapshotScope scope, CallRoutePtr rpc);
+
+// What the page reaches outside itself; each member's own body is the program's own, a test derives and overrides.
+class BalanceQuestionServices {
+ public:
+  BalanceQuestionServices() = default;
+  virtual ~BalanceQuestionServices() = default;
+  BalanceQuestionServices(const BalanceQuestionServices&) = delete;
+  BalanceQuestionServices& operator=(const BalanceQuestionServices&) = delete;
+
   // The as-on picker on the current day; the picked day (yyyyMMdd) or none.
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString)> chooseAsOn;
-  // Opens the customer snapshot for the scope through the given route (none: the cloud's); the scope's
-  // FormatError reaches the caller.
-  std::function<QCoro::Task<void>(QString company, QString customer, CustomerSnapshotScope, CallRoutePtr)> openSnapshot;
-  std::function<QCoro::Task<void>(DialogHost*, QString csv, QString title)> showExport;
-  std::function<QCoro::Task<void>(DialogHost*, QString title, QString body)> showInformation;
-  static BalanceQuestionServices defaults();
+  virtual QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost* host, QString asOn);
+  // The customer snapshot (openReceivablesCustomerSnapshot).
+  virtual QCoro::Task<void> openSnapshot(QString company, QString customer, CustomerSnapshotScope scope, CallRoutePtr rpc);
+  virtual QCoro::Task<void> showExport(DialogHost* host, QString csv, QString title);
+  virtual QCoro::Task<void> showInformation(DialogHost* host, QString title, QString body);
 };
+
+using BalanceQuestionServicesPtr = std::shared_ptr<BalanceQuestionServices>;
 
 struct BalanceCustomerRow {
   QString key, ledgerGuid, name, amount, side;
@@ -55,7 +67,7 @@ class BalanceQuestionState : public ScreenState {
   explicit BalanceQuestionState(QObject* parent = nullptr);
   ~BalanceQuestionState() override;
 
-  void setServices(BalanceQuestionServices services) { services_ = std::move(services); }
+  void setServices(BalanceQuestionServicesPtr services) { services_ = std::move(services); }
   // The page's inputs (companyGuid, companyName, asOn / toYmd, fromDate / fromYmd, credit, rpc / call / api).
   // The first call reads; later ones read again only when the company, dates or side changed, and clear
   // the search when the company or the side did.
@@ -121,7 +133,7 @@ class BalanceQuestionState : public ScreenState {
   std::vector<BalanceCustomerRow> shownRows(size_t from, size_t to) const;
   static QString asOnDateOr(const QString& asOn);
 
-  BalanceQuestionServices services_;
+  BalanceQuestionServicesPtr services_ = std::make_shared<BalanceQuestionServices>();
   CallRoutePtr rpc_, givenRpc_;
   QString companyGuid_, companyName_, asOn_, fromDate_, sentAsOn_;
   QString inputAsOn_, inputFrom_;

@@ -43,17 +43,20 @@ bool owes(const Json& customer) { return at(customer, "side") == "owes"; }
 
 }  // namespace
 
-ByPlaceServices ByPlaceServices::defaults() {
-  ByPlaceServices s;
-  s.chooseAsOn = [](DialogHost* host, QString asOn) { return chooseAuditAsOnDate(host, std::move(asOn)); };
-  s.push = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.openSnapshot = BalanceQuestionServices::defaults().openSnapshot;
-  s.showExport = [](DialogHost* host, QString csv, QString title) { return showQbExport(host, csv, title); };
-  return s;
+QCoro::Task<std::optional<QString>> ByPlaceServices::chooseAsOn(DialogHost* host, QString asOn) {
+  return chooseAuditAsOnDate(host, std::move(asOn));
 }
 
+void ByPlaceServices::push(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
+
+QCoro::Task<void> ByPlaceServices::openSnapshot(QString company, QString customer, CustomerSnapshotScope scope, CallRoutePtr rpc) {
+  return openReceivablesCustomerSnapshot(std::move(company), std::move(customer), std::move(scope), std::move(rpc));
+}
+
+QCoro::Task<void> ByPlaceServices::showExport(DialogHost* host, QString csv, QString title) { return showQbExport(host, csv, title); }
+
 ByPlaceState::ByPlaceState(QObject* parent)
-    : ScreenState(parent), services_(ByPlaceServices::defaults()), states_(receivables_screens::makeReportLines(this)) {
+    : ScreenState(parent), states_(receivables_screens::makeReportLines(this)) {
   setLogPrefix(QStringLiteral("[RECEIVABLES-BY-PLACE] "));
   connect(this, &ByPlaceState::changed, this, [this] {
     std::vector<receivables_screens::ReportLine> rows;
@@ -218,16 +221,16 @@ std::vector<receivables_screens::ReportLine> ByPlaceState::pageRows(int state, i
 }
 
 void ByPlaceState::openState(int state) {
-  if (!services_.push || !page(state, -1).shown) return;
+  if (!page(state, -1).shown) return;
   declareReceivablesScreenIds();
-  services_.push(ScreenIds::receivablesPlace,
+  services_->push(ScreenIds::receivablesPlace,
                  {{QStringLiteral("owner"), QVariant::fromValue<QObject*>(this)}, {QStringLiteral("stateIndex"), state}, {QStringLiteral("districtIndex"), -1}});
 }
 
 void ByPlaceState::openDistrict(int state, int district) {
-  if (!services_.push || !page(state, district).shown) return;
+  if (!page(state, district).shown) return;
   declareReceivablesScreenIds();
-  services_.push(ScreenIds::receivablesPlace, {{QStringLiteral("owner"), QVariant::fromValue<QObject*>(this)},
+  services_->push(ScreenIds::receivablesPlace, {{QStringLiteral("owner"), QVariant::fromValue<QObject*>(this)},
                                                {QStringLiteral("stateIndex"), state},
                                                {QStringLiteral("districtIndex"), district}});
 }
@@ -238,23 +241,23 @@ void ByPlaceState::openCustomer(int state, int district, int customer) {
 
 QCoro::Task<void> ByPlaceState::openCustomerFlow(int state, int district, int customer) {
   const std::vector<Json> s = stateMaps();
-  if (state < 0 || state >= int(s.size()) || !services_.openSnapshot) co_return;
+  if (state < 0 || state >= int(s.size())) co_return;
   const std::vector<Json> districts = receivablesByMaps(at(s[size_t(state)], "districts"));
   if (district < 0 || district >= int(districts.size())) co_return;
   const std::vector<Json> customers = receivablesByMaps(at(districts[size_t(district)], "customers"));
   if (customer < 0 || customer >= int(customers.size())) co_return;
   const Json& c = customers[size_t(customer)];
   CustomerSnapshotScope scope{companyGuid_, text(at(c, "ledger_guid")), fromDate_, asOn()};
-  auto opened = services_.openSnapshot(companyName_, text(at(c, "customer")), std::move(scope), rpc_);
+  auto opened = services_->openSnapshot(companyName_, text(at(c, "customer")), std::move(scope), rpc_);
   co_await std::move(opened);
 }
 
 void ByPlaceState::chooseDate() {
-  if (phase() == Phase::Loading || !services_.chooseAsOn) return;
+  if (phase() == Phase::Loading) return;
   [](QPointer<ByPlaceState> self) -> QCoro::Task<void> {
     std::optional<QString> picked;
     try {
-      auto choice = self->services_.chooseAsOn(self->dialogs(), self->asOn());
+      auto choice = self->services_->chooseAsOn(self->dialogs(), self->asOn());
       picked = co_await std::move(choice);
     } catch (const std::exception& e) {
       vlog::print(QStringLiteral("[RECEIVABLES-BY-PLACE] as on choice failed: ") + QString::fromUtf8(e.what()));
@@ -288,8 +291,8 @@ QString ByPlaceState::csv() const {
 }
 
 void ByPlaceState::exportList() {
-  if (!shareShown() || !services_.showExport) return;
-  services_.showExport(dialogs(), csv(), QStringLiteral("Who owes us, by place"));
+  if (!shareShown()) return;
+  services_->showExport(dialogs(), csv(), QStringLiteral("Who owes us, by place"));
 }
 
 void PlacePageState::open(const QVariantMap& p) {

@@ -16,13 +16,22 @@
 #include <memory>
 #include <optional>
 
-struct ByPlaceServices {
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString)> chooseAsOn;
-  std::function<void(QString id, QVariantMap properties)> push;
-  std::function<QCoro::Task<void>(QString company, QString customer, CustomerSnapshotScope, CallRoutePtr)> openSnapshot;
-  std::function<QCoro::Task<void>(DialogHost*, QString csv, QString title)> showExport;
-  static ByPlaceServices defaults();
+// What the page reaches outside itself; each member's own body is the program's own, a test derives and overrides.
+class ByPlaceServices {
+ public:
+  ByPlaceServices() = default;
+  virtual ~ByPlaceServices() = default;
+  ByPlaceServices(const ByPlaceServices&) = delete;
+  ByPlaceServices& operator=(const ByPlaceServices&) = delete;
+
+  virtual QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost* host, QString asOn);
+  virtual void push(QString id, QVariantMap properties);
+  // The customer snapshot (openReceivablesCustomerSnapshot).
+  virtual QCoro::Task<void> openSnapshot(QString company, QString customer, CustomerSnapshotScope scope, CallRoutePtr rpc);
+  virtual QCoro::Task<void> showExport(DialogHost* host, QString csv, QString title);
 };
+
+using ByPlaceServicesPtr = std::shared_ptr<ByPlaceServices>;
 
 // A place page's hero: its label, the compact and exact amount, the lines under it and the note.
 struct ReceivablesPlaceHero {
@@ -81,7 +90,7 @@ class ByPlaceState : public ScreenState {
   explicit ByPlaceState(QObject* parent = nullptr);
   ~ByPlaceState() override;
 
-  void setServices(ByPlaceServices services) { services_ = std::move(services); }
+  void setServices(ByPlaceServicesPtr services) { services_ = std::move(services); }
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(const QVariantMap& properties, CallRoutePtr rpc);
   Q_INVOKABLE void close();
@@ -122,7 +131,7 @@ class ByPlaceState : public ScreenState {
   const Json* reply() const;
   std::vector<Json> stateMaps() const;
 
-  ByPlaceServices services_;
+  ByPlaceServicesPtr services_ = std::make_shared<ByPlaceServices>();
   CallRoutePtr rpc_;
   QString companyGuid_, companyName_, fromDate_;
   bool started_ = false;

@@ -61,35 +61,42 @@ QString earlier(const QString& a, const QString& b) { return QString::compare(b,
 
 }  // namespace
 
-ReceivablesDashboardServices ReceivablesDashboardServices::defaults() {
-  ReceivablesDashboardServices s;
-  s.home.loadAsOn = []() -> QCoro::Task<std::optional<QString>> {
-    const FinalDatePeriods periods = co_await FinalDateApi::instance().loadAsOn();
-    if (periods.referenceDate.isEmpty()) co_return std::nullopt;
-    co_return periods.referenceDate;
-  };
-  s.chooseDates = [](DialogHost* host, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    auto job = showFinalDateSelector(host, std::move(inputs));
-    co_return co_await std::move(job);
-  };
-  s.push = [](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-    auto pushed = Navigator::instance().push(std::move(id), std::move(p));
-    co_return co_await std::move(pushed);
-  };
-  s.showInformation = [](DialogHost* host, QString title, QString body) -> QCoro::Task<void> {
-    if (!host) co_return;
-    ModalRequest request;
-    request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesAboutDialog.qml"));
-    request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
-    auto job = host->open(std::move(request));
-    co_await std::move(job);
-  };
-  return s;
+namespace {
+// The home read over the cloud, its ageing day the date service's reference date.
+class ReceivablesDashboardHomeServices final : public ReceivablesHomeServices {
+ public:
+  QCoro::Task<std::optional<QString>> loadAsOn() override;
+};
+}  // namespace
+
+QCoro::Task<std::optional<QString>> ReceivablesDashboardHomeServices::loadAsOn() {
+  const FinalDatePeriods periods = co_await FinalDateApi::instance().loadAsOn();
+  if (periods.referenceDate.isEmpty()) co_return std::nullopt;
+  co_return periods.referenceDate;
+}
+
+ReceivablesDashboardServices::ReceivablesDashboardServices() : home(std::make_shared<ReceivablesDashboardHomeServices>()) {}
+
+QCoro::Task<std::optional<FinalDateSelection>> ReceivablesDashboardServices::chooseDates(DialogHost* host,
+                                                                                      FinalDatePickerInputs inputs) {
+  return showFinalDateSelector(host, std::move(inputs));
+}
+
+QCoro::Task<QVariant> ReceivablesDashboardServices::push(QString id, QVariantMap p) {
+  return Navigator::instance().push(std::move(id), std::move(p));
+}
+
+QCoro::Task<void> ReceivablesDashboardServices::showInformation(DialogHost* host, QString title, QString body) {
+  if (!host) co_return;
+  ModalRequest request;
+  request.view = QUrl(QStringLiteral("qrc:/Velmora/Final/Receivables/ReceivablesAboutDialog.qml"));
+  request.properties = {{QStringLiteral("title"), title}, {QStringLiteral("body"), body}};
+  auto job = host->open(std::move(request));
+  co_await std::move(job);
 }
 
 ReceivablesDashboardState::ReceivablesDashboardState(QObject* parent)
     : ScreenState(parent),
-      services_(ReceivablesDashboardServices::defaults()),
       customers_(new KeyedListModel<DashboardCustomerLine>(
           {{"rowKey", &DashboardCustomerLine::key},
            {"ledgerGuid", &DashboardCustomerLine::ledgerGuid},
@@ -135,8 +142,7 @@ void ReceivablesDashboardState::open(const QVariantMap& p) {
     launchAndLog(read_->setArguments(company, from, asOn), kPrefix);
     return;
   }
-  ReceivablesHomeServices home = services_.home;
-  read_ = std::make_unique<ReceivablesHomeRead>(company, from, asOn, std::move(home), [this] { changed(); });
+  read_ = std::make_unique<ReceivablesHomeRead>(company, from, asOn, services_->home, [this] { changed(); });
   setShown(true);
   launchAndLog(read_->load(), kPrefix);
 }
@@ -439,7 +445,7 @@ QCoro::Task<> ReceivablesDashboardState::refreshed() {
 }
 
 void ReceivablesDashboardState::chooseDates() {
-  if (!read_ || !services_.chooseDates) return;
+  if (!read_) return;
   FinalDatePickerInputs inputs;
   inputs.initial.fromYmd = read_->from();
   inputs.initial.toYmd = read_->asOn();
@@ -452,7 +458,7 @@ void ReceivablesDashboardState::chooseDates() {
     if (!self || !self->read_ || !picked) co_return;
     co_await self->read_->datesPicked(std::pair{picked->fromYmd, picked->toYmd});
   };
-  launchAndLog(task(QPointer(this), services_.chooseDates(dialogs(), std::move(inputs))), kPrefix);
+  launchAndLog(task(QPointer(this), services_->chooseDates(dialogs(), std::move(inputs))), kPrefix);
 }
 
 void ReceivablesDashboardState::showBalances(bool credits, bool searchAll, bool ledgerReconciliation) {
@@ -501,7 +507,7 @@ void ReceivablesDashboardState::openBalanceLine(int index) {
 }
 
 QCoro::Task<QVariant> ReceivablesDashboardState::openCustomer(Json row) {
-  if (!read_ || !services_.push) co_return QVariant();
+  if (!read_) co_return QVariant();
   const QString company = read_->companyGuid(), from = read_->from(), asOn = read_->asOn();
   const QVariant rpc = QVariant::fromValue(read_->rpc());
   if (row.contains("credit_amount")) {
@@ -515,7 +521,7 @@ QCoro::Task<QVariant> ReceivablesDashboardState::openCustomer(Json row) {
                                        {QStringLiteral("companyName"), companyName_},
                                        {QStringLiteral("customerName"), receivablesDashboardText(member(row, "customer"))},
                                        {QStringLiteral("rpc"), rpc}};
-    co_return co_await services_.push(ScreenIds::customerDetailedLedger, std::move(ledger));
+    co_return co_await services_->push(ScreenIds::customerDetailedLedger, std::move(ledger));
   }
   declareQuestionBankScreenIds();
   declareReceivablesScreenIds();
@@ -537,12 +543,12 @@ QCoro::Task<QVariant> ReceivablesDashboardState::openCustomer(Json row) {
                                       {QStringLiteral("asOn"), asOn},
                                       {QStringLiteral("feed"), QVariant::fromValue<QObject*>(feed_)},
                                       {QStringLiteral("embedded"), true}}}});
-  co_return co_await services_.push(ScreenIds::customerAnalysis, std::move(p));
+  co_return co_await services_->push(ScreenIds::customerAnalysis, std::move(p));
 }
 
 QCoro::Task<QVariant> ReceivablesDashboardState::openCustomerBillAgeBand(Json row, std::optional<std::vector<int>> edges,
                                                                          QString band) {
-  if (!read_ || !services_.push) co_return QVariant();
+  if (!read_) co_return QVariant();
   QVariantList e;
   if (edges)
     for (int v : *edges) e.push_back(v);
@@ -560,11 +566,11 @@ QCoro::Task<QVariant> ReceivablesDashboardState::openCustomerBillAgeBand(Json ro
        {QStringLiteral("rpc"), QVariant::fromValue(read_->rpc())},
        {QStringLiteral("popAtInitialBand"), true},
        {QStringLiteral("backLabel"), QStringLiteral("Back to customer analysis")}};
-  co_return co_await services_.push(ScreenIds::receivablesAgeing, std::move(p));
+  co_return co_await services_->push(ScreenIds::receivablesAgeing, std::move(p));
 }
 
 void ReceivablesDashboardState::openBillAgeBand(const QString& band) {
-  if (!read_ || !services_.push) return;
+  if (!read_) return;
   QVariantMap p{{QStringLiteral("companyGuid"), read_->companyGuid()},
                 {QStringLiteral("companyName"), companyName_},
                 {QStringLiteral("fromDate"), earlier(read_->from(), read_->asOn())},
@@ -582,8 +588,8 @@ void ReceivablesDashboardState::openBillAgeBand(const QString& band) {
     p.insert(QStringLiteral("ageingEdges"), e);
   }
   declareQuestionBankScreenIds();
-  launchAndLog([](ReceivablesDashboardServices s, QVariantMap p) -> QCoro::Task<> {
-    co_await s.push(ScreenIds::receivablesAgeing, std::move(p));
+  launchAndLog([](ReceivablesDashboardServicesPtr s, QVariantMap p) -> QCoro::Task<> {
+    co_await s->push(ScreenIds::receivablesAgeing, std::move(p));
   }(services_, std::move(p)), kPrefix);
 }
 
@@ -593,7 +599,6 @@ void ReceivablesDashboardState::openDoor(int index) {
     showBalances(false);
     return;
   }
-  if (!services_.push) return;
   const QVariant rpc = QVariant::fromValue(read_->rpc());
   QString id;
   QVariantMap p{{QStringLiteral("companyGuid"), read_->companyGuid()}, {QStringLiteral("companyName"), companyName_},
@@ -614,8 +619,8 @@ void ReceivablesDashboardState::openDoor(int index) {
   } else {
     return;
   }
-  launchAndLog([](ReceivablesDashboardServices s, QString id, QVariantMap p) -> QCoro::Task<> {
-    co_await s.push(std::move(id), std::move(p));
+  launchAndLog([](ReceivablesDashboardServicesPtr s, QString id, QVariantMap p) -> QCoro::Task<> {
+    co_await s->push(std::move(id), std::move(p));
   }(services_, id, std::move(p)), kPrefix);
 }
 
@@ -633,8 +638,7 @@ QString ReceivablesDashboardState::infoText() const {
 }
 
 void ReceivablesDashboardState::info() {
-  if (services_.showInformation)
-    launchAndLog(services_.showInformation(dialogs(), QStringLiteral("About receivables"), infoText()), kPrefix);
+  launchAndLog(services_->showInformation(dialogs(), QStringLiteral("About receivables"), infoText()), kPrefix);
 }
 
 void ReceivablesDashboardState::billAgeInfo() {
@@ -644,8 +648,7 @@ void ReceivablesDashboardState::billAgeInfo() {
       "are red. A bill with no date recorded is grey.\n\nThe “… days” tag beside a customer is its single oldest bill. "
       "The bar shows where the rupees actually sit, so a tiny very-old bill is only a thin red sliver while most of a "
       "large balance can still be green.");
-  if (services_.showInformation)
-    launchAndLog(services_.showInformation(dialogs(), QStringLiteral("Age of bills"), body), kPrefix);
+  launchAndLog(services_->showInformation(dialogs(), QStringLiteral("Age of bills"), body), kPrefix);
 }
 
 void ReceivablesDashboardState::retryBillAges() {

@@ -19,15 +19,26 @@
 struct FinalDateSelection;
 struct FinalDatePickerInputs;
 
-struct ReceivablesDashboardServices {
-  // The streamed read, the books epoch, the as-on service and the lent route's source; unset: the cloud's.
-  ReceivablesHomeServices home;
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> chooseDates;
+// What the dashboard reaches outside itself; each member's own body is the program's own, a test derives and
+// overrides.
+class ReceivablesDashboardServices {
+ public:
+  // The home read's services: the cloud's, with the date service's as-on day.
+  ReceivablesDashboardServices();
+  virtual ~ReceivablesDashboardServices() = default;
+  ReceivablesDashboardServices(const ReceivablesDashboardServices&) = delete;
+  ReceivablesDashboardServices& operator=(const ReceivablesDashboardServices&) = delete;
+
+  virtual QCoro::Task<std::optional<FinalDateSelection>> chooseDates(DialogHost* host, FinalDatePickerInputs inputs);
   // Pushes a page by id; completes when it closes.
-  std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> push;
-  std::function<QCoro::Task<void>(DialogHost*, QString title, QString body)> showInformation;
-  static ReceivablesDashboardServices defaults();
+  virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties);
+  virtual QCoro::Task<void> showInformation(DialogHost* host, QString title, QString body);
+
+  // The streamed read, the books epoch, the as-on service and the lent route's source.
+  ReceivablesHomeServicesPtr home;
 };
+
+using ReceivablesDashboardServicesPtr = std::shared_ptr<ReceivablesDashboardServices>;
 
 struct DashboardCustomerLine {
   QString key, ledgerGuid, initials, name, amount;
@@ -154,7 +165,7 @@ class ReceivablesDashboardState : public ScreenState {
   explicit ReceivablesDashboardState(QObject* parent = nullptr);
   ~ReceivablesDashboardState() override;
 
-  void setServices(ReceivablesDashboardServices services) { services_ = std::move(services); }
+  void setServices(ReceivablesDashboardServicesPtr services) { services_ = std::move(services); }
   // companyGuid, companyName, fromDate / fromYmd, asOn / asOnYmd / toYmd. The first call reads; later ones
   // start afresh only when the company or a date changed.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -244,7 +255,7 @@ class ReceivablesDashboardState : public ScreenState {
   void publishLater();
   QString countText(const char* key) const;
 
-  ReceivablesDashboardServices services_;
+  ReceivablesDashboardServicesPtr services_ = std::make_shared<ReceivablesDashboardServices>();
   std::unique_ptr<ReceivablesHomeRead> read_;
   QString companyName_;
   KeyedListModel<DashboardCustomerLine>* customers_;

@@ -10,13 +10,13 @@
 #include "final/receivables/screens/receivables_dashboard_screen.h"
 
 struct ReceivablesAreaServices {
-  AgeingServices ageing = AgeingServices::defaults();
-  BalanceQuestionServices balanceQuestion = BalanceQuestionServices::defaults();
-  CollectionsServices collections = CollectionsServices::defaults();
-  DebtorsGroupServices debtorsGroup = DebtorsGroupServices::defaults();
-  ByPlaceServices byPlace = ByPlaceServices::defaults();
-  CustomerDetailsServices customerDetails = CustomerDetailsServices::defaults();
-  ReceivablesDashboardServices dashboard = ReceivablesDashboardServices::defaults();
+  AgeingServicesPtr ageing = std::make_shared<AgeingServices>();
+  BalanceQuestionServicesPtr balanceQuestion = std::make_shared<BalanceQuestionServices>();
+  CollectionsServicesPtr collections = std::make_shared<CollectionsServices>();
+  DebtorsGroupServicesPtr debtorsGroup = std::make_shared<DebtorsGroupServices>();
+  ByPlaceServicesPtr byPlace = std::make_shared<ByPlaceServices>();
+  CustomerDetailsServicesPtr customerDetails = std::make_shared<CustomerDetailsServices>();
+  ReceivablesDashboardServicesPtr dashboard = std::make_shared<ReceivablesDashboardServices>();
   static ReceivablesAreaServices defaults() { return {}; }
 };
 

@@ -31,7 +31,24 @@ Rectangle {
                                             unit: unit, month: month, series: series, call: call, api: api, rpc: rpc })
     Component.onDestruction: viewState.setShown(false)
 
-    LowStockAppBar { id: bar; title: viewState.title }
+    PageBar {
+        id: bar
+        title: viewState.title
+        readonly property var layout: StockKit.lowStockAppBar(18 * AppTypography.scale)
+        width: parent ? parent.width : 0
+        ownLook: true
+        fill: OnbPalette.card
+        lineColor: "transparent"
+        titleStyle: OnbPalette.style("reportTitle", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+        titleName: "lowStockTitle"
+        titleLines: layout.maxLines
+        minHeight: layout.height
+        backGlyph: OnbGlyph { kind: "back"; width: 20; height: 20; color: OnbPalette.accent }
+        backName: "lowStockBack"
+        backWidth: layout.leadingWidth
+        titleGap: layout.titleSpacing
+        titleEnd: 16
+    }
 
     ListView {
         objectName: "stock-month-list"

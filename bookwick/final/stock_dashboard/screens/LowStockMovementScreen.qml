@@ -40,9 +40,26 @@ Rectangle {
         anchors.fill: parent
         reportState: viewState
         inlineStates: true
-        barItem: LowStockAppBar {
+        barItem: PageBar {
             title: "Stock movement"
-            information: function() { viewState.openInformation() }
+            readonly property var layout: StockKit.lowStockAppBar(18 * AppTypography.scale)
+            width: parent ? parent.width : 0
+            ownLook: true
+            fill: OnbPalette.card
+            lineColor: "transparent"
+            titleStyle: OnbPalette.style("reportTitle", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+            titleName: "lowStockTitle"
+            titleLines: layout.maxLines
+            minHeight: layout.height
+            backGlyph: OnbGlyph { kind: "back"; width: 20; height: 20; color: OnbPalette.accent }
+            backName: "lowStockBack"
+            backWidth: layout.leadingWidth
+            titleGap: layout.titleSpacing
+            titleEnd: 48
+            infoGlyph: StyledText { role: "deck"; size: 20; weight: 700; tint: OnbPalette.accent; text: "ⓘ" }
+            infoTip: "About this answer"
+            infoName: "lowStockInformation"
+            onInfo: viewState.openInformation()
         }
 
         Flickable {

@@ -34,10 +34,30 @@ Rectangle {
         id: frame
         anchors.fill: parent
         topBar: Component {
-            StockDetailAppBar {
+            PageBar {
+                id: stockBar
+                readonly property var colors: StockKit.barColors(OnbPalette.context.dark === true)
+                width: parent ? parent.width : 0
                 title: "Low stock & stockouts"
-                informationKey: "low-stock-information"
-                information: function() { viewState.openInformation() }
+                ownLook: true
+                fill: stockBar.colors.page
+                lineColor: "transparent"
+                minHeight: 48
+                titleRoom: 0
+                titleStyle: OnbPalette.style("deck", OnbPalette.context, stockBar.colors.ink, 17, undefined, 700)
+                titleName: "stockDetailTitle"
+                titleCentred: true
+                titleEnd: 56
+                backGlyph: OnbGlyph { kind: "back"; width: 24; height: 24; color: stockBar.colors.ink }
+                backName: "stockDetailBack"
+                backShown: Navigator.depth > 1
+                backInset: 4
+                backTip: "Back"
+                infoGlyph: StyledText { role: "deck"; size: 20; weight: 700; tint: stockBar.colors.ink; context: OnbPalette.context; text: "ⓘ" }
+                infoName: "low-stock-information"
+                infoTip: "About this answer"
+                infoInset: 3
+                onInfo: viewState.openInformation()
             }
         }
         reportState: viewState

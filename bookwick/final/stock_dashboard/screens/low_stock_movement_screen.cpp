@@ -50,32 +50,33 @@ QString quantity(const Json& value, const QString& unit) { return stockSummaryQu
 
 }  // namespace stock_movement_pages
 
-StockMovementPageServices StockMovementPageServices::defaults() {
-  StockMovementPageServices s;
-  s.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.choosePeriod = [](DialogHost* host, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    co_return co_await showFinalDateSelector(host, std::move(inputs));
-  };
-  s.checkVoucher = [](CallRoutePtr rpc, QString company, QString from, QString item, QString to, QString voucher) -> QCoro::Task<void> {
-    const StockMovementApi api(std::move(rpc));
-    Json checked = co_await api.voucher(company, from, item, to, voucher);
-    Q_UNUSED(checked);
-  };
-  s.openVoucher = [](QPointer<QObject> context, UniversalVoucherRequest request, CallRoutePtr rpc) -> QCoro::Task<void> {
-    const StockMovementApi api = LowStockApi(rpc).vouchers();
-    VoucherDrilldownOptions options;
-    options.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
-      VoucherDetail detail = co_await api.fullVoucher(std::move(r));
-      co_return std::optional<VoucherDetail>(std::move(detail));
-    });
-    options.snapshotRpc = std::move(rpc);
-    auto job = openVoucherThroughDoor(context, std::move(request), std::move(options));
-    co_await std::move(job);
-  };
-  s.notify = [](QObject* context, QString message) {
-    MessageHelper::show(context, MessageHelper::Kind::Error, message, std::chrono::milliseconds(4000));
-  };
-  return s;
+void StockMovementPageServices::open(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
+
+QCoro::Task<std::optional<FinalDateSelection>> StockMovementPageServices::choosePeriod(DialogHost* host, FinalDatePickerInputs inputs) {
+  return showFinalDateSelector(host, std::move(inputs));
+}
+
+QCoro::Task<void> StockMovementPageServices::checkVoucher(CallRoutePtr rpc, QString company, QString from, QString item, QString to,
+                                                          QString voucher) {
+  const StockMovementApi api(std::move(rpc));
+  Json checked = co_await api.voucher(company, from, item, to, voucher);
+  Q_UNUSED(checked);
+}
+
+QCoro::Task<void> StockMovementPageServices::openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, CallRoutePtr rpc) {
+  const StockMovementApi api = LowStockApi(rpc).vouchers();
+  VoucherDrilldownOptions options;
+  options.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
+    VoucherDetail detail = co_await api.fullVoucher(std::move(r));
+    co_return std::optional<VoucherDetail>(std::move(detail));
+  });
+  options.snapshotRpc = std::move(rpc);
+  auto job = openVoucherThroughDoor(context, std::move(request), std::move(options));
+  co_await std::move(job);
+}
+
+void StockMovementPageServices::notify(QObject* context, QString message) {
+  MessageHelper::show(context, MessageHelper::Kind::Error, message, std::chrono::milliseconds(4000));
 }
 
 // ---- The movement page ----
@@ -247,11 +248,10 @@ void LowStockMovementScreenState::changePeriod(const FinalDateSelection& selecti
 void LowStockMovementScreenState::choosePeriod() { launchAndLog(choosePeriodFlow(), lowMovementU("[STOCK MOVEMENT] ")); }
 
 QCoro::Task<void> LowStockMovementScreenState::choosePeriodFlow() {
-  if (!services_.choosePeriod) co_return;
   QPointer<LowStockMovementScreenState> self(this);
   FinalDatePickerInputs inputs;
   inputs.initial = period_;
-  const std::optional<FinalDateSelection> picked = co_await services_.choosePeriod(dialogs(), std::move(inputs));
+  const std::optional<FinalDateSelection> picked = co_await services_->choosePeriod(dialogs(), std::move(inputs));
   if (!self || !isShown() || !picked) co_return;
   changePeriod(*picked);
 }
@@ -263,7 +263,7 @@ QVariantMap LowStockMovementScreenState::handOn() const {
 }
 
 void LowStockMovementScreenState::openMonth(int index, const QString& series) {
-  if (!reply_ || !services_.open) return;
+  if (!reply_) return;
   const Json& movement = member(*reply_, "movement");
   const Json* months = json::array(movement, "months");
   if (!months || index < 0 || index >= int(months->size())) return;
@@ -275,11 +275,11 @@ void LowStockMovementScreenState::openMonth(int index, const QString& series) {
   p.insert(lowMovementU("unit"), json::textAt(movement, "unit"));
   p.insert(lowMovementU("month"), jsonText((*months)[std::size_t(index)]));
   p.insert(lowMovementU("series"), series);
-  services_.open(ScreenIds::stockMovementMonth, p);
+  services_->open(ScreenIds::stockMovementMonth, p);
 }
 
 void LowStockMovementScreenState::openOrders() {
-  if (!reply_ || !services_.open) return;
+  if (!reply_) return;
   const Json& orders = member(*reply_, "orders");
   const Json& sales = member(orders, "sales");
   QVariantMap p = handOn();
@@ -293,11 +293,11 @@ void LowStockMovementScreenState::openOrders() {
   for (const QString& n : {json::textAt(sales, "coverage_note"), json::textAt(member(orders, "purchase"), "reason")})
     if (!n.isEmpty()) notes << n;
   p.insert(lowMovementU("notes"), notes);
-  services_.open(ScreenIds::lowStockEvidence, p);
+  services_->open(ScreenIds::lowStockEvidence, p);
 }
 
 void LowStockMovementScreenState::openBills() {
-  if (!reply_ || !services_.open) return;
+  if (!reply_) return;
   const Json& customer = member(*reply_, "customer");
   const Json& top = member(customer, "top");
   if (!top.is_object()) return;
@@ -309,16 +309,15 @@ void LowStockMovementScreenState::openBills() {
                                 OnbFmt::date(period_.toYmd) + lowMovementU("\nNet item sales before GST"));
   p.insert(lowMovementU("lines"), jsonText(member(customer, "bills").is_array() ? member(customer, "bills") : Json::array()));
   p.insert(lowMovementU("amount"), QbMoney::exactText(member(top, "value")));
-  services_.open(ScreenIds::lowStockEvidence, p);
+  services_->open(ScreenIds::lowStockEvidence, p);
 }
 
 void LowStockMovementScreenState::openSnapshot() {
-  if (!services_.open) return;
   QVariantMap p = handOn();
   p.insert(lowMovementU("itemGuid"), itemGuid_);
   p.insert(lowMovementU("asOnYmd"), period_.toYmd);
   if (rpc_) p.insert(lowMovementU("api"), QVariant::fromValue(rpc_));
-  services_.open(ScreenIds::stockSnapshot, p);
+  services_->open(ScreenIds::stockSnapshot, p);
 }
 
 // ---- The month page ----
@@ -414,18 +413,19 @@ QCoro::Task<void> LowStockMonthScreenState::openVoucherFlow(QString voucherGuid)
   bool failed = false;
   try {
     const CallRoutePtr rpc = rpc_;
+    const StockMovementPageServicesPtr services = services_;  // kept while the check runs: the page may go
     const QString company = companyGuid_, from = json::textAt(month_, "from_date"), item = itemGuid_, to = json::textAt(month_, "to_date");
     UniversalVoucherRequest request;
     request.companyGuid = company;
     request.companyName = companyName_;  // read before the check: the page may be gone once it answers
-    if (services_.checkVoucher) co_await services_.checkVoucher(rpc, company, from, item, to, voucherGuid);
+    co_await services->checkVoucher(rpc, company, from, item, to, voucherGuid);
     request.voucherGuid = voucherGuid;
-    if (self && isShown() && services_.openVoucher) co_await services_.openVoucher(QPointer<QObject>(this), request, rpc);
+    if (self && isShown()) co_await services->openVoucher(QPointer<QObject>(this), request, rpc);
   } catch (const std::exception&) {
     failed = true;
   }
   if (!self || !isShown()) co_return;
-  if (failed && services_.notify) services_.notify(this, stock_movement_pages::kVoucherFailed);
+  if (failed) services_->notify(this, stock_movement_pages::kVoucherFailed);
   openingGuid_.clear();
   rebuild();
 }
@@ -496,10 +496,10 @@ QString LowStockEvidenceScreenState::emptyText() const {
 }
 
 void LowStockEvidenceScreenState::openVoucher(const QString& voucherGuid) {
-  if (voucherGuid.isEmpty() || !services_.openVoucher) return;
+  if (voucherGuid.isEmpty()) return;
   UniversalVoucherRequest request;
   request.companyGuid = companyGuid_;
   request.companyName = companyName_;
   request.voucherGuid = voucherGuid;
-  launchAndLog(services_.openVoucher(QPointer<QObject>(this), request, rpc_), lowMovementU("[STOCK EVIDENCE] "));
+  launchAndLog(services_->openVoucher(QPointer<QObject>(this), request, rpc_), lowMovementU("[STOCK EVIDENCE] "));
 }

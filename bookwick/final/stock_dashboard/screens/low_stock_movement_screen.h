@@ -20,19 +20,27 @@
 class DialogHost;
 struct FinalDatePickerInputs;
 
-struct StockMovementPageServices {
-  std::function<void(QString id, QVariantMap properties)> open;
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
+// What the movement, month and evidence pages reach outside themselves; each member's own body is the
+// program's own, a test derives and overrides.
+class StockMovementPageServices {
+ public:
+  StockMovementPageServices() = default;
+  virtual ~StockMovementPageServices() = default;
+  StockMovementPageServices(const StockMovementPageServices&) = delete;
+  StockMovementPageServices& operator=(const StockMovementPageServices&) = delete;
+
+  virtual void open(QString id, QVariantMap properties);
+  virtual QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost* host, FinalDatePickerInputs inputs);
   // Checks one voucher against the item and its month (StockMovementApi.voucher); throws when it does not match.
-  std::function<QCoro::Task<void>(CallRoutePtr rpc, QString companyGuid, QString fromYmd, QString itemGuid, QString toYmd,
-                                  QString voucherGuid)>
-      checkVoucher;
+  virtual QCoro::Task<void> checkVoucher(CallRoutePtr rpc, QString companyGuid, QString fromYmd, QString itemGuid, QString toYmd,
+                                         QString voucherGuid);
   // Opens one voucher through the universal drilldown and completes when it closes.
-  std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request, CallRoutePtr rpc)> openVoucher;
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, CallRoutePtr rpc);
   // The month page's notice: "This voucher could not be opened. Please retry." for 4 s.
-  std::function<void(QObject* context, QString message)> notify;
-  static StockMovementPageServices defaults();
+  virtual void notify(QObject* context, QString message);
 };
+
+using StockMovementPageServicesPtr = std::shared_ptr<StockMovementPageServices>;
 
 namespace stock_movement_pages {
 // The period line of the movement pages: "01-Apr-2025 – 30-Jun-2025 · All godowns".
@@ -126,7 +134,7 @@ class LowStockMovementScreenState : public ScreenState {
 
  public:
   explicit LowStockMovementScreenState(QObject* parent = nullptr);
-  void setServices(StockMovementPageServices services) { services_ = std::move(services); }
+  void setServices(StockMovementPageServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, itemGuid, fromYmd, toYmd, call / api / rpc.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -172,7 +180,7 @@ class LowStockMovementScreenState : public ScreenState {
   void rebuild();
   QVariantMap handOn() const;
 
-  StockMovementPageServices services_ = StockMovementPageServices::defaults();
+  StockMovementPageServicesPtr services_ = std::make_shared<StockMovementPageServices>();
   bool opened_ = false;
   QString companyGuid_, companyName_, itemGuid_, inFrom_, inTo_;
   FinalDateSelection period_;
@@ -211,7 +219,7 @@ class LowStockMonthScreenState : public ScreenState {
 
  public:
   explicit LowStockMonthScreenState(QObject* parent = nullptr);
-  void setServices(StockMovementPageServices services) { services_ = std::move(services); }
+  void setServices(StockMovementPageServicesPtr services) { services_ = std::move(services); }
   // companyGuid, companyName, itemGuid, itemName, unit, month (the month's map as JSON text), series, call.
   Q_INVOKABLE void open(const QVariantMap& properties);
   Q_INVOKABLE void chooseSeries(const QString& series);
@@ -235,7 +243,7 @@ class LowStockMonthScreenState : public ScreenState {
 
  private:
   void rebuild();
-  StockMovementPageServices services_ = StockMovementPageServices::defaults();
+  StockMovementPageServicesPtr services_ = std::make_shared<StockMovementPageServices>();
   QString companyGuid_, companyName_, itemGuid_, itemName_, unit_, series_ = QStringLiteral("closing"), openingGuid_;
   Json month_ = Json::object();
   CallRoutePtr rpc_;
@@ -270,7 +278,7 @@ class LowStockEvidenceScreenState : public ScreenState {
 
  public:
   explicit LowStockEvidenceScreenState(QObject* parent = nullptr);
-  void setServices(StockMovementPageServices services) { services_ = std::move(services); }
+  void setServices(StockMovementPageServicesPtr services) { services_ = std::move(services); }
   // title, kind ("orders" or "bills"), companyGuid, companyName, heading, subheading, lines, checks (JSON texts),
   // notes, amount, call.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -292,7 +300,7 @@ class LowStockEvidenceScreenState : public ScreenState {
   void changed();
 
  private:
-  StockMovementPageServices services_ = StockMovementPageServices::defaults();
+  StockMovementPageServicesPtr services_ = std::make_shared<StockMovementPageServices>();
   QString title_, kind_, companyGuid_, companyName_, heading_, subheading_, amount_;
   QStringList notes_;
   KeyedListModel<StockEvidenceCheck>* checks_;

@@ -52,13 +52,10 @@ namespace low_stock {
 double coverFill(double coverDays) { return std::clamp(coverDays / 30.0, 0.0, 1.0); }
 }  // namespace low_stock
 
-LowStockServices LowStockServices::defaults() {
-  LowStockServices s;
-  s.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.choosePeriod = [](DialogHost* host, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    co_return co_await showFinalDateSelector(host, std::move(inputs));
-  };
-  return s;
+void LowStockServices::open(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
+
+QCoro::Task<std::optional<FinalDateSelection>> LowStockServices::choosePeriod(DialogHost* host, FinalDatePickerInputs inputs) {
+  return showFinalDateSelector(host, std::move(inputs));
 }
 
 LowStockScreenState::LowStockScreenState(QObject* parent)
@@ -222,21 +219,20 @@ void LowStockScreenState::changePeriod(const FinalDateSelection& selection) {
 void LowStockScreenState::choosePeriod() { launchAndLog(choosePeriodFlow(), lowU("[LOW STOCK] ")); }
 
 QCoro::Task<void> LowStockScreenState::choosePeriodFlow() {
-  if (!services_.choosePeriod) co_return;
   QPointer<LowStockScreenState> self(this);
   FinalDatePickerInputs inputs;
   inputs.initial = period_;
-  const std::optional<FinalDateSelection> picked = co_await services_.choosePeriod(dialogs(), std::move(inputs));
+  const std::optional<FinalDateSelection> picked = co_await services_->choosePeriod(dialogs(), std::move(inputs));
   if (!self || !isShown() || !picked) co_return;
   changePeriod(*picked);
 }
 
 void LowStockScreenState::openRow(const QString& guid) {
-  if (!services_.open || guid.isEmpty()) return;
+  if (guid.isEmpty()) return;
   QVariantMap p{{lowU("companyGuid"), companyGuid_}, {lowU("companyName"), companyName_}, {lowU("itemGuid"), guid},
                 {lowU("fromYmd"), period_.fromYmd}, {lowU("toYmd"), period_.toYmd}};
   if (rpc_) p.insert(lowU("call"), QVariant::fromValue(rpc_));
-  services_.open(ScreenIds::lowStockMovement, p);
+  services_->open(ScreenIds::lowStockMovement, p);
 }
 
 QStringList LowStockScreenState::informationParagraphs() const {

@@ -33,11 +33,19 @@ struct LowStockChoice {
   bool operator==(const LowStockChoice&) const = default;
 };
 
-struct LowStockServices {
-  std::function<void(QString id, QVariantMap properties)> open;
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
-  static LowStockServices defaults();
+// What the page reaches outside itself; each member's own body is the program's own, a test derives and overrides.
+class LowStockServices {
+ public:
+  LowStockServices() = default;
+  virtual ~LowStockServices() = default;
+  LowStockServices(const LowStockServices&) = delete;
+  LowStockServices& operator=(const LowStockServices&) = delete;
+
+  virtual void open(QString id, QVariantMap properties);
+  virtual QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost* host, FinalDatePickerInputs inputs);
 };
+
+using LowStockServicesPtr = std::shared_ptr<LowStockServices>;
 
 namespace low_stock {
 // The cover bar's share of a month, from 0 to 1.
@@ -83,7 +91,7 @@ class LowStockScreenState : public ScreenState {
 
  public:
   explicit LowStockScreenState(QObject* parent = nullptr);
-  void setServices(LowStockServices services) { services_ = std::move(services); }
+  void setServices(LowStockServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, fromYmd, toYmd, call / api / rpc. Another company, window or route reads again,
   // keeping the tab and the sort.
@@ -141,7 +149,7 @@ class LowStockScreenState : public ScreenState {
   void rebuild();
   void notify() { groups_.tell(this); }
 
-  LowStockServices services_ = LowStockServices::defaults();
+  LowStockServicesPtr services_ = std::make_shared<LowStockServices>();
   bool opened_ = false;
   QString companyGuid_, companyName_, inFrom_, inTo_, tab_ = QStringLiteral("low"), sort_ = QStringLiteral("ascending");
   FinalDateSelection period_;

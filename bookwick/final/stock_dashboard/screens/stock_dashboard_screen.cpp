@@ -69,16 +69,14 @@ QString measureOf(const QString& sort) {
 
 }  // namespace stock_dashboard
 
-StockDashboardServices StockDashboardServices::defaults() {
-  StockDashboardServices s;
-  s.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.chooseAsOn = [](DialogHost* host, QString current) -> QCoro::Task<std::optional<QString>> {
-    co_return co_await showFinalAsOnDateSelector(host, current);
-  };
-  s.choosePeriod = [](DialogHost* host, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    co_return co_await showFinalDateSelector(host, std::move(inputs));
-  };
-  return s;
+void StockDashboardServices::open(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
+
+QCoro::Task<std::optional<QString>> StockDashboardServices::chooseAsOn(DialogHost* host, QString current) {
+  return showFinalAsOnDateSelector(host, current);
+}
+
+QCoro::Task<std::optional<FinalDateSelection>> StockDashboardServices::choosePeriod(DialogHost* host, FinalDatePickerInputs inputs) {
+  return showFinalDateSelector(host, std::move(inputs));
 }
 
 StockDashboardScreenState::StockDashboardScreenState(QObject* parent)
@@ -380,9 +378,8 @@ void StockDashboardScreenState::chooseUnit(const QString& unit) {
 void StockDashboardScreenState::chooseAsOn() { launchAndLog(chooseAsOnFlow(), u("[STOCK DASHBOARD] ")); }
 
 QCoro::Task<void> StockDashboardScreenState::chooseAsOnFlow() {
-  if (!services_.chooseAsOn) co_return;
   QPointer<StockDashboardScreenState> self(this);
-  const std::optional<QString> picked = co_await services_.chooseAsOn(dialogs(), asOn_);
+  const std::optional<QString> picked = co_await services_->chooseAsOn(dialogs(), asOn_);
   if (!self || !isShown() || !picked) co_return;
   asOn_ = *picked;
   read();
@@ -405,13 +402,25 @@ class DatesHold : public QObject {
  private:
   std::shared_ptr<FinalDateApi> api_;
 };
+
+// The period control's picker: the dashboard's own choosePeriod.
+class StockDashboardPeriodOpener final : public FinalDatePickerOpener {
+ public:
+  explicit StockDashboardPeriodOpener(StockDashboardServicesPtr services) : services_(std::move(services)) {}
+  QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost* host, FinalDatePickerInputs inputs) override {
+    return services_->choosePeriod(host, std::move(inputs));
+  }
+
+ private:
+  StockDashboardServicesPtr services_;
+};
 }  // namespace
 
 void StockDashboardScreenState::attachPeriodControl(QObject* controlState) {
   auto* control = qobject_cast<FinalDateControlState*>(controlState);
   if (!control) return;
   periodControl_ = control;
-  if (services_.choosePeriod) control->setOpener({services_.choosePeriod});
+  control->setOpener(std::make_shared<StockDashboardPeriodOpener>(services_));
   applyDates();
 }
 
@@ -429,16 +438,16 @@ QVariantMap StockDashboardScreenState::handOn() const {
 }
 
 void StockDashboardScreenState::openRow(const QString& key) {
-  if (!services_.open || key.isEmpty()) return;
+  if (key.isEmpty()) return;
   QVariantMap p = handOn();
   p.insert(u("itemGuid"), key);
   p.insert(u("asOnYmd"), asOn_);
   if (rpc_) p.insert(u("api"), QVariant::fromValue(rpc_));
-  services_.open(ScreenIds::stockSnapshot, p);
+  services_->open(ScreenIds::stockSnapshot, p);
 }
 
 void StockDashboardScreenState::openSales(const QString& key) {
-  if (!services_.open || !reply_) return;
+  if (!reply_) return;
   const Json& sales = member(*reply_, "sales");
   const Json& list = member(sales, "rows");
   if (!list.is_array()) return;
@@ -456,13 +465,13 @@ void StockDashboardScreenState::openSales(const QString& key) {
     p.insert(u("rowNoun"), u("bill"));
     p.remove(u("call"));
     if (rpc_) p.insert(u("api"), QVariant::fromValue(rpc_));
-    services_.open(ScreenIds::finalQuestionDrill, p);
+    services_->open(ScreenIds::finalQuestionDrill, p);
     return;
   }
 }
 
 void StockDashboardScreenState::openFullList() {
-  if (!services_.open || fullList_) return;
+  if (fullList_) return;
   QVariantMap p = handOn();
   p.insert(u("fromYmd"), period_.fromYmd);
   p.insert(u("toYmd"), period_.toYmd);
@@ -470,24 +479,23 @@ void StockDashboardScreenState::openFullList() {
   if (unit_) p.insert(u("unit"), *unit_);
   p.insert(u("asOnYmd"), asOn_);
   p.insert(u("all"), true);
-  services_.open(ScreenIds::stockDashboard, p);
+  services_->open(ScreenIds::stockDashboard, p);
 }
 
 void StockDashboardScreenState::openDoor(const QString& door) {
-  if (!services_.open) return;
   QVariantMap p = handOn();
   if (door == u("godowns")) {
     p.insert(u("asOnYmd"), asOn_);
     p.insert(u("grouping"), u("godowns"));
-    services_.open(ScreenIds::stockMoneyGodowns, p);
+    services_->open(ScreenIds::stockMoneyGodowns, p);
     return;
   }
   p.insert(u("fromYmd"), period_.fromYmd);
   p.insert(u("toYmd"), period_.toYmd);
   if (door == u("low-stock")) {
-    services_.open(ScreenIds::lowStock, p);
+    services_->open(ScreenIds::lowStock, p);
   } else if (door == u("fast-usage") || door == u("slow-usage")) {
     p.insert(u("mode"), door == u("fast-usage") ? u("fast") : u("slow"));
-    services_.open(ScreenIds::stockUsage, p);
+    services_->open(ScreenIds::stockUsage, p);
   }
 }

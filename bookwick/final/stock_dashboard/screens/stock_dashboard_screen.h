@@ -39,15 +39,23 @@ struct StockDashboardDoor {
   bool operator==(const StockDashboardDoor&) const = default;
 };
 
-struct StockDashboardServices {
+// What the page reaches outside itself; each member's own body is the program's own, a test derives and overrides.
+class StockDashboardServices {
+ public:
+  StockDashboardServices() = default;
+  virtual ~StockDashboardServices() = default;
+  StockDashboardServices(const StockDashboardServices&) = delete;
+  StockDashboardServices& operator=(const StockDashboardServices&) = delete;
+
   // Pushes a page by its id.
-  std::function<void(QString id, QVariantMap properties)> open;
+  virtual void open(QString id, QVariantMap properties);
   // The as-on picker on the current day; the picked day or none.
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString)> chooseAsOn;
+  virtual QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost* host, QString current);
   // The period picker that the period control's "Change" and "More periods" open; the picked period or none.
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
-  static StockDashboardServices defaults();
+  virtual QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost* host, FinalDatePickerInputs inputs);
 };
+
+using StockDashboardServicesPtr = std::shared_ptr<StockDashboardServices>;
 
 namespace stock_dashboard {
 // A compact amount split into its figure and scale word: "-₹1.50 Cr" gives {"-1.50", "Cr"}, "₹950" {"950", ""}.
@@ -143,7 +151,7 @@ class StockDashboardScreenState : public ScreenState {
 
  public:
   explicit StockDashboardScreenState(QObject* parent = nullptr);
-  void setServices(StockDashboardServices services) { services_ = std::move(services); }
+  void setServices(StockDashboardServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, fromYmd, toYmd, initialSort (or sort), unit, asOnYmd, all, call / api / rpc.
   // A later call reads again only for another company, period or route.
@@ -211,7 +219,7 @@ class StockDashboardScreenState : public ScreenState {
   void applyDates();
   QVariantMap handOn() const;
 
-  StockDashboardServices services_ = StockDashboardServices::defaults();
+  StockDashboardServicesPtr services_ = std::make_shared<StockDashboardServices>();
   bool opened_ = false, fullList_ = false;
   QString companyGuid_, companyName_, inFrom_, inTo_, asOn_, sort_ = QStringLiteral("high_value");
   std::optional<QString> unit_;

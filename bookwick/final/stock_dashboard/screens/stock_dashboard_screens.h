@@ -8,10 +8,10 @@
 #include "final/stock_dashboard/screens/stock_usage_screen.h"
 
 struct StockDashboardAreaServices {
-  StockDashboardServices dashboard = StockDashboardServices::defaults();
-  LowStockServices lowStock = LowStockServices::defaults();
-  StockUsageServices usage = StockUsageServices::defaults();
-  StockMovementPageServices movement = StockMovementPageServices::defaults();
+  StockDashboardServicesPtr dashboard = std::make_shared<StockDashboardServices>();
+  LowStockServicesPtr lowStock = std::make_shared<LowStockServices>();
+  StockUsageServicesPtr usage = std::make_shared<StockUsageServices>();
+  StockMovementPageServicesPtr movement = std::make_shared<StockMovementPageServices>();
   static StockDashboardAreaServices defaults() { return {}; }
 };
 

@@ -85,13 +85,10 @@ QString title(const QString& mode) {
 
 }  // namespace stock_usage
 
-StockUsageServices StockUsageServices::defaults() {
-  StockUsageServices s;
-  s.open = [](QString id, QVariantMap p) { Navigator::instance().open(id, p); };
-  s.choosePeriod = [](DialogHost* host, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    co_return co_await showFinalDateSelector(host, std::move(inputs));
-  };
-  return s;
+void StockUsageServices::open(QString id, QVariantMap p) { Navigator::instance().open(id, p); }
+
+QCoro::Task<std::optional<FinalDateSelection>> StockUsageServices::choosePeriod(DialogHost* host, FinalDatePickerInputs inputs) {
+  return showFinalDateSelector(host, std::move(inputs));
 }
 
 StockUsageScreenState::StockUsageScreenState(QObject* parent)
@@ -303,21 +300,20 @@ void StockUsageScreenState::changePeriod(const FinalDateSelection& selection) {
 void StockUsageScreenState::choosePeriod() { launchAndLog(choosePeriodFlow(), usageU("[STOCK USAGE] ")); }
 
 QCoro::Task<void> StockUsageScreenState::choosePeriodFlow() {
-  if (!services_.choosePeriod) co_return;
   QPointer<StockUsageScreenState> self(this);
   FinalDatePickerInputs inputs;
   inputs.initial = period_;
-  const std::optional<FinalDateSelection> picked = co_await services_.choosePeriod(dialogs(), std::move(inputs));
+  const std::optional<FinalDateSelection> picked = co_await services_->choosePeriod(dialogs(), std::move(inputs));
   if (!self || !isShown() || !picked) co_return;
   changePeriod(*picked);
 }
 
 void StockUsageScreenState::openRow(const QString& guid) {
-  if (!services_.open || guid.isEmpty()) return;
+  if (guid.isEmpty()) return;
   QVariantMap p{{usageU("companyGuid"), companyGuid_}, {usageU("companyName"), companyName_}, {usageU("itemGuid"), guid},
                 {usageU("fromYmd"), period_.fromYmd}, {usageU("toYmd"), period_.toYmd}};
   if (rpc_) p.insert(usageU("call"), QVariant::fromValue(rpc_));
-  services_.open(ScreenIds::lowStockMovement, p);
+  services_->open(ScreenIds::lowStockMovement, p);
 }
 
 QStringList StockUsageScreenState::informationParagraphs() const {

@@ -35,11 +35,19 @@ struct StockUsageChoice {
   bool operator==(const StockUsageChoice&) const = default;
 };
 
-struct StockUsageServices {
-  std::function<void(QString id, QVariantMap properties)> open;
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
-  static StockUsageServices defaults();
+// What the page reaches outside itself; each member's own body is the program's own, a test derives and overrides.
+class StockUsageServices {
+ public:
+  StockUsageServices() = default;
+  virtual ~StockUsageServices() = default;
+  StockUsageServices(const StockUsageServices&) = delete;
+  StockUsageServices& operator=(const StockUsageServices&) = delete;
+
+  virtual void open(QString id, QVariantMap properties);
+  virtual QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost* host, FinalDatePickerInputs inputs);
 };
+
+using StockUsageServicesPtr = std::shared_ptr<StockUsageServices>;
 
 namespace stock_usage {
 // An exact decimal text in Indian grouping, digit by digit, its fraction kept as sent; other text unchanged.
@@ -77,7 +85,7 @@ class StockUsageScreenState : public ScreenState {
 
  public:
   explicit StockUsageScreenState(QObject* parent = nullptr);
-  void setServices(StockUsageServices services) { services_ = std::move(services); }
+  void setServices(StockUsageServicesPtr services) { services_ = std::move(services); }
 
   // companyGuid, companyName, fromYmd, toYmd, mode, call / api / rpc.
   Q_INVOKABLE void open(const QVariantMap& properties);
@@ -134,7 +142,7 @@ class StockUsageScreenState : public ScreenState {
   void rebuild();
   void notify() { groups_.tell(this); }
 
-  StockUsageServices services_ = StockUsageServices::defaults();
+  StockUsageServicesPtr services_ = std::make_shared<StockUsageServices>();
   bool opened_ = false;
   QString companyGuid_, companyName_, inFrom_, inTo_, inMode_, mode_;
   std::optional<QString> unit_;

@@ -44,11 +44,31 @@ Rectangle {
         id: frame
         anchors.fill: parent
         topBar: Component {
-            StockDetailAppBar {
+            PageBar {
+                id: stockBar
+                readonly property var colors: StockKit.barColors(screen.ctx.dark === true)
+                width: parent ? parent.width : 0
                 title: "Item snapshot"
-                context: screen.ctx
-                informationKey: "stock-snapshot-information"
-                information: screen.bodyKind === StockSnapshotScreenState.Snapshot ? function() { viewState.openInformation() } : null
+                ownLook: true
+                fill: stockBar.colors.page
+                lineColor: "transparent"
+                minHeight: 48
+                titleRoom: 0
+                titleStyle: OnbPalette.style("deck", screen.ctx, stockBar.colors.ink, 17, undefined, 700)
+                titleName: "stockDetailTitle"
+                titleCentred: true
+                titleEnd: 56
+                backGlyph: OnbGlyph { kind: "back"; width: 24; height: 24; color: stockBar.colors.ink }
+                backName: "stockDetailBack"
+                backShown: Navigator.depth > 1
+                backInset: 4
+                backTip: "Back"
+                infoGlyph: StyledText { role: "deck"; size: 20; weight: 700; tint: stockBar.colors.ink; context: screen.ctx; text: "ⓘ" }
+                infoName: "stock-snapshot-information"
+                infoTip: "About this answer"
+                infoInset: 3
+                infoActive: screen.bodyKind === StockSnapshotScreenState.Snapshot
+                onInfo: viewState.openInformation()
             }
         }
         reportState: viewState

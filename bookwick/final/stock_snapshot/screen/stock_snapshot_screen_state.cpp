@@ -126,29 +126,25 @@ std::optional<QString> selectedMonth(const std::optional<Json>& data) {
 
 }  // namespace
 
-StockSnapshotServices StockSnapshotServices::defaults() {
-  StockSnapshotServices s;
-  s.chooseAsOn = [](DialogHost* host, QString current, std::optional<QString> earliest) -> QCoro::Task<std::optional<QString>> {
-    auto job = chooseAuditAsOnDate(host, current, nullptr, std::move(earliest));
-    co_return co_await std::move(job);
-  };
-  s.choosePeriod = [](DialogHost* host, FinalDatePickerInputs inputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-    auto job = showFinalDateSelector(host, std::move(inputs));
-    co_return co_await std::move(job);
-  };
-  s.openVoucher = [](QString companyGuid, QString companyName, QString voucherGuid) {
-    Navigator::instance().open(ScreenIds::universalVoucherDrilldown,
-                               {{u("companyGuid"), companyGuid}, {u("companyName"), companyName}, {u("voucherGuid"), voucherGuid}});
-  };
-  return s;
+QCoro::Task<std::optional<QString>> StockSnapshotServices::chooseAsOn(DialogHost* host, QString current,
+                                                                     std::optional<QString> earliest) {
+  return chooseAuditAsOnDate(host, current, nullptr, std::move(earliest));
+}
+
+QCoro::Task<std::optional<FinalDateSelection>> StockSnapshotServices::choosePeriod(DialogHost* host, FinalDatePickerInputs inputs) {
+  return showFinalDateSelector(host, std::move(inputs));
+}
+
+void StockSnapshotServices::openVoucher(QString companyGuid, QString companyName, QString voucherGuid) {
+  Navigator::instance().open(ScreenIds::universalVoucherDrilldown,
+                             {{u("companyGuid"), companyGuid}, {u("companyName"), companyName}, {u("voucherGuid"), voucherGuid}});
 }
 
 StockSnapshotScreenState::StockSnapshotScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(StockSnapshotServices::defaults()),
       reads_(std::make_unique<StockSnapshotReads>([this] { changed(); },
                                                   [this](QString company, QString name, QString guid) {
-                                                    if (services_.openVoucher) services_.openVoucher(company, name, guid);
+                                                    services_->openVoucher(company, name, guid);
                                                   })) {
 }
 
@@ -301,7 +297,7 @@ void StockSnapshotScreenState::closeBills() {
 }
 
 void StockSnapshotScreenState::chooseRatePeriod() {
-  if (reads_->busy() || !reads_->data() || !services_.choosePeriod) return;
+  if (reads_->busy() || !reads_->data()) return;
   const QVariantMap bounds = stock_cards::periodChoice(*reads_->data());
   if (bounds.isEmpty()) return;  // a period without both dates cannot seed the picker
   FinalDatePickerInputs inputs;
@@ -314,19 +310,18 @@ void StockSnapshotScreenState::chooseRatePeriod() {
   inputs.title = u("Choose rate period");
   if (const QString latest = bounds.value(u("latest")).toString(); !latest.isEmpty()) inputs.latestYmd = latest;
   QPointer<StockSnapshotScreenState> self(this);
-  auto open = services_.choosePeriod;
   const QString from = inputs.initial.fromYmd, to = inputs.initial.toYmd;
   launchAndLog(
-      [](QPointer<StockSnapshotScreenState> self, decltype(open) open, DialogHost* host, FinalDatePickerInputs inputs, QString from,
-         QString to) -> QCoro::Task<void> {
-        const std::optional<FinalDateSelection> picked = co_await open(host, std::move(inputs));
+      [](QPointer<StockSnapshotScreenState> self, StockSnapshotServicesPtr services, DialogHost* host, FinalDatePickerInputs inputs,
+         QString from, QString to) -> QCoro::Task<void> {
+        const std::optional<FinalDateSelection> picked = co_await services->choosePeriod(host, std::move(inputs));
         if (!picked || !self || !self->isShown()) co_return;
         if (picked->fromYmd == from && picked->toYmd == to) co_return;
         self->reads_->select(Json{{"periodKind", nullptr},
                                   {"periodAnchor", nullptr},
                                   {"periodFromDate", json::toStd(picked->fromYmd)},
                                   {"periodToDate", json::toStd(picked->toYmd)}});
-      }(self, open, dialogs(), std::move(inputs), from, to),
+      }(self, services_, dialogs(), std::move(inputs), from, to),
       u("[STOCK SNAPSHOT] "));
 }
 
@@ -419,18 +414,17 @@ void StockSnapshotScreenState::openVoucher(const QString& voucherGuid) {
 }
 
 void StockSnapshotScreenState::chooseAsOn() {
-  if (reads_->busy() || !reads_->data() || !services_.chooseAsOn) return;
+  if (reads_->busy() || !reads_->data()) return;
   std::optional<QString> earliest;
   if (const Json* to = json::find(reads_->selection(), "periodToDate"); to && to->is_string()) earliest = json::text(*to);
   QPointer<StockSnapshotScreenState> self(this);
-  auto open = services_.chooseAsOn;
   launchAndLog(
-      [](QPointer<StockSnapshotScreenState> self, decltype(open) open, DialogHost* host, QString now,
+      [](QPointer<StockSnapshotScreenState> self, StockSnapshotServicesPtr services, DialogHost* host, QString now,
          std::optional<QString> earliest) -> QCoro::Task<void> {
-        const std::optional<QString> picked = co_await open(host, now, std::move(earliest));
+        const std::optional<QString> picked = co_await services->chooseAsOn(host, now, std::move(earliest));
         if (!picked || !self || !self->isShown()) co_return;
         self->reads_->chooseAsOn(*picked);
-      }(self, open, dialogs(), reads_->asOnShown(), std::move(earliest)),
+      }(self, services_, dialogs(), reads_->asOnShown(), std::move(earliest)),
       u("[STOCK SNAPSHOT] "));
 }
 

@@ -19,15 +19,23 @@ class DialogHost;
 struct FinalDateSelection;
 struct FinalDatePickerInputs;
 
-struct StockSnapshotServices {
+// What the page opens outside itself; each member's own body is the program's own, a test derives and overrides.
+class StockSnapshotServices {
+ public:
+  StockSnapshotServices() = default;
+  virtual ~StockSnapshotServices() = default;
+  StockSnapshotServices(const StockSnapshotServices&) = delete;
+  StockSnapshotServices& operator=(const StockSnapshotServices&) = delete;
+
   // The as-on picker: current day, earliest day; the picked day or none.
-  std::function<QCoro::Task<std::optional<QString>>(DialogHost*, QString, std::optional<QString>)> chooseAsOn;
+  virtual QCoro::Task<std::optional<QString>> chooseAsOn(DialogHost* host, QString current, std::optional<QString> earliest);
   // The rate period picker; the picked period or none.
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(DialogHost*, FinalDatePickerInputs)> choosePeriod;
-  // Opens one voucher: company guid, company name, voucher guid.
-  std::function<void(QString, QString, QString)> openVoucher;
-  static StockSnapshotServices defaults();
+  virtual QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost* host, FinalDatePickerInputs inputs);
+  // Opens one voucher.
+  virtual void openVoucher(QString companyGuid, QString companyName, QString voucherGuid);
 };
+
+using StockSnapshotServicesPtr = std::shared_ptr<StockSnapshotServices>;
 
 // The light report palette the item snapshot is drawn in, whatever the app theme.
 struct StockSnapshotPalette {
@@ -427,7 +435,7 @@ class StockSnapshotScreenState : public ScreenState {
   explicit StockSnapshotScreenState(QObject* parent = nullptr);
   ~StockSnapshotScreenState() override;
 
-  void setServices(StockSnapshotServices services) { services_ = std::move(services); }
+  void setServices(StockSnapshotServicesPtr services) { services_ = std::move(services); }
   // The page's inputs; the first call starts the first read, later ones start afresh only for another company,
   // item, as-on date or reader.
   void setInputs(QString companyGuid, QString itemGuid, std::optional<QString> asOnDate, QString focus = {},
@@ -525,7 +533,7 @@ class StockSnapshotScreenState : public ScreenState {
   void rebuildCards();
   void resetChoices(const QString& focus);
 
-  StockSnapshotServices services_;
+  StockSnapshotServicesPtr services_ = std::make_shared<StockSnapshotServices>();
   std::unique_ptr<StockSnapshotReads> reads_;
   std::optional<QString> shownMonth_;
   bool hadData_ = false;

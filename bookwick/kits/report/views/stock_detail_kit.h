@@ -1,8 +1,8 @@
 #pragma once
 // The stock detail kit's decisions, shared by every stock page and the sales, purchase and receivables pages
 // that draw with it: the days-left pill's colours, the period card's range text, the two app bars' layouts
-// and the "About this answer" sheet. The QML views (StockDaysLeft, StockPeriodCard, StockDetailAppBar,
-// LowStockAppBar, ...) only lay these out; QML reaches them through the StockKit singleton.
+// and the "About this answer" sheet. The QML views (StockDaysLeft, StockPeriodCard, ...) and the pages' page
+// bars only lay these out; QML reaches them through the StockKit singleton.
 #include <QObject>
 #include <QString>
 #include <QStringList>

@@ -122,7 +122,7 @@ QCoro::Task<void> GstBooksMatchScreenState::decideRow(int index, GstReviewStatus
   const QString fy = f_.fy, company = companyGuid();
   QPointer<GstBooksMatchScreenState> self(this);
   // Read before the first await: the page may be gone, its state with it, when one returns.
-  GstServerWorkingPapers* const papers = services_.papers;
+  GstServerWorkingPapers* const papers = papers_;
   try {
     const GstReviewSaveResult saved = co_await papers->save(d.bucket, company, d.docDate, fy, d.key, d.booksValue,
                                                             d.portalValue, status, d.supplier, reason);
@@ -210,7 +210,7 @@ QCoro::Task<void> GstBooksMatchScreenState::bulkDecide(GstReviewStatus status, b
   QPointer<GstBooksMatchScreenState> self(this);
   int filed = 0;
   // Read before the first await: the page may be gone, its state with it, when one returns.
-  GstServerWorkingPapers* const papers = services_.papers;
+  GstServerWorkingPapers* const papers = papers_;
   try {
     if (!keyed.empty()) {
       const auto results = co_await papers->saveMany(company, std::move(decisions), fy);
@@ -287,7 +287,7 @@ QCoro::Task<void> GstBooksMatchScreenState::undoBulk(Before before, QString fy) 
   const QString company = companyGuid();
   QPointer<GstBooksMatchScreenState> self(this);
   // Read before the first await: the page may be gone, its state with it, when one returns.
-  GstServerWorkingPapers* const papers = services_.papers;
+  GstServerWorkingPapers* const papers = papers_;
   try {
     const auto results = co_await papers->saveMany(company, std::move(decisions), fy);
     GstReviewSnapshot loaded = co_await papers->load(company, fy);
@@ -326,7 +326,7 @@ QCoro::Task<void> GstBooksMatchScreenState::loadDrawerHistory(int index) {
   }
   QPointer<GstBooksMatchScreenState> self(this);
   try {
-    std::vector<Json> list = co_await services_.papers->history(company, fy, key);
+    std::vector<Json> list = co_await papers_->history(company, fy, key);
     if (!self || !isShown() || f_.fy != fy || f_.drawerRow != index) co_return;
     land([&](GstBooksMatchFields& f) {
       f.drawerHistory = std::move(list);
@@ -528,10 +528,10 @@ QCoro::Task<void> GstBooksMatchScreenState::answerCase(int index, GstReviewStatu
   QPointer<GstBooksMatchScreenState> self(this);
   try {
     const double books = c.candidates.empty() ? 0 : c.candidates.front().value;
-    const GstReviewSaveResult saved = co_await services_.papers->save(c.title, company, c.portal.date, f_.fy, key, books,
+    const GstReviewSaveResult saved = co_await papers_->save(c.title, company, c.portal.date, f_.fy, key, books,
                                                                       c.portal.filedValue, status, c.portal.supplier);
     if (!self) co_return;
-    GstReviewSnapshot loaded = co_await services_.papers->load(company, f_.fy);
+    GstReviewSnapshot loaded = co_await papers_->load(company, f_.fy);
     if (!self || !isShown()) co_return;
     land([&](GstBooksMatchFields& f) {
       f.review = std::move(loaded);

@@ -44,13 +44,16 @@ Item {
             color: AppColors.textPrimary
         }
     }
-    MobButton {
+    VButton {
+        role: VButton.Primary
+        look: OnbLooks.phone
         objectName: "bvp-phone-download-year"
         x: 16
         width: panel.width - 32
         y: panel.height - height - 16
-        label: "Download FY " + panel.fy
-        icon: "download"
-        onTap: typeof panel.onDownload === "function" ? function () { panel.onDownload() } : null
+        text: "Download FY " + panel.fy
+        iconName: "download"
+        active: typeof panel.onDownload === "function"
+        onTapped: panel.onDownload()
     }
 }

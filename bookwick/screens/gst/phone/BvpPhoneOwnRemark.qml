@@ -69,12 +69,14 @@ BottomSheet {
         Column {
             width: body.width - 40
             spacing: 8
-            MobButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
                 objectName: "bvp-phone-own-save"
                 width: parent.width
-                label: "Save"
+                text: "Save"
                 enabled: sheet.canSave
-                onTap: function () {
+                onTapped: {
                     if (!sheet.canSave) return
                     sheet.answer = { title: field.text.trim(), kind: sheet.kind }
                     sheet.close()

@@ -30,11 +30,13 @@ Flickable {
                   : "The reconciliation could not be worked out. Nothing is shown rather than a guess."
         }
         Item { width: 1; height: 16 }
-        MobButton {
+        VButton {
+            role: VButton.Primary
+            look: OnbLooks.phone
             objectName: "bvp-phone-answer-ledgers"
             visible: panel.needsLedgerAnswers && typeof panel.onAnswerLedgers === "function"
-            label: "Answer the ledger questions"
-            onTap: function () { panel.onAnswerLedgers() }
+            text: "Answer the ledger questions"
+            onTapped: panel.onAnswerLedgers()
         }
         Item { width: 1; height: 8 }
         RetryAction {

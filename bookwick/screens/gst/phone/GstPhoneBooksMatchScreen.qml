@@ -687,18 +687,22 @@ Item {
             Flow {
                 width: parent.width
                 spacing: 8
-                MobButton {
+                VButton {
+                    role: VButton.Primary
+                    look: OnbLooks.phone
                     objectName: "bvp-phone-bulk-remark"
-                    label: "Give a remark"
+                    text: "Give a remark"
                     enabled: !viewState.busy && !viewState.readOnly
-                    onTap: function () { viewState.bulkRemark() }
+                    onTapped: viewState.bulkRemark()
                 }
-                MobButton {
+                VButton {
+                    role: VButton.Primary
+                    look: OnbLooks.phone
                     objectName: "bvp-phone-bulk-suggested"
                     visible: viewState.bulkSuggestions > 0
-                    label: "Use the app's (" + viewState.bulkSuggestions + ")"
+                    text: "Use the app's (" + viewState.bulkSuggestions + ")"
                     enabled: !viewState.busy && !viewState.readOnly
-                    onTap: function () { viewState.bulkSuggested() }
+                    onTapped: viewState.bulkSuggested()
                 }
                 VText {
                     objectName: "bvp-phone-bulk-clear"

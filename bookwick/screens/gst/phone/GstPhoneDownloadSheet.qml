@@ -238,12 +238,15 @@ BottomSheet {
                             cursorVisible: false
                         }
                     }
-                    MobButton {
+                    VButton {
+                        role: VButton.Primary
+                        look: OnbLooks.phone
                         objectName: "gst-dl-code-continue"
                         width: parent.width
-                        label: "Continue"
+                        text: "Continue"
                         busy: sheet.st.busy
-                        onTap: sheet.st.continueEnabled ? function () { sheet.st.submitCode() } : null
+                        active: sheet.st.continueEnabled
+                        onTapped: sheet.st.submitCode()
                     }
                 }
 
@@ -342,23 +345,29 @@ BottomSheet {
                 visible: sheet.st.refusal !== ""
                 text: sheet.st.refusal
             }
-            MobButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
                 objectName: "gst-dl-start"
                 visible: sheet.st.step === GstPhoneDownloadSheetState.Pick
                 width: parent.width
-                label: sheet.st.startLabel
-                icon: "download"
+                text: sheet.st.startLabel
+                iconName: "download"
                 busy: sheet.st.busy
-                onTap: sheet.st.startEnabled ? function () { sheet.st.start() } : null
+                active: sheet.st.startEnabled
+                onTapped: sheet.st.start()
             }
-            MobButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
                 objectName: "gst-dl-retry"
                 visible: sheet.st.step === GstPhoneDownloadSheetState.Failures
                 width: parent.width
-                label: "Retry"
-                icon: "refresh"
+                text: "Retry"
+                iconName: "refresh"
                 busy: sheet.st.busy
-                onTap: sheet.st.retryEnabled ? function () { sheet.st.retryRun() } : null
+                active: sheet.st.retryEnabled
+                onTapped: sheet.st.retryRun()
             }
             Item {
                 objectName: "gst-dl-other"

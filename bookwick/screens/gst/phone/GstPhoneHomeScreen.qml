@@ -117,13 +117,15 @@ Item {
         }
 
         footer: [
-            MobButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
                 objectName: "gst-home-add"
                 visible: viewState.hasCompany
                 width: parent ? parent.width : 0
-                label: "Add a GST registration"
-                icon: "add"
-                onTap: function () { viewState.add() }
+                text: "Add a GST registration"
+                iconName: "add"
+                onTapped: viewState.add()
             }
         ]
     }

@@ -162,21 +162,25 @@ Item {
                 font.pixelSize: 12.5 * screen.s
                 color: (BvpPhoneTones.revision, BvpPhoneTones.text(BvpPhoneTones.Danger))
             },
-            MobButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
                 objectName: "bvp-q-yes"
                 visible: viewState.kind === GstPhoneQuestionsPageState.Case
                 width: parent ? parent.width : 0
-                label: (screen.q.yesTicked ? "✓ " : "") + (screen.q.yes || "")
+                text: (screen.q.yesTicked ? "✓ " : "") + (screen.q.yes || "")
                 enabled: !viewState.busy
-                onTap: function () { viewState.yes() }
+                onTapped: viewState.yes()
             },
-            MobButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
                 objectName: "bvp-q-no"
                 visible: viewState.kind === GstPhoneQuestionsPageState.Case
                 width: parent ? parent.width : 0
-                label: (screen.q.noTicked ? "✓ " : "") + (screen.q.no || "")
+                text: (screen.q.noTicked ? "✓ " : "") + (screen.q.no || "")
                 enabled: !viewState.busy
-                onTap: function () { viewState.no() }
+                onTapped: viewState.no()
             },
             VText {
                 objectName: "bvp-q-clear"
@@ -187,19 +191,23 @@ Item {
                 color: AppColors.infoFg
                 VTapArea { anchors.margins: -8; enabled: !viewState.busy; onTapped: viewState.clearAnswer() }
             },
-            MobButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
                 objectName: "bvp-q-next"
                 visible: viewState.kind === GstPhoneQuestionsPageState.Issue
                 width: parent ? parent.width : 0
-                label: screen.issue.button || "Next"
-                onTap: function () { viewState.next() }
+                text: screen.issue.button || "Next"
+                onTapped: viewState.next()
             },
-            MobButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
                 objectName: "bvp-q-back"
                 visible: viewState.kind === GstPhoneQuestionsPageState.Finished
                 width: parent ? parent.width : 0
-                label: "Back to Books vs Portal"
-                onTap: function () { Navigator.pop() }
+                text: "Back to Books vs Portal"
+                onTapped: Navigator.pop()
             }
         ]
     }

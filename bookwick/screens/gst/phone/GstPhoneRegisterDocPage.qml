@@ -18,11 +18,14 @@ Item {
         anchors.fill: parent
         title: viewState.title
         footer: [
-            MobButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
                 objectName: "gst-phone-reg-only-supplier"
                 width: parent ? parent.width : 0
-                label: "Only this supplier"
-                onTap: viewState.supplierGstin !== "" ? function () { Navigator.pop(viewState.supplierGstin) } : null
+                text: "Only this supplier"
+                active: viewState.supplierGstin !== ""
+                onTapped: Navigator.pop(viewState.supplierGstin)
             }
         ]
         VText {

@@ -180,22 +180,27 @@ Item {
             text: viewState.band
         }
         Item { visible: viewState.changing; width: 1; height: 16 }
-        MobOutlineButton {
+        VButton {
+            role: VButton.Secondary
+            look: OnbLooks.phoneOutline
             objectName: "gst-form-remove"
             visible: viewState.changing
             width: parent.width
-            label: "Remove this registration"
-            icon: "delete"
-            onTap: viewState.busy ? null : function () { viewState.removeRegistration() }
+            text: "Remove this registration"
+            iconName: "delete"
+            active: !viewState.busy
+            onTapped: viewState.removeRegistration()
         }
 
         footer: [
-            MobButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
                 objectName: "gst-form-save"
                 width: parent ? parent.width : 0
-                label: "Save"
+                text: "Save"
                 busy: viewState.busy
-                onTap: function () { viewState.save() }
+                onTapped: viewState.save()
             }
         ]
     }

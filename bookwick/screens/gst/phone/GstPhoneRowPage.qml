@@ -145,8 +145,8 @@ Item {
                 width: parent.width
                 spacing: 8
                 readonly property real half: screen.s >= 1.25 ? width : (width - 8) / 2
-                MobButton { objectName: "bvp-row-ok"; width: parent.half; label: "OK"; enabled: !viewState.busy; onTap: function () { viewState.acceptSuggestion() } }
-                MobButton { objectName: "bvp-row-another"; width: parent.half; label: "Another reason"; enabled: !viewState.busy; onTap: function () { viewState.change() } }
+                VButton { role: VButton.Primary; look: OnbLooks.phone; objectName: "bvp-row-ok"; width: parent.half; text: "OK"; enabled: !viewState.busy; onTapped: viewState.acceptSuggestion() }
+                VButton { role: VButton.Primary; look: OnbLooks.phone; objectName: "bvp-row-another"; width: parent.half; text: "Another reason"; enabled: !viewState.busy; onTapped: viewState.change() }
             }
         }
         Column {
@@ -307,11 +307,13 @@ Item {
                 font.pixelSize: 12.5 * screen.s
                 color: (BvpPhoneTones.revision, BvpPhoneTones.text(BvpPhoneTones.Danger))
             },
-            MobButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.phone
                 objectName: "bvp-row-next"
                 width: parent ? parent.width : 0
-                label: viewState.isLast ? "Last bill — back to the list" : "Next bill"
-                onTap: function () { if (viewState.isLast) Navigator.pop(); else viewState.next() }
+                text: viewState.isLast ? "Last bill — back to the list" : "Next bill"
+                onTapped: { if (viewState.isLast) Navigator.pop(); else viewState.next() }
             }
         ]
     }

@@ -123,6 +123,41 @@ GstPhoneBooksMatchScreenState::~GstPhoneBooksMatchScreenState() {
   if (undo_) MessageHelper::instance().hideCurrent();
 }
 
+// The company's reads over the page's dependencies, its ledger questions opened over the screen.
+class GstPhoneBooksMatchScreenState::OwnServices final : public GstPhoneBooksMatchServices {
+ public:
+  OwnServices(GstPhoneBooksMatchScreenState* screen, GstPhoneDepsPtr deps, QString companyGuid, QString companyName,
+              QString recipientGstin)
+      : screen_(screen), deps_(std::move(deps)), companyGuid_(std::move(companyGuid)), companyName_(std::move(companyName)),
+        recipientGstin_(std::move(recipientGstin)) {}
+
+  QCoro::Task<GstPhoneBvp> fetch(QString year) override {
+    const GstPhoneDepsPtr d = deps_;
+    // A named request: GCC destroys a temporary inside a co_await twice.
+    const std::pair<QString, QString> range = gstFyRange(year);
+    GstPhoneBvpRequest request{companyGuid_, recipientGstin_, year, range.first, range.second};
+    auto task = d->fetchBvp(std::move(request));
+    co_return co_await std::move(task);
+  }
+  QCoro::Task<void> ledgerQuestions() override {
+    const QPointer<GstPhoneBooksMatchScreenState> screen = screen_;
+    if (!screen) co_return;
+    QVariantMap props;
+    props.insert(QStringLiteral("companyGuid"), companyGuid_);
+    props.insert(QStringLiteral("deps"), QVariant::fromValue(deps_));
+    co_await screen->openPage(ScreenIds::gstPhoneLedgerQuestions, std::move(props));
+  }
+  QCoro::Task<QString> shareExcel(GstPhoneBvp bvp, QString year) override {
+    // The registration is the company's own GSTIN on the portal.
+    return gstSharePhoneBooksMatchExcel(std::move(bvp), recipientGstin_, companyName_, year, recipientGstin_);
+  }
+
+ private:
+  QPointer<GstPhoneBooksMatchScreenState> screen_;
+  GstPhoneDepsPtr deps_;
+  QString companyGuid_, companyName_, recipientGstin_;
+};
+
 void GstPhoneBooksMatchScreenState::open(const QString& companyGuid, const QString& companyName,
                                          const QString& recipientGstin, const QString& fy, const QStringList& years,
                                          const QVariant& deps, QObject* downloadHost, QObject* page) {
@@ -137,28 +172,12 @@ void GstPhoneBooksMatchScreenState::open(const QString& companyGuid, const QStri
   GstPhoneDepsPtr d = deps.value<GstPhoneDepsPtr>();
   if (!d) d = GstPhoneDeps::make();
   in.papers = d->papers;
-  in.fetch = [d, companyGuid, recipientGstin](QString year) -> QCoro::Task<GstPhoneBvp> {
-    // A named request: GCC destroys a temporary inside a co_await twice.
-    const std::pair<QString, QString> range = gstFyRange(year);
-    GstPhoneBvpRequest request{companyGuid, recipientGstin, year, range.first, range.second};
-    auto task = d->fetchBvp(std::move(request));
-    co_return co_await std::move(task);
-  };
-  in.onShareExcel = [recipientGstin, companyName](GstPhoneBvp bvp, QString year) -> QCoro::Task<QString> {
-    // The registration is the company's own GSTIN on the portal.
-    co_return co_await gstSharePhoneBooksMatchExcel(std::move(bvp), recipientGstin, companyName, year, recipientGstin);
-  };
+  in.services = std::make_shared<OwnServices>(this, d, companyGuid, companyName, recipientGstin);
   downloadHost_ = downloadHost;
   page_ = page;
   in.onDownloadYear = [this](QString year) {
     if (downloadHost_)
       QMetaObject::invokeMethod(downloadHost_, "downloadYear", Q_ARG(QString, year), Q_ARG(QObject*, page_.data()));
-  };
-  in.onLedgerQuestions = [this, companyGuid, d]() -> QCoro::Task<void> {
-    QVariantMap props;
-    props.insert(QStringLiteral("companyGuid"), companyGuid);
-    props.insert(QStringLiteral("deps"), QVariant::fromValue(d));
-    co_await openPage(ScreenIds::gstPhoneLedgerQuestions, std::move(props));
   };
   setInputs(std::move(in));
 }
@@ -204,8 +223,9 @@ QCoro::Task<Json> GstPhoneBooksMatchScreenState::fetch() {
   YearRead read;
   std::exception_ptr failed;
   try {
-    if (!in_.fetch) throw std::runtime_error("no reconciliation source");
-    auto fetching = in_.fetch(year);
+    if (!in_.services) throw std::runtime_error("no reconciliation source");
+    const GstPhoneBooksMatchServicesPtr services = in_.services;  // kept while it reads
+    auto fetching = services->fetch(year);
     read.reply = co_await std::move(fetching);
   } catch (...) {
     failed = std::current_exception();
@@ -397,7 +417,7 @@ void GstPhoneBooksMatchScreenState::menu(const QString& action) {
 void GstPhoneBooksMatchScreenState::answerLedgers() {
   QPointer<GstPhoneBooksMatchScreenState> self(this);
   launchAndLog([](QPointer<GstPhoneBooksMatchScreenState> self) -> QCoro::Task<void> {
-    if (self->in_.onLedgerQuestions) co_await self->in_.onLedgerQuestions();
+    if (const GstPhoneBooksMatchServicesPtr services = self->in_.services) co_await services->ledgerQuestions();
     if (self && self->isShown()) co_await self->load();
   }(self), kBooksMatchLog);
 }
@@ -413,7 +433,7 @@ QCoro::Task<void> GstPhoneBooksMatchScreenState::exportExcel() {
   Q_EMIT busyChanged();
   notice(QString::fromUtf8("Preparing the Excel…"), {}, kPreparingMs);
   QString said;
-  if (in_.onShareExcel) said = co_await in_.onShareExcel(*bvp_, fy_);
+  if (const GstPhoneBooksMatchServicesPtr services = in_.services) said = co_await services->shareExcel(*bvp_, fy_);
   if (!(self && self->isShown())) co_return;
   exporting_ = false;
   Q_EMIT busyChanged();

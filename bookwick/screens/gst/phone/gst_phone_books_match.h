@@ -32,15 +32,31 @@
 
 class GstWorkingPapers;
 
+// What the screen reaches outside itself for a company: the page opening it gives the program's own, a test
+// derives and overrides.
+class GstPhoneBooksMatchServices {
+ public:
+  GstPhoneBooksMatchServices() = default;
+  virtual ~GstPhoneBooksMatchServices() = default;
+  GstPhoneBooksMatchServices(const GstPhoneBooksMatchServices&) = delete;
+  GstPhoneBooksMatchServices& operator=(const GstPhoneBooksMatchServices&) = delete;
+
+  // The year's books-versus-portal reply.
+  virtual QCoro::Task<GstPhoneBvp> fetch(QString fy) = 0;
+  // Opens the GST ledger questions; completes when they close.
+  virtual QCoro::Task<void> ledgerQuestions() = 0;
+  // Builds and shares the Excel: empty on success, else the sentence to show.
+  virtual QCoro::Task<QString> shareExcel(GstPhoneBvp bvp, QString fy) = 0;
+};
+
+using GstPhoneBooksMatchServicesPtr = std::shared_ptr<GstPhoneBooksMatchServices>;
+
 struct GstPhoneBooksMatchInputs {
   QString companyGuid, companyName, recipientGstin, fy;
   QStringList years;
-  std::function<QCoro::Task<GstPhoneBvp>(QString fy)> fetch;
+  // None: no reconciliation source, no ledger questions and no Excel.
+  GstPhoneBooksMatchServicesPtr services;
   GstWorkingPapers* papers = nullptr;
-  // Opens the GST ledger questions; completes when they close.
-  std::function<QCoro::Task<void>()> onLedgerQuestions;
-  // Builds and shares the Excel: empty on success, else the sentence to show.
-  std::function<QCoro::Task<QString>(GstPhoneBvp, QString fy)> onShareExcel;
   std::function<void(QString fy)> onDownloadYear;
   std::function<QDateTime()> now;
   // Whether the member may file remarks; a member without the review right reads the review only.
@@ -352,6 +368,7 @@ class GstPhoneBooksMatchScreenState : public ScreenState {
   void statusSettled() override;
 
  private:
+  class OwnServices;
   // What the current read brought, for its check.
   struct YearRead {
     GstPhoneBvp reply;

@@ -239,6 +239,29 @@ void GstPhoneDownloadSheetState::showOlder() {
   rebuild();
 }
 
+template <typename Call>
+QCoro::Task<void> GstPhoneDownloadSheetState::act(Call call, bool starting) {
+  QPointer<GstPhoneDownloadSheetState> self(this);
+  busy_ = true;
+  refusal_.clear();
+  Q_EMIT changed();
+  Q_EMIT codeChanged();
+  const GstPhoneResult result = co_await call();
+  if (!(self && self->isShown())) co_return;
+  busy_ = false;
+  refusal_ = result.error;
+  if (!refusal_.isEmpty()) {
+    Q_EMIT changed();
+    Q_EMIT codeChanged();
+    co_return;
+  }
+  started_ = started_ || starting;
+  failuresView_ = false;
+  if (result.job) status_.job = result.job;
+  rebuild();
+  co_await self->refresh();
+}
+
 void GstPhoneDownloadSheetState::start() {
   if (!startEnabled()) return;
   const auto [periods, years] = gstPlanRequest(pick_);
@@ -294,27 +317,6 @@ void GstPhoneDownloadSheetState::close() {
   Q_EMIT closeRequested();
 }
 
-QCoro::Task<void> GstPhoneDownloadSheetState::act(std::function<QCoro::Task<GstPhoneResult>()> call, bool starting) {
-  QPointer<GstPhoneDownloadSheetState> self(this);
-  busy_ = true;
-  refusal_.clear();
-  Q_EMIT changed();
-  Q_EMIT codeChanged();
-  const GstPhoneResult result = co_await call();
-  if (!(self && self->isShown())) co_return;
-  busy_ = false;
-  refusal_ = result.error;
-  if (!refusal_.isEmpty()) {
-    Q_EMIT changed();
-    Q_EMIT codeChanged();
-    co_return;
-  }
-  started_ = started_ || starting;
-  failuresView_ = false;
-  if (result.job) status_.job = result.job;
-  rebuild();
-  co_await self->refresh();
-}
 
 QCoro::Task<void> GstPhoneDownloadSheetState::refresh() {
   QPointer<GstPhoneDownloadSheetState> self(this);

@@ -116,7 +116,9 @@ class GstPhoneDownloadSheetState : public ScreenState {
   Q_INVOKABLE void chooseOther();
   Q_INVOKABLE void close();
 
-  QCoro::Task<void> act(std::function<QCoro::Task<GstPhoneResult>()> call, bool starting);
+  // `call` gives the service's task once the sheet shows it busy.
+  template <typename Call>
+  QCoro::Task<void> act(Call call, bool starting);
   QCoro::Task<void> refresh();
 
  Q_SIGNALS:

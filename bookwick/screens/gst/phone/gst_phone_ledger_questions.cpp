@@ -55,15 +55,25 @@ QCoro::Task<void> GstPhoneLedgerQuestionsState::load() {
   else Q_EMIT changed();
 }
 
+// The sheet's answers go through the page while it is there; the phone has no read again.
+class GstPhoneLedgerQuestionsState::GstPhoneLedgerActions final : public GstLedgerSetupActions {
+ public:
+  explicit GstPhoneLedgerActions(GstPhoneLedgerQuestionsState* page) : page_(page) {}
+  // Not a coroutine itself: the task it hands over holds nothing of this object.
+  QCoro::Task<QString> decide(GstLedgerDecisionInput input) override {
+    return page_ ? page_->decide(std::move(input)) : nothingToSay();
+  }
+  bool canRefresh() const override { return false; }
+  QCoro::Task<QString> refresh() override { return nothingToSay(); }
+
+ private:
+  QPointer<GstPhoneLedgerQuestionsState> page_;
+};
+
 void GstPhoneLedgerQuestionsState::show(GstLedgerSetup setup) {
   setup_ = setup;
   if (!sheet_) {
-    QPointer<GstPhoneLedgerQuestionsState> self(this);
-    // Not a coroutine itself: the task it hands over holds no capture of this lambda.
-    auto decideThrough = [self](GstLedgerDecisionInput input) -> QCoro::Task<QString> {
-      return self ? self->decide(std::move(input)) : nothingToSay();
-    };
-    sheet_ = new GstLedgerSetupSheetState(std::move(setup), decideThrough, std::nullopt, this);
+    sheet_ = new GstLedgerSetupSheetState(std::move(setup), std::make_shared<GstPhoneLedgerActions>(this), this);
     sheet_->setShown(isShown());
   } else {
     sheet_->setSetup(std::move(setup));

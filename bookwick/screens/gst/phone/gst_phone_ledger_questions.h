@@ -48,6 +48,7 @@ class GstPhoneLedgerQuestionsState : public ScreenState {
   void changed();
 
  private:
+  class GstPhoneLedgerActions;
   void show(gst_recon::GstLedgerSetup setup);
 
   QString companyGuid_;

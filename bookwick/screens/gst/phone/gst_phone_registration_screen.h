@@ -53,7 +53,7 @@ class GstPhoneRegistrationScreenState : public ScreenState {
   Q_INVOKABLE void open(const QString& companyGuid, const QString& companyName, const QString& companyGstin,
                         const QVariant& registration, const QVariant& deps);
   void setDeps(GstPhoneDepsPtr deps) { deps_ = std::move(deps); }
-  void setOpener(GstPhoneOpener opener) { opener_ = std::move(opener); }
+  void setOpener(GstPhoneOpenerPtr opener) { opener_ = std::move(opener); }
   void setToday(std::function<QDate()> today) { today_ = std::move(today); }
 
   QString title() const;
@@ -108,7 +108,7 @@ class GstPhoneRegistrationScreenState : public ScreenState {
   QString companyGuid_, companyName_, companyGstin_;
   GstPhoneRegistration registration_;
   GstPhoneDepsPtr deps_;
-  GstPhoneOpener opener_;
+  GstPhoneOpenerPtr opener_;
   std::function<QDate()> today_;
   std::optional<GstPhoneDownloadStatus> status_, statusRead_;
   GstPhoneDownloadRow shownRow_;

@@ -55,7 +55,7 @@ class GstPhoneReportPageState : public ScreenState {
                         const QStringList& years, QObject* downloadHost);
   void setRoute(CallRoutePtr route) { route_ = std::move(route); }
   void setDownload(Download download) { download_ = std::move(download); }
-  void setOpener(GstPhoneOpener opener) { opener_ = std::move(opener); }
+  void setOpener(GstPhoneOpenerPtr opener) { opener_ = std::move(opener); }
 
   QString fy() const { return fy_; }
   QString rangeLabel() const;
@@ -101,6 +101,6 @@ class GstPhoneReportPageState : public ScreenState {
   std::optional<GstPhoneRegister> register_;
   CallRoutePtr route_;
   Download download_;
-  GstPhoneOpener opener_;
+  GstPhoneOpenerPtr opener_;
   QPointer<QObject> downloadHost_;
 };

@@ -195,7 +195,7 @@ QVariantMap GstPhoneHomeScreenState::pageProperties() const {
 }
 
 QCoro::Task<QVariant> GstPhoneHomeScreenState::openPage(QString id, QVariantMap properties) {
-  if (opener_) co_return co_await opener_(std::move(id), std::move(properties));
+  if (const GstPhoneOpenerPtr opener = opener_) co_return co_await opener->open(std::move(id), std::move(properties));
   co_return co_await Navigator::instance().push(std::move(id), std::move(properties));
 }
 

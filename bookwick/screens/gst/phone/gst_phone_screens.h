@@ -37,8 +37,14 @@ QCoro::Task<bool> gstPhoneConfirmRemove(DialogHost* dialogs, QString gstin);
 QVariantMap gstPhoneRegistrationMap(const GstPhoneRegistration& registration);
 GstPhoneRegistration gstPhoneRegistrationFromMap(const QVariantMap& map);
 
-// How a page opens another and waits for its result; the navigator's push by default.
-using GstPhoneOpener = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
+// How a page opens another and waits for its result; a page given none pushes through the navigator.
+class GstPhoneOpener {
+ public:
+  virtual ~GstPhoneOpener() = default;
+  virtual QCoro::Task<QVariant> open(QString id, QVariantMap properties) = 0;
+};
+
+using GstPhoneOpenerPtr = std::shared_ptr<GstPhoneOpener>;
 
 struct GstPhoneRegistrationRow {
   QString gstin;
@@ -80,7 +86,7 @@ class GstPhoneHomeScreenState : public ScreenState {
   // A test's, before start.
   void setDeps(GstPhoneDepsPtr deps) { deps_ = std::move(deps); }
   const GstPhoneDepsPtr& deps();
-  void setOpener(GstPhoneOpener opener) { opener_ = std::move(opener); }
+  void setOpener(GstPhoneOpenerPtr opener) { opener_ = std::move(opener); }
 
   Q_INVOKABLE void start();
   Q_INVOKABLE void openRow(int row);
@@ -104,7 +110,7 @@ class GstPhoneHomeScreenState : public ScreenState {
 
   QString companyGuid_, companyName_, companyGstin_;
   GstPhoneDepsPtr deps_;
-  GstPhoneOpener opener_;
+  GstPhoneOpenerPtr opener_;
   std::optional<QList<GstPhoneRegistration>> list_;
   QList<GstPhoneRegistration> empty_;
   QString band_;

@@ -66,11 +66,11 @@ void GstCaptchaDialogState::close() {
 }
 
 QCoro::Task<void> GstCaptchaDialogState::newImage() {
-  if (busy_ || !open_ || !calls_.refreshCaptcha) co_return;
+  if (busy_ || !open_) co_return;
   QPointer<GstCaptchaDialogState> self(this);
   setBusy(true);
   try {
-    auto job = calls_.refreshCaptcha(companyId_);
+    auto job = calls_->refreshCaptcha(companyId_);
     const GstCaptcha reply = co_await std::move(job);
     if (!self || !self->open_) co_return;
     std::optional<QByteArray> bytes = reply.bytes();
@@ -88,7 +88,7 @@ QCoro::Task<void> GstCaptchaDialogState::newImage() {
 }
 
 QCoro::Task<void> GstCaptchaDialogState::submitFlow() {
-  if (busy_ || !open_ || !calls_.submitCaptcha) co_return;
+  if (busy_ || !open_) co_return;
   const QString code = code_.trimmed();
   if (code.isEmpty()) co_return;
   QPointer<GstCaptchaDialogState> self(this);
@@ -96,7 +96,7 @@ QCoro::Task<void> GstCaptchaDialogState::submitFlow() {
   setBusy(true);
   bool refused = false;
   try {
-    auto job = calls_.submitCaptcha(companyId_, code);
+    auto job = calls_->submitCaptcha(companyId_, code);
     const bool signedIn = co_await std::move(job);
     if (!self || !self->open_) co_return;
     if (signedIn) {
@@ -116,7 +116,7 @@ QCoro::Task<void> GstCaptchaDialogState::submitFlow() {
 
 QCoro::Task<std::optional<bool>> showGstCaptchaDialog(DialogHost& host, QString companyId,
                                                       std::optional<QByteArray> picture, QString reason,
-                                                      GstDialogCalls calls) {
+                                                      GstDialogCallsPtr calls) {
   ModalRequest request;
   request.view = QUrl(QStringLiteral("qrc:/Velmora/Gst/widgets/GstCaptchaDialog.qml"));
   request.prepare = [companyId, picture, reason, calls](QObject* dialog) {

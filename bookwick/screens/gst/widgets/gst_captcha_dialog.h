@@ -27,7 +27,7 @@ class GstCaptchaDialogState : public QObject {
  public:
   explicit GstCaptchaDialogState(QObject* parent = nullptr);
 
-  void setCalls(GstDialogCalls calls) { calls_ = std::move(calls); }
+  void setCalls(GstDialogCallsPtr calls) { calls_ = std::move(calls); }
   // What the caller hands over: the company, the first picture (may be absent) and the engine's reason.
   void begin(QString companyId, std::optional<QByteArray> picture, QString reason);
 
@@ -60,7 +60,7 @@ class GstCaptchaDialogState : public QObject {
  private:
   void setBusy(bool on);
 
-  GstDialogCalls calls_;
+  GstDialogCallsPtr calls_ = std::make_shared<GstDialogCalls>();
   QString companyId_;
   QString reason_;
   std::optional<QByteArray> picture_;
@@ -73,4 +73,4 @@ class GstCaptchaDialogState : public QObject {
 // Opens the dialog over the host's page; true once signed in, false for "Cancel", none otherwise.
 QCoro::Task<std::optional<bool>> showGstCaptchaDialog(DialogHost& host, QString companyId,
                                                       std::optional<QByteArray> picture, QString reason,
-                                                      GstDialogCalls calls = GstDialogCalls::defaults());
+                                                      GstDialogCallsPtr calls = std::make_shared<GstDialogCalls>());

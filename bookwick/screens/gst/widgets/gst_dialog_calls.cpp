@@ -4,22 +4,24 @@
 
 using namespace gst_engine;
 
-GstDialogCalls GstDialogCalls::over(GstScraperService& client) {
-  GstScraperService* c = &client;
-  GstDialogCalls calls;
-  calls.refreshCaptcha = [c](QString id) { return c->refreshCaptcha(std::move(id)); };
-  calls.submitCaptcha = [c](QString id, QString code) { return c->submitCaptcha(std::move(id), std::move(code)); };
-  calls.requestOtp = [c](QString id) { return c->requestOtp(std::move(id)); };
-  calls.verifyOtp = [c](QString id, QString code) -> QCoro::Task<void> {
-    auto job = c->verifyOtp(std::move(id), std::move(code));
-    co_await std::move(job);
-  };
-  calls.progress = [c](QString id) { return c->progress(std::move(id)); };
-  calls.stop = [c]() -> QCoro::Task<void> {
-    auto job = c->stop();
-    co_await std::move(job);
-  };
-  return calls;
+GstScraperService& GstDialogCalls::client() const { return client_ ? *client_ : GstScraperService::instance(); }
+
+QCoro::Task<GstCaptcha> GstDialogCalls::refreshCaptcha(QString id) { return client().refreshCaptcha(std::move(id)); }
+
+QCoro::Task<bool> GstDialogCalls::submitCaptcha(QString id, QString code) {
+  return client().submitCaptcha(std::move(id), std::move(code));
 }
 
-GstDialogCalls GstDialogCalls::defaults() { return over(GstScraperService::instance()); }
+QCoro::Task<QString> GstDialogCalls::requestOtp(QString id) { return client().requestOtp(std::move(id)); }
+
+QCoro::Task<void> GstDialogCalls::verifyOtp(QString id, QString code) {
+  auto job = client().verifyOtp(std::move(id), std::move(code));
+  co_await std::move(job);
+}
+
+QCoro::Task<GstProgress> GstDialogCalls::progress(QString id) { return client().progress(std::move(id)); }
+
+QCoro::Task<void> GstDialogCalls::stop() {
+  auto job = client().stop();
+  co_await std::move(job);
+}

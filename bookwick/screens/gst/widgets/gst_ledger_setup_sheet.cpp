@@ -12,9 +12,8 @@ using namespace gst_recon;
 
 GstLedgerSetupSheetState::GstLedgerSetupSheetState(QObject* parent) : ScreenState(parent) { makeModels(); }
 
-GstLedgerSetupSheetState::GstLedgerSetupSheetState(GstLedgerSetup setup, Decide onDecide, std::optional<Refresh> onRefresh,
-                                                   QObject* parent)
-    : ScreenState(parent), setup_(std::move(setup)), onDecide_(std::move(onDecide)), onRefresh_(std::move(onRefresh)) {
+GstLedgerSetupSheetState::GstLedgerSetupSheetState(GstLedgerSetup setup, GstLedgerSetupActionsPtr actions, QObject* parent)
+    : ScreenState(parent), setup_(std::move(setup)), actions_(std::move(actions)) {
   makeModels();
 }
 
@@ -171,7 +170,7 @@ void GstLedgerSetupSheetState::answer(int question, const QString& key) {
 }
 
 QCoro::Task<void> GstLedgerSetupSheetState::answerFlow(int question, QString key) {
-  if (question < 0 || question >= int(setup_.questions.size()) || !onDecide_) co_return;
+  if (question < 0 || question >= int(setup_.questions.size()) || !actions_) co_return;
   const GstLedgerOutcome outcome = setup_.questions[size_t(question)].outcome;
   GstLedgerDecisionInput input;
   if (key == QLatin1String("no") || key == QLatin1String("none")) {
@@ -185,8 +184,8 @@ QCoro::Task<void> GstLedgerSetupSheetState::answerFlow(int question, QString key
   }
   QPointer<ScreenState> self(this);
   // Held here for the call: the sheet may go with its screen while the answer saves.
-  const Decide decide = onDecide_;
-  const QString refused = co_await decide(input);
+  const GstLedgerSetupActionsPtr actions = actions_;
+  const QString refused = co_await actions->decide(input);
   if (!stillShown(self)) co_return;
   refusal_ = refused;
   Q_EMIT changed();
@@ -195,15 +194,15 @@ QCoro::Task<void> GstLedgerSetupSheetState::answerFlow(int question, QString key
 void GstLedgerSetupSheetState::readAgain() { launchAndLog(readAgainFlow(), QStringLiteral("[gst] ")); }
 
 QCoro::Task<void> GstLedgerSetupSheetState::readAgainFlow() {
-  if (reading() || !onRefresh_) co_return;
+  if (reading() || !canReadAgain()) co_return;
   co_await reload();
 }
 
 // The refresh gives the refusal to show, empty on success.
 QCoro::Task<Json> GstLedgerSetupSheetState::fetch() {
-  if (!onRefresh_) co_return Json(std::string());
-  const Refresh refresh = *onRefresh_;  // held here for the call: the sheet may go with its screen
-  const QString refused = co_await refresh();
+  if (!canReadAgain()) co_return Json(std::string());
+  const GstLedgerSetupActionsPtr actions = actions_;  // held here for the call: the sheet may go with its screen
+  const QString refused = co_await actions->refresh();
   co_return Json(refused.toStdString());
 }
 

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -29,6 +30,20 @@ struct GstSetupLedgerRow {
   bool byUser = false;
 };
 
+// What the sheet's answers and its read again go through: the screen that opens it gives its own.
+class GstLedgerSetupActions {
+ public:
+  virtual ~GstLedgerSetupActions() = default;
+  // One answer saved; gives the refusal to show, empty when saved.
+  virtual QCoro::Task<QString> decide(gst_recon::GstLedgerDecisionInput input) = 0;
+  // Whether the ledgers can be read again from Tally (not on the phone).
+  virtual bool canRefresh() const = 0;
+  // The ledgers read again from Tally; gives the refusal to show, empty on success.
+  virtual QCoro::Task<QString> refresh() = 0;
+};
+
+using GstLedgerSetupActionsPtr = std::shared_ptr<GstLedgerSetupActions>;
+
 class GstLedgerSetupSheetState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
@@ -48,14 +63,8 @@ class GstLedgerSetupSheetState : public ScreenState {
   Q_PROPERTY(QString readAgainLabel READ readAgainLabel NOTIFY changed)
 
  public:
-  // One answer saved; gives the refusal to show, empty when saved.
-  using Decide = std::function<QCoro::Task<QString>(gst_recon::GstLedgerDecisionInput)>;
-  // The ledgers read again from Tally; gives the refusal to show, empty on success.
-  using Refresh = std::function<QCoro::Task<QString>()>;
-
   explicit GstLedgerSetupSheetState(QObject* parent = nullptr);
-  GstLedgerSetupSheetState(gst_recon::GstLedgerSetup setup, Decide onDecide, std::optional<Refresh> onRefresh,
-                           QObject* parent = nullptr);
+  GstLedgerSetupSheetState(gst_recon::GstLedgerSetup setup, GstLedgerSetupActionsPtr actions, QObject* parent = nullptr);
 
   // The caller keeps the sheet current with the latest set-up.
   void setSetup(gst_recon::GstLedgerSetup setup);
@@ -78,7 +87,7 @@ class GstLedgerSetupSheetState : public ScreenState {
   KeyedListModelBase* allRowModel() const { return allRowModel_; }
   QString noMatch() const;
   QString whereTheRestAre() const;
-  bool canReadAgain() const { return bool(onRefresh_); }
+  bool canReadAgain() const { return actions_ && actions_->canRefresh(); }
   QString readAgainLabel() const;
 
   Q_INVOKABLE void showNeedYou();
@@ -104,8 +113,7 @@ class GstLedgerSetupSheetState : public ScreenState {
 
  private:
   gst_recon::GstLedgerSetup setup_;
-  Decide onDecide_;
-  std::optional<Refresh> onRefresh_;
+  GstLedgerSetupActionsPtr actions_;
   bool showAll_ = false;
   QString refusal_;
   QString query_;

@@ -82,13 +82,13 @@ void GstOtpDialogState::close() {
 }
 
 QCoro::Task<void> GstOtpDialogState::send() {
-  if (!open_ || verifying_ || !calls_.requestOtp) co_return;
+  if (!open_ || verifying_) co_return;
   QPointer<GstOtpDialogState> self(this);
   sending_ = true;
   error_.clear();
   Q_EMIT changed();
   try {
-    auto job = calls_.requestOtp(companyId_);
+    auto job = calls_->requestOtp(companyId_);
     QString gstin = co_await std::move(job);
     if (!self || !self->open_) co_return;
     self->gstin_ = std::move(gstin);
@@ -123,7 +123,7 @@ void GstOtpDialogState::countdownAfter(quint64 run) {
 }
 
 QCoro::Task<void> GstOtpDialogState::verify() {
-  if (!open_ || sending_ || verifying_ || !calls_.verifyOtp) co_return;
+  if (!open_ || sending_ || verifying_) co_return;
   const QString code = gstOtpDigits(code_);
   if (code.isEmpty()) {
     error_ = QStringLiteral("Enter the code.");
@@ -135,7 +135,7 @@ QCoro::Task<void> GstOtpDialogState::verify() {
   error_.clear();
   Q_EMIT changed();
   try {
-    auto job = calls_.verifyOtp(companyId_, code);
+    auto job = calls_->verifyOtp(companyId_, code);
     co_await std::move(job);
     if (!self || !self->open_) co_return;
     self->close();
@@ -149,7 +149,7 @@ QCoro::Task<void> GstOtpDialogState::verify() {
 }
 
 QCoro::Task<std::optional<bool>> showGstOtpDialog(DialogHost& host, QString companyId, QString reason,
-                                                  GstDialogCalls calls) {
+                                                  GstDialogCallsPtr calls) {
   ModalRequest request;
   request.view = QUrl(QStringLiteral("qrc:/Velmora/Gst/widgets/GstOtpDialog.qml"));
   request.prepare = [companyId, reason, calls](QObject* dialog) {

@@ -34,7 +34,7 @@ class GstOtpDialogState : public QObject {
   explicit GstOtpDialogState(QObject* parent = nullptr);
   ~GstOtpDialogState() override;
 
-  void setCalls(GstDialogCalls calls) { calls_ = std::move(calls); }
+  void setCalls(GstDialogCallsPtr calls) { calls_ = std::move(calls); }
   // Takes the company and the engine's reason, and asks for a code.
   void begin(QString companyId, QString reason);
 
@@ -71,7 +71,7 @@ class GstOtpDialogState : public QObject {
   void startCountdown();
   void countdownAfter(quint64 run);
 
-  GstDialogCalls calls_;
+  GstDialogCallsPtr calls_ = std::make_shared<GstDialogCalls>();
   QString companyId_;
   QString reason_;
   QString gstin_;
@@ -85,4 +85,4 @@ class GstOtpDialogState : public QObject {
 };
 
 QCoro::Task<std::optional<bool>> showGstOtpDialog(DialogHost& host, QString companyId, QString reason,
-                                                  GstDialogCalls calls = GstDialogCalls::defaults());
+                                                  GstDialogCallsPtr calls = std::make_shared<GstDialogCalls>());

@@ -224,12 +224,12 @@ void GstProgressDialogState::tickAfter(quint64 run) {
 }
 
 QCoro::Task<void> GstProgressDialogState::poll() {
-  if (!open_ || !calls_.progress) co_return;
+  if (!open_) co_return;
   QPointer<GstProgressDialogState> self(this);
   const quint64 seq = ++issued_;
   ++pollsOut_;
   try {
-    auto job = calls_.progress(companyId_);
+    auto job = calls_->progress(companyId_);
     GstProgress reply = co_await std::move(job);
     if (!self) co_return;
     --self->pollsOut_;
@@ -263,13 +263,11 @@ QCoro::Task<void> GstProgressDialogState::stopFlow() {
   QPointer<GstProgressDialogState> self(this);
   stopping_ = true;
   Q_EMIT changed();
-  if (calls_.stop) {
-    try {
-      auto job = calls_.stop();
-      co_await std::move(job);
-    } catch (...) {
-      // The closing poll tells what the engine did.
-    }
+  try {
+    auto job = calls_->stop();
+    co_await std::move(job);
+  } catch (...) {
+    // The closing poll tells what the engine did.
   }
   if (!self || !self->open_) co_return;
   auto closing = self->poll();
@@ -279,7 +277,7 @@ QCoro::Task<void> GstProgressDialogState::stopFlow() {
   Q_EMIT self->changed();
 }
 
-QCoro::Task<std::optional<bool>> showGstProgressDialog(DialogHost& host, QString companyId, GstDialogCalls calls) {
+QCoro::Task<std::optional<bool>> showGstProgressDialog(DialogHost& host, QString companyId, GstDialogCallsPtr calls) {
   ModalRequest request;
   request.view = QUrl(QStringLiteral("qrc:/Velmora/Gst/widgets/GstProgressDialog.qml"));
   request.prepare = [companyId, calls](QObject* dialog) {

@@ -84,7 +84,7 @@ class GstProgressDialogState : public QObject {
   explicit GstProgressDialogState(QObject* parent = nullptr);
   ~GstProgressDialogState() override;
 
-  void setCalls(GstDialogCalls calls) { calls_ = std::move(calls); }
+  void setCalls(GstDialogCallsPtr calls) { calls_ = std::move(calls); }
   // Polls at once, then every two seconds on the installed clock.
   void begin(QString companyId);
 
@@ -154,7 +154,7 @@ class GstProgressDialogState : public QObject {
   qint64 files() const { return last_ ? last_->files : 0; }
   void tickAfter(quint64 run);
 
-  GstDialogCalls calls_;
+  GstDialogCallsPtr calls_ = std::make_shared<GstDialogCalls>();
   QString companyId_;
   std::optional<gst_engine::GstProgress> last_;
   quint64 issued_ = 0;     // polls sent
@@ -175,4 +175,4 @@ class GstProgressDialogState : public QObject {
 };
 
 QCoro::Task<std::optional<bool>> showGstProgressDialog(DialogHost& host, QString companyId,
-                                                       GstDialogCalls calls = GstDialogCalls::defaults());
+                                                       GstDialogCallsPtr calls = std::make_shared<GstDialogCalls>());

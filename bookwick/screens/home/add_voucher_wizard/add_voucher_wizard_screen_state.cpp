@@ -16,31 +16,33 @@
 
 using add_voucher_wizard::ledgerInAnyReservedGroup;
 
-AddVoucherWizardServices AddVoucherWizardServices::defaults() {
-  AddVoucherWizardServices s;
-  s.selectedCompanyGuid = [] { return SecureStorage::getSelectedCompanyGuid(); };
-  s.fetchMasters = [](QString guid) { return VoucherMastersApi::instance().fetch(std::move(guid)); };
-  s.localCompany = [](QString guid) { return DatabaseHelper::instance().getCompanyByGuid(std::move(guid)); };
-  s.postSales = [](tally_writer::SalesVoucherPayload voucher) -> QCoro::Task<tally_writer::TallyWriteResult> {
-    tally_writer::TallyVoucherWriterService writer;
-    co_return co_await writer.postSalesVoucher(std::move(voucher));
-  };
-  s.postAccounting = [](tally_writer::VoucherPayload voucher) -> QCoro::Task<tally_writer::TallyWriteResult> {
-    tally_writer::TallyVoucherWriterService writer;
-    co_return co_await writer.postVoucher(std::move(voucher));
-  };
-  s.checkTallyCompany = [](TargetCompany target) -> QCoro::Task<WriteTargetCheck> {
-    const tally_writer::TallyVoucherWriterService writer;
-    TallyCompanyPreflightService tally(writer.endpoint(), TallyCompanyPreflightService::kDefaultTimeout,
-                                       writer.transport());
-    co_return co_await tally.checkWriteTarget(std::move(target));
-  };
-  return s;
+QCoro::Task<std::optional<QString>> AddVoucherWizardServices::selectedCompanyGuid() {
+  return SecureStorage::getSelectedCompanyGuid();
+}
+
+QCoro::Task<std::optional<Json>> AddVoucherWizardServices::localCompany(QString guid) {
+  return DatabaseHelper::instance().getCompanyByGuid(std::move(guid));
+}
+
+QCoro::Task<tally_writer::TallyWriteResult> AddVoucherWizardServices::postSales(tally_writer::SalesVoucherPayload voucher) {
+  tally_writer::TallyVoucherWriterService writer;
+  co_return co_await writer.postSalesVoucher(std::move(voucher));
+}
+
+QCoro::Task<tally_writer::TallyWriteResult> AddVoucherWizardServices::postAccounting(tally_writer::VoucherPayload voucher) {
+  tally_writer::TallyVoucherWriterService writer;
+  co_return co_await writer.postVoucher(std::move(voucher));
+}
+
+QCoro::Task<WriteTargetCheck> AddVoucherWizardServices::checkTallyCompany(TargetCompany target) {
+  const tally_writer::TallyVoucherWriterService writer;
+  TallyCompanyPreflightService tally(writer.endpoint(), TallyCompanyPreflightService::kDefaultTimeout,
+                                     writer.transport());
+  co_return co_await tally.checkWriteTarget(std::move(target));
 }
 
 AddVoucherWizardScreenState::AddVoucherWizardScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(AddVoucherWizardServices::defaults()),
       date_(Clock::instance().nowUtc().toLocalTime()),
       remoteId_(tally_writer::TallyVoucherWriterService::generateRemoteId()) {
   setLogPrefix(QStringLiteral("[wizard] "));
@@ -74,25 +76,26 @@ QCoro::Task<void> AddVoucherWizardScreenState::loadMasters() { co_await reload()
 
 QCoro::Task<Json> AddVoucherWizardScreenState::fetch() {
   QPointer<AddVoucherWizardScreenState> self(this);
-  const AddVoucherWizardServices services = services_;
+  const AddVoucherWizardServicesPtr services = services_;  // kept for the awaits: new services may replace it
   readFailure_.clear();
   const auto refuse = [&](const QString& sentence) {
     if (self) self->readFailure_ = sentence;
     throw FormatError(sentence);
   };
   try {
-    auto guidJob = services.selectedCompanyGuid();
+    auto guidJob = services->selectedCompanyGuid();
     const std::optional<QString> guid = co_await std::move(guidJob);
     if (!guid || guid->isEmpty()) refuse(QStringLiteral("No company selected. Please pick a company in Settings first."));
-    auto mastersJob = services.fetchMasters(*guid);
-    VoucherMasters masters = co_await std::move(mastersJob);
-    if (!masters.company.is_object() || masters.company.empty())
+    const VoucherMastersApi masters(services->rpc());
+    auto mastersJob = masters.fetch(*guid);
+    VoucherMasters read = co_await std::move(mastersJob);
+    if (!read.company.is_object() || read.company.empty())
       refuse(QStringLiteral("Selected company not found on server. Please re-sync."));
-    auto localJob = services.localCompany(*guid);
+    auto localJob = services->localCompany(*guid);
     std::optional<Json> localRow = co_await std::move(localJob);
     if (self) {
       self->readGuid_ = *guid;
-      self->readMasters_ = std::make_shared<const VoucherMasters>(std::move(masters));
+      self->readMasters_ = std::make_shared<const VoucherMasters>(std::move(read));
       self->readLocal_ = std::move(localRow);
     }
   } catch (...) {

@@ -2,6 +2,7 @@
 // The desktop add-voucher wizard: the one state every step reads and writes. It loads the selected company's
 // masters, classifies them, holds the voucher being made (the shared voucher record plus the desktop's own
 // texts) and works out every figure on demand from it.
+#include "core/call_route.h"
 #include "core/json.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/notify_groups.h"
@@ -14,6 +15,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -79,20 +81,32 @@ struct InvoicePartyTexts {
   QString buyerName, buyerAddress, consigneeName, consigneeAddress, consigneeGstin;
 };
 
-struct AddVoucherWizardServices {
-  std::function<QCoro::Task<std::optional<QString>>()> selectedCompanyGuid;
-  std::function<QCoro::Task<VoucherMasters>(QString companyGuid)> fetchMasters;
-  std::function<QCoro::Task<std::optional<Json>>(QString companyGuid)> localCompany;
-  std::function<QCoro::Task<tally_writer::TallyWriteResult>(tally_writer::SalesVoucherPayload)> postSales;
-  std::function<QCoro::Task<tally_writer::TallyWriteResult>(tally_writer::VoucherPayload)> postAccounting;
-  // Which company Tally holds under the voucher's company name, asked just before the write: Tally writes
-  // into whichever open company bears the name. Without it nothing is written.
-  std::function<QCoro::Task<WriteTargetCheck>(TargetCompany)> checkTallyCompany;
+// What the wizard calls outside itself; each member's own body is the program's own (the settings store, the
+// app database and the voucher writer at the configured Tally address, with the company check asked of that
+// same Tally), and a test derives and overrides what it substitutes.
+class AddVoucherWizardServices {
+ public:
+  // The cloud's masters call over `rpc`; none: the shared cloud client.
+  explicit AddVoucherWizardServices(CallRoutePtr rpc = nullptr) : rpc_(std::move(rpc)) {}
+  virtual ~AddVoucherWizardServices() = default;
+  AddVoucherWizardServices(const AddVoucherWizardServices&) = delete;
+  AddVoucherWizardServices& operator=(const AddVoucherWizardServices&) = delete;
 
-  // The settings store, the cloud's masters call, the app database and the voucher writer at the configured
-  // Tally address, with the company check asked of that same Tally.
-  static AddVoucherWizardServices defaults();
+  // Where the cloud's masters call goes.
+  const CallRoutePtr& rpc() const { return rpc_; }
+  virtual QCoro::Task<std::optional<QString>> selectedCompanyGuid();
+  virtual QCoro::Task<std::optional<Json>> localCompany(QString companyGuid);
+  virtual QCoro::Task<tally_writer::TallyWriteResult> postSales(tally_writer::SalesVoucherPayload voucher);
+  virtual QCoro::Task<tally_writer::TallyWriteResult> postAccounting(tally_writer::VoucherPayload voucher);
+  // Which company Tally holds under the voucher's company name, asked just before the write: Tally writes
+  // into whichever open company bears the name.
+  virtual QCoro::Task<WriteTargetCheck> checkTallyCompany(TargetCompany target);
+
+ private:
+  CallRoutePtr rpc_;
 };
+
+using AddVoucherWizardServicesPtr = std::shared_ptr<AddVoucherWizardServices>;
 
 class AddVoucherWizardScreenState : public ScreenState {
   Q_OBJECT
@@ -185,7 +199,7 @@ class AddVoucherWizardScreenState : public ScreenState {
   explicit AddVoucherWizardScreenState(QObject* parent = nullptr);
   ~AddVoucherWizardScreenState() override;
 
-  void setServices(AddVoucherWizardServices services) { services_ = std::move(services); }
+  void setServices(AddVoucherWizardServicesPtr services) { services_ = std::move(services); }
 
   // Shows the page and loads the masters without waiting.
   Q_INVOKABLE void start();
@@ -549,7 +563,7 @@ class AddVoucherWizardScreenState : public ScreenState {
   void applyPromptEntry(voucher_draft::EntryModel& entry, const std::optional<LedgerRow>& ledger,
                         std::optional<double> amount) const;
 
-  AddVoucherWizardServices services_;
+  AddVoucherWizardServicesPtr services_ = std::make_shared<AddVoucherWizardServices>();
   Draft draft_;
   std::optional<QString> companyName_;
   QString companyGuid_;  // the selected company whose masters were loaded: the one the voucher is for

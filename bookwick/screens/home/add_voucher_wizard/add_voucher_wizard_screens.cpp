@@ -3,7 +3,7 @@
 #include "final/question_bank/question_bank_screen_ids.h"
 #include "kits/base/screen_registry.h"
 
-void registerAddVoucherWizardScreens(AddVoucherWizardServices services) {
+void registerAddVoucherWizardScreens(AddVoucherWizardServicesPtr services) {
   declareQuestionBankScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::addVoucherWizard,
                                  QUrl(QStringLiteral("qrc:/Velmora/AddVoucherWizard/AddVoucherWizardScreen.qml")),

@@ -260,14 +260,12 @@ QCoro::Task<void> AddVoucherWizardScreenState::postTask() {
   auto* me = this;
   posting_ = true;
   Q_EMIT changed();
-  const AddVoucherWizardServices services = services_;
+  const AddVoucherWizardServicesPtr services = services_;
   // Tally writes into whichever open company bears the name: only into this voucher's, by its GUID.
   WriteTargetCheck target;
   try {
-    if (services.checkTallyCompany) {
-      auto asked = services.checkTallyCompany(TargetCompany{companyGuid_, *companyName_});
-      target = co_await std::move(asked);
-    }
+    auto asked = services->checkTallyCompany(TargetCompany{companyGuid_, *companyName_});
+    target = co_await std::move(asked);
   } catch (const std::exception& e) {
     target = {WriteTargetCheck::Verdict::unknown, UserMessages::friendly(&e)};
   }
@@ -285,9 +283,9 @@ QCoro::Task<void> AddVoucherWizardScreenState::postTask() {
   try {
     // Two statements: a co_await inside ?: is not safe with every compiler.
     if (invoice)
-      verdict = co_await services.postSales(std::move(*sale));
+      verdict = co_await services->postSales(std::move(*sale));
     else
-      verdict = co_await services.postAccounting(std::move(*plain));
+      verdict = co_await services->postAccounting(std::move(*plain));
   } catch (const std::exception& e) {
     // The writer refuses a record it cannot write before sending anything; the wizard stays as it was.
     verdict.userMessage = UserMessages::friendly(&e);

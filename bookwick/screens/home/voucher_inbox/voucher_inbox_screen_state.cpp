@@ -55,7 +55,6 @@ QString dashed(const std::optional<QString>& t) { return voucherInboxBlank(t).va
 
 MobileVoucherInboxScreenState::MobileVoucherInboxScreenState(QObject* parent)
     : ScreenState(parent),
-      services_(VoucherInboxServices::defaults()),
       rows_(new InboxListModel([this](int view) { return listRowOf(view); }, this)),
       filterTabs_(new KeyedListModel<InboxFilterTab>({{"key", &InboxFilterTab::key},
                                                       {"label", &InboxFilterTab::label},
@@ -86,32 +85,18 @@ void MobileVoucherInboxScreenState::refreshRowLists() {
 
 MobileVoucherInboxScreenState::~MobileVoucherInboxScreenState() { disconnect(companyListener_); }
 
-void MobileVoucherInboxScreenState::setServices(VoucherInboxServices services) {
-  const VoucherInboxServices d = VoucherInboxServices::defaults();
-  services_ = std::move(services);
-  if (!services_.open) services_.open = d.open;
-  if (!services_.selectedCompanyGuid) services_.selectedCompanyGuid = d.selectedCompanyGuid;
-  if (!services_.companyName) services_.companyName = d.companyName;
-  if (!services_.userEmail) services_.userEmail = d.userEmail;
-  if (!services_.listRows) services_.listRows = d.listRows;
-  if (!services_.loadNames) services_.loadNames = d.loadNames;
-  if (!services_.preflight) services_.preflight = d.preflight;
-  if (!services_.preflightSheet) services_.preflightSheet = d.preflightSheet;
-  if (!services_.snack) services_.snack = d.snack;
-}
-
 InboxOps& MobileVoucherInboxScreenState::ops() {
-  if (!ops_) ops_ = services_.open();
+  if (!ops_) ops_ = services_->open();
   return *ops_;
 }
 
 void MobileVoucherInboxScreenState::snack(const QString& text, bool error) {
-  if (services_.snack) services_.snack(text, error);
+  services_->snack(text, error);
 }
 
 void MobileVoucherInboxScreenState::start() {
   setShown(true);
-  TextNotifier* n = services_.companyChanges ? services_.companyChanges : &SecureStorage::selectedCompanyGuidNotifier();
+  TextNotifier* n = &services_->companyChanges();
   companyListener_ = connect(n, &TextNotifier::changed, this, [this] {
     if (!isShown()) return;
     selectedRemoteId_.reset();
@@ -141,7 +126,7 @@ void MobileVoucherInboxScreenState::copyReference(const QString& remoteId) {
 
 QCoro::Task<void> MobileVoucherInboxScreenState::init() {
   QPointer<MobileVoucherInboxScreenState> self(this);
-  auto email = services_.userEmail();
+  auto email = services_->userEmail();
   const std::optional<QString> e = co_await std::move(email);
   if (!self) co_return;
   self->email_ = voucherInboxBlank(e);
@@ -169,20 +154,20 @@ QCoro::Task<void> MobileVoucherInboxScreenState::reloadList() {
 
 QCoro::Task<Json> MobileVoucherInboxScreenState::fetch() {
   QPointer<MobileVoucherInboxScreenState> self(this);
-  auto readGuid = services_.selectedCompanyGuid();
+  auto readGuid = services_->selectedCompanyGuid();
   const std::optional<QString> stored = co_await std::move(readGuid);
   ListRead read;
   read.guid = voucherInboxBlank(stored);
   if (!self) co_return Json();
   if (read.guid) {
-    auto list = self->services_.listRows(*read.guid);
+    auto list = self->services_->listRows(*read.guid);
     read.rows = co_await std::move(list);
     if (!self) co_return Json();
     auto listMasters = self->ops().listNewMasters(*read.guid, self->thisPc_.value_or(QString()));
     read.masters = co_await std::move(listMasters);
     if (!self) co_return Json();
     try {
-      auto readName = self->services_.companyName(*read.guid);
+      auto readName = self->services_->companyName(*read.guid);
       read.name = co_await std::move(readName);
     } catch (const std::exception& e) {
       vlog::print(QStringLiteral("[inbox] company name not read: ") + ::errorText(e));
@@ -213,7 +198,7 @@ QString MobileVoucherInboxScreenState::failureText(const std::exception& error) 
 
 QCoro::Task<Json> MobileVoucherInboxScreenState::fetchSection(ScreenSection*) {
   QPointer<MobileVoucherInboxScreenState> self(this);
-  auto load = services_.loadNames(std::exchange(namesDue_, {}));
+  auto load = services_->loadNames(std::exchange(namesDue_, {}));
   voucher_queue::InboxNameBook book = co_await std::move(load);
   if (self) self->namesRead_ = std::move(book);
   co_return Json();
@@ -312,7 +297,7 @@ QCoro::Task<std::optional<MobileVoucherInboxScreenState::Allow>> MobileVoucherIn
   }
   if (!self || !self->isShown()) co_return std::nullopt;
   if (targets.isEmpty()) co_return Allow{};
-  std::unique_ptr<TallyCompanyPreflightService> probe = self->services_.preflight(AppConfig::tallyUrl());
+  std::unique_ptr<TallyCompanyPreflightService> probe = self->services_->preflight(AppConfig::tallyUrl());
   auto check = probe->check(targets);
   const PreflightResult result = co_await std::move(check);
   if (!self || !self->isShown()) co_return std::nullopt;
@@ -325,7 +310,7 @@ QCoro::Task<std::optional<MobileVoucherInboxScreenState::Allow>> MobileVoucherIn
     for (const auto& t : result.loaded) allow.insert(t.guid);
     co_return Allow{allow};
   }
-  auto sheet = self->services_.preflightSheet(self->dialogs(), result.loaded, result.missing);
+  auto sheet = self->services_->preflightSheet(self->dialogs(), result.loaded, result.missing);
   const std::optional<PreflightOutcome> outcome = co_await std::move(sheet);
   if (!self || !self->isShown() || !outcome || outcome->cancelled) co_return std::nullopt;
   if (outcome->ready.isEmpty()) {

@@ -185,7 +185,7 @@ class MobileVoucherInboxScreenState : public ScreenState {
   explicit MobileVoucherInboxScreenState(QObject* parent = nullptr);
   ~MobileVoucherInboxScreenState() override;
 
-  void setServices(VoucherInboxServices services);
+  void setServices(VoucherInboxServicesPtr services) { services_ = std::move(services); }
 
   KeyedListModelBase* rows() const { return rows_; }
   // Only the first read of the list hides it: a later one reads over the list shown.
@@ -300,8 +300,8 @@ class MobileVoucherInboxScreenState : public ScreenState {
   const voucher_inbox::InboxVoucherView* viewOf(const QString& remoteId) const;
   InboxDetailView detailOf(const voucher_inbox::InboxVoucherView& v, bool takeOverEnabled) const;
 
-  VoucherInboxServices services_;
-  std::optional<InboxOps> ops_;
+  VoucherInboxServicesPtr services_ = std::make_shared<VoucherInboxServices>();
+  InboxOpsPtr ops_;
   QMetaObject::Connection companyListener_;
   std::optional<QString> email_;
   std::optional<QString> thisPc_;

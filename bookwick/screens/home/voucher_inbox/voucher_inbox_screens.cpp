@@ -6,7 +6,7 @@
 
 #include <QUrl>
 
-void registerVoucherInboxScreens(VoucherInboxServices services) {
+void registerVoucherInboxScreens(VoucherInboxServicesPtr services) {
   declareDesktopScreenIds();
   ScreenRegistry::registerScreen(ScreenIds::mobileVoucherInbox,
                                  QUrl(QStringLiteral("qrc:/Velmora/VoucherInbox/MobileVoucherInboxScreen.qml")),

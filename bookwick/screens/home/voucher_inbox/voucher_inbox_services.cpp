@@ -22,31 +22,33 @@ auto keeping(std::shared_ptr<MobileVoucherInboxService> service, F call)
 
 }  // namespace
 
-InboxOps InboxOps::over(std::shared_ptr<MobileVoucherInboxService> s) {
-  InboxOps o;
-  o.thisPcId = [] { return voucher_queue::CloudVoucherQueueService::thisPcId(); };
-  o.fetchNew = [s](QString guid, QString email) {
-    return keeping(s, [guid, email](MobileVoucherInboxService& m) { return m.fetchNew(guid, email); });
-  };
-  o.pendingTargets = [s](QString guid) {
-    return keeping(s, [guid](MobileVoucherInboxService& m) { return m.pendingTargetCompanies(guid); });
-  };
-  o.writePending = [s](std::optional<std::set<QString>> allowed, QString guid,
-                       MobileVoucherInboxService::ProgressFn progress) {
-    return keeping(s, [allowed, guid, progress](MobileVoucherInboxService& m) {
-      return m.writePending(allowed, guid, progress);
-    });
-  };
-  o.writeOne = [s](QString id) {
-    return keeping(s, [id](MobileVoucherInboxService& m) { return m.writeOne(id); });
-  };
-  o.createMastersNow = [s](QString id) {
-    return keeping(s, [id](MobileVoucherInboxService& m) { return m.createMastersNow(id); });
-  };
-  o.listNewMasters = [s](QString guid, std::optional<QString> pc) {
-    return keeping(s, [guid, pc](MobileVoucherInboxService& m) { return m.listNewMasters(guid, pc); });
-  };
-  return o;
+QCoro::Task<QString> InboxOps::thisPcId() { return voucher_queue::CloudVoucherQueueService::thisPcId(); }
+
+QCoro::Task<FetchResult> InboxOps::fetchNew(QString guid, QString email) {
+  return keeping(service_, [guid, email](MobileVoucherInboxService& m) { return m.fetchNew(guid, email); });
+}
+
+QCoro::Task<QList<TargetCompany>> InboxOps::pendingTargets(QString guid) {
+  return keeping(service_, [guid](MobileVoucherInboxService& m) { return m.pendingTargetCompanies(guid); });
+}
+
+QCoro::Task<WriteResult> InboxOps::writePending(std::optional<std::set<QString>> allowed, QString guid,
+                                                MobileVoucherInboxService::ProgressFn progress) {
+  return keeping(service_, [allowed, guid, progress](MobileVoucherInboxService& m) {
+    return m.writePending(allowed, guid, progress);
+  });
+}
+
+QCoro::Task<WriteResult> InboxOps::writeOne(QString id) {
+  return keeping(service_, [id](MobileVoucherInboxService& m) { return m.writeOne(id); });
+}
+
+QCoro::Task<NewMastersOutcome> InboxOps::createMastersNow(QString id) {
+  return keeping(service_, [id](MobileVoucherInboxService& m) { return m.createMastersNow(id); });
+}
+
+QCoro::Task<std::vector<InboxNewMaster>> InboxOps::listNewMasters(QString guid, std::optional<QString> pc) {
+  return keeping(service_, [guid, pc](MobileVoucherInboxService& m) { return m.listNewMasters(guid, pc); });
 }
 
 namespace {
@@ -77,24 +79,44 @@ QCoro::Task<std::optional<QString>> storedEmail() {
 
 }  // namespace
 
-VoucherInboxServices VoucherInboxServices::defaults() {
-  VoucherInboxServices s;
-  s.open = [] { return InboxOps::over(std::make_shared<MobileVoucherInboxService>(MobileVoucherInboxService::Deps{})); };
-  s.selectedCompanyGuid = [] { return SecureStorage::getSelectedCompanyGuid(); };
-  s.companyName = [](QString guid) { return storedCompanyName(std::move(guid)); };
-  s.userEmail = [] { return storedEmail(); };
-  s.listRows = [](QString guid) { return LocalVoucherInboxService::instance().listAll(std::move(guid)); };
-  s.loadNames = [](QStringList guids) { return voucher_queue::InboxNameBook::load(std::move(guids)); };
-  s.preflight = [](const QString& url) { return std::make_unique<TallyCompanyPreflightService>(url); };
-  s.preflightSheet = [](DialogHost* host, QList<TargetCompany> loaded, QList<TargetCompany> missing) {
-    return openPreflightSheetThroughDoor(host, std::move(loaded), std::move(missing));
-  };
-  s.snack = [](const QString& text, bool error) {
-    MessageHelper::instance().hideCurrent();
-    if (error)
-      MessageHelper::showError(nullptr, text);
-    else
-      MessageHelper::showSuccess(nullptr, text);
-  };
-  return s;
+InboxOpsPtr VoucherInboxServices::open() {
+  return std::make_shared<InboxOps>(std::make_shared<MobileVoucherInboxService>(MobileVoucherInboxService::Deps{}));
+}
+
+QCoro::Task<std::optional<QString>> VoucherInboxServices::selectedCompanyGuid() {
+  return SecureStorage::getSelectedCompanyGuid();
+}
+
+TextNotifier& VoucherInboxServices::companyChanges() { return SecureStorage::selectedCompanyGuidNotifier(); }
+
+QCoro::Task<std::optional<QString>> VoucherInboxServices::companyName(QString guid) {
+  return storedCompanyName(std::move(guid));
+}
+
+QCoro::Task<std::optional<QString>> VoucherInboxServices::userEmail() { return storedEmail(); }
+
+QCoro::Task<std::vector<LocalInboxVoucher>> VoucherInboxServices::listRows(QString guid) {
+  return LocalVoucherInboxService::instance().listAll(std::move(guid));
+}
+
+QCoro::Task<voucher_queue::InboxNameBook> VoucherInboxServices::loadNames(QStringList guids) {
+  return voucher_queue::InboxNameBook::load(std::move(guids));
+}
+
+std::unique_ptr<TallyCompanyPreflightService> VoucherInboxServices::preflight(const QString& url) {
+  return std::make_unique<TallyCompanyPreflightService>(url);
+}
+
+QCoro::Task<std::optional<PreflightOutcome>> VoucherInboxServices::preflightSheet(DialogHost* host,
+                                                                                  QList<TargetCompany> loaded,
+                                                                                  QList<TargetCompany> missing) {
+  return openPreflightSheetThroughDoor(host, std::move(loaded), std::move(missing));
+}
+
+void VoucherInboxServices::snack(const QString& text, bool error) {
+  MessageHelper::instance().hideCurrent();
+  if (error)
+    MessageHelper::showError(nullptr, text);
+  else
+    MessageHelper::showSuccess(nullptr, text);
 }

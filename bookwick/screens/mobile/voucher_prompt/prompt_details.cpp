@@ -584,7 +584,8 @@ void PromptDetailSheet::chooseLanguage() {
 QCoro::Task<void> PromptDetailSheet::chooseLanguageFlow() {
   QPointer<PromptDetailSheet> self(this);
   const std::weak_ptr<Pending> open = pending_;
-  auto choose = chooseLanguage_();
+  const std::shared_ptr<LanguageChooser> chooser = chooseLanguage_;  // kept for the await
+  auto choose = chooser->choose();
   const std::optional<QString> id = co_await std::move(choose);
   // Only the sheet that asked takes the language.
   if (!self || !id || open.expired() || !self->model_) co_return;

@@ -219,8 +219,13 @@ class PromptDetailSheet : public QObject {
   Q_INVOKABLE void mic(const QString& key);
   // The speech language of this sheet's dictation (none: the voice input's own), chosen through the
   // owner's language sheet.
-  using LanguageChooser = std::function<QCoro::Task<std::optional<QString>>()>;
-  void setLanguageChooser(LanguageChooser choose) { chooseLanguage_ = std::move(choose); }
+  class LanguageChooser {
+   public:
+    virtual ~LanguageChooser() = default;
+    // The chosen language id, or none.
+    virtual QCoro::Task<std::optional<QString>> choose() = 0;
+  };
+  void setLanguageChooser(std::shared_ptr<LanguageChooser> chooser) { chooseLanguage_ = std::move(chooser); }
   std::optional<QString> locale() const { return locale_; }
   bool languageShown() const;
   QString languageLabel() const;
@@ -249,7 +254,7 @@ class PromptDetailSheet : public QObject {
   QString listening_, voiceBase_, voiceLast_;
   bool voiceNotes_ = false;
   std::optional<QString> locale_;
-  LanguageChooser chooseLanguage_;
+  std::shared_ptr<LanguageChooser> chooseLanguage_;
   using Pending = SheetWait<std::optional<QMap<QString, QString>>>;
   std::shared_ptr<Pending> pending_;
   KeyedListModel<PromptDetailFieldRow>* fieldModel_;

@@ -295,6 +295,8 @@ class PromptEntry : public QObject {
   void busyChanged();
 
  private:
+  // What an item line's sheet asks of the screen: the previews of an edit and the item picker.
+  class ItemAsks;
   void rebuild();
   // The party's balance block under the party whose balance the screen holds; nothing for a repeated party.
   void addBalanceRows(std::vector<PromptEntryRow>& rows, const VoucherUnderstanding& whole) const;

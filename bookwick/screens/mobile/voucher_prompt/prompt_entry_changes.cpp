@@ -604,6 +604,67 @@ QCoro::Task<void> PromptEntry::addLineFlow(int entry) {
   co_await std::move(job);
 }
 
+namespace {
+// The answers an edit of item line `index` makes.
+QMap<QString, QString> promptItemEditAnswers(int index, bool valueOnly, const QString& basis, const PromptItemEdit& e) {
+  QMap<QString, QString> out;
+  const QString id = QStringLiteral("item.%1").arg(index);
+  if (e.guid) out.insert(id, *e.guid);
+  if (e.quantity) out.insert(id + QStringLiteral(".quantity"), *e.quantity);
+  if (e.rate) out.insert(id + (valueOnly ? QStringLiteral(".value") : QStringLiteral(".rate")), *e.rate + QLatin1Char('|') + basis);
+  return out;
+}
+}  // namespace
+
+class PromptEntry::ItemAsks final : public PromptItemAsks {
+ public:
+  ItemAsks(VoucherPromptScreenState* state, int index, bool valueOnly, QString basis, std::vector<PromptFoundRow> first,
+           std::optional<QString> currentName)
+      : state_(state), sheets_(state->sheets()), index_(index), valueOnly_(valueOnly), basis_(std::move(basis)),
+        first_(std::move(first)), currentName_(std::move(currentName)) {}
+
+  QCoro::Task<std::optional<PromptItemPreview>> preview(PromptItemEdit e) override {
+    // Copied into the frame: the sheet may drop these asks while the reading runs.
+    const QPointer<VoucherPromptScreenState> weak = state_;
+    const int index = index_;
+    if (!weak) co_return std::nullopt;
+    QMap<QString, QString> answers = weak->answers_;
+    const auto more = promptItemEditAnswers(index, valueOnly_, basis_, e);
+    for (auto a = more.begin(); a != more.end(); ++a) answers.insert(a.key(), a.value());
+    // Read once more without the model; the screen's reading stays as it is.
+    auto job = weak->ask(weak->words_.trimmed(), answers, false);
+    const VoucherUnderstanding again = co_await std::move(job);
+    const auto lines = again.quoteLines();
+    PromptItemPreview p;
+    if (index < static_cast<int>(lines.size())) p.line = entry_rows::entryTextAt(lines[index], "taxable");
+    p.total = entry_rows::entryTextAt(again.totals(), "gross");
+    co_return p;
+  }
+
+  QCoro::Task<std::optional<std::pair<QString, QString>>> pick() override {
+    const QPointer<PromptSheets> sheets = sheets_;
+    if (!sheets) co_return std::nullopt;
+    PromptPickerSetup picker;
+    picker.noun = QStringLiteral("item");
+    picker.kind = QStringLiteral("stockItem");
+    picker.currentName = currentName_;
+    picker.alternatives = first_;
+    auto job = sheets->openPicker(std::move(picker));
+    const auto picked = co_await std::move(job);
+    if (!picked) co_return std::nullopt;
+    co_return std::pair{picked->guid, picked->name};
+  }
+
+ private:
+  QPointer<VoucherPromptScreenState> state_;
+  QPointer<PromptSheets> sheets_;
+  int index_;
+  bool valueOnly_;
+  QString basis_;
+  std::vector<PromptFoundRow> first_;
+  std::optional<QString> currentName_;
+};
+
 QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
   const auto whole = state_->understanding();
   if (!whole) co_return;
@@ -639,45 +700,12 @@ QCoro::Task<void> PromptEntry::openItem(int entry, int index) {
   // The answers an edit makes, by the line's index.
   const QString basis = inclusive ? QStringLiteral("inclusive") : QStringLiteral("exclusive");
   const auto answersOf = [index, valueOnly, basis](const PromptItemEdit& e) {
-    QMap<QString, QString> out;
-    const QString id = QStringLiteral("item.%1").arg(index);
-    if (e.guid) out.insert(id, *e.guid);
-    if (e.quantity) out.insert(id + QStringLiteral(".quantity"), *e.quantity);
-    if (e.rate) out.insert(id + (valueOnly ? QStringLiteral(".value") : QStringLiteral(".rate")), *e.rate + QLatin1Char('|') + basis);
-    return out;
-  };
-  QPointer<VoucherPromptScreenState> weak(state_);
-  setup.preview = [weak, answersOf, index](PromptItemEdit e) -> QCoro::Task<std::optional<PromptItemPreview>> {
-    if (!weak) co_return std::nullopt;
-    QMap<QString, QString> answers = weak->answers_;
-    const auto more = answersOf(e);
-    for (auto a = more.begin(); a != more.end(); ++a) answers.insert(a.key(), a.value());
-    // Read once more without the model; the screen's reading stays as it is.
-    auto job = weak->ask(weak->words_.trimmed(), answers, false);
-    const VoucherUnderstanding again = co_await std::move(job);
-    const auto lines = again.quoteLines();
-    PromptItemPreview p;
-    if (index < static_cast<int>(lines.size())) p.line = entry_rows::entryTextAt(lines[index], "taxable");
-    p.total = entry_rows::entryTextAt(again.totals(), "gross");
-    co_return p;
+    return promptItemEditAnswers(index, valueOnly, basis, e);
   };
   std::vector<PromptFoundRow> first;
   for (const auto& alt : VoucherAlternative::of(master, it))
     first.push_back({QStringLiteral("pick.") + alt.guid, alt.guid, alt.name, {}});
-  QPointer<PromptSheets> sheets(state_->sheets());
-  const std::optional<QString> currentName = setup.name;
-  setup.pick = [sheets, first, currentName]() -> QCoro::Task<std::optional<std::pair<QString, QString>>> {
-    if (!sheets) co_return std::nullopt;
-    PromptPickerSetup picker;
-    picker.noun = QStringLiteral("item");
-    picker.kind = QStringLiteral("stockItem");
-    picker.currentName = currentName;
-    picker.alternatives = first;
-    auto job = sheets->openPicker(std::move(picker));
-    const auto picked = co_await std::move(job);
-    if (!picked) co_return std::nullopt;
-    co_return std::pair{picked->guid, picked->name};
-  };
+  setup.asks = std::make_shared<ItemAsks>(state_, index, valueOnly, basis, std::move(first), setup.name);
   QPointer<PromptEntry> self(this);
   const std::optional<QString> setup_name = setup.name, setup_rate = setup.rate;
   auto sheet = state_->sheets()->item()->openItem(std::move(setup));

@@ -93,7 +93,7 @@ void PromptItemSheet::setRate(const QString& text) {
 void PromptItemSheet::changedNow() {
   previewTimer_.cancel();
   const auto e = edit();
-  if (e && !bad() && setup_.preview) {
+  if (e && !bad() && setup_.asks) {
     working_ = true;
     const int seq = ++previewSeq_;
     QPointer<PromptItemSheet> self(this);
@@ -104,8 +104,8 @@ void PromptItemSheet::changedNow() {
         bool failed = false;
         try {
           // Held here for the call: the next item opened replaces the setup while this one is read.
-          const auto preview = s->setup_.preview;
-          auto job = preview(e);
+          const std::shared_ptr<PromptItemAsks> asks = s->setup_.asks;
+          auto job = asks->preview(e);
           got = co_await std::move(job);
         } catch (...) {
           failed = true;
@@ -212,10 +212,10 @@ void PromptItemSheet::close() {
 }
 
 void PromptItemSheet::changeItem() {
-  if (!open_ || !setup_.pick) return;
+  if (!open_ || !setup_.asks) return;
   launchAndLog([](QPointer<PromptItemSheet> self) -> QCoro::Task<void> {
-    const auto pick = self->setup_.pick;
-    auto job = pick();
+    const std::shared_ptr<PromptItemAsks> asks = self->setup_.asks;
+    auto job = asks->pick();
     const auto picked = co_await std::move(job);
     if (!self || !self->open_ || !picked) co_return;
     self->pickedGuid_ = picked->first;

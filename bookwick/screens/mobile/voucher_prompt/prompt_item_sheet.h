@@ -28,8 +28,19 @@ struct PromptItemPreview {
   std::optional<QString> line, total;
 };
 
+// What the sheet asks of whoever opened it.
+class PromptItemAsks {
+ public:
+  virtual ~PromptItemAsks() = default;
+  // The line and the total an edit comes to.
+  virtual QCoro::Task<std::optional<PromptItemPreview>> preview(PromptItemEdit edit) = 0;
+  // Opens the item picker; gives (guid, name) or none.
+  virtual QCoro::Task<std::optional<std::pair<QString, QString>>> pick() = 0;
+};
+
 struct PromptItemSetup {
-  std::function<QCoro::Task<std::optional<PromptItemPreview>>(PromptItemEdit)> preview;
+  // None: no preview of an edit and no other item to pick.
+  std::shared_ptr<PromptItemAsks> asks;
   std::optional<QString> name;
   bool valueOnly = false;
   bool inclusive = false;
@@ -39,8 +50,6 @@ struct PromptItemSetup {
   QString gst;
   bool canRemove = false;
   std::optional<QString> tiedNote;
-  // Opens the item picker; gives (guid, name) or none.
-  std::function<QCoro::Task<std::optional<std::pair<QString, QString>>>()> pick;
 };
 
 class PromptItemSheet : public QObject {

@@ -35,6 +35,18 @@ QString nullable(const std::optional<QString>& v) { return v ? *v : QStringLiter
 
 }  // namespace
 
+namespace {
+// The detail sheet's language sheet is the screen's own; the screen owns the sheet, so outlives it.
+class PromptScreenLanguageChooser final : public PromptDetailSheet::LanguageChooser {
+ public:
+  explicit PromptScreenLanguageChooser(VoucherPromptScreenState* screen) : screen_(screen) {}
+  QCoro::Task<std::optional<QString>> choose() override { return screen_->chooseDictationLanguage(); }
+
+ private:
+  VoucherPromptScreenState* screen_;
+};
+}  // namespace
+
 VoucherPromptScreenState::VoucherPromptScreenState(QObject* parent)
     : ScreenState(parent),
       barModel_(new KeyedListModel<PromptBarButton>(
@@ -56,7 +68,7 @@ VoucherPromptScreenState::VoucherPromptScreenState(QObject* parent)
       settlement_(new PromptBillSettlement(this)),
       batchPage_(new PromptBatchPage(this)) {
   setVoice(new DeviceVoucherVoiceInput(this));
-  sheets_->detail()->setLanguageChooser([this] { return chooseDictationLanguage(); });
+  sheets_->detail()->setLanguageChooser(std::make_shared<PromptScreenLanguageChooser>(this));
 }
 
 VoucherPromptScreenState::~VoucherPromptScreenState() {

@@ -121,13 +121,16 @@ OnbPage {
                     tone: OnbTone.Error
                     text: viewState.errorText
                 }
-                OnbButton {
+                VButton {
+                    role: VButton.Primary
+                    look: OnbLooks.primary
                     objectName: "onbSignupSubmit"
-                    label: "Create account"
-                    icon: "arrow-forward"
-                    expand: true
+                    text: "Create account"
+                    iconName: "arrow-forward"
+                    width: parent.width
                     busy: viewState.busy
-                    onTap: viewState.busy ? null : () => viewState.submit()
+                    active: !viewState.busy
+                    onTapped: viewState.submit()
                 }
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -117,16 +117,21 @@ Popup {
             width: popup.width - 52
             layoutDirection: Qt.RightToLeft
             spacing: 12
-            OnbButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.primary
                 objectName: "onbCreateWorkspaceConfirm"
-                label: "Create workspace"
-                icon: "add"
-                onTap: popup.name !== "" ? () => popup.submit() : null
+                text: "Create workspace"
+                iconName: "add"
+                active: popup.name !== ""
+                onTapped: popup.submit()
             }
-            OnbGhostButton {
+            VButton {
+                role: VButton.Secondary
+                look: OnbLooks.ghost
                 objectName: "onbCreateWorkspaceCancel"
-                label: "Cancel"
-                onTap: () => popup.close()
+                text: "Cancel"
+                onTapped: popup.close()
             }
         }
     }

@@ -166,13 +166,16 @@ OnbPage {
                     tone: OnbTone.Success
                     text: viewState.verifiedNotice
                 }
-                OnbButton {
+                VButton {
+                    role: VButton.Primary
+                    look: OnbLooks.primary
                     objectName: "onbSignInSubmit"
-                    label: "Sign in and continue"
-                    icon: "arrow-forward"
-                    expand: true
+                    text: "Sign in and continue"
+                    iconName: "arrow-forward"
+                    width: parent.width
                     busy: viewState.busy
-                    onTap: viewState.busy ? null : () => viewState.signIn()
+                    active: !viewState.busy
+                    onTapped: viewState.signIn()
                 }
                 Row {
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -173,13 +173,16 @@ OnbPage {
                     tone: OnbTone.Success
                     text: viewState.infoText
                 }
-                OnbButton {
+                VButton {
+                    role: VButton.Primary
+                    look: OnbLooks.primary
                     objectName: "onbVerifySubmit"
-                    label: "Verify and continue"
-                    icon: "arrow-forward"
-                    expand: true
+                    text: "Verify and continue"
+                    iconName: "arrow-forward"
+                    width: parent.width
                     busy: viewState.busy
-                    onTap: viewState.canVerify ? () => viewState.verify() : null
+                    active: viewState.canVerify
+                    onTapped: viewState.verify()
                 }
                 Flow {
                     anchors.horizontalCenter: parent.horizontalCenter

@@ -23,19 +23,25 @@ OnbPage {
     PageDialogHost { page: step; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
 
     actions: OnbActions {
-        back: OnbGhostButton {
+        back: VButton {
+            role: VButton.Secondary
+            look: OnbLooks.ghost
             objectName: "onbWorkspaceBack"
-            label: "Back"
-            icon: "arrow-back"
-            onTap: viewState.busy ? null : () => viewState.back()
+            text: "Back"
+            iconName: "arrow-back"
+            active: !viewState.busy
+            onTapped: viewState.back()
         }
         actions: [
-            OnbButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.primary
                 objectName: "onbWorkspaceContinue"
-                label: "Continue"
-                icon: "arrow-forward"
+                text: "Continue"
+                iconName: "arrow-forward"
                 busy: viewState.busy
-                onTap: viewState.canContinue ? () => viewState.continueOn() : null
+                active: viewState.canContinue
+                onTapped: viewState.continueOn()
             }
         ]
     }

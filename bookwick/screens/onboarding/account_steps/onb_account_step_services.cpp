@@ -7,41 +7,60 @@
 
 #include <memory>
 
-OnbAccountStepServices OnbAccountStepServices::over(AccountService& service) {
-  OnbAccountStepServices s;
-  s.signIn = SignInServices::over(service);
-  s.signup = [](QString email, QString fullName, QString password, QString phone) {
-    return AuthService::signup(std::move(email), std::move(fullName), std::move(password), std::move(phone));
-  };
-  s.verifyOtp = [](QString email, QString code) { return AuthService::verifyOtp(std::move(email), std::move(code)); };
-  s.listInvitations = [&service] { return service.listInvitations(); };
-  s.acceptInvitation = [&service](QString id) { return service.acceptInvitation(std::move(id)); };
-  s.declineInvitation = [&service](QString id) { return service.declineInvitation(std::move(id)); };
-  s.createAccount = [&service](QString name) { return service.createAccount(std::move(name)); };
-  s.selectAccount = [&service](AccountMembership m) { return service.selectAccount(std::move(m)); };
-  s.openWorkspacePicker = [](ScreenState* screen, std::vector<AccountMembership> accounts, QString email) {
-    return openWorkspacePickerAfterSignIn(screen, std::move(accounts), std::move(email));
-  };
-  return s;
+OnbAccountStepServices::OnbAccountStepServices() : OnbAccountStepServices(AccountService::instance()) {}
+
+OnbAccountStepServices::OnbAccountStepServices(AccountService& service)
+    : signIn(SignInServices::over(service)), service_(service) {}
+
+QCoro::Task<QVariantMap> OnbAccountStepServices::signup(QString email, QString fullName, QString password,
+                                                        QString phone) {
+  return AuthService::signup(std::move(email), std::move(fullName), std::move(password), std::move(phone));
 }
 
-OnbAccountStepServices OnbAccountStepServices::defaults() { return over(AccountService::instance()); }
+QCoro::Task<QVariantMap> OnbAccountStepServices::verifyOtp(QString email, QString code) {
+  return AuthService::verifyOtp(std::move(email), std::move(code));
+}
+
+QCoro::Task<std::vector<AccountMembership>> OnbAccountStepServices::listInvitations() {
+  return service_.listInvitations();
+}
+
+QCoro::Task<std::optional<AccountMembership>> OnbAccountStepServices::acceptInvitation(QString accountId) {
+  return service_.acceptInvitation(std::move(accountId));
+}
+
+QCoro::Task<void> OnbAccountStepServices::declineInvitation(QString accountId) {
+  return service_.declineInvitation(std::move(accountId));
+}
+
+QCoro::Task<std::optional<AccountMembership>> OnbAccountStepServices::createAccount(QString name) {
+  return service_.createAccount(std::move(name));
+}
+
+QCoro::Task<void> OnbAccountStepServices::selectAccount(AccountMembership membership) {
+  return service_.selectAccount(std::move(membership));
+}
+
+QCoro::Task<void> OnbAccountStepServices::openWorkspacePicker(ScreenState* screen,
+                                                              std::vector<AccountMembership> accounts, QString email) {
+  return openWorkspacePickerAfterSignIn(screen, std::move(accounts), std::move(email));
+}
 
 namespace {
-std::unique_ptr<OnbAccountStepServices>& registered() {
-  static std::unique_ptr<OnbAccountStepServices> services;
+OnbAccountStepServicesPtr& registeredAccountStepServices() {
+  static OnbAccountStepServicesPtr services;
   return services;
 }
 }  // namespace
 
-void registerOnboardingSteps(OnbAccountStepServices services) {
-  registered() = std::make_unique<OnbAccountStepServices>(std::move(services));
+void registerOnboardingSteps(OnbAccountStepServicesPtr services) {
+  registeredAccountStepServices() = std::move(services);
 }
 
-OnbAccountStepServices registeredOnboardingStepServices() {
+OnbAccountStepServicesPtr registeredOnboardingStepServices() {
   // Registered at start-up with the program's own; a step made before that still gets them.
-  if (!registered()) registerOnboardingSteps();
-  return *registered();
+  if (!registeredAccountStepServices()) registerOnboardingSteps();
+  return registeredAccountStepServices();
 }
 
 void followFlowShown(ScreenState* step, ScreenState* flow) {

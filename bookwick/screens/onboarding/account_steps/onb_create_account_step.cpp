@@ -124,7 +124,7 @@ QCoro::Task<void> OnbCreateAccountStepState::submitFlow() {
   if (busy_ || !validate()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const OnbAccountStepServices services = services_;
+  const OnbAccountStepServicesPtr services = services_;
   const QString e = SecureStorage::normalizeUserIdentifier(email_);
   const QString phone = Validators::normalizeMobile(mobile_).value_or(mobile_.trimmed());
   const QString name = fullName_.trimmed();
@@ -136,7 +136,7 @@ QCoro::Task<void> OnbCreateAccountStepState::submitFlow() {
 
   QVariantMap result;
   try {
-    auto signing = services.signup(e, name, typed, phone);
+    auto signing = services->signup(e, name, typed, phone);
     result = co_await std::move(signing);
   } catch (const std::exception& error) {
     if (!ScreenState::stillShown(self)) co_return;

@@ -46,7 +46,7 @@ class OnbCreateAccountStepState : public ScreenState {
 
  public:
   explicit OnbCreateAccountStepState(QObject* parent = nullptr);
-  void setServices(OnbAccountStepServices services) { services_ = std::move(services); }
+  void setServices(OnbAccountStepServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void start(QObject* flow);
   Q_INVOKABLE void submit();
@@ -94,7 +94,7 @@ class OnbCreateAccountStepState : public ScreenState {
   std::optional<QString> fieldProblem(const QString& key) const;
   bool validate();
 
-  OnbAccountStepServices services_;
+  OnbAccountStepServicesPtr services_;
   QPointer<OnboardingFlowState> flow_;
   bool started_ = false;
   QString fullName_, companyName_, email_, mobile_, password_, confirm_;

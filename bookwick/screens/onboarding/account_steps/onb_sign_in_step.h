@@ -35,7 +35,7 @@ class OnbSignInStepState : public ScreenState {
 
  public:
   explicit OnbSignInStepState(QObject* parent = nullptr);
-  void setServices(OnbAccountStepServices services) { services_ = std::move(services); }
+  void setServices(OnbAccountStepServicesPtr services) { services_ = std::move(services); }
 
   // The view calls this once with the wizard's state.
   Q_INVOKABLE void start(QObject* flow);
@@ -86,7 +86,7 @@ class OnbSignInStepState : public ScreenState {
   // Once a sign-in has ended for good, no state or field keeps its password.
   void forgetPassword();
 
-  OnbAccountStepServices services_;
+  OnbAccountStepServicesPtr services_;
   QPointer<OnboardingFlowState> flow_;
   bool started_ = false;
   QString email_;

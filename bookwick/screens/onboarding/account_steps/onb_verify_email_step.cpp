@@ -94,7 +94,7 @@ QCoro::Task<void> OnbVerifyEmailStepState::verifyFlow() {
   if (busy_ || code.size() != 6 || e.isEmpty()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const OnbAccountStepServices services = services_;
+  const OnbAccountStepServicesPtr services = services_;
   busy_ = true;
   infoText_.clear();
   setErrorText({});
@@ -102,7 +102,7 @@ QCoro::Task<void> OnbVerifyEmailStepState::verifyFlow() {
 
   QVariantMap result;
   try {
-    auto checking = services.verifyOtp(e, code);
+    auto checking = services->verifyOtp(e, code);
     result = co_await std::move(checking);
   } catch (const std::exception& error) {
     if (!ScreenState::stillShown(self)) co_return;
@@ -141,7 +141,7 @@ QCoro::Task<void> OnbVerifyEmailStepState::resendFlow() {
   if (e.isEmpty() || !canResend()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const OnbAccountStepServices services = services_;
+  const OnbAccountStepServicesPtr services = services_;
   resending_ = true;
   infoText_.clear();
   setErrorText({});
@@ -149,7 +149,7 @@ QCoro::Task<void> OnbVerifyEmailStepState::resendFlow() {
 
   QVariantMap result;
   try {
-    auto sending = services.signIn.sendOtp(e);
+    auto sending = services->signIn.sendOtp(e);
     result = co_await std::move(sending);
   } catch (const std::exception& error) {
     if (!ScreenState::stillShown(self)) co_return;

@@ -41,7 +41,7 @@ class OnbVerifyEmailStepState : public ScreenState {
 
  public:
   explicit OnbVerifyEmailStepState(QObject* parent = nullptr);
-  void setServices(OnbAccountStepServices services) { services_ = std::move(services); }
+  void setServices(OnbAccountStepServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void start(QObject* flow);
   Q_INVOKABLE void verify();
@@ -78,7 +78,7 @@ class OnbVerifyEmailStepState : public ScreenState {
   void focusRequested();
 
  private:
-  OnbAccountStepServices services_;
+  OnbAccountStepServicesPtr services_;
   QPointer<OnboardingFlowState> flow_;
   bool started_ = false;
   QString code_;

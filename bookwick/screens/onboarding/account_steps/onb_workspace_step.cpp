@@ -120,12 +120,12 @@ void OnbWorkspaceStepState::tick(const QString& accountId) {
 QCoro::Task<void> OnbWorkspaceStepState::load() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const OnbAccountStepServices services = services_;
+  const OnbAccountStepServicesPtr services = services_;
   setLoading(true);
   clearFailure();
   std::vector<AccountMembership> workspaces;
   try {
-    auto loading = services.signIn.loadAccounts();
+    auto loading = services->signIn.loadAccounts();
     workspaces = co_await std::move(loading);
   } catch (const std::exception& error) {
     if (!ScreenState::stillShown(self)) co_return;
@@ -135,7 +135,7 @@ QCoro::Task<void> OnbWorkspaceStepState::load() {
   }
   std::vector<AccountMembership> invitations;
   try {
-    auto listing = services.listInvitations();
+    auto listing = services->listInvitations();
     invitations = co_await std::move(listing);
   } catch (const std::exception& error) {
     // No cards then; the workspaces still show.
@@ -145,7 +145,7 @@ QCoro::Task<void> OnbWorkspaceStepState::load() {
   me->workspaces_ = std::move(workspaces);
   me->invitations_ = std::move(invitations);
   me->setLoading(false);
-  if (const std::optional<AccountMembership> chosen = services.signIn.selectedAccount())
+  if (const std::optional<AccountMembership> chosen = services->signIn.selectedAccount())
     me->selectedId_ = chosen->accountId;
   else if (!me->workspaces_.empty())
     me->selectedId_ = me->workspaces_.front().accountId;
@@ -163,12 +163,12 @@ QCoro::Task<void> OnbWorkspaceStepState::acceptFlow(QString accountId) {
   if (busy_) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const OnbAccountStepServices services = services_;
+  const OnbAccountStepServicesPtr services = services_;
   setBusy(true);
   clearFailure();
   std::optional<AccountMembership> joined;
   try {
-    auto accepting = services.acceptInvitation(accountId);
+    auto accepting = services->acceptInvitation(accountId);
     joined = co_await std::move(accepting);
   } catch (const std::exception& error) {
     if (!ScreenState::stillShown(self)) co_return;
@@ -195,10 +195,10 @@ QCoro::Task<void> OnbWorkspaceStepState::declineFlow(QString accountId) {
   if (busy_) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const OnbAccountStepServices services = services_;
+  const OnbAccountStepServicesPtr services = services_;
   setBusy(true);
   try {
-    auto declining = services.declineInvitation(accountId);
+    auto declining = services->declineInvitation(accountId);
     co_await std::move(declining);
   } catch (const std::exception& error) {
     if (!ScreenState::stillShown(self)) co_return;
@@ -221,7 +221,7 @@ QCoro::Task<void> OnbWorkspaceStepState::createFlow() {
   if (busy_) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const OnbAccountStepServices services = services_;
+  const OnbAccountStepServicesPtr services = services_;
   DialogHost* host = dialogs();
   if (!host) co_return;
   ModalRequest request;
@@ -236,7 +236,7 @@ QCoro::Task<void> OnbWorkspaceStepState::createFlow() {
   me->clearFailure();
   std::optional<AccountMembership> created;
   try {
-    auto creating = services.createAccount(name);
+    auto creating = services->createAccount(name);
     created = co_await std::move(creating);
   } catch (const std::exception& error) {
     if (!ScreenState::stillShown(self)) co_return;
@@ -264,16 +264,16 @@ QCoro::Task<void> OnbWorkspaceStepState::continueFlow() {
   if (busy_ || !ticked) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const OnbAccountStepServices services = services_;
+  const OnbAccountStepServicesPtr services = services_;
   setBusy(true);
   clearFailure();
   try {
-    const std::optional<AccountMembership> current = services.signIn.selectedAccount();
+    const std::optional<AccountMembership> current = services->signIn.selectedAccount();
     if (!current || current->accountId != ticked->accountId) {
-      auto selecting = services.selectAccount(*ticked);
+      auto selecting = services->selectAccount(*ticked);
       co_await std::move(selecting);
     }
-    auto preparing = services.signIn.initializeAppState();
+    auto preparing = services->signIn.initializeAppState();
     co_await std::move(preparing);
   } catch (const std::exception& error) {
     if (!ScreenState::stillShown(self)) co_return;
@@ -293,10 +293,10 @@ void OnbWorkspaceStepState::signInAgain() {
 
 QCoro::Task<void> OnbWorkspaceStepState::signInAgainFlow() {
   QPointer<ScreenState> self(this);
-  const OnbAccountStepServices services = services_;
+  const OnbAccountStepServicesPtr services = services_;
   setBusy(true);
   try {
-    auto out = services.signIn.logout();
+    auto out = services->signIn.logout();
     co_await std::move(out);
   } catch (const std::exception& error) {
     vlog::print(QStringLiteral("WorkspaceStep: sign-out before sign-in failed (") + QString::fromUtf8(error.what()) +

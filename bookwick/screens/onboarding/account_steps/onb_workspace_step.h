@@ -73,7 +73,7 @@ class OnbWorkspaceStepState : public ScreenState {
 
  public:
   explicit OnbWorkspaceStepState(QObject* parent = nullptr);
-  void setServices(OnbAccountStepServices services) { services_ = std::move(services); }
+  void setServices(OnbAccountStepServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void start(QObject* flow);
   Q_INVOKABLE void tick(const QString& accountId);
@@ -122,7 +122,7 @@ class OnbWorkspaceStepState : public ScreenState {
   void showFailure(const std::exception& error, const QString& whileDoing);
   void clearFailure();
 
-  OnbAccountStepServices services_;
+  OnbAccountStepServicesPtr services_;
   QPointer<OnboardingFlowState> flow_;
   bool started_ = false;
   KeyedListModel<OnbWorkspaceRow>* rows_;

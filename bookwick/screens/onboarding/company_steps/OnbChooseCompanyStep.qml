@@ -315,34 +315,45 @@ OnbPage {
     }
 
     actions: OnbActions {
-        back: OnbGhostButton {
+        back: VButton {
+            role: VButton.Secondary
+            look: OnbLooks.ghost
             objectName: "chooseCompanyBack"
-            label: "Back"
-            icon: "arrow-back"
-            onTap: viewState.busy ? null : () => viewState.back()
+            text: "Back"
+            iconName: "arrow-back"
+            active: !viewState.busy
+            onTapped: viewState.back()
         }
         actions: [
-            OnbGhostButton {
+            VButton {
+                role: VButton.Secondary
+                look: OnbLooks.ghost
                 objectName: "chooseCompanyOtherWorkspace"
                 visible: viewState.noAccess
-                label: "Use a different workspace"
-                icon: "swap"
-                onTap: viewState.busy ? null : () => viewState.useDifferentWorkspace()
+                text: "Use a different workspace"
+                iconName: "swap"
+                active: !viewState.busy
+                onTapped: viewState.useDifferentWorkspace()
             },
-            OnbGhostButton {
+            VButton {
+                role: VButton.Secondary
+                look: OnbLooks.ghost
                 objectName: "chooseCompanySkip"
                 visible: !viewState.onlyPrimary
-                label: "Skip for now"
-                icon: "clock"
-                onTap: viewState.busy ? null : () => viewState.skip()
+                text: "Skip for now"
+                iconName: "clock"
+                active: !viewState.busy
+                onTapped: viewState.skip()
             },
-            OnbButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.primary
                 objectName: "chooseCompanyContinue"
-                label: viewState.primaryLabel
-                icon: "arrow-forward"
+                text: viewState.primaryLabel
+                iconName: "arrow-forward"
                 busy: viewState.busy
-                onTap: viewState.onlyPrimary ? () => viewState.skip()
-                                             : (viewState.continueEnabled ? () => viewState.continueWithSelected() : null)
+                active: viewState.onlyPrimary || viewState.continueEnabled
+                onTapped: viewState.onlyPrimary ? viewState.skip() : viewState.continueWithSelected()
             }
         ]
     }

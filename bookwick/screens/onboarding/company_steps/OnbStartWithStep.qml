@@ -89,19 +89,25 @@ OnbPage {
     }
 
     actions: OnbActions {
-        back: OnbGhostButton {
+        back: VButton {
+            role: VButton.Secondary
+            look: OnbLooks.ghost
             objectName: "startWithBack"
-            label: "Back"
-            icon: "arrow-back"
-            onTap: viewState.busy ? null : () => viewState.back()
+            text: "Back"
+            iconName: "arrow-back"
+            active: !viewState.busy
+            onTapped: viewState.back()
         }
         actions: [
-            OnbButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.primary
                 objectName: "startWithContinue"
-                label: "Continue"
-                icon: "arrow-forward"
+                text: "Continue"
+                iconName: "arrow-forward"
                 busy: viewState.busy
-                onTap: viewState.continueEnabled ? () => viewState.continueSetup() : null
+                active: viewState.continueEnabled
+                onTapped: viewState.continueSetup()
             }
         ]
     }

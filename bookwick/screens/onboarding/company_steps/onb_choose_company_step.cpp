@@ -198,7 +198,7 @@ QCoro::Task<Json> OnbChooseCompanyStepState::fetch() {
   const auto shown = [&] { return self && self->isCurrent(mine); };
   auto read = std::make_shared<CompanyRead>();
   read->claimedNames = claimedNames_;
-  auto resolve = services_.membership();
+  auto resolve = services_->membership();
   const std::optional<AccountMembership> membership = co_await std::move(resolve);
   if (!shown()) co_return Json();
   read->workspaceName = membership ? std::optional<QString>(membership->accountName) : std::nullopt;
@@ -207,13 +207,13 @@ QCoro::Task<Json> OnbChooseCompanyStepState::fetch() {
   } else {
     std::exception_ptr failed;
     try {
-      auto sync = self->services_.syncCompanies();
+      auto sync = self->services_->syncCompanies();
       CompanySyncResult result = co_await std::move(sync);
       if (!shown()) co_return Json();
       read->claimedNames.clear();
       for (const auto& claimed : result.claimed) read->claimedNames.insert(claimed.first);
       read->claimed = result.claimed;
-      self->services_.companiesChanged();
+      self->services_->companiesChanged();
     } catch (...) {
       failed = std::current_exception();
     }
@@ -231,12 +231,12 @@ QCoro::Task<Json> OnbChooseCompanyStepState::fetch() {
     }
   }
   self->read_ = read;
-  auto rowsRead = self->services_.companyRows();
+  auto rowsRead = self->services_->companyRows();
   const QList<QVariantMap> all = co_await std::move(rowsRead);
   if (!shown()) co_return Json();
   for (const QVariantMap& row : all)
     if (!read->claimedNames.contains(row.value(u"company_name"_s).toString())) read->rows << row;
-  auto readStored = self->services_.selectedCompanyGuid();
+  auto readStored = self->services_->selectedCompanyGuid();
   read->stored = co_await std::move(readStored);
   co_return Json();
 }
@@ -286,7 +286,7 @@ QCoro::Task<void> OnbChooseCompanyStepState::selectFlow(QVariantMap row) {
   if (g.isEmpty()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  auto save = services_.saveCompanyGuid(g);
+  auto save = services_->saveCompanyGuid(g);
   co_await std::move(save);
   if (!stillShown(self)) co_return;
   me->selectedGuid_ = g;
@@ -306,13 +306,13 @@ QCoro::Task<void> OnbChooseCompanyStepState::continueFlow(QVariantMap row) {
   QPointer<ScreenState> self(this);
   auto* me = this;
   setSaving(true);
-  auto save = services_.saveCompanyGuid(g);
+  auto save = services_->saveCompanyGuid(g);
   co_await std::move(save);
   if (!stillShown(self)) co_return;
   if (me->flow_) me->flow_->setChosenCompany(row);
-  if (!me->services_.syncRunning()) {
+  if (!me->services_->syncRunning()) {
     const QVariant name = row.value(u"company_name"_s);
-    me->services_.startFullSync(g, name.isNull() || !name.isValid() ? u"your company"_s : name.toString());
+    me->services_->startFullSync(g, name.isNull() || !name.isValid() ? u"your company"_s : name.toString());
     if (me->flow_) me->flow_->noteFirstSyncStarted(g);
   }
   me->setSaving(false);
@@ -330,7 +330,7 @@ QCoro::Task<void> OnbChooseCompanyStepState::skipFlow() {
   if (const auto row = selectedRow()) {
     const QString g = choose_company::guid(*row);
     if (!g.isEmpty()) {
-      auto save = services_.saveCompanyGuid(g);
+      auto save = services_->saveCompanyGuid(g);
       co_await std::move(save);
       if (!stillShown(self)) co_return;
     }

@@ -68,7 +68,7 @@ class OnbChooseCompanyStepState : public ScreenState {
   Q_ENUM(Body)
 
   explicit OnbChooseCompanyStepState(QObject* parent = nullptr);
-  void setServices(OnbCompanyStepServices services) { services_ = std::move(services); }
+  void setServices(OnbCompanyStepServicesPtr services) { services_ = std::move(services); }
 
   OnboardingFlowState* flow() const { return flow_; }
   void setFlow(OnboardingFlowState* flow);
@@ -137,7 +137,7 @@ class OnbChooseCompanyStepState : public ScreenState {
   void setSaving(bool on);
   void rebuildRows();
 
-  OnbCompanyStepServices services_;
+  OnbCompanyStepServicesPtr services_;
   QPointer<OnboardingFlowState> flow_;
   QList<QVariantMap> companies_;
   std::optional<QString> selectedGuid_;

@@ -30,51 +30,74 @@ QVariantMap mapOf(const Json& row) {
   return out;
 }
 
-OnbCompanyStepServices& registered() {
-  static OnbCompanyStepServices services = OnbCompanyStepServices::defaults();
+OnbCompanyStepServicesPtr& registeredCompanyStepServices() {
+  static OnbCompanyStepServicesPtr services = std::make_shared<OnbCompanyStepServices>();
   return services;
+}
+
+QCoro::Task<CompanySyncResult> syncCompaniesOver(AccountService* accounts) {
+  // The sync's own gate asks the same workspace service as the step.
+  CompanySync sync(CompanySyncDeps{.accessGate = [accounts] { return SyncAccess::requireSyncAccess(accounts); }});
+  auto run = sync.syncCompany();
+  co_return co_await std::move(run);
+}
+
+QCoro::Task<QList<QVariantMap>> appCompanyRows() {
+  auto read = DatabaseHelper::instance().getAllCompanies();
+  const QList<Json> rows = DemoMode::withoutSamples(co_await std::move(read));
+  QList<QVariantMap> out;
+  for (const Json& row : rows) out << mapOf(row);
+  co_return out;
 }
 
 }  // namespace
 
-OnbCompanyStepServices OnbCompanyStepServices::defaults() { return over(AccountService::instance()); }
+OnbCompanyStepServices::OnbCompanyStepServices() : OnbCompanyStepServices(AccountService::instance()) {}
 
-OnbCompanyStepServices OnbCompanyStepServices::over(AccountService& service) {
-  OnbCompanyStepServices s;
-  AccountService* accounts = &service;
-  s.membership = [accounts] { return SyncAccess::resolve(accounts); };
-  s.syncCompanies = [accounts]() -> QCoro::Task<CompanySyncResult> {
-    // The sync's own gate asks the same workspace service as the step.
-    CompanySync sync(CompanySyncDeps{.accessGate = [accounts] { return SyncAccess::requireSyncAccess(accounts); }});
-    auto run = sync.syncCompany();
-    co_return co_await std::move(run);
-  };
-  s.companyRows = []() -> QCoro::Task<QList<QVariantMap>> {
-    auto read = DatabaseHelper::instance().getAllCompanies();
-    const QList<Json> rows = DemoMode::withoutSamples(co_await std::move(read));
-    QList<QVariantMap> out;
-    for (const Json& row : rows) out << mapOf(row);
-    co_return out;
-  };
-  s.selectedCompanyGuid = [] { return SecureStorage::getSelectedCompanyGuid(); };
-  // The chosen company is selected in every home of the selection, not only the stored GUID.
-  s.saveCompanyGuid = [](QString guid) { return company_selection::selectCompanyEverywhere(std::move(guid)); };
-  s.companiesChanged = [] { SecureStorage::bumpCompaniesListVersion(); };
-  s.syncRunning = [] { return BackgroundSyncService::instance().isRunning(); };
-  s.startFullSync = [](QString guid, QString name) {
-    launchAndLog(BackgroundSyncService::instance().startFullSync(std::move(guid), std::move(name)),
-                 QStringLiteral("[ONBOARDING] "));
-  };
-  s.companyType = [](std::optional<QString> guid) { return SecureStorage::getCompanyType(std::move(guid)); };
-  s.saveCompanyType = [](QString id, std::optional<QString> guid) {
-    return SecureStorage::saveCompanyType(std::move(id), std::move(guid));
-  };
-  s.selectedAccount = [accounts] { return accounts->selectedAccount(); };
-  s.loadAccounts = [accounts] { return accounts->loadAccounts(); };
-  s.selectAccount = [accounts](AccountMembership m) { return accounts->selectAccount(std::move(m)); };
-  return s;
+QCoro::Task<std::optional<AccountMembership>> OnbCompanyStepServices::membership() {
+  return SyncAccess::resolve(accounts_);
 }
 
-void registerOnboardingCompanySteps(OnbCompanyStepServices services) { registered() = std::move(services); }
+QCoro::Task<CompanySyncResult> OnbCompanyStepServices::syncCompanies() { return syncCompaniesOver(accounts_); }
 
-OnbCompanyStepServices registeredOnboardingCompanyStepServices() { return registered(); }
+QCoro::Task<QList<QVariantMap>> OnbCompanyStepServices::companyRows() { return appCompanyRows(); }
+
+QCoro::Task<std::optional<QString>> OnbCompanyStepServices::selectedCompanyGuid() {
+  return SecureStorage::getSelectedCompanyGuid();
+}
+
+// The chosen company is selected in every home of the selection, not only the stored GUID.
+QCoro::Task<void> OnbCompanyStepServices::saveCompanyGuid(QString guid) {
+  return company_selection::selectCompanyEverywhere(std::move(guid));
+}
+
+void OnbCompanyStepServices::companiesChanged() { SecureStorage::bumpCompaniesListVersion(); }
+
+bool OnbCompanyStepServices::syncRunning() { return BackgroundSyncService::instance().isRunning(); }
+
+void OnbCompanyStepServices::startFullSync(QString guid, QString name) {
+  launchAndLog(BackgroundSyncService::instance().startFullSync(std::move(guid), std::move(name)),
+               QStringLiteral("[ONBOARDING] "));
+}
+
+QCoro::Task<std::optional<QString>> OnbCompanyStepServices::companyType(std::optional<QString> companyGuid) {
+  return SecureStorage::getCompanyType(std::move(companyGuid));
+}
+
+QCoro::Task<void> OnbCompanyStepServices::saveCompanyType(QString typeId, std::optional<QString> companyGuid) {
+  return SecureStorage::saveCompanyType(std::move(typeId), std::move(companyGuid));
+}
+
+std::optional<AccountMembership> OnbCompanyStepServices::selectedAccount() { return accounts_->selectedAccount(); }
+
+QCoro::Task<std::vector<AccountMembership>> OnbCompanyStepServices::loadAccounts() { return accounts_->loadAccounts(); }
+
+QCoro::Task<void> OnbCompanyStepServices::selectAccount(AccountMembership membership) {
+  return accounts_->selectAccount(std::move(membership));
+}
+
+void registerOnboardingCompanySteps(OnbCompanyStepServicesPtr services) {
+  registeredCompanyStepServices() = std::move(services);
+}
+
+OnbCompanyStepServicesPtr registeredOnboardingCompanyStepServices() { return registeredCompanyStepServices(); }

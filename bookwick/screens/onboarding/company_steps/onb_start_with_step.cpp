@@ -58,7 +58,7 @@ void OnbStartWithStepState::start() {
 QCoro::Task<void> OnbStartWithStepState::restore() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  auto read = services_.companyType(companyGuid());
+  auto read = services_->companyType(companyGuid());
   const std::optional<QString> stored = co_await std::move(read);
   const std::optional<CompanyType> type = company_types::fromId(stored);
   if (type && stillShown(self)) me->setChosen(type);
@@ -95,12 +95,12 @@ QCoro::Task<void> OnbStartWithStepState::continueFlow() {
   Q_EMIT changed();
   std::exception_ptr failed;
   try {
-    auto save = services_.saveCompanyType(company_types::id(type), guid);
+    auto save = services_->saveCompanyType(company_types::id(type), guid);
     co_await std::move(save);
     if (!stillShown(self)) co_return;
     if (me->flow_) me->flow_->setCompanyType(type);
-    if (!me->services_.selectedAccount()) {
-      auto load = me->services_.loadAccounts();
+    if (!me->services_->selectedAccount()) {
+      auto load = me->services_->loadAccounts();
       const std::vector<AccountMembership> accounts = co_await std::move(load);
       if (!stillShown(self)) co_return;
       if (accounts.size() != 1) {
@@ -109,16 +109,16 @@ QCoro::Task<void> OnbStartWithStepState::continueFlow() {
         if (me->flow_) me->flow_->goTo(OnbStep::Workspace);
         co_return;
       }
-      auto select = me->services_.selectAccount(accounts.front());
+      auto select = me->services_->selectAccount(accounts.front());
       co_await std::move(select);
       if (!stillShown(self)) co_return;
     }
     // The choose-company step has usually started this company's first sync already, and it may have ended.
-    if (me->flow_ && me->flow_->chosenCompany() && !me->services_.syncRunning() &&
+    if (me->flow_ && me->flow_->chosenCompany() && !me->services_->syncRunning() &&
         !me->flow_->firstSyncStartedFor(me->flow_->chosenCompany()->value(u"company_guid"_s).toString())) {
       const QVariantMap row = *me->flow_->chosenCompany();
       const QVariant name = row.value(u"company_name"_s);
-      me->services_.startFullSync(row.value(u"company_guid"_s).toString(),
+      me->services_->startFullSync(row.value(u"company_guid"_s).toString(),
                                   name.isValid() && !name.isNull() ? name.toString() : u"your company"_s);
     }
   } catch (...) {

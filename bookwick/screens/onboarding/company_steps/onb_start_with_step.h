@@ -33,7 +33,7 @@ class OnbStartWithStepState : public ScreenState {
 
  public:
   explicit OnbStartWithStepState(QObject* parent = nullptr);
-  void setServices(OnbCompanyStepServices services) { services_ = std::move(services); }
+  void setServices(OnbCompanyStepServicesPtr services) { services_ = std::move(services); }
 
   OnboardingFlowState* flow() const { return flow_; }
   void setFlow(OnboardingFlowState* flow);
@@ -62,7 +62,7 @@ class OnbStartWithStepState : public ScreenState {
  private:
   void setChosen(std::optional<CompanyType> type);
 
-  OnbCompanyStepServices services_;
+  OnbCompanyStepServicesPtr services_;
   QPointer<OnboardingFlowState> flow_;
   std::optional<CompanyType> chosen_;
   bool busy_ = false;

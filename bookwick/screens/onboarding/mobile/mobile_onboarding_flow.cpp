@@ -42,17 +42,14 @@ std::optional<Value> fromKey(const QString& key) {
 QString screenViewName(Value step) { return QString::fromLatin1(kSteps.at(step).viewName); }
 }  // namespace MobStep
 
-MobileOnboardingServices MobileOnboardingServices::defaults() {
-  MobileOnboardingServices s;
-  s.markComplete = []() -> QCoro::Task<void> { co_await OnboardingState::markComplete(); };
-  s.openPhoneShell = [] {
-    Navigator::instance().replaceAll(ScreenIds::appShell, {{QStringLiteral("isMobile"), true}});
-  };
-  return s;
+QCoro::Task<void> MobileOnboardingServices::markComplete() { return OnboardingState::markComplete(); }
+
+void MobileOnboardingServices::openPhoneShell() {
+  Navigator::instance().replaceAll(ScreenIds::appShell, {{QStringLiteral("isMobile"), true}});
 }
 
 MobileOnboardingFlowState::MobileOnboardingFlowState(QObject* parent)
-    : ScreenState(parent), services_(MobileOnboardingServices::defaults()) {}
+    : ScreenState(parent) {}
 
 void MobileOnboardingFlowState::open(const QString& initialStepKey) {
   const auto step = MobStep::fromKey(initialStepKey);
@@ -134,12 +131,11 @@ void MobileOnboardingFlowState::finish() { launchAndLog(finishFlow(), QStringLit
 QCoro::Task<void> MobileOnboardingFlowState::finishFlow() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  if (me->services_.markComplete) {
-    auto marking = me->services_.markComplete();
-    co_await std::move(marking);
-  }
+  const MobileOnboardingServicesPtr services = me->services_;
+  auto marking = services->markComplete();
+  co_await std::move(marking);
   if (!ScreenState::stillShown(self)) co_return;
-  if (me->services_.openPhoneShell) me->services_.openPhoneShell();
+  me->services_->openPhoneShell();
 }
 
 void MobileOnboardingFlowState::setEmail(std::optional<QString> email) {

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -38,18 +39,26 @@ enum Value { Me, SomeoneElse };
 Q_ENUM_NS(Value)
 }  // namespace MobUploader
 
-// What the flow asks outside itself; the defaults are the program's own.
-struct MobileOnboardingServices {
-  // Marks onboarding complete for the stored user; may throw (the shell is then not opened).
-  std::function<QCoro::Task<void>()> markComplete;
-  // Replaces the whole navigation with the app shell in its phone form.
-  std::function<void()> openPhoneShell;
-  // The steps' own calls.
-  MobWhyVelmoraServices whyVelmora = MobWhyVelmoraServices::defaults();
-  MobCompanyTypeServices companyType = MobCompanyTypeServices::defaults();
+// What the flow asks outside itself; each member's own body is the program's own, and a test derives and
+// overrides what it substitutes.
+class MobileOnboardingServices {
+ public:
+  MobileOnboardingServices() = default;
+  virtual ~MobileOnboardingServices() = default;
+  MobileOnboardingServices(const MobileOnboardingServices&) = delete;
+  MobileOnboardingServices& operator=(const MobileOnboardingServices&) = delete;
 
-  static MobileOnboardingServices defaults();
+  // Marks onboarding complete for the stored user; may throw (the shell is then not opened).
+  virtual QCoro::Task<void> markComplete();
+  // Replaces the whole navigation with the app shell in its phone form.
+  virtual void openPhoneShell();
+
+  // The steps' own calls.
+  MobWhyVelmoraServicesPtr whyVelmora = std::make_shared<MobWhyVelmoraServices>();
+  MobCompanyTypeServicesPtr companyType = std::make_shared<MobCompanyTypeServices>();
 };
+
+using MobileOnboardingServicesPtr = std::shared_ptr<MobileOnboardingServices>;
 
 class MobileOnboardingFlowState : public ScreenState {
   Q_OBJECT
@@ -67,8 +76,8 @@ class MobileOnboardingFlowState : public ScreenState {
 
  public:
   explicit MobileOnboardingFlowState(QObject* parent = nullptr);
-  void setServices(MobileOnboardingServices services) { services_ = std::move(services); }
-  const MobileOnboardingServices& services() const { return services_; }
+  void setServices(MobileOnboardingServicesPtr services) { services_ = std::move(services); }
+  const MobileOnboardingServices& services() const { return *services_; }
 
   // The view calls this once with its route's step key; an unknown key opens the tour.
   Q_INVOKABLE void open(const QString& initialStepKey);
@@ -114,7 +123,7 @@ class MobileOnboardingFlowState : public ScreenState {
   void fieldsChanged();
 
  private:
-  MobileOnboardingServices services_;
+  MobileOnboardingServicesPtr services_ = std::make_shared<MobileOnboardingServices>();
   MobStep::Value step_ = MobStep::Tour;
   std::vector<MobStep::Value> history_;
   std::optional<QString> email_;

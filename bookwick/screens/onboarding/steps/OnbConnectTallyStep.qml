@@ -319,13 +319,16 @@ OnbPage {
                             textStyle: Onb.body
                             wrapMode: Text.Wrap
                         }
-                        OnbButton {
+                        VButton {
+                            role: VButton.Primary
+                            look: OnbLooks.primary
                             objectName: "connectTallyConfigure"
-                            expand: true
-                            label: viewState.setupButtonLabel
-                            icon: "\u2727"
+                            width: parent.width
+                            text: viewState.setupButtonLabel
+                            iconName: "\u2727"
                             busy: viewState.busy
-                            onTap: viewState.busy ? null : () => viewState.configureTally()
+                            active: !viewState.busy
+                            onTapped: viewState.configureTally()
                         }
                         Rectangle {
                             objectName: "connectTallySetupMessage"
@@ -461,11 +464,13 @@ OnbPage {
 
     actions: OnbActions {
         id: actionBar
-        back: OnbGhostButton {
+        back: VButton {
+            role: VButton.Secondary
+            look: OnbLooks.ghost
             objectName: "onbStepBack"
-            label: "Back"
-            icon: "arrow-back"
-            onTap: () => viewState.back()
+            text: "Back"
+            iconName: "arrow-back"
+            onTapped: viewState.back()
         }
         // The two links stand one above the other beside "Continue"; where that is too wide they go above it,
         // and they shorten before they push it out.
@@ -504,14 +509,17 @@ OnbPage {
                     onTapped: viewState.runChecksAgain()
                 }
             }
-            OnbButton {
+            VButton {
+                role: VButton.Primary
+                look: OnbLooks.primary
                 id: continueButton
                 objectName: "connectTallyContinue"
                 anchors.right: parent.right
                 y: trailing.linksAbove ? links.height + 8 : (trailing.height - height) / 2
-                label: "Continue"
-                icon: "arrow-forward"
-                onTap: viewState.canContinue ? () => viewState.continueOn() : null
+                text: "Continue"
+                iconName: "arrow-forward"
+                active: viewState.canContinue
+                onTapped: viewState.continueOn()
             }
         }
     }

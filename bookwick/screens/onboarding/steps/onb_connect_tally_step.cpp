@@ -52,21 +52,31 @@ KeyedListModel<ConnectTallyManualStep>::Roles manualRoles() {
 
 }  // namespace
 
-ConnectTallyServices ConnectTallyServices::defaults() {
-  ConnectTallyServices s;
-  s.configure = [](TallyConfigWriter::StepCallback onStep, std::chrono::milliseconds closeTimeout) {
-    return TallyConfigWriter::configure(std::move(onStep), closeTimeout);
-  };
-  s.isTallyProcessRunning = [] { return TallyInteractionBot::isTallyProcessRunning(); };
-  s.keyboardSetup = []() -> QCoro::Task<bool> {
-    TallyInteractionBot bot;
-    co_return co_await bot.runFullSetup();
-  };
-  s.readServerConfig = [] { return TallyInteractionBot::readServerConfig(); };
-  s.automationAvailable = [] { return TallyInteractionBot::isAutomationAvailable(); };
-  s.assetRoot = QCoreApplication::applicationDirPath();
-  return s;
+ConnectTallyServices::ConnectTallyServices() : assetRoot(QCoreApplication::applicationDirPath()) {}
+
+QCoro::Task<TallyConfigResult> ConnectTallyServices::configure(TallyConfigWriter::StepCallback onStep,
+                                                               std::chrono::milliseconds closeTimeout) {
+  return TallyConfigWriter::configure(std::move(onStep), closeTimeout);
 }
+
+QCoro::Task<bool> ConnectTallyServices::isTallyProcessRunning() { return TallyInteractionBot::isTallyProcessRunning(); }
+
+namespace {
+
+QCoro::Task<bool> runKeyboardSetupBot() {
+  TallyInteractionBot bot;
+  co_return co_await bot.runFullSetup();
+}
+
+}  // namespace
+
+QCoro::Task<bool> ConnectTallyServices::keyboardSetup() { return runKeyboardSetupBot(); }
+
+QCoro::Task<TallyServerConfig> ConnectTallyServices::readServerConfig() {
+  return TallyInteractionBot::readServerConfig();
+}
+
+bool ConnectTallyServices::automationAvailable() { return TallyInteractionBot::isAutomationAvailable(); }
 
 int connectTallyReadyCount(const TallySetupStatus& s) {
   return int(s.tallyRunning) + int(s.companyLoaded) + int(s.servesVelmora()) + int(s.tallyAnswering);
@@ -155,7 +165,7 @@ OnbConnectTallyStepState::OnbConnectTallyStepState(QObject* parent)
     : ScreenState(parent),
       checks_(checkRoles(), [](const ConnectTallyCheckRow& r) { return QString::number(r.number); }),
       manualSteps_(manualRoles(), [](const ConnectTallyManualStep& s) { return QString::number(s.number); }) {
-  setServices(ConnectTallyServices::defaults());
+  setServices(std::make_shared<ConnectTallyServices>());
   rebuild();
 }
 
@@ -163,17 +173,17 @@ OnbConnectTallyStepState::~OnbConnectTallyStepState() {
   if (monitor_) monitor_->dispose();
 }
 
-void OnbConnectTallyStepState::setServices(ConnectTallyServices services) {
+void OnbConnectTallyStepState::setServices(ConnectTallyServicesPtr services) {
   services_ = std::move(services);
   std::vector<ConnectTallyManualStep> steps;
-  const QDir root(services_.assetRoot);
+  const QDir root(services_->assetRoot);
   for (int i = 0; i < int(kManualSteps.size()); ++i) {
     ConnectTallyManualStep step;
     step.number = i + 1;
     step.text = QString::fromUtf8(kManualSteps[std::size_t(i)].text);
     step.assetPath = QString::fromLatin1(kManualSteps[std::size_t(i)].asset);
     // Only a file that is there becomes a picture: the view never asks for one that is missing.
-    const QString file = services_.assetRoot.isEmpty() ? QString() : root.filePath(step.assetPath);
+    const QString file = services_->assetRoot.isEmpty() ? QString() : root.filePath(step.assetPath);
     if (!file.isEmpty() && QFileInfo(file).isFile()) step.picture = QUrl::fromLocalFile(file);
     steps.push_back(step);
   }
@@ -196,7 +206,7 @@ void OnbConnectTallyStepState::start() {
   if (isShown()) return;
   setShown(true);
   if (!monitor_) {
-    monitor_ = std::make_unique<TallyStepMonitor>(services_.monitor);
+    monitor_ = std::make_unique<TallyStepMonitor>(services_->monitor);
     connect(monitor_.get(), &TallyStepMonitor::statusPublished, this, &OnbConnectTallyStepState::take);
   }
   status_ = monitor_->lastStatus();
@@ -250,7 +260,7 @@ QColor OnbConnectTallyStepState::messageFill() const { return setupRefused_ ? kA
 QColor OnbConnectTallyStepState::messageInk() const { return setupRefused_ ? kAmber.ink : kGreen.ink; }
 
 QString OnbConnectTallyStepState::automationNote() const {
-  const bool available = services_.automationAvailable && services_.automationAvailable();
+  const bool available = services_->automationAvailable();
   return available ? QString() : TallyInteractionBot::kNotAvailable;
 }
 
@@ -284,8 +294,8 @@ QCoro::Task<void> OnbConnectTallyStepState::configureFlow() {
   phase_ = TallyConfigStep::checking;
   Q_EMIT setupChanged();
   rebuild();
-  // The run may outlive the step: it works on its own copy of the services.
-  const ConnectTallyServices services = services_;
+  // The run may outlive the step: it holds the services itself.
+  const ConnectTallyServicesPtr services = services_;
   TallyConfigResult result;
   bool threw = false;
   try {
@@ -294,8 +304,7 @@ QCoro::Task<void> OnbConnectTallyStepState::configureFlow() {
       me->phase_ = step;
       Q_EMIT me->setupChanged();
     };
-    if (!services.configure) throw std::logic_error("no settings writer");
-    auto configuring = services.configure(onStep, TallyConfigWriter::kDefaultCloseTimeout);
+    auto configuring = services->configure(onStep, TallyConfigWriter::kDefaultCloseTimeout);
     result = co_await std::move(configuring);
   } catch (...) {
     vlog::print(QStringLiteral("[TALLYCFG] configure threw: ") + ::errorText(std::current_exception()));
@@ -309,21 +318,20 @@ QCoro::Task<void> OnbConnectTallyStepState::configureFlow() {
   }
   vlog::print(QStringLiteral("[TALLYCFG] ") + bareName(result.outcome) + QStringLiteral(": ") + result.detail);
 
-  if (result.outcome == TallyConfigOutcome::notWritable && services.isTallyProcessRunning && services.keyboardSetup &&
-      services.readServerConfig) {
-    auto probing = services.isTallyProcessRunning();
+  if (result.outcome == TallyConfigOutcome::notWritable) {
+    auto probing = services->isTallyProcessRunning();
     const bool running = co_await std::move(probing);
     if (running) {
       vlog::print(QStringLiteral("[TALLYCFG] file not writable - trying the keyboard route"));
       bool sent = false;
       try {
-        auto typing = services.keyboardSetup();
+        auto typing = services->keyboardSetup();
         sent = co_await std::move(typing);
       } catch (...) {
         vlog::print(QStringLiteral("[TALLYCFG] keyboard route threw: ") + ::errorText(std::current_exception()));
         sent = false;
       }
-      auto reading = services.readServerConfig();
+      auto reading = services->readServerConfig();
       const TallyServerConfig config = co_await std::move(reading);
       if (config.isReady()) {
         result.outcome = TallyConfigOutcome::configured;

@@ -22,21 +22,30 @@
 
 class OnboardingFlowState;
 
-// What the step asks outside itself; the defaults are the program's own.
-struct ConnectTallyServices {
+// What the step asks outside itself; each member's own body is the program's own, and a test derives and
+// overrides what it substitutes.
+class ConnectTallyServices {
+ public:
+  ConnectTallyServices();
+  virtual ~ConnectTallyServices() = default;
+  ConnectTallyServices(const ConnectTallyServices&) = delete;
+  ConnectTallyServices& operator=(const ConnectTallyServices&) = delete;
+
+  virtual QCoro::Task<TallyConfigResult> configure(TallyConfigWriter::StepCallback onStep,
+                                                   std::chrono::milliseconds closeTimeout);
+  virtual QCoro::Task<bool> isTallyProcessRunning();
+  // The keyboard route through Tally's own settings screens; true when it got through.
+  virtual QCoro::Task<bool> keyboardSetup();
+  virtual QCoro::Task<TallyServerConfig> readServerConfig();
+  virtual bool automationAvailable();
+
   // How the step's monitor checks (the defaults: no pause, every 3 s, each check cut off after 10 s).
   TallyStepMonitorOptions monitor;
-  std::function<QCoro::Task<TallyConfigResult>(TallyConfigWriter::StepCallback, std::chrono::milliseconds)> configure;
-  std::function<QCoro::Task<bool>()> isTallyProcessRunning;
-  // The keyboard route through Tally's own settings screens; true when it got through.
-  std::function<QCoro::Task<bool>()> keyboardSetup;
-  std::function<QCoro::Task<TallyServerConfig>()> readServerConfig;
-  std::function<bool()> automationAvailable;
   // The folder the pictures' asset paths are read from (the program's own folder).
   QString assetRoot;
-
-  static ConnectTallyServices defaults();
 };
+
+using ConnectTallyServicesPtr = std::shared_ptr<ConnectTallyServices>;
 
 // One of the four check rows as drawn.
 struct ConnectTallyCheckRow {
@@ -101,7 +110,7 @@ class OnbConnectTallyStepState : public ScreenState {
  public:
   explicit OnbConnectTallyStepState(QObject* parent = nullptr);
   ~OnbConnectTallyStepState() override;
-  void setServices(ConnectTallyServices services);
+  void setServices(ConnectTallyServicesPtr services);
 
   OnboardingFlowState* flow() const { return flow_; }
   void setFlow(OnboardingFlowState* flow);
@@ -159,7 +168,7 @@ class OnbConnectTallyStepState : public ScreenState {
   void take(const TallySetupStatus& status);
   void rebuild();
 
-  ConnectTallyServices services_;
+  ConnectTallyServicesPtr services_;
   OnboardingFlowState* flow_ = nullptr;
   std::unique_ptr<TallyStepMonitor> monitor_;
   KeyedListModel<ConnectTallyCheckRow> checks_;

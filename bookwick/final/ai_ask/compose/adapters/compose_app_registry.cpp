@@ -26,12 +26,12 @@ QList<ComposeAdapter> composeHandAdapters(CallRoutePtr rpc) {
 }
 
 ComposeRegistry composeAppRegistry(CallRoutePtr rpc, const QList<FinalQuestionListing>& menu,
-                                   ComposeGenericAnswer genericAnswer) {
+                                   ComposeGenericAnswersPtr genericAnswer) {
   QList<ComposeAdapter> adapters = composeHandAdapters(rpc);
   if (!menu.isEmpty()) {
     QSet<QString> taken;
     for (const ComposeAdapter& a : adapters) taken.insert(a.id);
-    if (!genericAnswer) genericAnswer = composeGenericAnswerOver(rpc);
+    if (!genericAnswer) genericAnswer = std::make_shared<const ComposeGenericAnswers>(rpc);
     adapters += composeGenericAdapters(menu, std::move(genericAnswer), taken);
   }
   return ComposeRegistry(std::move(adapters));

@@ -15,6 +15,6 @@ QList<ComposeAdapter> composeHandAdapters(CallRoutePtr rpc);
 // Without a menu the registry holds no generic adapters; without a generic answer call they ask
 // "getFinalQuestionAnswer" through rpc.
 ComposeRegistry composeAppRegistry(CallRoutePtr rpc, const QList<FinalQuestionListing>& menu = {},
-                                   ComposeGenericAnswer genericAnswer = {});
+                                   ComposeGenericAnswersPtr genericAnswer = nullptr);
 
 }  // namespace compose

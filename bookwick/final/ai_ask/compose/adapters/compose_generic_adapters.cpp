@@ -38,18 +38,17 @@ std::optional<QString> modeText(const FinalQuestionAnswer& answer, const char* k
 
 }  // namespace
 
-ComposeGenericAnswer composeGenericAnswerOver(CallRoutePtr rpc) {
-  return [rpc](QString questionId, QString companyGuid, QString fromYmd, QString toYmd) -> QCoro::Task<FinalQuestionAnswer> {
-    const CallRoutePtr route = orCloud(rpc);
-    Json params = Json::object();
-    params["questionId"] = json::fromQString(questionId);
-    params["companyGuid"] = json::fromQString(companyGuid);
-    params["fromDate"] = json::fromQString(fromYmd);
-    params["toDate"] = json::fromQString(toYmd);
-    params["selections"] = Json::object();
-    Json reply = co_await route->call(QStringLiteral("getFinalQuestionAnswer"), std::move(params));
-    co_return FinalQuestionAnswer::fromReply(std::move(reply));
-  };
+QCoro::Task<FinalQuestionAnswer> ComposeGenericAnswers::answer(QString questionId, QString companyGuid, QString fromYmd,
+                                                                QString toYmd) const {
+  const CallRoutePtr route = orCloud(rpc_);
+  Json params = Json::object();
+  params["questionId"] = json::fromQString(questionId);
+  params["companyGuid"] = json::fromQString(companyGuid);
+  params["fromDate"] = json::fromQString(fromYmd);
+  params["toDate"] = json::fromQString(toYmd);
+  params["selections"] = Json::object();
+  Json reply = co_await route->call(QStringLiteral("getFinalQuestionAnswer"), std::move(params));
+  co_return FinalQuestionAnswer::fromReply(std::move(reply));
 }
 
 bool composeGenericEligible(const FinalQuestionListing& listing) {
@@ -143,9 +142,9 @@ ComposeRead composeReadFromGenericAnswer(const ComposeRequest& request, const Fi
   return ComposeRead(std::move(f));
 }
 
-QList<ComposeAdapter> composeGenericAdapters(const QList<FinalQuestionListing>& menu, ComposeGenericAnswer genericAnswer,
+QList<ComposeAdapter> composeGenericAdapters(const QList<FinalQuestionListing>& menu, ComposeGenericAnswersPtr genericAnswer,
                                              const QSet<QString>& takenIds) {
-  if (!genericAnswer) genericAnswer = composeGenericAnswerOver(nullptr);
+  if (!genericAnswer) genericAnswer = std::make_shared<const ComposeGenericAnswers>();
   QList<ComposeAdapter> out;
   QSet<QString> made;
   for (const FinalQuestionListing& listing : menu) {
@@ -160,7 +159,7 @@ QList<ComposeAdapter> composeGenericAdapters(const QList<FinalQuestionListing>& 
     const QString label = a.label;
     a.read = [genericAnswer, label](ComposeRequest request) -> QCoro::Task<ComposeRead> {
       const FinalQuestionAnswer answer =
-          co_await genericAnswer(request->id, request->companyGuid, request->from, request->to);
+          co_await genericAnswer->answer(request->id, request->companyGuid, request->from, request->to);
       co_return composeReadFromGenericAnswer(request, answer, label);
     };
     out.append(std::move(a));

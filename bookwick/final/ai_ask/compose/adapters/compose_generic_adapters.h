@@ -9,16 +9,26 @@
 
 #include <QList>
 #include <QSet>
-#include <functional>
+#include <memory>
 
 namespace compose {
 
-// The generic answer of one question for a company and window.
-using ComposeGenericAnswer = std::function<QCoro::Task<FinalQuestionAnswer>(QString questionId, QString companyGuid,
-                                                                             QString fromYmd, QString toYmd)>;
+// The generic answer of one question for a company and window: "getFinalQuestionAnswer" through the route
+// (none: the cloud client), with no selections. A reader of another road derives.
+class ComposeGenericAnswers {
+ public:
+  explicit ComposeGenericAnswers(CallRoutePtr rpc = nullptr) : rpc_(std::move(rpc)) {}
+  virtual ~ComposeGenericAnswers() = default;
+  ComposeGenericAnswers(const ComposeGenericAnswers&) = delete;
+  ComposeGenericAnswers& operator=(const ComposeGenericAnswers&) = delete;
 
-// "getFinalQuestionAnswer" through the route (none: the cloud client), with no selections.
-ComposeGenericAnswer composeGenericAnswerOver(CallRoutePtr rpc);
+  virtual QCoro::Task<FinalQuestionAnswer> answer(QString questionId, QString companyGuid, QString fromYmd, QString toYmd) const;
+
+ private:
+  CallRoutePtr rpc_;
+};
+
+using ComposeGenericAnswersPtr = std::shared_ptr<const ComposeGenericAnswers>;
 
 bool composeGenericEligible(const FinalQuestionListing& listing);
 QString composeGenericLabel(const FinalQuestionListing& listing);
@@ -27,7 +37,7 @@ QString composeGenericLabel(const FinalQuestionListing& listing);
 ComposeRead composeReadFromGenericAnswer(const ComposeRequest& request, const FinalQuestionAnswer& answer,
                                          const QString& label);
 // In menu order; a taken id, an ineligible listing and a repeated id are skipped.
-QList<ComposeAdapter> composeGenericAdapters(const QList<FinalQuestionListing>& menu, ComposeGenericAnswer genericAnswer,
+QList<ComposeAdapter> composeGenericAdapters(const QList<FinalQuestionListing>& menu, ComposeGenericAnswersPtr genericAnswer,
                                              const QSet<QString>& takenIds);
 
 }  // namespace compose

@@ -23,10 +23,6 @@ namespace cm = customer_margin;
 CustomerTradedMarginScreenState::CustomerTradedMarginScreenState(QObject* parent)
     : ScreenState(parent), lines_(margin_lines::makeModel(this)), chartColumns_(margin_chart::makeColumns(this)) {
   setLogPrefix(u"[CUSTOMER MARGIN] "_s);
-  push_ = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
-  opener_ = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
-    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
-  };
 }
 
 void CustomerTradedMarginScreenState::open(const QVariantMap& p) {
@@ -208,7 +204,6 @@ void CustomerTradedMarginScreenState::attachPeriodControl(QObject* control) {
 }
 
 void CustomerTradedMarginScreenState::openQuestion(OpenArgs a) {
-  if (!push_) return;
   QVariantMap p{{u"companyGuid"_s, companyGuid_},
                 {u"companyName"_s, companyName_},
                 {u"fromDate"_s, a.from.value_or(from_)},
@@ -229,10 +224,10 @@ void CustomerTradedMarginScreenState::openQuestion(OpenArgs a) {
   }
   put("dimension", a.dimension);
   launchAndLog(
-      [](Push push, QVariantMap props) -> QCoro::Task<void> {
-        auto job = push(ScreenIds::customerTradedMargin, std::move(props));
+      [](MarginPageDoorsPtr doors, QVariantMap props) -> QCoro::Task<void> {
+        auto job = doors->push(ScreenIds::customerTradedMargin, std::move(props));
         co_await std::move(job);
-      }(push_, std::move(p)),
+      }(doors_, std::move(p)),
       u"[CUSTOMER MARGIN] "_s);
 }
 
@@ -414,7 +409,7 @@ QCoro::Task<void> CustomerTradedMarginScreenState::openVoucher(QString itemGuid,
   try {
     auto admit = api.admitVoucher(company, customer, from, itemGuid, to, voucherGuid);
     co_await std::move(admit);
-    if (current() && self->opener_) {
+    if (current()) {
       VoucherDrilldownOptions options;
       options.canPresent = current;
       const TradedMarginApi items = api.shared();
@@ -424,7 +419,7 @@ QCoro::Task<void> CustomerTradedMarginScreenState::openVoucher(QString itemGuid,
             co_return co_await std::move(job);
           });
       options.snapshotRpc = route_;
-      auto job = self->opener_(QPointer<QObject>(self.data()), UniversalVoucherRequest{company, companyName_, voucherGuid}, std::move(options));
+      auto job = self->doors_->openVoucher(QPointer<QObject>(self.data()), UniversalVoucherRequest{company, companyName_, voucherGuid}, std::move(options));
       co_await std::move(job);
     }
   } catch (...) {

@@ -6,6 +6,7 @@
 // question opens a new copy over the same call. A voucher opens only once the server admits it.
 #include "core/call_route.h"
 #include "final/question_bank/traded_margin/screen/margin_lines.h"
+#include "final/question_bank/traded_margin/screen/margin_page_doors.h"
 #include "final/question_bank/traded_margin/traded_margin_api.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
@@ -80,17 +81,13 @@ class CustomerTradedMarginScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* chartColumns READ chartColumns CONSTANT)
 
  public:
-  using Push = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
-  using VoucherOpener = std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
-                                                        VoucherDrilldownOptions options)>;
   explicit CustomerTradedMarginScreenState(QObject* parent = nullptr);
 
   // companyGuid, companyName, fromYmd/fromDate, toYmd/toDate, questionId, ledgerGuid/customerGuid, customer/
   // customerName, itemGuid, itemName, voucherGuid, previousFromDate, previousToDate, dimension and the call.
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(CustomerMarginOpen o);
-  void setPush(Push push) { push_ = std::move(push); }
-  void setVoucherOpener(VoucherOpener opener) { opener_ = std::move(opener); }
+  void setDoors(MarginPageDoorsPtr doors) { doors_ = std::move(doors); }
 
   Q_INVOKABLE void applyPeriod(const QVariantMap& selection);
   Q_INVOKABLE void applyComparison(const QVariantMap& selection);
@@ -156,8 +153,7 @@ class CustomerTradedMarginScreenState : public ScreenState {
   std::optional<Json> arrived_;
   quint64 arrivedSerial_ = 0;
   QSet<QString> toggled_;
-  Push push_;
-  VoucherOpener opener_;
+  MarginPageDoorsPtr doors_ = std::make_shared<MarginPageDoors>();
   KeyedListModel<MarginLine>* lines_;
   KeyedListModel<ChartColumn>* chartColumns_;
 };

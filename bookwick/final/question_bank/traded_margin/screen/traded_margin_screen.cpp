@@ -452,10 +452,6 @@ TradedMarginScreenState::TradedMarginScreenState(QObject* parent)
           [](const MarginPickerRow& r) { return r.guid; }, this)),
       lines_(margin_lines::makeModel(this)), chartColumns_(margin_chart::makeColumns(this)) {
   setLogPrefix(u"[TRADED MARGIN] "_s);
-  push_ = [](QString id, QVariantMap props) { return Navigator::instance().push(std::move(id), std::move(props)); };
-  opener_ = [](QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options) {
-    return openVoucherThroughDoor(std::move(context), std::move(request), std::move(options));
-  };
 }
 
 void TradedMarginScreenState::open(const QVariantMap& p) {
@@ -650,12 +646,12 @@ void TradedMarginScreenState::act(const QString& a) {
 }
 
 QCoro::Task<void> TradedMarginScreenState::pushPage(QVariantMap p) {
-  if (!push_ || !itemGuid_) co_return;
+  if (!itemGuid_) co_return;
   p.insert(u"companyGuid"_s, companyGuid_);
   p.insert(u"companyName"_s, companyName_);
   p.insert(u"itemGuid"_s, *itemGuid_);
   p.insert(u"call"_s, QVariant::fromValue(route_));
-  auto job = push_(ScreenIds::tradedMargin, std::move(p));
+  auto job = doors_->push(ScreenIds::tradedMargin, std::move(p));
   co_await std::move(job);
 }
 
@@ -672,7 +668,7 @@ QCoro::Task<void> TradedMarginScreenState::openVoucher(QString voucherGuid) {
     if (voucherGuid.isEmpty()) throw FormatError(u"Margin voucher scope does not match."_s);
     auto check = api.voucher(company, from, item, to, voucherGuid);
     co_await std::move(check);
-    if (self && self->isShown() && self->serial_ == serial && self->opener_) {
+    if (self && self->isShown() && self->serial_ == serial) {
       VoucherDrilldownOptions options;
       options.canPresent = [self, serial, company] {
         return self && self->isShown() && self->serial_ == serial && self->companyGuid_ == company;
@@ -683,7 +679,7 @@ QCoro::Task<void> TradedMarginScreenState::openVoucher(QString voucherGuid) {
             co_return co_await std::move(job);
           });
       options.snapshotRpc = route_;
-      auto job = self->opener_(QPointer<QObject>(self.data()), UniversalVoucherRequest{company, companyName_, voucherGuid}, std::move(options));
+      auto job = self->doors_->openVoucher(QPointer<QObject>(self.data()), UniversalVoucherRequest{company, companyName_, voucherGuid}, std::move(options));
       co_await std::move(job);
     }
   } catch (...) {

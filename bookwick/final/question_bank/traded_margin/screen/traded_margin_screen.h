@@ -5,6 +5,7 @@
 // admits it for the answer still shown. The screen hands its call to every page it opens.
 #include "core/call_route.h"
 #include "final/question_bank/traded_margin/screen/margin_lines.h"
+#include "final/question_bank/traded_margin/screen/margin_page_doors.h"
 #include "final/question_bank/traded_margin/traded_margin_api.h"
 #include "kits/base/keyed_list_model.h"
 #include "kits/base/screen_state.h"
@@ -75,17 +76,13 @@ class TradedMarginScreenState : public ScreenState {
   Q_PROPERTY(KeyedListModelBase* chartColumns READ chartColumns CONSTANT)
 
  public:
-  using Push = std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)>;
-  using VoucherOpener = std::function<QCoro::Task<void>(QPointer<QObject> context, UniversalVoucherRequest request,
-                                                        VoucherDrilldownOptions options)>;
   explicit TradedMarginScreenState(QObject* parent = nullptr);
 
   // companyGuid, companyName, fromYmd, toYmd, itemGuid (optional), trend, yearToDate (or the router's
   // ownPeriod) and the question's call ("api", "call" or "rpc").
   Q_INVOKABLE void open(const QVariantMap& properties);
   void open(TradedMarginOpen o);
-  void setPush(Push push) { push_ = std::move(push); }
-  void setVoucherOpener(VoucherOpener opener) { opener_ = std::move(opener); }
+  void setDoors(MarginPageDoorsPtr doors) { doors_ = std::move(doors); }
 
   Q_INVOKABLE void pick(const QString& itemGuid);
   Q_INVOKABLE void applyPeriod(const QVariantMap& selection);
@@ -153,8 +150,7 @@ class TradedMarginScreenState : public ScreenState {
   bool opening_ = false;
   quint64 serial_ = 0;
   int billLimit_ = 5;
-  Push push_;
-  VoucherOpener opener_;
+  MarginPageDoorsPtr doors_ = std::make_shared<MarginPageDoors>();
   KeyedListModel<MarginPickerRow>* pickerRows_;
   KeyedListModel<MarginLine>* lines_;
   KeyedListModel<ChartColumn>* chartColumns_;

@@ -112,12 +112,15 @@ MobStepScaffold {
     }
 
     footer: [
-        MobButton {
+        VButton {
+            role: VButton.Primary
+            look: OnbLooks.phone
             objectName: "createButton"
-            label: "Create account"
-            icon: "arrow-forward"
+            text: "Create account"
+            iconName: "arrow-forward"
             busy: viewState.busy
-            onTap: viewState.blocked ? null : () => viewState.submit()
+            active: !viewState.blocked
+            onTapped: viewState.submit()
         },
         Item { width: 1; height: 6 },
         MobLinkLine {

@@ -168,17 +168,21 @@ MobStepScaffold {
     }
 
     footer: [
-        MobButton {
+        VButton {
+            role: VButton.Primary
+            look: OnbLooks.phone
             objectName: "installShare"
-            label: "Share the download link"
-            icon: "send"
-            onTap: () => viewState.share()
+            text: "Share the download link"
+            iconName: "send"
+            onTapped: viewState.share()
         },
         Item { width: 1; height: 8 },
-        MobOutlineButton {
+        VButton {
+            role: VButton.Secondary
+            look: OnbLooks.phoneOutline
             objectName: "installContinue"
-            label: "Continue"
-            onTap: () => viewState.next()
+            text: "Continue"
+            onTapped: viewState.next()
         }
     ]
 

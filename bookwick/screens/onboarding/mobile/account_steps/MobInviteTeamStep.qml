@@ -218,11 +218,14 @@ MobStepScaffold {
         Column {
             width: parent.width
             visible: !viewState.adding
-            MobOutlineButton {
+            VButton {
+                role: VButton.Secondary
+                look: OnbLooks.phoneOutline
                 objectName: "inviteAddAnother"
-                label: "Add another person"
-                icon: "person-add"
-                onTap: viewState.busy ? null : () => viewState.addAnother()
+                text: "Add another person"
+                iconName: "person-add"
+                active: !viewState.busy
+                onTapped: viewState.addAnother()
             }
             Item { width: 1; height: 14 }
         }
@@ -231,28 +234,37 @@ MobStepScaffold {
     MobHandoverCard { objectName: "inviteHandover"; card: viewState.handover }
 
     footer: [
-        MobButton {
+        VButton {
+            role: VButton.Primary
+            look: OnbLooks.phone
             objectName: "inviteSend"
             visible: viewState.formShown
-            label: viewState.sendLabel
-            icon: "send"
+            text: viewState.sendLabel
+            iconName: "send"
             busy: viewState.busy
-            onTap: viewState.emailLooksValid && !viewState.busy ? () => viewState.invite() : null
+            active: viewState.emailLooksValid && !viewState.busy
+            onTapped: viewState.invite()
         },
-        MobButton {
+        VButton {
+            role: VButton.Primary
+            look: OnbLooks.phone
             objectName: "inviteContinue"
             visible: !viewState.formShown
-            label: "Continue"
-            icon: "arrow-forward"
-            onTap: viewState.busy ? null : () => viewState.next()
+            text: "Continue"
+            iconName: "arrow-forward"
+            active: !viewState.busy
+            onTapped: viewState.next()
         },
         Item { width: 1; height: 8 },
-        MobOutlineButton {
+        VButton {
+            role: VButton.Secondary
+            look: OnbLooks.phoneOutline
             objectName: "inviteShare"
             visible: viewState.hasInvited
-            label: "Share the setup steps"
-            icon: "send"
-            onTap: viewState.busy ? null : () => viewState.shareSteps()
+            text: "Share the setup steps"
+            iconName: "send"
+            active: !viewState.busy
+            onTapped: viewState.shareSteps()
         },
         Item {
             visible: !viewState.hasInvited

@@ -96,12 +96,15 @@ MobStepScaffold {
     }
 
     footer: [
-        MobButton {
+        VButton {
+            role: VButton.Primary
+            look: OnbLooks.phone
             objectName: "signInButton"
-            label: "Sign in"
-            icon: "arrow-forward"
+            text: "Sign in"
+            iconName: "arrow-forward"
             busy: viewState.busy
-            onTap: viewState.blocked ? null : () => viewState.signIn()
+            active: !viewState.blocked
+            onTapped: viewState.signIn()
         },
         Item { width: 1; height: 6 },
         MobLinkLine {

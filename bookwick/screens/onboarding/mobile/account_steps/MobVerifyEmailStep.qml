@@ -168,12 +168,15 @@ MobStepScaffold {
     }
 
     footer: [
-        MobButton {
+        VButton {
+            role: VButton.Primary
+            look: OnbLooks.phone
             objectName: "verifyButton"
-            label: "Verify and continue"
-            icon: "arrow-forward"
+            text: "Verify and continue"
+            iconName: "arrow-forward"
             busy: viewState.verifying
-            onTap: !viewState.verifying && viewState.code.length === 6 ? () => viewState.verify() : null
+            active: !viewState.verifying && viewState.code.length === 6
+            onTapped: viewState.verify()
         },
         Item { width: 1; height: 6 },
         MobLinkLine {

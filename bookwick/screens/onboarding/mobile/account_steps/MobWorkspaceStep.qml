@@ -287,18 +287,24 @@ MobStepScaffold {
                         Row {
                             width: parent.width
                             spacing: 10
-                            OnbButton {
+                            VButton {
+                                role: VButton.Primary
+                                look: OnbLooks.primary
                                 objectName: "invitationAccept"
                                 width: (parent.width - 10) / 2
-                                label: "Accept"
-                                liveFill: MobStepLook.green
-                                onTap: viewState.busy ? null : () => viewState.accept(invitation.model.accountId)
+                                text: "Accept"
+                                fill: MobStepLook.green
+                                active: !viewState.busy
+                                onTapped: viewState.accept(invitation.model.accountId)
                             }
-                            OnbGhostButton {
+                            VButton {
+                                role: VButton.Secondary
+                                look: OnbLooks.ghost
                                 objectName: "invitationDecline"
                                 width: (parent.width - 10) / 2
-                                label: "Decline"
-                                onTap: viewState.busy ? null : () => viewState.decline(invitation.model.accountId)
+                                text: "Decline"
+                                active: !viewState.busy
+                                onTapped: viewState.decline(invitation.model.accountId)
                             }
                         }
                     }
@@ -402,12 +408,15 @@ MobStepScaffold {
     }
 
     footer: [
-        MobButton {
+        VButton {
+            role: VButton.Primary
+            look: OnbLooks.phone
             objectName: "workspaceContinue"
-            label: viewState.footerLabel
-            icon: "arrow-forward"
+            text: viewState.footerLabel
+            iconName: "arrow-forward"
             busy: viewState.busy
-            onTap: viewState.canContinue ? () => viewState.proceed() : null
+            active: viewState.canContinue
+            onTapped: viewState.proceed()
         }
     ]
 

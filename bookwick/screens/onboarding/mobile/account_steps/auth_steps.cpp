@@ -41,42 +41,42 @@ std::optional<QString> messageOf(const QVariantMap& result) {
 }  // namespace
 
 QCoro::Task<std::optional<QString>> mobAfterSignedIn(ScreenState* screen, MobileOnboardingFlowState* flow,
-                                                     QString email, bool forSetup, MobStepServices services) {
+                                                     QString email, bool forSetup, MobStepServicesPtr services) {
   QPointer<ScreenState> caller(screen);
   QPointer<MobileOnboardingFlowState> guard(flow);
   std::vector<AccountMembership> accounts;
   try {
-    auto loading = services.signIn.loadAccounts();
+    auto loading = services->signIn.loadAccounts();
     accounts = co_await std::move(loading);
   } catch (...) {
     co_return UserMessages::friendly(std::current_exception(), QStringLiteral("load your workspaces"));
   }
-  auto selected = services.signIn.selectedAccount();
+  auto selected = services->signIn.selectedAccount();
   if (!selected && !accounts.empty()) {
     try {
-      auto selecting = services.selectAccount(accounts.front());
+      auto selecting = services->selectAccount(accounts.front());
       co_await std::move(selecting);
     } catch (...) {
       co_return UserMessages::friendly(std::current_exception(), QStringLiteral("open your workspace"));
     }
-    selected = services.signIn.selectedAccount();
+    selected = services->signIn.selectedAccount();
   }
   bool pulled = false;
   if (selected) {
     try {
-      auto pulling = services.pullCompanies();
+      auto pulling = services->pullCompanies();
       pulled = co_await std::move(pulling);
     } catch (...) {
       pulled = false;  // the companies simply count as not pulled
     }
-    auto initialising = services.signIn.initializeAppState();
+    auto initialising = services->signIn.initializeAppState();
     co_await std::move(initialising);
   }
   switch (signInLandingFor(forSetup, selected.has_value())) {
     case SignInLanding::setup: {
       bool complete = true;
       if (!pulled) {
-        auto asking = services.onboardingComplete(email);
+        auto asking = services->onboardingComplete(email);
         complete = co_await std::move(asking);
       }
       if (!complete) {
@@ -97,7 +97,7 @@ QCoro::Task<std::optional<QString>> mobAfterSignedIn(ScreenState* screen, Mobile
       break;
     case SignInLanding::workspacePicker:
       if (ScreenState::stillShown(caller)) {
-        auto opening = services.openWorkspacePicker(caller.data(), accounts, email);
+        auto opening = services->openWorkspacePicker(caller.data(), accounts, email);
         co_await std::move(opening);
       }
       break;
@@ -107,7 +107,7 @@ QCoro::Task<std::optional<QString>> mobAfterSignedIn(ScreenState* screen, Mobile
 
 QCoro::Task<std::optional<QString>> mobAfterFederatedSignIn(ScreenState* screen, MobileOnboardingFlowState* flow,
                                                             QVariantMap result, QString provider, bool forSetup,
-                                                            MobStepServices services) {
+                                                            MobStepServicesPtr services) {
   QPointer<ScreenState> caller(screen);
   const QVariant userValue = result.value(QStringLiteral("user"));
   if (userValue.typeId() != QMetaType::QVariantMap)
@@ -117,7 +117,7 @@ QCoro::Task<std::optional<QString>> mobAfterFederatedSignIn(ScreenState* screen,
   if (email.isEmpty())
     co_return std::optional<QString>(QStringLiteral("Couldn’t get your email from that sign-in. Please try again."));
   user.insert(QStringLiteral("email"), email);
-  auto clearing = services.signIn.clearSelectedAccount();
+  auto clearing = services->signIn.clearSelectedAccount();
   co_await std::move(clearing);
   const QString token = result.value(QStringLiteral("access_token")).toString();
   if (!token.isEmpty()) co_await SecureStorage::saveToken(token);
@@ -125,11 +125,11 @@ QCoro::Task<std::optional<QString>> mobAfterFederatedSignIn(ScreenState* screen,
   co_await SecureStorage::saveRememberedProfile(email, textOf(user, QStringLiteral("name")), provider,
                                                 textOf(user, QStringLiteral("avatar_url")));
   if (!ScreenState::stillShown(caller)) co_return std::nullopt;
-  auto completing = services.signIn.completeProfile(
+  auto completing = services->signIn.completeProfile(
       caller.data(), ProfileCompletionAsk{email, textOf(user, QStringLiteral("name")), provider, std::nullopt});
   const bool mayGoOn = co_await std::move(completing);
   if (!mayGoOn) {
-    auto leaving = services.signIn.logout();
+    auto leaving = services->signIn.logout();
     co_await std::move(leaving);
     co_return std::nullopt;
   }
@@ -168,11 +168,11 @@ QCoro::Task<void> MobAuthStepState::socialFlow(QString provider) {
   me->showError(std::nullopt);
   me->provider_ = provider;
   Q_EMIT me->changed();
-  const MobStepServices services = me->services_;
+  const MobStepServicesPtr services = me->services_;
   QVariantMap result;
   try {
-    auto signingIn = provider == QLatin1String("google") ? services.signIn.signInWithGoogle()
-                                                          : services.signIn.signInWithApple();
+    auto signingIn = provider == QLatin1String("google") ? services->signIn.signInWithGoogle()
+                                                          : services->signIn.signInWithApple();
     result = co_await std::move(signingIn);
   } catch (...) {
     const auto failure = std::current_exception();
@@ -301,14 +301,14 @@ QCoro::Task<void> MobSignInStepState::signInFlow() {
   if (!me->validate()) co_return;
   const QString email = SecureStorage::normalizeUserIdentifier(me->email_);
   const QString password = me->password_;
-  const MobStepServices services = me->services_;
+  const MobStepServicesPtr services = me->services_;
   me->busy_ = true;
   me->showError(std::nullopt);
-  auto clearing = services.signIn.clearSelectedAccount();
+  auto clearing = services->signIn.clearSelectedAccount();
   co_await std::move(clearing);
   QVariantMap result;
   try {
-    auto login = services.signIn.login(email, password);
+    auto login = services->signIn.login(email, password);
     result = co_await std::move(login);
   } catch (...) {
     const auto failure = std::current_exception();
@@ -346,7 +346,7 @@ QCoro::Task<void> MobSignInStepState::signInFlow() {
   const QVariantMap user = userValue.toMap();
   // Signed in: the password is in no state or field from here on (a code still to enter takes it along).
   if (ScreenState::stillShown(self)) me->forgetPassword();
-  auto tokenRead = services.signIn.accessToken();
+  auto tokenRead = services->signIn.accessToken();
   const std::optional<QString> token = co_await std::move(tokenRead);
   if (token) co_await SecureStorage::saveToken(*token);
   co_await SecureStorage::saveUser(userJson(user));
@@ -355,11 +355,11 @@ QCoro::Task<void> MobSignInStepState::signInFlow() {
   const std::optional<QString> rememberedName = name ? name : textOf(user, QStringLiteral("username"));
   co_await SecureStorage::saveRememberedProfile(textOf(user, QStringLiteral("email")).value_or(email), rememberedName,
                                                 QStringLiteral("cognito"));
-  auto pending = services.savePendingProfile(email);
+  auto pending = services->savePendingProfile(email);
   co_await std::move(pending);
   if (!ScreenState::stillShown(self)) co_return;
   if (user.value(QStringLiteral("is_verified")).toBool()) {
-    auto completing = services.signIn.completeProfile(
+    auto completing = services->signIn.completeProfile(
         me, ProfileCompletionAsk{email, name, QStringLiteral("password"), textOf(user, QStringLiteral("phone"))});
     const bool mayGoOn = co_await std::move(completing);
     if (mayGoOn && ScreenState::stillShown(self)) {
@@ -371,7 +371,7 @@ QCoro::Task<void> MobSignInStepState::signInFlow() {
       if (message) me->showError(message);
       Q_EMIT me->changed();
     } else if (!mayGoOn) {
-      auto leaving = services.signIn.logout();
+      auto leaving = services->signIn.logout();
       co_await std::move(leaving);
       if (!ScreenState::stillShown(self)) co_return;
       me->busy_ = false;
@@ -403,8 +403,8 @@ void MobSignInStepState::verifyNow() {
 }
 
 void MobSignInStepState::forgotPassword() {
-  if (blocked() || !services_.openForgotPassword) return;
-  services_.openForgotPassword(SecureStorage::normalizeUserIdentifier(email_));
+  if (blocked()) return;
+  services_->openForgotPassword(SecureStorage::normalizeUserIdentifier(email_));
 }
 
 void MobSignInStepState::createOne() {
@@ -486,12 +486,12 @@ QCoro::Task<void> MobCreateAccountStepState::submitFlow() {
   const QString fullName = me->fullName_.trimmed();
   const QString company = me->companyName_.trimmed();
   const QString password = me->password_;
-  const MobStepServices services = me->services_;
+  const MobStepServicesPtr services = me->services_;
   me->busy_ = true;
   me->showError(std::nullopt);
   QVariantMap result;
   try {
-    auto signingUp = services.signup(email, fullName, password, mobile);
+    auto signingUp = services->signup(email, fullName, password, mobile);
     result = co_await std::move(signingUp);
   } catch (...) {
     const auto failure = std::current_exception();
@@ -503,7 +503,7 @@ QCoro::Task<void> MobCreateAccountStepState::submitFlow() {
   }
   const bool ok = result.value(QStringLiteral("success")).toBool();
   if (ok) {
-    auto remembering = services.rememberSignup(email, fullName, mobile, company);
+    auto remembering = services->rememberSignup(email, fullName, mobile, company);
     co_await std::move(remembering);
   }
   if (!ScreenState::stillShown(self)) co_return;
@@ -584,7 +584,7 @@ QCoro::Task<void> MobVerifyEmailStepState::verifyFlow() {
   Q_EMIT me->changed();
   QVariantMap result;
   try {
-    auto checking = me->services_.verifyOtp(email, code);
+    auto checking = me->services_->verifyOtp(email, code);
     result = co_await std::move(checking);
   } catch (...) {
     const auto failure = std::current_exception();
@@ -635,7 +635,7 @@ QCoro::Task<void> MobVerifyEmailStepState::resendFlow() {
   Q_EMIT me->changed();
   QVariantMap result;
   try {
-    auto sending = me->services_.signIn.sendOtp(email);
+    auto sending = me->services_->signIn.sendOtp(email);
     result = co_await std::move(sending);
   } catch (...) {
     const auto failure = std::current_exception();

@@ -24,12 +24,12 @@ class MobileOnboardingFlowState;
 // the person: the workspace step or the app for a set-up sign-in, else the app or the workspace picker.
 // Answers the sentence to show when something failed.
 QCoro::Task<std::optional<QString>> mobAfterSignedIn(ScreenState* screen, MobileOnboardingFlowState* flow,
-                                                     QString email, bool forSetup, MobStepServices services);
+                                                     QString email, bool forSetup, MobStepServicesPtr services);
 // After a Google or Apple sign-in answered success: stores its session, completes the profile, then as
 // mobAfterSignedIn.
 QCoro::Task<std::optional<QString>> mobAfterFederatedSignIn(ScreenState* screen, MobileOnboardingFlowState* flow,
                                                             QVariantMap result, QString provider, bool forSetup,
-                                                            MobStepServices services);
+                                                            MobStepServicesPtr services);
 
 // What the sign-in and create-account steps share: the flow, the error notice and the Google and Apple
 // sign-in, which keeps the rest of the step disabled while it runs.
@@ -43,7 +43,7 @@ class MobAuthStepState : public ScreenState {
 
  public:
   explicit MobAuthStepState(QObject* parent = nullptr) : ScreenState(parent) {}
-  void setServices(MobStepServices services) { services_ = std::move(services); }
+  void setServices(MobStepServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void back();
   Q_INVOKABLE void social(const QString& provider);
@@ -62,7 +62,7 @@ class MobAuthStepState : public ScreenState {
   virtual bool socialForSetup() const = 0;
   virtual void showError(const std::optional<QString>& text);
 
-  MobStepServices services_ = registeredMobStepServices();
+  MobStepServicesPtr services_ = registeredMobStepServices();
   QPointer<MobileOnboardingFlowState> flow_;
   QString error_;
   bool busy_ = false;
@@ -215,7 +215,7 @@ class MobVerifyEmailStepState : public ScreenState {
 
  public:
   explicit MobVerifyEmailStepState(QObject* parent = nullptr) : ScreenState(parent) {}
-  void setServices(MobStepServices services) { services_ = std::move(services); }
+  void setServices(MobStepServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void start(QObject* flow);
   Q_INVOKABLE void back();
@@ -244,7 +244,7 @@ class MobVerifyEmailStepState : public ScreenState {
  private:
   QString flowEmail() const;
 
-  MobStepServices services_ = registeredMobStepServices();
+  MobStepServicesPtr services_ = registeredMobStepServices();
   QPointer<MobileOnboardingFlowState> flow_;
   QString code_;
   bool verifying_ = false;

@@ -76,7 +76,7 @@ void MobInstallConnectorStepState::start(QObject* flow) {
 QCoro::Task<void> MobInstallConnectorStepState::loadEmail() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  auto reading = services_.userEmail();
+  auto reading = services_->userEmail();
   const std::optional<QString> email = co_await std::move(reading);
   if (!ScreenState::stillShown(self)) co_return;
   me->email_ = SecureStorage::normalizeUserIdentifier(email.value_or(QString()));
@@ -118,7 +118,7 @@ void MobInstallConnectorStepState::next() {
 }
 
 void MobInstallConnectorStepState::copyLink() {
-  if (services_.copyText) services_.copyText(link_);
+  services_->copyText(link_);
   if (!isShown()) return;
   MessageHelper::show(this, MessageHelper::Kind::Success, QStringLiteral("Download link copied"),
                       std::chrono::seconds(4));
@@ -129,7 +129,7 @@ void MobInstallConnectorStepState::share() { launchAndLog(shareFlow(), QStringLi
 QCoro::Task<void> MobInstallConnectorStepState::shareFlow() {
   QPointer<ScreenState> self(this);
   const QString message = connectorSetupMessage(email_.isEmpty() ? kSameEmail : email_, workspace());
-  auto sharing = services_.share(message, kConnectorShareSubject);
+  auto sharing = services_->share(message, kConnectorShareSubject);
   const std::optional<QString> refused = co_await std::move(sharing);
   // A system that cannot share says so; the step itself reports nothing else about the sheet.
   if (refused && ScreenState::stillShown(self)) MessageHelper::showInfo(self.data(), *refused);

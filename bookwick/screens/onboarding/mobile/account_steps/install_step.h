@@ -41,7 +41,7 @@ class MobInstallConnectorStepState : public ScreenState {
 
  public:
   explicit MobInstallConnectorStepState(QObject* parent = nullptr);
-  void setServices(MobStepServices services) { services_ = std::move(services); }
+  void setServices(MobStepServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void start(QObject* flow);
   Q_INVOKABLE void back();
@@ -64,7 +64,7 @@ class MobInstallConnectorStepState : public ScreenState {
  private:
   QString workspace() const;
 
-  MobStepServices services_ = registeredMobStepServices();
+  MobStepServicesPtr services_ = registeredMobStepServices();
   QPointer<MobileOnboardingFlowState> flow_;
   QString email_;
   QString link_ = connectorDownloadLink();

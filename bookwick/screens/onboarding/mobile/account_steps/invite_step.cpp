@@ -193,9 +193,9 @@ QCoro::Task<void> MobInviteTeamStepState::inviteFlow() {
     co_return;
   }
   std::vector<std::optional<QString>> candidates;
-  const auto selected = services_.signIn.selectedAccount ? services_.signIn.selectedAccount() : std::nullopt;
+  const auto selected = services_->signIn.selectedAccount ? services_->signIn.selectedAccount() : std::nullopt;
   candidates.push_back(selected ? std::optional<QString>(selected->userEmail) : std::nullopt);
-  auto reading = services_.userEmail();
+  auto reading = services_->userEmail();
   candidates.push_back(co_await std::move(reading));
   if (!ScreenState::stillShown(self)) co_return;
   if (isOwnEmail(email, candidates)) {
@@ -215,7 +215,7 @@ QCoro::Task<void> MobInviteTeamStepState::inviteFlow() {
   const QString roleLabel = kRoleLabel;
   std::optional<AccountMember> member;
   try {
-    auto inviting = me->services_.inviteMember(email, kRoleValue);
+    auto inviting = me->services_->inviteMember(email, kRoleValue);
     member = co_await std::move(inviting);
   } catch (...) {
     const auto failure = std::current_exception();
@@ -250,7 +250,7 @@ QCoro::Task<void> MobInviteTeamStepState::shareFlow() {
   QPointer<ScreenState> self(this);
   const QString message =
       connectorSetupMessage(invited().join(QStringLiteral(", ")), flow_ ? flow_->workspaceName() : QString());
-  auto sharing = services_.share(message, kConnectorShareSubject);
+  auto sharing = services_->share(message, kConnectorShareSubject);
   const std::optional<QString> refused = co_await std::move(sharing);
   if (refused && ScreenState::stillShown(self)) MessageHelper::showInfo(self.data(), *refused);
 }

@@ -89,7 +89,7 @@ class MobInviteTeamStepState : public ScreenState {
   enum class Delivery { Sent, NotSent, Unknown };
 
   explicit MobInviteTeamStepState(QObject* parent = nullptr);
-  void setServices(MobStepServices services) { services_ = std::move(services); }
+  void setServices(MobStepServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void start(QObject* flow);
   Q_INVOKABLE void back();
@@ -129,7 +129,7 @@ class MobInviteTeamStepState : public ScreenState {
  private:
   QStringList invited() const;
 
-  MobStepServices services_ = registeredMobStepServices();
+  MobStepServicesPtr services_ = registeredMobStepServices();
   QPointer<MobileOnboardingFlowState> flow_;
   QString email_;
   QHash<QString, QString> roles_;

@@ -18,69 +18,98 @@
 #include <QGuiApplication>
 #include <memory>
 
-MobStepServices MobStepServices::over(AccountService& service) {
-  MobStepServices s;
-  s.signIn = SignInServices::over(service);
-  s.signup = [](QString email, QString fullName, QString password, QString phone) {
-    return AuthService::signup(std::move(email), std::move(fullName), std::move(password), std::move(phone));
-  };
-  s.verifyOtp = [](QString email, QString code) { return AuthService::verifyOtp(std::move(email), std::move(code)); };
-  s.rememberSignup = [](QString email, QString fullName, QString phone, QString company) {
-    return UserProfileService::rememberSignupDetails(std::move(email), std::move(fullName), std::move(phone),
-                                                     std::move(company));
-  };
-  s.savePendingProfile = [](QString email) { return UserProfileService::savePendingAfterSignIn(std::move(email)); };
-  s.onboardingComplete = [](QString email) { return OnboardingState::isComplete(std::move(email)); };
-  s.openWorkspacePicker = [](ScreenState* screen, std::vector<AccountMembership> accounts, QString email) {
-    return openWorkspacePickerAfterSignIn(screen, std::move(accounts), std::move(email));
-  };
-  s.openForgotPassword = [](QString email) {
-    Navigator::instance().open(ScreenIds::forgotPassword, {{QStringLiteral("email"), email}});
-  };
-  s.listInvitations = [&service] { return service.listInvitations(); };
-  s.acceptInvitation = [&service](QString id) { return service.acceptInvitation(std::move(id)); };
-  s.declineInvitation = [&service](QString id) { return service.declineInvitation(std::move(id)); };
-  s.createAccount = [&service](QString name) { return service.createAccount(std::move(name)); };
-  s.selectAccount = [&service](AccountMembership m) { return service.selectAccount(std::move(m)); };
-  s.inviteMember = [&service](QString email, QString role) {
-    return service.inviteMember(std::move(email), std::move(role));
-  };
-  s.pullCompanies = [] { return company_selection::pullSelectedWorkspaceCompanies(); };
-  s.companies = [] {
-    MobCompanyFacts facts;
-    for (const AppCompany& c : AppState::companies()) facts.guids << c.companyGuid;
-    if (const auto& selected = AppState::selectedCompany()) facts.selectedGuid = selected->companyGuid;
-    return facts;
-  };
-  s.saveCompanyGuid = [](QString guid) { return SecureStorage::saveCompanyGuid(std::move(guid)); };
-  s.restartOnSignIn = [] {
-    Navigator::instance().replaceAll(ScreenIds::mobileOnboardingFlow, {{QStringLiteral("step"), QStringLiteral("signIn")}});
-  };
-  s.userEmail = [] { return SecureStorage::getUserEmail(); };
-  s.copyText = [](QString text) {
-    if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
-  };
-  s.share = [](QString text, QString subject) { return ShareSheet::instance().share(std::move(text), std::move(subject)); };
-  return s;
+MobStepServices::MobStepServices() : MobStepServices(AccountService::instance()) {}
+
+MobStepServices::MobStepServices(AccountService& service) : signIn(SignInServices::over(service)), service_(service) {}
+
+QCoro::Task<QVariantMap> MobStepServices::signup(QString email, QString fullName, QString password, QString phone) {
+  return AuthService::signup(std::move(email), std::move(fullName), std::move(password), std::move(phone));
 }
 
-MobStepServices MobStepServices::defaults() { return over(AccountService::instance()); }
+QCoro::Task<QVariantMap> MobStepServices::verifyOtp(QString email, QString code) {
+  return AuthService::verifyOtp(std::move(email), std::move(code));
+}
+
+QCoro::Task<void> MobStepServices::rememberSignup(QString email, QString fullName, QString phone, QString company) {
+  return UserProfileService::rememberSignupDetails(std::move(email), std::move(fullName), std::move(phone),
+                                                   std::move(company));
+}
+
+QCoro::Task<void> MobStepServices::savePendingProfile(QString email) {
+  return UserProfileService::savePendingAfterSignIn(std::move(email));
+}
+
+QCoro::Task<bool> MobStepServices::onboardingComplete(QString email) { return OnboardingState::isComplete(std::move(email)); }
+
+QCoro::Task<void> MobStepServices::openWorkspacePicker(ScreenState* screen, std::vector<AccountMembership> accounts,
+                                                       QString email) {
+  return openWorkspacePickerAfterSignIn(screen, std::move(accounts), std::move(email));
+}
+
+void MobStepServices::openForgotPassword(QString email) {
+  Navigator::instance().open(ScreenIds::forgotPassword, {{QStringLiteral("email"), email}});
+}
+
+QCoro::Task<std::vector<AccountMembership>> MobStepServices::listInvitations() { return service_.listInvitations(); }
+
+QCoro::Task<std::optional<AccountMembership>> MobStepServices::acceptInvitation(QString accountId) {
+  return service_.acceptInvitation(std::move(accountId));
+}
+
+QCoro::Task<void> MobStepServices::declineInvitation(QString accountId) {
+  return service_.declineInvitation(std::move(accountId));
+}
+
+QCoro::Task<std::optional<AccountMembership>> MobStepServices::createAccount(QString name) {
+  return service_.createAccount(std::move(name));
+}
+
+QCoro::Task<void> MobStepServices::selectAccount(AccountMembership membership) {
+  return service_.selectAccount(std::move(membership));
+}
+
+QCoro::Task<std::optional<AccountMember>> MobStepServices::inviteMember(QString email, QString role) {
+  return service_.inviteMember(std::move(email), std::move(role));
+}
+
+QCoro::Task<bool> MobStepServices::pullCompanies() { return company_selection::pullSelectedWorkspaceCompanies(); }
+
+MobCompanyFacts MobStepServices::companies() {
+  MobCompanyFacts facts;
+  for (const AppCompany& c : AppState::companies()) facts.guids << c.companyGuid;
+  if (const auto& selected = AppState::selectedCompany()) facts.selectedGuid = selected->companyGuid;
+  return facts;
+}
+
+QCoro::Task<void> MobStepServices::saveCompanyGuid(QString guid) { return SecureStorage::saveCompanyGuid(std::move(guid)); }
+
+void MobStepServices::restartOnSignIn() {
+  Navigator::instance().replaceAll(ScreenIds::mobileOnboardingFlow, {{QStringLiteral("step"), QStringLiteral("signIn")}});
+}
+
+QCoro::Task<std::optional<QString>> MobStepServices::userEmail() { return SecureStorage::getUserEmail(); }
+
+void MobStepServices::copyText(QString text) {
+  if (auto* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+}
+
+QCoro::Task<std::optional<QString>> MobStepServices::share(QString text, QString subject) {
+  return ShareSheet::instance().share(std::move(text), std::move(subject));
+}
 
 namespace {
-std::unique_ptr<MobStepServices>& registered() {
-  static std::unique_ptr<MobStepServices> services;
+MobStepServicesPtr& registeredMobSteps() {
+  static MobStepServicesPtr services;
   return services;
 }
 }  // namespace
 
-void registerMobileOnboardingSteps(MobStepServices services) {
-  registered() = std::make_unique<MobStepServices>(std::move(services));
-}
+void registerMobileOnboardingSteps(MobStepServicesPtr services) { registeredMobSteps() = std::move(services); }
 
-MobStepServices registeredMobStepServices() {
+MobStepServicesPtr registeredMobStepServices() {
   // Registered at start-up with the program's own; a step made before that still gets them.
-  if (!registered()) registerMobileOnboardingSteps();
-  return *registered();
+  if (!registeredMobSteps()) registerMobileOnboardingSteps();
+  return registeredMobSteps();
 }
 
 void followMobFlowShown(ScreenState* step, ScreenState* flow) {

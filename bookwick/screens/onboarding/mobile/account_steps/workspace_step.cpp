@@ -83,14 +83,14 @@ bool uploaderTilesSideBySide(double availableWidth, double textScale) {
 
 QCoro::Task<void> continueMobileWorkspaceSetup(QStringList companyGuids, MobileOnboardingFlowState* flow,
                                                bool someoneElseUploads, std::optional<QString> selectedCompanyGuid,
-                                               MobStepServices services) {
+                                               MobStepServicesPtr services) {
   QPointer<MobileOnboardingFlowState> guard(flow);
   QStringList real;
   for (const QString& guid : companyGuids)
     if (!guid.isEmpty() && !isSampleCompanyGuid(guid)) real << guid;
   if (!real.isEmpty()) {
     if (!selectedCompanyGuid || !real.contains(*selectedCompanyGuid)) {
-      auto saving = services.saveCompanyGuid(real.first());
+      auto saving = services->saveCompanyGuid(real.first());
       co_await std::move(saving);
     }
     if (guard) guard->finish();
@@ -269,12 +269,12 @@ QCoro::Task<void> MobWorkspaceStepState::load() {
 
 QCoro::Task<Json> MobWorkspaceStepState::fetch() {
   QPointer<MobWorkspaceStepState> self(this);
-  auto loading = services_.signIn.loadAccounts();
+  auto loading = services_->signIn.loadAccounts();
   std::vector<AccountMembership> accounts = co_await std::move(loading);
   if (!self) co_return Json();
   std::vector<AccountMembership> invitations;
   try {
-    auto listing = self->services_.listInvitations();
+    auto listing = self->services_->listInvitations();
     invitations = co_await std::move(listing);
   } catch (...) {
     invitations.clear();  // a failed listing shows no invitations and no error
@@ -287,7 +287,7 @@ bool MobWorkspaceStepState::acceptReply(const Json&) {
   auto read = std::move(*std::exchange(listRead_, std::nullopt));
   accounts_ = std::move(read.first);
   invitations_ = std::move(read.second);
-  const auto chosen = services_.signIn.selectedAccount ? services_.signIn.selectedAccount() : std::nullopt;
+  const auto chosen = services_->signIn.selectedAccount ? services_->signIn.selectedAccount() : std::nullopt;
   if (chosen)
     selectedId_ = chosen->accountId;
   else if (!accounts_.empty())
@@ -319,7 +319,7 @@ QCoro::Task<void> MobWorkspaceStepState::acceptFlow(QString accountId) {
   Q_EMIT me->changed();
   std::optional<AccountMembership> accepted;
   try {
-    auto accepting = me->services_.acceptInvitation(accountId);
+    auto accepting = me->services_->acceptInvitation(accountId);
     accepted = co_await std::move(accepting);
   } catch (...) {
     const auto failure = std::current_exception();
@@ -347,7 +347,7 @@ QCoro::Task<void> MobWorkspaceStepState::declineFlow(QString accountId) {
   me->busy_ = true;
   Q_EMIT me->changed();
   try {
-    auto declining = me->services_.declineInvitation(accountId);
+    auto declining = me->services_->declineInvitation(accountId);
     co_await std::move(declining);
   } catch (...) {
     const auto failure = std::current_exception();
@@ -376,7 +376,7 @@ QCoro::Task<void> MobWorkspaceStepState::continueFlow() {
   const bool hadWorkspaces = me->hasWorkspaces();
   try {
     if (!hadWorkspaces) {
-      auto creating = me->services_.createAccount(me->name_.trimmed());
+      auto creating = me->services_->createAccount(me->name_.trimmed());
       chosen = co_await std::move(creating);
       if (!chosen) {
         if (ScreenState::stillShown(self)) {
@@ -387,15 +387,15 @@ QCoro::Task<void> MobWorkspaceStepState::continueFlow() {
         co_return;
       }
     } else if (chosen) {
-      const auto current = me->services_.signIn.selectedAccount ? me->services_.signIn.selectedAccount() : std::nullopt;
+      const auto current = me->services_->signIn.selectedAccount ? me->services_->signIn.selectedAccount() : std::nullopt;
       if (!current || current->accountId != chosen->accountId) {
-        auto selecting = me->services_.selectAccount(*chosen);
+        auto selecting = me->services_->selectAccount(*chosen);
         co_await std::move(selecting);
       }
     }
     if (hadWorkspaces) {
       try {
-        auto pulling = me->services_.pullCompanies();
+        auto pulling = me->services_->pullCompanies();
         co_await std::move(pulling);
       } catch (...) {
         const auto failure = std::current_exception();
@@ -403,7 +403,7 @@ QCoro::Task<void> MobWorkspaceStepState::continueFlow() {
         vlog::print(QStringLiteral("MobWorkspaceStep: companies not pulled (%1)").arg(UserMessages::friendly(failure)));
       }
     }
-    auto initialising = me->services_.signIn.initializeAppState();
+    auto initialising = me->services_->signIn.initializeAppState();
     co_await std::move(initialising);
   } catch (...) {
     const auto failure = std::current_exception();
@@ -416,7 +416,7 @@ QCoro::Task<void> MobWorkspaceStepState::continueFlow() {
   const QString name = chosen ? chosen->accountName.trimmed() : QString();
   me->flow_->setWorkspaceName(name.isEmpty() ? QStringLiteral("Main workspace") : name);
   me->flow_->setUploaderValue(me->uploader_);
-  const MobCompanyFacts facts = me->services_.companies();
+  const MobCompanyFacts facts = me->services_->companies();
   auto leaving = continueMobileWorkspaceSetup(facts.guids, me->flow_, me->uploader_ == MobUploader::SomeoneElse,
                                               facts.selectedGuid, me->services_);
   co_await std::move(leaving);
@@ -433,11 +433,11 @@ QCoro::Task<void> MobWorkspaceStepState::signInAgainFlow() {
   me->busy_ = true;
   Q_EMIT me->changed();
   try {
-    auto leaving = me->services_.signIn.logout();
+    auto leaving = me->services_->signIn.logout();
     co_await std::move(leaving);
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("MobWorkspaceStep: sign-out before sign-in failed (%1)").arg(QString::fromUtf8(e.what())));
   }
   // The step goes with the flow it replaces; busy stays set until then.
-  if (ScreenState::stillShown(self) && me->services_.restartOnSignIn) me->services_.restartOnSignIn();
+  if (ScreenState::stillShown(self)) me->services_->restartOnSignIn();
 }

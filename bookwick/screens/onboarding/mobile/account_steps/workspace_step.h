@@ -30,7 +30,7 @@ std::vector<AccountMembership> visibleWorkspaceRows(const std::vector<AccountMem
 // else to the connector step.
 QCoro::Task<void> continueMobileWorkspaceSetup(QStringList companyGuids, MobileOnboardingFlowState* flow,
                                                bool someoneElseUploads, std::optional<QString> selectedCompanyGuid,
-                                               MobStepServices services);
+                                               MobStepServicesPtr services);
 
 // Whether every word of the two uploader options' titles and hints fits on one line in half of
 // `availableWidth` at `textScale`; when not, the tiles are stacked.
@@ -105,7 +105,7 @@ class MobWorkspaceStepState : public ScreenState {
 
  public:
   explicit MobWorkspaceStepState(QObject* parent = nullptr);
-  void setServices(MobStepServices services) { services_ = std::move(services); }
+  void setServices(MobStepServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void start(QObject* flow);
   Q_INVOKABLE void back();
@@ -174,7 +174,7 @@ class MobWorkspaceStepState : public ScreenState {
   void statusSettled() override { Q_EMIT changed(); }
   void relayout();
 
-  MobStepServices services_ = registeredMobStepServices();
+  MobStepServicesPtr services_ = registeredMobStepServices();
   QPointer<MobileOnboardingFlowState> flow_;
   std::vector<AccountMembership> accounts_;
   std::vector<AccountMembership> invitations_;

@@ -142,12 +142,15 @@ MobStepScaffold {
         }
     }
 
-    footer: MobButton {
+    footer: VButton {
+        role: VButton.Primary
+        look: OnbLooks.phone
         objectName: "companyTypeContinue"
-        label: viewState.buttonLabel
-        icon: "arrow-forward"
+        text: viewState.buttonLabel
+        iconName: "arrow-forward"
         busy: viewState.busy
-        onTap: viewState.canContinue ? () => viewState.openSample() : null
+        active: viewState.canContinue
+        onTapped: viewState.openSample()
     }
 
     Component.onCompleted: viewState.start()

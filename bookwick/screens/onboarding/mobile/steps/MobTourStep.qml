@@ -119,11 +119,13 @@ Item {
             }
         }
     }
-    component TourCta: MobButton {
+    component TourCta: VButton {
         objectName: "tour-cta"
-        label: viewState.ctaLabel
-        icon: "arrow-forward"
-        onTap: () => viewState.next()
+        role: VButton.Primary
+        look: OnbLooks.phone
+        text: viewState.ctaLabel
+        iconName: "arrow-forward"
+        onTapped: viewState.next()
     }
     component TourSignInLine: MobLinkLine {
         objectName: "tourSignInLine"

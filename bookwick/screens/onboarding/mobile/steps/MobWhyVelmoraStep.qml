@@ -128,12 +128,15 @@ MobStepScaffold {
         }
     }
 
-    footer: MobButton {
+    footer: VButton {
+        role: VButton.Primary
+        look: OnbLooks.phone
         objectName: "why-velmora-continue"
-        label: viewState.continueLabel
-        icon: "arrow-forward"
+        text: viewState.continueLabel
+        iconName: "arrow-forward"
         busy: viewState.saving
-        onTap: viewState.canContinue ? () => viewState.continueWithPicks() : null
+        active: viewState.canContinue
+        onTapped: viewState.continueWithPicks()
     }
 
     Component.onCompleted: viewState.start()

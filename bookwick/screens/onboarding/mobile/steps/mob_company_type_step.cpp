@@ -13,24 +13,27 @@
 #include <exception>
 #include <optional>
 
-MobCompanyTypeServices MobCompanyTypeServices::over(AccountService& accounts) {
-  MobCompanyTypeServices s;
-  s.status = [] { return DemoApi::status(); };
-  s.requestSeed = [] { return DemoApi::requestSeed(); };
-  s.selectedWorkspace = [&accounts] { return accounts.selectedAccount(); };
-  s.loadAccounts = [&accounts] { return accounts.loadAccounts(); };
-  s.selectAccount = [&accounts](AccountMembership m) { return accounts.selectAccount(std::move(m)); };
-  // Sample mode opens no sample books here: entering it only says so.
-  s.enterSampleMode = [](DemoCompany) -> QCoro::Task<void> { co_await DemoMode::enter(); };
-  s.showError = [](QObject* context, QString text) { MessageHelper::showError(context, text); };
-  return s;
+AccountService& MobCompanyTypeServices::accounts() { return accounts_ ? *accounts_ : AccountService::instance(); }
+
+QCoro::Task<DemoStatus> MobCompanyTypeServices::status() { return DemoApi::status(); }
+
+QCoro::Task<bool> MobCompanyTypeServices::requestSeed() { return DemoApi::requestSeed(); }
+
+std::optional<AccountMembership> MobCompanyTypeServices::selectedWorkspace() { return accounts().selectedAccount(); }
+
+QCoro::Task<std::vector<AccountMembership>> MobCompanyTypeServices::loadAccounts() { return accounts().loadAccounts(); }
+
+QCoro::Task<void> MobCompanyTypeServices::selectAccount(AccountMembership membership) {
+  return accounts().selectAccount(std::move(membership));
 }
 
-MobCompanyTypeServices MobCompanyTypeServices::defaults() { return over(AccountService::instance()); }
+// Sample mode opens no sample books here: entering it only says so.
+QCoro::Task<void> MobCompanyTypeServices::enterSampleMode(DemoCompany) { return DemoMode::enter(); }
+
+void MobCompanyTypeServices::showError(QObject* context, QString text) { MessageHelper::showError(context, text); }
 
 MobCompanyTypeStepState::MobCompanyTypeStepState(QObject* parent)
     : ScreenState(parent),
-      services_(MobCompanyTypeServices::defaults()),
       rows_(new KeyedListModel<SampleTypeRow>({{"companyGuid", &SampleTypeRow::companyGuid},
                                                {"label", &SampleTypeRow::label},
                                                {"selected", &SampleTypeRow::selected},
@@ -64,7 +67,8 @@ void MobCompanyTypeStepState::start() {
 
 QCoro::Task<Json> MobCompanyTypeStepState::fetch() {
   QPointer<MobCompanyTypeStepState> self(this);
-  auto reading = services_.status();
+  const MobCompanyTypeServicesPtr services = services_;
+  auto reading = services->status();
   DemoStatus status = co_await std::move(reading);
   if (self) self->arrived_ = std::move(status);
   co_return Json();
@@ -91,7 +95,7 @@ QCoro::Task<void> MobCompanyTypeStepState::loadStatus() {
       me->seedRequested_ = true;
       // Its answer changes nothing: the poll shows how far the preparation has come.
       try {
-        auto seeding = me->services_.requestSeed();
+        auto seeding = me->services_->requestSeed();
         co_await std::move(seeding);
       } catch (const std::exception&) {
       }
@@ -112,7 +116,8 @@ QCoro::Task<void> MobCompanyTypeStepState::pollOnce() {
   }
   if (me->pollInFlight_) co_return;
   me->pollInFlight_ = true;
-  auto reading = me->services_.status();
+  const MobCompanyTypeServicesPtr services = me->services_;
+  auto reading = services->status();
   std::optional<DemoStatus> status;
   std::exception_ptr failure;
   try {
@@ -132,7 +137,7 @@ QCoro::Task<void> MobCompanyTypeStepState::pollOnce() {
 void MobCompanyTypeStepState::startPolling() {
   if (pollTimer_) return;
   pollTimer_ = new QTimer(this);
-  pollTimer_->setInterval(services_.pollEvery);
+  pollTimer_->setInterval(services_->pollEvery);
   connect(pollTimer_, &QTimer::timeout, this, [this] { launchAndLog(pollOnce(), QStringLiteral("[ONBOARDING] ")); });
   pollTimer_->start();
 }
@@ -206,8 +211,8 @@ QCoro::Task<void> MobCompanyTypeStepState::openWithSample() {
   if (me->flow_) me->flow_->setSampleCompany(me->selected_);
   std::exception_ptr failure;
   try {
-    if (!me->services_.selectedWorkspace()) {
-      auto loading = me->services_.loadAccounts();
+    if (!me->services_->selectedWorkspace()) {
+      auto loading = me->services_->loadAccounts();
       const std::vector<AccountMembership> workspaces = co_await std::move(loading);
       if (!ScreenState::stillShown(self)) co_return;
       if (workspaces.empty()) {
@@ -216,13 +221,13 @@ QCoro::Task<void> MobCompanyTypeStepState::openWithSample() {
         if (me->flow_) me->flow_->goTo(MobStep::Workspace);
         co_return;
       }
-      if (!me->services_.selectedWorkspace()) {
-        auto selecting = me->services_.selectAccount(workspaces.front());
+      if (!me->services_->selectedWorkspace()) {
+        auto selecting = me->services_->selectAccount(workspaces.front());
         co_await std::move(selecting);
         if (!ScreenState::stillShown(self)) co_return;
       }
     }
-    auto entering = me->services_.enterSampleMode(me->selected_);
+    auto entering = me->services_->enterSampleMode(me->selected_);
     co_await std::move(entering);
   } catch (...) {
     failure = std::current_exception();
@@ -231,8 +236,7 @@ QCoro::Task<void> MobCompanyTypeStepState::openWithSample() {
   if (failure) {
     me->opening_ = false;
     me->refresh();
-    if (me->services_.showError)
-      me->services_.showError(me, UserMessages::friendly(failure, QStringLiteral("open these books")));
+    me->services_->showError(me, UserMessages::friendly(failure, QStringLiteral("open these books")));
     co_return;
   }
   // Finishing replaces the whole page; the step stays busy until then.

@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -20,21 +20,36 @@ class AccountService;
 class MobileOnboardingFlowState;
 class QTimer;
 
-// The step's calls; the defaults are the program's own (the shared workspace service, the sample calls).
-struct MobCompanyTypeServices {
-  std::function<QCoro::Task<DemoStatus>()> status;  // never fails: an empty status when unreadable
-  std::function<QCoro::Task<bool>()> requestSeed;
-  std::function<std::optional<AccountMembership>()> selectedWorkspace;
-  std::function<QCoro::Task<std::vector<AccountMembership>>()> loadAccounts;
-  std::function<QCoro::Task<void>(AccountMembership)> selectAccount;
-  std::function<QCoro::Task<void>(DemoCompany)> enterSampleMode;
+// The step's calls; each member's own body is the program's own (the shared workspace service or the one
+// given, the sample calls), and a test derives and overrides what it substitutes.
+class MobCompanyTypeServices {
+ public:
+  // Over the process's shared workspace service.
+  MobCompanyTypeServices() = default;
+  // Over `accounts`, which must outlive the calls.
+  explicit MobCompanyTypeServices(AccountService& accounts) : accounts_(&accounts) {}
+  virtual ~MobCompanyTypeServices() = default;
+  MobCompanyTypeServices(const MobCompanyTypeServices&) = delete;
+  MobCompanyTypeServices& operator=(const MobCompanyTypeServices&) = delete;
+
+  virtual QCoro::Task<DemoStatus> status();  // never fails: an empty status when unreadable
+  virtual QCoro::Task<bool> requestSeed();
+  virtual std::optional<AccountMembership> selectedWorkspace();
+  virtual QCoro::Task<std::vector<AccountMembership>> loadAccounts();
+  virtual QCoro::Task<void> selectAccount(AccountMembership membership);
+  virtual QCoro::Task<void> enterSampleMode(DemoCompany company);
   // A red notice for `context`'s screen.
-  std::function<void(QObject* context, QString text)> showError;
+  virtual void showError(QObject* context, QString text);
+
   std::chrono::milliseconds pollEvery{6000};
 
-  static MobCompanyTypeServices defaults();
-  static MobCompanyTypeServices over(AccountService& accounts);
+ private:
+  AccountService& accounts();
+
+  AccountService* accounts_ = nullptr;
 };
+
+using MobCompanyTypeServicesPtr = std::shared_ptr<MobCompanyTypeServices>;
 
 struct SampleTypeRow {
   QString companyGuid;
@@ -59,7 +74,7 @@ class MobCompanyTypeStepState : public ScreenState {
 
  public:
   explicit MobCompanyTypeStepState(QObject* parent = nullptr);
-  void setServices(MobCompanyTypeServices services) { services_ = std::move(services); }
+  void setServices(MobCompanyTypeServicesPtr services) { services_ = std::move(services); }
   QObject* flowObject() const;
   // Takes the flow's services for this step too.
   void setFlow(QObject* flow);
@@ -106,7 +121,7 @@ class MobCompanyTypeStepState : public ScreenState {
   void startPolling();
   void stopPolling();
 
-  MobCompanyTypeServices services_;
+  MobCompanyTypeServicesPtr services_ = std::make_shared<MobCompanyTypeServices>();
   QPointer<MobileOnboardingFlowState> flow_;
   KeyedListModel<SampleTypeRow>* rows_;
   DemoCompany selected_;

@@ -6,11 +6,10 @@
 #include "screens/onboarding/mobile/mobile_onboarding_flow.h"
 #include "services/auth/join_reasons_service.h"
 
-MobWhyVelmoraServices MobWhyVelmoraServices::defaults() {
-  MobWhyVelmoraServices s;
-  s.pending = [] { return JoinReasonsService::pending(); };
-  s.rememberOnDevice = [](QStringList ids) { return JoinReasonsService::rememberOnDevice(std::move(ids)); };
-  return s;
+QCoro::Task<std::optional<QStringList>> MobWhyVelmoraServices::pending() { return JoinReasonsService::pending(); }
+
+QCoro::Task<void> MobWhyVelmoraServices::rememberOnDevice(QStringList ids) {
+  return JoinReasonsService::rememberOnDevice(std::move(ids));
 }
 
 namespace mob_why_velmora {
@@ -39,7 +38,6 @@ QString optionKey(const QString& id) { return QStringLiteral("why-velmora-") + i
 
 MobWhyVelmoraStepState::MobWhyVelmoraStepState(QObject* parent)
     : ScreenState(parent),
-      services_(MobWhyVelmoraServices::defaults()),
       model_(new KeyedListModel<JoinReason>(
           {{"reasonId", &JoinReason::id},
            {"icon", &JoinReason::icon},
@@ -71,8 +69,8 @@ void MobWhyVelmoraStepState::start() {
 QCoro::Task<void> MobWhyVelmoraStepState::prePick() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  if (!me->services_.pending) co_return;
-  auto reading = me->services_.pending();
+  const MobWhyVelmoraServicesPtr services = me->services_;
+  auto reading = services->pending();
   const std::optional<QStringList> held = co_await std::move(reading);
   if (!ScreenState::stillShown(self) || !held) co_return;
   // Something picked already wins over what was held.
@@ -138,10 +136,9 @@ QCoro::Task<void> MobWhyVelmoraStepState::leave(QStringList ids) {
   Q_EMIT me->changed();
   // Holding them never stops the person: a failure is only logged.
   try {
-    if (me->services_.rememberOnDevice) {
-      auto holding = me->services_.rememberOnDevice(std::move(ids));
-      co_await std::move(holding);
-    }
+    const MobWhyVelmoraServicesPtr services = me->services_;
+    auto holding = services->rememberOnDevice(std::move(ids));
+    co_await std::move(holding);
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("[ONBOARDING] holding the reasons for joining failed: ") + ::errorText(e));
   }

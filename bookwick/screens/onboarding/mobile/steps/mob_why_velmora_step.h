@@ -9,19 +9,27 @@
 #include <QSet>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
 class MobileOnboardingFlowState;
 
-// The step's calls; the defaults hold the reasons on the device through JoinReasonsService.
-struct MobWhyVelmoraServices {
-  std::function<QCoro::Task<std::optional<QStringList>>()> pending;
-  std::function<QCoro::Task<void>(QStringList)> rememberOnDevice;
-  static MobWhyVelmoraServices defaults();
+// The step's calls; the program's own hold the reasons on the device through JoinReasonsService, and a
+// test derives and overrides what it substitutes.
+class MobWhyVelmoraServices {
+ public:
+  MobWhyVelmoraServices() = default;
+  virtual ~MobWhyVelmoraServices() = default;
+  MobWhyVelmoraServices(const MobWhyVelmoraServices&) = delete;
+  MobWhyVelmoraServices& operator=(const MobWhyVelmoraServices&) = delete;
+
+  virtual QCoro::Task<std::optional<QStringList>> pending();
+  virtual QCoro::Task<void> rememberOnDevice(QStringList ids);
 };
+
+using MobWhyVelmoraServicesPtr = std::shared_ptr<MobWhyVelmoraServices>;
 
 struct JoinReason {
   QString id;
@@ -51,7 +59,7 @@ class MobWhyVelmoraStepState : public ScreenState {
 
  public:
   explicit MobWhyVelmoraStepState(QObject* parent = nullptr);
-  void setServices(MobWhyVelmoraServices services) { services_ = std::move(services); }
+  void setServices(MobWhyVelmoraServicesPtr services) { services_ = std::move(services); }
   QObject* flowObject() const;
   // Takes the flow's services for this step too.
   void setFlow(QObject* flow);
@@ -81,7 +89,7 @@ class MobWhyVelmoraStepState : public ScreenState {
  private:
   void refresh();
 
-  MobWhyVelmoraServices services_;
+  MobWhyVelmoraServicesPtr services_ = std::make_shared<MobWhyVelmoraServices>();
   QPointer<MobileOnboardingFlowState> flow_;
   KeyedListModel<JoinReason>* model_;
   QSet<QString> picked_;

@@ -1,0 +1,26 @@
+#pragma once
+// Where the margin screens reach beyond their own page: the next page on the navigator and a voucher through
+// the voucher door. Held by shared pointer; a test derives and overrides what it scripts.
+#include "kits/voucher_door/voucher_door.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+class MarginPageDoors {
+ public:
+  MarginPageDoors() = default;
+  virtual ~MarginPageDoors() = default;
+  MarginPageDoors(const MarginPageDoors&) = delete;
+  MarginPageDoors& operator=(const MarginPageDoors&) = delete;
+
+  // The next page over this one; completes with what that page gave back once it closed.
+  virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties);
+  virtual QCoro::Task<void> openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, VoucherDrilldownOptions options);
+};
+
+using MarginPageDoorsPtr = std::shared_ptr<MarginPageDoors>;

@@ -1,0 +1,42 @@
+import QtQml
+
+// An area's look for the kit's button, held once and handed to every button drawn in it
+// (`VButton { look: OnbLooks.ghost }`). Each value left unset keeps the button role's own; a value the
+// button is given at its call site wins over the look's. The names are VButton's (see there).
+QtObject {
+    property var font
+    property var color
+    property var inactiveColor
+    property var fill
+    property var inactiveFill
+    property var hoverFill
+    property var pressFill
+    property var ink
+    property var fillDuration
+    property var borderColor
+    property var borderWidth
+    property var radius
+    property var pill
+    property var fillsWidth
+    property var padding
+    property var verticalPadding
+    property var minHeight
+    property var minWidth
+    property var inactiveOpacity
+    property var elide
+    property var ringColor
+    property var iconPlacement
+    property var iconSize
+    property var iconGap
+    property var keepIconGap
+    property var spinnerSize
+    property var spinnerGap
+    // The objectNames of the label, the tap area and the box, which the area's tests find them by.
+    property var labelName
+    property var tapName
+    property var faceName
+    // Components the button makes once and keeps (shown or hidden by its state): the icon beside the label
+    // (given `name`, `size` and `color` when it has them) and the mark shown while busy (given `color`).
+    property Component icon: null
+    property Component spinner: null
+}

@@ -1,0 +1,123 @@
+pragma Singleton
+import QtQuick
+import Velmora
+import Velmora.OnboardingKit
+import Velmora.WorkspaceKit
+
+// The set-up and phone pages' button looks, held once for every button drawn in them:
+// `VButton { look: OnbLooks.primary; text: "Continue"; iconName: "arrow-forward"; onTapped: ... }`.
+// Without an action (active false) or while busy a button takes no taps and shows its faint look.
+QtObject {
+    id: looks
+    // The label of both: 14.5 semibold in the house face, at the app's text scale.
+    readonly property font labelFont: Qt.font({ family: "Inter", pixelSize: Math.round(14.5 * AppTypography.scale), weight: 600 })
+
+    // The primary button: brand blue under white, 46 high (more with large text), corners 11, padded 26;
+    // grey under faint when it takes no taps. The icon goes after the label, the spinner before it.
+    readonly property VButtonLook primary: VButtonLook {
+        font: looks.labelFont
+        color: Onb.white
+        inactiveColor: Onb.faint
+        fill: Onb.brand
+        inactiveFill: Onb.disabledFill
+        ink: Onb.white
+        fillDuration: 200
+        radius: 11
+        padding: 26
+        verticalPadding: 8
+        minHeight: 46
+        elide: Text.ElideRight
+        iconPlacement: Qt.AlignRight
+        iconSize: 16
+        iconGap: 9
+        spinnerGap: 10
+        labelName: "onbButtonLabel"
+        tapName: "onbButtonTap"
+        faceName: "onbButtonFace"
+        icon: Component { WsIcon { objectName: "onbButtonIcon" } }
+        spinner: Component { WsSpinner { objectName: "onbButtonSpinner"; color: Onb.faint } }
+    }
+
+    // The secondary button: white with a grey edge, 46 high, corners 11, padded 22; the icon before the
+    // label with 9 of space, kept without an icon; the label muted, faint when it takes no taps.
+    readonly property VButtonLook ghost: VButtonLook {
+        font: looks.labelFont
+        color: Onb.muted
+        inactiveColor: Onb.faint
+        fill: Onb.surface
+        ink: Onb.ink
+        borderColor: Onb.border
+        borderWidth: 1
+        radius: 11
+        padding: 22
+        verticalPadding: 8
+        minHeight: 46
+        elide: Text.ElideRight
+        iconPlacement: Qt.AlignLeft
+        iconSize: 16
+        iconGap: 9
+        keepIconGap: true
+        labelName: "onbGhostButtonLabel"
+        tapName: "onbGhostButtonTap"
+        faceName: "onbGhostButtonFace"
+        icon: Component { WsIcon { objectName: "onbGhostButtonIcon" } }
+    }
+
+    // The phone kit's primary button: a brand pill under white, as wide as its parent, 56 high (46 under a
+    // MobCompact, phoneCompact) growing with large text; the icon after the label, the spinner before it.
+    readonly property VButtonLook phone: PhonePrimaryLook { compact: false }
+    readonly property VButtonLook phoneCompact: PhonePrimaryLook { compact: true }
+    component PhonePrimaryLook: VButtonLook {
+        property bool compact: false
+        readonly property var sizes: MobUi.sizes(compact)
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(sizes.buttonLabel * AppTypography.scale), weight: 600 })
+        minHeight: sizes.buttonHeight
+        color: Onb.white
+        inactiveColor: Onb.faint
+        fill: Onb.brand
+        inactiveFill: Onb.disabledFill
+        ink: Onb.white
+        fillDuration: 200
+        pill: true
+        fillsWidth: true
+        padding: 20
+        verticalPadding: 8
+        elide: Text.ElideRight
+        iconPlacement: Qt.AlignRight
+        iconSize: 18
+        iconGap: 8
+        spinnerGap: 10
+        labelName: "mobButtonLabel"
+        tapName: "mobButtonTap"
+        faceName: "mobButtonFace"
+        icon: Component { WsIcon { objectName: "mobButtonIcon" } }
+        spinner: Component { WsSpinner { objectName: "mobButtonSpinner"; color: Onb.faint } }
+    }
+
+    // The phone kit's outlined button: white with a 1.5 grey edge, as wide as its parent, 54 high (more with
+    // large text), ends round to 27; the icon before the label; ink, faint when it takes no taps.
+    readonly property VButtonLook phoneOutline: VButtonLook {
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(15 * AppTypography.scale), weight: 600 })
+        color: Onb.ink
+        inactiveColor: Onb.faint
+        fill: Onb.surface
+        ink: Onb.ink
+        fillDuration: 200
+        borderColor: Onb.border
+        borderWidth: 1.5
+        pill: true
+        radius: 27
+        fillsWidth: true
+        padding: 20
+        verticalPadding: 8
+        minHeight: 54
+        elide: Text.ElideRight
+        iconPlacement: Qt.AlignLeft
+        iconSize: 17
+        iconGap: 9
+        labelName: "mobOutlineButtonLabel"
+        tapName: "mobOutlineButtonTap"
+        faceName: "mobOutlineButtonFace"
+        icon: Component { WsIcon { objectName: "mobOutlineButtonIcon" } }
+    }
+}
