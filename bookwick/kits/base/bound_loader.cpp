@@ -3,14 +3,11 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlInfo>
+#include <private/qqmlcontextdata_p.h>
 
 BoundLoader::BoundLoader(QQuickItem* parent) : QQuickItem(parent) {}
 
-// The item goes with the loader while it still sits in it, so what it reads of its `parent` stays there to the end.
-BoundLoader::~BoundLoader() {
-  if (item_) item_->disconnect(this);
-  delete object_.data();
-}
+BoundLoader::~BoundLoader() { clear(); }
 
 void BoundLoader::setSourceComponent(QQmlComponent* component) {
   if (component_ == component) return;
@@ -39,10 +36,17 @@ void BoundLoader::componentComplete() {
 }
 
 void BoundLoader::clear() {
+  // The item's reads stop now, as a Loader's do: it waits to be deleted, and what it reads may be gone already.
+  // Its context is its own (made for it under the one it was declared in), never the page's.
+  if (object_) {
+    QQmlContext* own = qmlContext(object_);
+    const QQmlContext* declared = component_ ? component_->creationContext() : nullptr;
+    if (own && own != declared && own != qmlContext(this)) QQmlContextData::get(own)->clearContextRecursively();
+  }
   if (item_) {
     item_->disconnect(this);
-    // Hidden now and deleted later, as the item may be running the handler that changed us; it stays in the
-    // loader until then, so its reads of `parent` keep their values rather than failing on none.
+    // As a Loader does: out of the scene now, deleted later (the item may be running the handler that changed us).
+    item_->setParentItem(nullptr);
     item_->setVisible(false);
     item_ = nullptr;
   }

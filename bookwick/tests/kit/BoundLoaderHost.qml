@@ -37,5 +37,17 @@ Item {
         sourceComponent: host.tall ? block : line
         onLoaded: ++host.switchLoads
     }
+    // A detail shown while there is one: it goes with its data, its reads of it stopping at once.
+    property var detail: ({ name: "Mehta Stores" })
+    Component {
+        id: detailCard
+        Text { objectName: "detailName"; textFormat: Text.PlainText; text: host.detail.name }
+    }
+    BoundLoader {
+        objectName: "detailLoader"
+        y: 160
+        active: host.detail !== null
+        sourceComponent: detailCard
+    }
     BoundLoaderPlain { id: plainLoaders; side: host.side; shown: host.shown }
 }

@@ -105,8 +105,7 @@ TEST(BoundLoader, SwitchingComponentsMakesOneItemWithTheLoadersWidthFromTheStart
   EXPECT_EQ(qobject_cast<QQuickItem*>(switching)->height(), 50) << "the loader takes the new item's height";
   EXPECT_EQ(host->property("switchLoads").toInt(), 2) << "one item made a component";
   ASSERT_TRUE(first) << "the first item goes later, as a Loader's does";
-  EXPECT_FALSE(first->isVisible()) << "the first item is hidden at once";
-  EXPECT_EQ(first->parentItem(), qobject_cast<QQuickItem*>(switching)) << "it keeps its parent to the end, so its reads of it hold";
+  EXPECT_EQ(first->parentItem(), nullptr) << "the first item is out of the scene at once";
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull());
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
@@ -144,5 +143,22 @@ TEST(BoundLoader, AViewPartMakesABoundHeaderAndFooterAsWideAsTheList) {
   h.settle();
   EXPECT_DOUBLE_EQ(head->height(), 3 * oneLine);
   EXPECT_DOUBLE_EQ(first->mapToItem(head, QPointF(0, 0)).y(), head->height()) << "the rows move down with the header";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// The data a shown item reads goes with the item: the item's reads stop at once, as a Loader's do, so nothing
+// is read of data no longer there while the item waits to be deleted.
+TEST(BoundLoader, AnItemGoingWithItsDataReadsNoMoreOfIt) {
+  QmlHarness h;
+  QObject* host = h.load(boundLoaderFixture(), {}, QSize(300, 200));
+  ASSERT_TRUE(host);
+  h.settle();
+  QObject* loader = h.find(QStringLiteral("detailLoader"));
+  ASSERT_TRUE(loader);
+  ASSERT_TRUE(loader->property("item").value<QObject*>());
+  EXPECT_EQ(loader->property("item").value<QObject*>()->property("text").toString(), QStringLiteral("Mehta Stores"));
+  host->setProperty("detail", QVariant::fromValue(nullptr));
+  h.settle();
+  EXPECT_EQ(loader->property("item").value<QObject*>(), nullptr);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
