@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -77,7 +78,7 @@ Column {
             width: parent.width
             spacing: 6
             // The fallback's own card, when its answer came from the fallback client.
-            Loader {
+            BoundLoader {
                 width: parent.width
                 active: turn.kind === AiAskRows.Vevoru && !!turn.card.drawn
                 visible: active
@@ -219,7 +220,7 @@ Column {
             color: AppColors.textSecondaryFor(turn.dark)
         }
     }
-    Loader {
+    BoundLoader {
         objectName: "ai-ask-composed"
         width: parent.width
         active: turn.kind === AiAskRows.Composed

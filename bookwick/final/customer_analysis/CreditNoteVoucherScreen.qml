@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -30,7 +31,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { QbPageBar { title: "Credit Notes"; titleName: "credit-notes-title" } }
+        barItem: QbPageBar { title: "Credit Notes"; titleName: "credit-notes-title" }
         inlineStates: true
 
         Flickable {

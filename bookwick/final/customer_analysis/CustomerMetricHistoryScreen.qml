@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -67,7 +68,7 @@ Rectangle {
         anchors.fill: parent
         statesOverBar: true
         defaultFailed: false
-        topBar: Component { QbPageBar { title: history.title; titleName: "customer-metric-history-title"; titleLines: 2 } }
+        barItem: QbPageBar { title: history.title; titleName: "customer-metric-history-title"; titleLines: 2 }
         loadingShown: history.view === CustomerMetricHistoryState.Loading
         failedShown: history.view === CustomerMetricHistoryState.Failed
         emptyShown: false

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Qt.labs.qmlmodels
@@ -261,7 +262,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        topBar: Component { QbPageBar { title: viewState.title; titleName: "customer-summary-title" } }
+        barItem: QbPageBar { title: viewState.title; titleName: "customer-summary-title" }
         loadingShown: viewState.loading
         failedShown: !viewState.loading && (viewState.status === ScreenState.Failed || !viewState.hasData)
         emptyShown: false
@@ -353,7 +354,7 @@ Rectangle {
                                 anchors.fill: parent
                                 Accessible.name: seriesCardDelegate.modelData.label
                                 Accessible.checked: seriesCardDelegate.modelData.current
-                                onTapped: viewState.setSeries(modelData.series)
+                                onTapped: viewState.setSeries(seriesCardDelegate.modelData.series)
                             }
                         }
                     }

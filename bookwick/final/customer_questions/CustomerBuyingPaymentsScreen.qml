@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -69,13 +70,11 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            QbPageBar {
-                title: "Buying & payments"
-                titleName: "buyingPaymentsTitle"
-                actions: barActions
-                onTriggered: viewState.about()
-            }
+        barItem: QbPageBar {
+            title: "Buying & payments"
+            titleName: "buyingPaymentsTitle"
+            actions: barActions
+            onTriggered: viewState.about()
         }
         reportState: viewState
         statesOverBar: true

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -46,13 +47,11 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            QbPageBar {
-                title: viewState.title
-                titleName: "latestDayTitle"
-                actions: barActions
-                onTriggered: viewState.about()
-            }
+        barItem: QbPageBar {
+            title: viewState.title
+            titleName: "latestDayTitle"
+            actions: barActions
+            onTriggered: viewState.about()
         }
         reportState: viewState
         inlineStates: true
@@ -261,7 +260,7 @@ Rectangle {
                                                             anchors.right: parent.right
                                                             y: parent.inline ? 0 : lineName.implicitHeight + 2
                                                             readonly property var style: OnbPalette.reportExact(screen.ctx)
-                                                            text: voucher.splitAmounts[index] || ""
+                                                            text: voucher.splitAmounts[cellDelegate.index] || ""
                                                             font: style.font; color: style.color
                                                         }
                                                     }

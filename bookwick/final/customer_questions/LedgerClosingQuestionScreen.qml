@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -56,13 +57,11 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            QbPageBar {
-                title: viewState.title
-                titleName: "ledgerClosingTitle"
-                actions: viewState.hasInformation ? infoAction : null
-                onTriggered: viewState.about()
-            }
+        barItem: QbPageBar {
+            title: viewState.title
+            titleName: "ledgerClosingTitle"
+            actions: viewState.hasInformation ? infoAction : null
+            onTriggered: viewState.about()
         }
         reportState: viewState
         inlineStates: true
@@ -79,7 +78,7 @@ Rectangle {
                 spacing: 10
                 Line { objectName: "ledgerClosingCompany"; text: viewState.companyName }
                 Line { objectName: "ledgerClosingLedger"; text: viewState.ledgerName; style: OnbPalette.title(screen.ctx) }
-                Loader {
+                BoundLoader {
                     width: parent.width
                     sourceComponent: viewState.period ? periodControl : asOnButton
                 }

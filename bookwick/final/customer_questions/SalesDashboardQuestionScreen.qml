@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -65,7 +66,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { QbPageBar { title: "Sales"; titleName: "salesQuestionTitle" } }
+        barItem: QbPageBar { title: "Sales"; titleName: "salesQuestionTitle" }
         reportState: viewState
         inlineStates: true
 
@@ -207,7 +208,7 @@ Rectangle {
                                 }
                                 StyledText { visible: text !== ""; role: "caption"; width: parent.width; wrapMode: Text.Wrap; text: cellDelegate.model.detail }
                             }
-                            VTapArea { anchors.fill: parent; enabled: !cellDelegate.model.header; onTapped: viewState.openRow(index) }
+                            VTapArea { anchors.fill: parent; enabled: !cellDelegate.model.header; onTapped: viewState.openRow(cellDelegate.index) }
                         }
                     }
                     OnbTextAction { objectName: "salesQuestionMore"; visible: viewState.hasMore; label: "Show more"; onTapped: viewState.showMore() }

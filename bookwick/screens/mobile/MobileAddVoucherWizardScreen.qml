@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -90,7 +91,7 @@ Item {
             }
         }
 
-        Loader {
+        BoundLoader {
             objectName: "wizardWideLoader"
             anchors.fill: parent
             active: screen.wideShown && !viewState.onlySpinner
@@ -226,7 +227,7 @@ Item {
                             color: AppColors.textSecondary
                         }
                     }
-                    Loader {
+                    BoundLoader {
                         width: parent.width
                         sourceComponent: viewState.body === MobileAddVoucherWizardScreenState.Basics ? basicsStep
                                          : viewState.body === MobileAddVoucherWizardScreenState.Lines ? linesStep

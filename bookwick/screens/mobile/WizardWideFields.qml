@@ -26,7 +26,7 @@ Column {
             height: childrenRect.height
             Repeater {
                 model: line.modelData
-                delegate: Loader {
+                delegate: BoundLoader {
                     required property var modelData
                     x: modelData.x
                     width: modelData.width

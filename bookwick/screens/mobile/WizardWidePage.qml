@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -156,7 +157,7 @@ Rectangle {
                                 font.weight: Font.DemiBold
                                 color: AppColors.textSecondary
                             }
-                            Loader {
+                            BoundLoader {
                                 width: parent.width
                                 sourceComponent: section.body === MobileAddVoucherWizardScreenState.Basics ? basicsBody
                                                  : section.body === MobileAddVoucherWizardScreenState.Party ? partyBody

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -48,7 +49,7 @@ Rectangle {
         barItem: QbPageBar { title: "Bill Journey"; titleName: "customerBillJourneyTitle" }
         inlineStates: true
 
-        Loader {
+        BoundLoader {
             anchors.fill: parent
             active: viewState.verified
             sourceComponent: BillJourneyScreen {

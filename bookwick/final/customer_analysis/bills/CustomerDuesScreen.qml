@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -77,13 +78,11 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            QbPageBar {
-                title: "Customer dues"
-                titleName: "customerDuesTitle"
-                actions: barActions
-                onTriggered: (name) => name === "dues-change-customer" ? viewState.chooseCustomer() : viewState.toggleInformation()
-            }
+        barItem: QbPageBar {
+            title: "Customer dues"
+            titleName: "customerDuesTitle"
+            actions: barActions
+            onTriggered: (name) => name === "dues-change-customer" ? viewState.chooseCustomer() : viewState.toggleInformation()
         }
         reportState: viewState
         inlineStates: true

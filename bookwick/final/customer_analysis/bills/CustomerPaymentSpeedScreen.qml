@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -108,15 +109,13 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            QbPageBar {
-                title: viewState.title
-                titleName: "paymentSpeedTitle"
-                titleLines: 2
-                actions: viewState.phase === CustomerPaymentSpeedState.Available
-                         || viewState.phase === CustomerPaymentSpeedState.Unavailable ? barActions : null
-                onTriggered: viewState.openInformation()
-            }
+        barItem: QbPageBar {
+            title: viewState.title
+            titleName: "paymentSpeedTitle"
+            titleLines: 2
+            actions: viewState.phase === CustomerPaymentSpeedState.Available
+                     || viewState.phase === CustomerPaymentSpeedState.Unavailable ? barActions : null
+            onTriggered: viewState.openInformation()
         }
         reportState: viewState
         statesOverBar: true

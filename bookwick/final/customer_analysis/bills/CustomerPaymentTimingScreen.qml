@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -103,14 +104,12 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            QbPageBar {
-                title: viewState.title
-                titleName: "paymentTimingTitle"
-                titleLines: 3
-                actions: barActions
-                onTriggered: information.open()
-            }
+        barItem: QbPageBar {
+            title: viewState.title
+            titleName: "paymentTimingTitle"
+            titleLines: 3
+            actions: barActions
+            onTriggered: information.open()
         }
         reportState: viewState
         inlineStates: true

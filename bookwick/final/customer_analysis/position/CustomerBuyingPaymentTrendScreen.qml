@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -65,7 +66,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        topBar: Component { QbPageBar { title: "Buying & payment"; titleName: "buying-payment-title"; titleLines: 2; color: OnbPalette.card } }
+        barItem: QbPageBar { title: "Buying & payment"; titleName: "buying-payment-title"; titleLines: 2; color: OnbPalette.card }
         loadingShown: viewState.body === CustomerBuyingPaymentTrendScreenState.Loading
         failedShown: viewState.body === CustomerBuyingPaymentTrendScreenState.Failed
         emptyShown: viewState.body === CustomerBuyingPaymentTrendScreenState.NoCustomer

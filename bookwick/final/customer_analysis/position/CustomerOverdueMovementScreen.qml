@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -60,7 +61,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        topBar: Component { QbPageBar { title: "Overdue position"; titleName: "overdue-movement-title"; titleLines: 2; color: OnbPalette.card } }
+        barItem: QbPageBar { title: "Overdue position"; titleName: "overdue-movement-title"; titleLines: 2; color: OnbPalette.card }
         loadingShown: viewState.body === CustomerOverdueMovementScreenState.Loading
         failedShown: viewState.body === CustomerOverdueMovementScreenState.Failed
         emptyShown: viewState.body === CustomerOverdueMovementScreenState.NoCustomer

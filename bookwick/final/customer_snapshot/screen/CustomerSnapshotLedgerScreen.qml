@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -102,6 +103,7 @@ Rectangle {
                 Repeater {
                     model: viewState.entries
                     delegate: OnbCard {
+                        id: entryCard
                         required property string rowKey
                         required property string title
                         required property string date
@@ -113,13 +115,13 @@ Rectangle {
                         Column {
                             width: parent.width
                             spacing: 2
-                            StyledText { width: parent.width - 100; elide: Text.ElideRight; role: "rowName"; text: title }
-                            StyledText { role: "caption"; text: date }
-                            StyledText { role: "detail"; text: "Debit " + debit }
-                            StyledText { role: "detail"; text: "Credit " + credit }
+                            StyledText { width: parent.width - 100; elide: Text.ElideRight; role: "rowName"; text: entryCard.title }
+                            StyledText { role: "caption"; text: entryCard.date }
+                            StyledText { role: "detail"; text: "Debit " + entryCard.debit }
+                            StyledText { role: "detail"; text: "Credit " + entryCard.credit }
                         }
                         StyledText { anchors.right: parent.right; anchors.top: parent.top; role: "label"; text: "Open voucher" }
-                        MouseArea { anchors.fill: parent; onClicked: viewState.openEntry(index) }
+                        MouseArea { anchors.fill: parent; onClicked: viewState.openEntry(entryCard.index) }
                     }
                 }
                 VButton {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -108,7 +109,7 @@ Rectangle {
         }
 
         // No reply yet, loading.
-        loadingContent: Loader {
+        loadingContent: BoundLoader {
             active: screen.bodyKind === CustomerSnapshotScreenState.Loading
             anchors.centerIn: parent
             width: Math.min(parent.width - 32, 560)
@@ -238,6 +239,7 @@ Rectangle {
                             Repeater {
                                 model: viewState.tiles
                                 delegate: Item {
+                                    id: tile
                                     required property string tileKey
                                     required property string label
                                     required property string value
@@ -252,13 +254,13 @@ Rectangle {
                                         spacing: 2
                                         Row {
                                             spacing: 6
-                                            Rectangle { visible: attention; width: 8; height: 8; radius: 4; color: OnbPalette.dangerInk; anchors.verticalCenter: parent.verticalCenter }
-                                            StyledText { objectName: "tileLabel"; role: "label"; text: label + " ›" }
+                                            Rectangle { visible: tile.attention; width: 8; height: 8; radius: 4; color: OnbPalette.dangerInk; anchors.verticalCenter: parent.verticalCenter }
+                                            StyledText { objectName: "tileLabel"; role: "label"; text: tile.label + " ›" }
                                         }
-                                        StyledText { objectName: "tileValue"; width: parent.width; role: "reportMetric"; text: value; elide: Text.ElideRight }
-                                        StyledText { objectName: "tileCaption"; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: caption }
+                                        StyledText { objectName: "tileValue"; width: parent.width; role: "reportMetric"; text: tile.value; elide: Text.ElideRight }
+                                        StyledText { objectName: "tileCaption"; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: tile.caption }
                                     }
-                                    MouseArea { anchors.fill: parent; onClicked: viewState.tileTapped(tileKey) }
+                                    MouseArea { anchors.fill: parent; onClicked: viewState.tileTapped(tile.tileKey) }
                                 }
                             }
                         }
@@ -727,12 +729,13 @@ Rectangle {
     }
 
     component LastSaleBody: Column {
+        id: lastSaleBody
         spacing: 4
         readonly property var sale: viewState.lastSale
-        StyledText { visible: sale.available !== true; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: sale.unavailable || "" }
-        StyledText { visible: sale.available === true && text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: sale.caption || "" }
+        StyledText { visible: lastSaleBody.sale.available !== true; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: lastSaleBody.sale.unavailable || "" }
+        StyledText { visible: lastSaleBody.sale.available === true && text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: lastSaleBody.sale.caption || "" }
         Repeater {
-            model: sale.units || []
+            model: lastSaleBody.sale.units || []
             delegate: StyledText { required property string modelData; role: "caption"; text: modelData }
         }
         Repeater {
@@ -740,22 +743,22 @@ Rectangle {
             delegate: SnapshotRowView { width: parent ? parent.width : 0 }
         }
         Item {
-            visible: (sale.adjustments || "") !== ""
+            visible: (lastSaleBody.sale.adjustments || "") !== ""
             width: parent.width
             height: adjustments.implicitHeight
             StyledText { role: "label"; text: "Sales adjustments" }
-            StyledText { id: adjustments; anchors.right: parent.right; role: "labelStrong"; text: sale.adjustments || "" }
+            StyledText { id: adjustments; anchors.right: parent.right; role: "labelStrong"; text: lastSaleBody.sale.adjustments || "" }
         }
-        Rectangle { visible: sale.available === true; width: parent.width; height: 1; color: OnbPalette.border }
+        Rectangle { visible: lastSaleBody.sale.available === true; width: parent.width; height: 1; color: OnbPalette.border }
         Item {
-            visible: sale.available === true
+            visible: lastSaleBody.sale.available === true
             width: parent.width
             height: netSales.implicitHeight
             StyledText { role: "label"; text: "Net sales · excluding GST" }
-            StyledText { id: netSales; anchors.right: parent.right; role: "labelStrong"; text: sale.netSales || "" }
+            StyledText { id: netSales; anchors.right: parent.right; role: "labelStrong"; text: lastSaleBody.sale.netSales || "" }
         }
         Repeater {
-            model: sale.caveats || []
+            model: lastSaleBody.sale.caveats || []
             delegate: StyledText { required property string modelData; width: parent ? parent.width : 0; wrapMode: Text.Wrap; role: "caption"; text: modelData }
         }
         VButton {
@@ -764,8 +767,8 @@ Rectangle {
             font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
             color: OnbPalette.accent
             objectName: "customer-snapshot-open-last-sale"
-            visible: (sale.openBill || "") !== ""
-            text: "🧾 " + (sale.openBill || "")
+            visible: (lastSaleBody.sale.openBill || "") !== ""
+            text: "🧾 " + (lastSaleBody.sale.openBill || "")
             onTapped: viewState.openLastSale()
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -40,14 +41,12 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            QbPageBar {
-                title: "Godown snapshot"
-                titleName: "godownSnapshotTitle"
-                titleStyle: OnbPalette.reportTitle(screen.ctx)
-                accent: viewState.accent
-                color: screen.color
-            }
+        barItem: QbPageBar {
+            title: "Godown snapshot"
+            titleName: "godownSnapshotTitle"
+            titleStyle: OnbPalette.reportTitle(screen.ctx)
+            accent: viewState.accent
+            color: screen.color
         }
         reportState: viewState
         statesOverBar: true

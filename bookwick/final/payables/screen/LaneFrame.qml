@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -32,7 +33,7 @@ Rectangle {
     ReportPage {
         id: page
         anchors.fill: parent
-        topBar: Component { QbPageBar { title: frame.title; titleName: "laneFrameTitle"; titleLines: 2; color: OnbPalette.card } }
+        barItem: QbPageBar { title: frame.title; titleName: "laneFrameTitle"; titleLines: 2; color: OnbPalette.card }
         inlineStates: true
 
         Flickable {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -41,7 +42,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        topBar: Component { QbPageBar { title: "Cash & bank"; titleName: "bankPositionTitle" } }
+        barItem: QbPageBar { title: "Cash & bank"; titleName: "bankPositionTitle" }
         loadedShown: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
         emptyShown: false
         loadingContent: BusyIndicator {
@@ -160,6 +161,7 @@ Rectangle {
                     Repeater { model: viewState.odRows; delegate: AccountRow { width: body.width } }
                 }
                 Column {
+                    id: zeroFold
                     objectName: "bankPositionZero"
                     visible: viewState.zeroShown
                     width: parent.width
@@ -181,10 +183,10 @@ Rectangle {
                         }
                         VText {
                             anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                            text: parent.parent.open ? "▴" : "▾"
+                            text: zeroFold.open ? "▴" : "▾"
                             font.family: "DejaVu Sans"; font.pixelSize: 16 * AppTypography.scale; color: OnbPalette.muted
                         }
-                        VTapArea { onTapped: parent.parent.open = !parent.parent.open }
+                        VTapArea { onTapped: zeroFold.open = !zeroFold.open }
                     }
                     Repeater {
                         model: parent.open ? viewState.zeroRows : null

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -83,14 +84,12 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        topBar: Component {
-            QbPageBar {
-                title: viewState.title
-                titleName: "bankBalancesTitle"
-                titleLines: 3
-                actions: viewState.barActions
-                onTriggered: viewState.openInformation()
-            }
+        barItem: QbPageBar {
+            title: viewState.title
+            titleName: "bankBalancesTitle"
+            titleLines: 3
+            actions: viewState.barActions
+            onTriggered: viewState.openInformation()
         }
         loadedShown: screen.loaded
         emptyShown: false

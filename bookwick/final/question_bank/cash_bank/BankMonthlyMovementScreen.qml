@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -61,6 +62,7 @@ Rectangle {
         wrapMode: Text.Wrap
     }
     component Headline: Column {
+        id: headline
         property string label
         property string hero
         property string unit
@@ -69,19 +71,19 @@ Rectangle {
         spacing: 4
         Row {
             spacing: 6
-            Rectangle { width: 7; height: 7; radius: 3.5; color: parent.parent.dot; anchors.verticalCenter: parent.verticalCenter }
-            Styled { width: implicitWidth; text: parent.parent.label }
+            Rectangle { width: 7; height: 7; radius: 3.5; color: headline.dot; anchors.verticalCenter: parent.verticalCenter }
+            Styled { width: implicitWidth; text: headline.label }
         }
         Row {
             Accessible.name: parent.hero + parent.unit
             VText {
                 readonly property var style: OnbPalette.reportHero(OnbPalette.context, 27)
-                text: parent.parent.hero; font: style.font; color: style.color
+                text: headline.hero; font: style.font; color: style.color
             }
             VText {
                 anchors.baseline: parent.children[0].baseline
                 readonly property var style: OnbPalette.reportMetric(OnbPalette.context)
-                text: parent.parent.unit; font: style.font; color: style.color
+                text: headline.unit; font: style.font; color: style.color
             }
         }
         Styled { visible: parent.exact !== ""; style: OnbPalette.reportExact(OnbPalette.context); text: parent.exact }
@@ -97,14 +99,12 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            QbPageBar {
-                title: viewState.title
-                titleName: "bankMovementTitle"
-                titleLines: 3
-                actions: viewState.barActions
-                onTriggered: viewState.openInformation()
-            }
+        barItem: QbPageBar {
+            title: viewState.title
+            titleName: "bankMovementTitle"
+            titleLines: 3
+            actions: viewState.barActions
+            onTriggered: viewState.openInformation()
         }
         reportState: viewState
         inlineStates: true

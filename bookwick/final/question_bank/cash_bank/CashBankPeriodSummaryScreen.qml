@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -39,6 +40,7 @@ Rectangle {
     readonly property color income: OnbPalette.base(OnbKit.Income)
 
     component Card: Rectangle {
+        id: card
         default property alias content: inner.data
         property int inset: 16
         width: parent ? parent.width : implicitWidth
@@ -48,7 +50,7 @@ Rectangle {
         color: OnbPalette.card
         border.width: 1
         border.color: OnbPalette.border
-        Column { id: inner; x: 16; y: parent.inset; width: parent.width - 32; spacing: 0 }
+        Column { id: inner; x: 16; y: card.inset; width: parent.width - 32; spacing: 0 }
     }
     component Styled: VText {
         property var style: OnbPalette.reportBody(OnbPalette.context)
@@ -110,6 +112,7 @@ Rectangle {
         }
     }
     component BalanceCard: Card {
+        id: balanceCard
         property bool expanded: false
         objectName: expanded ? "summaryBalanceExpanded" : "summaryBalance"
         Flow {
@@ -124,34 +127,32 @@ Rectangle {
         VButton {
             textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
             horizontalAlignment: Text.AlignHCenter
-            visible: !parent.parent.expanded
+            visible: !balanceCard.expanded
             objectName: "summary-reconciliation"
             x: -8
             text: "Open exact reconciliation ›"
             onTapped: viewState.openBalanceView()
         }
-        Repeater { model: parent.parent.expanded ? viewState.balanceDetail : null; delegate: ExactRow {} }
-        Styled { visible: parent.parent.expanded; text: viewState.balance.information || "" }
+        Repeater { model: balanceCard.expanded ? viewState.balanceDetail : null; delegate: ExactRow {} }
+        Styled { visible: balanceCard.expanded; text: viewState.balance.information || "" }
     }
 
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            QbPageBar {
-                title: viewState.title
-                titleName: "cashSummaryTitle"
-                titleLines: 2
-                actions: viewState.barActions
-                onTriggered: viewState.openInformation()
-                // In the balance view the back arrow closes the view, not the page.
-                Item {
-                    objectName: "summaryBalanceBack"
-                    visible: viewState.balanceView
-                    x: 8; width: 96; height: 44
-                    anchors.verticalCenter: parent.verticalCenter
-                    VTapArea { Accessible.name: "Back"; onTapped: viewState.closeBalanceView() }
-                }
+        barItem: QbPageBar {
+            title: viewState.title
+            titleName: "cashSummaryTitle"
+            titleLines: 2
+            actions: viewState.barActions
+            onTriggered: viewState.openInformation()
+            // In the balance view the back arrow closes the view, not the page.
+            Item {
+                objectName: "summaryBalanceBack"
+                visible: viewState.balanceView
+                x: 8; width: 96; height: 44
+                anchors.verticalCenter: parent.verticalCenter
+                VTapArea { Accessible.name: "Back"; onTapped: viewState.closeBalanceView() }
             }
         }
         reportState: viewState

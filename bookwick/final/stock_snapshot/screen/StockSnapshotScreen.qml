@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -43,33 +44,30 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            PageBar {
-                id: stockBar
-                readonly property var colors: StockKit.barColors(screen.ctx.dark === true)
-                width: parent ? parent.width : 0
-                title: "Item snapshot"
-                ownLook: true
-                fill: stockBar.colors.page
-                lineColor: "transparent"
-                minHeight: 48
-                titleRoom: 0
-                titleStyle: OnbPalette.style("deck", screen.ctx, stockBar.colors.ink, 17, undefined, 700)
-                titleName: "stockDetailTitle"
-                titleCentred: true
-                titleEnd: 56
-                backGlyph: OnbGlyph { kind: "back"; width: 24; height: 24; color: stockBar.colors.ink }
-                backName: "stockDetailBack"
-                backShown: Navigator.depth > 1
-                backInset: 4
-                backTip: "Back"
-                infoGlyph: StyledText { role: "deck"; size: 20; weight: 700; tint: stockBar.colors.ink; context: screen.ctx; text: "ⓘ" }
-                infoName: "stock-snapshot-information"
-                infoTip: "About this answer"
-                infoInset: 3
-                infoActive: screen.bodyKind === StockSnapshotScreenState.Snapshot
-                onInfo: viewState.openInformation()
-            }
+        barItem: PageBar {
+            id: stockBar
+            readonly property var colors: StockKit.barColors(screen.ctx.dark === true)
+            title: "Item snapshot"
+            ownLook: true
+            fill: stockBar.colors.page
+            lineColor: "transparent"
+            minHeight: 48
+            titleRoom: 0
+            titleStyle: OnbPalette.style("deck", screen.ctx, stockBar.colors.ink, 17, undefined, 700)
+            titleName: "stockDetailTitle"
+            titleCentred: true
+            titleEnd: 56
+            backGlyph: OnbGlyph { kind: "back"; width: 24; height: 24; color: stockBar.colors.ink }
+            backName: "stockDetailBack"
+            backShown: Navigator.depth > 1
+            backInset: 4
+            backTip: "Back"
+            infoGlyph: StyledText { role: "deck"; size: 20; weight: 700; tint: stockBar.colors.ink; context: screen.ctx; text: "ⓘ" }
+            infoName: "stock-snapshot-information"
+            infoTip: "About this answer"
+            infoInset: 3
+            infoActive: screen.bodyKind === StockSnapshotScreenState.Snapshot
+            onInfo: viewState.openInformation()
         }
         reportState: viewState
         statesOverBar: true
@@ -218,7 +216,7 @@ Rectangle {
                         VTapArea {
                             enabled: cellDelegate.modelData.voucherGuid !== ""
                             Accessible.name: cellDelegate.modelData.title
-                            onTapped: viewState.openVoucher(modelData.voucherGuid)
+                            onTapped: viewState.openVoucher(cellDelegate.modelData.voucherGuid)
                         }
                     }
                 }
@@ -295,7 +293,7 @@ Rectangle {
                         VTapArea {
                             enabled: cellDelegate2.modelData.voucherGuid !== ""
                             Accessible.name: cellDelegate2.modelData.title
-                            onTapped: viewState.openVoucher(modelData.voucherGuid)
+                            onTapped: viewState.openVoucher(cellDelegate2.modelData.voucherGuid)
                         }
                     }
                 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -32,7 +33,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { QbPageBar { title: viewState.title; titleName: "supplierSheetTitle" } }
+        barItem: QbPageBar { title: viewState.title; titleName: "supplierSheetTitle" }
         statesOverBar: true
         defaultFailed: false
         loadingShown: viewState.busy
@@ -79,7 +80,7 @@ Rectangle {
                 x: Math.max(16, (list.width - 760) / 2 + 16)
                 width: Math.min(list.width, 760) - 32
                 height: loader.item ? loader.item.implicitHeight : 0
-                Loader {
+                BoundLoader {
                     id: loader
                     width: parent.width
                     sourceComponent: [titlePart, captionPart, headingPart, balancePart, figurePart, notePart, entryPart, buttonPart, workingsPart][part.kind]

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -93,7 +94,7 @@ Rectangle {
 
     readonly property int bodyKind: viewState.body
 
-    Loader {
+    BoundLoader {
         active: screen.bodyKind === SupplierSnapshotScreenState.Loading
         anchors.centerIn: parent
         width: Math.min(screen.width - 32, 560)

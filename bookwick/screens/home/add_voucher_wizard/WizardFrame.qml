@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -133,7 +134,7 @@ Rectangle {
                                  : parent.current ? frame.blue : AppColors.pillBg
                             VText {
                                 anchors.centerIn: parent
-                                text: rectangleDelegate.model.stepState === "done" ? "\u2713" : model.number
+                                text: rectangleDelegate.model.stepState === "done" ? "\u2713" : rectangleDelegate.model.number
                                 color: rectangleDelegate.model.stepState === "later" ? AppColors.textSecondary : "white"
                                 font.pixelSize: 11 * frame.s
                                 font.weight: Font.DemiBold
@@ -149,15 +150,15 @@ Rectangle {
                                 width: parent.width
                                 elide: Text.ElideRight
                                 text: rectangleDelegate.model.title
-                                color: parent.parent.current ? AppColors.infoFg : AppColors.textPrimary
+                                color: rectangleDelegate.current ? AppColors.infoFg : AppColors.textPrimary
                                 font.pixelSize: 13 * frame.s
-                                font.weight: parent.parent.current ? Font.DemiBold : Font.Normal
+                                font.weight: rectangleDelegate.current ? Font.DemiBold : Font.Normal
                             }
                             VText {
                                 width: parent.width
                                 elide: Text.ElideRight
                                 text: rectangleDelegate.model.subtitle
-                                color: parent.parent.current ? AppColors.infoFg : AppColors.textSecondary
+                                color: rectangleDelegate.current ? AppColors.infoFg : AppColors.textSecondary
                                 font.pixelSize: 11 * frame.s
                             }
                         }
@@ -232,7 +233,7 @@ Rectangle {
                 width: parent.width - 56
                 contentWidth: availableWidth
                 clip: true
-                Loader {
+                BoundLoader {
                     width: bodyScroll.availableWidth
                     sourceComponent: frame.wizard.body === AddVoucherWizardScreenState.Basics ? basicsBody
                                    : frame.wizard.body === AddVoucherWizardScreenState.Party ? partyBody

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -218,7 +219,7 @@ Flickable {
                             color: AppColors.textBody
                         }
                     }
-                    Loader {
+                    BoundLoader {
                         id: adjustBox
                         active: !bill.below && bill.selected
                         visible: active
@@ -226,7 +227,7 @@ Flickable {
                         sourceComponent: adjustField
                     }
                 }
-                Loader {
+                BoundLoader {
                     active: bill.below && bill.selected
                     visible: active
                     x: check.width - 2

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -79,7 +80,7 @@ OnbPage {
                     required property var modelData
                     x: modelData.x
                     width: modelData.w - 10
-                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.verticalCenter: band.verticalCenter
                     text: modelData.text
                     elide: Text.ElideRight
                     textStyle: Onb.text(11, { color: Onb.muted, weight: 600, spacing: 1.2 })

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Velmora
@@ -100,7 +101,7 @@ Item {
             }
             T { width: parent.width; role: "reportExact"; tint: OnbPalette.muted; text: root.line.detail }
         }
-        Loader {
+        BoundLoader {
             active: root.role === MarginLineRole.ComparePeriod
             visible: active
             width: parent.width
@@ -133,7 +134,7 @@ Item {
             }
         }
 
-        Loader {
+        BoundLoader {
             active: root.role === MarginLineRole.Period
             visible: active
             width: parent.width
@@ -412,7 +413,7 @@ Item {
                                     visible: parent.activeFocus
                                     anchors.fill: parent; color: "transparent"; border.width: 2; border.color: OnbPalette.accent; radius: 4
                                 }
-                                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.acted(action) }
+                                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.acted(chartColumnDelegate.action) }
                             }
                         }
                     }
