@@ -340,7 +340,7 @@ Rectangle {
                             objectName: "qbServiceExcluded"
                             visible: answerList.serviceTime && viewState.serviceExcludedTitle.length > 0
                             title: viewState.serviceExcludedTitle
-                            ExcludedOrders { width: parent.width; framed: false }
+                            ExcludedOrdersCard { width: parent.width; framed: false; orders: viewState.excludedOrders }
                         }
 
                         // The selection controls.
@@ -739,7 +739,8 @@ Rectangle {
                                 }
                             }
                         }
-                        ExcludedOrders {
+                        ExcludedOrdersCard {
+                            orders: viewState.excludedOrders
                             visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.excludedOrders.count > 0
                             width: parent.width
                         }
@@ -778,41 +779,5 @@ Rectangle {
             }
         }
         footer: answerListFoot.component
-    }
-
-    // The card of excluded orders: number over reason, a thin divider between entries.
-    component ExcludedOrders: QbListCard {
-        property bool framed: true
-        objectName: "qbExcludedOrders"
-        title: "Orders needing review"
-        border.width: framed ? 1 : 0
-        Repeater {
-            // The orders the answer left out: a short list.
-            model: viewState.excludedOrders
-            delegate: Column {
-                id: excludedOrder
-                required property string number
-                required property string reason
-                required property int index
-                width: parent.width
-                Rectangle { visible: excludedOrder.index > 0; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
-                Item { width: 1; height: 10 }
-                VText {
-                    objectName: "qbExcludedNumber"
-                    x: 16; width: parent.width - 32; wrapMode: Text.Wrap
-                    text: excludedOrder.number
-                    font.family: "Inter"; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold
-                    color: OnbPalette.ink
-                }
-                VText {
-                    objectName: "qbExcludedReason"
-                    x: 16; width: parent.width - 32; wrapMode: Text.Wrap
-                    text: excludedOrder.reason
-                    font.family: "Inter"; font.pixelSize: 14 * AppTypography.scale
-                    color: OnbPalette.reportSupport
-                }
-                Item { width: 1; height: 10 }
-            }
-        }
     }
 }
