@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -79,7 +80,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { QbPageBar { title: viewState.appBar; titleName: "businessQuestionTitle" } }
+        barItem: QbPageBar { title: viewState.appBar; titleName: "businessQuestionTitle" }
         reportState: viewState
         inlineStates: true
 
@@ -100,109 +101,120 @@ Rectangle {
             property bool atTop: true
             onContentYChanged: atTop = contentY <= originY + 0.5
             onOriginYChanged: if (atTop && !moving) positionViewAtBeginning()
-            header: Column {
-                width: screen.bodyWidth
-                x: (screen.width - width) / 2
-                spacing: 10
-                bottomPadding: list.warningShown && (list.count > 0 || list.footerShown) ? 10 : 0
-                BusyIndicator {
-                    objectName: "businessQuestionLoading"
-                    visible: viewState.mode === BusinessQuestionBankScreenState.Loading
-                    running: visible
-                    anchors.horizontalCenter: parent.horizontalCenter
-                }
-                Column {
-                    visible: viewState.message !== ""
-                    width: parent.width
-                    spacing: 8
-                    Line { objectName: "businessQuestionMessage"; horizontalAlignment: Text.AlignHCenter; text: viewState.message }
-                    RetryAction {
-                        objectName: "businessQuestionRetry"
-                        visible: viewState.mode === BusinessQuestionBankScreenState.Failed
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        // The kit's text link: its words in the strong label style, underlined in the border colour.
-                        readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
-                        font: look.font; color: look.color
-                        padding: 0; minHeight: 0
-                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
-                        onRetried: viewState.load()
-                    }
-                }
-                Column {
-                    objectName: "businessQuestionMovement"
-                    visible: viewState.mode === BusinessQuestionBankScreenState.Answer && viewState.movement
-                    width: parent.width
-                    spacing: 10
-                    Line { role: "reportSection"; visible: text !== ""; text: viewState.companyName }
-                    QbHero {
-                        objectName: "businessQuestionHero"
-                        width: parent.width
-                        family: "Sales change"
-                        wording: viewState.wording
-                        figure: viewState.heroFigure
-                        exact: viewState.heroExact !== "" ? viewState.heroExact : null
-                        basisLine: viewState.heroBasis
-                        period: viewState.heroPeriod
-                        note: viewState.heroNote !== "" ? viewState.heroNote : null
-                    }
-                    Card {
-                        objectName: "businessQuestionPeriods"
-                        visible: viewState.available
-                        Line { role: "labelStrong"; text: "Sales in each period" }
-                        AmountLine { label: "Selected period"; compact: viewState.currentSales; exact: viewState.currentSalesExact }
-                        AmountLine { label: "Comparison period"; compact: viewState.previousSales; exact: viewState.previousSalesExact }
-                    }
-                    Line { role: "reportSection"; visible: viewState.available; text: "What drove the change" }
-                    Repeater {
-                        model: viewState.available ? viewState.drivers : null
-                        Card {
-                            required property int index
-                            required property var model
-                            id: driverCard
-                            objectName: "businessQuestionDriver-" + driverCard.index
-                            property var driverItems: driverCard.model.items
-                            Line { role: "labelStrong"; text: driverCard.model.label }
-                            Line { objectName: "businessQuestionDriverAmount-" + driverCard.index; role: "title"; text: driverCard.model.amount }
-                            Line { role: "caption"; visible: text !== ""; text: driverCard.model.info }
-                            QbFoldOut {
-                                visible: driverCard.driverItems.length > 0
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listHeadRoot.height
+                        Column {
+                            id: listHeadRoot
+                            width: screen.bodyWidth
+                            x: (screen.width - width) / 2
+                            spacing: 10
+                            bottomPadding: list.warningShown && (list.count > 0 || list.footerShown) ? 10 : 0
+                            BusyIndicator {
+                                objectName: "businessQuestionLoading"
+                                visible: viewState.mode === BusinessQuestionBankScreenState.Loading
+                                running: visible
+                                anchors.horizontalCenter: parent.horizontalCenter
+                            }
+                            Column {
+                                visible: viewState.message !== ""
                                 width: parent.width
-                                title: "See contributing items"
-                                Column {
-                                    width: parent ? parent.width : 0
-                                    spacing: 4
-                                    Repeater {
-                                        model: driverCard.driverItems
-                                        Row {
-                                            id: rowDelegate
-                                            required property var modelData
+                                spacing: 8
+                                Line { objectName: "businessQuestionMessage"; horizontalAlignment: Text.AlignHCenter; text: viewState.message }
+                                RetryAction {
+                                    objectName: "businessQuestionRetry"
+                                    visible: viewState.mode === BusinessQuestionBankScreenState.Failed
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    // The kit's text link: its words in the strong label style, underlined in the border colour.
+                                    readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                                    font: look.font; color: look.color
+                                    padding: 0; minHeight: 0
+                                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                                    onRetried: viewState.load()
+                                }
+                            }
+                            Column {
+                                objectName: "businessQuestionMovement"
+                                visible: viewState.mode === BusinessQuestionBankScreenState.Answer && viewState.movement
+                                width: parent.width
+                                spacing: 10
+                                Line { role: "reportSection"; visible: text !== ""; text: viewState.companyName }
+                                QbHero {
+                                    objectName: "businessQuestionHero"
+                                    width: parent.width
+                                    family: "Sales change"
+                                    wording: viewState.wording
+                                    figure: viewState.heroFigure
+                                    exact: viewState.heroExact !== "" ? viewState.heroExact : null
+                                    basisLine: viewState.heroBasis
+                                    period: viewState.heroPeriod
+                                    note: viewState.heroNote !== "" ? viewState.heroNote : null
+                                }
+                                Card {
+                                    objectName: "businessQuestionPeriods"
+                                    visible: viewState.available
+                                    Line { role: "labelStrong"; text: "Sales in each period" }
+                                    AmountLine { label: "Selected period"; compact: viewState.currentSales; exact: viewState.currentSalesExact }
+                                    AmountLine { label: "Comparison period"; compact: viewState.previousSales; exact: viewState.previousSalesExact }
+                                }
+                                Line { role: "reportSection"; visible: viewState.available; text: "What drove the change" }
+                                Repeater {
+                                    model: viewState.available ? viewState.drivers : null
+                                    Card {
+                                        required property int index
+                                        required property var model
+                                        id: driverCard
+                                        objectName: "businessQuestionDriver-" + driverCard.index
+                                        property var driverItems: driverCard.model.items
+                                        Line { role: "labelStrong"; text: driverCard.model.label }
+                                        Line { objectName: "businessQuestionDriverAmount-" + driverCard.index; role: "title"; text: driverCard.model.amount }
+                                        Line { role: "caption"; visible: text !== ""; text: driverCard.model.info }
+                                        QbFoldOut {
+                                            visible: driverCard.driverItems.length > 0
                                             width: parent.width
-                                            spacing: 8
-                                            StyledText { width: parent.width - amountText.width - 8; wrapMode: Text.Wrap; text: rowDelegate.modelData.name }
-                                            StyledText { id: amountText; text: rowDelegate.modelData.amount }
+                                            title: "See contributing items"
+                                            Column {
+                                                width: parent ? parent.width : 0
+                                                spacing: 4
+                                                Repeater {
+                                                    model: driverCard.driverItems
+                                                    Row {
+                                                        id: rowDelegate
+                                                        required property var modelData
+                                                        width: parent.width
+                                                        spacing: 8
+                                                        StyledText { width: parent.width - amountText.width - 8; wrapMode: Text.Wrap; text: rowDelegate.modelData.name }
+                                                        StyledText { id: amountText; text: rowDelegate.modelData.amount }
+                                                    }
+                                                }
+                                            }
                                         }
                                     }
                                 }
                             }
+                            Column {
+                                objectName: "businessQuestionWarning"
+                                visible: viewState.mode === BusinessQuestionBankScreenState.Answer && !viewState.movement
+                                width: parent.width
+                                spacing: 10
+                                Line { role: "reportSection"; visible: text !== ""; text: viewState.companyName }
+                                Card {
+                                    Line { role: "title"; text: viewState.wording }
+                                    Repeater {
+                                        model: viewState.summaryLines
+                                        Line { required property string modelData; text: modelData }
+                                    }
+                                }
+                                Line { objectName: "businessQuestionConfirmed"; role: "labelStrong"; text: viewState.confirmedLine }
+                            }
                         }
                     }
-                }
-                Column {
-                    objectName: "businessQuestionWarning"
-                    visible: viewState.mode === BusinessQuestionBankScreenState.Answer && !viewState.movement
-                    width: parent.width
-                    spacing: 10
-                    Line { role: "reportSection"; visible: text !== ""; text: viewState.companyName }
-                    Card {
-                        Line { role: "title"; text: viewState.wording }
-                        Repeater {
-                            model: viewState.summaryLines
-                            Line { required property string modelData; text: modelData }
-                        }
-                    }
-                    Line { objectName: "businessQuestionConfirmed"; role: "labelStrong"; text: viewState.confirmedLine }
                 }
             }
+            header: listHead.component
             delegate: Card {
                 id: cardDelegate
                 required property int index
@@ -231,45 +243,56 @@ Rectangle {
                 }
                 Line { role: "caption"; text: cardDelegate.model.pace }
             }
-            footer: Column {
-                width: screen.bodyWidth
-                x: (screen.width - width) / 2
-                spacing: 10
-                topPadding: list.count > 0 && list.footerShown ? 10 : 0
-                bottomPadding: 32
-                OnbTextAction {
-                    objectName: "businessQuestionLoadNext"
-                    visible: list.warningShown && viewState.moreConfirmed
-                    label: "Load next 25"
-                    onTapped: viewState.showMoreConfirmed()
-                }
-                QbFoldOut {
-                    objectName: "businessQuestionUnassessed"
-                    visible: list.warningShown && viewState.unassessedTitle !== ""
-                    width: parent.width
-                    title: viewState.unassessedTitle
-                    Column {
-                        width: parent ? parent.width : 0
-                        spacing: 6
-                        Repeater {
-                            model: viewState.unassessed
-                            Column {
-                                id: columnDelegate
-                                required property var model
-                                width: parent.width
-                                StyledText { width: parent.width; role: "labelStrong"; wrapMode: Text.Wrap; text: columnDelegate.model.customer }
-                                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: columnDelegate.model.reason }
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listFootRoot.height
+                        Column {
+                            id: listFootRoot
+                            width: screen.bodyWidth
+                            x: (screen.width - width) / 2
+                            spacing: 10
+                            topPadding: list.count > 0 && list.footerShown ? 10 : 0
+                            bottomPadding: 32
+                            OnbTextAction {
+                                objectName: "businessQuestionLoadNext"
+                                visible: list.warningShown && viewState.moreConfirmed
+                                label: "Load next 25"
+                                onTapped: viewState.showMoreConfirmed()
                             }
-                        }
-                        OnbTextAction {
-                            objectName: "businessQuestionMoreUnassessed"
-                            visible: viewState.moreUnassessed
-                            label: "Show 25 more customers not assessed"
-                            onTapped: viewState.showMoreUnassessed()
+                            QbFoldOut {
+                                objectName: "businessQuestionUnassessed"
+                                visible: list.warningShown && viewState.unassessedTitle !== ""
+                                width: parent.width
+                                title: viewState.unassessedTitle
+                                Column {
+                                    width: parent ? parent.width : 0
+                                    spacing: 6
+                                    Repeater {
+                                        model: viewState.unassessed
+                                        Column {
+                                            id: columnDelegate
+                                            required property var model
+                                            width: parent.width
+                                            StyledText { width: parent.width; role: "labelStrong"; wrapMode: Text.Wrap; text: columnDelegate.model.customer }
+                                            StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: columnDelegate.model.reason }
+                                        }
+                                    }
+                                    OnbTextAction {
+                                        objectName: "businessQuestionMoreUnassessed"
+                                        visible: viewState.moreUnassessed
+                                        label: "Show 25 more customers not assessed"
+                                        onTapped: viewState.showMoreUnassessed()
+                                    }
+                                }
+                            }
                         }
                     }
                 }
             }
+            footer: listFoot.component
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -73,13 +74,11 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            QbPageBar {
-                title: "Customer analysis"
-                titleName: "customerSalesTitle"
-                actions: viewState.held ? infoAction : null
-                onTriggered: infoSheet.open()
-            }
+        barItem: QbPageBar {
+            title: "Customer analysis"
+            titleName: "customerSalesTitle"
+            actions: viewState.held ? infoAction : null
+            onTriggered: infoSheet.open()
         }
         reportState: viewState
         inlineStates: true
@@ -99,80 +98,91 @@ Rectangle {
             property bool atTop: true
             onContentYChanged: atTop = contentY <= originY + 0.5
             onOriginYChanged: if (atTop && !moving) positionViewAtBeginning()
-            header: Column {
-                width: screen.bodyWidth
-                x: (screen.width - width) / 2
-                spacing: 8
-                bottomPadding: 20
-                Line { objectName: "customerSalesCompany"; role: "caption"; text: viewState.companyName; visible: text !== "" }
-                Line { objectName: "customerSalesHeading"; role: "title"; text: viewState.title }
-                Line { objectName: "customerSalesPeriodLabel"; visible: text !== ""; text: viewState.periodLabel }
-                Line { objectName: "customerSalesBasis"; role: "caption"; visible: text !== ""; text: viewState.basisLabel }
-                Line { objectName: "customerSalesCompared"; role: "caption"; visible: text !== ""; text: viewState.comparedLine }
-                Flow {
-                    width: parent.width
-                    spacing: 8
-                    visible: scopeRepeater.count > 0
-                    Repeater {
-                        id: scopeRepeater
-                        model: viewState.scopes
-                        QbChip {
-                            id: qbChipDelegate
-                            required property var model
-                            objectName: "customerSalesScope-" + qbChipDelegate.model.key
-                            label: qbChipDelegate.model.label
-                            selected: qbChipDelegate.model.selected
-                            onTap: function() { viewState.chooseScope(model.key) }
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listHeadRoot.height
+                        Column {
+                            id: listHeadRoot
+                            width: screen.bodyWidth
+                            x: (screen.width - width) / 2
+                            spacing: 8
+                            bottomPadding: 20
+                            Line { objectName: "customerSalesCompany"; role: "caption"; text: viewState.companyName; visible: text !== "" }
+                            Line { objectName: "customerSalesHeading"; role: "title"; text: viewState.title }
+                            Line { objectName: "customerSalesPeriodLabel"; visible: text !== ""; text: viewState.periodLabel }
+                            Line { objectName: "customerSalesBasis"; role: "caption"; visible: text !== ""; text: viewState.basisLabel }
+                            Line { objectName: "customerSalesCompared"; role: "caption"; visible: text !== ""; text: viewState.comparedLine }
+                            Flow {
+                                width: parent.width
+                                spacing: 8
+                                visible: scopeRepeater.count > 0
+                                Repeater {
+                                    id: scopeRepeater
+                                    model: viewState.scopes
+                                    QbChip {
+                                        id: qbChipDelegate
+                                        required property var model
+                                        objectName: "customerSalesScope-" + qbChipDelegate.model.key
+                                        label: qbChipDelegate.model.label
+                                        selected: qbChipDelegate.model.selected
+                                        onTap: function() { viewState.chooseScope(model.key) }
+                                    }
+                                }
+                            }
+                            TextField {
+                                id: searchField
+                                objectName: "customerSalesSearch"
+                                width: parent.width
+                                height: Math.max(44, contentHeight + 20)
+                                leftPadding: 36
+                                rightPadding: 40
+                                text: viewState.searchText
+                                maximumLength: 200
+                                placeholderText: viewState.searchHint
+                                placeholderTextColor: OnbPalette.muted
+                                color: OnbPalette.ink
+                                background: Rectangle {
+                                    radius: 10
+                                    color: OnbPalette.card
+                                    border.width: parent.activeFocus ? 2 : 1
+                                    border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                                    QbGlyph { kind: "search"; x: 10; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
+                                }
+                                font.pixelSize: 14.5 * AppTypography.scale
+                                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                                onTextEdited: viewState.searchChanged(text)
+                                Accessible.name: placeholderText
+                                OnbTextAction {
+                                    objectName: "customerSalesClearSearch"
+                                    visible: viewState.searchText !== ""
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 8
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    label: "✕"
+                                    Accessible.name: "Clear customer search"
+                                    onTapped: viewState.clearSearch()
+                                    HoverHandler { id: clearHover }
+                                    VToolTip { text: "Clear customer search"; visible: clearHover.hovered }
+                                }
+                            }
+                            OnbTextAction {
+                                objectName: "customerSalesOrdering"
+                                visible: viewState.hasMeasures
+                                enabled: !viewState.freshLoading
+                                label: viewState.rankLabel
+                                onTapped: orderingSheet.open()
+                            }
+                            Line { objectName: "customerSalesRankCaption"; role: "caption"; visible: viewState.held && !viewState.freshLoading && !viewState.hasMeasures && text !== ""; text: viewState.rankLabel }
+                            Line { objectName: "customerSalesCount"; role: "caption"; visible: text !== ""; text: viewState.countLine }
+                            BusyIndicator { objectName: "customerSalesLoading"; visible: viewState.freshLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
                         }
                     }
                 }
-                TextField {
-                    id: searchField
-                    objectName: "customerSalesSearch"
-                    width: parent.width
-                    height: Math.max(44, contentHeight + 20)
-                    leftPadding: 36
-                    rightPadding: 40
-                    text: viewState.searchText
-                    maximumLength: 200
-                    placeholderText: viewState.searchHint
-                    placeholderTextColor: OnbPalette.muted
-                    color: OnbPalette.ink
-                    background: Rectangle {
-                        radius: 10
-                        color: OnbPalette.card
-                        border.width: parent.activeFocus ? 2 : 1
-                        border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
-                        QbGlyph { kind: "search"; x: 10; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
-                    }
-                    font.pixelSize: 14.5 * AppTypography.scale
-                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    onTextEdited: viewState.searchChanged(text)
-                    Accessible.name: placeholderText
-                    OnbTextAction {
-                        objectName: "customerSalesClearSearch"
-                        visible: viewState.searchText !== ""
-                        anchors.right: parent.right
-                        anchors.rightMargin: 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        label: "✕"
-                        Accessible.name: "Clear customer search"
-                        onTapped: viewState.clearSearch()
-                        HoverHandler { id: clearHover }
-                        VToolTip { text: "Clear customer search"; visible: clearHover.hovered }
-                    }
-                }
-                OnbTextAction {
-                    objectName: "customerSalesOrdering"
-                    visible: viewState.hasMeasures
-                    enabled: !viewState.freshLoading
-                    label: viewState.rankLabel
-                    onTapped: orderingSheet.open()
-                }
-                Line { objectName: "customerSalesRankCaption"; role: "caption"; visible: viewState.held && !viewState.freshLoading && !viewState.hasMeasures && text !== ""; text: viewState.rankLabel }
-                Line { objectName: "customerSalesCount"; role: "caption"; visible: text !== ""; text: viewState.countLine }
-                BusyIndicator { objectName: "customerSalesLoading"; visible: viewState.freshLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
             }
+            header: listHead.component
             delegate: Rectangle {
                 required property int index
                 required property var model
@@ -221,32 +231,43 @@ Rectangle {
                 VTapArea {
                     anchors.fill: parent
                     enabled: card.model.openable
-                    onTapped: viewState.openRow(index)
+                    onTapped: viewState.openRow(card.index)
                 }
             }
-            footer: Column {
-                width: screen.bodyWidth
-                x: (screen.width - width) / 2
-                topPadding: list.count > 0 ? 20 : 10
-                bottomPadding: 24
-                spacing: 8
-                visible: !viewState.freshLoading
-                Line { objectName: "customerSalesFailed"; visible: viewState.failed; horizontalAlignment: Text.AlignHCenter; text: "Customer sales could not be read." }
-                RetryAction {
-                    objectName: "customerSalesRetry"
-                    visible: viewState.failed
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    // The kit's text link: its words in the strong label style, underlined in the border colour.
-                    readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
-                    font: look.font; color: look.color
-                    padding: 0; minHeight: 0
-                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
-                    onRetried: viewState.tryAgain()
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listFootRoot.height
+                        Column {
+                            id: listFootRoot
+                            width: screen.bodyWidth
+                            x: (screen.width - width) / 2
+                            topPadding: list.count > 0 ? 20 : 10
+                            bottomPadding: 24
+                            spacing: 8
+                            visible: !viewState.freshLoading
+                            Line { objectName: "customerSalesFailed"; visible: viewState.failed; horizontalAlignment: Text.AlignHCenter; text: "Customer sales could not be read." }
+                            RetryAction {
+                                objectName: "customerSalesRetry"
+                                visible: viewState.failed
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                // The kit's text link: its words in the strong label style, underlined in the border colour.
+                                readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                                font: look.font; color: look.color
+                                padding: 0; minHeight: 0
+                                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                                onRetried: viewState.tryAgain()
+                            }
+                            Line { objectName: "customerSalesEmpty"; visible: !viewState.failed && list.count === 0; horizontalAlignment: Text.AlignHCenter; text: "No customers match this search." }
+                            BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+                            OnbTextAction { objectName: "customerSalesLoadMore"; visible: viewState.canLoadMore; anchors.horizontalCenter: parent.horizontalCenter; label: "Load more customers"; onTapped: viewState.load(true) }
+                        }
+                    }
                 }
-                Line { objectName: "customerSalesEmpty"; visible: !viewState.failed && list.count === 0; horizontalAlignment: Text.AlignHCenter; text: "No customers match this search." }
-                BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
-                OnbTextAction { objectName: "customerSalesLoadMore"; visible: viewState.canLoadMore; anchors.horizontalCenter: parent.horizontalCenter; label: "Load more customers"; onTapped: viewState.load(true) }
             }
+            footer: listFoot.component
         }
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -27,7 +28,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { QbPageBar { title: "Choose supplier"; titleName: "supplierPickerTitle" } }
+        barItem: QbPageBar { title: "Choose supplier"; titleName: "supplierPickerTitle" }
         reportState: viewState
         inlineStates: true
 
@@ -41,74 +42,85 @@ Rectangle {
             onMovementStarted: userScrolled = true
             onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
             model: viewState.rows
-            header: Column {
-                x: (screen.width - screen.bodyWidth) / 2
-                width: screen.bodyWidth
-                spacing: 10
-                topPadding: 12
-                bottomPadding: 8
-                VText {
-                    width: parent.width
-                    text: viewState.companyName
-                    wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.caption(screen.ctx)
-                    font: style.font; color: style.color
-                }
-                TextField {
-                    objectName: "supplier-picker-search"
-                    width: parent.width
-                    height: Math.max(44, contentHeight + 20)
-                    leftPadding: 12
-                    placeholderText: "Search supplier"
-                    placeholderTextColor: OnbPalette.muted
-                    color: OnbPalette.ink
-                    background: Rectangle {
-                        radius: 10
-                        color: OnbPalette.card
-                        border.width: parent.activeFocus ? 2 : 1
-                        border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listHeadRoot.height
+                        Column {
+                            id: listHeadRoot
+                            x: (screen.width - screen.bodyWidth) / 2
+                            width: screen.bodyWidth
+                            spacing: 10
+                            topPadding: 12
+                            bottomPadding: 8
+                            VText {
+                                width: parent.width
+                                text: viewState.companyName
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                            TextField {
+                                objectName: "supplier-picker-search"
+                                width: parent.width
+                                height: Math.max(44, contentHeight + 20)
+                                leftPadding: 12
+                                placeholderText: "Search supplier"
+                                placeholderTextColor: OnbPalette.muted
+                                color: OnbPalette.ink
+                                background: Rectangle {
+                                    radius: 10
+                                    color: OnbPalette.card
+                                    border.width: parent.activeFocus ? 2 : 1
+                                    border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                                }
+                                font.pixelSize: 14.5 * AppTypography.scale
+                                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                                onTextEdited: viewState.searchEdited(text)
+                                Accessible.name: "Search supplier"
+                            }
+                            VText {
+                                objectName: "supplier-picker-failed"
+                                visible: viewState.failed
+                                width: parent.width
+                                text: "The supplier list could not be read."
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.reportBody(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                            RetryAction {
+                                objectName: "supplier-picker-retry"
+                                visible: viewState.failed
+                                // The kit's text link: its words in the strong label style, underlined in the border colour.
+                                readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
+                                font: look.font; color: look.color
+                                padding: 0; minHeight: 0
+                                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                                onRetried: viewState.retry()
+                            }
+                            Rectangle {
+                                objectName: "supplier-picker-reading"
+                                visible: viewState.reading && !viewState.failed
+                                width: parent.width
+                                height: 2
+                                color: OnbPalette.accent
+                            }
+                            VText {
+                                objectName: "supplier-picker-empty"
+                                visible: viewState.noSuppliers
+                                width: parent.width
+                                text: "No ledgers under Sundry Creditors in these books."
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.reportBody(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                        }
                     }
-                    font.pixelSize: 14.5 * AppTypography.scale
-                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    onTextEdited: viewState.searchEdited(text)
-                    Accessible.name: "Search supplier"
-                }
-                VText {
-                    objectName: "supplier-picker-failed"
-                    visible: viewState.failed
-                    width: parent.width
-                    text: "The supplier list could not be read."
-                    wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.reportBody(screen.ctx)
-                    font: style.font; color: style.color
-                }
-                RetryAction {
-                    objectName: "supplier-picker-retry"
-                    visible: viewState.failed
-                    // The kit's text link: its words in the strong label style, underlined in the border colour.
-                    readonly property var look: OnbPalette.style("labelStrong", OnbPalette.context)
-                    font: look.font; color: look.color
-                    padding: 0; minHeight: 0
-                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
-                    onRetried: viewState.retry()
-                }
-                Rectangle {
-                    objectName: "supplier-picker-reading"
-                    visible: viewState.reading && !viewState.failed
-                    width: parent.width
-                    height: 2
-                    color: OnbPalette.accent
-                }
-                VText {
-                    objectName: "supplier-picker-empty"
-                    visible: viewState.noSuppliers
-                    width: parent.width
-                    text: "No ledgers under Sundry Creditors in these books."
-                    wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.reportBody(screen.ctx)
-                    font: style.font; color: style.color
                 }
             }
+            header: listHead.component
             delegate: Item {
                 id: pick
                 required property int index

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -215,7 +216,7 @@ Rectangle {
             width: loadingView.width
             height: Math.max(loadingView.height, (loadingLoader.item ? loadingLoader.item.implicitHeight : 0) + 32)
             // Made only while a load runs: leaving gives its message back to the deck.
-            Loader {
+            BoundLoader {
                 id: loadingLoader
                 active: viewState.body === FinalQuestionAnswerScreenState.BodyLoading
                 width: Math.min(parent.width - 32, 560)
@@ -265,302 +266,312 @@ Rectangle {
             function onLoadingChanged() { if (viewState.loading) { answerList.pinTop = true; answerList.toTop() } }
         }
 
-        header: Column {
-            id: head
-            x: screen.contentX
-            width: screen.contentWidth
-            spacing: 12
-            Item { width: 1; height: 0 }
+        ViewPart {
+            id: answerListHead
+            sourceComponent: Component {
+                Item {
+                    width: answerList.width
+                    height: head.height
+                    Column {
+                        id: head
+                        x: screen.contentX
+                        width: screen.contentWidth
+                        spacing: 12
+                        Item { width: 1; height: 0 }
 
-            // The order-fulfilment head.
-            OnbLedgerName {
-                objectName: "qbServiceCompany"
-                visible: answerList.serviceTime
-                width: parent.width
-                name: viewState.companyName
-            }
-            OnbCard {
-                objectName: "qbServiceCard"
-                visible: answerList.serviceTime
-                Column {
-                    width: parent.width
-                    spacing: 4
-                    VText {
-                        readonly property var style: OnbPalette.reportKicker(OnbPalette.context)
-                        width: parent.width; wrapMode: Text.Wrap
-                        text: "Average time to fulfil"; font: style.font; color: style.color
-                    }
-                    VText {
-                        objectName: "qbServiceAverage"
-                        readonly property var style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
-                        width: parent.width; wrapMode: Text.Wrap
-                        text: viewState.serviceAverage; font: style.font; color: style.color
-                    }
-                    VText {
-                        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
-                        width: parent.width; wrapMode: Text.Wrap
-                        text: "Sales Order to full supply"; font: style.font; color: style.color
-                    }
-                    Item { width: 1; height: 8 }
-                    Row {
-                        width: parent.width
-                        spacing: 16
-                        Repeater {
-                            // Two fixed figures side by side.
-                            model: [{ value: viewState.serviceOrderCount, label: "Fulfilled orders", name: "qbServiceOrders" },
-                                    { value: viewState.serviceMedian, label: "Median", name: "qbServiceMedian" }]
-                            delegate: Column {
-                                id: columnDelegate
-                                required property var modelData
-                                width: (parent.width - 16) / 2
+                        // The order-fulfilment head.
+                        OnbLedgerName {
+                            objectName: "qbServiceCompany"
+                            visible: answerList.serviceTime
+                            width: parent.width
+                            name: viewState.companyName
+                        }
+                        OnbCard {
+                            objectName: "qbServiceCard"
+                            visible: answerList.serviceTime
+                            Column {
+                                width: parent.width
+                                spacing: 4
                                 VText {
-                                    objectName: columnDelegate.modelData.name
-                                    readonly property var style: OnbPalette.reportMetric(OnbPalette.context, undefined, 20)
+                                    readonly property var style: OnbPalette.reportKicker(OnbPalette.context)
                                     width: parent.width; wrapMode: Text.Wrap
-                                    text: columnDelegate.modelData.value; font: style.font; color: style.color
+                                    text: "Average time to fulfil"; font: style.font; color: style.color
+                                }
+                                VText {
+                                    objectName: "qbServiceAverage"
+                                    readonly property var style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width))
+                                    width: parent.width; wrapMode: Text.Wrap
+                                    text: viewState.serviceAverage; font: style.font; color: style.color
                                 }
                                 VText {
                                     readonly property var style: OnbPalette.reportBody(OnbPalette.context)
                                     width: parent.width; wrapMode: Text.Wrap
-                                    text: columnDelegate.modelData.label; font: style.font; color: style.color
+                                    text: "Sales Order to full supply"; font: style.font; color: style.color
+                                }
+                                Item { width: 1; height: 8 }
+                                Row {
+                                    width: parent.width
+                                    spacing: 16
+                                    Repeater {
+                                        // Two fixed figures side by side.
+                                        model: [{ value: viewState.serviceOrderCount, label: "Fulfilled orders", name: "qbServiceOrders" },
+                                                { value: viewState.serviceMedian, label: "Median", name: "qbServiceMedian" }]
+                                        delegate: Column {
+                                            id: columnDelegate
+                                            required property var modelData
+                                            width: (parent.width - 16) / 2
+                                            VText {
+                                                objectName: columnDelegate.modelData.name
+                                                readonly property var style: OnbPalette.reportMetric(OnbPalette.context, undefined, 20)
+                                                width: parent.width; wrapMode: Text.Wrap
+                                                text: columnDelegate.modelData.value; font: style.font; color: style.color
+                                            }
+                                            VText {
+                                                readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                                                width: parent.width; wrapMode: Text.Wrap
+                                                text: columnDelegate.modelData.label; font: style.font; color: style.color
+                                            }
+                                        }
+                                    }
                                 }
                             }
                         }
-                    }
-                }
-            }
-            QbDisclosure {
-                objectName: "qbServiceExcluded"
-                visible: answerList.serviceTime && viewState.serviceExcludedTitle.length > 0
-                title: viewState.serviceExcludedTitle
-                ExcludedOrders { width: parent.width; framed: false }
-            }
-
-            // The selection controls.
-            Column {
-                objectName: "qbSelectionControls"
-                visible: [FinalQuestionAnswerScreenState.Answer, FinalQuestionAnswerScreenState.AnswerUnavailable].indexOf(viewState.body) >= 0
-                         && (viewState.hasSubject || viewState.showAllRecordedUnits || viewState.modeChips.count > 0)
-                width: parent.width
-                spacing: 8
-                VButton {
-                    role: VButton.Footer
-                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                    color: OnbPalette.accent
-                    objectName: "qb-subject"
-                    visible: viewState.hasSubject
-                    width: Math.min(parent.width, implicitWidth)
-                    text: viewState.subjectButtonText
-                    active: !(viewState.picking)
-                    onTapped: viewState.chooseSubject()
-                }
-                Flow {
-                    width: parent.width
-                    spacing: 12
-                    VButton {
-                        role: VButton.Footer
-                        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                        color: OnbPalette.accent
-                        objectName: "qb-all-units"
-                        visible: viewState.showAllRecordedUnits
-                        width: Math.min(parent.width, implicitWidth)
-                        text: "All recorded units"
-                        onTapped: viewState.allRecordedUnits()
-                    }
-                    Repeater {
-                        // A few measures at most.
-                        model: viewState.modeChips
-                        delegate: QbChip {
-                            id: modeChip
-                            required property string key
-                            required label
-                            required selected
-                            objectName: "qb-mode-" + key
-                            onTap: () => viewState.tapMode(modeChip.key)
+                        QbDisclosure {
+                            objectName: "qbServiceExcluded"
+                            visible: answerList.serviceTime && viewState.serviceExcludedTitle.length > 0
+                            title: viewState.serviceExcludedTitle
+                            ExcludedOrdersCard { width: parent.width; framed: false; orders: viewState.excludedOrders }
                         }
-                    }
-                }
-            }
 
-            // The hero.
-            QbHero {
-                visible: !answerList.serviceTime
-                family: viewState.hero.family || ""
-                wording: viewState.hero.wording || ""
-                figure: viewState.hero.figure || ""
-                exact: viewState.hero.hasExact ? viewState.hero.exact : null
-                basisLine: viewState.hero.basisLine || ""
-                period: viewState.hero.period || ""
-                lines: viewState.hero.lines || []
-                note: viewState.hero.hasNote ? viewState.hero.note : null
-            }
-            VButton {
-                role: VButton.Footer
-                width: parent ? parent.width : implicitWidth
-                font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                color: OnbPalette.accent
-                objectName: "qbHeroDrill"
-                visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.showHeroDrill
-                text: "See the entries behind this answer"
-                onTapped: viewState.openHeroDrill()
-            }
-
-            // The unit picker.
-            Column {
-                objectName: "qbUnitPicker"
-                visible: viewState.showUnitPicker
-                width: parent.width
-                spacing: 8
-                OnbKicker { label: "Measured in" }
-                Flow {
-                    width: parent.width
-                    spacing: 8
-                    Repeater {
-                        // One chip per unit of measure of the answer.
-                        model: viewState.unitChips
-                        delegate: QbChip {
-                            required property string key
-                            required property string unit
-                            required property bool highlighted
-                            required property int index
-                            objectName: key
-                            look: "card"
-                            label: unit
-                            selected: highlighted
-                            onTap: () => viewState.tapUnit(index)
-                        }
-                    }
-                }
-            }
-
-            // The state card.
-            OnbCard {
-                objectName: "qbStateCard"
-                visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.showStateCard
-                Column {
-                    width: parent.width
-                    spacing: 6
-                    VText {
-                        objectName: "qbStateWords"
-                        readonly property var style: OnbPalette.reportName(OnbPalette.context)
-                        width: parent.width; wrapMode: Text.Wrap
-                        text: viewState.stateWords; font: style.font; color: style.color
-                    }
-                    Repeater {
-                        // At most two lines.
-                        model: viewState.stateLines
-                        delegate: VText {
-                            required property var modelData
-                            objectName: "qbStateLine"
-                            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
-                            width: parent.width; wrapMode: Text.Wrap
-                            text: modelData; font: style.font; color: style.color
-                        }
-                    }
-                }
-            }
-
-            // The list card's head: title, row-count chips, search.
-            Rectangle {
-                id: listHead
-                objectName: "qbListHead"
-                visible: answerList.withList
-                width: parent.width
-                height: headColumn.implicitHeight + 16
-                color: OnbPalette.card
-                radius: 16
-                border.width: 1
-                border.color: OnbPalette.border
-                // Square bottom corners: the rows continue the card.
-                Rectangle {
-                    anchors.bottom: parent.bottom
-                    width: parent.width
-                    height: 16
-                    color: OnbPalette.card
-                    Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
-                    Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
-                }
-                Column {
-                    id: headColumn
-                    x: 16
-                    y: 16
-                    width: parent.width - 32
-                    spacing: 10
-                    Flow {
-                        width: parent.width
-                        spacing: 10
-                        VText {
-                            objectName: "qbListTitle"
-                            readonly property var style: OnbPalette.reportSection(OnbPalette.context)
-                            width: Math.min(implicitWidth, parent.width)
-                            wrapMode: Text.Wrap
-                            text: viewState.listTitle; font: style.font; color: style.color
-                        }
-                        VText {
-                            visible: answerList.serviceTime
-                            readonly property var style: OnbPalette.reportBody(OnbPalette.context)
-                            text: "Slowest first"; font: style.font; color: style.color
-                        }
-                    }
-                    Flow {
-                        objectName: "qbRowChips"
-                        visible: viewState.rowChips.count > 0
-                        width: parent.width
-                        spacing: 8
-                        Repeater {
-                            // A few row counts and "All".
-                            model: viewState.rowChips
-                            delegate: QbChip {
-                                id: rowChip
-                                required property string key
-                                required property real count
-                                required label
-                                required selected
-                                objectName: key
-                                onTap: () => viewState.tapRowChoice(rowChip.count)
+                        // The selection controls.
+                        Column {
+                            objectName: "qbSelectionControls"
+                            visible: [FinalQuestionAnswerScreenState.Answer, FinalQuestionAnswerScreenState.AnswerUnavailable].indexOf(viewState.body) >= 0
+                                     && (viewState.hasSubject || viewState.showAllRecordedUnits || viewState.modeChips.count > 0)
+                            width: parent.width
+                            spacing: 8
+                            VButton {
+                                role: VButton.Footer
+                                font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                                color: OnbPalette.accent
+                                objectName: "qb-subject"
+                                visible: viewState.hasSubject
+                                width: Math.min(parent.width, implicitWidth)
+                                text: viewState.subjectButtonText
+                                active: !(viewState.picking)
+                                onTapped: viewState.chooseSubject()
                             }
-                        }
-                    }
-                    TextField {
-                        id: search
-                        objectName: "qb-search"
-                        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
-                        visible: viewState.showSearch
-                        width: parent.width
-                        height: visible ? Math.max(44, contentHeight + 18) : 0
-                        leftPadding: 34
-                        placeholderText: viewState.searchHint
-                        placeholderTextColor: OnbPalette.muted
-                        color: OnbPalette.ink
-                        font: style.font
-                        selectByMouse: true
-                        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                        Accessible.name: viewState.searchHint
-                        text: viewState.query
-                        background: Rectangle {
-                            radius: 10
-                            color: OnbPalette.fill
-                            border.width: search.activeFocus ? 2 : 0
-                            border.color: OnbPalette.accent
-                            Canvas {
-                                // The search glass.
-                                x: 10; width: 16; height: 16
-                                anchors.verticalCenter: parent.verticalCenter
-                                property color ink: OnbPalette.muted
-                                onInkChanged: requestPaint()
-                                onPaint: {
-                                    const c = getContext("2d"); c.reset()
-                                    c.strokeStyle = ink; c.lineWidth = 2
-                                    c.beginPath(); c.arc(6.5, 6.5, 5, 0, 2 * Math.PI); c.stroke()
-                                    c.beginPath(); c.moveTo(10.5, 10.5); c.lineTo(15, 15); c.stroke()
+                            Flow {
+                                width: parent.width
+                                spacing: 12
+                                VButton {
+                                    role: VButton.Footer
+                                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                                    color: OnbPalette.accent
+                                    objectName: "qb-all-units"
+                                    visible: viewState.showAllRecordedUnits
+                                    width: Math.min(parent.width, implicitWidth)
+                                    text: "All recorded units"
+                                    onTapped: viewState.allRecordedUnits()
+                                }
+                                Repeater {
+                                    // A few measures at most.
+                                    model: viewState.modeChips
+                                    delegate: QbChip {
+                                        id: modeChip
+                                        required property string key
+                                        required label
+                                        required selected
+                                        objectName: "qb-mode-" + key
+                                        onTap: () => viewState.tapMode(modeChip.key)
+                                    }
                                 }
                             }
                         }
-                        onTextEdited: viewState.setSearch(text)
+
+                        // The hero.
+                        QbHero {
+                            visible: !answerList.serviceTime
+                            family: viewState.hero.family || ""
+                            wording: viewState.hero.wording || ""
+                            figure: viewState.hero.figure || ""
+                            exact: viewState.hero.hasExact ? viewState.hero.exact : null
+                            basisLine: viewState.hero.basisLine || ""
+                            period: viewState.hero.period || ""
+                            lines: viewState.hero.lines || []
+                            note: viewState.hero.hasNote ? viewState.hero.note : null
+                        }
+                        VButton {
+                            role: VButton.Footer
+                            width: parent ? parent.width : implicitWidth
+                            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                            color: OnbPalette.accent
+                            objectName: "qbHeroDrill"
+                            visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.showHeroDrill
+                            text: "See the entries behind this answer"
+                            onTapped: viewState.openHeroDrill()
+                        }
+
+                        // The unit picker.
+                        Column {
+                            objectName: "qbUnitPicker"
+                            visible: viewState.showUnitPicker
+                            width: parent.width
+                            spacing: 8
+                            OnbKicker { label: "Measured in" }
+                            Flow {
+                                width: parent.width
+                                spacing: 8
+                                Repeater {
+                                    // One chip per unit of measure of the answer.
+                                    model: viewState.unitChips
+                                    delegate: QbChip {
+                                        required property string key
+                                        required property string unit
+                                        required property bool highlighted
+                                        required property int index
+                                        objectName: key
+                                        look: "card"
+                                        label: unit
+                                        selected: highlighted
+                                        onTap: () => viewState.tapUnit(index)
+                                    }
+                                }
+                            }
+                        }
+
+                        // The state card.
+                        OnbCard {
+                            objectName: "qbStateCard"
+                            visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.showStateCard
+                            Column {
+                                width: parent.width
+                                spacing: 6
+                                VText {
+                                    objectName: "qbStateWords"
+                                    readonly property var style: OnbPalette.reportName(OnbPalette.context)
+                                    width: parent.width; wrapMode: Text.Wrap
+                                    text: viewState.stateWords; font: style.font; color: style.color
+                                }
+                                Repeater {
+                                    // At most two lines.
+                                    model: viewState.stateLines
+                                    delegate: VText {
+                                        required property var modelData
+                                        objectName: "qbStateLine"
+                                        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                                        width: parent.width; wrapMode: Text.Wrap
+                                        text: modelData; font: style.font; color: style.color
+                                    }
+                                }
+                            }
+                        }
+
+                        // The list card's head: title, row-count chips, search.
+                        Rectangle {
+                            id: listHead
+                            objectName: "qbListHead"
+                            visible: answerList.withList
+                            width: parent.width
+                            height: headColumn.implicitHeight + 16
+                            color: OnbPalette.card
+                            radius: 16
+                            border.width: 1
+                            border.color: OnbPalette.border
+                            // Square bottom corners: the rows continue the card.
+                            Rectangle {
+                                anchors.bottom: parent.bottom
+                                width: parent.width
+                                height: 16
+                                color: OnbPalette.card
+                                Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
+                                Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+                            }
+                            Column {
+                                id: headColumn
+                                x: 16
+                                y: 16
+                                width: parent.width - 32
+                                spacing: 10
+                                Flow {
+                                    width: parent.width
+                                    spacing: 10
+                                    VText {
+                                        objectName: "qbListTitle"
+                                        readonly property var style: OnbPalette.reportSection(OnbPalette.context)
+                                        width: Math.min(implicitWidth, parent.width)
+                                        wrapMode: Text.Wrap
+                                        text: viewState.listTitle; font: style.font; color: style.color
+                                    }
+                                    VText {
+                                        visible: answerList.serviceTime
+                                        readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                                        text: "Slowest first"; font: style.font; color: style.color
+                                    }
+                                }
+                                Flow {
+                                    objectName: "qbRowChips"
+                                    visible: viewState.rowChips.count > 0
+                                    width: parent.width
+                                    spacing: 8
+                                    Repeater {
+                                        // A few row counts and "All".
+                                        model: viewState.rowChips
+                                        delegate: QbChip {
+                                            id: rowChip
+                                            required property string key
+                                            required property real count
+                                            required label
+                                            required selected
+                                            objectName: key
+                                            onTap: () => viewState.tapRowChoice(rowChip.count)
+                                        }
+                                    }
+                                }
+                                TextField {
+                                    id: search
+                                    objectName: "qb-search"
+                                    readonly property var style: OnbPalette.reportBody(OnbPalette.context)
+                                    visible: viewState.showSearch
+                                    width: parent.width
+                                    height: visible ? Math.max(44, contentHeight + 18) : 0
+                                    leftPadding: 34
+                                    placeholderText: viewState.searchHint
+                                    placeholderTextColor: OnbPalette.muted
+                                    color: OnbPalette.ink
+                                    font: style.font
+                                    selectByMouse: true
+                                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                                    Accessible.name: viewState.searchHint
+                                    text: viewState.query
+                                    background: Rectangle {
+                                        radius: 10
+                                        color: OnbPalette.fill
+                                        border.width: search.activeFocus ? 2 : 0
+                                        border.color: OnbPalette.accent
+                                        Canvas {
+                                            // The search glass.
+                                            x: 10; width: 16; height: 16
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            property color ink: OnbPalette.muted
+                                            onInkChanged: requestPaint()
+                                            onPaint: {
+                                                const c = getContext("2d"); c.reset()
+                                                c.strokeStyle = ink; c.lineWidth = 2
+                                                c.beginPath(); c.arc(6.5, 6.5, 5, 0, 2 * Math.PI); c.stroke()
+                                                c.beginPath(); c.moveTo(10.5, 10.5); c.lineTo(15, 15); c.stroke()
+                                            }
+                                        }
+                                    }
+                                    onTextEdited: viewState.setSearch(text)
+                                }
+                            }
+                        }
                     }
                 }
             }
         }
+        header: answerListHead.component
 
         delegate: Rectangle {
             id: slot
@@ -642,155 +653,131 @@ Rectangle {
             }
         }
 
-        footer: Column {
-            x: screen.contentX
-            width: screen.contentWidth
-            spacing: 12
-            // The list card's tail: the empty note or the footer, and the rounded bottom.
-            Rectangle {
-                objectName: "qbListTail"
-                visible: answerList.withList
-                width: parent.width
-                height: tailColumn.implicitHeight + 8
-                color: OnbPalette.card
-                radius: 16
-                border.width: 1
-                border.color: OnbPalette.border
-                Rectangle {
-                    width: parent.width
-                    height: 16
-                    color: OnbPalette.card
-                    Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
-                    Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
-                }
-                Column {
-                    id: tailColumn
-                    width: parent.width
-                    QbNote {
-                        objectName: "qbEmptyNote"
-                        visible: viewState.emptyText.length > 0
-                        text: viewState.emptyText
-                    }
-                    Rectangle {
-                        visible: viewState.footerLabel.length > 0
-                        width: parent.width; height: 1; color: OnbPalette.border
-                    }
-                    VButton {
-                        role: VButton.Footer
-                        width: parent ? parent.width : implicitWidth
-                        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                        color: OnbPalette.accent
-                        objectName: "qbLoadMore"
-                        visible: viewState.footerLabel.length > 0
-                        text: viewState.footerLabel
-                        onTapped: viewState.loadMore()
-                    }
-                }
-            }
-            // Own branches, listed apart.
-            QbListCard {
-                objectName: "qbOwnBranches"
-                visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.ownBranchRows.count > 0
-                title: "Own branches"
-                Repeater {
-                    // The firm's own branches: a handful at most.
-                    model: viewState.ownBranchRows
-                    delegate: Item {
-                        id: own
-                        required property int index
-                        required property string name
-                        required property string valueText
-                        required property real fraction
-                        required property bool negative
-                        required property var detail
-                        required property var note
-                        required property bool drillable
-                        width: parent ? parent.width : 0
-                        height: ownRow.implicitHeight
-                        QbRankedRow {
-                            id: ownRow
+        ViewPart {
+            id: answerListFoot
+            sourceComponent: Component {
+                Item {
+                    width: answerList.width
+                    height: answerListFootRoot.height
+                    Column {
+                        id: answerListFootRoot
+                        x: screen.contentX
+                        width: screen.contentWidth
+                        spacing: 12
+                        // The list card's tail: the empty note or the footer, and the rounded bottom.
+                        Rectangle {
+                            objectName: "qbListTail"
+                            visible: answerList.withList
                             width: parent.width
-                            name: own.name
-                            valueText: own.valueText
-                            fraction: own.fraction
-                            expense: own.negative
-                            detail: own.detail === undefined ? null : own.detail
-                            group: own.note === undefined ? null : own.note
-                            onTap: own.drillable ? () => viewState.openOwnBranchRow(own.index) : null
+                            height: tailColumn.implicitHeight + 8
+                            color: OnbPalette.card
+                            radius: 16
+                            border.width: 1
+                            border.color: OnbPalette.border
+                            Rectangle {
+                                width: parent.width
+                                height: 16
+                                color: OnbPalette.card
+                                Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
+                                Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+                            }
+                            Column {
+                                id: tailColumn
+                                width: parent.width
+                                QbNote {
+                                    objectName: "qbEmptyNote"
+                                    visible: viewState.emptyText.length > 0
+                                    text: viewState.emptyText
+                                }
+                                Rectangle {
+                                    visible: viewState.footerLabel.length > 0
+                                    width: parent.width; height: 1; color: OnbPalette.border
+                                }
+                                VButton {
+                                    role: VButton.Footer
+                                    width: parent ? parent.width : implicitWidth
+                                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                                    color: OnbPalette.accent
+                                    objectName: "qbLoadMore"
+                                    visible: viewState.footerLabel.length > 0
+                                    text: viewState.footerLabel
+                                    onTapped: viewState.loadMore()
+                                }
+                            }
                         }
+                        // Own branches, listed apart.
+                        QbListCard {
+                            objectName: "qbOwnBranches"
+                            visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.ownBranchRows.count > 0
+                            title: "Own branches"
+                            Repeater {
+                                // The firm's own branches: a handful at most.
+                                model: viewState.ownBranchRows
+                                delegate: Item {
+                                    id: own
+                                    required property int index
+                                    required property string name
+                                    required property string valueText
+                                    required property real fraction
+                                    required property bool negative
+                                    required property var detail
+                                    required property var note
+                                    required property bool drillable
+                                    width: parent ? parent.width : 0
+                                    height: ownRow.implicitHeight
+                                    QbRankedRow {
+                                        id: ownRow
+                                        width: parent.width
+                                        name: own.name
+                                        valueText: own.valueText
+                                        fraction: own.fraction
+                                        expense: own.negative
+                                        detail: own.detail === undefined ? null : own.detail
+                                        group: own.note === undefined ? null : own.note
+                                        onTap: own.drillable ? () => viewState.openOwnBranchRow(own.index) : null
+                                    }
+                                }
+                            }
+                        }
+                        ExcludedOrdersCard {
+                            orders: viewState.excludedOrders
+                            visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.excludedOrders.count > 0
+                            width: parent.width
+                        }
+                        OnbCard {
+                            objectName: "qbCaveats"
+                            visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.caveats.length > 0
+                            Column {
+                                width: parent.width
+                                spacing: 6
+                                OnbKicker { label: "Worth knowing" }
+                                Repeater {
+                                    // The question's few caveats.
+                                    model: viewState.caveats
+                                    delegate: VText {
+                                        required property var modelData
+                                        readonly property var style: OnbPalette.caption(OnbPalette.context)
+                                        width: parent.width; wrapMode: Text.Wrap
+                                        text: modelData; font: style.font; color: style.color
+                                    }
+                                }
+                            }
+                        }
+                        QbDisclosure {
+                            objectName: "qbHowCalculated"
+                            visible: answerList.serviceTime
+                            title: "How is this calculated?"
+                            QbNote { text: viewState.basisLine }
+                            Repeater {
+                                model: answerList.serviceTime ? viewState.caveats : []
+                                delegate: QbNote { required property var modelData; text: modelData }
+                            }
+                        }
+                        Item { width: 1; height: 16 }
                     }
                 }
             }
-            ExcludedOrders {
-                visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.excludedOrders.count > 0
-                width: parent.width
-            }
-            OnbCard {
-                objectName: "qbCaveats"
-                visible: viewState.body === FinalQuestionAnswerScreenState.Answer && viewState.caveats.length > 0
-                Column {
-                    width: parent.width
-                    spacing: 6
-                    OnbKicker { label: "Worth knowing" }
-                    Repeater {
-                        // The question's few caveats.
-                        model: viewState.caveats
-                        delegate: VText {
-                            required property var modelData
-                            readonly property var style: OnbPalette.caption(OnbPalette.context)
-                            width: parent.width; wrapMode: Text.Wrap
-                            text: modelData; font: style.font; color: style.color
-                        }
-                    }
-                }
-            }
-            QbDisclosure {
-                objectName: "qbHowCalculated"
-                visible: answerList.serviceTime
-                title: "How is this calculated?"
-                QbNote { text: viewState.basisLine }
-                Repeater {
-                    model: answerList.serviceTime ? viewState.caveats : []
-                    delegate: QbNote { required property var modelData; text: modelData }
-                }
-            }
-            Item { width: 1; height: 16 }
         }
-    }
-
-    // The card of excluded orders: number over reason, a thin divider between entries.
-    component ExcludedOrders: QbListCard {
-        property bool framed: true
-        objectName: "qbExcludedOrders"
-        title: "Orders needing review"
-        border.width: framed ? 1 : 0
-        Repeater {
-            // The orders the answer left out: a short list.
-            model: viewState.excludedOrders
-            delegate: Column {
-                id: excludedOrder
-                required property string number
-                required property string reason
-                required property int index
-                width: parent.width
-                Rectangle { visible: excludedOrder.index > 0; x: 16; width: parent.width - 32; height: 1; color: OnbPalette.border }
-                Item { width: 1; height: 10 }
-                VText {
-                    objectName: "qbExcludedNumber"
-                    x: 16; width: parent.width - 32; wrapMode: Text.Wrap
-                    text: excludedOrder.number
-                    font.family: "Inter"; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold
-                    color: OnbPalette.ink
-                }
-                VText {
-                    objectName: "qbExcludedReason"
-                    x: 16; width: parent.width - 32; wrapMode: Text.Wrap
-                    text: excludedOrder.reason
-                    font.family: "Inter"; font.pixelSize: 14 * AppTypography.scale
-                    color: OnbPalette.reportSupport
-                }
-                Item { width: 1; height: 10 }
-            }
-        }
+        footer: answerListFoot.component
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -31,7 +32,7 @@ Rectangle {
         id: frame
         anchors.fill: parent
         barShown: screen.standalone
-        topBar: Component { QbPageBar { title: "Question Bank"; titleName: "questionBankTitle" } }
+        barItem: QbPageBar { title: "Question Bank"; titleName: "questionBankTitle" }
         reportState: viewState
         defaultFailed: false
         emptyShown: false
@@ -64,7 +65,7 @@ Rectangle {
                 width: loadingView.width
                 height: Math.max(loadingView.height, (loadingLoader.item ? loadingLoader.item.implicitHeight : 0) + 32)
                 // Made only while the registry loads: leaving gives its message back to the deck.
-                Loader {
+                BoundLoader {
                     id: loadingLoader
                     active: (viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading)
                     width: Math.min(parent.width - 32, 560)
@@ -98,55 +99,68 @@ Rectangle {
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
             model: viewState.blocks
+            property real searchY: 0
 
-            header: Column {
-                readonly property real searchY: searchSlot.y
-                x: screen.bodyX
-                width: screen.bodyWidth
-                topPadding: 16
-                bottomPadding: 12
-                spacing: 12
-                OnbCard {
-                    objectName: "question-bank-company"
-                    Column {
-                        width: parent.width
-                        spacing: 4
-                        StyledText {
-                            width: parent.width
-                            text: "Ask your books"
-                            wrapMode: Text.Wrap
-                            role: "kicker"
-                        }
-                        OnbLedgerName {
-                            objectName: "question-bank-company-name"
-                            width: parent.width
-                            name: viewState.companyName
-                            style: OnbPalette.title(OnbPalette.context)
-                        }
-                        StyledText {
-                            objectName: "question-bank-period"
-                            width: parent.width
-                            text: viewState.periodLine
-                            wrapMode: Text.Wrap
-                            role: "caption"
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listHeadRoot.height
+                        Column {
+                            id: listHeadRoot
+                            // The search slot's place, for the field that floats over it.
+                            Binding { target: list; property: "searchY"; value: searchSlot.y }
+                            x: screen.bodyX
+                            width: screen.bodyWidth
+                            topPadding: 16
+                            bottomPadding: 12
+                            spacing: 12
+                            OnbCard {
+                                objectName: "question-bank-company"
+                                Column {
+                                    width: parent.width
+                                    spacing: 4
+                                    StyledText {
+                                        width: parent.width
+                                        text: "Ask your books"
+                                        wrapMode: Text.Wrap
+                                        role: "kicker"
+                                    }
+                                    OnbLedgerName {
+                                        objectName: "question-bank-company-name"
+                                        width: parent.width
+                                        name: viewState.companyName
+                                        style: OnbPalette.title(OnbPalette.context)
+                                    }
+                                    StyledText {
+                                        objectName: "question-bank-period"
+                                        width: parent.width
+                                        text: viewState.periodLine
+                                        wrapMode: Text.Wrap
+                                        role: "caption"
+                                    }
+                                }
+                            }
+                            StyledText {
+                                objectName: "question-bank-count"
+                                width: parent.width
+                                text: viewState.countLine
+                                wrapMode: Text.Wrap
+                                role: "caption"
+                            }
+                            // The search field's place: the field itself lives outside the list (below), drawn here.
+                            Item {
+                                id: searchSlot
+                                objectName: "question-bank-search-slot"
+                                width: parent.width
+                                height: search.height
+                            }
                         }
                     }
                 }
-                StyledText {
-                    objectName: "question-bank-count"
-                    width: parent.width
-                    text: viewState.countLine
-                    wrapMode: Text.Wrap
-                    role: "caption"
-                }
-                // The search field's place: the field itself lives outside the list (below), drawn here.
-                Item {
-                    id: searchSlot
-                    objectName: "question-bank-search-slot"
-                    width: parent.width
-                    height: search.height
-                }
             }
+            header: listHead.component
 
             delegate: Item {
                 id: block
@@ -268,22 +282,28 @@ Rectangle {
                 }
             }
 
-            footer: Item {
-                width: list.width
-                height: viewState.noMatch ? noMatch.implicitHeight + 32 : 16
-                StyledText {
-                    id: noMatch
-                    objectName: "question-bank-no-match"
-                    visible: viewState.noMatch
-                    x: screen.bodyX
-                    y: 8
-                    width: screen.bodyWidth
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: "No questions match this search."
-                    role: "caption"
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: viewState.noMatch ? noMatch.implicitHeight + 32 : 16
+                        StyledText {
+                            id: noMatch
+                            objectName: "question-bank-no-match"
+                            visible: viewState.noMatch
+                            x: screen.bodyX
+                            y: 8
+                            width: screen.bodyWidth
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            text: "No questions match this search."
+                            role: "caption"
+                        }
+                    }
                 }
             }
+            footer: listFoot.component
         }
 
         // The search field over its place in the list's header, not inside the list: a list is a focus scope and
@@ -301,7 +321,7 @@ Rectangle {
                 objectName: "question-bank-search"
                 x: screen.bodyX
                 // Where its place in the list's header is, as the list scrolls.
-                y: list.headerItem ? list.headerItem.y + list.headerItem.searchY + list.contentItem.y : 0
+                y: list.headerItem ? list.headerItem.y + list.searchY + list.contentItem.y : 0
                 width: screen.bodyWidth
                 height: Math.max(48, contentHeight + 20)
                 leftPadding: 16 + searchGlyph.width + 8

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -49,13 +50,11 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            QbPageBar {
-                title: viewState.title
-                titleName: "qbDrillTitle"
-                actions: viewState.actions
-                onTriggered: (name) => viewState.action(name)
-            }
+        barItem: QbPageBar {
+            title: viewState.title
+            titleName: "qbDrillTitle"
+            actions: viewState.actions
+            onTriggered: (name) => viewState.action(name)
         }
         reportState: viewState
         defaultFailed: false
@@ -98,76 +97,87 @@ Rectangle {
             readonly property int shownStatus: viewState.status
             onShownStatusChanged: { scrolled = false; Qt.callLater(toTop) }
 
-            header: Column {
-                x: screen.bodyX
-                width: screen.bodyWidth
-                topPadding: 16
-                spacing: 12
-                QbHero {
-                    objectName: "qbDrillHero"
-                    family: "What made this up"
-                    wording: viewState.hero.title || ""
-                    figure: viewState.hero.headline || ""
-                    exact: viewState.hero.hasExact ? viewState.hero.exact : null
-                    basisLine: viewState.hero.basisLine || ""
-                    period: viewState.hero.period || ""
-                    lines: viewState.hero.facts || []
-                }
-                QbFoldOut {
-                    visible: viewState.rule !== ""
-                    name: "qbDrillRule"
-                    title: "How this adds up"
-                    QbNote { objectName: "qbDrillRuleText"; text: viewState.rule }
-                }
-                Loader {
-                    // Made only while the reply is on its way: leaving gives its message back to the deck.
-                    active: screen.waiting
-                    visible: active
-                    width: parent.width
-                    sourceComponent: LoadingMessagePanel {
-                        objectName: "qbDrillLoading"
-                        width: parent ? parent.width : 0
-                        label: viewState.loadingLabel
-                        topic: "vouchers"
-                        companyGuid: viewState.companyGuid
-                        fromDate: viewState.fromYmd
-                        toDate: viewState.toYmd
-                        prepared: null
-                        compact: false
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listHeadRoot.height
+                        Column {
+                            id: listHeadRoot
+                            x: screen.bodyX
+                            width: screen.bodyWidth
+                            topPadding: 16
+                            spacing: 12
+                            QbHero {
+                                objectName: "qbDrillHero"
+                                family: "What made this up"
+                                wording: viewState.hero.title || ""
+                                figure: viewState.hero.headline || ""
+                                exact: viewState.hero.hasExact ? viewState.hero.exact : null
+                                basisLine: viewState.hero.basisLine || ""
+                                period: viewState.hero.period || ""
+                                lines: viewState.hero.facts || []
+                            }
+                            QbFoldOut {
+                                visible: viewState.rule !== ""
+                                name: "qbDrillRule"
+                                title: "How this adds up"
+                                QbNote { objectName: "qbDrillRuleText"; text: viewState.rule }
+                            }
+                            BoundLoader {
+                                // Made only while the reply is on its way: leaving gives its message back to the deck.
+                                active: screen.waiting
+                                visible: active
+                                width: parent.width
+                                sourceComponent: LoadingMessagePanel {
+                                    objectName: "qbDrillLoading"
+                                    width: parent ? parent.width : 0
+                                    label: viewState.loadingLabel
+                                    topic: "vouchers"
+                                    companyGuid: viewState.companyGuid
+                                    fromDate: viewState.fromYmd
+                                    toDate: viewState.toYmd
+                                    prepared: null
+                                    compact: false
+                                }
+                            }
+                            OnbCard {
+                                visible: screen.listShown && viewState.unavailable !== ""
+                                padding: 0
+                                QbNote { objectName: "qbDrillUnavailable"; text: viewState.unavailable }
+                            }
+                            // The card's top: its title over a divider.
+                            Item {
+                                visible: list.showsRows
+                                width: parent.width
+                                height: visible ? listTitle.implicitHeight + 28 : 0
+                                clip: true
+                                Rectangle {
+                                    width: parent.width
+                                    height: parent.height + 32
+                                    radius: 16
+                                    color: OnbPalette.card
+                                    border.width: 1
+                                    border.color: OnbPalette.border
+                                }
+                                StyledText {
+                                    id: listTitle
+                                    objectName: "qbDrillListTitle"
+                                    role: "reportSection"
+                                    x: 16
+                                    y: 14
+                                    width: parent.width - 32
+                                    wrapMode: Text.Wrap
+                                    text: viewState.listTitle
+                                }
+                                Rectangle { anchors.bottom: parent.bottom; x: 1; width: parent.width - 2; height: 1; color: OnbPalette.border }
+                            }
+                        }
                     }
-                }
-                OnbCard {
-                    visible: screen.listShown && viewState.unavailable !== ""
-                    padding: 0
-                    QbNote { objectName: "qbDrillUnavailable"; text: viewState.unavailable }
-                }
-                // The card's top: its title over a divider.
-                Item {
-                    visible: list.showsRows
-                    width: parent.width
-                    height: visible ? listTitle.implicitHeight + 28 : 0
-                    clip: true
-                    Rectangle {
-                        width: parent.width
-                        height: parent.height + 32
-                        radius: 16
-                        color: OnbPalette.card
-                        border.width: 1
-                        border.color: OnbPalette.border
-                    }
-                    StyledText {
-                        id: listTitle
-                        objectName: "qbDrillListTitle"
-                        role: "reportSection"
-                        x: 16
-                        y: 14
-                        width: parent.width - 32
-                        wrapMode: Text.Wrap
-                        text: viewState.listTitle
-                    }
-                    Rectangle { anchors.bottom: parent.bottom; x: 1; width: parent.width - 2; height: 1; color: OnbPalette.border }
                 }
             }
+            header: listHead.component
 
             delegate: Rectangle {
                 id: entry
@@ -323,34 +333,45 @@ Rectangle {
             }
 
             // The card's foot: the empty note when there are no rows, and the rounded bottom.
-            footer: Item {
-                x: screen.bodyX
-                width: screen.bodyWidth
-                height: list.showsRows ? foot.height + 16 : 16
-                Item {
-                    id: foot
-                    visible: list.showsRows
-                    width: parent.width
-                    height: visible ? (list.count === 0 ? emptyNote.implicitHeight : 0) + 16 : 0
-                    clip: true
-                    Rectangle {
-                        y: -32
-                        width: parent.width
-                        height: parent.height + 32
-                        radius: 16
-                        color: OnbPalette.card
-                        border.width: 1
-                        border.color: OnbPalette.border
-                    }
-                    QbNote {
-                        id: emptyNote
-                        objectName: "qbDrillEmpty"
-                        visible: list.count === 0
-                        width: parent.width
-                        text: viewState.emptyNote
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listFootRoot.height
+                        Item {
+                            id: listFootRoot
+                            x: screen.bodyX
+                            width: screen.bodyWidth
+                            height: list.showsRows ? foot.height + 16 : 16
+                            Item {
+                                id: foot
+                                visible: list.showsRows
+                                width: parent.width
+                                height: visible ? (list.count === 0 ? emptyNote.implicitHeight : 0) + 16 : 0
+                                clip: true
+                                Rectangle {
+                                    y: -32
+                                    width: parent.width
+                                    height: parent.height + 32
+                                    radius: 16
+                                    color: OnbPalette.card
+                                    border.width: 1
+                                    border.color: OnbPalette.border
+                                }
+                                QbNote {
+                                    id: emptyNote
+                                    objectName: "qbDrillEmpty"
+                                    visible: list.count === 0
+                                    width: parent.width
+                                    text: viewState.emptyNote
+                                }
+                            }
+                        }
                     }
                 }
             }
+            footer: listFoot.component
         }
 
         // The order question: the order's party, its lines, the time to full supply and its documents.

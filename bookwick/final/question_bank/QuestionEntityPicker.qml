@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -123,17 +124,23 @@ Rectangle {
         height: screen.height - y
         clip: true
         model: viewState.rows
-        header: VText {
-            objectName: "entityPickerMessage"
-            visible: viewState.message !== ""
-            width: list.width
-            height: visible ? implicitHeight + 24 : 0
-            topPadding: 12
-            text: viewState.message
-            wrapMode: Text.Wrap
-            readonly property var style: OnbPalette.caption(OnbPalette.context)
-            font: style.font; color: style.color
+        ViewPart {
+            id: listHead
+            sourceComponent: Component {
+                VText {
+                    objectName: "entityPickerMessage"
+                    visible: viewState.message !== ""
+                    width: list.width
+                    height: visible ? implicitHeight + 24 : 0
+                    topPadding: 12
+                    text: viewState.message
+                    wrapMode: Text.Wrap
+                    readonly property var style: OnbPalette.caption(OnbPalette.context)
+                    font: style.font; color: style.color
+                }
+            }
         }
+        header: listHead.component
         delegate: Item {
             id: row
             objectName: "entityPickerRow-" + index
@@ -175,16 +182,27 @@ Rectangle {
                 onTapped: viewState.choose(row.index)
             }
         }
-        footer: VButton {
-            role: VButton.Footer
-            width: parent ? parent.width : implicitWidth
-            font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-            color: OnbPalette.accent
-            objectName: "entityPickerLoadMore"
-            visible: viewState.canLoadMore
-            height: visible ? implicitHeight : 0
-            text: "Load more"
-            onTapped: viewState.loadMore()
+        ViewPart {
+            id: listFoot
+            sourceComponent: Component {
+                Item {
+                    width: list.width
+                    height: listFootRoot.height
+                    VButton {
+                        id: listFootRoot
+                        role: VButton.Footer
+                        width: parent ? parent.width : implicitWidth
+                        font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                        color: OnbPalette.accent
+                        objectName: "entityPickerLoadMore"
+                        visible: viewState.canLoadMore
+                        height: visible ? implicitHeight : 0
+                        text: "Load more"
+                        onTapped: viewState.loadMore()
+                    }
+                }
+            }
         }
+        footer: listFoot.component
     }
 }

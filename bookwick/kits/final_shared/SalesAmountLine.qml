@@ -55,7 +55,7 @@ Item {
             HoverHandler { id: amountHover }
             VToolTip { text: line.tooltip !== "" ? line.tooltip : line.amount; visible: amountHover.hovered; delay: 500 }
         }
-        Loader {
+        BoundLoader {
             id: underView
             x: amountText.x
             y: amountText.y + amountText.implicitHeight

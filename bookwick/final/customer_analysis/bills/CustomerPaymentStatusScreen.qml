@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -159,7 +160,7 @@ Rectangle {
             }
             VTapArea { Accessible.name: mrow.title; onTapped: mrow.expanded = !mrow.expanded }
         }
-        Loader {
+        BoundLoader {
             active: mrow.expanded
             width: parent.width
             sourceComponent: CustomerBillJourney {
@@ -177,13 +178,11 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            QbPageBar {
-                title: "Bill Payment Status"
-                titleName: "paymentStatusTitle"
-                actions: viewState.barActions
-                onTriggered: information.open()
-            }
+        barItem: QbPageBar {
+            title: "Bill Payment Status"
+            titleName: "paymentStatusTitle"
+            actions: viewState.barActions
+            onTriggered: information.open()
         }
         reportState: viewState
         inlineStates: true
@@ -200,170 +199,180 @@ Rectangle {
             property bool userScrolled: false
             onMovementStarted: userScrolled = true
             onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
-            header: Column {
-                id: column
-                x: screen.bodyX
-                width: screen.bodyWidth
-                spacing: 12
-                topPadding: 16
-                bottomPadding: 12
-
-                Card {
-                    Caption { text: viewState.companyName }
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
                     Item {
-                        objectName: "change-customer"
-                        width: parent.width
-                        height: Math.max(44, nameText.implicitHeight + 8)
-                        VText {
-                            id: nameText
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width
-                            text: viewState.customerLabel + " ⌄"
-                            wrapMode: Text.Wrap
-                            font: OnbPalette.title(screen.ctx, screen.width > 360 ? 27 : 17).font
-                            color: OnbPalette.ink
-                        }
-                        VTapArea { Accessible.name: viewState.customerLabel; onTapped: viewState.chooseCustomer() }
-                    }
-                    Flow {
-                        width: parent.width
-                        spacing: 8
-                        Button {
-                            objectName: "change-period"
-                            text: viewState.dateBasis + " · Change"
-                            Accessible.name: viewState.dateBasis
-                            onClicked: viewState.choosePeriod()
-                        }
-                        Button {
-                            objectName: "full-ledger"
-                            visible: viewState.hasCustomer
-                            text: "Full ledger"
-                            onClicked: viewState.openFullLedger()
-                        }
-                    }
-                }
+                        width: list.width
+                        height: column.height
+                        Column {
+                            id: column
+                            x: screen.bodyX
+                            width: screen.bodyWidth
+                            spacing: 12
+                            topPadding: 16
+                            bottomPadding: 12
 
-                Caption {
-                    objectName: "payment-status-no-customer"
-                    visible: viewState.phase === CustomerPaymentStatusState.NoCustomer
-                    text: "Choose a customer to view payment status."
-                }
-                BusyIndicator {
-                    objectName: "payment-status-loading"
-                    visible: viewState.phase === CustomerPaymentStatusState.Loading
-                    running: visible
-                    anchors.horizontalCenter: parent.horizontalCenter
-                }
-                Card {
-                    objectName: "payment-status-failed"
-                    visible: viewState.phase === CustomerPaymentStatusState.Failed
-                    Line { text: "Payment status is unavailable. Nothing has been shown as zero." }
-                    RetryAction {
-                        objectName: "payment-status-retry"
-                        // A push button's looks: the system's button colours and the application font, 80 wide at least.
-                        SystemPalette { id: retryButtonPalette1 }
-                        font: Qt.application.font; color: retryButtonPalette1.buttonText
-                        fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
-                        padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
-                        onRetried: viewState.retry()
-                    }
-                }
-                Card {
-                    objectName: "payment-status-unavailable"
-                    visible: viewState.phase === CustomerPaymentStatusState.Unavailable
-                    Line { text: viewState.unavailableReason }
-                    Line { text: "Nothing has been shown as zero." }
-                    RetryAction {
-                        objectName: "payment-status-unavailable-retry"
-                        // A push button's looks: the system's button colours and the application font, 80 wide at least.
-                        SystemPalette { id: retryButtonPalette2 }
-                        font: Qt.application.font; color: retryButtonPalette2.buttonText
-                        fill: Qt.lighter(retryButtonPalette2.button, 1.03); borderColor: Qt.darker(retryButtonPalette2.button, 1.4); borderWidth: 1; radius: 2
-                        padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
-                        onRetried: viewState.retry()
-                    }
-                }
+                            Card {
+                                Caption { text: viewState.companyName }
+                                Item {
+                                    objectName: "change-customer"
+                                    width: parent.width
+                                    height: Math.max(44, nameText.implicitHeight + 8)
+                                    VText {
+                                        id: nameText
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: parent.width
+                                        text: viewState.customerLabel + " ⌄"
+                                        wrapMode: Text.Wrap
+                                        font: OnbPalette.title(screen.ctx, screen.width > 360 ? 27 : 17).font
+                                        color: OnbPalette.ink
+                                    }
+                                    VTapArea { Accessible.name: viewState.customerLabel; onTapped: viewState.chooseCustomer() }
+                                }
+                                Flow {
+                                    width: parent.width
+                                    spacing: 8
+                                    Button {
+                                        objectName: "change-period"
+                                        text: viewState.dateBasis + " · Change"
+                                        Accessible.name: viewState.dateBasis
+                                        onClicked: viewState.choosePeriod()
+                                    }
+                                    Button {
+                                        objectName: "full-ledger"
+                                        visible: viewState.hasCustomer
+                                        text: "Full ledger"
+                                        onClicked: viewState.openFullLedger()
+                                    }
+                                }
+                            }
 
-                Card {
-                    id: heroCard
-                    visible: viewState.phase === CustomerPaymentStatusState.Bills || viewState.phase === CustomerPaymentStatusState.Ledger
-                    Caption { text: viewState.hero.label || "" }
-                    VText {
-                        objectName: "payment-status-compact"
-                        text: viewState.hero.compact || ""
-                        font: OnbPalette.hero(screen.ctx, 34).font
-                        color: OnbPalette.ink
-                    }
-                    CustomerLedgerMoney { objectName: "payment-status-exact"; amount: viewState.hero.amount; signedAmount: true }
-                    Caption { objectName: "payment-status-date-basis"; text: viewState.dateBasis }
-                    Caption {
-                        objectName: "payment-status-master-setting-basis"
-                        text: "Bill-wise setting: currently captured in Tally. This does not prove the setting on earlier dates."
-                    }
-                    Line { visible: text !== ""; text: viewState.hero.reason || "" }
-                    Line { visible: viewState.hero.partial === true; text: "Some source details are not verified." }
-                    Repeater {
-                        model: viewState.heroLines
-                        delegate: LabelAmount {
-                            required property var model
-                            width: heroCard.width - 32
-                            name: "payment-status-hero"
-                            label: model.label
-                            amount: model.amount
-                        }
-                    }
-                }
+                            Caption {
+                                objectName: "payment-status-no-customer"
+                                visible: viewState.phase === CustomerPaymentStatusState.NoCustomer
+                                text: "Choose a customer to view payment status."
+                            }
+                            BusyIndicator {
+                                objectName: "payment-status-loading"
+                                visible: viewState.phase === CustomerPaymentStatusState.Loading
+                                running: visible
+                                anchors.horizontalCenter: parent.horizontalCenter
+                            }
+                            Card {
+                                objectName: "payment-status-failed"
+                                visible: viewState.phase === CustomerPaymentStatusState.Failed
+                                Line { text: "Payment status is unavailable. Nothing has been shown as zero." }
+                                RetryAction {
+                                    objectName: "payment-status-retry"
+                                    // A push button's looks: the system's button colours and the application font, 80 wide at least.
+                                    SystemPalette { id: retryButtonPalette1 }
+                                    font: Qt.application.font; color: retryButtonPalette1.buttonText
+                                    fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
+                                    padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+                                    onRetried: viewState.retry()
+                                }
+                            }
+                            Card {
+                                objectName: "payment-status-unavailable"
+                                visible: viewState.phase === CustomerPaymentStatusState.Unavailable
+                                Line { text: viewState.unavailableReason }
+                                Line { text: "Nothing has been shown as zero." }
+                                RetryAction {
+                                    objectName: "payment-status-unavailable-retry"
+                                    // A push button's looks: the system's button colours and the application font, 80 wide at least.
+                                    SystemPalette { id: retryButtonPalette2 }
+                                    font: Qt.application.font; color: retryButtonPalette2.buttonText
+                                    fill: Qt.lighter(retryButtonPalette2.button, 1.03); borderColor: Qt.darker(retryButtonPalette2.button, 1.4); borderWidth: 1; radius: 2
+                                    padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+                                    onRetried: viewState.retry()
+                                }
+                            }
 
-                // Bills mode.
-                Flickable {
-                    objectName: "payment-status-tabs"
-                    visible: viewState.phase === CustomerPaymentStatusState.Bills && tabRow.width > 0
-                    width: parent.width
-                    height: visible ? tabRow.height : 0
-                    contentWidth: tabRow.width
-                    clip: true
-                    boundsBehavior: Flickable.StopAtBounds
-                    Row {
-                        id: tabRow
-                        spacing: 8
-                        Repeater {
-                            model: viewState.tabs
-                            delegate: Button {
-                                required property string key
-                                required property string label
-                                required property bool selected
-                                objectName: "payment-status-tab-" + key
-                                text: label
-                                checkable: true
-                                checked: selected
-                                onClicked: viewState.chooseTab(key)
+                            Card {
+                                id: heroCard
+                                visible: viewState.phase === CustomerPaymentStatusState.Bills || viewState.phase === CustomerPaymentStatusState.Ledger
+                                Caption { text: viewState.hero.label || "" }
+                                VText {
+                                    objectName: "payment-status-compact"
+                                    text: viewState.hero.compact || ""
+                                    font: OnbPalette.hero(screen.ctx, 34).font
+                                    color: OnbPalette.ink
+                                }
+                                CustomerLedgerMoney { objectName: "payment-status-exact"; amount: viewState.hero.amount; signedAmount: true }
+                                Caption { objectName: "payment-status-date-basis"; text: viewState.dateBasis }
+                                Caption {
+                                    objectName: "payment-status-master-setting-basis"
+                                    text: "Bill-wise setting: currently captured in Tally. This does not prove the setting on earlier dates."
+                                }
+                                Line { visible: text !== ""; text: viewState.hero.reason || "" }
+                                Line { visible: viewState.hero.partial === true; text: "Some source details are not verified." }
+                                Repeater {
+                                    model: viewState.heroLines
+                                    delegate: LabelAmount {
+                                        required property var model
+                                        width: heroCard.width - 32
+                                        name: "payment-status-hero"
+                                        label: model.label
+                                        amount: model.amount
+                                    }
+                                }
+                            }
+
+                            // Bills mode.
+                            Flickable {
+                                objectName: "payment-status-tabs"
+                                visible: viewState.phase === CustomerPaymentStatusState.Bills && tabRow.width > 0
+                                width: parent.width
+                                height: visible ? tabRow.height : 0
+                                contentWidth: tabRow.width
+                                clip: true
+                                boundsBehavior: Flickable.StopAtBounds
+                                Row {
+                                    id: tabRow
+                                    spacing: 8
+                                    Repeater {
+                                        model: viewState.tabs
+                                        delegate: Button {
+                                            required property string key
+                                            required property string label
+                                            required property bool selected
+                                            objectName: "payment-status-tab-" + key
+                                            text: label
+                                            checkable: true
+                                            checked: selected
+                                            onClicked: viewState.chooseTab(key)
+                                        }
+                                    }
+                                }
+                            }
+                            SearchField {
+                                visible: viewState.phase === CustomerPaymentStatusState.Bills || viewState.phase === CustomerPaymentStatusState.Ledger
+                            }
+                            Card {
+                                visible: viewState.phase === CustomerPaymentStatusState.Ledger
+                                Line { text: viewState.explanation }
+                                Repeater {
+                                    model: viewState.movementLines
+                                    delegate: LabelAmount {
+                                        required property var model
+                                        width: column.width - 32
+                                        name: "payment-status-movement-total"
+                                        label: model.label
+                                        amount: model.amount
+                                    }
+                                }
+                            }
+                            Card {
+                                visible: viewState.phase === CustomerPaymentStatusState.Bills && viewState.creditShown
+                                Line { text: "Ledger source context (not matched against bills)" }
+                                Caption { visible: text !== ""; text: viewState.creditBasis }
                             }
                         }
                     }
                 }
-                SearchField {
-                    visible: viewState.phase === CustomerPaymentStatusState.Bills || viewState.phase === CustomerPaymentStatusState.Ledger
-                }
-                Card {
-                    visible: viewState.phase === CustomerPaymentStatusState.Ledger
-                    Line { text: viewState.explanation }
-                    Repeater {
-                        model: viewState.movementLines
-                        delegate: LabelAmount {
-                            required property var model
-                            width: column.width - 32
-                            name: "payment-status-movement-total"
-                            label: model.label
-                            amount: model.amount
-                        }
-                    }
-                }
-                Card {
-                    visible: viewState.phase === CustomerPaymentStatusState.Bills && viewState.creditShown
-                    Line { text: "Ledger source context (not matched against bills)" }
-                    Caption { visible: text !== ""; text: viewState.creditBasis }
-                }
             }
+            header: listHead.component
             delegate: CustomerBillJourney {
                 required property string rowText
                 x: screen.bodyX
@@ -374,37 +383,47 @@ Rectangle {
                 rpc: viewState.route
                 onVoucher: viewState.voucherOpener
             }
-            footer: Column {
-                id: footColumn
-                x: screen.bodyX
-                width: screen.bodyWidth
-                spacing: 12
-                topPadding: 12
-                bottomPadding: 40
-                Repeater {
-                    model: viewState.movements
-                    delegate: MovementRow {
-                        required property var model
-                        width: footColumn.width
-                        title: model.title
-                        dateText: model.dateText
-                        amount: model.amount
-                        rowText: model.rowText
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: footColumn.height
+                        Column {
+                            id: footColumn
+                            x: screen.bodyX
+                            width: screen.bodyWidth
+                            spacing: 12
+                            topPadding: 12
+                            bottomPadding: 40
+                            Repeater {
+                                model: viewState.movements
+                                delegate: MovementRow {
+                                    required property var model
+                                    width: footColumn.width
+                                    title: model.title
+                                    dateText: model.dateText
+                                    amount: model.amount
+                                    rowText: model.rowText
+                                }
+                            }
+                            Caption {
+                                objectName: "payment-status-empty"
+                                visible: (viewState.phase === CustomerPaymentStatusState.Bills || viewState.phase === CustomerPaymentStatusState.Ledger) && text !== ""
+                                text: viewState.emptyLine
+                            }
+                            BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+                            Button {
+                                objectName: "payment-status-load-more"
+                                visible: (viewState.phase === CustomerPaymentStatusState.Bills || viewState.phase === CustomerPaymentStatusState.Ledger) && viewState.loadMoreShown
+                                text: viewState.loadMoreLabel
+                                onClicked: viewState.loadMore()
+                            }
+                        }
                     }
                 }
-                Caption {
-                    objectName: "payment-status-empty"
-                    visible: (viewState.phase === CustomerPaymentStatusState.Bills || viewState.phase === CustomerPaymentStatusState.Ledger) && text !== ""
-                    text: viewState.emptyLine
-                }
-                BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
-                Button {
-                    objectName: "payment-status-load-more"
-                    visible: (viewState.phase === CustomerPaymentStatusState.Bills || viewState.phase === CustomerPaymentStatusState.Ledger) && viewState.loadMoreShown
-                    text: viewState.loadMoreLabel
-                    onClicked: viewState.loadMore()
-                }
             }
+            footer: listFoot.component
         }
     }
 

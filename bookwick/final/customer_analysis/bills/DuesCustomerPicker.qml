@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -38,53 +39,65 @@ Rectangle {
         inlineStates: true
 
         ListView {
+            id: list
             anchors.fill: parent
             anchors.topMargin: 2
             clip: true
             model: viewState.rows
-            header: Column {
-                x: 16
-                width: screen.width - 32
-                spacing: 10
-                topPadding: 12
-                bottomPadding: 8
-                VText {
-                    width: parent.width
-                    text: viewState.companyName
-                    wrapMode: Text.Wrap
-                    font: OnbPalette.caption(screen.ctx).font
-                    color: OnbPalette.caption(screen.ctx).color
-                }
-                TextField {
-                    id: field
-                    objectName: "dues-customer-search"
-                    width: parent.width
-                    height: Math.max(44, contentHeight + 20)
-                    placeholderText: "Search customer"
-                    placeholderTextColor: OnbPalette.muted
-                    color: OnbPalette.ink
-                    font.pixelSize: 14.5 * AppTypography.scale
-                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    onTextEdited: viewState.searchEdited(text)
-                    Accessible.name: "Search customer"
-                    background: Rectangle {
-                        radius: 10
-                        color: OnbPalette.card
-                        border.width: field.activeFocus ? 2 : 1
-                        border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listHeadRoot.height
+                        Column {
+                            id: listHeadRoot
+                            x: 16
+                            width: screen.width - 32
+                            spacing: 10
+                            topPadding: 12
+                            bottomPadding: 8
+                            VText {
+                                width: parent.width
+                                text: viewState.companyName
+                                wrapMode: Text.Wrap
+                                font: OnbPalette.caption(screen.ctx).font
+                                color: OnbPalette.caption(screen.ctx).color
+                            }
+                            TextField {
+                                id: field
+                                objectName: "dues-customer-search"
+                                width: parent.width
+                                height: Math.max(44, contentHeight + 20)
+                                placeholderText: "Search customer"
+                                placeholderTextColor: OnbPalette.muted
+                                color: OnbPalette.ink
+                                font.pixelSize: 14.5 * AppTypography.scale
+                                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                                onTextEdited: viewState.searchEdited(text)
+                                Accessible.name: "Search customer"
+                                background: Rectangle {
+                                    radius: 10
+                                    color: OnbPalette.card
+                                    border.width: field.activeFocus ? 2 : 1
+                                    border.color: field.activeFocus ? OnbPalette.accent : OnbPalette.border
+                                }
+                            }
+                            RetryAction {
+                                visible: viewState.failed
+                                objectName: "dues-customer-retry"
+                                // A push button's looks: the system's button colours and the application font, 80 wide at least.
+                                SystemPalette { id: retryButtonPalette1 }
+                                font: Qt.application.font; color: retryButtonPalette1.buttonText
+                                fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
+                                padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+                                onRetried: viewState.retry()
+                            }
+                        }
                     }
                 }
-                RetryAction {
-                    visible: viewState.failed
-                    objectName: "dues-customer-retry"
-                    // A push button's looks: the system's button colours and the application font, 80 wide at least.
-                    SystemPalette { id: retryButtonPalette1 }
-                    font: Qt.application.font; color: retryButtonPalette1.buttonText
-                    fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
-                    padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
-                    onRetried: viewState.retry()
-                }
             }
+            header: listHead.component
             delegate: Item {
                 id: pick
                 required property string ledgerGuid

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -34,7 +35,7 @@ Rectangle {
     Component.onDestruction: viewState.setShown(false)
 
     // The due-date journey of the bill itself fills the page.
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         active: viewState.dueJourneyOnly
         sourceComponent: BillDueDateJourneyScreen {
@@ -144,197 +145,207 @@ Rectangle {
         property bool userScrolled: false
         onMovementStarted: userScrolled = true
         onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
-        header: Column {
-            id: column
-            x: screen.bodyX
-            width: screen.bodyWidth
-            spacing: 8
-            topPadding: 16
-            VText {
-                width: parent.width
-                text: viewState.header.company || ""
-                wrapMode: Text.Wrap
-                font: OnbPalette.reportBody(screen.ctx).font
-                color: OnbPalette.ink
-            }
-            VText {
-                width: parent.width
-                visible: text !== ""
-                text: viewState.header.customer || ""
-                wrapMode: Text.Wrap
-                font: OnbPalette.reportName(screen.ctx).font
-                color: OnbPalette.ink
-            }
-            VText {
-                objectName: "bill-journey-bill-title"
-                width: parent.width
-                text: viewState.header.title || ""
-                wrapMode: Text.Wrap
-                font: OnbPalette.reportTitle(screen.ctx).font
-                color: OnbPalette.ink
-            }
-            Line { objectName: "bill-journey-date-line"; text: viewState.header.dateLine || "" }
-            Line { visible: text !== ""; text: viewState.header.sourceNoun || "" }
+        ViewPart {
+            id: bodyHead
+            sourceComponent: Component {
+                Item {
+                    width: body.width
+                    height: column.height
+                    Column {
+                        id: column
+                        x: screen.bodyX
+                        width: screen.bodyWidth
+                        spacing: 8
+                        topPadding: 16
+                        VText {
+                            width: parent.width
+                            text: viewState.header.company || ""
+                            wrapMode: Text.Wrap
+                            font: OnbPalette.reportBody(screen.ctx).font
+                            color: OnbPalette.ink
+                        }
+                        VText {
+                            width: parent.width
+                            visible: text !== ""
+                            text: viewState.header.customer || ""
+                            wrapMode: Text.Wrap
+                            font: OnbPalette.reportName(screen.ctx).font
+                            color: OnbPalette.ink
+                        }
+                        VText {
+                            objectName: "bill-journey-bill-title"
+                            width: parent.width
+                            text: viewState.header.title || ""
+                            wrapMode: Text.Wrap
+                            font: OnbPalette.reportTitle(screen.ctx).font
+                            color: OnbPalette.ink
+                        }
+                        Line { objectName: "bill-journey-date-line"; text: viewState.header.dateLine || "" }
+                        Line { visible: text !== ""; text: viewState.header.sourceNoun || "" }
 
-            Rectangle {
-                objectName: "bill-journey-selected"
-                visible: viewState.hasSelected
-                width: parent.width
-                height: visible ? selectedColumn.implicitHeight + 32 : 0
-                radius: 16
-                color: OnbPalette.card
-                border.color: OnbPalette.border
-                Column {
-                    id: selectedColumn
-                    x: 16; y: 16
-                    width: parent.width - 32
-                    spacing: 6
-                    Line { text: "Selected bill reference" }
-                    VText {
-                        width: parent.width
-                        text: viewState.selected.label || ""
-                        wrapMode: Text.Wrap
-                        font: OnbPalette.reportName(screen.ctx).font
-                        color: OnbPalette.ink
-                    }
-                    Fact { key: "selected"; label: "Unpaid on this reference"; money: viewState.selected.money || "" }
-                    Line { visible: text !== ""; text: viewState.selected.basis || "" }
-                    Line { visible: text !== ""; text: viewState.selected.timing || "" }
-                    LinkButton { label: viewState.selected.link || ""; onTapped: viewState.openDueLink(-1) }
-                    Line { text: "Full original bill and settlements below." }
-                }
-            }
-
-            Line { text: "Balance remaining" }
-            VText {
-                objectName: "bill-journey-hero"
-                width: parent.width
-                text: AppTypography.scale > 1.3 ? viewState.heroMoney.replace(/,/g, ",\u200b") : viewState.heroMoney
-                wrapMode: Text.Wrap
-                font: OnbPalette.reportHero(screen.ctx, 27).font
-                color: OnbPalette.ink
-            }
-            Repeater {
-                model: viewState.facts
-                delegate: Fact {
-                    required property var model
-                    width: column.width
-                    key: model.key
-                    label: model.label
-                    money: model.money
-                }
-            }
-
-            Line {
-                objectName: "bill-journey-by-reference"
-                visible: viewState.timing === BillJourneyScreenState.ByReference
-                text: "Payment timing is shown by bill reference above."
-            }
-            Rectangle {
-                id: statusCard
-                objectName: "bill-journey-due"
-                visible: viewState.timing === BillJourneyScreenState.Card
-                width: parent.width
-                height: visible ? statusColumn.implicitHeight + 28 : 0
-                radius: 12
-                color: statusHover.hovered ? OnbPalette.fill : OnbPalette.card
-                border.color: OnbPalette.border
-                activeFocusOnTab: true
-                Accessible.role: Accessible.Button
-                Accessible.name: viewState.status.text + ". See due-date journey"
-                Keys.onReturnPressed: viewState.openStatus()
-                Column {
-                    id: statusColumn
-                    x: 14; y: 14
-                    width: parent.width - 28
-                    spacing: 8
-                    VText {
-                        objectName: "bill-journey-state"
-                        width: parent.width
-                        text: viewState.status.text || ""
-                        wrapMode: Text.Wrap
-                        font: OnbPalette.reportAction(screen.ctx).font
-                        color: viewState.status.late ? OnbPalette.dangerInk : OnbPalette.ink
-                    }
-                    BillDueTrack {
-                        visible: viewState.status.track === true
-                        width: parent.width
-                        journey: viewState.status.journey
-                        asOn: screen.asOn
-                        lastPaymentDate: viewState.status.lastPayment
-                    }
-                    Flow {
-                        objectName: "bill-journey-dates"
-                        visible: viewState.status.track !== true
-                        width: parent.width
-                        spacing: 10
-                        layoutDirection: Qt.LeftToRight
-                        Repeater {
-                            model: viewState.status.asOnFirst
-                                   ? [[viewState.status.asOnLabel, viewState.status.asOnText], ["→", ""], [viewState.status.dueLabel, viewState.status.dueText]]
-                                   : [[viewState.status.dueLabel, viewState.status.dueText], ["→", ""], [viewState.status.asOnLabel, viewState.status.asOnText]]
-                            delegate: Column {
-                                id: asOnLineDelegate
-                                required property var modelData
+                        Rectangle {
+                            objectName: "bill-journey-selected"
+                            visible: viewState.hasSelected
+                            width: parent.width
+                            height: visible ? selectedColumn.implicitHeight + 32 : 0
+                            radius: 16
+                            color: OnbPalette.card
+                            border.color: OnbPalette.border
+                            Column {
+                                id: selectedColumn
+                                x: 16; y: 16
+                                width: parent.width - 32
+                                spacing: 6
+                                Line { text: "Selected bill reference" }
                                 VText {
-                                    text: asOnLineDelegate.modelData[0]
-                                    font: asOnLineDelegate.modelData[1] === "" ? OnbPalette.plain(screen.ctx, 20, 400, OnbPalette.muted).font : OnbPalette.reportBody(screen.ctx).font
-                                    color: asOnLineDelegate.modelData[1] === "" ? OnbPalette.muted : OnbPalette.reportSupport
-                                }
-                                VText {
-                                    visible: asOnLineDelegate.modelData[1] !== ""
-                                    text: asOnLineDelegate.modelData[1]
-                                    font: OnbPalette.reportExact(screen.ctx).font
+                                    width: parent.width
+                                    text: viewState.selected.label || ""
+                                    wrapMode: Text.Wrap
+                                    font: OnbPalette.reportName(screen.ctx).font
                                     color: OnbPalette.ink
                                 }
+                                Fact { key: "selected"; label: "Unpaid on this reference"; money: viewState.selected.money || "" }
+                                Line { visible: text !== ""; text: viewState.selected.basis || "" }
+                                Line { visible: text !== ""; text: viewState.selected.timing || "" }
+                                LinkButton { label: viewState.selected.link || ""; onTapped: viewState.openDueLink(-1) }
+                                Line { text: "Full original bill and settlements below." }
+                            }
+                        }
+
+                        Line { text: "Balance remaining" }
+                        VText {
+                            objectName: "bill-journey-hero"
+                            width: parent.width
+                            text: AppTypography.scale > 1.3 ? viewState.heroMoney.replace(/,/g, ",\u200b") : viewState.heroMoney
+                            wrapMode: Text.Wrap
+                            font: OnbPalette.reportHero(screen.ctx, 27).font
+                            color: OnbPalette.ink
+                        }
+                        Repeater {
+                            model: viewState.facts
+                            delegate: Fact {
+                                required property var model
+                                width: column.width
+                                key: model.key
+                                label: model.label
+                                money: model.money
+                            }
+                        }
+
+                        Line {
+                            objectName: "bill-journey-by-reference"
+                            visible: viewState.timing === BillJourneyScreenState.ByReference
+                            text: "Payment timing is shown by bill reference above."
+                        }
+                        Rectangle {
+                            id: statusCard
+                            objectName: "bill-journey-due"
+                            visible: viewState.timing === BillJourneyScreenState.Card
+                            width: parent.width
+                            height: visible ? statusColumn.implicitHeight + 28 : 0
+                            radius: 12
+                            color: statusHover.hovered ? OnbPalette.fill : OnbPalette.card
+                            border.color: OnbPalette.border
+                            activeFocusOnTab: true
+                            Accessible.role: Accessible.Button
+                            Accessible.name: viewState.status.text + ". See due-date journey"
+                            Keys.onReturnPressed: viewState.openStatus()
+                            Column {
+                                id: statusColumn
+                                x: 14; y: 14
+                                width: parent.width - 28
+                                spacing: 8
+                                VText {
+                                    objectName: "bill-journey-state"
+                                    width: parent.width
+                                    text: viewState.status.text || ""
+                                    wrapMode: Text.Wrap
+                                    font: OnbPalette.reportAction(screen.ctx).font
+                                    color: viewState.status.late ? OnbPalette.dangerInk : OnbPalette.ink
+                                }
+                                BillDueTrack {
+                                    visible: viewState.status.track === true
+                                    width: parent.width
+                                    journey: viewState.status.journey
+                                    asOn: screen.asOn
+                                    lastPaymentDate: viewState.status.lastPayment
+                                }
+                                Flow {
+                                    objectName: "bill-journey-dates"
+                                    visible: viewState.status.track !== true
+                                    width: parent.width
+                                    spacing: 10
+                                    layoutDirection: Qt.LeftToRight
+                                    Repeater {
+                                        model: viewState.status.asOnFirst
+                                               ? [[viewState.status.asOnLabel, viewState.status.asOnText], ["→", ""], [viewState.status.dueLabel, viewState.status.dueText]]
+                                               : [[viewState.status.dueLabel, viewState.status.dueText], ["→", ""], [viewState.status.asOnLabel, viewState.status.asOnText]]
+                                        delegate: Column {
+                                            id: asOnLineDelegate
+                                            required property var modelData
+                                            VText {
+                                                text: asOnLineDelegate.modelData[0]
+                                                font: asOnLineDelegate.modelData[1] === "" ? OnbPalette.plain(screen.ctx, 20, 400, OnbPalette.muted).font : OnbPalette.reportBody(screen.ctx).font
+                                                color: asOnLineDelegate.modelData[1] === "" ? OnbPalette.muted : OnbPalette.reportSupport
+                                            }
+                                            VText {
+                                                visible: asOnLineDelegate.modelData[1] !== ""
+                                                text: asOnLineDelegate.modelData[1]
+                                                font: OnbPalette.reportExact(screen.ctx).font
+                                                color: OnbPalette.ink
+                                            }
+                                        }
+                                    }
+                                }
+                                Line { objectName: "bill-journey-basis"; visible: text !== ""; text: viewState.status.basis || "" }
+                                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                VText {
+                                    text: "See due-date journey ›"
+                                    font: OnbPalette.reportAction(screen.ctx).font
+                                    color: OnbPalette.accent
+                                }
+                            }
+                            HoverHandler { id: statusHover }
+                            VTapArea { onTapped: viewState.openStatus() }
+                            VFocusRing {}
+                        }
+                        Repeater {
+                            model: viewState.dueLinks
+                            delegate: LinkButton {
+                                required property int index
+                                required property string text
+                                objectName: "bill-journey-due-link-" + index
+                                label: text
+                                onTapped: viewState.openDueLink(index)
+                            }
+                        }
+
+                        // The card's top: its rounded corners and the section title.
+                        Item {
+                            objectName: "bill-journey-panel"
+                            width: parent.width
+                            height: panelTitle.implicitHeight + 20
+                            clip: true
+                            Rectangle {
+                                width: parent.width
+                                height: parent.height + 32
+                                radius: 16
+                                color: OnbPalette.card
+                                border.color: OnbPalette.border
+                            }
+                            VText {
+                                id: panelTitle
+                                x: 16; y: 16
+                                text: "Bill & settlements"
+                                font: OnbPalette.reportSection(screen.ctx).font
+                                color: OnbPalette.ink
                             }
                         }
                     }
-                    Line { objectName: "bill-journey-basis"; visible: text !== ""; text: viewState.status.basis || "" }
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                    VText {
-                        text: "See due-date journey ›"
-                        font: OnbPalette.reportAction(screen.ctx).font
-                        color: OnbPalette.accent
-                    }
-                }
-                HoverHandler { id: statusHover }
-                VTapArea { onTapped: viewState.openStatus() }
-                VFocusRing {}
-            }
-            Repeater {
-                model: viewState.dueLinks
-                delegate: LinkButton {
-                    required property int index
-                    required property string text
-                    objectName: "bill-journey-due-link-" + index
-                    label: text
-                    onTapped: viewState.openDueLink(index)
-                }
-            }
-
-            // The card's top: its rounded corners and the section title.
-            Item {
-                objectName: "bill-journey-panel"
-                width: parent.width
-                height: panelTitle.implicitHeight + 20
-                clip: true
-                Rectangle {
-                    width: parent.width
-                    height: parent.height + 32
-                    radius: 16
-                    color: OnbPalette.card
-                    border.color: OnbPalette.border
-                }
-                VText {
-                    id: panelTitle
-                    x: 16; y: 16
-                    text: "Bill & settlements"
-                    font: OnbPalette.reportSection(screen.ctx).font
-                    color: OnbPalette.ink
                 }
             }
         }
+        header: bodyHead.component
         delegate: Item {
             id: point
             required property int index
@@ -407,57 +418,68 @@ Rectangle {
                 }
             }
         }
-        footer: Item {
-            x: screen.bodyX
-            width: screen.bodyWidth
-            height: footColumn.implicitHeight + 16 + 32
-            // The card's bottom, its rounded corners under the last row.
-            Item {
-                width: parent.width
-                height: footColumn.implicitHeight + 16
-                clip: true
-                Rectangle {
-                    y: -32
-                    width: parent.width
-                    height: parent.height + 32
-                    radius: 16
-                    color: OnbPalette.card
-                    border.color: OnbPalette.border
-                }
-            }
-            Column {
-                id: footColumn
-                x: 16
-                width: parent.width - 32
-                spacing: 4
-                    Line { objectName: "bill-journey-unavailable"; visible: viewState.noEvents; text: "Bill journey is unavailable." }
-                    Row {
-                        width: parent.width
-                        spacing: 10
-                        BillJourneyRail {
-                            width: 18
-                            height: closingColumn.implicitHeight
-                            current: true
-                            last: true
-                            border: OnbPalette.border
-                            accent: OnbPalette.accent
-                            muted: OnbPalette.muted
-                            card: OnbPalette.card
+        ViewPart {
+            id: bodyFoot
+            sourceComponent: Component {
+                Item {
+                    width: body.width
+                    height: bodyFootRoot.height
+                    Item {
+                        id: bodyFootRoot
+                        x: screen.bodyX
+                        width: screen.bodyWidth
+                        height: footColumn.implicitHeight + 16 + 32
+                        // The card's bottom, its rounded corners under the last row.
+                        Item {
+                            width: parent.width
+                            height: footColumn.implicitHeight + 16
+                            clip: true
+                            Rectangle {
+                                y: -32
+                                width: parent.width
+                                height: parent.height + 32
+                                radius: 16
+                                color: OnbPalette.card
+                                border.color: OnbPalette.border
+                            }
                         }
                         Column {
-                            id: closingColumn
-                            width: parent.width - 28
-                            VText {
-                                width: parent.width
-                                text: viewState.closingHeading
-                                font: OnbPalette.reportBody(screen.ctx).font
-                                color: OnbPalette.ink
-                            }
-                            Fact { key: "closing"; label: viewState.closingLabel; money: viewState.closingMoney; supporting: false }
+                            id: footColumn
+                            x: 16
+                            width: parent.width - 32
+                            spacing: 4
+                                Line { objectName: "bill-journey-unavailable"; visible: viewState.noEvents; text: "Bill journey is unavailable." }
+                                Row {
+                                    width: parent.width
+                                    spacing: 10
+                                    BillJourneyRail {
+                                        width: 18
+                                        height: closingColumn.implicitHeight
+                                        current: true
+                                        last: true
+                                        border: OnbPalette.border
+                                        accent: OnbPalette.accent
+                                        muted: OnbPalette.muted
+                                        card: OnbPalette.card
+                                    }
+                                    Column {
+                                        id: closingColumn
+                                        width: parent.width - 28
+                                        VText {
+                                            width: parent.width
+                                            text: viewState.closingHeading
+                                            font: OnbPalette.reportBody(screen.ctx).font
+                                            color: OnbPalette.ink
+                                        }
+                                        Fact { key: "closing"; label: viewState.closingLabel; money: viewState.closingMoney; supporting: false }
+                                    }
+                                }
                         }
                     }
+                }
             }
         }
+        footer: bodyFoot.component
     }
 
     BottomSheet {
@@ -488,7 +510,7 @@ Rectangle {
                 }
                 Repeater {
                     model: information.made ? viewState.sheet : null
-                    delegate: Loader {
+                    delegate: BoundLoader {
                         id: sheetLine
                         required property int kind
                         required property string lineText

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -70,206 +71,216 @@ Rectangle {
         onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
         // Bound once: the rows come and go by removals and inserts, so a keystroke does not tear the view down.
         model: viewState.rows
-        header: Column {
-            id: head
-            x: screen.bodyX
-            width: screen.bodyWidth
-            spacing: 10
-            topPadding: 16
-            bottomPadding: 8
-            VText {
-                width: parent.width
-                text: viewState.companyName
-                objectName: "ledger-company"
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.caption(screen.ctx)
-                font: style.font; color: style.color
-            }
-            VText {
-                objectName: "ledger-customer"
-                width: parent.width
-                text: viewState.customerTitle
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.title(screen.ctx, 27)
-                font: style.font; color: style.color
-            }
-            VText {
-                text: "Sundry Debtors"
-                readonly property var style: OnbPalette.caption(screen.ctx)
-                font: style.font; color: style.color
-            }
-            CustomerLedgerMoney {
-                objectName: "ledger-hero"
-                width: parent.width
-                large: true
-                amount: viewState.heroAmount
-            }
-            VText {
-                objectName: "ledger-status"
-                width: parent.width
-                text: viewState.statusLine
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.caption(screen.ctx)
-                font: style.font; color: style.color
-            }
-            OnbCard {
-                objectName: "ledger-period"
-                width: parent.width
-                Column {
-                    width: parent.width
-                    spacing: 8
-                    Item {
-                        width: parent.width
-                        implicitHeight: Math.max(periodText.implicitHeight, change.implicitHeight)
+        ViewPart {
+            id: listHead
+            sourceComponent: Component {
+                Item {
+                    width: list.width
+                    height: head.height
+                    Column {
+                        id: head
+                        x: screen.bodyX
+                        width: screen.bodyWidth
+                        spacing: 10
+                        topPadding: 16
+                        bottomPadding: 8
+                        VText {
+                            width: parent.width
+                            text: viewState.companyName
+                            objectName: "ledger-company"
+                            wrapMode: Text.Wrap
+                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            font: style.font; color: style.color
+                        }
+                        VText {
+                            objectName: "ledger-customer"
+                            width: parent.width
+                            text: viewState.customerTitle
+                            wrapMode: Text.Wrap
+                            readonly property var style: OnbPalette.title(screen.ctx, 27)
+                            font: style.font; color: style.color
+                        }
+                        VText {
+                            text: "Sundry Debtors"
+                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            font: style.font; color: style.color
+                        }
+                        CustomerLedgerMoney {
+                            objectName: "ledger-hero"
+                            width: parent.width
+                            large: true
+                            amount: viewState.heroAmount
+                        }
+                        VText {
+                            objectName: "ledger-status"
+                            width: parent.width
+                            text: viewState.statusLine
+                            wrapMode: Text.Wrap
+                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            font: style.font; color: style.color
+                        }
+                        OnbCard {
+                            objectName: "ledger-period"
+                            width: parent.width
+                            Column {
+                                width: parent.width
+                                spacing: 8
+                                Item {
+                                    width: parent.width
+                                    implicitHeight: Math.max(periodText.implicitHeight, change.implicitHeight)
+                                    Column {
+                                        id: periodText
+                                        width: parent.width - change.width - 8
+                                        VText {
+                                            text: "Period"
+                                            readonly property var style: OnbPalette.caption(screen.ctx)
+                                            font: style.font; color: style.color
+                                        }
+                                        VText {
+                                            width: parent.width
+                                            text: viewState.periodLine
+                                            wrapMode: Text.Wrap
+                                            readonly property var style: OnbPalette.labelStrong(screen.ctx)
+                                            font: style.font; color: style.color
+                                        }
+                                    }
+                                    Button {
+                                        id: change
+                                        objectName: "ledger-change-period"
+                                        anchors.right: parent.right
+                                        text: "Change ⌄"
+                                        onClicked: viewState.choosePeriod()
+                                    }
+                                }
+                                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                Item {
+                                    width: parent.width
+                                    implicitHeight: Math.max(viewLabel.implicitHeight, monthBox.height)
+                                    VText {
+                                        id: viewLabel
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: "View entries"
+                                        readonly property var style: OnbPalette.label(screen.ctx)
+                                        font: style.font; color: style.color
+                                    }
+                                    ComboBox {
+                                        id: monthBox
+                                        objectName: "Ledger month"
+                                        anchors.right: parent.right
+                                        width: Math.min(200 * AppTypography.scale, parent.width - viewLabel.implicitWidth - 12)
+                                        height: Math.max(40, 16 * AppTypography.scale + 20)
+                                        model: viewState.monthChoices
+                                        textRole: "label"
+                                        valueRole: "value"
+                                        currentIndex: viewState.monthIndex
+                                        onActivated: (index) => viewState.chooseMonth(index)
+                                        Accessible.name: "Ledger month"
+                                    }
+                                }
+                            }
+                        }
+                        Button {
+                            objectName: "ledger-movement"
+                            text: viewState.movementLabel
+                            enabled: viewState.movementEnabled
+                            onClicked: viewState.readMovement()
+                        }
+                        Flow {
+                            width: parent.width
+                            spacing: 8
+                            ComboBox {
+                                objectName: "Ledger voucher type"
+                                width: Math.min(parent.width, 190 * AppTypography.scale)
+                                height: Math.max(40, 16 * AppTypography.scale + 20)
+                                font.pixelSize: 14.5 * AppTypography.scale
+                                model: viewState.kindChoices
+                                textRole: "label"
+                                valueRole: "value"
+                                currentIndex: viewState.kindIndex
+                                onActivated: (index) => viewState.chooseKind(index)
+                                Accessible.name: "Ledger voucher type"
+                            }
+                            ComboBox {
+                                objectName: "Ledger sort"
+                                width: Math.min(parent.width, 170 * AppTypography.scale)
+                                height: Math.max(40, 16 * AppTypography.scale + 20)
+                                font.pixelSize: 12.5 * AppTypography.scale
+                                model: viewState.sortChoices
+                                textRole: "label"
+                                valueRole: "value"
+                                currentIndex: viewState.sortIndex
+                                onActivated: (index) => viewState.chooseSort(index)
+                                Accessible.name: "Ledger sort"
+                            }
+                        }
+                        TextField {
+                            objectName: "ledger-search"
+                            width: parent.width
+                            height: Math.max(44, contentHeight + 20)
+                            leftPadding: 12
+                            text: viewState.search
+                            placeholderText: "Search anything in this customer"
+                            placeholderTextColor: OnbPalette.muted
+                            color: OnbPalette.ink
+                            background: Rectangle {
+                                radius: 10
+                                color: OnbPalette.card
+                                border.width: parent.activeFocus ? 2 : 1
+                                border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                            }
+                            font.pixelSize: 14.5 * AppTypography.scale
+                            inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                            onTextEdited: viewState.searchEdited(text)
+                            Accessible.name: "Search anything in this customer"
+                        }
+                        VText {
+                            width: parent.width
+                            text: "+ Dr adds to receivable     − Cr reduces receivable"
+                            wrapMode: Text.Wrap
+                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            font: style.font; color: style.color
+                        }
+                        Button {
+                            objectName: "ledger-retry"
+                            visible: viewState.failed
+                            width: Math.min(implicitWidth, parent.width)
+                            text: "Could not read the ledger. Refresh and try again."
+                            onClicked: viewState.retry()
+                        }
                         Column {
-                            id: periodText
-                            width: parent.width - change.width - 8
+                            visible: viewState.hasReply
+                            width: parent.width
+                            spacing: 8
+                            CustomerLedgerMoneyRow {
+                                objectName: "ledger-opening"
+                                width: parent.width
+                                label: "Opening balance"
+                                dateLine: viewState.openingDate
+                                amount: viewState.openingAmount
+                                side: viewState.openingSide
+                                stacked: viewState.endpointsStacked
+                            }
                             VText {
-                                text: "Period"
+                                visible: viewState.reason !== ""
+                                width: parent.width
+                                text: viewState.reason
+                                wrapMode: Text.Wrap
                                 readonly property var style: OnbPalette.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
                             VText {
-                                width: parent.width
-                                text: viewState.periodLine
-                                wrapMode: Text.Wrap
-                                readonly property var style: OnbPalette.labelStrong(screen.ctx)
+                                objectName: "ledger-empty"
+                                visible: list.count === 0
+                                text: "No vouchers in this selection."
+                                readonly property var style: OnbPalette.caption(screen.ctx)
                                 font: style.font; color: style.color
                             }
                         }
-                        Button {
-                            id: change
-                            objectName: "ledger-change-period"
-                            anchors.right: parent.right
-                            text: "Change ⌄"
-                            onClicked: viewState.choosePeriod()
-                        }
                     }
-                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                    Item {
-                        width: parent.width
-                        implicitHeight: Math.max(viewLabel.implicitHeight, monthBox.height)
-                        VText {
-                            id: viewLabel
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: "View entries"
-                            readonly property var style: OnbPalette.label(screen.ctx)
-                            font: style.font; color: style.color
-                        }
-                        ComboBox {
-                            id: monthBox
-                            objectName: "Ledger month"
-                            anchors.right: parent.right
-                            width: Math.min(200 * AppTypography.scale, parent.width - viewLabel.implicitWidth - 12)
-                            height: Math.max(40, 16 * AppTypography.scale + 20)
-                            model: viewState.monthChoices
-                            textRole: "label"
-                            valueRole: "value"
-                            currentIndex: viewState.monthIndex
-                            onActivated: (index) => viewState.chooseMonth(index)
-                            Accessible.name: "Ledger month"
-                        }
-                    }
-                }
-            }
-            Button {
-                objectName: "ledger-movement"
-                text: viewState.movementLabel
-                enabled: viewState.movementEnabled
-                onClicked: viewState.readMovement()
-            }
-            Flow {
-                width: parent.width
-                spacing: 8
-                ComboBox {
-                    objectName: "Ledger voucher type"
-                    width: Math.min(parent.width, 190 * AppTypography.scale)
-                    height: Math.max(40, 16 * AppTypography.scale + 20)
-                    font.pixelSize: 14.5 * AppTypography.scale
-                    model: viewState.kindChoices
-                    textRole: "label"
-                    valueRole: "value"
-                    currentIndex: viewState.kindIndex
-                    onActivated: (index) => viewState.chooseKind(index)
-                    Accessible.name: "Ledger voucher type"
-                }
-                ComboBox {
-                    objectName: "Ledger sort"
-                    width: Math.min(parent.width, 170 * AppTypography.scale)
-                    height: Math.max(40, 16 * AppTypography.scale + 20)
-                    font.pixelSize: 12.5 * AppTypography.scale
-                    model: viewState.sortChoices
-                    textRole: "label"
-                    valueRole: "value"
-                    currentIndex: viewState.sortIndex
-                    onActivated: (index) => viewState.chooseSort(index)
-                    Accessible.name: "Ledger sort"
-                }
-            }
-            TextField {
-                objectName: "ledger-search"
-                width: parent.width
-                height: Math.max(44, contentHeight + 20)
-                leftPadding: 12
-                text: viewState.search
-                placeholderText: "Search anything in this customer"
-                placeholderTextColor: OnbPalette.muted
-                color: OnbPalette.ink
-                background: Rectangle {
-                    radius: 10
-                    color: OnbPalette.card
-                    border.width: parent.activeFocus ? 2 : 1
-                    border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
-                }
-                font.pixelSize: 14.5 * AppTypography.scale
-                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                onTextEdited: viewState.searchEdited(text)
-                Accessible.name: "Search anything in this customer"
-            }
-            VText {
-                width: parent.width
-                text: "+ Dr adds to receivable     − Cr reduces receivable"
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.caption(screen.ctx)
-                font: style.font; color: style.color
-            }
-            Button {
-                objectName: "ledger-retry"
-                visible: viewState.failed
-                width: Math.min(implicitWidth, parent.width)
-                text: "Could not read the ledger. Refresh and try again."
-                onClicked: viewState.retry()
-            }
-            Column {
-                visible: viewState.hasReply
-                width: parent.width
-                spacing: 8
-                CustomerLedgerMoneyRow {
-                    objectName: "ledger-opening"
-                    width: parent.width
-                    label: "Opening balance"
-                    dateLine: viewState.openingDate
-                    amount: viewState.openingAmount
-                    side: viewState.openingSide
-                    stacked: viewState.endpointsStacked
-                }
-                VText {
-                    visible: viewState.reason !== ""
-                    width: parent.width
-                    text: viewState.reason
-                    wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.caption(screen.ctx)
-                    font: style.font; color: style.color
-                }
-                VText {
-                    objectName: "ledger-empty"
-                    visible: list.count === 0
-                    text: "No vouchers in this selection."
-                    readonly property var style: OnbPalette.caption(screen.ctx)
-                    font: style.font; color: style.color
                 }
             }
         }
+        header: listHead.component
         delegate: Item {
             id: row
             required property string voucherGuid
@@ -326,7 +337,7 @@ Rectangle {
                         id: figures
                         anchors.right: parent.right
                         width: Math.max(debitMoney.implicitWidth, creditMoney.implicitWidth, zeroMoney.implicitWidth)
-                        Loader {
+                        BoundLoader {
                             id: debitMoney
                             active: row.debit !== undefined
                             visible: active
@@ -338,7 +349,7 @@ Rectangle {
                                 suffix: "Dr"
                             }
                         }
-                        Loader {
+                        BoundLoader {
                             id: creditMoney
                             active: row.credit !== undefined
                             visible: active
@@ -350,7 +361,7 @@ Rectangle {
                                 suffix: "Cr"
                             }
                         }
-                        Loader {
+                        BoundLoader {
                             id: zeroMoney
                             active: row.zero
                             visible: active
@@ -359,7 +370,7 @@ Rectangle {
                         }
                     }
                 }
-                Loader {
+                BoundLoader {
                     active: viewState.showRunning
                     visible: active
                     anchors.right: parent.right
@@ -384,68 +395,79 @@ Rectangle {
                 onTapped: viewState.openRow(row.voucherGuid)
             }
         }
-        footer: Column {
-            x: screen.bodyX
-            width: screen.bodyWidth
-            spacing: 10
-            topPadding: 8
-            bottomPadding: 24
-            visible: viewState.hasReply
-            Button {
-                objectName: "ledger-load-more"
-                visible: viewState.loadMoreShown
-                enabled: viewState.loadMoreEnabled
-                text: viewState.loadMoreLabel
-                onClicked: viewState.loadMore()
-            }
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-            CustomerLedgerMoneyRow {
-                objectName: "ledger-closing"
-                width: parent.width
-                label: "Closing balance"
-                dateLine: viewState.closingDate
-                amount: viewState.closingAmount
-                side: viewState.closingSide
-                stacked: viewState.endpointsStacked
-            }
-            Flow {
-                width: parent.width
-                spacing: 8
-                VText {
-                    objectName: "ledger-count"
-                    text: viewState.countLine
-                    readonly property var style: OnbPalette.caption(screen.ctx)
-                    font: style.font; color: style.color
+        ViewPart {
+            id: listFoot
+            sourceComponent: Component {
+                Item {
+                    width: list.width
+                    height: listFootRoot.height
+                    Column {
+                        id: listFootRoot
+                        x: screen.bodyX
+                        width: screen.bodyWidth
+                        spacing: 10
+                        topPadding: 8
+                        bottomPadding: 24
+                        visible: viewState.hasReply
+                        Button {
+                            objectName: "ledger-load-more"
+                            visible: viewState.loadMoreShown
+                            enabled: viewState.loadMoreEnabled
+                            text: viewState.loadMoreLabel
+                            onClicked: viewState.loadMore()
+                        }
+                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                        CustomerLedgerMoneyRow {
+                            objectName: "ledger-closing"
+                            width: parent.width
+                            label: "Closing balance"
+                            dateLine: viewState.closingDate
+                            amount: viewState.closingAmount
+                            side: viewState.closingSide
+                            stacked: viewState.endpointsStacked
+                        }
+                        Flow {
+                            width: parent.width
+                            spacing: 8
+                            VText {
+                                objectName: "ledger-count"
+                                text: viewState.countLine
+                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                            Button {
+                                objectName: "ledger-running-toggle"
+                                text: viewState.runningLabel
+                                onClicked: viewState.toggleRunning()
+                            }
+                        }
+                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                        Flow {
+                            width: parent.width
+                            spacing: 8
+                            Button {
+                                objectName: "ledger-share"
+                                text: "Share statement"
+                                enabled: viewState.hasReply && !viewState.exporting
+                                onClicked: viewState.exportStatement(true)
+                            }
+                            Button {
+                                objectName: "ledger-pdf"
+                                text: "PDF"
+                                enabled: viewState.hasReply && !viewState.exporting
+                                onClicked: viewState.exportStatement(false)
+                            }
+                        }
+                        VText {
+                            visible: text !== ""
+                            text: viewState.syncedLine
+                            readonly property var style: OnbPalette.caption(screen.ctx)
+                            font: style.font; color: style.color
+                        }
+                    }
                 }
-                Button {
-                    objectName: "ledger-running-toggle"
-                    text: viewState.runningLabel
-                    onClicked: viewState.toggleRunning()
-                }
-            }
-            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-            Flow {
-                width: parent.width
-                spacing: 8
-                Button {
-                    objectName: "ledger-share"
-                    text: "Share statement"
-                    enabled: viewState.hasReply && !viewState.exporting
-                    onClicked: viewState.exportStatement(true)
-                }
-                Button {
-                    objectName: "ledger-pdf"
-                    text: "PDF"
-                    enabled: viewState.hasReply && !viewState.exporting
-                    onClicked: viewState.exportStatement(false)
-                }
-            }
-            VText {
-                visible: text !== ""
-                text: viewState.syncedLine
-                readonly property var style: OnbPalette.caption(screen.ctx)
-                font: style.font; color: style.color
             }
         }
+        footer: listFoot.component
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -29,7 +30,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { QbPageBar { title: "Change customer"; titleName: "customerPickerTitle" } }
+        barItem: QbPageBar { title: "Change customer"; titleName: "customerPickerTitle" }
         reportState: viewState
         inlineStates: true
 
@@ -45,62 +46,73 @@ Rectangle {
             onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
             onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
             model: viewState.failed ? null : viewState.rows
-            header: Column {
-                x: (screen.width - screen.bodyWidth) / 2
-                width: screen.bodyWidth
-                spacing: 10
-                topPadding: 12
-                bottomPadding: 8
-                VText {
-                    width: parent.width
-                    text: viewState.companyName
-                    wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.caption(screen.ctx)
-                    font: style.font; color: style.color
-                }
-                TextField {
-                    objectName: "customer-picker-search"
-                    width: parent.width
-                    height: Math.max(44, contentHeight + 20)
-                    leftPadding: 12
-                    placeholderText: "Search customer"
-                    placeholderTextColor: OnbPalette.muted
-                    color: OnbPalette.ink
-                    background: Rectangle {
-                        radius: 10
-                        color: OnbPalette.card
-                        border.width: parent.activeFocus ? 2 : 1
-                        border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listHeadRoot.height
+                        Column {
+                            id: listHeadRoot
+                            x: (screen.width - screen.bodyWidth) / 2
+                            width: screen.bodyWidth
+                            spacing: 10
+                            topPadding: 12
+                            bottomPadding: 8
+                            VText {
+                                width: parent.width
+                                text: viewState.companyName
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                            TextField {
+                                objectName: "customer-picker-search"
+                                width: parent.width
+                                height: Math.max(44, contentHeight + 20)
+                                leftPadding: 12
+                                placeholderText: "Search customer"
+                                placeholderTextColor: OnbPalette.muted
+                                color: OnbPalette.ink
+                                background: Rectangle {
+                                    radius: 10
+                                    color: OnbPalette.card
+                                    border.width: parent.activeFocus ? 2 : 1
+                                    border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                                }
+                                font.pixelSize: 14.5 * AppTypography.scale
+                                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                                onTextEdited: viewState.searchEdited(text)
+                                Accessible.name: "Search customer"
+                            }
+                            Button {
+                                objectName: "all-sales-parties"
+                                visible: viewState.allSalesPartiesShown
+                                width: Math.min(implicitWidth, parent.width)
+                                text: "See all Sales parties, including non-debtors"
+                                onClicked: Navigator.pop(viewState.allSalesParties())
+                            }
+                            RetryAction {
+                                objectName: "customer-picker-retry"
+                                visible: viewState.failed
+                                // A push button's looks: the system's button colours and the application font, 80 wide at least.
+                                SystemPalette { id: retryButtonPalette1 }
+                                font: Qt.application.font; color: retryButtonPalette1.buttonText
+                                fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
+                                padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+                                onRetried: viewState.retry()
+                            }
+                            Rectangle {
+                                visible: viewState.reading && !viewState.failed
+                                width: parent.width
+                                height: 2
+                                color: OnbPalette.accent
+                            }
+                        }
                     }
-                    font.pixelSize: 14.5 * AppTypography.scale
-                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    onTextEdited: viewState.searchEdited(text)
-                    Accessible.name: "Search customer"
-                }
-                Button {
-                    objectName: "all-sales-parties"
-                    visible: viewState.allSalesPartiesShown
-                    width: Math.min(implicitWidth, parent.width)
-                    text: "See all Sales parties, including non-debtors"
-                    onClicked: Navigator.pop(viewState.allSalesParties())
-                }
-                RetryAction {
-                    objectName: "customer-picker-retry"
-                    visible: viewState.failed
-                    // A push button's looks: the system's button colours and the application font, 80 wide at least.
-                    SystemPalette { id: retryButtonPalette1 }
-                    font: Qt.application.font; color: retryButtonPalette1.buttonText
-                    fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
-                    padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
-                    onRetried: viewState.retry()
-                }
-                Rectangle {
-                    visible: viewState.reading && !viewState.failed
-                    width: parent.width
-                    height: 2
-                    color: OnbPalette.accent
                 }
             }
+            header: listHead.component
             delegate: Item {
                 id: pick
                 required property int index

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -40,7 +41,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        topBar: Component { QbPageBar { title: "Pending Sales Orders"; titleName: "salesOrdersTitle" } }
+        barItem: QbPageBar { title: "Pending Sales Orders"; titleName: "salesOrdersTitle" }
         loadingShown: viewState.loading
         loadedShown: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
         emptyShown: false
@@ -70,71 +71,82 @@ Rectangle {
             onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
             onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
             model: viewState.items
-            header: Column {
-                x: screen.bodyX
-                width: screen.bodyWidth
-                spacing: 10
-                topPadding: 16
-                bottomPadding: 8
-                VText {
-                    visible: text !== ""
-                    width: parent.width
-                    text: viewState.customerName
-                    wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.reportName(screen.ctx)
-                    font: style.font; color: style.color
-                }
-                Button {
-                    objectName: "orders-change-period"
-                    width: Math.min(implicitWidth, parent.width)
-                    text: viewState.periodLine
-                    onClicked: viewState.choosePeriod()
-                }
-                VText {
-                    width: parent.width
-                    text: viewState.asOnLine
-                    wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.caption(screen.ctx)
-                    font: style.font; color: style.color
-                }
-                VText {
-                    objectName: "sales-orders-heading"
-                    width: parent.width
-                    text: viewState.valueHeading
-                    wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.labelStrong(screen.ctx)
-                    font: style.font; color: style.color
-                }
-                VText {
-                    objectName: "sales-orders-value"
-                    width: parent.width
-                    text: viewState.valueCompact
-                    wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.reportHero(screen.ctx, 34)
-                    font: style.font; color: style.color
-                }
-                QbExactAmount {
-                    visible: viewState.valueExact !== ""
-                    width: parent.width
-                    text: viewState.valueExact
-                }
-                VText {
-                    width: parent.width
-                    text: "Recorded orders of all dates stay in this report. A same-day or later Sales bill for the same item under another reference needs checking; it is not deducted."
-                    wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.caption(screen.ctx)
-                    font: style.font; color: style.color
-                }
-                VText {
-                    objectName: "sales-orders-empty"
-                    visible: text !== ""
-                    width: parent.width
-                    text: viewState.emptyText
-                    wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.caption(screen.ctx)
-                    font: style.font; color: style.color
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listHeadRoot.height
+                        Column {
+                            id: listHeadRoot
+                            x: screen.bodyX
+                            width: screen.bodyWidth
+                            spacing: 10
+                            topPadding: 16
+                            bottomPadding: 8
+                            VText {
+                                visible: text !== ""
+                                width: parent.width
+                                text: viewState.customerName
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.reportName(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                            Button {
+                                objectName: "orders-change-period"
+                                width: Math.min(implicitWidth, parent.width)
+                                text: viewState.periodLine
+                                onClicked: viewState.choosePeriod()
+                            }
+                            VText {
+                                width: parent.width
+                                text: viewState.asOnLine
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                            VText {
+                                objectName: "sales-orders-heading"
+                                width: parent.width
+                                text: viewState.valueHeading
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.labelStrong(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                            VText {
+                                objectName: "sales-orders-value"
+                                width: parent.width
+                                text: viewState.valueCompact
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.reportHero(screen.ctx, 34)
+                                font: style.font; color: style.color
+                            }
+                            QbExactAmount {
+                                visible: viewState.valueExact !== ""
+                                width: parent.width
+                                text: viewState.valueExact
+                            }
+                            VText {
+                                width: parent.width
+                                text: "Recorded orders of all dates stay in this report. A same-day or later Sales bill for the same item under another reference needs checking; it is not deducted."
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                            VText {
+                                objectName: "sales-orders-empty"
+                                visible: text !== ""
+                                width: parent.width
+                                text: viewState.emptyText
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                        }
+                    }
                 }
             }
+            header: listHead.component
             delegate: Item {
                 id: entry
                 required property string itemKey
@@ -207,51 +219,62 @@ Rectangle {
                     onClicked: viewState.openPossibleSale(entry.row)
                 }
             }
-            footer: Column {
-                x: screen.bodyX
-                width: screen.bodyWidth
-                spacing: 8
-                topPadding: 8
-                bottomPadding: 24
-                Button {
-                    objectName: "sales-orders-more-lines"
-                    visible: viewState.linesMoreLabel !== ""
-                    text: viewState.linesMoreLabel
-                    onClicked: viewState.moreLines()
-                }
-                VText {
-                    visible: text !== ""
-                    text: viewState.checksHeading
-                    readonly property var style: OnbPalette.labelStrong(screen.ctx)
-                    font: style.font; color: style.color
-                }
-                Repeater {
-                    // At most five more a tap: the checks stay a short list inside the page.
-                    model: viewState.checks
-                    Column {
-                        required property string title
-                        required property int index
-                        width: screen.bodyWidth
-                        VText {
-                            width: parent.width
-                            text: parent.title
-                            wrapMode: Text.Wrap
-                            readonly property var style: OnbPalette.reportBody(screen.ctx)
-                            font: style.font; color: style.color
-                        }
-                        Button {
-                            text: "Open exact Tally order →"
-                            onClicked: viewState.openCheck(parent.index)
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listFootRoot.height
+                        Column {
+                            id: listFootRoot
+                            x: screen.bodyX
+                            width: screen.bodyWidth
+                            spacing: 8
+                            topPadding: 8
+                            bottomPadding: 24
+                            Button {
+                                objectName: "sales-orders-more-lines"
+                                visible: viewState.linesMoreLabel !== ""
+                                text: viewState.linesMoreLabel
+                                onClicked: viewState.moreLines()
+                            }
+                            VText {
+                                visible: text !== ""
+                                text: viewState.checksHeading
+                                readonly property var style: OnbPalette.labelStrong(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                            Repeater {
+                                // At most five more a tap: the checks stay a short list inside the page.
+                                model: viewState.checks
+                                Column {
+                                    required property string title
+                                    required property int index
+                                    width: screen.bodyWidth
+                                    VText {
+                                        width: parent.width
+                                        text: parent.title
+                                        wrapMode: Text.Wrap
+                                        readonly property var style: OnbPalette.reportBody(screen.ctx)
+                                        font: style.font; color: style.color
+                                    }
+                                    Button {
+                                        text: "Open exact Tally order →"
+                                        onClicked: viewState.openCheck(parent.index)
+                                    }
+                                }
+                            }
+                            Button {
+                                objectName: "sales-orders-more-checks"
+                                visible: viewState.checksMoreLabel !== ""
+                                text: viewState.checksMoreLabel
+                                onClicked: viewState.moreChecks()
+                            }
                         }
                     }
                 }
-                Button {
-                    objectName: "sales-orders-more-checks"
-                    visible: viewState.checksMoreLabel !== ""
-                    text: viewState.checksMoreLabel
-                    onClicked: viewState.moreChecks()
-                }
             }
+            footer: listFoot.component
         }
     }
 }

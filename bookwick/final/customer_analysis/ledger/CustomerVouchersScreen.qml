@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -47,7 +48,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { QbPageBar { title: "Customer vouchers"; titleName: "customerVouchersTitle" } }
+        barItem: QbPageBar { title: "Customer vouchers"; titleName: "customerVouchersTitle" }
         reportState: viewState
         inlineStates: true
 
@@ -64,167 +65,178 @@ Rectangle {
             onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
             onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
             model: viewState.rows
-            header: Column {
-                x: screen.bodyX
-                width: screen.bodyWidth
-                spacing: 10
-                topPadding: 16
-                bottomPadding: 8
-                VText {
-                    width: parent.width
-                    text: viewState.companyName
-                    wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.caption(screen.ctx)
-                    font: style.font; color: style.color
-                }
-                Item {
-                    objectName: "change-customer"
-                    width: parent.width
-                    height: Math.max(44, nameText.implicitHeight + 8)
-                    VText {
-                        id: nameText
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width
-                        text: viewState.customerLabel + " ⌄"
-                        wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.title(screen.ctx, 22)
-                        font: style.font; color: style.color
-                    }
-                    VTapArea { Accessible.name: viewState.customerLabel; onTapped: viewState.changeCustomer() }
-                }
-                Flow {
-                    width: parent.width
-                    spacing: 8
-                    Button {
-                        objectName: "customer-vouchers-full-ledger"
-                        text: "Full ledger →"
-                        onClicked: viewState.openFullLedger()
-                    }
-                    Button {
-                        objectName: "customer-vouchers-date-control"
-                        text: viewState.periodLine + " · Change"
-                        Accessible.name: "Report period"
-                        onClicked: viewState.choosePeriod()
-                    }
-                }
-                TextField {
-                    id: searchField
-                    objectName: "customer-vouchers-search"
-                    width: parent.width
-                    height: Math.max(44, contentHeight + 20)
-                    leftPadding: 12
-                    rightPadding: clear.visible ? clear.width + 8 : 12
-                    text: viewState.search
-                    placeholderText: "Search anything…"
-                    placeholderTextColor: OnbPalette.muted
-                    color: OnbPalette.ink
-                    background: Rectangle {
-                        radius: 10
-                        color: OnbPalette.card
-                        border.width: parent.activeFocus ? 2 : 1
-                        border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
-                    }
-                    font.pixelSize: 14.5 * AppTypography.scale
-                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    onTextEdited: viewState.searchEdited(text)
-                    Accessible.name: "Search anything"
-                    Button {
-                        id: clear
-                        objectName: "customer-vouchers-clear"
-                        visible: searchField.text !== ""
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "×"
-                        Accessible.name: "Clear search"
-                        onClicked: viewState.searchEdited("")
-                        VToolTip { text: "Clear search"; visible: clear.hovered; delay: 500 }
-                    }
-                }
-                VText {
-                    width: parent.width
-                    text: "Item · date · voucher no. · amount\nDescription · narration · cheque no. · reference"
-                    wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.caption(screen.ctx)
-                    font: style.font; color: style.color
-                }
-                VText {
-                    width: parent.width
-                    text: "Within this customer & selected period"
-                    wrapMode: Text.Wrap
-                    readonly property var style: OnbPalette.caption(screen.ctx)
-                    font: style.font; color: style.color
-                }
-                Flow {
-                    width: parent.width
-                    spacing: 8
-                    ComboBox {
-                        objectName: "Voucher type"
-                        width: screen.narrowChoices ? Math.max(0, Math.min(680, screen.width - 32)) : 180
-                        height: Math.max(40, 16 * AppTypography.scale + 20)
-                        model: viewState.kindChoices
-                        textRole: "label"
-                        valueRole: "value"
-                        currentIndex: viewState.kindIndex
-                        onActivated: (index) => viewState.chooseKind(index)
-                        Accessible.name: "Voucher type"
-                    }
-                    ComboBox {
-                        objectName: "Sort vouchers"
-                        width: screen.narrowChoices ? Math.max(0, Math.min(680, screen.width - 32)) : 150
-                        height: Math.max(40, 16 * AppTypography.scale + 20)
-                        model: viewState.sortChoices
-                        textRole: "label"
-                        valueRole: "value"
-                        currentIndex: viewState.sortIndex
-                        onActivated: (index) => viewState.chooseSort(index)
-                        Accessible.name: "Sort vouchers"
-                    }
-                }
-                Button {
-                    objectName: "customer-vouchers-about"
-                    text: "About these amounts"
-                    onClicked: viewState.showInformation()
-                }
-                Column {
-                    visible: viewState.failed
-                    width: parent.width
-                    spacing: 6
-                    VText {
-                        objectName: "customer-vouchers-failed"
-                        width: parent.width
-                        text: "Could not read the vouchers. Refresh or try again."
-                        wrapMode: Text.Wrap
-                        readonly property var style: OnbPalette.reportBody(screen.ctx)
-                        font: style.font; color: style.color
-                    }
-                    Flow {
-                        width: parent.width
-                        spacing: 8
-                        RetryAction {
-                            objectName: "customer-vouchers-retry"
-                            // A push button's looks: the system's button colours and the application font, 80 wide at least.
-                            SystemPalette { id: retryButtonPalette1 }
-                            font: Qt.application.font; color: retryButtonPalette1.buttonText
-                            fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
-                            padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
-                            onRetried: viewState.retry()
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listHeadRoot.height
+                        Column {
+                            id: listHeadRoot
+                            x: screen.bodyX
+                            width: screen.bodyWidth
+                            spacing: 10
+                            topPadding: 16
+                            bottomPadding: 8
+                            VText {
+                                width: parent.width
+                                text: viewState.companyName
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                            Item {
+                                objectName: "change-customer"
+                                width: parent.width
+                                height: Math.max(44, nameText.implicitHeight + 8)
+                                VText {
+                                    id: nameText
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width
+                                    text: viewState.customerLabel + " ⌄"
+                                    wrapMode: Text.Wrap
+                                    readonly property var style: OnbPalette.title(screen.ctx, 22)
+                                    font: style.font; color: style.color
+                                }
+                                VTapArea { Accessible.name: viewState.customerLabel; onTapped: viewState.changeCustomer() }
+                            }
+                            Flow {
+                                width: parent.width
+                                spacing: 8
+                                Button {
+                                    objectName: "customer-vouchers-full-ledger"
+                                    text: "Full ledger →"
+                                    onClicked: viewState.openFullLedger()
+                                }
+                                Button {
+                                    objectName: "customer-vouchers-date-control"
+                                    text: viewState.periodLine + " · Change"
+                                    Accessible.name: "Report period"
+                                    onClicked: viewState.choosePeriod()
+                                }
+                            }
+                            TextField {
+                                id: searchField
+                                objectName: "customer-vouchers-search"
+                                width: parent.width
+                                height: Math.max(44, contentHeight + 20)
+                                leftPadding: 12
+                                rightPadding: clear.visible ? clear.width + 8 : 12
+                                text: viewState.search
+                                placeholderText: "Search anything…"
+                                placeholderTextColor: OnbPalette.muted
+                                color: OnbPalette.ink
+                                background: Rectangle {
+                                    radius: 10
+                                    color: OnbPalette.card
+                                    border.width: parent.activeFocus ? 2 : 1
+                                    border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                                }
+                                font.pixelSize: 14.5 * AppTypography.scale
+                                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                                onTextEdited: viewState.searchEdited(text)
+                                Accessible.name: "Search anything"
+                                Button {
+                                    id: clear
+                                    objectName: "customer-vouchers-clear"
+                                    visible: searchField.text !== ""
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: "×"
+                                    Accessible.name: "Clear search"
+                                    onClicked: viewState.searchEdited("")
+                                    VToolTip { text: "Clear search"; visible: clear.hovered; delay: 500 }
+                                }
+                            }
+                            VText {
+                                width: parent.width
+                                text: "Item · date · voucher no. · amount\nDescription · narration · cheque no. · reference"
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                            VText {
+                                width: parent.width
+                                text: "Within this customer & selected period"
+                                wrapMode: Text.Wrap
+                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                            Flow {
+                                width: parent.width
+                                spacing: 8
+                                ComboBox {
+                                    objectName: "Voucher type"
+                                    width: screen.narrowChoices ? Math.max(0, Math.min(680, screen.width - 32)) : 180
+                                    height: Math.max(40, 16 * AppTypography.scale + 20)
+                                    model: viewState.kindChoices
+                                    textRole: "label"
+                                    valueRole: "value"
+                                    currentIndex: viewState.kindIndex
+                                    onActivated: (index) => viewState.chooseKind(index)
+                                    Accessible.name: "Voucher type"
+                                }
+                                ComboBox {
+                                    objectName: "Sort vouchers"
+                                    width: screen.narrowChoices ? Math.max(0, Math.min(680, screen.width - 32)) : 150
+                                    height: Math.max(40, 16 * AppTypography.scale + 20)
+                                    model: viewState.sortChoices
+                                    textRole: "label"
+                                    valueRole: "value"
+                                    currentIndex: viewState.sortIndex
+                                    onActivated: (index) => viewState.chooseSort(index)
+                                    Accessible.name: "Sort vouchers"
+                                }
+                            }
+                            Button {
+                                objectName: "customer-vouchers-about"
+                                text: "About these amounts"
+                                onClicked: viewState.showInformation()
+                            }
+                            Column {
+                                visible: viewState.failed
+                                width: parent.width
+                                spacing: 6
+                                VText {
+                                    objectName: "customer-vouchers-failed"
+                                    width: parent.width
+                                    text: "Could not read the vouchers. Refresh or try again."
+                                    wrapMode: Text.Wrap
+                                    readonly property var style: OnbPalette.reportBody(screen.ctx)
+                                    font: style.font; color: style.color
+                                }
+                                Flow {
+                                    width: parent.width
+                                    spacing: 8
+                                    RetryAction {
+                                        objectName: "customer-vouchers-retry"
+                                        // A push button's looks: the system's button colours and the application font, 80 wide at least.
+                                        SystemPalette { id: retryButtonPalette1 }
+                                        font: Qt.application.font; color: retryButtonPalette1.buttonText
+                                        fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
+                                        padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
+                                        onRetried: viewState.retry()
+                                    }
+                                    Button {
+                                        objectName: "customer-vouchers-refresh"
+                                        visible: viewState.refreshShown
+                                        text: "Refresh list"
+                                        onClicked: viewState.refreshList()
+                                    }
+                                }
+                            }
+                            VText {
+                                objectName: "customer-vouchers-empty"
+                                visible: viewState.emptyShown
+                                text: "No matching vouchers in this period."
+                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                font: style.font; color: style.color
+                            }
                         }
-                        Button {
-                            objectName: "customer-vouchers-refresh"
-                            visible: viewState.refreshShown
-                            text: "Refresh list"
-                            onClicked: viewState.refreshList()
-                        }
                     }
-                }
-                VText {
-                    objectName: "customer-vouchers-empty"
-                    visible: viewState.emptyShown
-                    text: "No matching vouchers in this period."
-                    readonly property var style: OnbPalette.caption(screen.ctx)
-                    font: style.font; color: style.color
                 }
             }
+            header: listHead.component
             delegate: Item {
                 id: row
                 required property string voucherGuid
@@ -296,27 +308,38 @@ Rectangle {
                     onTapped: viewState.openRow(row.voucherGuid)
                 }
             }
-            footer: Column {
-                x: screen.bodyX
-                width: screen.bodyWidth
-                spacing: 8
-                topPadding: 10
-                bottomPadding: 24
-                VText {
-                    objectName: "customer-vouchers-count"
-                    visible: text !== ""
-                    text: viewState.countLine
-                    readonly property var style: OnbPalette.caption(screen.ctx)
-                    font: style.font; color: style.color
-                }
-                Button {
-                    objectName: "customer-vouchers-load-more"
-                    visible: viewState.loadMoreShown
-                    enabled: viewState.loadMoreEnabled
-                    text: "Load more"
-                    onClicked: viewState.loadMore()
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listFootRoot.height
+                        Column {
+                            id: listFootRoot
+                            x: screen.bodyX
+                            width: screen.bodyWidth
+                            spacing: 8
+                            topPadding: 10
+                            bottomPadding: 24
+                            VText {
+                                objectName: "customer-vouchers-count"
+                                visible: text !== ""
+                                text: viewState.countLine
+                                readonly property var style: OnbPalette.caption(screen.ctx)
+                                font: style.font; color: style.color
+                            }
+                            Button {
+                                objectName: "customer-vouchers-load-more"
+                                visible: viewState.loadMoreShown
+                                enabled: viewState.loadMoreEnabled
+                                text: "Load more"
+                                onClicked: viewState.loadMore()
+                            }
+                        }
+                    }
                 }
             }
+            footer: listFoot.component
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -36,7 +37,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        topBar: Component { QbPageBar { title: viewState.title; titleName: "salesOrderLinesTitle" } }
+        barItem: QbPageBar { title: viewState.title; titleName: "salesOrderLinesTitle" }
         loadingShown: viewState.loading
         loadedShown: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
         emptyShown: false
@@ -53,6 +54,7 @@ Rectangle {
         }
 
         ListView {
+            id: list
             anchors.fill: parent
             clip: true
             reuseItems: true
@@ -62,16 +64,27 @@ Rectangle {
             onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
             onContentHeightChanged: if (!userScrolled) positionViewAtBeginning()
             model: viewState.lines
-            header: VText {
-                x: (screen.width - screen.bodyWidth) / 2
-                width: screen.bodyWidth
-                topPadding: 16
-                bottomPadding: 8
-                text: viewState.heading
-                wrapMode: Text.Wrap
-                readonly property var style: OnbPalette.labelStrong(screen.ctx)
-                font: style.font; color: style.color
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listHeadRoot.height
+                        VText {
+                            id: listHeadRoot
+                            x: (screen.width - screen.bodyWidth) / 2
+                            width: screen.bodyWidth
+                            topPadding: 16
+                            bottomPadding: 8
+                            text: viewState.heading
+                            wrapMode: Text.Wrap
+                            readonly property var style: OnbPalette.labelStrong(screen.ctx)
+                            font: style.font; color: style.color
+                        }
+                    }
+                }
             }
+            header: listHead.component
             delegate: Column {
                 id: line
                 required property string item
@@ -120,12 +133,23 @@ Rectangle {
                     onClicked: viewState.openPossibleSale(line.row)
                 }
             }
-            footer: Button {
-                x: (screen.width - screen.bodyWidth) / 2
-                objectName: "sales-order-open"
-                text: "Open exact Tally order"
-                onClicked: viewState.openOrder()
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listFootRoot.height
+                        Button {
+                            id: listFootRoot
+                            x: (screen.width - screen.bodyWidth) / 2
+                            objectName: "sales-order-open"
+                            text: "Open exact Tally order"
+                            onClicked: viewState.openOrder()
+                        }
+                    }
+                }
             }
+            footer: listFoot.component
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -33,45 +34,68 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { QbPageBar { title: viewState.title; titleName: "buying-payment-support-title"; titleLines: 2 } }
+        barItem: QbPageBar { title: viewState.title; titleName: "buying-payment-support-title"; titleLines: 2 }
         reportState: viewState
         inlineStates: true
 
         ListView {
+            id: list
             objectName: "buying-payment-support-list"
             anchors.fill: parent
             clip: true
             model: viewState.rows
-            header: Item {
-                width: screen.width
-                height: viewState.note !== "" ? noteText.implicitHeight + 28 : 8
-                StyledText {
-                    id: noteText
-                    objectName: "buying-payment-note"
-                    visible: viewState.note !== ""
-                    x: screen.bodyX; y: 16
-                    width: screen.bodyWidth
-                    role: "caption"; wrapMode: Text.Wrap
-                    text: viewState.note
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listHeadRoot.height
+                        Item {
+                            id: listHeadRoot
+                            width: screen.width
+                            height: viewState.note !== "" ? noteText.implicitHeight + 28 : 8
+                            StyledText {
+                                id: noteText
+                                objectName: "buying-payment-note"
+                                visible: viewState.note !== ""
+                                x: screen.bodyX; y: 16
+                                width: screen.bodyWidth
+                                role: "caption"; wrapMode: Text.Wrap
+                                text: viewState.note
+                            }
+                        }
+                    }
                 }
             }
-            footer: Item {
-                width: screen.width
-                height: more.visible ? more.height + 24 : 24
-                VButton {
-                    alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
-                    wrap: true; horizontalAlignment: Text.AlignHCenter
-                    textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
-                    color: OnbPalette.accent; inactiveColor: OnbPalette.muted
-                    id: more
-                    objectName: "buying-payment-load-more"
-                    visible: viewState.moreLabel !== ""
-                    x: screen.bodyX
-                    y: 8
-                    text: viewState.moreLabel
-                    onTapped: viewState.loadMore()
+            header: listHead.component
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listFootRoot.height
+                        Item {
+                            id: listFootRoot
+                            width: screen.width
+                            height: more.visible ? more.height + 24 : 24
+                            VButton {
+                                alignment: Qt.AlignHCenter; padding: 12; labelInset: 4; minHeight: 48
+                                wrap: true; horizontalAlignment: Text.AlignHCenter
+                                textStyle: OnbPalette.style("labelStrong", OnbPalette.context, undefined, undefined, undefined, Font.Normal)
+                                color: OnbPalette.accent; inactiveColor: OnbPalette.muted
+                                id: more
+                                objectName: "buying-payment-load-more"
+                                visible: viewState.moreLabel !== ""
+                                x: screen.bodyX
+                                y: 8
+                                text: viewState.moreLabel
+                                onTapped: viewState.loadMore()
+                            }
+                        }
+                    }
                 }
             }
+            footer: listFoot.component
             delegate: Item {
                 id: row
                 required property string viewKey

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -40,20 +41,35 @@ Rectangle {
         anchors.topMargin: bar.height
         clip: true
         model: viewState.items
-        header: Column {
-            x: screen.bodyX
-            width: screen.bodyWidth
-            topPadding: 16
-            bottomPadding: 12
-            StyledText { objectName: "overdue-bills-as-on"; role: "caption"; text: viewState.asOnLine }
-            OnbEmpty {
-                objectName: "overdue-bills-empty"
-                visible: viewState.noBills
-                width: parent.width
-                text: "No supporting bills."
+        ViewPart {
+            id: listHead
+            sourceComponent: Component {
+                Item {
+                    width: list.width
+                    height: listHeadRoot.height
+                    Column {
+                        id: listHeadRoot
+                        x: screen.bodyX
+                        width: screen.bodyWidth
+                        topPadding: 16
+                        bottomPadding: 12
+                        StyledText { objectName: "overdue-bills-as-on"; role: "caption"; text: viewState.asOnLine }
+                        OnbEmpty {
+                            objectName: "overdue-bills-empty"
+                            visible: viewState.noBills
+                            width: parent.width
+                            text: "No supporting bills."
+                        }
+                    }
+                }
             }
         }
-        footer: Item { width: 1; height: 24 }
+        header: listHead.component
+        ViewPart {
+            id: listFoot
+            sourceComponent: Component { Item { width: 1; height: 24 } }
+        }
+        footer: listFoot.component
         delegate: Rectangle {
             id: entry
             required property int index

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -73,105 +74,115 @@ Rectangle {
             onOriginYChanged: if (pinTop) contentY = originY
             model: screen.ready ? viewState.rows : null
 
-            header: Column {
-                id: column
-                x: screen.bodyX
-                width: screen.bodyWidth
-                spacing: 12
-                Item { width: 1; height: 4 }
+            ViewPart {
+                id: bodyHead
+                sourceComponent: Component {
+                    Item {
+                        width: body.width
+                        height: column.height
+                        Column {
+                            id: column
+                            x: screen.bodyX
+                            width: screen.bodyWidth
+                            spacing: 12
+                            Item { width: 1; height: 4 }
 
-                OnbLedgerName { width: parent.width; name: viewState.companyName }
-                StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: viewState.periodText }
+                            OnbLedgerName { width: parent.width; name: viewState.companyName }
+                            StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: viewState.periodText }
 
-                Column {
-                    objectName: "expense-drill-loading"
-                    visible: viewState.phase === ExpenseDrillScreenState.Loading
-                    width: parent.width
-                    spacing: 12
-                    topPadding: 24
-                    BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
-                    StyledText {
-                        role: "reportBody"
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        wrapMode: Text.Wrap
-                        text: viewState.loadingText
+                            Column {
+                                objectName: "expense-drill-loading"
+                                visible: viewState.phase === ExpenseDrillScreenState.Loading
+                                width: parent.width
+                                spacing: 12
+                                topPadding: 24
+                                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
+                                StyledText {
+                                    role: "reportBody"
+                                    width: parent.width
+                                    horizontalAlignment: Text.AlignHCenter
+                                    wrapMode: Text.Wrap
+                                    text: viewState.loadingText
+                                }
+                            }
+                            Column {
+                                objectName: "expense-drill-message"
+                                visible: viewState.phase === ExpenseDrillScreenState.Failed
+                                         || viewState.phase === ExpenseDrillScreenState.Unavailable
+                                width: parent.width
+                                spacing: 8
+                                StyledText {
+                                    objectName: "expense-drill-message-text"
+                                    role: "reportBody"
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    text: viewState.messageText
+                                }
+                                RetryAction {
+                                    objectName: "expense-drill-retry"
+                                    onRetried: viewState.retry()
+                                    // The link look: the strong label, underlined, the whole padded line pressable.
+                                    font: OnbPalette.style("labelStrong", OnbPalette.context).font
+                                    color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                                    padding: 0
+                                    minHeight: 0
+                                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                                }
+                            }
+                            OnbCard {
+                                objectName: "expense-drill-partial"
+                                visible: screen.ready && viewState.partialText.length > 0
+                                width: parent.width
+                                StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: viewState.partialText }
+                            }
+                            QbHero {
+                                objectName: "expense-drill-hero"
+                                visible: screen.ready
+                                width: parent.width
+                                family: viewState.hero.family || ""
+                                wording: viewState.hero.wording || ""
+                                figure: viewState.hero.figure || ""
+                                exact: viewState.hero.shown ? viewState.hero.exact : null
+                                basisLine: viewState.hero.basisLine || ""
+                                period: viewState.hero.period || ""
+                                lines: viewState.hero.lines || []
+                                note: viewState.hero.hasNote ? viewState.hero.note : null
+                            }
+                            // The ledgers' card opens here; the rows continue it and the footer closes it.
+                            Rectangle {
+                                objectName: "expense-drill-list"
+                                visible: screen.ready
+                                width: parent.width
+                                height: listTitle.implicitHeight + 33
+                                color: OnbPalette.card
+                                radius: 16
+                                border.width: 1
+                                border.color: OnbPalette.border
+                                Rectangle {
+                                    anchors.bottom: parent.bottom
+                                    width: parent.width
+                                    height: 16
+                                    color: OnbPalette.card
+                                    Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
+                                    Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+                                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
+                                }
+                                StyledText {
+                                    id: listTitle
+                                    role: "reportSection"
+                                    x: 16
+                                    y: 16
+                                    width: parent.width - 32
+                                    wrapMode: Text.Wrap
+                                    text: "Ledgers"
+                                }
+                            }
+                            Item { width: 1; height: 0 }
+                        }
                     }
                 }
-                Column {
-                    objectName: "expense-drill-message"
-                    visible: viewState.phase === ExpenseDrillScreenState.Failed
-                             || viewState.phase === ExpenseDrillScreenState.Unavailable
-                    width: parent.width
-                    spacing: 8
-                    StyledText {
-                        objectName: "expense-drill-message-text"
-                        role: "reportBody"
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: viewState.messageText
-                    }
-                    RetryAction {
-                        objectName: "expense-drill-retry"
-                        onRetried: viewState.retry()
-                        // The link look: the strong label, underlined, the whole padded line pressable.
-                        font: OnbPalette.style("labelStrong", OnbPalette.context).font
-                        color: OnbPalette.style("labelStrong", OnbPalette.context).color
-                        padding: 0
-                        minHeight: 0
-                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
-                    }
-                }
-                OnbCard {
-                    objectName: "expense-drill-partial"
-                    visible: screen.ready && viewState.partialText.length > 0
-                    width: parent.width
-                    StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: viewState.partialText }
-                }
-                QbHero {
-                    objectName: "expense-drill-hero"
-                    visible: screen.ready
-                    width: parent.width
-                    family: viewState.hero.family || ""
-                    wording: viewState.hero.wording || ""
-                    figure: viewState.hero.figure || ""
-                    exact: viewState.hero.shown ? viewState.hero.exact : null
-                    basisLine: viewState.hero.basisLine || ""
-                    period: viewState.hero.period || ""
-                    lines: viewState.hero.lines || []
-                    note: viewState.hero.hasNote ? viewState.hero.note : null
-                }
-                // The ledgers' card opens here; the rows continue it and the footer closes it.
-                Rectangle {
-                    objectName: "expense-drill-list"
-                    visible: screen.ready
-                    width: parent.width
-                    height: listTitle.implicitHeight + 33
-                    color: OnbPalette.card
-                    radius: 16
-                    border.width: 1
-                    border.color: OnbPalette.border
-                    Rectangle {
-                        anchors.bottom: parent.bottom
-                        width: parent.width
-                        height: 16
-                        color: OnbPalette.card
-                        Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
-                        Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
-                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-                    }
-                    StyledText {
-                        id: listTitle
-                        role: "reportSection"
-                        x: 16
-                        y: 16
-                        width: parent.width - 32
-                        wrapMode: Text.Wrap
-                        text: "Ledgers"
-                    }
-                }
-                Item { width: 1; height: 0 }
             }
+            header: bodyHead.component
 
             delegate: Rectangle {
                 id: slot
@@ -239,36 +250,47 @@ Rectangle {
                 }
             }
 
-            footer: Column {
-                x: screen.bodyX
-                width: screen.bodyWidth
-                // The card's tail: the note, and the rounded bottom.
-                Rectangle {
-                    visible: screen.ready
-                    width: parent.width
-                    height: (note.visible ? note.implicitHeight : 0) + 28
-                    color: OnbPalette.card
-                    radius: 16
-                    border.width: 1
-                    border.color: OnbPalette.border
-                    Rectangle {
-                        width: parent.width
-                        height: 16
-                        color: OnbPalette.card
-                        Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
-                        Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
-                    }
-                    QbNote {
-                        id: note
-                        objectName: "expense-drill-note"
-                        visible: viewState.listNote.length > 0
-                        y: 4
-                        width: parent.width
-                        text: viewState.listNote
+            ViewPart {
+                id: bodyFoot
+                sourceComponent: Component {
+                    Item {
+                        width: body.width
+                        height: bodyFootRoot.height
+                        Column {
+                            id: bodyFootRoot
+                            x: screen.bodyX
+                            width: screen.bodyWidth
+                            // The card's tail: the note, and the rounded bottom.
+                            Rectangle {
+                                visible: screen.ready
+                                width: parent.width
+                                height: (note.visible ? note.implicitHeight : 0) + 28
+                                color: OnbPalette.card
+                                radius: 16
+                                border.width: 1
+                                border.color: OnbPalette.border
+                                Rectangle {
+                                    width: parent.width
+                                    height: 16
+                                    color: OnbPalette.card
+                                    Rectangle { width: 1; height: parent.height; color: OnbPalette.border }
+                                    Rectangle { x: parent.width - 1; width: 1; height: parent.height; color: OnbPalette.border }
+                                }
+                                QbNote {
+                                    id: note
+                                    objectName: "expense-drill-note"
+                                    visible: viewState.listNote.length > 0
+                                    y: 4
+                                    width: parent.width
+                                    text: viewState.listNote
+                                }
+                            }
+                            Item { width: 1; height: 32 }
+                        }
                     }
                 }
-                Item { width: 1; height: 32 }
             }
+            footer: bodyFoot.component
         }
     }
 }

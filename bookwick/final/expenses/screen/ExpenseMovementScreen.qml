@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -119,11 +120,11 @@ Rectangle {
                     width: parent.width
                     height: Math.max(36, dateLabel.implicitHeight + 8)
                     property real radius: 6
-                    StyledText { id: dateLabel; role: "labelStrong"; anchors.verticalCenter: parent.verticalCenter; width: parent.width; wrapMode: Text.Wrap; text: totals.card[modelData.side + "Label"] || "" }
-                    VTapArea { onTapped: viewState.pickPeriod(modelData.side === "previous") }
+                    StyledText { id: dateLabel; role: "labelStrong"; anchors.verticalCenter: parent.verticalCenter; width: parent.width; wrapMode: Text.Wrap; text: totals.card[columnDelegate.modelData.side + "Label"] || "" }
+                    VTapArea { onTapped: viewState.pickPeriod(columnDelegate.modelData.side === "previous") }
                 }
-                StyledText { role: "reportMetric"; width: parent.width; wrapMode: Text.Wrap; text: totals.card[modelData.side + "Figure"] || "" }
-                QbExactAmount { width: parent.width; text: totals.card[modelData.side + "Exact"] || "" }
+                StyledText { role: "reportMetric"; width: parent.width; wrapMode: Text.Wrap; text: totals.card[columnDelegate.modelData.side + "Figure"] || "" }
+                QbExactAmount { width: parent.width; text: totals.card[columnDelegate.modelData.side + "Exact"] || "" }
             }
         }
     }
@@ -194,149 +195,161 @@ Rectangle {
         onOriginYChanged: if (pinTop) contentY = originY
         model: screen.ready ? viewState.lines : null
 
-        header: Column {
-            x: screen.bodyX
-            width: screen.bodyWidth
-            spacing: 12
-            Item { width: 1; height: 4 }
-            OnbLedgerName { width: parent.width; name: viewState.companyName }
-            StyledText { objectName: "movement-ledger"; role: "reportTitle"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName }
-            Body { objectName: "movement-against"; text: viewState.againstName }
-            FinalComparisonDateControl {
-                objectName: "movement-periods"
-                visible: !screen.ready || !screen.atTop
-                width: parent.width
-                compare: true
-                selection: viewState.period
-                comparison: viewState.comparison
-                onMainChosen: (period) => viewState.applyPeriod(period, false)
-                onComparisonChosen: (period) => viewState.applyPeriod(period, true)
-            }
-            Body {
-                objectName: "movement-choose"
-                visible: viewState.phase === ExpenseMovementScreenState.NoComparison
-                text: "Choose a comparison period to see which expenses changed."
-            }
-            Column {
-                objectName: "movement-loading"
-                visible: viewState.phase === ExpenseMovementScreenState.Loading
-                width: parent.width
-                spacing: 12
-                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
-                StyledText { role: "reportBody"; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Reading both periods…" }
-            }
-            Column {
-                objectName: "movement-message"
-                visible: viewState.phase === ExpenseMovementScreenState.Message
-                width: parent.width
-                spacing: 8
-                Body { objectName: "movement-message-text"; text: viewState.messageText }
-                RetryAction {
-                    objectName: "movement-retry"
-                    onRetried: viewState.retry()
-                    // The link look: the strong label, underlined, the whole padded line pressable.
-                    font: OnbPalette.style("labelStrong", OnbPalette.context).font
-                    color: OnbPalette.style("labelStrong", OnbPalette.context).color
-                    padding: 0
-                    minHeight: 0
-                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
-                }
-            }
-
-            // The top level.
-            Column {
-                visible: screen.ready && screen.atTop
-                width: parent.width
-                spacing: 12
-                Body { text: screen.w.coverage || "" }
-                OnbCard { Totals { card: screen.w.totals || ({}) } }
-                Section { objectName: "movement-headline"; text: screen.w.headline || "" }
-                StyledText { objectName: "movement-hero"; role: "reportHero"; width: parent.width; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 14; text: screen.w.hero || "" }
-                QbExactAmount { objectName: "movement-exact"; text: screen.w.exact || "" }
-                Body { text: screen.w.basis || "" }
-                Body { text: screen.w.partial || "" }
-                Body { objectName: "movement-zero-note"; text: screen.w.zeroNote || "" }
-                Flow {
-                    width: parent.width
-                    spacing: 8
-                    Repeater {
-                        model: ["What changed", "By month", "With sales"]
-                        delegate: Rectangle {
-                            required property int index
-                            required property string modelData
-                            objectName: "movement-view-" + index
-                            readonly property bool open: viewState.view === index
-                            width: viewLabel.implicitWidth + 24
-                            height: Math.max(40, viewLabel.implicitHeight + 16)
-                            radius: 8
-                            color: open ? OnbPalette.selectedFill : OnbPalette.card
-                            border.color: open ? OnbPalette.accent : OnbPalette.border
-                            StyledText { id: viewLabel; role: "reportBody"; anchors.centerIn: parent; tint: parent.open ? OnbPalette.selectedInk : OnbPalette.muted; text: parent.modelData }
-                            VTapArea { onTapped: viewState.setView(index) }
-                        }
-                    }
-                }
-                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                // What changed
-                Column {
-                    visible: viewState.view === 0
-                    width: parent.width
-                    spacing: 8
-                    QbDisclosure {
-                        objectName: "expense-movement-bridge"
-                        width: parent.width
-                        title: "How the change adds up"
-                        Line { label: "Increases across ledgers"; value: screen.w.increases || "" }
-                        Line { label: "Less decreases"; value: screen.w.decreases || "" }
-                    }
-                    Section { text: screen.w.sectionTitle || "" }
-                    Body { text: screen.w.sectionNote || "" }
-                }
-                // By month
-                Column {
-                    visible: viewState.view === 1
-                    width: parent.width
-                    spacing: 12
-                    Months { heading: screen.w.previousWindow || ""; model: viewState.previousMonths }
-                    Months { heading: screen.w.currentWindow || ""; model: viewState.currentMonths }
-                    Section { text: "Expenses behind the change" }
-                }
-                // With sales
-                Column {
-                    visible: viewState.view === 2
-                    width: parent.width
-                    spacing: 8
-                    Section { text: "Expenses and sales" }
-                    Body { objectName: "movement-no-sales"; text: screen.w.salesMissing ? "Sales could not be read for this comparison." : "" }
+        ViewPart {
+            id: bodyHead
+            sourceComponent: Component {
+                Item {
+                    width: body.width
+                    height: bodyHeadRoot.height
                     Column {
-                        visible: !screen.w.salesMissing
-                        width: parent.width
-                        spacing: 8
-                        Body { text: "Net sales · Before GST" }
-                        OnbCard { Totals { card: screen.w.salesTotals || ({}) } }
-                        Line { label: "Change in sales"; value: screen.w.salesChange || "" }
-                        Line { label: "Change in expenses"; value: screen.w.expenseChange || "" }
-                        Section { text: "Expenses behind the change" }
+                        id: bodyHeadRoot
+                        x: screen.bodyX
+                        width: screen.bodyWidth
+                        spacing: 12
+                        Item { width: 1; height: 4 }
+                        OnbLedgerName { width: parent.width; name: viewState.companyName }
+                        StyledText { objectName: "movement-ledger"; role: "reportTitle"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName }
+                        Body { objectName: "movement-against"; text: viewState.againstName }
+                        FinalComparisonDateControl {
+                            objectName: "movement-periods"
+                            visible: !screen.ready || !screen.atTop
+                            width: parent.width
+                            compare: true
+                            selection: viewState.period
+                            comparison: viewState.comparison
+                            onMainChosen: (period) => viewState.applyPeriod(period, false)
+                            onComparisonChosen: (period) => viewState.applyPeriod(period, true)
+                        }
+                        Body {
+                            objectName: "movement-choose"
+                            visible: viewState.phase === ExpenseMovementScreenState.NoComparison
+                            text: "Choose a comparison period to see which expenses changed."
+                        }
+                        Column {
+                            objectName: "movement-loading"
+                            visible: viewState.phase === ExpenseMovementScreenState.Loading
+                            width: parent.width
+                            spacing: 12
+                            BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
+                            StyledText { role: "reportBody"; width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Reading both periods…" }
+                        }
+                        Column {
+                            objectName: "movement-message"
+                            visible: viewState.phase === ExpenseMovementScreenState.Message
+                            width: parent.width
+                            spacing: 8
+                            Body { objectName: "movement-message-text"; text: viewState.messageText }
+                            RetryAction {
+                                objectName: "movement-retry"
+                                onRetried: viewState.retry()
+                                // The link look: the strong label, underlined, the whole padded line pressable.
+                                font: OnbPalette.style("labelStrong", OnbPalette.context).font
+                                color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                                padding: 0
+                                minHeight: 0
+                                Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                            }
+                        }
+
+                        // The top level.
+                        Column {
+                            visible: screen.ready && screen.atTop
+                            width: parent.width
+                            spacing: 12
+                            Body { text: screen.w.coverage || "" }
+                            OnbCard { Totals { card: screen.w.totals || ({}) } }
+                            Section { objectName: "movement-headline"; text: screen.w.headline || "" }
+                            StyledText { objectName: "movement-hero"; role: "reportHero"; width: parent.width; fontSizeMode: Text.HorizontalFit; minimumPixelSize: 14; text: screen.w.hero || "" }
+                            QbExactAmount { objectName: "movement-exact"; text: screen.w.exact || "" }
+                            Body { text: screen.w.basis || "" }
+                            Body { text: screen.w.partial || "" }
+                            Body { objectName: "movement-zero-note"; text: screen.w.zeroNote || "" }
+                            Flow {
+                                width: parent.width
+                                spacing: 8
+                                Repeater {
+                                    model: ["What changed", "By month", "With sales"]
+                                    delegate: Rectangle {
+                                        id: viewTab
+                                        required property int index
+                                        required property string modelData
+                                        objectName: "movement-view-" + index
+                                        readonly property bool open: viewState.view === index
+                                        width: viewLabel.implicitWidth + 24
+                                        height: Math.max(40, viewLabel.implicitHeight + 16)
+                                        radius: 8
+                                        color: open ? OnbPalette.selectedFill : OnbPalette.card
+                                        border.color: open ? OnbPalette.accent : OnbPalette.border
+                                        StyledText { id: viewLabel; role: "reportBody"; anchors.centerIn: parent; tint: parent.open ? OnbPalette.selectedInk : OnbPalette.muted; text: viewTab.modelData }
+                                        VTapArea { onTapped: viewState.setView(viewTab.index) }
+                                    }
+                                }
+                            }
+                            Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                            // What changed
+                            Column {
+                                visible: viewState.view === 0
+                                width: parent.width
+                                spacing: 8
+                                QbDisclosure {
+                                    objectName: "expense-movement-bridge"
+                                    width: parent.width
+                                    title: "How the change adds up"
+                                    Line { label: "Increases across ledgers"; value: screen.w.increases || "" }
+                                    Line { label: "Less decreases"; value: screen.w.decreases || "" }
+                                }
+                                Section { text: screen.w.sectionTitle || "" }
+                                Body { text: screen.w.sectionNote || "" }
+                            }
+                            // By month
+                            Column {
+                                visible: viewState.view === 1
+                                width: parent.width
+                                spacing: 12
+                                Months { heading: screen.w.previousWindow || ""; model: viewState.previousMonths }
+                                Months { heading: screen.w.currentWindow || ""; model: viewState.currentMonths }
+                                Section { text: "Expenses behind the change" }
+                            }
+                            // With sales
+                            Column {
+                                visible: viewState.view === 2
+                                width: parent.width
+                                spacing: 8
+                                Section { text: "Expenses and sales" }
+                                Body { objectName: "movement-no-sales"; text: screen.w.salesMissing ? "Sales could not be read for this comparison." : "" }
+                                Column {
+                                    visible: !screen.w.salesMissing
+                                    width: parent.width
+                                    spacing: 8
+                                    Body { text: "Net sales · Before GST" }
+                                    OnbCard { Totals { card: screen.w.salesTotals || ({}) } }
+                                    Line { label: "Change in sales"; value: screen.w.salesChange || "" }
+                                    Line { label: "Change in expenses"; value: screen.w.expenseChange || "" }
+                                    Section { text: "Expenses behind the change" }
+                                }
+                            }
+                        }
+
+                        // A lower level.
+                        Column {
+                            visible: screen.ready && !screen.atTop
+                            width: parent.width
+                            spacing: 8
+                            Line { objectName: "movement-change"; label: screen.w.changeLabel || ""; value: screen.w.changeExact || "" }
+                            Body { text: "Booked expense · before TDS" }
+                            Body { text: screen.w.coverage || "" }
+                            Body { text: screen.w.partial || "" }
+                            Body { objectName: "movement-bank-note"; text: screen.w.bankNote || "" }
+                            Section { visible: viewState.level === ExpenseMovementScreenState.Parties; text: "Which party changed?" }
+                            Body { visible: viewState.level === ExpenseMovementScreenState.Parties; text: "Tap a name for its bills and vouchers." }
+                        }
+                        Body { objectName: "movement-empty"; visible: screen.ready && text !== ""; text: screen.w.emptyRows || "" }
+                        Item { width: 1; height: 0 }
                     }
                 }
             }
-
-            // A lower level.
-            Column {
-                visible: screen.ready && !screen.atTop
-                width: parent.width
-                spacing: 8
-                Line { objectName: "movement-change"; label: screen.w.changeLabel || ""; value: screen.w.changeExact || "" }
-                Body { text: "Booked expense · before TDS" }
-                Body { text: screen.w.coverage || "" }
-                Body { text: screen.w.partial || "" }
-                Body { objectName: "movement-bank-note"; text: screen.w.bankNote || "" }
-                Section { visible: viewState.level === ExpenseMovementScreenState.Parties; text: "Which party changed?" }
-                Body { visible: viewState.level === ExpenseMovementScreenState.Parties; text: "Tap a name for its bills and vouchers." }
-            }
-            Body { objectName: "movement-empty"; visible: screen.ready && text !== ""; text: screen.w.emptyRows || "" }
-            Item { width: 1; height: 0 }
         }
+        header: bodyHead.component
 
         delegate: Rectangle {
             id: slot
@@ -403,30 +416,31 @@ Rectangle {
                 Repeater {
                     model: slot.kind === ExpenseMovementScreenState.LedgerLine ? ["previous", "current"] : []
                     delegate: Column {
+                        id: barLine
                         required property string modelData
                         readonly property bool current: modelData === "current"
                         readonly property bool entries: current ? slot.currentEntries : slot.previousEntries
                         width: inner.width
                         Accessible.name: current ? slot.currentReader : slot.previousReader
-                        Line { visible: !screen.wide; label: parent.current ? "Compare to" : "Compare from"; value: parent.current ? slot.currentAmount : slot.previousAmount }
+                        Line { visible: !screen.wide; label: barLine.current ? "Compare to" : "Compare from"; value: barLine.current ? slot.currentAmount : slot.previousAmount }
                         Item {
                             width: parent.width
                             height: Math.max(18, rowAmount.implicitHeight)
-                            StyledText { visible: screen.wide; width: 96; role: "reportChart"; text: parent.parent.current ? "Compare to" : "Compare from"; elide: Text.ElideRight }
+                            StyledText { visible: screen.wide; width: 96; role: "reportChart"; text: barLine.current ? "Compare to" : "Compare from"; elide: Text.ElideRight }
                             Item {
                                 x: screen.wide ? 96 : 0
                                 width: parent.width - (screen.wide ? 96 + 8 + 82 : 0)
                                 height: 18
                                 Bars {
-                                    visible: parent.parent.parent.entries
+                                    visible: barLine.entries
                                     width: parent.width
                                     drawn: slot.barsDrawn
                                     zero: slot.zero
-                                    start: parent.parent.parent.current ? slot.currentStart : slot.previousStart
-                                    length: parent.parent.parent.current ? slot.currentLength : slot.previousLength
-                                    ink: parent.parent.parent.current ? screen.currentInk : screen.previousInk
+                                    start: barLine.current ? slot.currentStart : slot.previousStart
+                                    length: barLine.current ? slot.currentLength : slot.previousLength
+                                    ink: barLine.current ? screen.currentInk : screen.previousInk
                                 }
-                                StyledText { visible: !parent.parent.parent.entries; role: "caption"; text: "No entries" }
+                                StyledText { visible: !barLine.entries; role: "caption"; text: "No entries" }
                             }
                             StyledText {
                                 id: rowAmount
@@ -437,10 +451,10 @@ Rectangle {
                                 role: "reportMetric"
                                 fontSizeMode: Text.HorizontalFit
                                 minimumPixelSize: 10
-                                text: parent.parent.current ? slot.currentAmount : slot.previousAmount
+                                text: barLine.current ? slot.currentAmount : slot.previousAmount
                             }
                         }
-                        Body { text: (parent.current ? slot.currentCredit : slot.previousCredit) ? "Net credit in this expense ledger" : "" }
+                        Body { text: (barLine.current ? slot.currentCredit : slot.previousCredit) ? "Net credit in this expense ledger" : "" }
                     }
                 }
                 Rectangle { visible: slot.kind === ExpenseMovementScreenState.LedgerLine; width: parent.width; height: 1; color: OnbPalette.border }
@@ -449,28 +463,39 @@ Rectangle {
             VTapArea { enabled: slot.tappable; onTapped: viewState.tapLine(slot.key) }
         }
 
-        footer: Column {
-            x: screen.bodyX
-            width: screen.bodyWidth
-            spacing: 8
-            Item { width: 1; height: 8 }
-            OnbTextAction {
-                objectName: "movement-all-vouchers"
-                visible: screen.ready && viewState.level === ExpenseMovementScreenState.Parties
-                label: "View all bills and vouchers"
-                onTapped: viewState.openAllVouchers()
+        ViewPart {
+            id: bodyFoot
+            sourceComponent: Component {
+                Item {
+                    width: body.width
+                    height: bodyFootRoot.height
+                    Column {
+                        id: bodyFootRoot
+                        x: screen.bodyX
+                        width: screen.bodyWidth
+                        spacing: 8
+                        Item { width: 1; height: 8 }
+                        OnbTextAction {
+                            objectName: "movement-all-vouchers"
+                            visible: screen.ready && viewState.level === ExpenseMovementScreenState.Parties
+                            label: "View all bills and vouchers"
+                            onTapped: viewState.openAllVouchers()
+                        }
+                        QbDisclosure {
+                            objectName: "expense-movement-entry-information"
+                            visible: screen.ready && !screen.atTop && (screen.w.entryNote || "") !== ""
+                            width: parent.width
+                            title: "About these entries"
+                            Body { text: screen.w.entryNote || "" }
+                        }
+                        Body { visible: screen.ready && screen.atTop; text: "Net expense booked · Debit less credit · Before TDS" }
+                        Body { objectName: "movement-foot-note"; visible: screen.ready && screen.atTop && text !== ""; topPadding: 8; text: screen.w.footNote || "" }
+                        Item { width: 1; height: 32 }
+                    }
+                }
             }
-            QbDisclosure {
-                objectName: "expense-movement-entry-information"
-                visible: screen.ready && !screen.atTop && (screen.w.entryNote || "") !== ""
-                width: parent.width
-                title: "About these entries"
-                Body { text: screen.w.entryNote || "" }
-            }
-            Body { visible: screen.ready && screen.atTop; text: "Net expense booked · Debit less credit · Before TDS" }
-            Body { objectName: "movement-foot-note"; visible: screen.ready && screen.atTop && text !== ""; topPadding: 8; text: screen.w.footNote || "" }
-            Item { width: 1; height: 32 }
         }
+        footer: bodyFoot.component
     }
 
     BottomSheet {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -105,160 +106,171 @@ Rectangle {
             onOriginYChanged: if (pinTop) contentY = originY
             model: screen.ready ? viewState.rows : null
 
-            header: Column {
-                x: screen.bodyX
-                width: screen.bodyWidth
-                spacing: 12
-                Item { width: 1; height: 4 }
+            ViewPart {
+                id: bodyHead
+                sourceComponent: Component {
+                    Item {
+                        width: body.width
+                        height: bodyHeadRoot.height
+                        Column {
+                            id: bodyHeadRoot
+                            x: screen.bodyX
+                            width: screen.bodyWidth
+                            spacing: 12
+                            Item { width: 1; height: 4 }
 
-                OnbLedgerName {
-                    objectName: "expense-settlement-subject"
-                    visible: !screen.company
-                    width: parent.width
-                    name: viewState.subjectName
-                }
-                StyledText {
-                    visible: viewState.level === ExpenseSettlementScreenState.Party
-                    role: "reportBody"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: viewState.headName
-                }
-                OnbLedgerName {
-                    objectName: "expense-settlement-company"
-                    width: parent.width
-                    name: viewState.companyName
-                }
-                FinalDateControl {
-                    objectName: "expense-settlement-period"
-                    visible: screen.company
-                    width: parent.width
-                    showShortcuts: false
-                    rangeKey: "final-date-applied"
-                    selection: viewState.selection
-                    onPeriodChosen: (period) => viewState.applyPeriodMap(period)
-                }
-                StyledText {
-                    objectName: "expense-settlement-period-text"
-                    visible: !screen.company
-                    role: "reportBody"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: viewState.periodText
-                }
-                Item {
-                    objectName: "expense-settlement-loading"
-                    visible: viewState.phase === ExpenseSettlementScreenState.Loading
-                    width: parent.width
-                    height: 96
-                    BusyIndicator { anchors.centerIn: parent; running: parent.visible }
-                }
-                Column {
-                    objectName: "expense-settlement-message"
-                    visible: viewState.phase === ExpenseSettlementScreenState.Failed
-                             || viewState.phase === ExpenseSettlementScreenState.Unavailable
-                    width: parent.width
-                    spacing: 8
-                    StyledText {
-                        objectName: "expense-settlement-message-text"
-                        role: "reportBody"
-                        width: parent.width
-                        wrapMode: Text.Wrap
-                        text: viewState.messageText
-                    }
-                    RetryAction {
-                        objectName: "expense-settlement-retry"
-                        visible: viewState.phase === ExpenseSettlementScreenState.Failed
-                        onRetried: viewState.retry()
-                        // The link look: the strong label, underlined, the whole padded line pressable.
-                        font: OnbPalette.style("labelStrong", OnbPalette.context).font
-                        color: OnbPalette.style("labelStrong", OnbPalette.context).color
-                        padding: 0
-                        minHeight: 0
-                        Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
-                    }
-                }
-                // The summary block: the hero on the company page, "Booked" on the others.
-                OnbCard {
-                    objectName: "expense-settlement-summary"
-                    visible: screen.ready
-                    width: parent.width
-                    Column {
-                        width: parent.width
-                        spacing: 10
-                        StyledText {
-                            visible: viewState.summary.hero === true
-                            role: "reportSection"
-                            width: parent.width
-                            wrapMode: Text.Wrap
-                            text: "Expenses booked"
-                        }
-                        QbSummaryMoney {
-                            objectName: "expense-settlement-hero"
-                            visible: viewState.summary.hero === true
-                            width: parent.width
-                            hero: true
-                            showExact: true
-                            value: viewState.summary.hasHeroValue ? viewState.summary.heroValue : null
-                        }
-                        StyledText {
-                            visible: viewState.summary.hero === true
-                            role: "reportBody"
-                            width: parent.width
-                            wrapMode: Text.Wrap
-                            text: "Payment status at period end"
-                        }
-                        MoneyLine {
-                            visible: viewState.summary.hero !== true
-                            name: "expense-settlement-booked"
-                            label: "Booked"
-                            amount: viewState.summary.booked || ""
-                        }
-                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                        MoneyLine { name: "expense-settlement-paid"; label: "Paid incl. TDS"; amount: viewState.summary.paid || "" }
-                        MoneyLine {
-                            name: "expense-settlement-unpaid"
-                            label: viewState.summary.unpaidLabel || ""
-                            amount: viewState.summary.unpaid || ""
-                        }
-                        MoneyLine {
-                            visible: viewState.summary.matching === true
-                            name: "expense-settlement-unmatched"
-                            label: "Still to be matched"
-                            amount: viewState.summary.unmatched || ""
-                        }
-                        StyledText {
-                            objectName: "expense-settlement-unmatched-note"
-                            visible: viewState.summary.matching === true
-                            role: "reportBody"
-                            width: parent.width
-                            wrapMode: Text.Wrap
-                            text: "Unmatched bookings are not an unpaid balance."
-                        }
-                        Rectangle { visible: split.visible; width: parent.width; height: 1; color: OnbPalette.border }
-                        QbFoldOut {
-                            id: split
-                            name: "expense-settlement-split"
-                            visible: viewState.summary.split === true
-                            width: parent.width
-                            title: "Bank & TDS split"
+                            OnbLedgerName {
+                                objectName: "expense-settlement-subject"
+                                visible: !screen.company
+                                width: parent.width
+                                name: viewState.subjectName
+                            }
+                            StyledText {
+                                visible: viewState.level === ExpenseSettlementScreenState.Party
+                                role: "reportBody"
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: viewState.headName
+                            }
+                            OnbLedgerName {
+                                objectName: "expense-settlement-company"
+                                width: parent.width
+                                name: viewState.companyName
+                            }
+                            FinalDateControl {
+                                objectName: "expense-settlement-period"
+                                visible: screen.company
+                                width: parent.width
+                                showShortcuts: false
+                                rangeKey: "final-date-applied"
+                                selection: viewState.selection
+                                onPeriodChosen: (period) => viewState.applyPeriodMap(period)
+                            }
+                            StyledText {
+                                objectName: "expense-settlement-period-text"
+                                visible: !screen.company
+                                role: "reportBody"
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: viewState.periodText
+                            }
+                            Item {
+                                objectName: "expense-settlement-loading"
+                                visible: viewState.phase === ExpenseSettlementScreenState.Loading
+                                width: parent.width
+                                height: 96
+                                BusyIndicator { anchors.centerIn: parent; running: parent.visible }
+                            }
                             Column {
+                                objectName: "expense-settlement-message"
+                                visible: viewState.phase === ExpenseSettlementScreenState.Failed
+                                         || viewState.phase === ExpenseSettlementScreenState.Unavailable
                                 width: parent.width
                                 spacing: 8
-                                MoneyLine { label: "Bank / cash payment"; amount: viewState.summary.proved || "" }
-                                MoneyLine { label: "TDS / tax deducted"; amount: viewState.summary.deductions || "" }
+                                StyledText {
+                                    objectName: "expense-settlement-message-text"
+                                    role: "reportBody"
+                                    width: parent.width
+                                    wrapMode: Text.Wrap
+                                    text: viewState.messageText
+                                }
+                                RetryAction {
+                                    objectName: "expense-settlement-retry"
+                                    visible: viewState.phase === ExpenseSettlementScreenState.Failed
+                                    onRetried: viewState.retry()
+                                    // The link look: the strong label, underlined, the whole padded line pressable.
+                                    font: OnbPalette.style("labelStrong", OnbPalette.context).font
+                                    color: OnbPalette.style("labelStrong", OnbPalette.context).color
+                                    padding: 0
+                                    minHeight: 0
+                                    Rectangle { y: parent.height - 8; width: parent.width; height: 1; color: OnbPalette.border }
+                                }
                             }
+                            // The summary block: the hero on the company page, "Booked" on the others.
+                            OnbCard {
+                                objectName: "expense-settlement-summary"
+                                visible: screen.ready
+                                width: parent.width
+                                Column {
+                                    width: parent.width
+                                    spacing: 10
+                                    StyledText {
+                                        visible: viewState.summary.hero === true
+                                        role: "reportSection"
+                                        width: parent.width
+                                        wrapMode: Text.Wrap
+                                        text: "Expenses booked"
+                                    }
+                                    QbSummaryMoney {
+                                        objectName: "expense-settlement-hero"
+                                        visible: viewState.summary.hero === true
+                                        width: parent.width
+                                        hero: true
+                                        showExact: true
+                                        value: viewState.summary.hasHeroValue ? viewState.summary.heroValue : null
+                                    }
+                                    StyledText {
+                                        visible: viewState.summary.hero === true
+                                        role: "reportBody"
+                                        width: parent.width
+                                        wrapMode: Text.Wrap
+                                        text: "Payment status at period end"
+                                    }
+                                    MoneyLine {
+                                        visible: viewState.summary.hero !== true
+                                        name: "expense-settlement-booked"
+                                        label: "Booked"
+                                        amount: viewState.summary.booked || ""
+                                    }
+                                    Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                    MoneyLine { name: "expense-settlement-paid"; label: "Paid incl. TDS"; amount: viewState.summary.paid || "" }
+                                    MoneyLine {
+                                        name: "expense-settlement-unpaid"
+                                        label: viewState.summary.unpaidLabel || ""
+                                        amount: viewState.summary.unpaid || ""
+                                    }
+                                    MoneyLine {
+                                        visible: viewState.summary.matching === true
+                                        name: "expense-settlement-unmatched"
+                                        label: "Still to be matched"
+                                        amount: viewState.summary.unmatched || ""
+                                    }
+                                    StyledText {
+                                        objectName: "expense-settlement-unmatched-note"
+                                        visible: viewState.summary.matching === true
+                                        role: "reportBody"
+                                        width: parent.width
+                                        wrapMode: Text.Wrap
+                                        text: "Unmatched bookings are not an unpaid balance."
+                                    }
+                                    Rectangle { visible: split.visible; width: parent.width; height: 1; color: OnbPalette.border }
+                                    QbFoldOut {
+                                        id: split
+                                        name: "expense-settlement-split"
+                                        visible: viewState.summary.split === true
+                                        width: parent.width
+                                        title: "Bank & TDS split"
+                                        Column {
+                                            width: parent.width
+                                            spacing: 8
+                                            MoneyLine { label: "Bank / cash payment"; amount: viewState.summary.proved || "" }
+                                            MoneyLine { label: "TDS / tax deducted"; amount: viewState.summary.deductions || "" }
+                                        }
+                                    }
+                                }
+                            }
+                            OnbCard {
+                                objectName: "expense-settlement-empty"
+                                visible: screen.ready && viewState.emptyText.length > 0
+                                width: parent.width
+                                StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: viewState.emptyText }
+                            }
+                            Item { width: 1; height: 4 }
                         }
                     }
                 }
-                OnbCard {
-                    objectName: "expense-settlement-empty"
-                    visible: screen.ready && viewState.emptyText.length > 0
-                    width: parent.width
-                    StyledText { role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: viewState.emptyText }
-                }
-                Item { width: 1; height: 4 }
             }
+            header: bodyHead.component
 
             delegate: Item {
                 id: slot
@@ -417,7 +429,11 @@ Rectangle {
                 }
             }
 
-            footer: Item { width: 1; height: 32 }
+            ViewPart {
+                id: bodyFoot
+                sourceComponent: Component { Item { width: 1; height: 32 } }
+            }
+            footer: bodyFoot.component
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -57,136 +58,147 @@ Rectangle {
         model: cardShown ? viewState.lines : null
         property bool moved: false
         onMovementStarted: moved = true
-        header: Column {
-            // Until the user scrolls, the list stays at its top while the header grows.
-            onHeightChanged: if (!list.moved) list.positionViewAtBeginning()
-            x: list.margin
-            width: list.bodyWidth
-            topPadding: 8
-            spacing: 12
-            VText {
-                objectName: "sales-geography-company"
-                visible: viewState.companyName !== ""
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: viewState.companyName
-                color: OnbPalette.ink
-                font.pixelSize: 17 * AppTypography.scale
-                font.weight: Font.Bold
-            }
-            // The crumbs, sideways.
-            Flickable {
-                visible: viewState.crumbs.count > 0
-                width: parent.width
-                height: crumbRow.implicitHeight
-                contentWidth: crumbRow.implicitWidth
-                flickableDirection: Flickable.HorizontalFlick
-                boundsBehavior: Flickable.StopAtBounds
-                clip: true
-                Row {
-                    id: crumbRow
-                    spacing: 2
-                    Repeater {
-                        model: viewState.crumbs
-                        delegate: Row {
-                            id: crumb
-                            required property string label
-                            required property bool last
-                            required property int index
-                            spacing: 2
-                            Item {
-                                objectName: "sales-geography-crumb-" + crumb.index
-                                width: crumbText.implicitWidth + 12
-                                height: 40
-                                Accessible.role: Accessible.Button
-                                Accessible.name: crumb.label
-                                VText { id: crumbText; anchors.centerIn: parent; text: crumb.label; color: viewState.reading ? OnbPalette.muted : OnbPalette.accent; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.Bold }
-                                VTapArea { enabled: !viewState.reading; onTapped: viewState.openCrumb(crumb.index) }
+        ViewPart {
+            id: listHead
+            sourceComponent: Component {
+                Item {
+                    width: list.width
+                    height: listHeadRoot.height
+                    Column {
+                        id: listHeadRoot
+                        // Until the user scrolls, the list stays at its top while the header grows.
+                        onHeightChanged: if (!list.moved) list.positionViewAtBeginning()
+                        x: list.margin
+                        width: list.bodyWidth
+                        topPadding: 8
+                        spacing: 12
+                        VText {
+                            objectName: "sales-geography-company"
+                            visible: viewState.companyName !== ""
+                            width: parent.width
+                            wrapMode: Text.Wrap
+                            text: viewState.companyName
+                            color: OnbPalette.ink
+                            font.pixelSize: 17 * AppTypography.scale
+                            font.weight: Font.Bold
+                        }
+                        // The crumbs, sideways.
+                        Flickable {
+                            visible: viewState.crumbs.count > 0
+                            width: parent.width
+                            height: crumbRow.implicitHeight
+                            contentWidth: crumbRow.implicitWidth
+                            flickableDirection: Flickable.HorizontalFlick
+                            boundsBehavior: Flickable.StopAtBounds
+                            clip: true
+                            Row {
+                                id: crumbRow
+                                spacing: 2
+                                Repeater {
+                                    model: viewState.crumbs
+                                    delegate: Row {
+                                        id: crumb
+                                        required property string label
+                                        required property bool last
+                                        required property int index
+                                        spacing: 2
+                                        Item {
+                                            objectName: "sales-geography-crumb-" + crumb.index
+                                            width: crumbText.implicitWidth + 12
+                                            height: 40
+                                            Accessible.role: Accessible.Button
+                                            Accessible.name: crumb.label
+                                            VText { id: crumbText; anchors.centerIn: parent; text: crumb.label; color: viewState.reading ? OnbPalette.muted : OnbPalette.accent; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.Bold }
+                                            VTapArea { enabled: !viewState.reading; onTapped: viewState.openCrumb(crumb.index) }
+                                        }
+                                        VText { visible: !crumb.last; anchors.verticalCenter: parent.verticalCenter; text: "›"; color: OnbPalette.muted; font.pixelSize: 14 * AppTypography.scale }
+                                    }
+                                }
                             }
-                            VText { visible: !crumb.last; anchors.verticalCenter: parent.verticalCenter; text: "›"; color: OnbPalette.muted; font.pixelSize: 14 * AppTypography.scale }
                         }
-                    }
-                }
-            }
-            SalesReadFailure {
-                objectName: "sales-geography-failure"
-                visible: viewState.failed
-                message: "Sales by place could not be read. Please try again."
-                onRetry: viewState.retry()
-            }
-            SalesThinProgress { objectName: "sales-geography-progress"; visible: viewState.reading }
-            SalesNote {
-                objectName: "sales-geography-unavailable"
-                visible: viewState.hasReply && !viewState.failed && viewState.unavailable
-                text: viewState.unavailableText
-            }
-            Loader {
-                width: parent.width
-                active: list.cardShown && viewState.mapShown
-                visible: active
-                sourceComponent: Component { FinalSalesGeographyMap { map: viewState.map } }
-            }
-            // The card's top: the node, its figures, the tabs and the search.
-            Rectangle {
-                visible: list.cardShown
-                width: parent.width
-                height: visible ? cardTop.implicitHeight + 16 : 0
-                color: OnbPalette.card
-                radius: 14
-                border.color: OnbPalette.border
-                Rectangle { anchors.bottom: parent.bottom; anchors.left: parent.left; anchors.right: parent.right; anchors.leftMargin: 1; anchors.rightMargin: 1; height: 16; color: OnbPalette.card }
-                Column {
-                    id: cardTop
-                    x: 16; y: 16
-                    width: parent.width - 32
-                    spacing: 6
-                    Item {
-                        width: parent.width
-                        height: Math.max(nodeTitle.implicitHeight, nodeInfo.height)
-                        Row {
-                            width: parent.width - nodeInfo.width
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 8
-                            VText { id: nodeTitle; objectName: "sales-geography-node"; width: Math.min(implicitWidth, parent.width - levelCaption.implicitWidth - 8); elide: Text.ElideRight; text: viewState.nodeLabel; color: OnbPalette.ink; font.pixelSize: 17 * AppTypography.scale; font.weight: Font.Bold }
-                            VText { id: levelCaption; visible: text !== ""; anchors.baseline: nodeTitle.baseline; text: viewState.nodeLevel; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                        SalesReadFailure {
+                            objectName: "sales-geography-failure"
+                            visible: viewState.failed
+                            message: "Sales by place could not be read. Please try again."
+                            onRetry: viewState.retry()
                         }
-                        SalesInformation { id: nodeInfo; key: "sales-geography-information"; anchors.right: parent.right; title: "Sales by place"; notes: viewState.nodeInformation }
-                    }
-                    VText { objectName: "sales-geography-amount"; text: viewState.amountCompact; color: OnbPalette.ink; font.pixelSize: 27 * AppTypography.scale; font.weight: Font.Bold }
-                    SalesNote { text: viewState.amountExact; font.pixelSize: 12 * AppTypography.scale }
-                    SalesNote { visible: text !== ""; text: viewState.basis; font.pixelSize: 12 * AppTypography.scale }
-                    SalesNote { objectName: "sales-geography-bills"; text: viewState.billsLine; font.pixelSize: 12 * AppTypography.scale }
-                    SalesNote { visible: text !== ""; text: viewState.nodeReason }
-                    Repeater { model: viewState.nodeCaveats; delegate: SalesAmberNote { required property string modelData; text: modelData } }
-                    OnbSegmented {
-                        objectName: "sales-geography-tabs"
-                        visible: viewState.tabIds.length > 0
-                        width: parent.width
-                        scrollable: true
-                        values: viewState.tabIds
-                        labels: viewState.tabLabels
-                        value: viewState.tab
-                        onChanged: (choice) => viewState.setTab(choice)
-                    }
-                    TextField {
-                        objectName: "sales-geography-search"
-                        width: parent.width
-                        placeholderText: "Search this place"
-                        text: viewState.search
-                        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                        leftPadding: 34
-                        font.pixelSize: 14 * AppTypography.scale
-                        color: OnbPalette.ink
-                        placeholderTextColor: OnbPalette.muted
-                        background: Rectangle {
-                            radius: 8; color: OnbPalette.card; border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
-                            VText { x: 10; anchors.verticalCenter: parent.verticalCenter; text: "⌕"; color: OnbPalette.muted; font.pixelSize: 16 * AppTypography.scale }
+                        SalesThinProgress { objectName: "sales-geography-progress"; visible: viewState.reading }
+                        SalesNote {
+                            objectName: "sales-geography-unavailable"
+                            visible: viewState.hasReply && !viewState.failed && viewState.unavailable
+                            text: viewState.unavailableText
                         }
-                        onTextEdited: viewState.setSearch(text)
+                        BoundLoader {
+                            width: parent.width
+                            active: list.cardShown && viewState.mapShown
+                            visible: active
+                            sourceComponent: Component { FinalSalesGeographyMap { map: viewState.map } }
+                        }
+                        // The card's top: the node, its figures, the tabs and the search.
+                        Rectangle {
+                            visible: list.cardShown
+                            width: parent.width
+                            height: visible ? cardTop.implicitHeight + 16 : 0
+                            color: OnbPalette.card
+                            radius: 14
+                            border.color: OnbPalette.border
+                            Rectangle { anchors.bottom: parent.bottom; anchors.left: parent.left; anchors.right: parent.right; anchors.leftMargin: 1; anchors.rightMargin: 1; height: 16; color: OnbPalette.card }
+                            Column {
+                                id: cardTop
+                                x: 16; y: 16
+                                width: parent.width - 32
+                                spacing: 6
+                                Item {
+                                    width: parent.width
+                                    height: Math.max(nodeTitle.implicitHeight, nodeInfo.height)
+                                    Row {
+                                        width: parent.width - nodeInfo.width
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 8
+                                        VText { id: nodeTitle; objectName: "sales-geography-node"; width: Math.min(implicitWidth, parent.width - levelCaption.implicitWidth - 8); elide: Text.ElideRight; text: viewState.nodeLabel; color: OnbPalette.ink; font.pixelSize: 17 * AppTypography.scale; font.weight: Font.Bold }
+                                        VText { id: levelCaption; visible: text !== ""; anchors.baseline: nodeTitle.baseline; text: viewState.nodeLevel; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
+                                    }
+                                    SalesInformation { id: nodeInfo; key: "sales-geography-information"; anchors.right: parent.right; title: "Sales by place"; notes: viewState.nodeInformation }
+                                }
+                                VText { objectName: "sales-geography-amount"; text: viewState.amountCompact; color: OnbPalette.ink; font.pixelSize: 27 * AppTypography.scale; font.weight: Font.Bold }
+                                SalesNote { text: viewState.amountExact; font.pixelSize: 12 * AppTypography.scale }
+                                SalesNote { visible: text !== ""; text: viewState.basis; font.pixelSize: 12 * AppTypography.scale }
+                                SalesNote { objectName: "sales-geography-bills"; text: viewState.billsLine; font.pixelSize: 12 * AppTypography.scale }
+                                SalesNote { visible: text !== ""; text: viewState.nodeReason }
+                                Repeater { model: viewState.nodeCaveats; delegate: SalesAmberNote { required property string modelData; text: modelData } }
+                                OnbSegmented {
+                                    objectName: "sales-geography-tabs"
+                                    visible: viewState.tabIds.length > 0
+                                    width: parent.width
+                                    scrollable: true
+                                    values: viewState.tabIds
+                                    labels: viewState.tabLabels
+                                    value: viewState.tab
+                                    onChanged: (choice) => viewState.setTab(choice)
+                                }
+                                TextField {
+                                    objectName: "sales-geography-search"
+                                    width: parent.width
+                                    placeholderText: "Search this place"
+                                    text: viewState.search
+                                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                                    leftPadding: 34
+                                    font.pixelSize: 14 * AppTypography.scale
+                                    color: OnbPalette.ink
+                                    placeholderTextColor: OnbPalette.muted
+                                    background: Rectangle {
+                                        radius: 8; color: OnbPalette.card; border.color: parent.activeFocus ? OnbPalette.accent : OnbPalette.border
+                                        VText { x: 10; anchors.verticalCenter: parent.verticalCenter; text: "⌕"; color: OnbPalette.muted; font.pixelSize: 16 * AppTypography.scale }
+                                    }
+                                    onTextEdited: viewState.setSearch(text)
+                                }
+                            }
+                        }
                     }
                 }
             }
         }
+        header: listHead.component
         delegate: Rectangle {
             id: line
             required property int index
@@ -227,7 +239,7 @@ Rectangle {
                     width: parent.width
                     height: visible ? Math.max(headingText.implicitHeight, 44) : 0
                     VText { id: headingText; width: parent.width - 48; anchors.verticalCenter: parent.verticalCenter; wrapMode: Text.Wrap; text: line.text; color: OnbPalette.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.Bold }
-                    Loader {
+                    BoundLoader {
                         active: line.type === 0
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
@@ -235,7 +247,7 @@ Rectangle {
                     }
                 }
                 SalesNote { visible: line.type === 1; text: line.type === 1 ? line.text : "" }
-                Loader {
+                BoundLoader {
                     width: parent.width
                     active: line.type === 2
                     visible: active
@@ -323,20 +335,31 @@ Rectangle {
                 }
             }
         }
-        footer: Column {
-            x: list.margin
-            width: list.bodyWidth
-            bottomPadding: 32
-            spacing: 8
-            Rectangle {
-                visible: list.cardShown
-                width: parent.width
-                height: 16
-                color: "transparent"
-                Rectangle { anchors.fill: parent; radius: 14; color: OnbPalette.card; border.color: OnbPalette.border }
-                Rectangle { anchors.top: parent.top; anchors.left: parent.left; anchors.right: parent.right; anchors.leftMargin: 1; anchors.rightMargin: 1; height: 8; color: OnbPalette.card }
+        ViewPart {
+            id: listFoot
+            sourceComponent: Component {
+                Item {
+                    width: list.width
+                    height: listFootRoot.height
+                    Column {
+                        id: listFootRoot
+                        x: list.margin
+                        width: list.bodyWidth
+                        bottomPadding: 32
+                        spacing: 8
+                        Rectangle {
+                            visible: list.cardShown
+                            width: parent.width
+                            height: 16
+                            color: "transparent"
+                            Rectangle { anchors.fill: parent; radius: 14; color: OnbPalette.card; border.color: OnbPalette.border }
+                            Rectangle { anchors.top: parent.top; anchors.left: parent.left; anchors.right: parent.right; anchors.leftMargin: 1; anchors.rightMargin: 1; height: 8; color: OnbPalette.card }
+                        }
+                        Repeater { model: list.cardShown ? viewState.replyCaveats : []; delegate: SalesAmberNote { required property string modelData; text: modelData } }
+                    }
+                }
             }
-            Repeater { model: list.cardShown ? viewState.replyCaveats : []; delegate: SalesAmberNote { required property string modelData; text: modelData } }
         }
+        footer: listFoot.component
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -56,65 +57,76 @@ Rectangle {
         currentIndex: -1
         property bool moved: false
         onMovementStarted: moved = true
-        header: Column {
-            onHeightChanged: if (!list.moved) list.positionViewAtBeginning()
-            x: list.margin
-            width: list.bodyWidth
-            topPadding: 16
-            bottomPadding: 8
-            spacing: 12
-            // The period and its comparison.
-            FinalCompareControl {
-                objectName: "sales-common-date-control"
-                width: parent.width
-                selection: viewState.mainSelection
-                relation: viewState.relation
-                comparison: viewState.comparisonSelection
-                note: viewState.comparisonNote
-                onMainChosen: (period) => viewState.applyDates(period)
-                onCompareOn: viewState.compareOn()
-                onCompareRemoved: viewState.removeComparison()
-                onChoiceChosen: (choice) => viewState.applyCompare(choice)
-            }
-            // The summary slot.
-            SalesCard {
-                objectName: "sales-summary-loading"
-                visible: !viewState.hasSummary && !viewState.summaryFailed
-                SalesNote { text: "Preparing your Sales report…" }
-            }
-            SalesReadFailure {
-                objectName: "sales-summary-failure"
-                visible: !viewState.hasSummary && viewState.summaryFailed
-                message: "Sales summary could not be read. Please try again."
-                onRetry: viewState.retry()
-            }
-            // The summary card in the page's design.
-            FinalSalesSummary {
-                width: parent.width
-                source: viewState
-                pencil: viewState.pencil
-                companyName: viewState.companyName
-            }
+        ViewPart {
+            id: listHead
+            sourceComponent: Component {
+                Item {
+                    width: list.width
+                    height: headColumn.height
+                    Column {
+                        id: headColumn
+                        onHeightChanged: if (!list.moved) list.positionViewAtBeginning()
+                        x: list.margin
+                        width: list.bodyWidth
+                        topPadding: 16
+                        bottomPadding: 8
+                        spacing: 12
+                        // The period and its comparison.
+                        FinalCompareControl {
+                            objectName: "sales-common-date-control"
+                            width: parent.width
+                            selection: viewState.mainSelection
+                            relation: viewState.relation
+                            comparison: viewState.comparisonSelection
+                            note: viewState.comparisonNote
+                            onMainChosen: (period) => viewState.applyDates(period)
+                            onCompareOn: viewState.compareOn()
+                            onCompareRemoved: viewState.removeComparison()
+                            onChoiceChosen: (choice) => viewState.applyCompare(choice)
+                        }
+                        // The summary slot.
+                        SalesCard {
+                            objectName: "sales-summary-loading"
+                            visible: !viewState.hasSummary && !viewState.summaryFailed
+                            SalesNote { text: "Preparing your Sales report…" }
+                        }
+                        SalesReadFailure {
+                            objectName: "sales-summary-failure"
+                            visible: !viewState.hasSummary && viewState.summaryFailed
+                            message: "Sales summary could not be read. Please try again."
+                            onRetry: viewState.retry()
+                        }
+                        // The summary card in the page's design.
+                        FinalSalesSummary {
+                            width: parent.width
+                            source: viewState
+                            pencil: viewState.pencil
+                            companyName: viewState.companyName
+                        }
 
-            // Customers, items and sales ledgers.
-            SalesCard {
-                visible: viewState.reading && !viewState.hasData
-                SalesNote { text: "Preparing customers and items…" }
-            }
-            SalesReadFailure {
-                objectName: "sales-contribution-failure"
-                visible: viewState.contributionFailed
-                message: "Customers and items could not be read. Please try again."
-                onRetry: viewState.retry()
-            }
-            // The title, the search and the tabs in the page's design: one card is made.
-            Loader {
-                width: parent.width
-                active: viewState.hasData
-                visible: active
-                sourceComponent: viewState.pencil ? pencilContribution : plainContribution
+                        // Customers, items and sales ledgers.
+                        SalesCard {
+                            visible: viewState.reading && !viewState.hasData
+                            SalesNote { text: "Preparing customers and items…" }
+                        }
+                        SalesReadFailure {
+                            objectName: "sales-contribution-failure"
+                            visible: viewState.contributionFailed
+                            message: "Customers and items could not be read. Please try again."
+                            onRetry: viewState.retry()
+                        }
+                        // The title, the search and the tabs in the page's design: one card is made.
+                        BoundLoader {
+                            width: parent.width
+                            active: viewState.hasData
+                            visible: active
+                            sourceComponent: viewState.pencil ? pencilContribution : plainContribution
+                        }
+                    }
+                }
             }
         }
+        header: listHead.component
         Component {
             id: pencilContribution
             StockDetailCard {
@@ -204,7 +216,7 @@ Rectangle {
             spacing: 8
             // Only the parts a line shows are made, and only the design in use: a long list makes its lines
             // as they scroll into view, each as light as its content allows.
-            Loader {
+            BoundLoader {
                 width: parent.width
                 active: rowItem.heading !== ""
                 visible: active
@@ -223,13 +235,13 @@ Rectangle {
                     }
                 }
             }
-            Loader {
+            BoundLoader {
                 width: parent.width
                 active: rowItem.note !== ""
                 visible: active
                 sourceComponent: Component { SalesNote { text: rowItem.note } }
             }
-            Loader {
+            BoundLoader {
                 width: parent.width
                 active: rowItem.row >= 0
                 visible: active
@@ -304,7 +316,7 @@ Rectangle {
                     }
                 }
             }
-            Loader {
+            BoundLoader {
                 width: parent.width
                 active: rowItem.more !== ""
                 visible: active
@@ -318,7 +330,7 @@ Rectangle {
                 }
             }
             Repeater { model: rowItem.caveats; delegate: SalesAmberNote { required property string modelData; text: modelData } }
-            Loader {
+            BoundLoader {
                 width: parent.width
                 active: rowItem.showTop
                 visible: active
@@ -332,56 +344,67 @@ Rectangle {
                 }
             }
         }
-        footer: Column {
-            x: list.margin
-            width: list.bodyWidth
-            topPadding: 8
-            // Room at the foot for the assistant's button.
-            bottomPadding: 96
-            spacing: 8
-            Repeater {
-                model: viewState.bridge
-                delegate: Row {
-                    id: bridgeLine
-                    required property string label
-                    required property string amount
-                    required property string exact
-                    width: parent.width
-                    VText { width: parent.width * 0.55; wrapMode: Text.Wrap; text: bridgeLine.label; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+        ViewPart {
+            id: listFoot
+            sourceComponent: Component {
+                Item {
+                    width: list.width
+                    height: footColumn.height
                     Column {
-                        width: parent.width * 0.45
-                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: bridgeLine.amount; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
-                        VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: bridgeLine.exact; color: OnbPalette.muted; font.pixelSize: 11 * AppTypography.scale }
-                    }
-                }
-            }
-            SalesInformation {
-                key: "sales-bridge-information"
-                visible: viewState.bridge.count > 0
-                anchors.right: parent.right
-                title: "Items and Sales ledgers"
-                notes: viewState.contributionInformation
-            }
-            Repeater { model: viewState.contributionCaveats; delegate: SalesAmberNote { required property string modelData; text: modelData } }
-            // Sales by place, from the dashboard's pending read of the top level.
-            Item { width: 1; height: 4; visible: viewState.hasGeographyRead }
-            Loader {
-                width: parent.width
-                active: viewState.hasGeographyRead
-                visible: active
-                sourceComponent: Component {
-                    FinalSalesGeographyCard {
-                        companyGuid: viewState.companyGuid
-                        companyName: viewState.companyName
-                        fromDate: viewState.fromYmd
-                        toDate: viewState.toYmd
-                        call: viewState.call
-                        prepared: viewState.geographyRead
-                        syncRevision: viewState.syncRevision
+                        id: footColumn
+                        x: list.margin
+                        width: list.bodyWidth
+                        topPadding: 8
+                        // Room at the foot for the assistant's button.
+                        bottomPadding: 96
+                        spacing: 8
+                        Repeater {
+                            model: viewState.bridge
+                            delegate: Row {
+                                id: bridgeLine
+                                required property string label
+                                required property string amount
+                                required property string exact
+                                width: parent.width
+                                VText { width: parent.width * 0.55; wrapMode: Text.Wrap; text: bridgeLine.label; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
+                                Column {
+                                    width: parent.width * 0.45
+                                    VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: bridgeLine.amount; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
+                                    VText { width: parent.width; horizontalAlignment: Text.AlignRight; text: bridgeLine.exact; color: OnbPalette.muted; font.pixelSize: 11 * AppTypography.scale }
+                                }
+                            }
+                        }
+                        SalesInformation {
+                            key: "sales-bridge-information"
+                            visible: viewState.bridge.count > 0
+                            anchors.right: parent.right
+                            title: "Items and Sales ledgers"
+                            notes: viewState.contributionInformation
+                        }
+                        Repeater { model: viewState.contributionCaveats; delegate: SalesAmberNote { required property string modelData; text: modelData } }
+                        // Sales by place, from the dashboard's pending read of the top level.
+                        Item { width: 1; height: 4; visible: viewState.hasGeographyRead }
+                        BoundLoader {
+                            width: parent.width
+                            active: viewState.hasGeographyRead
+                            visible: active
+                            sourceComponent: Component {
+                                FinalSalesGeographyCard {
+                                    companyGuid: viewState.companyGuid
+                                    companyName: viewState.companyName
+                                    fromDate: viewState.fromYmd
+                                    toDate: viewState.toYmd
+                                    call: viewState.call
+                                    prepared: viewState.geographyRead
+                                    syncRevision: viewState.syncRevision
+                                }
+                            }
+                        }
                     }
                 }
             }
         }
+        footer: listFoot.component
     }
     // The assistant's button, on the sales scope and the page's period.
     AiAskScreenFab {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -98,14 +99,12 @@ Rectangle {
         title: viewState.title
         visible: !viewState.showsCcView
         defaultFailed: false
-        topBar: Component {
-            PageBar {
-                title: viewState.title
-            }
+        barItem: PageBar {
+            title: viewState.title
         }
 
         // One body made at a time, so the two modes' heads never both exist.
-        Loader {
+        BoundLoader {
             anchors.fill: parent
             sourceComponent: viewState.fullLedger ? ledgerBody : snapshotBody
         }
@@ -262,17 +261,28 @@ Rectangle {
                 property bool userScrolled: false
                 onMovementStarted: userScrolled = true
                 onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
-                header: Column {
-                    x: screen.bodyX
-                    width: screen.bodyWidth
-                    spacing: 10
-                    topPadding: 16
-                    bottomPadding: 2
-                    LedgerHead { width: parent.width }
-                    MoneyRow { objectName: "ledgerOpening"; width: parent.width; label: "Opening balance"
-                               amount: viewState.openingText; explanation: viewState.openingInfo }
-                    VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerNoVouchers"; visible: viewState.noVouchers; text: "No vouchers in this period." }
+                ViewPart {
+                    id: ledgerListHead
+                    sourceComponent: Component {
+                        Item {
+                            width: ledgerList.width
+                            height: ledgerListHeadRoot.height
+                            Column {
+                                id: ledgerListHeadRoot
+                                x: screen.bodyX
+                                width: screen.bodyWidth
+                                spacing: 10
+                                topPadding: 16
+                                bottomPadding: 2
+                                LedgerHead { width: parent.width }
+                                MoneyRow { objectName: "ledgerOpening"; width: parent.width; label: "Opening balance"
+                                           amount: viewState.openingText; explanation: viewState.openingInfo }
+                                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "ledgerNoVouchers"; visible: viewState.noVouchers; text: "No vouchers in this period." }
+                            }
+                        }
+                    }
                 }
+                header: ledgerListHead.component
                 delegate: Rectangle {
                     id: card
                     required property string voucherGuid
@@ -308,18 +318,29 @@ Rectangle {
                         VText { font.pixelSize: 14 * AppTypography.scale; text: "Open voucher"; color: AppColors.brandInk }
                     }
                 }
-                footer: Column {
-                    x: screen.bodyX
-                    width: screen.bodyWidth
-                    spacing: 10
-                    topPadding: 10
-                    bottomPadding: 16
-                    BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
-                    Button { objectName: "ledgerLoadMore"; visible: viewState.canLoadMore; width: parent.width; text: "Load more"
-                             onClicked: viewState.loadMoreTapped() }
-                    MoneyRow { objectName: "ledgerClosing"; width: parent.width; label: viewState.closingLine
-                               amount: viewState.closingText; explanation: viewState.closingInfo }
+                ViewPart {
+                    id: ledgerListFoot
+                    sourceComponent: Component {
+                        Item {
+                            width: ledgerList.width
+                            height: ledgerListFootRoot.height
+                            Column {
+                                id: ledgerListFootRoot
+                                x: screen.bodyX
+                                width: screen.bodyWidth
+                                spacing: 10
+                                topPadding: 10
+                                bottomPadding: 16
+                                BusyIndicator { visible: viewState.loadingMore; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+                                Button { objectName: "ledgerLoadMore"; visible: viewState.canLoadMore; width: parent.width; text: "Load more"
+                                         onClicked: viewState.loadMoreTapped() }
+                                MoneyRow { objectName: "ledgerClosing"; width: parent.width; label: viewState.closingLine
+                                           amount: viewState.closingText; explanation: viewState.closingInfo }
+                            }
+                        }
+                    }
                 }
+                footer: ledgerListFoot.component
             }
         }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -34,7 +35,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { PageBar { width: parent.width; title: "Expense entries" } }
+        barItem: PageBar { title: "Expense entries" }
         reportState: viewState
         inlineStates: true
 
@@ -50,36 +51,47 @@ Rectangle {
             property bool userScrolled: false
             onMovementStarted: userScrolled = true
             onOriginYChanged: if (!userScrolled) positionViewAtBeginning()
-            header: Column {
-                x: list.bodyX
-                width: screen.bodyWidth
-                spacing: 10
-                topPadding: 16
-                bottomPadding: 10
-                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; text: viewState.companyName; color: AppColors.textSecondary }
-                VText { width: parent.width; wrapMode: Text.WordWrap; text: viewState.ledgerName; font.pixelSize: 20 * AppTypography.scale
-                        font.bold: true }
-                VText { font.pixelSize: 14 * AppTypography.scale; text: viewState.periodText; color: AppColors.textSecondary }
-                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseEntriesMonth"; visible: text !== ""; text: viewState.monthText }
-                BusyIndicator { visible: viewState.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
-                Column {
-                    width: parent.width
-                    spacing: 8
-                    visible: viewState.changedBooks
-                    VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap
-                            text: "The book has changed. Reload the snapshot to see current entries." }
-                    Button { objectName: "expenseReloadSnapshot"; text: "Reload snapshot"; onClicked: viewState.reloadSnapshot() }
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listHeadRoot.height
+                        Column {
+                            id: listHeadRoot
+                            x: list.bodyX
+                            width: screen.bodyWidth
+                            spacing: 10
+                            topPadding: 16
+                            bottomPadding: 10
+                            VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; text: viewState.companyName; color: AppColors.textSecondary }
+                            VText { width: parent.width; wrapMode: Text.WordWrap; text: viewState.ledgerName; font.pixelSize: 20 * AppTypography.scale
+                                    font.bold: true }
+                            VText { font.pixelSize: 14 * AppTypography.scale; text: viewState.periodText; color: AppColors.textSecondary }
+                            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseEntriesMonth"; visible: text !== ""; text: viewState.monthText }
+                            BusyIndicator { visible: viewState.loading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+                            Column {
+                                width: parent.width
+                                spacing: 8
+                                visible: viewState.changedBooks
+                                VText { font.pixelSize: 14 * AppTypography.scale; width: parent.width; wrapMode: Text.WordWrap
+                                        text: "The book has changed. Reload the snapshot to see current entries." }
+                                Button { objectName: "expenseReloadSnapshot"; text: "Reload snapshot"; onClicked: viewState.reloadSnapshot() }
+                            }
+                            Column {
+                                width: parent.width
+                                spacing: 8
+                                visible: viewState.showsFailure
+                                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseEntriesFailure"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.failureText }
+                                Button { objectName: "expenseEntriesRetry"; text: "Retry"; onClicked: viewState.retry() }
+                            }
+                            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseNoEntries"; visible: viewState.showsNoEntries; text: "No entries in this period." }
+                            VText { font.pixelSize: 14 * AppTypography.scale; visible: viewState.rows.count > 0; text: viewState.heading; font.bold: true }
+                        }
+                    }
                 }
-                Column {
-                    width: parent.width
-                    spacing: 8
-                    visible: viewState.showsFailure
-                    VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseEntriesFailure"; width: parent.width; wrapMode: Text.WordWrap; text: viewState.failureText }
-                    Button { objectName: "expenseEntriesRetry"; text: "Retry"; onClicked: viewState.retry() }
-                }
-                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseNoEntries"; visible: viewState.showsNoEntries; text: "No entries in this period." }
-                VText { font.pixelSize: 14 * AppTypography.scale; visible: viewState.rows.count > 0; text: viewState.heading; font.bold: true }
             }
+            header: listHead.component
             delegate: Rectangle {
                 id: entry
                 required property int index
@@ -125,17 +137,28 @@ Rectangle {
                 }
                 VTapArea { anchors.fill: parent; onTapped: viewState.openVoucherTapped(entry.voucherGuid) }
             }
-            footer: Column {
-                x: list.bodyX
-                width: screen.bodyWidth
-                spacing: 10
-                bottomPadding: 16
-                Rectangle { visible: viewState.rows.count > 0; width: parent.width; height: 1; color: AppColors.divider }
-                VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseMoreFailed"; visible: viewState.showsMore && text !== ""; width: parent.width
-                        wrapMode: Text.WordWrap; text: viewState.moreFailedText }
-                Button { objectName: "expenseLoadMore"; visible: viewState.showsMore; width: parent.width
-                         text: viewState.moreText; enabled: viewState.moreEnabled; onClicked: viewState.loadMoreTapped() }
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listFootRoot.height
+                        Column {
+                            id: listFootRoot
+                            x: list.bodyX
+                            width: screen.bodyWidth
+                            spacing: 10
+                            bottomPadding: 16
+                            Rectangle { visible: viewState.rows.count > 0; width: parent.width; height: 1; color: AppColors.divider }
+                            VText { font.pixelSize: 14 * AppTypography.scale; objectName: "expenseMoreFailed"; visible: viewState.showsMore && text !== ""; width: parent.width
+                                    wrapMode: Text.WordWrap; text: viewState.moreFailedText }
+                            Button { objectName: "expenseLoadMore"; visible: viewState.showsMore; width: parent.width
+                                     text: viewState.moreText; enabled: viewState.moreEnabled; onClicked: viewState.loadMoreTapped() }
+                        }
+                    }
+                }
             }
+            footer: listFoot.component
         }
     }
 }

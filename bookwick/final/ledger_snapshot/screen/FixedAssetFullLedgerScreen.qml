@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -40,7 +41,7 @@ Item {
         ReportPage {
             id: frame
             anchors.fill: parent
-            topBar: Component { PageBar { width: parent.width; title: viewState.title; dark: false } }
+            barItem: PageBar { title: viewState.title; dark: false }
             reportState: viewState
             inlineStates: true
 
@@ -52,43 +53,54 @@ Item {
                 width: parent.width
                 clip: true
                 model: viewState.entries
-                header: Column {
-                    x: (list.width - screen.bodyWidth) / 2
-                    width: screen.bodyWidth
-                    spacing: 8
-                    topPadding: 16
-                    bottomPadding: 8
-                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
-                            font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
-                    VText { objectName: "assetFullName"; width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
-                            font: OnbPalette.reportTitle(look.ctx).font; color: look.ink }
-                    VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.periodText
-                            font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
-                    ProgressBar { objectName: "assetFullLoading"; visible: viewState.reading; indeterminate: true; width: parent.width }
-                    RetryPrompt {
-                        actionName: "assetFullRetry"
-                        visible: viewState.failed
-                        width: parent.width
-                        text: "This ledger could not be read."
-                        textFont: OnbPalette.reportBody(look.ctx).font
-                        textColor: look.ink
-                        actionFont: OnbPalette.reportAction(look.ctx).font
-                        actionColor: look.accent
-                        onRetried: viewState.retry()
+                ViewPart {
+                    id: listHead
+                    sourceComponent: Component {
+                        Item {
+                            width: list.width
+                            height: listHeadRoot.height
+                            Column {
+                                id: listHeadRoot
+                                x: (list.width - screen.bodyWidth) / 2
+                                width: screen.bodyWidth
+                                spacing: 8
+                                topPadding: 16
+                                bottomPadding: 8
+                                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.companyName
+                                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                                VText { objectName: "assetFullName"; width: parent.width; wrapMode: Text.Wrap; text: viewState.ledgerName
+                                        font: OnbPalette.reportTitle(look.ctx).font; color: look.ink }
+                                VText { width: parent.width; wrapMode: Text.Wrap; text: viewState.periodText
+                                        font: OnbPalette.reportBody(look.ctx).font; color: look.muted }
+                                ProgressBar { objectName: "assetFullLoading"; visible: viewState.reading; indeterminate: true; width: parent.width }
+                                RetryPrompt {
+                                    actionName: "assetFullRetry"
+                                    visible: viewState.failed
+                                    width: parent.width
+                                    text: "This ledger could not be read."
+                                    textFont: OnbPalette.reportBody(look.ctx).font
+                                    textColor: look.ink
+                                    actionFont: OnbPalette.reportAction(look.ctx).font
+                                    actionColor: look.accent
+                                    onRetried: viewState.retry()
+                                }
+                                VText { objectName: "assetFullUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
+                                        text: viewState.unavailableText; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
+                                Flow {
+                                    visible: viewState.available
+                                    width: parent.width
+                                    spacing: 8
+                                    VText { text: "Opening balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                                    VText { objectName: "assetFullOpening"; text: viewState.openingText
+                                            font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
+                                }
+                                VText { objectName: "assetFullCount"; visible: viewState.available; text: viewState.countText
+                                        font: OnbPalette.caption(look.ctx).font; color: look.muted }
+                            }
+                        }
                     }
-                    VText { objectName: "assetFullUnavailable"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap
-                            text: viewState.unavailableText; font: OnbPalette.reportBody(look.ctx).font; color: look.ink }
-                    Flow {
-                        visible: viewState.available
-                        width: parent.width
-                        spacing: 8
-                        VText { text: "Opening balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
-                        VText { objectName: "assetFullOpening"; text: viewState.openingText
-                                font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
-                    }
-                    VText { objectName: "assetFullCount"; visible: viewState.available; text: viewState.countText
-                            font: OnbPalette.caption(look.ctx).font; color: look.muted }
                 }
+                header: listHead.component
                 delegate: Item {
                     id: row
                     required property string rowKey
@@ -125,17 +137,28 @@ Item {
                     VTapArea { enabled: !viewState.opening; Accessible.name: row.counterText + " " + row.amountText
                                onTapped: viewState.tap(row.rowIndex) }
                 }
-                footer: Flow {
-                    visible: viewState.available
-                    x: (list.width - screen.bodyWidth) / 2
-                    width: screen.bodyWidth
-                    spacing: 8
-                    topPadding: 12
-                    bottomPadding: 24
-                    VText { text: "Closing balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
-                    VText { objectName: "assetFullClosing"; text: viewState.closingText
-                            font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
+                ViewPart {
+                    id: listFoot
+                    sourceComponent: Component {
+                        Item {
+                            width: list.width
+                            height: listFootRoot.height
+                            Flow {
+                                id: listFootRoot
+                                visible: viewState.available
+                                x: (list.width - screen.bodyWidth) / 2
+                                width: screen.bodyWidth
+                                spacing: 8
+                                topPadding: 12
+                                bottomPadding: 24
+                                VText { text: "Closing balance"; font: OnbPalette.reportSection(look.ctx).font; color: look.ink }
+                                VText { objectName: "assetFullClosing"; text: viewState.closingText
+                                        font: OnbPalette.reportExact(look.ctx).font; color: look.ink }
+                            }
+                        }
+                    }
                 }
+                footer: listFoot.component
             }
         }
     }

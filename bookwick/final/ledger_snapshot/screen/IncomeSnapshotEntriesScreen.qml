@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -33,7 +34,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { PageBar { width: parent.width; title: "Income ledger" } }
+        barItem: PageBar { title: "Income ledger" }
         reportState: viewState
         inlineStates: true
 
@@ -43,48 +44,59 @@ Rectangle {
             anchors.fill: parent
             clip: true
             model: viewState.failed || viewState.firstLoading ? null : viewState.rows
-            header: Column {
-                x: (screen.width - screen.bodyWidth) / 2
-                width: screen.bodyWidth
-                spacing: 10
-                topPadding: 16
-                bottomPadding: 8
-                VText { width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName; color: AppColors.textSecondary
-                        font.pixelSize: 12 * screen.s }
-                VText { width: parent.width; wrapMode: Text.WordWrap; text: viewState.groupName; font.pixelSize: 20 * screen.s; font.bold: true }
-                VText { text: "All ledgers in this group"; color: AppColors.textSecondary; font.pixelSize: 14 * screen.s }
-                Rectangle {
-                    width: parent.width
-                    height: periodFlow.implicitHeight + 24
-                    radius: 12
-                    color: AppColors.surface
-                    border.color: AppColors.divider
-                    Flow {
-                        id: periodFlow
-                        x: 12
-                        y: 12
-                        width: parent.width - 24
-                        spacing: 8
-                        VText { objectName: "incomeEntriesPeriod"; text: viewState.periodText; font.pixelSize: 14 * screen.s
-                                width: Math.min(implicitWidth, periodFlow.width); wrapMode: Text.WordWrap }
-                        Button { objectName: "incomeEntriesChange"; text: "Change"; enabled: !viewState.firstLoading && !viewState.loadingMore
-                                 onClicked: viewState.changePeriod() }
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listHeadRoot.height
+                        Column {
+                            id: listHeadRoot
+                            x: (screen.width - screen.bodyWidth) / 2
+                            width: screen.bodyWidth
+                            spacing: 10
+                            topPadding: 16
+                            bottomPadding: 8
+                            VText { width: parent.width; wrapMode: Text.WordWrap; text: viewState.companyName; color: AppColors.textSecondary
+                                    font.pixelSize: 12 * screen.s }
+                            VText { width: parent.width; wrapMode: Text.WordWrap; text: viewState.groupName; font.pixelSize: 20 * screen.s; font.bold: true }
+                            VText { text: "All ledgers in this group"; color: AppColors.textSecondary; font.pixelSize: 14 * screen.s }
+                            Rectangle {
+                                width: parent.width
+                                height: periodFlow.implicitHeight + 24
+                                radius: 12
+                                color: AppColors.surface
+                                border.color: AppColors.divider
+                                Flow {
+                                    id: periodFlow
+                                    x: 12
+                                    y: 12
+                                    width: parent.width - 24
+                                    spacing: 8
+                                    VText { objectName: "incomeEntriesPeriod"; text: viewState.periodText; font.pixelSize: 14 * screen.s
+                                            width: Math.min(implicitWidth, periodFlow.width); wrapMode: Text.WordWrap }
+                                    Button { objectName: "incomeEntriesChange"; text: "Change"; enabled: !viewState.firstLoading && !viewState.loadingMore
+                                             onClicked: viewState.changePeriod() }
+                                }
+                            }
+                            BusyIndicator { visible: viewState.firstLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
+                            Column {
+                                visible: viewState.failed
+                                width: parent.width
+                                spacing: 8
+                                VText { objectName: "incomeEntriesFailure"; width: parent.width; wrapMode: Text.WordWrap
+                                        text: "Income entries could not be read."; font.pixelSize: 14 * screen.s }
+                                Button { objectName: "incomeEntriesRetry"; text: "Retry"; onClicked: viewState.retry() }
+                            }
+                            VText { objectName: "incomeEntriesCount"; visible: !viewState.failed && !viewState.firstLoading; text: viewState.countLine
+                                    font.pixelSize: 14 * screen.s; color: AppColors.textSecondary }
+                            VText { objectName: "incomeEntriesNone"; visible: !viewState.failed && !viewState.firstLoading && list.count === 0
+                                    text: "No entries in this period"; font.pixelSize: 14 * screen.s }
+                        }
                     }
                 }
-                BusyIndicator { visible: viewState.firstLoading; running: visible; anchors.horizontalCenter: parent.horizontalCenter }
-                Column {
-                    visible: viewState.failed
-                    width: parent.width
-                    spacing: 8
-                    VText { objectName: "incomeEntriesFailure"; width: parent.width; wrapMode: Text.WordWrap
-                            text: "Income entries could not be read."; font.pixelSize: 14 * screen.s }
-                    Button { objectName: "incomeEntriesRetry"; text: "Retry"; onClicked: viewState.retry() }
-                }
-                VText { objectName: "incomeEntriesCount"; visible: !viewState.failed && !viewState.firstLoading; text: viewState.countLine
-                        font.pixelSize: 14 * screen.s; color: AppColors.textSecondary }
-                VText { objectName: "incomeEntriesNone"; visible: !viewState.failed && !viewState.firstLoading && list.count === 0
-                        text: "No entries in this period"; font.pixelSize: 14 * screen.s }
             }
+            header: listHead.component
             delegate: Item {
                 id: entry
                 required property string key
@@ -120,21 +132,32 @@ Rectangle {
                 }
                 VTapArea { anchors.fill: parent; enabled: !viewState.opening; onTapped: viewState.openVoucherTapped(entry.key) }
             }
-            footer: Item {
-                width: screen.width
-                height: more.visible ? more.height + 32 : 16
-                Button {
-                    id: more
-                    objectName: "incomeEntriesMore"
-                    x: (screen.width - screen.bodyWidth) / 2
-                    y: 16
-                    width: screen.bodyWidth
-                    visible: viewState.showsMore && !viewState.failed && !viewState.firstLoading
-                    enabled: !viewState.loadingMore
-                    text: viewState.moreText
-                    onClicked: viewState.loadMoreTapped()
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: listFootRoot.height
+                        Item {
+                            id: listFootRoot
+                            width: screen.width
+                            height: more.visible ? more.height + 32 : 16
+                            Button {
+                                id: more
+                                objectName: "incomeEntriesMore"
+                                x: (screen.width - screen.bodyWidth) / 2
+                                y: 16
+                                width: screen.bodyWidth
+                                visible: viewState.showsMore && !viewState.failed && !viewState.firstLoading
+                                enabled: !viewState.loadingMore
+                                text: viewState.moreText
+                                onClicked: viewState.loadMoreTapped()
+                            }
+                        }
+                    }
                 }
             }
+            footer: listFoot.component
         }
     }
 }

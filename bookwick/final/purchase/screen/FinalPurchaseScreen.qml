@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -152,6 +153,7 @@ Rectangle {
                 required property int cardIndex
                 objectName: cardKey
                 Column {
+                    id: evLines
                     width: parent.width
                     spacing: 6
                     StyledText { context: screen.ctx; role: "reportSection"; width: parent.width; wrapMode: Text.Wrap; text: evCard.title }
@@ -163,7 +165,7 @@ Rectangle {
                             id: lineDelegate
                             required property var modelData
                             objectName: modelData.key
-                            width: parent.width
+                            width: evLines.width
                             Line { text: lineDelegate.modelData.label; color: lineDelegate.modelData.opens ? screen.c.accent : screen.c.muted }
                             PurchaseFigure { width: parent.width; figure: lineDelegate.modelData.figure; ctx: screen.ctx }
                             TapHandler { enabled: lineDelegate.modelData.opens; onTapped: viewState.openEvidence(ev.source, evCard.cardIndex, lineDelegate.modelData.index) }
@@ -238,7 +240,7 @@ Rectangle {
         }
     }
 
-    Loader {
+    BoundLoader {
         anchors.fill: parent
         anchors.topMargin: bar.height
         sourceComponent: screen.monthLabel !== "" ? monthBody : mainBody
@@ -375,7 +377,7 @@ Rectangle {
                                 Amount { id: ledgerAmount; y: 6; anchors.right: parent.right; anchors.rightMargin: ledgerRowDelegate.opens ? 18 : 0; main: parent.main; exact: parent.exact }
                                 OnbGlyph { visible: ledgerRowDelegate.opens; anchors.right: parent.right; y: 10; kind: "chevronRight"; color: screen.c.muted; width: 12; height: 12 }
                                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
-                                TapHandler { enabled: ledgerRowDelegate.opens; onTapped: viewState.openLedger(rowIndex) }
+                                TapHandler { enabled: ledgerRowDelegate.opens; onTapped: viewState.openLedger(ledgerRowDelegate.rowIndex) }
                             }
                         }
                         TextButton { objectName: "purchase-breakup-toggle"; visible: label !== ""; label: viewState.breakup.toggle || ""; onTapped: viewState.toggleLedgers() }
@@ -464,7 +466,7 @@ Rectangle {
                                     border.color: chosen ? screen.c.accent : screen.c.border
                                     StyledText { id: tabText; anchors.centerIn: parent; context: screen.ctx; role: "label"; color: parent.chosen ? screen.c.card : screen.c.ink
                                                  text: topTabDelegate.model.label + (topTabDelegate.model.count !== "" ? " " + topTabDelegate.model.count : "") }
-                                    TapHandler { onTapped: viewState.setTab(model.key) }
+                                    TapHandler { onTapped: viewState.setTab(topTabDelegate.model.key) }
                                 }
                             }
                         }
@@ -511,7 +513,7 @@ Rectangle {
                                         Line { visible: text !== ""; text: topRowDelegate.note }
                                     }
                                     Amount { id: tileAmount; anchors.right: parent.right; anchors.rightMargin: 10; y: 10; main: parent.main; exact: parent.exact }
-                                    TapHandler { enabled: topRowDelegate.opens; onTapped: viewState.openTopRow(rowIndex) }
+                                    TapHandler { enabled: topRowDelegate.opens; onTapped: viewState.openTopRow(topRowDelegate.rowIndex) }
                                 }
                             }
                             Line { visible: text !== ""; text: viewState.top.empty || "" }
@@ -580,7 +582,7 @@ Rectangle {
                                              context: screen.ctx; role: "label"; text: "💬 " + questionDelegate.label }
                                 OnbGlyph { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; kind: "chevronRight"; color: screen.c.muted; width: 12; height: 12 }
                                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
-                                TapHandler { onTapped: viewState.openQuestion(rowIndex) }
+                                TapHandler { onTapped: viewState.openQuestion(questionDelegate.rowIndex) }
                             }
                         }
                     }
@@ -611,71 +613,77 @@ Rectangle {
             model: summaryShown ? viewState.monthLedgers : null
             // Items for the ledgers on screen only: the first frame of a month of 500 makes no more than of three.
             cacheBuffer: 0
-            header: Item {
-                width: monthList.width
-                height: monthHead.implicitHeight + 16
-                onHeightChanged: if (!monthList.moved) Qt.callLater(monthList.positionViewAtBeginning)
-                Column {
-                    id: monthHead
-                    x: monthList.columnX
-                    y: 16
-                    width: monthList.columnWidth
-                    spacing: 12
-                    StyledText { objectName: "purchase-company"; width: parent.width; wrapMode: Text.Wrap
-                                 context: screen.ctx; role: "reportName"; text: viewState.hero.company || "" }
-                    Line { text: viewState.periodText }
-                    ReadCard { visible: !monthList.summaryShown; card: viewState.readCard }
-                    // The summary card's top: its heading and information button, the exact headline, the basis
-                    // and the breakup's heading; the ledgers below continue the card.
+            ViewPart {
+                id: monthHeadPart
+                sourceComponent: Component {
                     Item {
-                        objectName: "purchase-summary"
-                        visible: monthList.summaryShown
-                        width: parent.width
-                        height: summaryTop.implicitHeight + 24
-                        clip: true
-                        Rectangle { width: parent.width; height: parent.height + 28; radius: 14; color: screen.c.card; border.color: screen.c.border }
+                        width: monthList.width
+                        height: monthHead.implicitHeight + 16
+                        onHeightChanged: if (!monthList.moved) Qt.callLater(monthList.positionViewAtBeginning)
                         Column {
-                            id: summaryTop
-                            x: 16; y: 16
-                            width: parent.width - 32
-                            spacing: 8
+                            id: monthHead
+                            x: monthList.columnX
+                            y: 16
+                            width: monthList.columnWidth
+                            spacing: 12
+                            StyledText { objectName: "purchase-company"; width: parent.width; wrapMode: Text.Wrap
+                                         context: screen.ctx; role: "reportName"; text: viewState.hero.company || "" }
+                            Line { text: viewState.periodText }
+                            ReadCard { visible: !monthList.summaryShown; card: viewState.readCard }
+                            // The summary card's top: its heading and information button, the exact headline, the basis
+                            // and the breakup's heading; the ledgers below continue the card.
                             Item {
+                                objectName: "purchase-summary"
+                                visible: monthList.summaryShown
                                 width: parent.width
-                                height: Math.max(summaryHeading.implicitHeight, 44)
-                                StyledText { id: summaryHeading; objectName: "purchase-summary-title"; anchors.verticalCenter: parent.verticalCenter
-                                             width: parent.width - 52; wrapMode: Text.Wrap; context: screen.ctx; role: "reportSection"
-                                             text: monthList.s.heading || "" }
-                                Item {
-                                    objectName: "purchase-summary-info"
-                                    anchors.right: parent.right
-                                    width: 44; height: 44
-                                    activeFocusOnTab: true
-                                    Accessible.role: Accessible.Button
-                                    Accessible.name: "About these purchases"
-                                    Keys.onReturnPressed: infoSheet.open()
-                                    QbGlyph { anchors.centerIn: parent; kind: "info"; color: screen.c.accent; width: 18; height: 18 }
-                                    Rectangle { anchors.fill: parent; radius: 8; color: "transparent"; border.width: parent.activeFocus ? 2 : 0; border.color: screen.c.accent }
-                                    HoverHandler { id: summaryInfoHover }
-                                    VToolTip { text: "About these purchases"; visible: summaryInfoHover.hovered; delay: 500 }
-                                    TapHandler { onTapped: infoSheet.open() }
+                                height: summaryTop.implicitHeight + 24
+                                clip: true
+                                Rectangle { width: parent.width; height: parent.height + 28; radius: 14; color: screen.c.card; border.color: screen.c.border }
+                                Column {
+                                    id: summaryTop
+                                    x: 16; y: 16
+                                    width: parent.width - 32
+                                    spacing: 8
+                                    Item {
+                                        width: parent.width
+                                        height: Math.max(summaryHeading.implicitHeight, 44)
+                                        StyledText { id: summaryHeading; objectName: "purchase-summary-title"; anchors.verticalCenter: parent.verticalCenter
+                                                     width: parent.width - 52; wrapMode: Text.Wrap; context: screen.ctx; role: "reportSection"
+                                                     text: monthList.s.heading || "" }
+                                        Item {
+                                            objectName: "purchase-summary-info"
+                                            anchors.right: parent.right
+                                            width: 44; height: 44
+                                            activeFocusOnTab: true
+                                            Accessible.role: Accessible.Button
+                                            Accessible.name: "About these purchases"
+                                            Keys.onReturnPressed: infoSheet.open()
+                                            QbGlyph { anchors.centerIn: parent; kind: "info"; color: screen.c.accent; width: 18; height: 18 }
+                                            Rectangle { anchors.fill: parent; radius: 8; color: "transparent"; border.width: parent.activeFocus ? 2 : 0; border.color: screen.c.accent }
+                                            HoverHandler { id: summaryInfoHover }
+                                            VToolTip { text: "About these purchases"; visible: summaryInfoHover.hovered; delay: 500 }
+                                            TapHandler { onTapped: infoSheet.open() }
+                                        }
+                                    }
+                                    PurchaseFigure {
+                                        objectName: "purchase-hero"
+                                        width: parent.width
+                                        figure: monthList.s.figure || ({})
+                                        ctx: screen.ctx
+                                        TapHandler { enabled: monthList.s.heroOpens === true; onTapped: viewState.openHero() }
+                                    }
+                                    Line { objectName: "purchase-basis"; visible: text !== ""; text: monthList.s.basis || "" }
+                                    Rectangle { width: parent.width; height: 1; color: screen.c.border }
+                                    StyledText { objectName: "purchase-breakup-heading"; width: parent.width; wrapMode: Text.Wrap; context: screen.ctx
+                                                 role: "reportSection"; text: "Purchase ledger breakup" }
+                                    QbNote { width: parent.width; visible: (monthList.s.empty || "") !== ""; text: monthList.s.empty || "" }
                                 }
                             }
-                            PurchaseFigure {
-                                objectName: "purchase-hero"
-                                width: parent.width
-                                figure: monthList.s.figure || ({})
-                                ctx: screen.ctx
-                                TapHandler { enabled: monthList.s.heroOpens === true; onTapped: viewState.openHero() }
-                            }
-                            Line { objectName: "purchase-basis"; visible: text !== ""; text: monthList.s.basis || "" }
-                            Rectangle { width: parent.width; height: 1; color: screen.c.border }
-                            StyledText { objectName: "purchase-breakup-heading"; width: parent.width; wrapMode: Text.Wrap; context: screen.ctx
-                                         role: "reportSection"; text: "Purchase ledger breakup" }
-                            QbNote { width: parent.width; visible: (monthList.s.empty || "") !== ""; text: monthList.s.empty || "" }
                         }
                     }
                 }
             }
+            header: monthHeadPart.component
             delegate: Item {
                 id: ledgerItem
                 required property string rowKey
@@ -709,37 +717,43 @@ Rectangle {
                     onTapped: viewState.openLedger(ledgerItem.rowIndex)
                 }
             }
-            footer: Item {
-                width: monthList.width
-                height: monthFoot.implicitHeight + 28
-                Column {
-                    id: monthFoot
-                    x: monthList.columnX
-                    width: monthList.columnWidth
-                    spacing: 12
-                    // The summary card's foot: more ledgers than the reply holds, and the caveats.
+            ViewPart {
+                id: monthFootPart
+                sourceComponent: Component {
                     Item {
-                        visible: monthList.summaryShown
-                        width: parent.width
-                        height: summaryFoot.implicitHeight + 16
-                        clip: true
-                        Rectangle { y: -28; width: parent.width; height: parent.height + 28; radius: 14; color: screen.c.card; border.color: screen.c.border }
+                        width: monthList.width
+                        height: monthFoot.implicitHeight + 28
                         Column {
-                            id: summaryFoot
-                            x: 16
-                            width: parent.width - 32
-                            spacing: 8
-                            TextButton { objectName: "purchase-breakup-all"; visible: monthList.s.footer === true; label: "View all Purchase ledgers"
-                                         onTapped: viewState.openOverview() }
-                            Repeater {
-                                model: monthList.s.caveats || []
-                                delegate: QbNote { required property string modelData; width: summaryFoot.width; text: modelData }
+                            id: monthFoot
+                            x: monthList.columnX
+                            width: monthList.columnWidth
+                            spacing: 12
+                            // The summary card's foot: more ledgers than the reply holds, and the caveats.
+                            Item {
+                                visible: monthList.summaryShown
+                                width: parent.width
+                                height: summaryFoot.implicitHeight + 16
+                                clip: true
+                                Rectangle { y: -28; width: parent.width; height: parent.height + 28; radius: 14; color: screen.c.card; border.color: screen.c.border }
+                                Column {
+                                    id: summaryFoot
+                                    x: 16
+                                    width: parent.width - 32
+                                    spacing: 8
+                                    TextButton { objectName: "purchase-breakup-all"; visible: monthList.s.footer === true; label: "View all Purchase ledgers"
+                                                 onTapped: viewState.openOverview() }
+                                    Repeater {
+                                        model: monthList.s.caveats || []
+                                        delegate: QbNote { required property string modelData; width: summaryFoot.width; text: modelData }
+                                    }
+                                }
                             }
+                            Evidence { objectName: "purchase-overview-evidence"; source: "overview"; cards: viewState.overviewEvidence }
                         }
                     }
-                    Evidence { objectName: "purchase-overview-evidence"; source: "overview"; cards: viewState.overviewEvidence }
                 }
             }
+            footer: monthFootPart.component
         }
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -86,6 +87,7 @@ Rectangle {
         Item { id: inner; x: 16; y: 16; width: parent.width - 32; height: childrenRect.height }
     }
     component Total: Rectangle {
+        id: total
         property string label
         property string detail
         property string amount
@@ -94,10 +96,10 @@ Rectangle {
         height: Math.max(totalText.implicitHeight, totalAmount.implicitHeight) + 16
         radius: 8
         color: shaded ? screen.c.track : "transparent"
-        Column { id: totalText; x: 8; y: 8; StyledText { context: screen.ctx; role: "labelStrong"; text: parent.parent.label }
-                 Line { width: 180; text: parent.parent.detail } }
+        Column { id: totalText; x: 8; y: 8; StyledText { context: screen.ctx; role: "labelStrong"; text: total.label }
+                 Line { width: 180; text: total.detail } }
         QbExactAmount { id: totalAmount; anchors.right: parent.right; anchors.rightMargin: 8; y: 8; width: implicitWidth; align: Text.AlignRight
-                        style: OnbPalette.reportMetric(screen.ctx); text: parent.amount }
+                        style: OnbPalette.reportMetric(screen.ctx); text: total.amount }
     }
 
     Rectangle {
@@ -165,103 +167,109 @@ Rectangle {
         ScrollBar.vertical: ScrollBar {}
         onDragEnded: if (contentY < -60) viewState.read()
         model: viewState.hasAnswer && !viewState.unavailable ? viewState.rows : null
-        header: Item {
-            width: body.width
-            height: column.implicitHeight + 16 + (body.count > 0 ? 12 : 0)
-            Column {
-                id: column
-                x: body.columnX
-                y: 16
-                width: body.columnWidth
-                spacing: 12
+        ViewPart {
+            id: bodyHead
+            sourceComponent: Component {
+                Item {
+                    width: body.width
+                    height: column.implicitHeight + 16 + (body.count > 0 ? 12 : 0)
+                    Column {
+                        id: column
+                        x: body.columnX
+                        y: 16
+                        width: body.columnWidth
+                        spacing: 12
 
-                StyledText { width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "reportName"; text: viewState.companyName }
-                FinalDateControl {
-                    width: parent.width
-                    rangeKey: "final-date-applied"
-                    selection: viewState.period
-                    tones: screen.c
-                    ctx: screen.ctx
-                    onPeriodChosen: (period) => viewState.dateChanged(period)
-                }
-                Card {
-                    visible: viewState.reading || viewState.failed || viewState.unavailable
-                    Column {
-                        width: parent.width
-                        spacing: 6
-                        BusyIndicator { visible: viewState.reading; running: visible; width: 28; height: 28 }
-                        StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "rowName"
-                                     text: viewState.readCard.title || "" }
-                        Line { visible: text !== ""; text: viewState.readCard.message || "" }
-                        Item {
-                            objectName: "purchase-places-retry"
-                            visible: viewState.failed
+                        StyledText { width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "reportName"; text: viewState.companyName }
+                        FinalDateControl {
                             width: parent.width
-                            height: 44
-                            StyledText { anchors.centerIn: parent; context: screen.ctx; role: "reportAction"; tint: screen.c.accent; text: "Retry" }
-                            TapHandler { onTapped: viewState.read() }
+                            rangeKey: "final-date-applied"
+                            selection: viewState.period
+                            tones: screen.c
+                            ctx: screen.ctx
+                            onPeriodChosen: (period) => viewState.dateChanged(period)
                         }
+                        Card {
+                            visible: viewState.reading || viewState.failed || viewState.unavailable
+                            Column {
+                                width: parent.width
+                                spacing: 6
+                                BusyIndicator { visible: viewState.reading; running: visible; width: 28; height: 28 }
+                                StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "rowName"
+                                             text: viewState.readCard.title || "" }
+                                Line { visible: text !== ""; text: viewState.readCard.message || "" }
+                                Item {
+                                    objectName: "purchase-places-retry"
+                                    visible: viewState.failed
+                                    width: parent.width
+                                    height: 44
+                                    StyledText { anchors.centerIn: parent; context: screen.ctx; role: "reportAction"; tint: screen.c.accent; text: "Retry" }
+                                    TapHandler { onTapped: viewState.read() }
+                                }
+                            }
+                        }
+                        Line { objectName: "purchase-places-crumbs"; visible: text !== "" && viewState.hasAnswer && !viewState.unavailable; text: viewState.level.crumbs || "" }
+                        // The map of the place levels, drawn as the page is; a gap of 18 after it.
+                        Column {
+                            width: parent.width
+                            visible: viewState.mapShown
+                            BoundLoader {
+                                objectName: "purchase-places-map"
+                                width: parent.width
+                                active: viewState.mapShown
+                                sourceComponent: Component { FinalSalesGeographyMap { map: viewState.map; tones: screen.c } }
+                            }
+                            Item { width: 1; height: 6 }
+                        }
+                        Card {
+                            objectName: "purchase-places-summary"
+                            visible: viewState.hasAnswer && !viewState.unavailable
+                            Column {
+                                width: parent.width
+                                spacing: 4
+                                StyledText { objectName: "purchase-places-heading"; width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "reportSection"
+                                             text: viewState.level.heading || "" }
+                                Line { visible: text !== ""; text: viewState.level.word || "" }
+                                StyledText { objectName: "purchase-places-hero"; visible: text !== ""; context: screen.ctx; role: "reportHero"; text: viewState.level.hero || "" }
+                                QbExactAmount { objectName: "purchase-places-exact"; width: parent.width; wrap: true; text: viewState.level.exact || ""
+                                                style: viewState.level.month ? OnbPalette.reportMetric(screen.ctx, undefined, 17) : OnbPalette.reportBody(screen.ctx) }
+                                Line { text: "Before GST · Own branches excluded" }
+                                Line { visible: viewState.level.top === true; text: "Supplier mailing address in Tally" }
+                            }
+                        }
+                        Repeater {
+                            model: viewState.hasAnswer ? (viewState.level.notes || []) : []
+                            delegate: Rectangle {
+                                id: noteDelegate
+                                required property string modelData
+                                width: column.width
+                                height: note.implicitHeight + 16
+                                radius: 8
+                                color: OnbPalette.warnTint
+                                StyledText { id: note; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap; context: screen.ctx; role: "caption"; color: OnbPalette.warnInk; text: noteDelegate.modelData }
+                            }
+                        }
+                        TextField {
+                            id: searchField
+                            objectName: "purchase-places-search"
+                            visible: !viewState.unavailable
+                            width: parent.width
+                            placeholderText: "⌕ Search this list"
+                            inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                            color: screen.c.ink
+                            placeholderTextColor: screen.c.muted
+                            background: Rectangle { radius: 8; color: screen.c.card; border.color: searchField.activeFocus ? screen.c.accent : screen.c.border }
+                            text: viewState.searchText
+                            onTextEdited: viewState.searchChanged(text)
+                        }
+                        Line { visible: viewState.hasAnswer && !viewState.unavailable; text: viewState.level.counts || "" }
+                        Line { objectName: "purchase-places-voucher-error"; visible: text !== ""; color: screen.c.danger; text: viewState.voucherError }
+                        Line { visible: viewState.hasAnswer && !viewState.unavailable && viewState.rows.count === 0; text: "No purchases match this list." }
                     }
                 }
-                Line { objectName: "purchase-places-crumbs"; visible: text !== "" && viewState.hasAnswer && !viewState.unavailable; text: viewState.level.crumbs || "" }
-                // The map of the place levels, drawn as the page is; a gap of 18 after it.
-                Column {
-                    width: parent.width
-                    visible: viewState.mapShown
-                    Loader {
-                        objectName: "purchase-places-map"
-                        width: parent.width
-                        active: viewState.mapShown
-                        sourceComponent: Component { FinalSalesGeographyMap { map: viewState.map; tones: screen.c } }
-                    }
-                    Item { width: 1; height: 6 }
-                }
-                Card {
-                    objectName: "purchase-places-summary"
-                    visible: viewState.hasAnswer && !viewState.unavailable
-                    Column {
-                        width: parent.width
-                        spacing: 4
-                        StyledText { objectName: "purchase-places-heading"; width: parent.width; wrapMode: Text.Wrap; context: screen.ctx; role: "reportSection"
-                                     text: viewState.level.heading || "" }
-                        Line { visible: text !== ""; text: viewState.level.word || "" }
-                        StyledText { objectName: "purchase-places-hero"; visible: text !== ""; context: screen.ctx; role: "reportHero"; text: viewState.level.hero || "" }
-                        QbExactAmount { objectName: "purchase-places-exact"; width: parent.width; wrap: true; text: viewState.level.exact || ""
-                                        style: viewState.level.month ? OnbPalette.reportMetric(screen.ctx, undefined, 17) : OnbPalette.reportBody(screen.ctx) }
-                        Line { text: "Before GST · Own branches excluded" }
-                        Line { visible: viewState.level.top === true; text: "Supplier mailing address in Tally" }
-                    }
-                }
-                Repeater {
-                    model: viewState.hasAnswer ? (viewState.level.notes || []) : []
-                    delegate: Rectangle {
-                        id: noteDelegate
-                        required property string modelData
-                        width: column.width
-                        height: note.implicitHeight + 16
-                        radius: 8
-                        color: OnbPalette.warnTint
-                        StyledText { id: note; x: 8; y: 8; width: parent.width - 16; wrapMode: Text.Wrap; context: screen.ctx; role: "caption"; color: OnbPalette.warnInk; text: noteDelegate.modelData }
-                    }
-                }
-                TextField {
-                    id: searchField
-                    objectName: "purchase-places-search"
-                    visible: !viewState.unavailable
-                    width: parent.width
-                    placeholderText: "⌕ Search this list"
-                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    color: screen.c.ink
-                    placeholderTextColor: screen.c.muted
-                    background: Rectangle { radius: 8; color: screen.c.card; border.color: searchField.activeFocus ? screen.c.accent : screen.c.border }
-                    text: viewState.searchText
-                    onTextEdited: viewState.searchChanged(text)
-                }
-                Line { visible: viewState.hasAnswer && !viewState.unavailable; text: viewState.level.counts || "" }
-                Line { objectName: "purchase-places-voucher-error"; visible: text !== ""; color: screen.c.danger; text: viewState.voucherError }
-                Line { visible: viewState.hasAnswer && !viewState.unavailable && viewState.rows.count === 0; text: "No purchases match this list." }
             }
         }
+        header: bodyHead.component
         delegate: Item {
             id: placeDelegate
             required property string rowKey
@@ -290,28 +298,34 @@ Rectangle {
                             style: OnbPalette.reportMetric(screen.ctx, undefined, 14.5); text: placeDelegate.amount }
             OnbGlyph { anchors.right: parent.right; y: 14; kind: "chevronRight"; color: screen.c.muted; width: 16; height: 16 }
             Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
-            TapHandler { enabled: !viewState.openingVoucher; onTapped: viewState.openRow(rowIndex) }
+            TapHandler { enabled: !viewState.openingVoucher; onTapped: viewState.openRow(placeDelegate.rowIndex) }
         }
-        footer: Item {
-            width: body.width
-            height: foot.implicitHeight + 28
-            Column {
-                id: foot
-                x: body.columnX
-                y: 12
-                width: body.columnWidth
-                spacing: 12
-                Total { visible: viewState.hasAnswer && !viewState.unavailable; label: "Shown total"; detail: viewState.level.shownDetail || ""; amount: viewState.level.shown || "" }
+        ViewPart {
+            id: bodyFoot
+            sourceComponent: Component {
                 Item {
-                    objectName: "purchase-places-more"
-                    visible: viewState.hasAnswer && viewState.level.more === true
-                    width: parent.width
-                    height: 44
-                    StyledText { anchors.centerIn: parent; context: screen.ctx; role: "reportAction"; tint: screen.c.accent; text: "Load more" }
-                    TapHandler { onTapped: viewState.loadMore() }
+                    width: body.width
+                    height: foot.implicitHeight + 28
+                    Column {
+                        id: foot
+                        x: body.columnX
+                        y: 12
+                        width: body.columnWidth
+                        spacing: 12
+                        Total { visible: viewState.hasAnswer && !viewState.unavailable; label: "Shown total"; detail: viewState.level.shownDetail || ""; amount: viewState.level.shown || "" }
+                        Item {
+                            objectName: "purchase-places-more"
+                            visible: viewState.hasAnswer && viewState.level.more === true
+                            width: parent.width
+                            height: 44
+                            StyledText { anchors.centerIn: parent; context: screen.ctx; role: "reportAction"; tint: screen.c.accent; text: "Load more" }
+                            TapHandler { onTapped: viewState.loadMore() }
+                        }
+                        Total { visible: viewState.hasAnswer && !viewState.unavailable; label: "Full total"; detail: viewState.level.fullDetail || ""; amount: viewState.level.full || ""; shaded: true }
+                    }
                 }
-                Total { visible: viewState.hasAnswer && !viewState.unavailable; label: "Full total"; detail: viewState.level.fullDetail || ""; amount: viewState.level.full || ""; shaded: true }
             }
         }
+        footer: bodyFoot.component
     }
 }

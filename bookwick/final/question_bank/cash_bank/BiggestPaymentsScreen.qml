@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -133,92 +134,103 @@ Rectangle {
         // No current row: the list never scrolls itself to one past the page's head.
         currentIndex: -1
         highlightFollowsCurrentItem: false
-        header: Column {
-            onHeightChanged: if (screen.restoring) Qt.callLater(screen.applyRestore)
-            x: list.side
-            width: list.width - 2 * list.side
-            spacing: 0
-            Item { width: 1; height: 16 }
-            Styled { objectName: "biggestCompany"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.companyName }
-            Gap { size: 8 }
-            FinalDateControl {
-                width: parent.width
-                selection: viewState.period
-                rangeKey: "final-date-applied"
-                onPeriodChosen: (period) => viewState.choosePeriod(period)
-            }
-            Gap {}
-            Styled { objectName: "biggestCoverage"; visible: text !== ""; text: viewState.coverage; style: OnbPalette.reportChart(OnbPalette.context) }
-            Gap { visible: viewState.coverage !== ""; size: 8 }
-            BusyIndicator {
-                objectName: "biggestLoading"
-                visible: viewState.body === BiggestPaymentsScreenState.Loading
-                running: visible
-                anchors.horizontalCenter: parent.horizontalCenter
-            }
-            Card {
-                objectName: "biggestFailed"
-                visible: viewState.body === BiggestPaymentsScreenState.Failed
-                Styled { text: viewState.bodyText }
-                Gap {}
-                RetryAction {
-                    objectName: "retry"
-                    x: -8
-                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                    color: OnbPalette.accent; padding: 8
-                    onRetried: viewState.retry()
-                }
-            }
-            Card {
-                objectName: "biggestNote"
-                visible: viewState.body === BiggestPaymentsScreenState.Unavailable || viewState.body === BiggestPaymentsScreenState.Empty
-                Styled { objectName: "biggestNoteText"; text: viewState.bodyText }
-            }
-            Column {
-                objectName: "biggestAnswer"
-                visible: viewState.body === BiggestPaymentsScreenState.Answer
-                width: parent.width
-                spacing: 0
+        ViewPart {
+            id: listHead
+            sourceComponent: Component {
                 Item {
-                    objectName: "hero"
-                    visible: viewState.hero.shown === true
-                    width: parent.width
-                    height: heroCard.height
-                    Card {
-                        id: heroCard
-                        Styled { style: OnbPalette.reportKicker(OnbPalette.context); text: viewState.hero.title || "" }
-                        Gap { size: 6 }
-                        Styled {
-                            objectName: "heroCompact"
-                            style: OnbPalette.reportHero(OnbPalette.context, 30)
-                            text: viewState.hero.compact || ""
-                        }
-                        QbExactAmount { objectName: "heroExact"; wrap: true; text: viewState.hero.exact || "" }
+                    width: list.width
+                    height: listHeadRoot.height
+                    Column {
+                        id: listHeadRoot
+                        onHeightChanged: if (screen.restoring) Qt.callLater(screen.applyRestore)
+                        x: list.side
+                        width: list.width - 2 * list.side
+                        spacing: 0
+                        Item { width: 1; height: 16 }
+                        Styled { objectName: "biggestCompany"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.companyName }
                         Gap { size: 8 }
-                        Item {
+                        FinalDateControl {
                             width: parent.width
-                            height: heroPayee.implicitHeight
-                            Styled { id: heroPayee; width: parent.width - 24; style: OnbPalette.reportName(OnbPalette.context); text: viewState.hero.payee || "" }
-                            VText { anchors.right: parent.right; text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.muted }
+                            selection: viewState.period
+                            rangeKey: "final-date-applied"
+                            onPeriodChosen: (period) => viewState.choosePeriod(period)
                         }
-                        Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.hero.line || "" }
-                        Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.hero.through || "" }
-                        Styled { visible: text !== ""; text: viewState.hero.note || "" }
+                        Gap {}
+                        Styled { objectName: "biggestCoverage"; visible: text !== ""; text: viewState.coverage; style: OnbPalette.reportChart(OnbPalette.context) }
+                        Gap { visible: viewState.coverage !== ""; size: 8 }
+                        BusyIndicator {
+                            objectName: "biggestLoading"
+                            visible: viewState.body === BiggestPaymentsScreenState.Loading
+                            running: visible
+                            anchors.horizontalCenter: parent.horizontalCenter
+                        }
+                        Card {
+                            objectName: "biggestFailed"
+                            visible: viewState.body === BiggestPaymentsScreenState.Failed
+                            Styled { text: viewState.bodyText }
+                            Gap {}
+                            RetryAction {
+                                objectName: "retry"
+                                x: -8
+                                font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                                color: OnbPalette.accent; padding: 8
+                                onRetried: viewState.retry()
+                            }
+                        }
+                        Card {
+                            objectName: "biggestNote"
+                            visible: viewState.body === BiggestPaymentsScreenState.Unavailable || viewState.body === BiggestPaymentsScreenState.Empty
+                            Styled { objectName: "biggestNoteText"; text: viewState.bodyText }
+                        }
+                        Column {
+                            objectName: "biggestAnswer"
+                            visible: viewState.body === BiggestPaymentsScreenState.Answer
+                            width: parent.width
+                            spacing: 0
+                            Item {
+                                objectName: "hero"
+                                visible: viewState.hero.shown === true
+                                width: parent.width
+                                height: heroCard.height
+                                Card {
+                                    id: heroCard
+                                    Styled { style: OnbPalette.reportKicker(OnbPalette.context); text: viewState.hero.title || "" }
+                                    Gap { size: 6 }
+                                    Styled {
+                                        objectName: "heroCompact"
+                                        style: OnbPalette.reportHero(OnbPalette.context, 30)
+                                        text: viewState.hero.compact || ""
+                                    }
+                                    QbExactAmount { objectName: "heroExact"; wrap: true; text: viewState.hero.exact || "" }
+                                    Gap { size: 8 }
+                                    Item {
+                                        width: parent.width
+                                        height: heroPayee.implicitHeight
+                                        Styled { id: heroPayee; width: parent.width - 24; style: OnbPalette.reportName(OnbPalette.context); text: viewState.hero.payee || "" }
+                                        VText { anchors.right: parent.right; text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.muted }
+                                    }
+                                    Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.hero.line || "" }
+                                    Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.hero.through || "" }
+                                    Styled { visible: text !== ""; text: viewState.hero.note || "" }
+                                }
+                                VTapArea { Accessible.name: (viewState.hero.title || "") + ", " + (viewState.hero.payee || ""); onTapped: viewState.openHero() }
+                            }
+                            Gap { visible: viewState.hero.shown === true }
+                            // The rows' card: its top with the heading here, its sides on every row, its foot in the footer.
+                            Item {
+                                objectName: "biggestRows"
+                                width: parent.width
+                                height: heading.implicitHeight + 16
+                                clip: true
+                                Rectangle { width: parent.width; height: parent.height + 24; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
+                                Styled { id: heading; objectName: "biggestHeading"; x: 16; y: 16; width: parent.width - 32; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.heading }
+                            }
+                        }
                     }
-                    VTapArea { Accessible.name: (viewState.hero.title || "") + ", " + (viewState.hero.payee || ""); onTapped: viewState.openHero() }
-                }
-                Gap { visible: viewState.hero.shown === true }
-                // The rows' card: its top with the heading here, its sides on every row, its foot in the footer.
-                Item {
-                    objectName: "biggestRows"
-                    width: parent.width
-                    height: heading.implicitHeight + 16
-                    clip: true
-                    Rectangle { width: parent.width; height: parent.height + 24; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
-                    Styled { id: heading; objectName: "biggestHeading"; x: 16; y: 16; width: parent.width - 32; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.heading }
                 }
             }
         }
+        header: listHead.component
         delegate: Item {
             id: row
             required property var model
@@ -289,29 +301,40 @@ Rectangle {
             }
             VTapArea { Accessible.name: row.Accessible.name; onTapped: viewState.openRow(row.model.index) }
         }
-        footer: Column {
-            x: list.side
-            width: list.width - 2 * list.side
-            visible: viewState.body === BiggestPaymentsScreenState.Answer
-            Item {
-                width: parent.width
-                height: viewState.mode === BiggestPaymentsScreenState.Summary ? allButton.height + 16 : 16
-                clip: true
-                Rectangle { y: -24; width: parent.width; height: parent.height + 24; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
-                Button {
-                    id: allButton
-                    objectName: "all"
-                    x: 8
-                    visible: viewState.mode === BiggestPaymentsScreenState.Summary
-                    flat: true
-                    text: viewState.allLabel
-                    onClicked: viewState.openAll(list.contentY - list.originY)
+        ViewPart {
+            id: listFoot
+            sourceComponent: Component {
+                Item {
+                    width: list.width
+                    height: listFootRoot.height
+                    Column {
+                        id: listFootRoot
+                        x: list.side
+                        width: list.width - 2 * list.side
+                        visible: viewState.body === BiggestPaymentsScreenState.Answer
+                        Item {
+                            width: parent.width
+                            height: viewState.mode === BiggestPaymentsScreenState.Summary ? allButton.height + 16 : 16
+                            clip: true
+                            Rectangle { y: -24; width: parent.width; height: parent.height + 24; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
+                            Button {
+                                id: allButton
+                                objectName: "all"
+                                x: 8
+                                visible: viewState.mode === BiggestPaymentsScreenState.Summary
+                                flat: true
+                                text: viewState.allLabel
+                                onClicked: viewState.openAll(list.contentY - list.originY)
+                            }
+                        }
+                        Gap { size: 8 }
+                        Styled { objectName: "biggestTransfers"; style: OnbPalette.reportChart(OnbPalette.context); text: "Internal transfers excluded" }
+                        Gap { size: 16 }
+                    }
                 }
             }
-            Gap { size: 8 }
-            Styled { objectName: "biggestTransfers"; style: OnbPalette.reportChart(OnbPalette.context); text: "Internal transfers excluded" }
-            Gap { size: 16 }
         }
+        footer: listFoot.component
     }
 
     Popup {

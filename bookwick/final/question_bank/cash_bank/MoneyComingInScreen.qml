@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -371,14 +372,25 @@ Rectangle {
         clip: true
         readonly property real side: Math.max(16, (screen.width - Math.min(screen.width, 760)) / 2 + 16)
         model: screen.onApart ? viewState.apartPageRows : []
-        header: Column {
-            x: apartList.side
-            width: apartList.width - 2 * apartList.side
-            Gap { size: 16 }
-            Styled { objectName: "money-coming-in-apart-hero"; style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width)); text: viewState.apartPage.hero || "" }
-            QbExactAmount { text: viewState.apartPage.exact || "" }
-            Gap { size: 12 }
+        ViewPart {
+            id: apartListHead
+            sourceComponent: Component {
+                Item {
+                    width: apartList.width
+                    height: apartListHeadRoot.height
+                    Column {
+                        id: apartListHeadRoot
+                        x: apartList.side
+                        width: apartList.width - 2 * apartList.side
+                        Gap { size: 16 }
+                        Styled { objectName: "money-coming-in-apart-hero"; style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width)); text: viewState.apartPage.hero || "" }
+                        QbExactAmount { text: viewState.apartPage.exact || "" }
+                        Gap { size: 12 }
+                    }
+                }
+            }
         }
+        header: apartListHead.component
         delegate: Item {
             required property var modelData
             x: apartList.side
@@ -386,7 +398,11 @@ Rectangle {
             height: apartParty.height
             PartyRow { id: apartParty; row: parent.modelData }
         }
-        footer: Gap { size: 16 }
+        ViewPart {
+            id: apartListFoot
+            sourceComponent: Component { Gap { size: 16 } }
+        }
+        footer: apartListFoot.component
     }
 
     Rectangle {
