@@ -19,12 +19,15 @@ void addGatedRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, Co
         const auto refuse = [&](int status, const std::string& code, const std::string& message) {
           r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
         };
-        if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
+        if (!cloud->workspaces || (route.storeRequired && !cloud->store))
+          return refuse(403, "role_restricted", "No workspace is known here.");
         if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
           r->replyJson(refused->status, refused->envelope);
           return;
         }
         const Json body = request.json();
+        if (route.objectBody && !body.is_object())
+          return refuse(400, "invalid_request", "The request must be a JSON object.");
         const std::string company = json::toStd(json::textOf(body, route.companyKey));
         if (company.empty() && route.companyRequired)
           return refuse(400, "invalid_request", std::string(route.companyKey) + " is required");

@@ -15,9 +15,11 @@ class CloudStandin;
 struct IngestCloud;
 
 struct CompanyReadRoute {
-  const char* name;              // posted to /v1/rpc/<name>
+  const char* name;              // posted to /v1/rpc/<name>; read only while the route is added
   const char* companyKey;        // the body's company member: "companyGuid" or "company_guid"
   bool companyRequired = false;  // a body without it is refused with 400 "<key> is required"
+  bool storeRequired = false;    // no store is refused as no workspace is
+  bool objectBody = false;       // a body that is not a JSON object is refused with 400
 };
 
 // Refuses a caller without a workspace or read rights there, and a company another account holds; then `call`
