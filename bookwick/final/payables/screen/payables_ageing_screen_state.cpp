@@ -13,7 +13,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
-#include <QJsonDocument>
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
@@ -27,18 +26,6 @@ namespace pw = payables_words;
 
 namespace {
 
-
-Json ageingJsonOf(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return nullptr;
-  if (v.typeId() == QMetaType::QString) {
-    try {
-      return json::parse(v.toString().toUtf8());
-    } catch (const std::exception&) {
-      return nullptr;
-    }
-  }
-  return json::parse(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact));
-}
 
 // Text measured in the report styles at the app's text scale, as the matrix draws it; each style's metrics are
 // made once.
@@ -161,7 +148,7 @@ void PayablesAgeingScreenState::open(const QVariantMap& p) {
   take(p);
   given_ = compared();
   setShown(true);
-  const Json initial = ageingJsonOf(p.value(QStringLiteral("initialAnswer")));
+  const Json initial = initialAnswerOf(p);
   if (initial.is_object() && !in_.method && !in_.clock) showReply(initial);
   else load();
 }

@@ -8,7 +8,6 @@
 #include "kits/report/onb_outstanding.h"
 #include "period/ask_period.h"
 
-#include <QJsonDocument>
 #include <QPointer>
 #include <nlohmann/json.hpp>
 
@@ -19,18 +18,6 @@ namespace pdb = payables_dashboard;
 
 namespace {
 
-
-Json dashJson(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return nullptr;
-  if (v.typeId() == QMetaType::QString) {
-    try {
-      return json::parse(v.toString().toUtf8());
-    } catch (const std::exception&) {
-      return nullptr;
-    }
-  }
-  return json::parse(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact));
-}
 
 }  // namespace
 
@@ -52,7 +39,7 @@ void PayablesDashboardState::open(const QVariantMap& p) {
   call_ = routeOf(p);
   setShown(true);
   // The opener's answer is shown as it is: no call until the date changes or the user asks again.
-  if (const Json first = dashJson(p.value(QStringLiteral("initialAnswer"))); first.is_object()) showReply(first);
+  if (const Json first = initialAnswerOf(p); first.is_object()) showReply(first);
   else load();
 }
 

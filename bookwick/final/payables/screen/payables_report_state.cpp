@@ -12,6 +12,7 @@
 #include "services/api/cloud_route.h"
 
 #include <QFontMetricsF>
+#include <QJsonDocument>
 #include <QGuiApplication>
 #include <nlohmann/json.hpp>
 
@@ -40,6 +41,19 @@ std::optional<QString> PayablesReportState::optionalText(const QVariantMap& p, c
   const QString t = v.toString();
   if (t.isEmpty()) return std::nullopt;
   return t;
+}
+
+Json PayablesReportState::initialAnswerOf(const QVariantMap& p) {
+  const QVariant v = p.value(QStringLiteral("initialAnswer"));
+  if (!v.isValid() || v.isNull()) return nullptr;
+  if (v.typeId() == QMetaType::QString) {
+    try {
+      return json::parse(v.toString().toUtf8());
+    } catch (const std::exception&) {
+      return nullptr;
+    }
+  }
+  return json::parse(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact));
 }
 
 QString PayablesReportState::asOnOf(const QVariantMap& p) {
