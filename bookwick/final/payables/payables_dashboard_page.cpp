@@ -1,5 +1,6 @@
 #include "final/payables/payables_dashboard_page.h"
 
+#include "core/reply_check.h"
 #include "final/payables/payables_words.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
@@ -18,8 +19,7 @@ using pw::at;
 
 namespace {
 
-QString textForm(const Json& v) { return v.is_string() ? json::toQString(v.get<std::string>()) : v.is_null() ? QString() : json::textForm(v); }
-QString txt(const Json& map, const char* key) { return textForm(at(map, key)); }
+QString txt(const Json& map, const char* key) { return json::valueText(at(map, key)); }
 
 
 // Rows in order; a card is a run of rows on the card colour.
@@ -126,7 +126,7 @@ Built partiesPage(const PartiesInputs& in, const QString& search, const pv::Layo
   r.b.title = in.inFavour ? QStringLiteral("Balances in our favour") : QStringLiteral("Whom we owe");
   r.text(QStringLiteral("payables-parties-company"), in.companyName, QStringLiteral("reportTitle"));
   r.note(QStringLiteral("payables-parties-as-on"), QStringLiteral("As on ") + OnbFmt::date(in.date) + QStringLiteral(" · ") +
-                                                       textForm(in.count) + QStringLiteral(" creditors"));
+                                                       json::valueText(in.count) + QStringLiteral(" creditors"));
   r.openCard();
   r.figure(QStringLiteral("payables-parties-total"), in.total);
   r.closeCard();
@@ -152,7 +152,7 @@ Built partiesPage(const PartiesInputs& in, const QString& search, const pv::Layo
     keys.insert(k);
     const Json& refusal = at(row, "refusal_line");
     r.add(pv::moneyRow(k, OnbLedgerName::displayCase(supplier), at(row, in.inFavour ? "overpaid_amount" : "amount"),
-                       refusal.is_string() ? textForm(refusal) : QString(), true, layout));
+                       refusal.is_string() ? json::valueText(refusal) : QString(), true, layout));
     r.tap(k, action(QStringLiteral("open"), QString::number(i)));
   }
   r.closeCard(QStringLiteral("payables-parties-none"));
@@ -162,7 +162,7 @@ Built partiesPage(const PartiesInputs& in, const QString& search, const pv::Layo
 QString supplierCountLine(const Json& count) {
   if (count.is_null()) return QStringLiteral("Supplier count unavailable");
   const bool one = count.is_number() && count.get<double>() == 1.0;
-  return textForm(count) + (one ? QStringLiteral(" supplier") : QStringLiteral(" suppliers")) + QStringLiteral(" with amounts owed");
+  return json::valueText(count) + (one ? QStringLiteral(" supplier") : QStringLiteral(" suppliers")) + QStringLiteral(" with amounts owed");
 }
 
 Built homeSummary(const HomeInputs& in, Answer answer, const Json& reply, const pv::Layout& layout) {

@@ -1,6 +1,7 @@
 #pragma once
 // The payables pages' readers and row list their files share: a value's text, a member's text and number, the
 // rows of a page with its cards, and a member map read in place.
+#include "core/reply_check.h"
 #include "final/payables/payables_ageing_pages.h"
 #include "final/payables/payables_words.h"
 #include "kits/qb/qb_widgets.h"
@@ -25,7 +26,7 @@ inline QString unsigned_(QString t) {
 
 inline bool large(double scale) { return 14.0 * scale > 19.6 + 1e-9; }
 
-inline QString textForm(const Json& v) { return v.is_string() ? json::toQString(v.get<std::string>()) : v.is_null() ? QString() : json::textForm(v); }
+inline QString textForm(const Json& v) { return json::valueText(v); }
 
 inline QString txt(const Json& map, const char* key) { return textForm(at(map, key)); }
 

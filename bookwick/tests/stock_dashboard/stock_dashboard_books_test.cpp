@@ -272,6 +272,35 @@ TEST_F(StockDashboardBooks, StandInFaultsRefused) {
   sw = {};
 }
 
+// Each stock call checks its fields before it asks who holds the company, and reads only for the workspace
+// that holds it.
+TEST_F(StockDashboardBooks, StockCallsCheckTheirFieldsThenTheWorkspace) {
+  sync();
+  const StockDashboardApi::Ask a = ask("high_value");
+  const std::string co = json::toStd(company), from = json::toStd(a.fromDate), to = json::toStd(a.toDate);
+  const std::vector<std::pair<const char*, Json>> calls = {
+      {"getFinalLowStock", Json{{"tab", "low"}, {"sort", "ascending"}}},
+      {"getFinalLowStockMovement", Json{{"itemGuid", "any-item"}}},
+      {"getFinalStockUsage", Json{{"mode", "fast"}}},
+      {"getFinalStockDashboard", Json{{"sort", "high_value"}, {"all", false}, {"asOnDate", to}}},
+  };
+  session.accountId = QStringLiteral("ws-2");
+  for (const auto& [name, fields] : calls) {
+    Json body = fields;
+    body["companyGuid"] = co;
+    body["fromDate"] = from;
+    body["toDate"] = to;
+    const ApiException other = api_test::apiFailure(ApiClient::instance().rpc(QString::fromLatin1(name), body));
+    EXPECT_EQ(other.statusCode(), 403) << name;
+    EXPECT_EQ(other.code(), QStringLiteral("company_not_in_workspace")) << name;
+    body["fromDate"] = to;
+    body["toDate"] = from;
+    const ApiException reversed = api_test::apiFailure(ApiClient::instance().rpc(QString::fromLatin1(name), body));
+    EXPECT_EQ(reversed.statusCode(), 400) << name;
+    EXPECT_EQ(reversed.message(), QStringLiteral("fromDate must not be after toDate.")) << name;
+  }
+}
+
 // The usage of the year's kg items: each item's recorded usage is its outward sales lines (Credit Notes and
 // the stock journals' transfers are none), per day of the window as an exact fraction in lowest terms, its
 // active days and months, its biggest day's share; the units and the items without a unit as the books hold

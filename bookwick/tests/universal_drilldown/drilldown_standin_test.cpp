@@ -434,4 +434,19 @@ TEST_F(DrilldownStandin, QueuedFaultsDelayOrFailTheCall) {
   EXPECT_EQ(e.statusCode(), 502);
 }
 
+// Every call passes the company read gate: a body that is not an object is refused before the books are
+// asked, and a company that another workspace holds is not read.
+TEST_F(DrilldownStandin, TheReadGateRefusesABadBodyAndAnotherWorkspace) {
+  for (const char* name : {"getVoucherDetail", "getLedgerMaster", "getLedgerOpeningBalance", "getLedgerVouchers", "getCompanyMeta"}) {
+    const ApiException bad = api_test::apiFailure(client->rpc(QString::fromUtf8(name), Json::array({json::toStd(company)})));
+    EXPECT_EQ(bad.statusCode(), 400) << name;
+    EXPECT_EQ(bad.code(), QStringLiteral("invalid_request")) << name;
+    EXPECT_EQ(bad.message(), QStringLiteral("The request must be a JSON object.")) << name;
+  }
+  session.accountId = QStringLiteral("ws-2");
+  const ApiException other = api_test::apiFailure(client->rpc(QStringLiteral("getCompanyMeta"), Json{{"companyGuid", json::toStd(company)}}));
+  EXPECT_EQ(other.statusCode(), 403);
+  EXPECT_EQ(other.code(), QStringLiteral("company_not_in_workspace"));
+}
+
 }  // namespace drilldown_standin_test

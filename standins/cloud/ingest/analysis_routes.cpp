@@ -2,6 +2,7 @@
 #include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -310,29 +311,7 @@ Json vouchersOfType(pg_conn* conn, const Json& request) {
 void registerAnalysisRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using Call = Json (*)(pg_conn*, const Json&);
   const auto route = [&standin, cloud](const char* name, Call call) {
-    standin.addRoute(
-        "POST", QByteArray("/v1/rpc/") + name, [cloud, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
-          const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-            r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
-          };
-          if (!cloud->workspaces || !cloud->store) return refuse(403, "role_restricted", "No workspace is known here.");
-          if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-            r->replyJson(refused->status, refused->envelope);
-            return;
-          }
-          const Json body = request.json();
-          if (!body.is_object()) return refuse(400, "invalid_request", "The request must be a JSON object.");
-          const std::string company = json::toStd(json::textOf(body, "companyGuid"));
-          const std::string account = request.header("x-account-id").toStdString();
-          try {
-            const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
-            if (!holder.empty() && holder != account)
-              return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-            r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body)}});
-          } catch (const IngestRefusalError& e) {
-            refuse(e.status, e.code, e.what());
-          }
-        });
+    addCompanyReadRoute(standin, cloud, {.name = name, .companyKey = "companyGuid", .storeRequired = true, .objectBody = true}, call);
   };
   route("getReportPeriods", &reportPeriods);
   route("getReportLines", &reportLines);

@@ -80,17 +80,14 @@ struct Ledger {
   std::string guid, parent;
 };
 
-bool isYmd(const std::string& s) {
-  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return false;
-  return QDate::fromString(QString::fromStdString(s), QStringLiteral("yyyyMMdd")).isValid();
-}
+using stored_rows::isYmd;
 std::string ymdField(const Json& request, const char* key) {
   const std::string v = json::toStd(json::textOf(request, key));
   if (!isYmd(v)) throw IngestRefusalError(400, "invalid_request", std::string(key) + " must be a yyyyMMdd day");
   return v;
 }
-QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
-std::string ymdOf(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
+using stored_rows::dayOf;
+using stored_rows::ymdOf;
 Json cbRupees(std::int64_t paise) { return Json(double(paise) / 100.0); }
 // The exact decimal text of an amount in paise.
 Json cbRupeesText(std::int64_t paise) {

@@ -2,6 +2,7 @@
 // What the cash and bank answers' files share of the synced rows: the money ledgers under the root groups,
 // the books' first day and the day helpers.
 #include "core/json.h"
+#include "standins/cloud/ingest/stored_rows.h"
 
 #include <QDate>
 
@@ -23,8 +24,8 @@ std::vector<MoneyLedger> moneyLedgers(pg_conn* conn, const std::string& company,
 Json namesJson(const std::vector<MoneyLedger>& ledgers);
 // A yyyyMMdd member of the request, refused otherwise.
 std::string ymdField(const Json& request, const char* key);
-QDate dayOf(const std::string& ymd);
-std::string ymdOf(const QDate& d);
+using stored_rows::dayOf;
+using stored_rows::ymdOf;
 // The company's starting day, else its first voucher's; "" for books with neither.
 std::string booksBegin(pg_conn* conn, const std::string& company);
 

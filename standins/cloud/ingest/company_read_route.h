@@ -9,15 +9,24 @@
 
 struct pg_conn;
 
+namespace standin_http {
+class Responder;
+}
+
 namespace cloud_standin {
 
 class CloudStandin;
 struct IngestCloud;
 
 struct CompanyReadRoute {
-  const char* name;              // posted to /v1/rpc/<name>
+  const char* name;              // posted to /v1/rpc/<name>; read only while the route is added
   const char* companyKey;        // the body's company member: "companyGuid" or "company_guid"
   bool companyRequired = false;  // a body without it is refused with 400 "<key> is required"
+  bool storeRequired = false;    // no store is refused as no workspace is
+  bool objectBody = false;       // a body that is not a JSON object is refused with 400
+  // Books never synced here (or no company named): the shipped fixture answers where there is one, behind the
+  // fixtures' own gate.
+  bool fixtureWhenUnsynced = false;
 };
 
 // Refuses a caller without a workspace or read rights there, and a company another account holds; then `call`
@@ -28,5 +37,10 @@ void addCompanyReadRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> clo
 // the envelope as it is.
 void addCompanyReadTextRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, CompanyReadRoute route,
                              std::function<std::string(pg_conn*, const Json&)> call);
+// The same gate for a route that writes its reply itself (a stream, or one of several envelopes).
+void addCompanyReadReplyRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, CompanyReadRoute route,
+                              std::function<void(pg_conn*, const Json&, std::shared_ptr<standin_http::Responder>)> answer);
+// {"ok": true, "data": <data>} with the JSON text `data` spliced in as it is.
+void replyDataText(standin_http::Responder& r, const std::string& data);
 
 }  // namespace cloud_standin

@@ -65,35 +65,13 @@ const char* const kLargestEntrySql =
     " WHERE v.voucher_day >= $2 AND v.voucher_day <= $3"
     " GROUP BY l.line_ledger, v.key ORDER BY sum(l.line_paise), l.line_ledger LIMIT 1";
 
-bool isYmd(const std::string& s) {
-  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return false;
-  return QDate::fromString(QString::fromStdString(s), QStringLiteral("yyyyMMdd")).isValid();
-}
-QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
-std::string ymdOf(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
+using stored_rows::isYmd;
+using stored_rows::dayOf;
+using stored_rows::ymdOf;
 
-// An exact decimal text of rupees, "-" in front when negative.
-std::string moneyText(Paise p) {
-  const bool negative = p < 0;
-  const unsigned long long a = negative ? 0ull - static_cast<unsigned long long>(p) : static_cast<unsigned long long>(p);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
+using stored_rows::moneyText;
 double rupees(Paise p) { return double(p) / 100.0; }
-Paise paiseOfText(const std::string& decimal) {
-  // "123.45" or "-0.50" as the stock headline writes it.
-  const bool negative = !decimal.empty() && decimal[0] == '-';
-  const std::string body = negative ? decimal.substr(1) : decimal;
-  const size_t dot = body.find('.');
-  Paise whole = std::strtoll(body.substr(0, dot).c_str(), nullptr, 10) * 100;
-  if (dot != std::string::npos) {
-    std::string frac = body.substr(dot + 1, 2);
-    while (frac.size() < 2) frac += '0';
-    whole += std::strtoll(frac.c_str(), nullptr, 10);
-  }
-  return negative ? -whole : whole;
-}
+using stored_rows::paiseOfText;
 
 struct Period {
   std::string company, from, to;

@@ -2,6 +2,7 @@
 #include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/bill_journey_routes.h"
@@ -709,58 +710,24 @@ void registerHomeMoneyRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud>
   enum class Call { Receivables, Ageing, Payables };
   auto r1 = std::make_shared<R1Shelf>();
   const auto route = [&standin, cloud, r1](const char* name, const char* companyKey, Call call) {
-    CloudStandin* host = &standin;
-    standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
-                     [cloud, call, host, name, companyKey, r1](const RecordedRequest& request, std::shared_ptr<Responder> r) {
-                       const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-                         r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
-                       };
-                       if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
-                       if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-                         r->replyJson(refused->status, refused->envelope);
-                         return;
-                       }
-                       const Json body = request.json();
-                       const std::string company = json::textOf(body, companyKey).toStdString();
-                       try {
-                         if (company.empty() || !hasSyncedRows(cloud->store->connection(), company)) {
-                           // Books never synced here: the shipped fixture answers, behind the fixtures' own gate.
-                           if (const auto refused = refuseUnlessCompanyHere(*cloud->workspaces, request)) {
-                             r->replyJson(refused->status, refused->envelope);
-                             return;
-                           }
-                           if (const auto fixture = host->callReply(QString::fromLatin1(name), body))
-                             return r->replyJson(fixture->first, fixture->second);
-                         }
-                         const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
-                         if (!holder.empty() && holder != request.header("x-account-id").toStdString())
-                           return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-                         if (call == Call::Receivables && json::boolean(body, "stream") == true)
-                           return streamReceivablesHome(cloud->store->connection(), body, r, cloud->receivablesStream,
-                                                        cloud->receivablesAgeing);
-                         pg_conn* conn = cloud->store->connection();
-                         const std::optional<std::size_t> rowLimit = rowLimitOf(body);
-                         if (call == Call::Ageing && rowLimit) {
-                           Json data = receivablesAgeing(conn, body, cloud->receivablesAgeing);
-                           cutAgeing(data, *rowLimit);
-                           return r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
-                         }
-                         if (call == Call::Ageing) {
-                           // A band's bills make a reply of tens of megabytes: its text is written, not its tree.
-                           const std::string data = receivablesAgeingText(conn, body, cloud->receivablesAgeing);
-                           QByteArray text;
-                           text.reserve(qsizetype(data.size()) + 20);
-                           text.append("{\"ok\":true,\"data\":").append(data.data(), qsizetype(data.size())).append('}');
-                           return r->reply(200, "application/json; charset=utf-8", text);
-                         }
-                         Json data = call == Call::Receivables ? r1->answer(conn, body) : payablesDashboard(conn, body, cloud->homeMoney);
-                         bendScope(data, call == Call::Payables, call == Call::Receivables, cloud->homeMoney);
-                         if (rowLimit) (call == Call::Receivables ? cutReceivables : cutPayables)(data, *rowLimit);
-                         r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
-                       } catch (const IngestRefusalError& e) {
-                         refuse(e.status, e.code, e.what());
-                       }
-                     });
+    addCompanyReadReplyRoute(
+        standin, cloud, {.name = name, .companyKey = companyKey, .fixtureWhenUnsynced = true},
+        [cloud, call, r1](pg_conn* conn, const Json& body, std::shared_ptr<Responder> r) {
+          if (call == Call::Receivables && json::boolean(body, "stream") == true)
+            return streamReceivablesHome(conn, body, r, cloud->receivablesStream, cloud->receivablesAgeing);
+          const std::optional<std::size_t> rowLimit = rowLimitOf(body);
+          if (call == Call::Ageing && rowLimit) {
+            Json data = receivablesAgeing(conn, body, cloud->receivablesAgeing);
+            cutAgeing(data, *rowLimit);
+            return r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
+          }
+          // A band's bills make a reply of tens of megabytes: its text is written, not its tree.
+          if (call == Call::Ageing) return replyDataText(*r, receivablesAgeingText(conn, body, cloud->receivablesAgeing));
+          Json data = call == Call::Receivables ? r1->answer(conn, body) : payablesDashboard(conn, body, cloud->homeMoney);
+          bendScope(data, call == Call::Payables, call == Call::Receivables, cloud->homeMoney);
+          if (rowLimit) (call == Call::Receivables ? cutReceivables : cutPayables)(data, *rowLimit);
+          r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
+        });
   };
   route("getFinalReceivablesDashboard", "companyGuid", Call::Receivables);
   route("getFinalReceivablesAgeing", "company_guid", Call::Ageing);

@@ -58,10 +58,7 @@ std::int64_t integerAt(const Json& body, const char* key, std::int64_t fallback,
   return it->get<std::int64_t>();
 }
 
-bool isYmd(const std::string& s) {
-  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return false;
-  return QDate::fromString(QString::fromStdString(s), QStringLiteral("yyyyMMdd")).isValid();
-}
+using stored_rows::isYmd;
 
 void checkPeriod(const std::string& from, const std::string& to, const char* what) {
   if (!isYmd(from) || !isYmd(to) || to < from)

@@ -2,6 +2,7 @@
 #include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -719,29 +720,10 @@ void registerItemAnswerRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud
                               std::shared_ptr<ItemAnswerSwitches> switches) {
   using Answer = std::function<Json(IngestStore&, const Json&, const ItemAnswerSwitches&)>;
   const auto add = [&](const char* name, Answer answer) {
-    standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
-                     [cloud, switches, answer](const RecordedRequest& request, std::shared_ptr<Responder> r) {
-                       const auto refuse = [&](int status, const char* code, const std::string& message) {
-                         r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
-                       };
-                       if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
-                       if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-                         r->replyJson(refused->status, refused->envelope);
-                         return;
-                       }
-                       const Json body = request.json();
-                       const std::string company = json::string(body, "companyGuid").value_or(QString()).toStdString();
-                       const std::string account = request.header("x-account-id").toStdString();
-                       try {
-                         const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
-                         if (!holder.empty() && holder != account)
-                           return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-                         r->replyJson(200, Json{{"ok", true},
-                                                {"data", answer(*cloud->store, body, switches ? *switches : ItemAnswerSwitches{})}});
-                       } catch (const IngestRefusalError& e) {
-                         refuse(e.status, e.code.c_str(), e.what());
-                       }
-                     });
+    addCompanyReadRoute(standin, cloud, {.name = name, .companyKey = "companyGuid"},
+                        [cloud, switches, answer](pg_conn*, const Json& body) {
+                          return answer(*cloud->store, body, switches ? *switches : ItemAnswerSwitches{});
+                        });
   };
   add("getFinalLatestSalesBill", latestSalesBillReply);
   add("getFinalItemLastSale", itemLastSaleReply);

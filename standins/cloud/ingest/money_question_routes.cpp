@@ -57,11 +57,8 @@ const char* const kByMonthSql =
     "  AND v.voucher_day >= $2 AND v.voucher_day <= $3"
     " GROUP BY 1, 2";
 
-bool isYmd(const std::string& s) {
-  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return false;
-  return QDate::fromString(QString::fromStdString(s), QStringLiteral("yyyyMMdd")).isValid();
-}
-QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
+using stored_rows::isYmd;
+using stored_rows::dayOf;
 
 void checkPeriod(const std::string& company, const std::string& from, const std::string& to) {
   if (company.empty()) throw IngestRefusalError(400, "invalid_request", "company_guid is required");
@@ -119,13 +116,7 @@ std::string monthLabel(const std::string& key) {
   return QDate(std::stoi(key.substr(0, 4)), std::stoi(key.substr(4, 2)), 1).toString(QStringLiteral("MMM yyyy")).toStdString();
 }
 
-std::string moneyText(Paise p) {
-  const bool negative = p < 0;
-  const unsigned long long a = negative ? 0ull - static_cast<unsigned long long>(p) : static_cast<unsigned long long>(p);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
+using stored_rows::moneyText;
 double rupees(Paise p) { return double(p) / 100.0; }
 
 std::string textAt(const Json& body, const char* key) {

@@ -38,8 +38,8 @@ extern const char* const kByMonthSql;
 struct Ledger {
   std::string name, guid, group, groupGuid, root;
 };
-bool isYmd(const std::string& s);
-QDate dayOf(const std::string& ymd);
+using stored_rows::isYmd;
+using stored_rows::dayOf;
 void checkPeriod(const std::string& company, const std::string& from, const std::string& to);
 
 std::vector<Ledger> ledgersUnder(pg_conn* conn, const std::string& company, const std::vector<std::string>& firstOf,
@@ -50,7 +50,7 @@ std::map<std::string, std::map<std::string, Paise>> byMonth(pg_conn* conn, const
 Paise sumOf(const std::map<std::string, Paise>& months);
 std::vector<std::string> monthsOf(const std::string& from, const std::string& to);
 std::string monthLabel(const std::string& key);
-std::string moneyText(Paise p);
+using stored_rows::moneyText;
 double rupees(Paise p);
 std::string textAt(const Json& body, const char* key);
 std::int64_t integerAt(const Json& body, const char* key, std::int64_t fallback, std::int64_t low, std::int64_t high);

@@ -3,6 +3,7 @@
 
 #include "core/reply_check.h"
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/bill_journey_routes.h"
 #include "standins/cloud/ingest/books_model.h"
@@ -582,34 +583,8 @@ Json itcUnpaidReview(pg_conn* conn, const Json& request, const PayablesPagesSwit
 void registerPayablesPagesRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using Call = Json (*)(pg_conn*, const Json&, const PayablesPagesSwitches&);
   const auto route = [&standin, cloud](const char* name, Call call) {
-    CloudStandin* host = &standin;
-    standin.addRoute("POST", QByteArray("/v1/rpc/") + name, [cloud, call, host, name](const RecordedRequest& request, std::shared_ptr<Responder> r) {
-      const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-        r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
-      };
-      if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
-      if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-        r->replyJson(refused->status, refused->envelope);
-        return;
-      }
-      const Json body = request.json();
-      const std::string company = json::textOf(body, "company_guid").toStdString();
-      try {
-        if (company.empty() || !hasSyncedRows(cloud->store->connection(), company)) {
-          if (const auto refused = refuseUnlessCompanyHere(*cloud->workspaces, request)) {
-            r->replyJson(refused->status, refused->envelope);
-            return;
-          }
-          if (const auto fixture = host->callReply(QString::fromLatin1(name), body)) return r->replyJson(fixture->first, fixture->second);
-        }
-        const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
-        if (!holder.empty() && holder != request.header("x-account-id").toStdString())
-          return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-        r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), body, cloud->payablesPages)}});
-      } catch (const IngestRefusalError& e) {
-        refuse(e.status, e.code, e.what());
-      }
-    });
+    addCompanyReadRoute(standin, cloud, {.name = name, .companyKey = "company_guid", .fixtureWhenUnsynced = true},
+                        [cloud, call](pg_conn* conn, const Json& body) { return call(conn, body, cloud->payablesPages); });
   };
   route("getFinalSupplierClosingComposition", &supplierClosingComposition);
   route("getFinalSupplierPaymentPriority", &supplierPaymentPriority);

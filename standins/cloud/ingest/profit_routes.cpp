@@ -31,32 +31,12 @@ namespace profit_books {
 
   // per month of a ledger's drill: the replies stay bounded
 
-bool isYmd(const std::string& s) {
-  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return false;
-  return QDate::fromString(QString::fromStdString(s), QStringLiteral("yyyyMMdd")).isValid();
-}
-QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
-std::string ymdOf(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
+using stored_rows::isYmd;
+using stored_rows::dayOf;
+using stored_rows::ymdOf;
 
-std::string moneyText(Paise p) {
-  const bool negative = p < 0;
-  const unsigned long long a = negative ? 0ull - static_cast<unsigned long long>(p) : static_cast<unsigned long long>(p);
-  std::string cents = std::to_string(a % 100);
-  if (cents.size() < 2) cents = "0" + cents;
-  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
-}
-Paise paiseOfText(const std::string& decimal) {
-  const bool negative = !decimal.empty() && decimal[0] == '-';
-  const std::string body = negative ? decimal.substr(1) : decimal;
-  const size_t dot = body.find('.');
-  Paise whole = std::strtoll(body.substr(0, dot).c_str(), nullptr, 10) * 100;
-  if (dot != std::string::npos) {
-    std::string frac = body.substr(dot + 1, 2);
-    while (frac.size() < 2) frac += '0';
-    whole += std::strtoll(frac.c_str(), nullptr, 10);
-  }
-  return negative ? -whole : whole;
-}
+using stored_rows::moneyText;
+using stored_rows::paiseOfText;
 // Two decimals of a share in percent; null without a base.
 Json percentOf(Paise part, Paise base) {
   if (base == 0) return nullptr;

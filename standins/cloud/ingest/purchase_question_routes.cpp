@@ -84,11 +84,8 @@ std::pair<std::optional<double>, std::string> quantityOf(const std::string& text
   return read.emplace(text, readQuantity(text)).first->second;
 }
 
-bool isYmd(const std::string& s) {
-  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return false;
-  return QDate::fromString(QString::fromStdString(s), QStringLiteral("yyyyMMdd")).isValid();
-}
-QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
+using stored_rows::isYmd;
+using stored_rows::dayOf;
 
 std::string decimal(Paise p) {
   const bool negative = p < 0;

@@ -51,8 +51,8 @@ std::pair<std::optional<double>, std::string> quantityOf(const std::string& text
 struct PurchaseLedger {
   std::string name, guid;
 };
-bool isYmd(const std::string& s);
-QDate dayOf(const std::string& ymd);
+using stored_rows::isYmd;
+using stored_rows::dayOf;
 std::string decimal(Paise p);
 std::vector<PurchaseLedger> ledgersUnder(pg_conn* conn, const std::string& company, const char* root);
 std::vector<PurchaseLedger> purchaseLedgers(pg_conn* conn, const std::string& company);

@@ -4,6 +4,7 @@
 #include "standins/cloud/ingest/customer_vouchers_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/bill_book.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/cash_bank_routes.h"
@@ -347,28 +348,8 @@ void registerQuestionAnswerRoutes(CloudStandin& standin, std::shared_ptr<IngestC
                                   std::shared_ptr<QuestionCatalogue> catalogue) {
   using Call = std::function<Json(pg_conn*, const QuestionCatalogue&, const Json&)>;
   const auto route = [&standin, cloud, catalogue](const char* name, Call call) {
-    standin.addRoute("POST", QByteArray("/v1/rpc/") + name,
-                     [cloud, catalogue, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
-                       const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-                         r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
-                       };
-                       if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
-                       if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-                         r->replyJson(refused->status, refused->envelope);
-                         return;
-                       }
-                       const Json body = request.json();
-                       const std::string company = json::string(body, "companyGuid").value_or(QString()).toStdString();
-                       const std::string account = request.header("x-account-id").toStdString();
-                       try {
-                         const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
-                         if (!holder.empty() && holder != account)
-                           return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-                         r->replyJson(200, Json{{"ok", true}, {"data", call(cloud->store->connection(), *catalogue, body)}});
-                       } catch (const IngestRefusalError& e) {
-                         refuse(e.status, e.code, e.what());
-                       }
-                     });
+    addCompanyReadRoute(standin, cloud, {.name = name, .companyKey = "companyGuid"},
+                        [catalogue, call](pg_conn* conn, const Json& body) { return call(conn, *catalogue, body); });
   };
   // Each call reads this stand-in's own switches as it answers.
   const IngestCloud* own = cloud.get();

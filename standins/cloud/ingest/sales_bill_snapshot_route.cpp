@@ -2,6 +2,7 @@
 #include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -389,30 +390,10 @@ Json salesBillSnapshot(IngestStore& store, const Json& request, const SalesBillS
 
 void registerSalesBillSnapshotRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                     std::shared_ptr<SalesBillSwitches> switches) {
-  standin.addRoute("POST", "/v1/rpc/getFinalSalesBillSnapshot",
-                   [cloud, switches](const RecordedRequest& request, std::shared_ptr<Responder> r) {
-                     const auto refuse = [&](int status, const char* code, const std::string& message) {
-                       r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
-                     };
-                     if (!cloud->workspaces) return refuse(403, "role_restricted", "No workspace is known here.");
-                     if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-                       r->replyJson(refused->status, refused->envelope);
-                       return;
-                     }
-                     const Json body = request.json();
-                     const std::string company = json::string(body, "companyGuid").value_or(QString()).toStdString();
-                     const std::string account = request.header("x-account-id").toStdString();
-                     try {
-                       const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
-                       if (!holder.empty() && holder != account)
-                         return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-                       r->replyJson(200, Json{{"ok", true},
-                                              {"data", salesBillSnapshot(*cloud->store, body,
-                                                                         switches ? *switches : SalesBillSwitches{})}});
-                     } catch (const IngestRefusalError& e) {
-                       refuse(e.status, e.code.c_str(), e.what());
-                     }
-                   });
+  addCompanyReadRoute(standin, cloud, {.name = "getFinalSalesBillSnapshot", .companyKey = "companyGuid"},
+                      [cloud, switches](pg_conn*, const Json& body) {
+                        return salesBillSnapshot(*cloud->store, body, switches ? *switches : SalesBillSwitches{});
+                      });
 }
 
 void wireSalesBillSnapshotRouteFile(CloudStandin& s, CloudRoutes& r) {

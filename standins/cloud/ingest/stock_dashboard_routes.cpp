@@ -643,148 +643,120 @@ Json lowStockMovement(pg_conn* conn, const std::string& company, const std::stri
 
 }  // namespace stock_dashboard_sql
 
+namespace {
+
+// Refused as a company of another workspace: the stock pages check their fields before they ask who holds it.
+void stockCompanyHeld(IngestStore& store, const std::string& company, const RecordedRequest& request) {
+  const std::string holder = store.holderOf(company);
+  if (holder.empty() || holder != request.header("x-account-id").toStdString())
+    throw IngestRefusalError(403, "company_not_in_workspace", "This company is not in the selected workspace.");
+}
+
+// A stock page's call: a caller without a workspace or read rights there is refused, and a refusal the answer
+// throws becomes the reply.
+void addStockDashboardRoute(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud, const char* name,
+                            Json (*answer)(const IngestCloud&, const RecordedRequest&, const Json&)) {
+  standin.addRoute("POST", QByteArray("/v1/rpc/") + name, [cloud, answer](const RecordedRequest& request, std::shared_ptr<Responder> r) {
+    const auto refuse = [&](int status, const std::string& code, const std::string& message) {
+      r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
+    };
+    if (!cloud->workspaces || !cloud->store) return refuse(403, "role_restricted", "No workspace is known here.");
+    if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
+      r->replyJson(refused->status, refused->envelope);
+      return;
+    }
+    try {
+      r->replyJson(200, Json{{"ok", true}, {"data", answer(*cloud, request, request.json())}});
+    } catch (const IngestRefusalError& e) {
+      refuse(e.status, e.code, e.what());
+    }
+  });
+}
+
+}  // namespace
+
 void registerStockDashboardRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud) {
   using namespace stock_dashboard_sql;
-  standin.addRoute("POST", "/v1/rpc/getFinalLowStock", [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
-    const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-      r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
-    };
-    if (!cloud->workspaces || !cloud->store) return refuse(403, "role_restricted", "No workspace is known here.");
-    if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-      r->replyJson(refused->status, refused->envelope);
-      return;
-    }
-    try {
-      const Json body = request.json();
-      const std::string company = textField(body, "companyGuid");
-      const std::string from = dayField(body, "fromDate"), to = dayField(body, "toDate");
-      if (from > to) bad("fromDate must not be after toDate.");
-      const std::string tab = textField(body, "tab"), sort = textField(body, "sort");
-      if (tab != "low" && tab != "nil" && tab != "negative") bad("tab must be low, nil or negative.");
-      if (sort != "ascending" && sort != "descending") bad("sort must be ascending or descending.");
-      const std::string holder = cloud->store->holderOf(company);
-      if (holder.empty() || holder != request.header("x-account-id").toStdString())
-        return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-      pg_conn* conn = cloud->store->connection();
-      stockDateInBooks(conn, company, to);
-      Json data = lowStockReply(conn, company, from, to, tab, sort);
-      if (cloud->stockDashboard.lowStockOtherSort) data["sort"] = sort == "ascending" ? "descending" : "ascending";
-      r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
-    } catch (const IngestRefusalError& e) {
-      refuse(e.status, e.code, e.what());
-    }
+  addStockDashboardRoute(standin, cloud, "getFinalLowStock", [](const IngestCloud& ingest, const RecordedRequest& request, const Json& body) {
+    const std::string company = textField(body, "companyGuid");
+    const std::string from = dayField(body, "fromDate"), to = dayField(body, "toDate");
+    if (from > to) bad("fromDate must not be after toDate.");
+    const std::string tab = textField(body, "tab"), sort = textField(body, "sort");
+    if (tab != "low" && tab != "nil" && tab != "negative") bad("tab must be low, nil or negative.");
+    if (sort != "ascending" && sort != "descending") bad("sort must be ascending or descending.");
+    stockCompanyHeld(*ingest.store, company, request);
+    pg_conn* conn = ingest.store->connection();
+    stockDateInBooks(conn, company, to);
+    Json data = lowStockReply(conn, company, from, to, tab, sort);
+    if (ingest.stockDashboard.lowStockOtherSort) data["sort"] = sort == "ascending" ? "descending" : "ascending";
+    return data;
   });
-  standin.addRoute("POST", "/v1/rpc/getFinalLowStockMovement", [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
-    const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-      r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
-    };
-    if (!cloud->workspaces || !cloud->store) return refuse(403, "role_restricted", "No workspace is known here.");
-    if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-      r->replyJson(refused->status, refused->envelope);
-      return;
+  addStockDashboardRoute(standin, cloud, "getFinalLowStockMovement", [](const IngestCloud& ingest, const RecordedRequest& request, const Json& body) {
+    const std::string company = textField(body, "companyGuid"), item = textField(body, "itemGuid");
+    const std::string from = dayField(body, "fromDate"), to = dayField(body, "toDate");
+    if (from > to) bad("fromDate must not be after toDate.");
+    stockCompanyHeld(*ingest.store, company, request);
+    pg_conn* conn = ingest.store->connection();
+    stockDateInBooks(conn, company, to);
+    Json data = lowStockMovement(conn, company, from, to, item);
+    if (ingest.stockDashboard.evidenceOutsideMonth && !data["movement"]["months"].empty()) {
+      Json& m = data["movement"]["months"][0];
+      if (!m["closing_rows"].empty()) m["closing_rows"][0]["date"] = from.substr(0, 6) == to.substr(0, 6) ? from : to;
     }
-    try {
-      const Json body = request.json();
-      const std::string company = textField(body, "companyGuid"), item = textField(body, "itemGuid");
-      const std::string from = dayField(body, "fromDate"), to = dayField(body, "toDate");
-      if (from > to) bad("fromDate must not be after toDate.");
-      const std::string holder = cloud->store->holderOf(company);
-      if (holder.empty() || holder != request.header("x-account-id").toStdString())
-        return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-      pg_conn* conn = cloud->store->connection();
-      stockDateInBooks(conn, company, to);
-      Json data = lowStockMovement(conn, company, from, to, item);
-      if (cloud->stockDashboard.evidenceOutsideMonth && !data["movement"]["months"].empty()) {
-        Json& m = data["movement"]["months"][0];
-        if (!m["closing_rows"].empty()) m["closing_rows"][0]["date"] = from.substr(0, 6) == to.substr(0, 6) ? from : to;
-      }
-      r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
-    } catch (const IngestRefusalError& e) {
-      refuse(e.status, e.code, e.what());
-    }
+    return data;
   });
-  standin.addRoute("POST", "/v1/rpc/getFinalStockUsage", [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
-    const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-      r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
-    };
-    if (!cloud->workspaces || !cloud->store) return refuse(403, "role_restricted", "No workspace is known here.");
-    if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-      r->replyJson(refused->status, refused->envelope);
-      return;
+  addStockDashboardRoute(standin, cloud, "getFinalStockUsage", [](const IngestCloud& ingest, const RecordedRequest& request, const Json& body) {
+    const std::string company = textField(body, "companyGuid");
+    const std::string from = dayField(body, "fromDate"), to = dayField(body, "toDate");
+    if (from > to) bad("fromDate must not be after toDate.");
+    const std::string mode = textField(body, "mode");
+    if (mode != "fast" && mode != "slow" && mode != "none" && mode != "unavailable") bad("mode must be fast, slow, none or unavailable.");
+    std::optional<std::string> unit;
+    if (const Json* u = json::find(body, "unit"); u && !u->is_null()) {
+      if (!u->is_string()) bad("unit must be text.");
+      unit = u->get<std::string>();
     }
-    try {
-      const Json body = request.json();
-      const std::string company = textField(body, "companyGuid");
-      const std::string from = dayField(body, "fromDate"), to = dayField(body, "toDate");
-      if (from > to) bad("fromDate must not be after toDate.");
-      const std::string mode = textField(body, "mode");
-      if (mode != "fast" && mode != "slow" && mode != "none" && mode != "unavailable") bad("mode must be fast, slow, none or unavailable.");
-      std::optional<std::string> unit;
-      if (const Json* u = json::find(body, "unit"); u && !u->is_null()) {
-        if (!u->is_string()) bad("unit must be text.");
-        unit = u->get<std::string>();
-      }
-      const std::string holder = cloud->store->holderOf(company);
-      if (holder.empty() || holder != request.header("x-account-id").toStdString())
-        return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-      Json data = usageReply(cloud->store->connection(), company, from, to, mode, unit);
-      const StockDashboardSwitches& sw = cloud->stockDashboard;
-      if (sw.usageCountAsReal) data["counts"]["moving"] = double(data["counts"]["moving"].get<std::int64_t>());
-      if (sw.usageOtherAsOn) data["as_on_date"] = from;
-      r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
-    } catch (const IngestRefusalError& e) {
-      refuse(e.status, e.code, e.what());
-    }
+    stockCompanyHeld(*ingest.store, company, request);
+    Json data = usageReply(ingest.store->connection(), company, from, to, mode, unit);
+    const StockDashboardSwitches& sw = ingest.stockDashboard;
+    if (sw.usageCountAsReal) data["counts"]["moving"] = double(data["counts"]["moving"].get<std::int64_t>());
+    if (sw.usageOtherAsOn) data["as_on_date"] = from;
+    return data;
   });
-  standin.addRoute("POST", "/v1/rpc/getFinalStockDashboard", [cloud](const RecordedRequest& request, std::shared_ptr<Responder> r) {
-    const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-      r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
-    };
-    if (!cloud->workspaces || !cloud->store) return refuse(403, "role_restricted", "No workspace is known here.");
-    if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-      r->replyJson(refused->status, refused->envelope);
-      return;
+  addStockDashboardRoute(standin, cloud, "getFinalStockDashboard", [](const IngestCloud& ingest, const RecordedRequest& request, const Json& body) {
+    const std::string company = textField(body, "companyGuid");
+    const std::string from = dayField(body, "fromDate"), to = dayField(body, "toDate"), asOn = dayField(body, "asOnDate");
+    if (from > to) bad("fromDate must not be after toDate.");
+    const std::string sort = textField(body, "sort");
+    static const std::set<std::string> sorts{"high_value", "low_value", "high_qty", "low_qty", "high_selling", "low_selling"};
+    if (!sorts.count(sort)) bad("sort must be one of high_value, low_value, high_qty, low_qty, high_selling and low_selling.");
+    const Json* all = json::find(body, "all");
+    if (!all || !all->is_boolean()) bad("all must be true or false.");
+    std::optional<std::string> unit;
+    if (const Json* u = json::find(body, "unit"); u && !u->is_null()) {
+      if (!u->is_string()) bad("unit must be text.");
+      unit = u->get<std::string>();
     }
-    try {
-      const Json body = request.json();
-      const std::string company = textField(body, "companyGuid");
-      const std::string from = dayField(body, "fromDate"), to = dayField(body, "toDate"), asOn = dayField(body, "asOnDate");
-      if (from > to) bad("fromDate must not be after toDate.");
-      const std::string sort = textField(body, "sort");
-      static const std::set<std::string> sorts{"high_value", "low_value", "high_qty", "low_qty", "high_selling", "low_selling"};
-      if (!sorts.count(sort)) bad("sort must be one of high_value, low_value, high_qty, low_qty, high_selling and low_selling.");
-      const Json* all = json::find(body, "all");
-      if (!all || !all->is_boolean()) bad("all must be true or false.");
-      std::optional<std::string> unit;
-      if (const Json* u = json::find(body, "unit"); u && !u->is_null()) {
-        if (!u->is_string()) bad("unit must be text.");
-        unit = u->get<std::string>();
-      }
-      const std::string holder = cloud->store->holderOf(company);
-      if (holder.empty() || holder != request.header("x-account-id").toStdString())
-        return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-      pg_conn* conn = cloud->store->connection();
-      stockDateInBooks(conn, company, asOn);
-      const StockDashboardSwitches& sw = cloud->stockDashboard;
-      const bool selling = sort.ends_with("_selling");
-      Json headline = stockHeadlineAnswer(conn, company, asOn, cloud->store->stockItemCount(company) == 0);
-      Json data{{"page_id", "stock.dashboard"}, {"company_guid", company}, {"from_date", from}, {"to_date", to},
-                {"tags", Json{{"valuation", "cost"}}}, {"sort", sw.echoOtherSort.empty() ? sort : sw.echoOtherSort},
-                {"all", all->get<bool>()}};
-      // Typed closing stock has no items to rank: said in place of the list (a selling sort still ranks
-      // the period's sales, beside an empty list).
-      if (json::textIs(headline, "basis", QStringLiteral("typed")) && !selling) {
-        data["stock"] = nullptr;
-        data["stock_unavailable"] = "These books keep no stock items: the closing stock is typed in, with no split by item.";
-      } else {
-        data["stock"] = stockBlock(conn, company, asOn, sort, all->get<bool>(), unit, sw);
-      }
-      data["stock_headline"] = std::move(headline);
-      if (selling) data["sales"] = salesBlock(conn, company, from, to, sort == "low_selling", sw);
-      r->replyJson(200, Json{{"ok", true}, {"data", std::move(data)}});
-    } catch (const IngestRefusalError& e) {
-      refuse(e.status, e.code, e.what());
+    stockCompanyHeld(*ingest.store, company, request);
+    pg_conn* conn = ingest.store->connection();
+    stockDateInBooks(conn, company, asOn);
+    const StockDashboardSwitches& sw = ingest.stockDashboard;
+    const bool selling = sort.ends_with("_selling");
+    Json headline = stockHeadlineAnswer(conn, company, asOn, ingest.store->stockItemCount(company) == 0);
+    Json data{{"page_id", "stock.dashboard"}, {"company_guid", company}, {"from_date", from}, {"to_date", to},
+              {"tags", Json{{"valuation", "cost"}}}, {"sort", sw.echoOtherSort.empty() ? sort : sw.echoOtherSort},
+              {"all", all->get<bool>()}};
+    // Typed closing stock has no items to rank: said in place of the list (a selling sort still ranks
+    // the period's sales, beside an empty list).
+    if (json::textIs(headline, "basis", QStringLiteral("typed")) && !selling) {
+      data["stock"] = nullptr;
+      data["stock_unavailable"] = "These books keep no stock items: the closing stock is typed in, with no split by item.";
+    } else {
+      data["stock"] = stockBlock(conn, company, asOn, sort, all->get<bool>(), unit, sw);
     }
+    data["stock_headline"] = std::move(headline);
+    if (selling) data["sales"] = salesBlock(conn, company, from, to, sort == "low_selling", sw);
+    return data;
   });
 }
 

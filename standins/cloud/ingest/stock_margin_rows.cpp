@@ -45,12 +45,9 @@ namespace stock_margin_rows {
 
 [[noreturn]] void bad(const std::string& message) { throw IngestRefusalError(400, "invalid_request", message); }
 
-bool isYmd(const std::string& s) {
-  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return false;
-  return QDate::fromString(QString::fromStdString(s), QStringLiteral("yyyyMMdd")).isValid();
-}
-QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
-std::string ymdOf(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
+using stored_rows::isYmd;
+using stored_rows::dayOf;
+using stored_rows::ymdOf;
 
 std::string textArg(const Json& body, const char* key, bool required) {
   const Json* v = json::find(body, key);

@@ -7,6 +7,9 @@
 
 #include <libpq-fe.h>
 
+#include <QDate>
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -315,6 +318,33 @@ std::string financialYearStart(const std::string& ymd) {
   const int year = std::atoi(ymd.substr(0, 4).c_str());
   const int month = std::atoi(ymd.substr(4, 2).c_str());
   return std::to_string(month >= 4 ? year : year - 1) + "0401";
+}
+
+bool isYmd(const std::string& s) {
+  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return false;
+  return QDate::fromString(QString::fromStdString(s), QStringLiteral("yyyyMMdd")).isValid();
+}
+QDate dayOf(const std::string& ymd) { return QDate::fromString(QString::fromStdString(ymd), QStringLiteral("yyyyMMdd")); }
+std::string ymdOf(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")).toStdString(); }
+
+std::string moneyText(std::int64_t p) {
+  const bool negative = p < 0;
+  const unsigned long long a = negative ? 0ull - static_cast<unsigned long long>(p) : static_cast<unsigned long long>(p);
+  std::string cents = std::to_string(a % 100);
+  if (cents.size() < 2) cents = "0" + cents;
+  return (negative ? "-" : "") + std::to_string(a / 100) + "." + cents;
+}
+std::int64_t paiseOfText(const std::string& decimal) {
+  const bool negative = !decimal.empty() && decimal[0] == '-';
+  const std::string body = negative ? decimal.substr(1) : decimal;
+  const size_t dot = body.find('.');
+  std::int64_t whole = std::strtoll(body.substr(0, dot).c_str(), nullptr, 10) * 100;
+  if (dot != std::string::npos) {
+    std::string frac = body.substr(dot + 1, 2);
+    while (frac.size() < 2) frac += '0';
+    whole += std::strtoll(frac.c_str(), nullptr, 10);
+  }
+  return negative ? -whole : whole;
 }
 
 bool isRevenueLedger(pg_conn* conn, const std::string& company, const std::string& ledgerName,

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+class QDate;
 struct pg_conn;
 struct pg_result;
 namespace books_model {
@@ -152,6 +153,14 @@ std::int64_t paise(const Json& row, const char* key);
 
 // The first day (1 April) of the financial year holding a yyyyMMdd day.
 std::string financialYearStart(const std::string& ymd);
+// A yyyyMMdd text that is a real day; the day of one, and back.
+bool isYmd(const std::string& s);
+QDate dayOf(const std::string& ymd);
+std::string ymdOf(const QDate& d);
+// Paise as an exact decimal text of rupees, "-" in front when negative; and such a text ("123.45", "-0.50")
+// back in paise.
+std::string moneyText(std::int64_t p);
+std::int64_t paiseOfText(const std::string& decimal);
 
 // Whether the ledger named sits under a revenue group (sales, purchase, income, expense): its primary group
 // in the books model is revenue. `model`: the company's, when the caller holds it already.

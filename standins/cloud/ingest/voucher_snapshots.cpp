@@ -2,6 +2,7 @@
 #include "standins/cloud/ingest/cloud_routes.h"
 
 #include "standins/cloud/cloud_standin.h"
+#include "standins/cloud/ingest/company_read_route.h"
 #include "standins/cloud/ingest/books_model.h"
 #include "standins/cloud/ingest/ingest_routes.h"
 #include "standins/cloud/ingest/ingest_store.h"
@@ -586,32 +587,10 @@ Json voucherSnapshot(IngestStore& store, const std::string& call, const Json& re
 void registerVoucherSnapshotRoutes(CloudStandin& standin, std::shared_ptr<IngestCloud> cloud,
                                    std::shared_ptr<VoucherSnapshotSwitches> switches) {
   for (const std::string& call : voucherSnapshotCalls()) {
-    standin.addRoute("POST", QByteArray("/v1/rpc/") + QByteArray::fromStdString(call),
-                     [cloud, switches, call](const RecordedRequest& request, std::shared_ptr<Responder> r) {
-                       const auto refuse = [&](int status, const std::string& code, const std::string& message) {
-                         r->replyJson(status, Json{{"ok", false}, {"error", {{"code", code}, {"message", message}}}});
-                       };
-                       if (!cloud->workspaces || !cloud->store)
-                         return refuse(403, "role_restricted", "No workspace is known here.");
-                       if (const auto refused = refuseUnlessMember(*cloud->workspaces, request, WorkspaceRight::Read)) {
-                         r->replyJson(refused->status, refused->envelope);
-                         return;
-                       }
-                       const Json body = request.json();
-                       if (!body.is_object()) return refuse(400, "invalid_request", "The request must be a JSON object.");
-                       const std::string company = json::toStd(json::textOf(body, "companyGuid"));
-                       const std::string account = request.header("x-account-id").toStdString();
-                       try {
-                         const std::string holder = company.empty() ? std::string() : cloud->store->holderOf(company);
-                         if (!holder.empty() && holder != account)
-                           return refuse(403, "company_not_in_workspace", "This company is not in the selected workspace.");
-                         r->replyJson(200, Json{{"ok", true},
-                                                {"data", voucherSnapshot(*cloud->store, call, body,
-                                                                         switches ? *switches : VoucherSnapshotSwitches{})}});
-                       } catch (const IngestRefusalError& e) {
-                         refuse(e.status, e.code, e.what());
-                       }
-                     });
+    addCompanyReadRoute(standin, cloud, {.name = call.c_str(), .companyKey = "companyGuid", .storeRequired = true, .objectBody = true},
+                        [cloud, switches, call](pg_conn*, const Json& body) {
+                          return voucherSnapshot(*cloud->store, call, body, switches ? *switches : VoucherSnapshotSwitches{});
+                        });
   }
 }
 

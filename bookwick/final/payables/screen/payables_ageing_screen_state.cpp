@@ -1,6 +1,7 @@
 #include "final/payables/screen/payables_ageing_screen_state.h"
 
 #include "core/async.h"
+#include "core/reply_check.h"
 #include "final/payables/payables_words.h"
 #include "final/payables/screen/payables_info_sheet.h"
 #include "final/payables/screen/payables_screen_ids.h"
@@ -12,7 +13,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHash>
-#include <QJsonDocument>
 #include <QUrl>
 #include <nlohmann/json.hpp>
 
@@ -26,19 +26,6 @@ namespace pw = payables_words;
 
 namespace {
 
-QString textForm(const Json& v) { return v.is_string() ? json::toQString(v.get<std::string>()) : v.is_null() ? QString() : json::textForm(v); }
-
-Json ageingJsonOf(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return nullptr;
-  if (v.typeId() == QMetaType::QString) {
-    try {
-      return json::parse(v.toString().toUtf8());
-    } catch (const std::exception&) {
-      return nullptr;
-    }
-  }
-  return json::parse(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact));
-}
 
 // Text measured in the report styles at the app's text scale, as the matrix draws it; each style's metrics are
 // made once.
@@ -161,7 +148,7 @@ void PayablesAgeingScreenState::open(const QVariantMap& p) {
   take(p);
   given_ = compared();
   setShown(true);
-  const Json initial = ageingJsonOf(p.value(QStringLiteral("initialAnswer")));
+  const Json initial = initialAnswerOf(p);
   if (initial.is_object() && !in_.method && !in_.clock) showReply(initial);
   else load();
 }
@@ -246,7 +233,7 @@ const Json* PayablesAgeingScreenState::exportRow(const QString& ledgerGuid) cons
   const Json& rows = pw::at(pw::at(*reply_, "ageing"), "export_rows");
   if (rows.is_array())
     for (const Json& r : rows)
-      if (r.is_object() && textForm(pw::at(r, "ledger_guid")) == ledgerGuid) return &r;
+      if (r.is_object() && json::valueText(pw::at(r, "ledger_guid")) == ledgerGuid) return &r;
   return nullptr;
 }
 
@@ -364,8 +351,8 @@ void PayablesAgeingScreenState::openSupplierBand(const Json& row, const QString&
                    {QStringLiteral("companyName"), in_.companyName},
                    {QStringLiteral("asOn"), in_.date},
                    {QStringLiteral("band"), band},
-                   {QStringLiteral("ledgerGuid"), textForm(pw::at(row, "ledger_guid"))},
-                   {QStringLiteral("supplier"), textForm(pw::at(row, "supplier"))},
+                   {QStringLiteral("ledgerGuid"), json::valueText(pw::at(row, "ledger_guid"))},
+                   {QStringLiteral("supplier"), json::valueText(pw::at(row, "supplier"))},
                    {QStringLiteral("words"), pp::bandWordsOf(totals, clock == u"due_date").value(band, band)},
                    {QStringLiteral("method"), pp::replyMethodKey(*reply_)},
                    {QStringLiteral("clock"), clock},
@@ -379,8 +366,8 @@ void PayablesAgeingScreenState::openSupplier(const Json& row, const QString& met
                                               {QStringLiteral("companyName"), in_.companyName},
                                               {QStringLiteral("asOn"), in_.date},
                                               {QStringLiteral("rpc"), QVariant::fromValue(call_)},
-                                              {QStringLiteral("ledgerGuid"), textForm(pw::at(row, "ledger_guid"))},
-                                              {QStringLiteral("supplier"), textForm(pw::at(row, "supplier"))},
+                                              {QStringLiteral("ledgerGuid"), json::valueText(pw::at(row, "ledger_guid"))},
+                                              {QStringLiteral("supplier"), json::valueText(pw::at(row, "supplier"))},
                                               {QStringLiteral("method"), method},
                                               {QStringLiteral("clock"), clock}});
 }

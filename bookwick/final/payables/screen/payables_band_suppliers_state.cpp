@@ -1,5 +1,6 @@
 #include "final/payables/screen/payables_band_suppliers_state.h"
 
+#include "core/reply_check.h"
 #include "final/payables/payables_words.h"
 #include "final/payables/screen/payables_screen_ids.h"
 
@@ -22,7 +23,6 @@ Json listOf(const QVariant& v) {
   }
 }
 
-QString bandSuppliersTextForm(const Json& v) { return v.is_string() ? json::toQString(v.get<std::string>()) : v.is_null() ? QString() : json::textForm(v); }
 
 }  // namespace
 
@@ -44,8 +44,8 @@ void PayablesBandSuppliersState::take(const QVariantMap& p) {
     for (const Json& b : bands) {
       if (!b.is_object()) continue;
       const Json& line = pw::at(b, "creditDaysLine");
-      in_.bands.push_back({bandSuppliersTextForm(pw::at(b, "band")), line.is_null() ? std::nullopt : std::optional<QString>(bandSuppliersTextForm(line)),
-                           bandSuppliersTextForm(pw::at(b, "words"))});
+      in_.bands.push_back({json::valueText(pw::at(b, "band")), line.is_null() ? std::nullopt : std::optional<QString>(json::valueText(line)),
+                           json::valueText(pw::at(b, "words"))});
     }
   companyGuid_ = in_.companyGuid;
   companyName_ = in_.companyName;
@@ -129,15 +129,15 @@ void PayablesBandSuppliersState::act(const QString& name, const QString& arg) {
     const Json& row = rows[i];
     QVariantMap p{{QStringLiteral("companyGuid"), in_.companyGuid}, {QStringLiteral("companyName"), in_.companyName},
                   {QStringLiteral("asOn"), in_.asOn}, {QStringLiteral("band"), in_.band}, {QStringLiteral("words"), in_.words},
-                  {QStringLiteral("ledgerGuid"), bandSuppliersTextForm(pw::at(row, "ledger_guid"))},
-                  {QStringLiteral("supplier"), bandSuppliersTextForm(pw::at(row, "supplier"))},
+                  {QStringLiteral("ledgerGuid"), json::valueText(pw::at(row, "ledger_guid"))},
+                  {QStringLiteral("supplier"), json::valueText(pw::at(row, "supplier"))},
                   {QStringLiteral("rpc"), QVariant::fromValue(call_)}, {QStringLiteral("showSupplierAgeing"), true},
                   {QStringLiteral("givenAmount"), QString::fromUtf8(json::dump(pw::at(row, "amount")))},
                   {QStringLiteral("givenBillCount"), QString::fromUtf8(json::dump(pw::at(row, "bill_count")))},
                   {QStringLiteral("settled"), pw::at(row, "settled") == true}};
     if (in_.method) p.insert(QStringLiteral("method"), *in_.method);
     if (in_.clock) p.insert(QStringLiteral("clock"), *in_.clock);
-    if (pw::at(row, "note").is_string()) p.insert(QStringLiteral("note"), bandSuppliersTextForm(pw::at(row, "note")));
+    if (pw::at(row, "note").is_string()) p.insert(QStringLiteral("note"), json::valueText(pw::at(row, "note")));
     if (pw::at(row, "bills").is_array())
       p.insert(QStringLiteral("givenRows"), QString::fromUtf8(json::dump(Json(pw::payablesRows(pw::at(row, "bills"))))));
     services_->push(ScreenIds::payablesEntries, p);

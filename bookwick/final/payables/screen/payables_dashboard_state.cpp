@@ -1,13 +1,13 @@
 #include "final/payables/screen/payables_dashboard_state.h"
 
 #include "core/async.h"
+#include "core/reply_check.h"
 #include "final/payables/payables_words.h"
 #include "final/payables/screen/payables_info_sheet.h"
 #include "final/payables/screen/payables_screen_ids.h"
 #include "kits/report/onb_outstanding.h"
 #include "period/ask_period.h"
 
-#include <QJsonDocument>
 #include <QPointer>
 #include <nlohmann/json.hpp>
 
@@ -18,19 +18,6 @@ namespace pdb = payables_dashboard;
 
 namespace {
 
-QString dashText(const Json& v) { return v.is_string() ? json::toQString(v.get<std::string>()) : v.is_null() ? QString() : json::textForm(v); }
-
-Json dashJson(const QVariant& v) {
-  if (!v.isValid() || v.isNull()) return nullptr;
-  if (v.typeId() == QMetaType::QString) {
-    try {
-      return json::parse(v.toString().toUtf8());
-    } catch (const std::exception&) {
-      return nullptr;
-    }
-  }
-  return json::parse(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact));
-}
 
 }  // namespace
 
@@ -52,7 +39,7 @@ void PayablesDashboardState::open(const QVariantMap& p) {
   call_ = routeOf(p);
   setShown(true);
   // The opener's answer is shown as it is: no call until the date changes or the user asks again.
-  if (const Json first = dashJson(p.value(QStringLiteral("initialAnswer"))); first.is_object()) showReply(first);
+  if (const Json first = initialAnswerOf(p); first.is_object()) showReply(first);
   else load();
 }
 
@@ -126,10 +113,10 @@ void PayablesDashboardState::openClosing(const QString& ledgerGuid) {
   if (!reply_) return;
   for (const char* list : {"owed_rows", "debit_rows"})
     for (const Json& row : pw::payablesRows(&pw::at(*reply_, list)))
-      if (dashText(pw::at(row, "ledger_guid")) == ledgerGuid) {
+      if (json::valueText(pw::at(row, "ledger_guid")) == ledgerGuid) {
         QVariantMap p = basics();
         p.insert(QStringLiteral("ledgerGuid"), ledgerGuid);
-        p.insert(QStringLiteral("supplier"), dashText(pw::at(row, "supplier")));
+        p.insert(QStringLiteral("supplier"), json::valueText(pw::at(row, "supplier")));
         services_->push(pv::page_ids::supplierClosing, p);
         return;
       }
@@ -140,7 +127,7 @@ void PayablesDashboardState::openBand(const QString& band) {
   const Json totals = pw::payablesMap(pw::at(pw::payablesMap(pw::at(*reply_, "ageing")), "totals"));
   QHash<QString, QString> labels;
   const Json bandLabels = pw::payablesMap(pw::at(totals, "band_labels"));
-  for (const auto& [k, v] : bandLabels.items()) labels.insert(QString::fromStdString(k), dashText(v));
+  for (const auto& [k, v] : bandLabels.items()) labels.insert(QString::fromStdString(k), json::valueText(v));
   QVariantMap p = basics();
   p.insert(QStringLiteral("band"), band);
   p.insert(QStringLiteral("words"), payablesBandWords(band, labels, false));

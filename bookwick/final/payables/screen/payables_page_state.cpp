@@ -120,31 +120,7 @@ QCoro::Task<void> openPayablesVoucher(QPointer<ScreenState> context, CallRoutePt
 PayablesPageState::PayablesPageState(QObject* parent)
     : ScreenState(parent),
       in_(std::make_shared<const pv::PageInputs>()),
-      rows_(new KeyedListModel<pv::Row>({{"key", &pv::Row::key},
-                                         {"kind", [](const pv::Row& r) { return int(PayablesRows::of(r.kind)); }},
-                                         {"text", &pv::Row::text},
-                                         {"caption", &pv::Row::caption},
-                                         {"amount", &pv::Row::amount},
-                                         {"figure", &pv::Row::figure},
-                                         {"detail", &pv::Row::detail},
-                                         {"note", &pv::Row::note},
-                                         {"tone", &pv::Row::tone},
-                                         {"textStyle", &pv::Row::style},
-                                         {"share", &pv::Row::share},
-                                         {"space", &pv::Row::space},
-                                         {"indent", &pv::Row::indent},
-                                         {"neutral", &pv::Row::neutral},
-                                         {"prominent", &pv::Row::prominent},
-                                         {"stacked", &pv::Row::stacked},
-                                         {"tappable", &pv::Row::tappable},
-                                         {"chevron", &pv::Row::chevron},
-                                         {"tint", &pv::Row::tint},
-                                         {"open", &pv::Row::open},
-                                         {"inCard", &pv::Row::inCard},
-                                         {"cardFirst", &pv::Row::cardFirst},
-                                         {"cardLast", &pv::Row::cardLast},
-                                         {"items", &pv::Row::items}},
-                                        [](const pv::Row& r) { return r.key; }, this)) {
+      rows_(PayablesRows::listModel(this)) {
   setLogPrefix(QStringLiteral("[PAYABLES] "));
   layout_.width = 390;  // a phone's width until the view tells its own
 }

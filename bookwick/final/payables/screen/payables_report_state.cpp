@@ -12,6 +12,7 @@
 #include "services/api/cloud_route.h"
 
 #include <QFontMetricsF>
+#include <QJsonDocument>
 #include <QGuiApplication>
 #include <nlohmann/json.hpp>
 
@@ -29,31 +30,7 @@ double reportFigureWidth(const QString& amount, double scale) {
 
 PayablesReportState::PayablesReportState(QObject* parent)
     : ScreenState(parent),
-      rows_(new KeyedListModel<pv::Row>({{"key", &pv::Row::key},
-                                         {"kind", [](const pv::Row& r) { return int(PayablesRows::of(r.kind)); }},
-                                         {"text", &pv::Row::text},
-                                         {"caption", &pv::Row::caption},
-                                         {"amount", &pv::Row::amount},
-                                         {"figure", &pv::Row::figure},
-                                         {"detail", &pv::Row::detail},
-                                         {"note", &pv::Row::note},
-                                         {"tone", &pv::Row::tone},
-                                         {"textStyle", &pv::Row::style},
-                                         {"share", &pv::Row::share},
-                                         {"space", &pv::Row::space},
-                                         {"indent", &pv::Row::indent},
-                                         {"neutral", &pv::Row::neutral},
-                                         {"prominent", &pv::Row::prominent},
-                                         {"stacked", &pv::Row::stacked},
-                                         {"tappable", &pv::Row::tappable},
-                                         {"chevron", &pv::Row::chevron},
-                                         {"tint", &pv::Row::tint},
-                                         {"open", &pv::Row::open},
-                                         {"inCard", &pv::Row::inCard},
-                                         {"cardFirst", &pv::Row::cardFirst},
-                                         {"cardLast", &pv::Row::cardLast},
-                                         {"items", &pv::Row::items}},
-                                        [](const pv::Row& r) { return r.key; }, this)) {
+      rows_(PayablesRows::listModel(this)) {
   setLogPrefix(QStringLiteral("[PAYABLES] "));
   layout_.width = 390;
 }
@@ -64,6 +41,19 @@ std::optional<QString> PayablesReportState::optionalText(const QVariantMap& p, c
   const QString t = v.toString();
   if (t.isEmpty()) return std::nullopt;
   return t;
+}
+
+Json PayablesReportState::initialAnswerOf(const QVariantMap& p) {
+  const QVariant v = p.value(QStringLiteral("initialAnswer"));
+  if (!v.isValid() || v.isNull()) return nullptr;
+  if (v.typeId() == QMetaType::QString) {
+    try {
+      return json::parse(v.toString().toUtf8());
+    } catch (const std::exception&) {
+      return nullptr;
+    }
+  }
+  return json::parse(QJsonDocument::fromVariant(v).toJson(QJsonDocument::Compact));
 }
 
 QString PayablesReportState::asOnOf(const QVariantMap& p) {

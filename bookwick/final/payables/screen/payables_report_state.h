@@ -77,6 +77,8 @@ class PayablesReportState : public ScreenState {
   static std::optional<QString> optionalText(const QVariantMap& p, const char* key);
   static QString asOnOf(const QVariantMap& p);
   static CallRoutePtr routeOf(const QVariantMap& p);
+  // The answer the page was opened with (JSON text or a map): null when none was given or it does not read.
+  static Json initialAnswerOf(const QVariantMap& p);
 
   QString companyGuid_, companyName_;
   CallRoutePtr call_;
