@@ -9,8 +9,6 @@ import Velmora.DesktopWidgets
 // The icon (or a ring in its place while busy) goes before the label, 8 from it; the ink, the ring and the
 // label share one colour. Without an action (active false) or while busy a button takes no taps.
 QtObject {
-    id: looks
-    readonly property font labelFont: fontAt(13.5)
     // The label at another size (before the text scale).
     function fontAt(size) { return Qt.font({ family: "Inter", pixelSize: Math.round(size * AppTypography.scale), weight: Font.DemiBold }) }
 
@@ -42,7 +40,7 @@ QtObject {
     }
 
     component DesktopLook: VButtonLook {
-        font: looks.labelFont
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(13.5 * AppTypography.scale), weight: Font.DemiBold })
         inkFollowsColor: true
         radius: 10
         verticalPadding: 10

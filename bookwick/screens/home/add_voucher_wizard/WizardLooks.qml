@@ -6,9 +6,6 @@ import Velmora
 // for the main action, `WizardLooks.bordered` for the others (Back, Save draft). 36 high at least (more with
 // large text), corners 8, the label 13 semibold padded 14; no hover or press look of their own.
 QtObject {
-    id: looks
-    readonly property font labelFont: Qt.font({ family: "Inter", pixelSize: Math.round(13 * AppTypography.scale), weight: Font.DemiBold })
-
     // Filled blue under white.
     readonly property VButtonLook main: WizardLook {
         color: "white"
@@ -23,7 +20,7 @@ QtObject {
     }
 
     component WizardLook: VButtonLook {
-        font: looks.labelFont
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(13 * AppTypography.scale), weight: Font.DemiBold })
         borderWidth: 1
         radius: 8
         padding: 14
