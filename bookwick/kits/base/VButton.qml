@@ -19,33 +19,48 @@ import Velmora
 //   accessibleName: the spoken name (the tip, else the label, unless told); pill: the ends fully round (at most
 //   `radius` when given; a Chip's own); fillsWidth: as wide as the parent unless given a width.
 // An icon beside the label: iconPlacement Qt.AlignLeft (before it) or Qt.AlignRight (after it), iconGap from
-// the label (kept without an icon when keepIconGap); iconName, given to the icon as its `name`, with the
+// the label (kept without an icon when keepIconGap; the line at least iconSize high, icon or not, when keepIconHeight); iconName, given to the icon as its `name`, with the
 // label's colour and iconSize; the label then takes its measured width and the icon and label sit centred as
 // one line. busy: taps are ignored and the spinner shows before the label (in the icon's place when the icon
 // goes before it; an icon after the label hides), spinnerSize square, spinnerGap from the label.
+// accent: VButton.AccentFill (under an AccentScope the box takes the scope's accent and the label its ink) or
+// AccentInk (the label takes the scope's accent); outside a scope, or NoAccent, the button's own colours.
+// inactiveFillOpacity: the fill at that strength when the button takes no taps (unless inactiveFill is given);
+// inkFollowsColor: the ink is the label's colour; the spinner always takes the label's colour when it has one.
+// snugLabel: a label beside an icon takes the width the text lays out at (unless told, its advance rounded up
+// with 1 to spare).
+// buttonName: the objectName when the call site gives none.
 // look: a VButtonLook holding an area's values for all of these once; what a call site sets wins over it.
 Item {
     id: button
     enum Role { Primary, Secondary, Text, Chip, Icon, Footer }
+    enum Accent { NoAccent, AccentFill, AccentInk }
+    objectName: look?.buttonName ?? ""
     property int role: VButton.Text
     property VButtonLook look: null
     property string text
     property string tip: ""
     property bool active: true
     property bool busy: false
+    property int accent: look?.accent ?? VButton.NoAccent
+    readonly property bool accentScoped: accent !== VButton.NoAccent && AccentScope.scoped
     property real inactiveOpacity: look?.inactiveOpacity ?? (role === VButton.Footer ? 0.45 : 1)
     property var textStyle: null
     property font font: textStyle ? textStyle.font
                                   : look?.font ?? Qt.font({ family: AppTypography.family, pixelSize: Math.round(14 * AppTypography.scale),
                                                            weight: Font.DemiBold })
     property color color: textStyle ? textStyle.color
+                                    : accentScoped ? (accent === VButton.AccentFill ? AccentScope.inkColor : AccentScope.color)
                                     : look?.color ?? (role === VButton.Primary ? AppColors.inkOnFill : AppColors.brandInk)
     property color inactiveColor: look?.inactiveColor ?? color
-    property color fill: look?.fill ?? (role === VButton.Primary ? AppColors.brand : role === VButton.Chip ? AppColors.pillBg : "transparent")
-    property color inactiveFill: look?.inactiveFill ?? fill
+    property color fill: accentScoped && accent === VButton.AccentFill ? AccentScope.color
+                       : look?.fill ?? (role === VButton.Primary ? AppColors.brand : role === VButton.Chip ? AppColors.pillBg : "transparent")
+    property color inactiveFill: look?.inactiveFill ?? (inactiveFillOpacity < 1 ? Qt.rgba(fill.r, fill.g, fill.b, fill.a * inactiveFillOpacity) : fill)
+    property real inactiveFillOpacity: look?.inactiveFillOpacity ?? 1
     property color hoverFill: look?.hoverFill ?? fill
     property color pressFill: look?.pressFill ?? fill
-    property color ink: look?.ink ?? "transparent"
+    property bool inkFollowsColor: look?.inkFollowsColor ?? false
+    property color ink: inkFollowsColor ? color : look?.ink ?? "transparent"
     property int fillDuration: look?.fillDuration ?? 0
     property int tipDelay: 500
     property string accessibleName: tip !== "" ? tip : text
@@ -70,6 +85,7 @@ Item {
     property string iconName: ""
     property real iconGap: look?.iconGap ?? 8
     property bool keepIconGap: look?.keepIconGap ?? false
+    property bool keepIconHeight: look?.keepIconHeight ?? false
     property Component spinner: look?.spinner ?? null
     property real spinnerSize: look?.spinnerSize ?? iconSize
     property real spinnerGap: look?.spinnerGap ?? iconGap
@@ -77,6 +93,8 @@ Item {
     property string tapName: look?.tapName ?? ""
     property string faceName: look?.faceName ?? ""
     property bool fillsWidth: look?.fillsWidth ?? false
+    property bool snugLabel: look?.snugLabel ?? false
+    readonly property real lineLabelWidth: snugLabel ? lineLabel.implicitWidth : Math.ceil(lineMetrics.advanceWidth) + 1
     signal tapped()
 
     readonly property bool centred: alignment !== Qt.AlignLeft
@@ -88,7 +106,9 @@ Item {
     readonly property bool beside: iconPlacement === Qt.AlignLeft || iconPlacement === Qt.AlignRight
     readonly property bool iconShown: icon !== null && (!beside || (iconName !== "" && !(busy && spinner !== null && iconPlacement === Qt.AlignRight)))
     readonly property bool spinnerShown: busy && spinner !== null
-    implicitHeight: Math.max(minHeight, (role === VButton.Icon ? iconSize : beside ? lineLabel.implicitHeight : labelText.implicitHeight)
+    implicitHeight: Math.max(minHeight, (role === VButton.Icon ? iconSize
+                                         : beside ? Math.max(labelled ? lineLabel.implicitHeight : 0, keepIconHeight || iconShown || spinnerShown ? iconSize : 0)
+                                                  : labelText.implicitHeight)
                                         + 2 * verticalPadding)
     opacity: active ? 1 : inactiveOpacity
     Accessible.role: Accessible.Button
@@ -109,6 +129,7 @@ Item {
     VText {
         id: labelText
         objectName: button.beside ? "" : button.labelName
+        enabled: button.live
         visible: button.role !== VButton.Icon && !button.beside
         x: button.padding
         anchors.horizontalCenter: button.centred ? parent.horizontalCenter : undefined
@@ -135,11 +156,13 @@ Item {
     readonly property bool iconBefore: beside && iconPlacement === Qt.AlignLeft
     readonly property bool spinnerApart: spinner !== null && !iconBefore
     readonly property bool slotShown: iconBefore && (iconShown || spinnerShown)
+    // Without a label the icon or spinner stands alone: no gap after it, and the line is its height.
+    readonly property bool labelled: text !== ""
     readonly property real leadWidth: (spinnerShown && spinnerApart ? spinnerSize + spinnerGap : 0)
-                                      + (iconBefore ? (slotShown ? iconSize : 0) + (slotShown || keepIconGap ? iconGap : 0) : 0)
+                                      + (iconBefore ? (slotShown ? iconSize : 0) + (labelled && (slotShown || keepIconGap) ? iconGap : 0) : 0)
     readonly property real trailWidth: beside && !iconBefore && iconShown ? iconGap + iconSize : 0
     implicitWidth: Math.max(minWidth, role === VButton.Icon ? 0
-                                      : beside ? leadWidth + Math.ceil(lineMetrics.advanceWidth) + 1 + trailWidth + 2 * padding
+                                      : beside ? leadWidth + button.lineLabelWidth + trailWidth + 2 * padding
                                                : labelText.implicitWidth + 2 * padding)
     TextMetrics {
         id: lineMetrics
@@ -151,8 +174,13 @@ Item {
         if ("size" in item) item.size = Qt.binding(() => button.iconSize)
         if ("color" in item) item.color = Qt.binding(() => button.shownColor)
     }
+    function giveSpinner(item) {
+        if ("color" in item) item.color = Qt.binding(() => button.shownColor)
+    }
+    // Taking no taps, the label and icon say so too (to assistive tools and the contrast check).
     Row {
         id: line
+        enabled: button.live
         visible: button.beside
         anchors.centerIn: parent
         Loader {
@@ -162,6 +190,7 @@ Item {
             height: button.spinnerSize
             active: button.beside && button.spinnerApart
             sourceComponent: button.spinner
+            onLoaded: button.giveSpinner(item)
         }
         Item { width: button.spinnerShown && button.spinnerApart ? button.spinnerGap : 0; height: 1 }
         Item {
@@ -181,14 +210,15 @@ Item {
                 visible: button.spinnerShown
                 active: button.iconBefore && button.spinner !== null
                 sourceComponent: button.spinner
+                onLoaded: button.giveSpinner(item)
             }
         }
-        Item { width: button.iconBefore && (button.slotShown || button.keepIconGap) ? button.iconGap : 0; height: 1 }
+        Item { width: button.iconBefore && button.labelled && (button.slotShown || button.keepIconGap) ? button.iconGap : 0; height: 1 }
         VText {
             id: lineLabel
             objectName: button.beside ? button.labelName : ""
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(Math.ceil(lineMetrics.advanceWidth) + 1,
+            width: Math.min(button.lineLabelWidth,
                             Math.max(0, button.width - 2 * button.padding - button.leadWidth - button.trailWidth))
             text: button.beside ? button.text : ""
             font: button.font

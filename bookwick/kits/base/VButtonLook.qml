@@ -8,6 +8,10 @@ QtObject {
     property var color
     property var inactiveColor
     property var fill
+    property var accent
+    property var inactiveFillOpacity
+    property var inkFollowsColor
+    property var snugLabel
     property var inactiveFill
     property var hoverFill
     property var pressFill
@@ -29,14 +33,18 @@ QtObject {
     property var iconSize
     property var iconGap
     property var keepIconGap
+    property var keepIconHeight
     property var spinnerSize
     property var spinnerGap
     // The objectNames of the label, the tap area and the box, which the area's tests find them by.
     property var labelName
     property var tapName
     property var faceName
+    // The button's own objectName, where its call site gives none.
+    property var buttonName
     // Components the button makes once and keeps (shown or hidden by its state): the icon beside the label
-    // (given `name`, `size` and `color` when it has them) and the mark shown while busy (given `color`).
+    // (given `name`, `size` and `color` when it has them) and the mark shown while busy (given the label's
+    // `color`).
     property Component icon: null
     property Component spinner: null
 }

@@ -67,13 +67,15 @@ Rectangle {
                 width: body.width
                 title: "Profile"
                 subtitle: "Your account, the workspace these books live in, and who can reach them."
-                trailing: DGhostButton {
+                trailing: VButton {
                     objectName: "profileSignOut"
-                    label: "Sign out"
-                    icon: "logout"
+                    role: VButton.Secondary
+                    look: DLooks.ghost
+                    text: "Sign out"
+                    iconName: "logout"
                     color: AppColors.dangerFg
                     busy: viewState.signingOut
-                    onTap: function() { viewState.signOut() }
+                    onTapped: viewState.signOut()
                 }
             }
 
@@ -229,19 +231,24 @@ Rectangle {
                         }
                         Row {
                             spacing: 10
-                            DGhostButton {
+                            VButton {
                                 objectName: "profileSwitchWorkspace"
-                                label: "Switch workspace"
-                                icon: "swap"
-                                onTap: function() { viewState.switchWorkspace() }
+                                role: VButton.Secondary
+                                look: DLooks.ghost
+                                text: "Switch workspace"
+                                iconName: "swap"
+                                onTapped: viewState.switchWorkspace()
                             }
-                            DGhostButton {
+                            VButton {
                                 objectName: "profileWorkspaceSettings"
+                                role: VButton.Secondary
+                                look: DLooks.ghost
                                 visible: viewState.showsWorkspaceSettings
-                                icon: "more"
-                                padding: ({ h: 10, v: 9 })
-                                onTap: function() { viewState.openTeam() }
-                                Accessible.name: "Workspace settings"
+                                iconName: "more"
+                                padding: 10
+                                verticalPadding: 9
+                                onTapped: viewState.openTeam()
+                                accessibleName: "Workspace settings"
                             }
                         }
                     }
@@ -257,11 +264,13 @@ Rectangle {
                         Component.onCompleted: viewState.teamWidth = width
                         DCardHeader {
                             title: "TEAM & ROLES"
-                            trailing: DPrimaryButton {
+                            trailing: VButton {
                                 objectName: "profileInviteMember"
-                                label: "Invite member"
-                                icon: "person-add"
-                                onTap: function() { viewState.openTeam() }
+                                role: VButton.Primary
+                                look: DLooks.primary
+                                text: "Invite member"
+                                iconName: "person-add"
+                                onTapped: viewState.openTeam()
                             }
                         }
                         DEmptyNote {

@@ -120,14 +120,16 @@ DCard {
         id: bottom
         property bool fillWidth: true
         implicitHeight: Math.max(recheck.visible ? recheck.implicitHeight : 0, checked.implicitHeight)
-        DGhostButton {
+        VButton {
             id: recheck
             objectName: "tallyRecheck"
+            role: VButton.Secondary
+            look: DLooks.ghost
             visible: !card.viewState.syncRunning
             anchors.verticalCenter: parent.verticalCenter
-            label: "Re-check"
-            icon: "refresh"
-            onTap: function() { card.viewState.recheck() }
+            text: "Re-check"
+            iconName: "refresh"
+            onTapped: card.viewState.recheck()
         }
         VText {
             id: checked

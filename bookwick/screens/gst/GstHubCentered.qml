@@ -62,11 +62,14 @@ Item {
                 lineHeight: 1.5
             }
             Item { width: 1; height: 22 }
-            DPrimaryButton {
+            VButton {
                 objectName: "gstHubCenteredButton"
+                role: VButton.Primary
+                look: DLooks.primary
                 anchors.horizontalCenter: parent.horizontalCenter
-                label: page.buttonLabel
-                onTap: page.onButton
+                text: page.buttonLabel
+                active: typeof page.onButton === "function"
+                onTapped: page.onButton()
             }
             Column {
                 id: extras

@@ -40,13 +40,15 @@ GstThemed {
         height: Math.max(56, barTitle.implicitHeight + 20)
         color: GstTheme.surface
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: GstTheme.line }
-        DGhostButton {
+        VButton {
             id: back
             objectName: "backButton"
+            role: VButton.Secondary
+            look: DLooks.ghost
             x: 12
             anchors.verticalCenter: parent.verticalCenter
-            label: "Back"
-            onTap: function() { Navigator.back() }
+            text: "Back"
+            onTapped: Navigator.back()
         }
         VText {
             id: barTitle
@@ -63,17 +65,22 @@ GstThemed {
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            DGhostButton {
+            VButton {
                 objectName: "gstRegisterExport"
-                label: "Save as JSON"
+                role: VButton.Secondary
+                look: DLooks.ghost
+                text: "Save as JSON"
                 color: GstTheme.accent
-                onTap: function() { viewState.exportRegister() }
+                onTapped: viewState.exportRegister()
             }
-            DGhostButton {
+            VButton {
                 objectName: "gstRegisterReload"
-                label: "Reload"
+                role: VButton.Secondary
+                look: DLooks.ghost
+                text: "Reload"
                 color: viewState.loading ? GstTheme.mutedText : GstTheme.accent
-                onTap: viewState.loading ? null : function() { viewState.reload() }
+                active: !(viewState.loading)
+                onTapped: viewState.reload()
             }
         }
     }
@@ -341,12 +348,15 @@ GstThemed {
                             }
                         }
                     }
-                    DGhostButton {
+                    VButton {
                         objectName: "gstRegisterClear"
+                        role: VButton.Secondary
+                        look: DLooks.ghost
                         visible: viewState.filtersActive
-                        label: "Clear"
-                        padding: ({ h: 10, v: 4 })
-                        onTap: function() { viewState.clearFilters() }
+                        text: "Clear"
+                        padding: 10
+                        verticalPadding: 4
+                        onTapped: viewState.clearFilters()
                     }
                 }
             }
@@ -412,12 +422,14 @@ GstThemed {
                 color: GstTheme.mutedText
                 font.pixelSize: 13 * screen.s
             }
-            DPrimaryButton {
+            VButton {
                 objectName: "gstRegisterClearFilters"
+                role: VButton.Primary
+                look: DLooks.primary
                 visible: parent.view.clear === true
                 anchors.horizontalCenter: parent.horizontalCenter
-                label: "Clear filters"
-                onTap: function() { viewState.clearFilters() }
+                text: "Clear filters"
+                onTapped: viewState.clearFilters()
             }
         }
 
@@ -472,17 +484,19 @@ GstThemed {
             color: GstTheme.mutedText
             font.pixelSize: 13 * screen.s
         }
-        DGhostButton {
+        VButton {
             id: more
             objectName: "gstRegisterLoadMore"
+            role: VButton.Secondary
+            look: DLooks.ghost
             visible: viewState.offersLoadMore
             anchors.right: parent.right
             anchors.rightMargin: body.bodyX
             anchors.verticalCenter: parent.verticalCenter
-            label: "Load more"
+            text: "Load more"
             busy: viewState.loadingMore
             color: GstTheme.accent
-            onTap: function() { viewState.loadMore() }
+            onTapped: viewState.loadMore()
         }
     }
 }

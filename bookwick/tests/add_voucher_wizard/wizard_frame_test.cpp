@@ -7,6 +7,7 @@
 
 #include "tests/account_screens/screen_items.h"
 #include "kits/base/app_brightness.h"
+#include "kits/base/app_colors.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/message_helper.h"
 
@@ -123,14 +124,14 @@ TEST(WizardFrameCases, KeysStepsAndFooter) {
   EXPECT_EQ(page.h.find("wizardRailHeader")->property("text").toString(), "STEPS  ·  1 OF 5");
   EXPECT_EQ(itemsNamed(page.root, "wizardRailRow").size(), 5);
   EXPECT_EQ(figureCaptions(page), (QStringList{"Taxable", "GST", "Invoice total"}));
-  EXPECT_TRUE(page.h.find("wizardBack")->property("muted").toBool());
+  EXPECT_EQ(page.h.find("wizardBack")->property("color").value<QColor>(), AppColors::mutedText());
   EXPECT_EQ(state->mainButtonText(), "Continue to party");
 
   // Enter moves on; the party step is blocked and flags its field.
   press(page, Qt::Key_Return);
   EXPECT_EQ(state->step(), 1);
   EXPECT_EQ(state->mainButtonText(), "Continue to items");
-  EXPECT_FALSE(page.h.find("wizardBack")->property("muted").toBool());
+  EXPECT_EQ(page.h.find("wizardBack")->property("color").value<QColor>(), AppColors::textPrimary());
   press(page, Qt::Key_Return);
   EXPECT_EQ(state->step(), 1);
   EXPECT_EQ(state->badKeys(), QStringList{"party"});

@@ -85,7 +85,7 @@ TEST(WizardFrameCases, LedgerLinesCardsAndLinks) {
   EXPECT_EQ(page.tags(), (QStringList{"DEBIT", "CREDIT"}));
   EXPECT_TRUE(page.visible("wizardEntryRemove").isEmpty());
 
-  QMetaObject::invokeMethod(page.visible("wizardAddCredit").first(), "clicked");
+  QMetaObject::invokeMethod(page.visible("wizardAddCredit").first(), "tapped");
   page.h.settle();
   EXPECT_EQ(page.tags(), (QStringList{"DEBIT", "CREDIT", "CREDIT"}));
   EXPECT_EQ(page.visible("wizardEntryRemove").size(), 3);

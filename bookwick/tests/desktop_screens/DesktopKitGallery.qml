@@ -36,11 +36,11 @@ Rectangle {
             Flow {
                 width: parent.width
                 spacing: 8
-                DPrimaryButton { label: "Sync now"; icon: "refresh"; onTap: function() {} }
-                DPrimaryButton { label: "Syncing"; icon: "refresh"; onTap: function() {}; busy: true }
-                DPrimaryButton { label: "Full sync"; icon: "cloud" }
-                DGhostButton { label: "Re-check"; icon: "refresh"; onTap: function() {} }
-                DGhostButton { label: "Stop"; icon: "close"; busy: true; color: AppColors.dangerFg }
+                VButton { role: VButton.Primary; look: DLooks.primary; text: "Sync now"; iconName: "refresh" }
+                VButton { role: VButton.Primary; look: DLooks.primary; text: "Syncing"; iconName: "refresh"; busy: true }
+                VButton { role: VButton.Primary; look: DLooks.primary; text: "Full sync"; iconName: "cloud"; active: false }
+                VButton { role: VButton.Secondary; look: DLooks.ghost; text: "Re-check"; iconName: "refresh" }
+                VButton { role: VButton.Secondary; look: DLooks.ghost; text: "Stop"; iconName: "close"; busy: true; active: false; color: AppColors.dangerFg }
             }
             Flow {
                 width: parent.width

@@ -104,9 +104,9 @@ TEST(DesktopKitViewsTest, APrimaryButtonBusyOrWithoutActionIsHalfTransparentAndI
   ASSERT_TRUE(k.load(uR"(
     Column {
       x: 20; y: 20; spacing: 12
-      DPrimaryButton { objectName: "busy"; label: "Sync now"; icon: "refresh"; onTap: host.tap; busy: true }
-      DPrimaryButton { objectName: "idle"; label: "Sync now"; icon: "refresh"; onTap: host.tap }
-      DPrimaryButton { objectName: "noAction"; label: "Sync now"; icon: "refresh" }
+      VButton { role: VButton.Primary; look: DLooks.primary; objectName: "busy"; text: "Sync now"; iconName: "refresh"; onTapped: host.tap(); busy: true }
+      VButton { role: VButton.Primary; look: DLooks.primary; objectName: "idle"; text: "Sync now"; iconName: "refresh"; onTapped: host.tap() }
+      VButton { role: VButton.Primary; look: DLooks.primary; objectName: "noAction"; text: "Sync now"; iconName: "refresh"; active: false }
     })"_s));
   struct Case {
     const char* name;
@@ -136,9 +136,9 @@ TEST(DesktopKitViewsTest, AGhostButtonWithoutActionLooksEnabledButIgnoresTaps) {
   ASSERT_TRUE(k.load(uR"(
     Column {
       x: 20; y: 20; spacing: 12
-      DGhostButton { objectName: "none"; label: "Re-check"; icon: "refresh" }
-      DGhostButton { objectName: "live"; label: "Re-check"; icon: "refresh"; onTap: host.tap }
-      DGhostButton { objectName: "busy"; label: "Re-check"; icon: "refresh"; onTap: host.tap; busy: true; color: AppColors.error }
+      VButton { role: VButton.Secondary; look: DLooks.ghost; objectName: "none"; text: "Re-check"; iconName: "refresh"; active: false }
+      VButton { role: VButton.Secondary; look: DLooks.ghost; objectName: "live"; text: "Re-check"; iconName: "refresh"; onTapped: host.tap() }
+      VButton { role: VButton.Secondary; look: DLooks.ghost; objectName: "busy"; text: "Re-check"; iconName: "refresh"; onTapped: host.tap(); busy: true; color: AppColors.error }
     })"_s));
   auto* none = k.item(u"none"_s);
   auto* live = k.item(u"live"_s);

@@ -73,8 +73,8 @@ Rectangle {
         confirmLabel: "Save"; confirmActive: true
         confirmName: "saveIn"; cancelName: "cancelIn"
       }
-      DPrimaryButton { objectName: "filledIn"; x: 10; y: 100; label: "Go"; onTap: function() {} }
-      DGhostButton { objectName: "outlinedIn"; x: 120; y: 100; label: "Back"; onTap: function() {} }
+      VButton { role: VButton.Primary; look: DLooks.primary; objectName: "filledIn"; x: 10; y: 100; text: "Go"; onTapped: {} }
+      VButton { role: VButton.Secondary; look: DLooks.ghost; objectName: "outlinedIn"; x: 120; y: 100; text: "Back"; onTapped: {} }
       DTextLink { objectName: "linkIn"; x: 240; y: 100; label: "More" }
       WsSpinner { objectName: "ringIn"; x: 340; y: 100 }
       Item {
@@ -94,8 +94,8 @@ Rectangle {
       confirmLabel: "Save"; confirmActive: true
       confirmName: "saveOut"; cancelName: "cancelOut"
     }
-    DPrimaryButton { objectName: "filledOut"; x: 10; y: 100; label: "Go"; onTap: function() {} }
-    DGhostButton { objectName: "outlinedOut"; x: 120; y: 100; label: "Back"; onTap: function() {} }
+    VButton { role: VButton.Primary; look: DLooks.primary; objectName: "filledOut"; x: 10; y: 100; text: "Go"; onTapped: {} }
+    VButton { role: VButton.Secondary; look: DLooks.ghost; objectName: "outlinedOut"; x: 120; y: 100; text: "Back"; onTapped: {} }
     WsSpinner { objectName: "ringOut"; x: 340; y: 100 }
   }
 }
@@ -189,7 +189,7 @@ Item {
     AccentScope.accent: "#ff00ff"
     AccentScope.ink: "#000000"
     Item {
-      Item { DPrimaryButton { objectName: "deep"; label: "Deep"; onTap: function() {} } }
+      Item { VButton { role: VButton.Primary; look: DLooks.primary; objectName: "deep"; text: "Deep"; onTapped: {} } }
       Loader { id: later; y: 60; active: false
                sourceComponent: Component { WsPrimaryButton { objectName: "loaded"; label: "Later"; onTap: function() {} } } }
       Popup { id: pop; y: 200; width: 200; height: 60

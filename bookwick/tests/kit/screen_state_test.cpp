@@ -561,4 +561,81 @@ TEST(KitButtonTest, ALookGivesItsValuesAndAnIconSitsBesideTheLabel) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// Under an accent scope a look that asks for it takes the scope's accent for its box and ink for its label
+// (or the accent for its label); outside one, its own colours. The ink and the spinner follow the label's
+// colour, a button taking no taps shows its fill faint and its label as off, the look names a button its
+// call site leaves unnamed, the line is at least the icon's height, and without a label an icon or spinner
+// stands alone without a gap.
+TEST(KitButtonTest, AnAccentScopeAndTheLabelsColourReachTheBoxInkAndSpinner) {
+  QmlHarness h;
+  QObject* host = h.load(fixture("VButtonAccentHost.qml"), {}, QSize(600, 400));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto inside = [](QQuickItem* root, const char* name) -> QQuickItem* {
+    QList<QQuickItem*> todo{root};
+    while (!todo.isEmpty()) {
+      QQuickItem* t = todo.takeFirst();
+      if (t->objectName() == QLatin1String(name)) return t;
+      todo.append(t->childItems());
+    }
+    return nullptr;
+  };
+  const auto colour = [](QObject* i) { return i->property("color").value<QColor>(); };
+
+  struct Case {
+    const char* button;
+    const char* face;
+    const char* label;
+    const char* fill;
+    const char* ink;
+  } const cases[] = {
+      {"fillScoped", "fillFace", "fillLabel", "#aa0000", "#00bb00"},
+      {"fillPlain", "fillFace", "fillLabel", "#1a6fd8", "#ffffff"},
+      {"inkScoped", nullptr, "inkLabel", nullptr, "#aa0000"},
+      {"inkPlain", nullptr, "inkLabel", nullptr, "#333333"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    QQuickItem* button = item(c.button);
+    ASSERT_NE(button, nullptr);
+    if (c.face) EXPECT_EQ(colour(inside(button, c.face)), QColor(c.fill));
+    QQuickItem* label = inside(button, c.label);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(colour(label), QColor(c.ink));
+    EXPECT_TRUE(label->isEnabled());
+  }
+  EXPECT_EQ(item("fillScoped")->property("ink").value<QColor>(), QColor("#00bb00"));
+
+  // The label laid out at its own width: the button is that and its padding.
+  QQuickItem* plain = item("fillPlain");
+  EXPECT_DOUBLE_EQ(plain->width(), inside(plain, "fillLabel")->implicitWidth() + 2 * 10);
+  EXPECT_EQ(plain->height(), 30 + 2 * 5);
+
+  QQuickItem* off = item("lookButton");
+  ASSERT_NE(off, nullptr) << "the look's name was not given to an unnamed button";
+  const QColor offFill = colour(inside(off, "fillFace"));
+  EXPECT_EQ(offFill.rgb() & 0xFFFFFF, 0x1A6FD8u);
+  EXPECT_NEAR(offFill.alphaF(), 0.5, 0.01);
+  EXPECT_FALSE(inside(off, "fillLabel")->isEnabled());
+  EXPECT_FALSE(inside(item("inkOff"), "inkLabel")->isEnabled());
+
+  QQuickItem* busyBare = item("busyBare");
+  QQuickItem* spinner = inside(busyBare, "fillSpinner");
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_TRUE(spinner->isVisible());
+  EXPECT_EQ(colour(spinner), QColor("#ffffff"));
+  for (const char* name : {"busyBare", "iconOnly", "bare"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(item(name)->height(), 30 + 2 * 5);
+  }
+  EXPECT_EQ(busyBare->width(), 30 + 2 * 10);
+  QQuickItem* iconOnly = item("iconOnly");
+  EXPECT_EQ(iconOnly->width(), 30 + 2 * 10);
+  QQuickItem* icon = inside(iconOnly, "fillIcon");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_NEAR(icon->mapToScene(QPointF(0, 0)).x() - iconOnly->mapToScene(QPointF(0, 0)).x(), 10, 0.6);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 }  // namespace screen_state_test

@@ -219,23 +219,29 @@ BottomSheet {
                                 visible: card.offersActions
                                 width: parent.width
                                 spacing: 10
-                                DPrimaryButton {
+                                VButton {
                                     objectName: "preflightLoad"
+                                    role: VButton.Primary
+                                    look: DLooks.primary
                                     width: (parent.width - 10) / 2
-                                    label: card.loadLabel
-                                    icon: "robot"
+                                    text: card.loadLabel
+                                    iconName: "robot"
                                     busy: card.loading
-                                    fontSize: 13
-                                    onTap: card.loadEnabled && !card.loading ? function() { viewState.runAutoLoad(card.rowKey) } : null
+                                    font: DLooks.fontAt(13)
+                                    active: card.loadEnabled && !card.loading
+                                    onTapped: viewState.runAutoLoad(card.rowKey)
                                 }
-                                DGhostButton {
+                                VButton {
                                     objectName: "preflightSteps"
+                                    role: VButton.Secondary
+                                    look: DLooks.ghost
                                     width: (parent.width - 10) / 2
-                                    label: card.stepsLabel
-                                    icon: card.stepsIcon
-                                    fontSize: 13
+                                    text: card.stepsLabel
+                                    iconName: card.stepsIcon
+                                    font: DLooks.fontAt(13)
                                     opacity: card.stepsEnabled ? 1 : 0.45
-                                    onTap: card.stepsEnabled ? function() { viewState.toggleManual(card.rowKey) } : null
+                                    active: card.stepsEnabled
+                                    onTapped: viewState.toggleManual(card.rowKey)
                                 }
                             }
                             Rectangle {

@@ -32,27 +32,33 @@ Flow {
             width: implicitWidth
             height: implicitHeight
 
-            DPrimaryButton {
+            VButton {
                 id: primary
                 objectName: "syncButtonFace"
+                role: VButton.Primary
+                look: DLooks.primary
                 visible: slot.filled
                 anchors.fill: parent
-                label: slot.model.title
-                icon: slot.model.icon
+                text: slot.model.title
+                iconName: slot.model.icon
                 busy: slot.model.busy
-                onTap: slot.tap
+                active: typeof slot.tap === "function"
+                onTapped: slot.tap()
             }
-            DGhostButton {
+            VButton {
                 id: ghost
                 objectName: "syncButtonFace"
+                role: VButton.Secondary
+                look: DLooks.ghost
                 visible: !slot.filled
                 anchors.fill: parent
-                label: slot.model.title
-                icon: slot.model.icon
+                text: slot.model.title
+                iconName: slot.model.icon
                 color: slot.model.locked ? DesktopUi.muted
                        : slot.model.danger ? buttons.section.dangerInkFor(DesktopUi.dark) : slot.model.color
                 busy: slot.model.busy
-                onTap: slot.tap
+                active: typeof slot.tap === "function"
+                onTapped: slot.tap()
             }
             HoverHandler { id: hover }
             VToolTip { text: slot.tooltip; visible: hover.hovered && slot.tooltip !== ""; delay: 400 }

@@ -60,19 +60,23 @@ Rectangle {
             elide: Text.ElideRight
         }
     }
-    DGhostButton {
+    VButton {
         id: again
         objectName: "tallyCheckAgain"
+        role: VButton.Secondary
+        look: DLooks.ghost
         anchors.right: parent.right
         anchors.rightMargin: 10
         anchors.verticalCenter: parent.verticalCenter
-        label: "Check again"
+        text: "Check again"
         color: AppColors.textPrimaryFor(false)
-        icon: "refresh"
-        padding: ({ h: 10, v: 6 })
-        fontSize: 12.5
+        iconName: "refresh"
+        padding: 10
+        verticalPadding: 6
+        font: DLooks.fontAt(12.5)
         iconSize: 14
         opacity: tag.shown && tag.section.syncing ? 0.5 : 1
-        onTap: tag.shown && !tag.section.syncing ? function() { tag.section.checkTallyAgain() } : null
+        active: tag.shown && !tag.section.syncing
+        onTapped: tag.section.checkTallyAgain()
     }
 }

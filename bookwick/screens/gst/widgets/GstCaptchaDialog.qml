@@ -130,22 +130,28 @@ Popup {
                 Item {
                     width: parent.width
                     height: Math.max(cancelButton.implicitHeight, continueButton.implicitHeight)
-                    DGhostButton {
+                    VButton {
                         id: cancelButton
                         objectName: "gstCaptchaCancel"
+                        role: VButton.Secondary
+                        look: DLooks.ghost
                         anchors.right: continueButton.left
                         anchors.rightMargin: 10
-                        label: "Cancel"
+                        text: "Cancel"
                         opacity: viewState.busy ? 0.5 : 1
-                        onTap: viewState.busy ? null : function() { viewState.cancel() }
+                        active: !(viewState.busy)
+                        onTapped: viewState.cancel()
                     }
-                    DPrimaryButton {
+                    VButton {
                         id: continueButton
                         objectName: "gstCaptchaContinue"
+                        role: VButton.Primary
+                        look: DLooks.primary
                         anchors.right: parent.right
-                        label: viewState.busy ? "" : "Continue"
+                        text: viewState.busy ? "" : "Continue"
                         busy: viewState.busy
-                        onTap: viewState.busy ? null : function() { viewState.submit() }
+                        active: !(viewState.busy)
+                        onTapped: viewState.submit()
                     }
                 }
             }

@@ -152,22 +152,28 @@ Popup {
                 Item {
                     width: parent.width
                     height: Math.max(cancelButton.implicitHeight, signInButton.implicitHeight)
-                    DGhostButton {
+                    VButton {
                         id: cancelButton
                         objectName: "gstOtpCancel"
+                        role: VButton.Secondary
+                        look: DLooks.ghost
                         anchors.right: signInButton.left
                         anchors.rightMargin: 10
-                        label: "Cancel"
+                        text: "Cancel"
                         opacity: viewState.canCancel ? 1 : 0.5
-                        onTap: viewState.canCancel ? function() { viewState.cancel() } : null
+                        active: viewState.canCancel
+                        onTapped: viewState.cancel()
                     }
-                    DPrimaryButton {
+                    VButton {
                         id: signInButton
                         objectName: "gstOtpSignIn"
+                        role: VButton.Primary
+                        look: DLooks.primary
                         anchors.right: parent.right
-                        label: viewState.verifying ? "" : "Sign in"
+                        text: viewState.verifying ? "" : "Sign in"
                         busy: viewState.verifying
-                        onTap: viewState.canSignIn ? function() { viewState.signIn() } : null
+                        active: viewState.canSignIn
+                        onTapped: viewState.signIn()
                     }
                 }
             }

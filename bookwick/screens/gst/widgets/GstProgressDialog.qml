@@ -221,11 +221,13 @@ Popup {
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 10
-                            DGhostButton {
+                            VButton {
                                 objectName: "gstProgressClose"
+                                role: VButton.Secondary
+                                look: DLooks.ghost
                                 visible: viewState.offersClose
-                                label: "Close"
-                                onTap: function() { viewState.leave() }
+                                text: "Close"
+                                onTapped: viewState.leave()
                             }
                             DTextLink {
                                 objectName: "gstProgressCancel"
@@ -306,22 +308,26 @@ Popup {
                     visible: popup.view !== GstProgressDialogState.Starting && popup.view !== GstProgressDialogState.Running
                     width: parent.width
                     height: Math.max(closeButton.implicitHeight, viewButton.implicitHeight)
-                    DGhostButton {
+                    VButton {
                         id: closeButton
                         objectName: "gstProgressCloseAnswer"
+                        role: VButton.Secondary
+                        look: DLooks.ghost
                         visible: popup.view !== GstProgressDialogState.SignedOut
                         anchors.right: viewButton.visible ? viewButton.left : parent.right
                         anchors.rightMargin: viewButton.visible ? 10 : 0
-                        label: "Close"
-                        onTap: function() { viewState.answer(false) }
+                        text: "Close"
+                        onTapped: viewState.answer(false)
                     }
-                    DPrimaryButton {
+                    VButton {
                         id: viewButton
                         objectName: "gstProgressViewData"
+                        role: VButton.Primary
+                        look: DLooks.primary
                         visible: viewState.offersViewData || popup.view === GstProgressDialogState.SignedOut
                         anchors.right: parent.right
-                        label: popup.view === GstProgressDialogState.SignedOut ? "OK" : "View data"
-                        onTap: function() { viewState.answer(popup.view !== GstProgressDialogState.SignedOut) }
+                        text: popup.view === GstProgressDialogState.SignedOut ? "OK" : "View data"
+                        onTapped: viewState.answer(popup.view !== GstProgressDialogState.SignedOut)
                     }
                 }
             }

@@ -214,13 +214,14 @@ Popup {
             Row {
                 anchors.right: parent.right
                 spacing: 10
-                WizardButton { id: cancel; objectName: "wizardItemCancel"; text: "Cancel"; onClicked: dialog.finish(false) }
-                WizardButton {
+                VButton { id: cancel; objectName: "wizardItemCancel"; role: VButton.Secondary; look: WizardLooks.bordered; text: "Cancel"; onTapped: dialog.finish(false) }
+                VButton {
                     objectName: "wizardItemSave"
-                    primary: true
+                    role: VButton.Primary
+                    look: WizardLooks.main
                     text: dialog.model ? dialog.model.mainButtonText : ""
                     opacity: dialog.model && dialog.model.chosen ? 1 : 0.45
-                    onClicked: if (dialog.model.confirm()) dialog.finish(true)
+                    onTapped: if (dialog.model.confirm()) dialog.finish(true)
                 }
             }
         }

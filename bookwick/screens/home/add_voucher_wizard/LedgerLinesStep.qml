@@ -137,8 +137,8 @@ Column {
 
     Row {
         spacing: 10
-        WizardButton { objectName: "wizardAddDebit"; text: "+ Add debit line"; onClicked: linesStep.wizard.addEntry(true) }
-        WizardButton { objectName: "wizardAddCredit"; text: "+ Add credit line"; onClicked: linesStep.wizard.addEntry(false) }
+        VButton { objectName: "wizardAddDebit"; role: VButton.Secondary; look: WizardLooks.bordered; text: "+ Add debit line"; onTapped: linesStep.wizard.addEntry(true) }
+        VButton { objectName: "wizardAddCredit"; role: VButton.Secondary; look: WizardLooks.bordered; text: "+ Add credit line"; onTapped: linesStep.wizard.addEntry(false) }
     }
 
     Rectangle {

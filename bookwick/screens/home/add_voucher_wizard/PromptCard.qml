@@ -69,12 +69,13 @@ Rectangle {
                     onAccepted: card.wizard.runPromptFill()
                 }
             }
-            WizardButton {
+            VButton {
                 id: fill
                 objectName: "wizardPromptFill"
-                primary: true
+                role: VButton.Primary
+                look: WizardLooks.main
                 text: "\u2726  Fill steps"
-                onClicked: card.wizard.runPromptFill()
+                onTapped: card.wizard.runPromptFill()
             }
         }
         VText {

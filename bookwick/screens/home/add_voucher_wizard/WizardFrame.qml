@@ -25,14 +25,16 @@ Rectangle {
             anchors.leftMargin: 12
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
-            WizardButton {
+            VButton {
                 objectName: "backButton"
+                role: VButton.Secondary
+                look: WizardLooks.bordered
                 text: "\u2190"
                 anchors.verticalCenter: parent.verticalCenter
-                border.color: "transparent"
-                color: "transparent"
-                Accessible.name: "Back"
-                onClicked: Navigator.pop()
+                borderColor: "transparent"
+                fill: "transparent"
+                accessibleName: "Back"
+                onTapped: Navigator.pop()
             }
             VText {
                 id: titleText
@@ -70,11 +72,13 @@ Rectangle {
                 color: AppColors.mutedText
                 font.pixelSize: 12 * frame.s
             }
-            WizardButton {
+            VButton {
                 objectName: "wizardSaveDraft"
+                role: VButton.Secondary
+                look: WizardLooks.bordered
                 anchors.verticalCenter: parent.verticalCenter
                 text: "\u2913 Save draft"
-                onClicked: frame.wizard.saveDraftNotice()
+                onTapped: frame.wizard.saveDraftNotice()
             }
             VText {
                 anchors.verticalCenter: parent.verticalCenter
@@ -323,18 +327,21 @@ Rectangle {
             anchors.rightMargin: 24
             anchors.verticalCenter: parent.verticalCenter
             spacing: 12
-            WizardButton {
+            VButton {
                 objectName: "wizardBack"
-                muted: frame.wizard.backMuted
+                role: VButton.Secondary
+                look: WizardLooks.bordered
+                color: frame.wizard.backMuted ? AppColors.mutedText : AppColors.textPrimary
                 text: "Back"
-                onClicked: frame.wizard.goBack()
+                onTapped: frame.wizard.goBack()
             }
-            WizardButton {
+            VButton {
                 objectName: "wizardMain"
-                primary: true
+                role: VButton.Primary
+                look: WizardLooks.main
                 text: frame.wizard.mainButtonText + (frame.wizard.posting ? "" : frame.wizard.lastStep ? "  \u27A4" : "  \u2192")
                 opacity: frame.wizard.posting ? 0.6 : 1
-                onClicked: if (!frame.wizard.posting) frame.wizard.goNext()
+                onTapped: if (!frame.wizard.posting) frame.wizard.goNext()
             }
         }
     }

@@ -72,18 +72,20 @@ Item {
                         VText { width: parent.width; wrapMode: Text.Wrap; text: card.cardRow.title; font.pixelSize: 14 * section.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
                         VText { objectName: "new-masters-status-" + card.cardRow.remoteId; text: card.cardRow.status; font.pixelSize: 12 * section.s; color: AppColors.textSecondary }
                     }
-                    DGhostButton {
+                    VButton {
                         id: createButton
                         objectName: "new-masters-create-" + card.cardRow.remoteId
+                        role: VButton.Secondary
+                        look: DLooks.ghost
                         visible: card.cardRow.button
                         anchors.right: parent.right
                         anchors.rightMargin: 16
                         anchors.verticalCenter: parent.verticalCenter
-                        icon: "add"
-                        label: card.cardRow.buttonLabel
+                        iconName: "add"
+                        text: card.cardRow.buttonLabel
                         busy: card.cardRow.creating
                         enabled: card.cardRow.buttonEnabled
-                        onTap: function() { section.create(card.cardRow.remoteId) }
+                        onTapped: section.create(card.cardRow.remoteId)
                     }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
                 }

@@ -56,13 +56,15 @@ Column {
             VText { objectName: "inboxCalloutTitle"; width: parent.width; wrapMode: Text.Wrap; text: detailView.detail.calloutTitle || ""; font.pixelSize: 13.5 * detailView.s; font.weight: Font.Bold; color: detailView.detail.calloutInk || AppColors.textPrimary }
             VText { objectName: "inboxCalloutText"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: detailView.detail.calloutText || ""; font.pixelSize: 12.5 * detailView.s; color: AppColors.textPrimary }
             VText { objectName: "inboxCalloutTallyLine"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: detailView.detail.calloutTallyLine || ""; font.pixelSize: 12 * detailView.s; color: AppColors.textSecondary }
-            DGhostButton {
+            VButton {
                 objectName: "inbox-take-over"
+                role: VButton.Secondary
+                look: DLooks.ghost
                 visible: detailView.detail.takeOver === true
-                icon: "send"
-                label: "Write it from this PC"
+                iconName: "send"
+                text: "Write it from this PC"
                 enabled: detailView.sheetMode || detailView.detail.takeOverEnabled === true
-                onTap: function() { detailView.takeOver(detailView.detail.remoteId) }
+                onTapped: detailView.takeOver(detailView.detail.remoteId)
             }
         }
     }

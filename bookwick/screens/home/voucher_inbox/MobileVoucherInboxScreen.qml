@@ -114,21 +114,25 @@ Rectangle {
                     id: actions
                     objectName: "inboxActions"
                     spacing: 10
-                    DGhostButton {
+                    VButton {
                         objectName: "inboxFetch"
-                        icon: "download"
-                        label: viewState.fetchLabel
+                        role: VButton.Secondary
+                        look: DLooks.ghost
+                        iconName: "download"
+                        text: viewState.fetchLabel
                         busy: viewState.fetching
                         enabled: viewState.fetchEnabled
-                        onTap: function() { viewState.fetchNew() }
+                        onTapped: viewState.fetchNew()
                     }
-                    DPrimaryButton {
+                    VButton {
                         objectName: "inboxWrite"
-                        icon: "send"
-                        label: viewState.writeLabel
+                        role: VButton.Primary
+                        look: DLooks.primary
+                        iconName: "send"
+                        text: viewState.writeLabel
                         busy: viewState.writing
                         enabled: viewState.canWrite
-                        onTap: function() { viewState.writeAll() }
+                        onTapped: viewState.writeAll()
                     }
                 }
                 Rectangle {
