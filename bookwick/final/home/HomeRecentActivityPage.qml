@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -80,45 +79,34 @@ Rectangle {
         clip: true
         model: activityState.rows
         readonly property real side: Math.max(16, (page.width - 720) / 2)
-        ViewPart {
-            id: listHead
-            sourceComponent: Component {
-                Item {
-                    width: list.width
-                    height: listHeadRoot.height
-                    Column {
-                        id: listHeadRoot
-                        x: list.side
-                        width: list.width - 2 * list.side
-                        topPadding: 16
-                        bottomPadding: 8
-                        spacing: 8
-                        VText {
-                            objectName: "activity-company"
-                            width: parent.width
-                            text: page.companyName
-                            wrapMode: Text.Wrap
-                            font: AppTypography.companyName.font
-                            color: AppColors.textPrimary
-                        }
-                        VText {
-                            objectName: "activity-window"
-                            width: parent.width
-                            text: activityState.windowText
-                            wrapMode: Text.Wrap
-                            font: AppTypography.itemSubtitle.font
-                            color: AppColors.textSecondary
-                        }
-                        HomeActivityHeader {
-                            width: parent.width
-                            activity: activityState
-                            onInformationRequested: information.open()
-                        }
-                    }
-                }
+        header: Column {
+            x: list.side
+            width: list.width - 2 * list.side
+            topPadding: 16
+            bottomPadding: 8
+            spacing: 8
+            VText {
+                objectName: "activity-company"
+                width: parent.width
+                text: page.companyName
+                wrapMode: Text.Wrap
+                font: AppTypography.companyName.font
+                color: AppColors.textPrimary
+            }
+            VText {
+                objectName: "activity-window"
+                width: parent.width
+                text: activityState.windowText
+                wrapMode: Text.Wrap
+                font: AppTypography.itemSubtitle.font
+                color: AppColors.textSecondary
+            }
+            HomeActivityHeader {
+                width: parent.width
+                activity: activityState
+                onInformationRequested: information.open()
             }
         }
-        header: listHead.component
         delegate: Column {
             id: entry
             required property var model
@@ -147,32 +135,21 @@ Rectangle {
             }
             Rectangle { width: entry.width; height: 1; color: AppColors.divider }
         }
-        ViewPart {
-            id: listFoot
-            sourceComponent: Component {
-                Item {
-                    width: list.width
-                    height: listFootRoot.height
-                    Column {
-                        id: listFootRoot
-                        x: list.side
-                        width: list.width - 2 * list.side
-                        topPadding: 8
-                        bottomPadding: 24
-                        spacing: 8
-                        HomeActivityStatus { width: parent.width; activity: activityState }
-                        HomeActivityButton {
-                            objectName: "activity-load-more"
-                            visible: activityState.canLoadMore
-                            text: "Load more"
-                            ground: AppColors.background
-                            onClicked: activityState.loadMore()
-                        }
-                    }
-                }
+        footer: Column {
+            x: list.side
+            width: list.width - 2 * list.side
+            topPadding: 8
+            bottomPadding: 24
+            spacing: 8
+            HomeActivityStatus { width: parent.width; activity: activityState }
+            HomeActivityButton {
+                objectName: "activity-load-more"
+                visible: activityState.canLoadMore
+                text: "Load more"
+                ground: AppColors.background
+                onClicked: activityState.loadMore()
             }
         }
-        footer: listFoot.component
     }
 
     HomeActivityInformation { id: information; activity: activityState }

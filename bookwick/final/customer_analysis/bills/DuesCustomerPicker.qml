@@ -34,7 +34,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { QbPageBar { title: "Choose customer"; titleName: "duesPickerTitle" } }
+        barItem: QbPageBar { title: "Choose customer"; titleName: "duesPickerTitle" }
         reportState: viewState
         inlineStates: true
 

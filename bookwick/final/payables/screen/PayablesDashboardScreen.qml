@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -58,7 +57,7 @@ Rectangle {
                     width: body.width
                     Item { visible: cell.model.cardFirst; width: 1; height: 8 }
                     PayablesRow { visible: !cell.dueNow; width: parent.width; row: cell.model; owner: pageState }
-                    BoundLoader {
+                    Loader {
                         objectName: cell.dueNow ? cell.model.key : ""
                         active: cell.dueNow
                         visible: active
