@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -25,9 +26,11 @@ Item {
     width: parent ? parent.width : 0
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
     height: implicitHeight
+    // The card goes while the file's ids still hold: its bindings must not run again on a half-destroyed file.
+    Component.onDestruction: loader.active = false
 
     // Not sized by the loader: each card sets its own width and insets.
-    Loader {
+    BoundLoader {
         id: loader
         sourceComponent: {
             switch (root.kind) {
@@ -140,7 +143,7 @@ Item {
                 delegate: Column {
                     id: itemRowDelegate
                     required property var modelData
-                    width: parent.width
+                    width: parent ? parent.width : 0
                     bottomPadding: 18
                     Line { role: "rowName"; size: 15; text: itemRowDelegate.modelData.name }
                     Gap {}
@@ -175,6 +178,7 @@ Item {
             Line { role: "reportBody"; text: root.f.notice || "" }
             Gap { size: 18 }
             Row {
+                id: salesBars
                 visible: root.f.figureKind === HubCardFigure.Bars
                 width: parent.width
                 Repeater {
@@ -183,7 +187,7 @@ Item {
                         id: col
                         required property var modelData
                         objectName: modelData.key
-                        width: parent.width / Math.max(1, root.f.bars.length)
+                        width: salesBars.width / Math.max(1, root.f.bars.length)
                         height: colColumn.implicitHeight
                         Column {
                             id: colColumn
@@ -249,6 +253,7 @@ Item {
     Component {
         id: itemCard
         Pad {
+            id: itemsPad
             objectName: "hub-card-items"
             readonly property bool large: root.f.large === true
             Title { text: root.f.title || ""; about: root.f.about || "" }
@@ -261,13 +266,13 @@ Item {
                     id: ir
                     required property var modelData
                     objectName: modelData.key
-                    width: parent.width
+                    width: parent ? parent.width : 0
                     bottomPadding: 12
                     Item {
                         width: parent.width
-                        height: ir.parent.large ? irName.implicitHeight + irFig.implicitHeight : Math.max(irName.implicitHeight, irFig.implicitHeight)
-                        StyledText { id: irName; width: ir.parent.large ? parent.width : parent.width - irFig.implicitWidth - 12; role: "rowName"; wrapMode: Text.Wrap; text: ir.modelData.name }
-                        StyledText { id: irFig; anchors.right: ir.parent.large ? undefined : parent.right; y: ir.parent.large ? irName.implicitHeight : 0; role: "reportMetric"; text: ir.modelData.figure }
+                        height: itemsPad.large ? irName.implicitHeight + irFig.implicitHeight : Math.max(irName.implicitHeight, irFig.implicitHeight)
+                        StyledText { id: irName; width: itemsPad.large ? parent.width : parent.width - irFig.implicitWidth - 12; role: "rowName"; wrapMode: Text.Wrap; text: ir.modelData.name }
+                        StyledText { id: irFig; anchors.right: itemsPad.large ? undefined : parent.right; y: itemsPad.large ? irName.implicitHeight : 0; role: "reportMetric"; text: ir.modelData.figure }
                     }
                     Gap { size: 6 }
                     Row {
@@ -293,7 +298,7 @@ Item {
                     id: pb
                     required property var modelData
                     readonly property bool large: root.f.large === true
-                    width: parent.width
+                    width: parent ? parent.width : 0
                     height: large ? pbLabel.implicitHeight + 5 + 8 + 12 : Math.max(pbLabel.implicitHeight, 8) + 12
                     StyledText { id: pbLabel; width: pb.large ? parent.width - pbValue.implicitWidth - 12 : 58; role: "reportBody"; text: pb.modelData.label }
                     StyledText { id: pbValue; anchors.right: parent.right; width: pb.large ? implicitWidth : 76; horizontalAlignment: Text.AlignRight; role: "reportMetric"; text: pb.modelData.figure }
@@ -327,7 +332,7 @@ Item {
                     id: sb
                     required property var modelData
                     objectName: modelData.key
-                    width: parent.width
+                    width: parent ? parent.width : 0
                     bottomPadding: 18
                     Item {
                         width: parent.width
@@ -353,6 +358,7 @@ Item {
     Component {
         id: rankingsCard
         Pad {
+            id: rankingsPad
             objectName: "hub-card-rankings"
             readonly property real gap: root.f.dense ? 12 : 18
             Line { role: "reportBody"; text: "Where does this customer rank?" }
@@ -363,10 +369,10 @@ Item {
                     id: rm
                     required property var modelData
                     objectName: modelData.key
-                    width: parent.width
-                    Gap { size: rm.parent.gap }
+                    width: parent ? parent.width : 0
+                    Gap { size: rankingsPad.gap }
                     Divider {}
-                    Gap { size: rm.parent.gap }
+                    Gap { size: rankingsPad.gap }
                     Item {
                         width: parent.width
                         height: root.f.stacked ? rmLabel.implicitHeight + 12 + rmPlace.implicitHeight : Math.max(rmLabel.implicitHeight, rmPlace.implicitHeight)
@@ -409,7 +415,7 @@ Item {
                   id: causeItem
                   required property var modelData
                   objectName: modelData.key
-                  width: parent.width
+                  width: parent ? parent.width : 0
                   height: cause.implicitHeight
                   VTapArea { Accessible.name: causeItem.modelData.title; onTapped: root.card.open(causeItem.modelData.drill) }
                   Column {
@@ -488,7 +494,7 @@ Item {
                     id: oi
                     required property var modelData
                     objectName: modelData.key
-                    width: parent.width
+                    width: parent ? parent.width : 0
                     topPadding: 12
                     Item {
                         width: parent.width
@@ -525,7 +531,7 @@ Item {
                         id: ob
                         required property var modelData
                         objectName: modelData.key
-                        width: parent.width
+                        width: parent ? parent.width : 0
                         bottomPadding: 12
                         Item {
                             width: parent.width
@@ -569,7 +575,7 @@ Item {
                     id: sh
                     required property var modelData
                     objectName: modelData.key
-                    width: parent.width
+                    width: parent ? parent.width : 0
                     Gap { size: 18 }
                     Divider { visible: sh.modelData.key === "velmora-concentration-outstanding" }
                     Gap { size: 18; visible: sh.modelData.key === "velmora-concentration-outstanding" }

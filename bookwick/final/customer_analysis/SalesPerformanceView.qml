@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -15,7 +16,7 @@ Column {
     spacing: 0
 
     // S6: the credit-note comparison in its report form, in place of the sections.
-    Loader {
+    BoundLoader {
         objectName: "sales-report-S6"
         width: root.width
         active: root.page !== null && root.page.creditNoteForm
@@ -158,10 +159,10 @@ Column {
                     AnalysisLink {
                         objectName: sideDelegate.row.key
                         text: sideDelegate.row.buttonText
-                        onClicked: sec.section.expand(row.drill)
+                        onClicked: sec.section.expand(sideDelegate.row.drill)
                     }
                     SalesInlineEvidence {
-                        objectName: "sales-evidence-" + sec.section.reportId + "-" + row.drill
+                        objectName: "sales-evidence-" + sec.section.reportId + "-" + sideDelegate.row.drill
                         visible: sideDelegate.row.expanded && sec.section.evidenceKey === sideDelegate.row.drill
                         width: parent.width
                         evidence: visible ? sec.section.evidence : null

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -232,7 +233,7 @@ Item {
                     required property var row
                     width: list.width
                     height: shownEntry.item ? shownEntry.item.height : 0
-                    Loader {
+                    BoundLoader {
                         id: shownEntry
                         width: parent.width
                         sourceComponent: root.presentation === SupportingRowsState.MovementBills ? billEntry : cardEntry
@@ -272,18 +273,18 @@ Item {
                         StyledText { visible: root.presentation !== SupportingRowsState.DayBills; role: "reportMetric"; text: entryCard.row.amount }
                         StyledText { role: "caption"; text: entryCard.row.amountCaption }
                         AnalysisLink {
-                            objectName: root.presentation === SupportingRowsState.DayBills ? "" : row.key
+                            objectName: root.presentation === SupportingRowsState.DayBills ? "" : entryCard.row.key
                             visible: entryCard.row.guid !== "" && root.presentation !== SupportingRowsState.DayBills
                             active: entryCard.row.enabled
                             text: entryCard.row.action
-                            onClicked: root.rows.openRow(row.index)
+                            onClicked: root.rows.openRow(entryCard.row.index)
                         }
                     }
                     VTapArea {
                         visible: root.presentation === SupportingRowsState.DayBills
                         enabled: visible && entryCard.row.enabled
                         Accessible.name: entryCard.row.lines
-                        onTapped: root.rows.openRow(row.index)
+                        onTapped: root.rows.openRow(entryCard.row.index)
                     }
                         }
                     }

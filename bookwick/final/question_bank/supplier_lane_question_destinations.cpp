@@ -7,6 +7,20 @@ using namespace Qt::StringLiterals;
 
 // The supplier questions: their own opener turns the key into its page (the rate question picks the supplier
 // when none was preselected).
+namespace {
+// The lane's pages through the question's own.
+class BuiltQuestionLanePusher final : public SupplierLanePusher {
+ public:
+  explicit BuiltQuestionLanePusher(BuiltQuestionPagesPtr pages) : pages_(std::move(pages)) {}
+  QCoro::Task<QVariant> push(QString id, QVariantMap properties) override {
+    return pages_->push(std::move(id), std::move(properties));
+  }
+
+ private:
+  BuiltQuestionPagesPtr pages_;
+};
+}  // namespace
+
 SupplierLaneOpen supplierLaneOpen(BuiltQuestionOpen& o) {
   BuiltQuestionArgs& a = o.args;
   SupplierLaneOpen l;
@@ -19,7 +33,7 @@ SupplierLaneOpen supplierLaneOpen(BuiltQuestionOpen& o) {
   l.fromYmd = a.fromYmd;
   l.toYmd = a.toYmd;
   l.call = o.apiValue();
-  l.push = [pages = o.pages](QString id, QVariantMap properties) { return pages->push(std::move(id), std::move(properties)); };
+  l.push = std::make_shared<BuiltQuestionLanePusher>(o.pages);
   return l;
 }
 

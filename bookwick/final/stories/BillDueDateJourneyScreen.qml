@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -62,7 +63,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { PageBar { width: parent.width; title: "Bill due date journey" } }
+        barItem: PageBar { title: "Bill due date journey" }
         reportState: viewState
         inlineStates: true
 
@@ -110,7 +111,7 @@ Rectangle {
                             Line { text: reference.title; font: OnbPalette.reportName(screen.ctx).font }
                             VText { visible: text !== ""; text: reference.subtitle; font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
                         }
-                        VTapArea { onTapped: viewState.openReference(index) }
+                        VTapArea { onTapped: viewState.openReference(reference.index) }
                     }
                 }
                 RetryAction {

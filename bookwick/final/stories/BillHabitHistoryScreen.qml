@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -51,7 +52,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { PageBar { width: parent.width; title: "Bills behind payment habit" } }
+        barItem: PageBar { title: "Bills behind payment habit" }
         reportState: viewState
         inlineStates: true
 

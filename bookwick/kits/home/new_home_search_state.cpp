@@ -67,14 +67,18 @@ NewHomeSearchState::~NewHomeSearchState() { dispose(); }
 
 bool NewHomeSearchState::canSearch(const QString& trimmed) { return home_search::canSearch(trimmed); }
 
-HomeSearchSectionsLoader NewHomeSearchState::loaderNow() const {
-  if (sectionsLoader_) return sectionsLoader_;
-  return [](HomeSearchScope scope, QString query, std::optional<QString> section, qint64 offset,
-            std::optional<QString> snapshot, bool pick) -> QCoro::Task<FinalHomeSearchSections> {
-    const FinalHomeSearchSectionsApi api(homeSearchCloudRoute());
-    auto job = api.search(std::move(scope), std::move(query), std::move(section), offset, std::move(snapshot), pick);
-    co_return co_await std::move(job);
-  };
+QCoro::Task<FinalHomeSearchSections> NewHomeSearchServices::sections(HomeSearchScope scope, QString query,
+                                                                     std::optional<QString> section, qint64 offset,
+                                                                     std::optional<QString> snapshot, bool pick) {
+  const FinalHomeSearchSectionsApi api(route_ ? route_ : homeSearchCloudRoute());
+  auto job = api.search(std::move(scope), std::move(query), std::move(section), offset, std::move(snapshot), pick);
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<QStringList> NewHomeSearchServices::examples(HomeSearchScope scope) {
+  const FinalHomeSearchExamplesApi api(route_);
+  auto job = api.load(std::move(scope));
+  co_return co_await std::move(job);
 }
 
 void NewHomeSearchState::setScope(const HomeSearchScope& scope) {
@@ -227,8 +231,8 @@ void NewHomeSearchState::revealResults() {
 QCoro::Task<void> NewHomeSearchState::load(HomeSearchScope scope, QString query, quint64 request) {
   QPointer<NewHomeSearchState> self(this);
   try {
-    const HomeSearchSectionsLoader loader = loaderNow();
-    auto job = loader(scope, query, std::nullopt, 0, std::nullopt, false);
+    const NewHomeSearchServicesPtr services = services_;
+    auto job = services->sections(scope, query, std::nullopt, 0, std::nullopt, false);
     FinalHomeSearchSections reply = co_await std::move(job);
     if (!self || !self->isCurrent(scope, request)) co_return;
     validateSections(reply, scope);
@@ -272,8 +276,8 @@ QCoro::Task<void> NewHomeSearchState::loadSectionTask(HomeSearchCategoryPtr show
            self->sections_->categories.contains(shown);
   };
   try {
-    const HomeSearchSectionsLoader loader = loaderNow();
-    auto job = loader(scope, query, key, *shown->nextOffset(), snapshot, false);
+    const NewHomeSearchServicesPtr services = services_;
+    auto job = services->sections(scope, query, key, *shown->nextOffset(), snapshot, false);
     const FinalHomeSearchSections page = co_await std::move(job);
     if (!stillCurrent()) co_return;
     validateSections(page, scope, shown.get(), snapshot);
@@ -309,14 +313,9 @@ QCoro::Task<void> NewHomeSearchState::loadExamples() {
   const quint64 request = ++examplesRequest_;
   const HomeSearchScope scope = scope_;
   try {
-    QStringList labels;
-    if (examplesLoader_) {
-      auto job = examplesLoader_(scope);
-      labels = co_await std::move(job);
-    } else {
-      auto job = FinalHomeSearchExamplesApi().load(scope);
-      labels = co_await std::move(job);
-    }
+    const NewHomeSearchServicesPtr services = services_;
+    auto job = services->examples(scope);
+    const QStringList labels = co_await std::move(job);
     if (!self || !self->shown_ || self->examplesRequest_ != request || !scope.sameBooksAs(self->scope_)) co_return;
     self->exampleLabels_ = labels.isEmpty() ? QStringList{kYourBooksLabel} : labels;
     // Only the closed search shows them.

@@ -4,6 +4,7 @@
 // pages, a refresh over shown results, and the example labels. Every reply carries the request number and
 // the books it was asked for and is applied only while still wanted; nothing of a failure is shown but the
 // fact of it.
+#include "core/call_route.h"
 #include "final_records/final_home_search.h"
 
 #include <QObject>
@@ -60,11 +61,24 @@ struct HomeSearchShown {
   std::optional<QString> textHint;
 };
 
-// The search call as the state makes it (FinalHomeSearchSectionsApi::search's shape).
-using HomeSearchSectionsLoader = std::function<QCoro::Task<FinalHomeSearchSections>(
-    HomeSearchScope scope, QString query, std::optional<QString> section, qint64 offset, std::optional<QString> snapshot,
-    bool pick)>;
-using HomeSearchExamplesLoader = std::function<QCoro::Task<QStringList>(HomeSearchScope scope)>;
+// The search's two cloud calls, through `route` (none: the shared cloud client). A test derives.
+class NewHomeSearchServices {
+ public:
+  explicit NewHomeSearchServices(CallRoutePtr route = nullptr) : route_(std::move(route)) {}
+  virtual ~NewHomeSearchServices() = default;
+  NewHomeSearchServices(const NewHomeSearchServices&) = delete;
+  NewHomeSearchServices& operator=(const NewHomeSearchServices&) = delete;
+
+  // FinalHomeSearchSectionsApi::search.
+  virtual QCoro::Task<FinalHomeSearchSections> sections(HomeSearchScope scope, QString query,
+                                                        std::optional<QString> section, qint64 offset,
+                                                        std::optional<QString> snapshot, bool pick);
+  virtual QCoro::Task<QStringList> examples(HomeSearchScope scope);
+
+ private:
+  CallRoutePtr route_;
+};
+using NewHomeSearchServicesPtr = std::shared_ptr<NewHomeSearchServices>;
 
 class NewHomeSearchState : public QObject {
   Q_OBJECT
@@ -85,9 +99,8 @@ class NewHomeSearchState : public QObject {
   explicit NewHomeSearchState(QObject* parent = nullptr);
   ~NewHomeSearchState() override;
 
-  // Inputs. Without a loader the search call and the examples call go to the shared cloud client.
-  void setSectionsLoader(HomeSearchSectionsLoader loader) { sectionsLoader_ = std::move(loader); }
-  void setExamplesLoader(HomeSearchExamplesLoader loader) { examplesLoader_ = std::move(loader); }
+  // Inputs. The search call and the examples call go through `services` (at first, the shared cloud client).
+  void setServices(NewHomeSearchServicesPtr services) { services_ = std::move(services); }
   void setOnActiveChanged(std::function<void(bool)> callback) { onActiveChanged_ = std::move(callback); }
   // The platform asks for no animations (or uses accessible navigation): results show at once.
   void setReduceMotion(bool on) { reduceMotion_ = on; }
@@ -160,15 +173,13 @@ class NewHomeSearchState : public QObject {
 
  private:
   QCoro::Task<void> loadSectionTask(HomeSearchCategoryPtr shown);
-  HomeSearchSectionsLoader loaderNow() const;
   void startDebounce();
   void cancelDebounce() { debounce_ = 0; }
   void revealResults();
   void emptyKeys();
 
   HomeSearchScope scope_;
-  HomeSearchSectionsLoader sectionsLoader_;
-  HomeSearchExamplesLoader examplesLoader_;
+  NewHomeSearchServicesPtr services_ = std::make_shared<NewHomeSearchServices>();
   std::function<void(bool)> onActiveChanged_;
   bool reduceMotion_ = false;
   bool shown_ = true;

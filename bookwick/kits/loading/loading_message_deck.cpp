@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 struct LoadingMessageLease::Core {
-  explicit Core(LoadingDeckSources s) : sources(std::move(s)) {}
-  LoadingDeckSources sources;
+  explicit Core(LoadingDeckSourcesPtr s) : sources(std::move(s)) {}
+  LoadingDeckSourcesPtr sources;
   // Read once per process; forgotten when a reservation fails, so the next one reads the asset again.
   std::optional<std::vector<LoadingMessage>> catalogue;
   // Seen ids per user, loaded at the user's first reservation, then only written.
@@ -26,7 +26,7 @@ struct LoadingMessageLease::Core {
 
   void writeSeen(const QString& userKey) {
     const QSet<QString>& ids = seen[userKey];
-    sources.preferences().setValue(LoadingMessageDeck::historyKey(userKey), QStringList(ids.begin(), ids.end()));
+    sources->preferences().setValue(LoadingMessageDeck::historyKey(userKey), QStringList(ids.begin(), ids.end()));
   }
 };
 
@@ -39,18 +39,18 @@ QCoro::Task<LoadingLeaseHandle> reserveNow(std::shared_ptr<Core> core, std::opti
                                            PreparedLoadingHandle prepared, QString topic,
                                            LoadingLeaseHandle (*makeLease)(std::shared_ptr<Core>, QString,
                                                                            LoadingMessage)) {
-  auto asking = core->sources.userKey();
+  auto asking = core->sources->userKey();
   const std::optional<QString> userKey = co_await std::move(asking);
   if (!userKey || userKey->isEmpty()) co_return LoadingLeaseHandle();
 
-  PreferencesStore& prefs = core->sources.preferences();
+  PreferencesStore& prefs = core->sources->preferences();
   if (!core->catalogue) {
-    auto reading = core->sources.readCatalogue();
+    auto reading = core->sources->readCatalogue();
     const QByteArray bytes = co_await std::move(reading);
     core->catalogue = LoadingMessageDeck::readCatalogue(bytes);
   }
 
-  auto askingAgain = core->sources.userKey();
+  auto askingAgain = core->sources->userKey();
   const std::optional<QString> again = co_await std::move(askingAgain);
   if (again != userKey) co_return LoadingLeaseHandle();
 
@@ -87,7 +87,7 @@ QCoro::Task<LoadingLeaseHandle> reserveNow(std::shared_ptr<Core> core, std::opti
   if (pool.empty()) pool = eligible;
   if (pool.empty()) co_return LoadingLeaseHandle();
 
-  const std::size_t index = core->sources.pick(pool.size());
+  const std::size_t index = core->sources->pick(pool.size());
   const LoadingMessage& chosen = *pool.at(index < pool.size() ? index : pool.size() - 1);
   reserved.insert(chosen.id());
   co_return makeLease(core, *userKey, chosen);
@@ -95,20 +95,21 @@ QCoro::Task<LoadingLeaseHandle> reserveNow(std::shared_ptr<Core> core, std::opti
 
 }  // namespace
 
-LoadingDeckSources LoadingDeckSources::defaults() {
-  LoadingDeckSources s;
-  s.readCatalogue = []() -> QCoro::Task<QByteArray> {
-    QFile file(QStringLiteral(":/server/assets/loading/messages.json"));
-    if (!file.open(QIODevice::ReadOnly)) throw FormatError(QStringLiteral("The loading messages are missing."));
-    co_return file.readAll();
-  };
-  s.userKey = []() -> QCoro::Task<std::optional<QString>> { co_return co_await SecureStorage::getUserEmail(); };
-  s.preferences = []() -> PreferencesStore& { return PreferencesStore::instance(); };
-  s.pick = [](std::size_t count) {
-    return std::size_t(QRandomGenerator::global()->bounded(quint64(count)));
-  };
-  return s;
+QCoro::Task<QByteArray> LoadingDeckSources::readCatalogue() {
+  QFile file(QStringLiteral(":/server/assets/loading/messages.json"));
+  if (!file.open(QIODevice::ReadOnly)) throw FormatError(QStringLiteral("The loading messages are missing."));
+  co_return file.readAll();
 }
+
+QCoro::Task<std::optional<QString>> LoadingDeckSources::userKey() { co_return co_await SecureStorage::getUserEmail(); }
+
+PreferencesStore& LoadingDeckSources::preferences() { return PreferencesStore::instance(); }
+
+std::size_t LoadingDeckSources::pick(std::size_t count) {
+  return std::size_t(QRandomGenerator::global()->bounded(quint64(count)));
+}
+
+LoadingDeckSourcesPtr LoadingDeckSources::defaults() { return std::make_shared<LoadingDeckSources>(); }
 
 LoadingMessageLease::LoadingMessageLease(std::shared_ptr<Core> deck, QString userKey, LoadingMessage message)
     : deck_(std::move(deck)), userKey_(std::move(userKey)), message_(std::move(message)) {}
@@ -123,7 +124,7 @@ QCoro::Task<bool> LoadingMessageLease::stillCurrent() const {
   const std::shared_ptr<Core> core = deck_;
   const QString userKey = userKey_;
   try {
-    auto asking = core->sources.userKey();
+    auto asking = core->sources->userKey();
     const std::optional<QString> now = co_await std::move(asking);
     co_return now && *now == userKey;
   } catch (...) {
@@ -148,7 +149,7 @@ QCoro::Task<void> LoadingMessageLease::markRead() {
   }
 }
 
-LoadingMessageDeck::LoadingMessageDeck(LoadingDeckSources sources)
+LoadingMessageDeck::LoadingMessageDeck(LoadingDeckSourcesPtr sources)
     : core_(std::make_shared<LoadingMessageLease::Core>(std::move(sources))) {}
 
 LoadingMessageDeck::~LoadingMessageDeck() = default;

@@ -16,19 +16,26 @@
 class PreferencesStore;
 class LoadingMessageDeck;
 
-// What the deck reads outside itself; the program's own come from defaults().
-struct LoadingDeckSources {
-  // The shipped catalogue's bytes.
-  std::function<QCoro::Task<QByteArray>()> readCatalogue;
-  // The signed-in user's key (the e-mail, trimmed and lower-cased), or none.
-  std::function<QCoro::Task<std::optional<QString>>()> userKey;
-  // The store of the seen history; may throw when it cannot be reached.
-  std::function<PreferencesStore&()> preferences;
-  // An index below `count` (count > 0), uniformly at random.
-  std::function<std::size_t(std::size_t count)> pick;
+// What the deck reads outside itself; each member's own body is the program's own, and a test derives.
+class LoadingDeckSources {
+ public:
+  LoadingDeckSources() = default;
+  virtual ~LoadingDeckSources() = default;
+  LoadingDeckSources(const LoadingDeckSources&) = delete;
+  LoadingDeckSources& operator=(const LoadingDeckSources&) = delete;
 
-  static LoadingDeckSources defaults();
+  // The shipped catalogue's bytes.
+  virtual QCoro::Task<QByteArray> readCatalogue();
+  // The signed-in user's key (the e-mail, trimmed and lower-cased), or none.
+  virtual QCoro::Task<std::optional<QString>> userKey();
+  // The store of the seen history; may throw when it cannot be reached.
+  virtual PreferencesStore& preferences();
+  // An index below `count` (count > 0), uniformly at random.
+  virtual std::size_t pick(std::size_t count);
+
+  static std::shared_ptr<LoadingDeckSources> defaults();
 };
+using LoadingDeckSourcesPtr = std::shared_ptr<LoadingDeckSources>;
 
 // One message lent to one panel until it is released.
 class LoadingMessageLease {
@@ -63,7 +70,7 @@ using LoadingLeaseHandle = std::shared_ptr<LoadingMessageLease>;
 
 class LoadingMessageDeck {
  public:
-  explicit LoadingMessageDeck(LoadingDeckSources sources);
+  explicit LoadingMessageDeck(LoadingDeckSourcesPtr sources);
   ~LoadingMessageDeck();
   LoadingMessageDeck(const LoadingMessageDeck&) = delete;
   LoadingMessageDeck& operator=(const LoadingMessageDeck&) = delete;

@@ -657,20 +657,20 @@ QCoro::Task<std::vector<OnbSettlementLine>> OnbBurnRepository::dissolveSettlemen
 }
 
 QCoro::Task<OnbBurnSnapshot> OnbBurnRepository::load(QString companyGuid, bool compare, OnbPeriod period) const {
-  if (const std::optional<OnbBurnLoader> loader = OnbRunwayHost::burnLoader()) {
+  if (const std::optional<OnbBurnLoaderPtr> loader = OnbRunwayHost::burnLoader(); loader && *loader) {
     QString booksEnd;
     try {
       auto latest = latestVoucherYmd(companyGuid);
       booksEnd = (co_await std::move(latest)).value_or(QString());
     } catch (const std::exception&) {
     }
-    auto first = (*loader)(companyGuid, period, booksEnd);
+    auto first = (*loader)->load(companyGuid, period, booksEnd);
     OnbBurnSnapshot s = co_await std::move(first);
     if (!compare) co_return s;
     const OnbPeriod other{OnbPeriodKind::custom, period.compareFrom, period.compareTo,    period.compareLabel,
                           period.compareFrom,    period.compareTo,   period.compareLabel, period.bucket};
     try {
-      auto second = (*loader)(companyGuid, other, booksEnd);
+      auto second = (*loader)->load(companyGuid, other, booksEnd);
       const OnbBurnSnapshot c = co_await std::move(second);
       if (c.isEmpty()) co_return s.withComparison({}, std::nullopt);
       co_return s.withComparison(c.cells, c.totalBurn);

@@ -75,20 +75,28 @@ double onbMoneyValue(const Json& map, std::string_view key) {
   return ok && std::isfinite(d) ? d : 0;
 }
 
-OnbHostSlot<OnbOutflowLoader>& OnbRunwayHost::outflow() {
-  static OnbHostSlot<OnbOutflowLoader> s;
+QCoro::Task<OnbRunwaySnapshot> OnbOutflowLoader::load(QString companyGuid, int days) {
+  return loadOnbOutflow(rpc_, std::move(companyGuid), days);
+}
+
+QCoro::Task<OnbBurnSnapshot> OnbBurnLoader::load(QString companyGuid, OnbPeriod period, QString booksEndYmd) {
+  return loadOnbBurn(rpc_, std::move(booksEndYmd), std::move(companyGuid), std::move(period));
+}
+
+OnbHostSlot<OnbOutflowLoaderPtr>& OnbRunwayHost::outflow() {
+  static OnbHostSlot<OnbOutflowLoaderPtr> s;
   return s;
 }
 
-OnbHostSlot<OnbBurnLoader>& OnbRunwayHost::burn() {
-  static OnbHostSlot<OnbBurnLoader> s;
+OnbHostSlot<OnbBurnLoaderPtr>& OnbRunwayHost::burn() {
+  static OnbHostSlot<OnbBurnLoaderPtr> s;
   return s;
 }
 
 std::optional<QCoro::Task<OnbRunwaySnapshot>> OnbRunwayHost::take(QString companyGuid) {
-  const std::optional<OnbOutflowLoader> loader = outflow().current();
-  if (!loader) return std::nullopt;
-  return (*loader)(std::move(companyGuid), kDays);
+  const std::optional<OnbOutflowLoaderPtr> loader = outflow().current();
+  if (!loader || !*loader) return std::nullopt;
+  return (*loader)->load(std::move(companyGuid), kDays);
 }
 
 QCoro::Task<OnbRunwaySnapshot> loadOnbOutflow(CallRoutePtr rpc, QString companyGuid, int days) {
@@ -171,15 +179,9 @@ OnbHostWiring addWiring(OnbHostSlot<F>& slot, F f) {
   return OnbHostWiring([&slot, id] { slot.remove(id); });
 }
 
-OnbOutflowLoader outflowOver(CallRoutePtr rpc) {
-  return [rpc](QString companyGuid, int days) { return loadOnbOutflow(rpc, std::move(companyGuid), days); };
-}
+OnbOutflowLoaderPtr outflowOver(CallRoutePtr rpc) { return std::make_shared<OnbOutflowLoader>(std::move(rpc)); }
 
-OnbBurnLoader burnOver(CallRoutePtr rpc) {
-  return [rpc](QString companyGuid, OnbPeriod period, QString booksEnd) {
-    return loadOnbBurn(rpc, std::move(booksEnd), std::move(companyGuid), std::move(period));
-  };
-}
+OnbBurnLoaderPtr burnOver(CallRoutePtr rpc) { return std::make_shared<OnbBurnLoader>(std::move(rpc)); }
 
 }  // namespace
 

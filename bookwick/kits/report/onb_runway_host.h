@@ -12,22 +12,49 @@
 #include <QDate>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-using OnbOutflowLoader = std::function<QCoro::Task<OnbRunwaySnapshot>(QString companyGuid, int days)>;
-using OnbBurnLoader =
-    std::function<QCoro::Task<OnbBurnSnapshot>(QString companyGuid, OnbPeriod period, QString booksEndYmd)>;
+// The outflow read: loadOnbOutflow through the route it was made over; a test derives.
+class OnbOutflowLoader {
+ public:
+  explicit OnbOutflowLoader(CallRoutePtr rpc) : rpc_(std::move(rpc)) {}
+  virtual ~OnbOutflowLoader() = default;
+  OnbOutflowLoader(const OnbOutflowLoader&) = delete;
+  OnbOutflowLoader& operator=(const OnbOutflowLoader&) = delete;
+
+  virtual QCoro::Task<OnbRunwaySnapshot> load(QString companyGuid, int days);
+
+ private:
+  CallRoutePtr rpc_;
+};
+using OnbOutflowLoaderPtr = std::shared_ptr<OnbOutflowLoader>;
+
+// The burn read: loadOnbBurn through the route it was made over; a test derives.
+class OnbBurnLoader {
+ public:
+  explicit OnbBurnLoader(CallRoutePtr rpc) : rpc_(std::move(rpc)) {}
+  virtual ~OnbBurnLoader() = default;
+  OnbBurnLoader(const OnbBurnLoader&) = delete;
+  OnbBurnLoader& operator=(const OnbBurnLoader&) = delete;
+
+  virtual QCoro::Task<OnbBurnSnapshot> load(QString companyGuid, OnbPeriod period, QString booksEndYmd);
+
+ private:
+  CallRoutePtr rpc_;
+};
+using OnbBurnLoaderPtr = std::shared_ptr<OnbBurnLoader>;
 
 class OnbRunwayHost {
  public:
   OnbRunwayHost() = delete;
   static constexpr int kDays = 28;
-  static OnbHostSlot<OnbOutflowLoader>& outflow();
-  static OnbHostSlot<OnbBurnLoader>& burn();
+  static OnbHostSlot<OnbOutflowLoaderPtr>& outflow();
+  static OnbHostSlot<OnbBurnLoaderPtr>& burn();
   // The outflow loader's read for the company over 28 days; none while no loader is installed.
   static std::optional<QCoro::Task<OnbRunwaySnapshot>> take(QString companyGuid);
-  static std::optional<OnbBurnLoader> burnLoader() { return burn().current(); }
+  static std::optional<OnbBurnLoaderPtr> burnLoader() { return burn().current(); }
 };
 
 // "getOnbOutflow" for the company, the days and the device's local date today (on the installed clock).

@@ -20,27 +20,44 @@ const QString kOpenApp = QStringLiteral("signIn.openApp");
 const QString kOpenAppAfterVerification = QStringLiteral("signIn.openAppAfterVerification");
 const QString kSignOutPrefix = QStringLiteral("signIn.signOut:");
 
-// The picker's callbacks are given by name; each e-mail signs out to its own login screen.
-QString signOutHandlerFor(const QString& email) {
-  const QString name = kSignOutPrefix + email;
-  WorkspacePickerCallbacks::registerOnSignOut(name, [email]() -> QCoro::Task<void> {
+// Signs out, to the login screen of the e-mail.
+class SignOutToOwnLogin final : public WorkspacePickerCallbacks::SignOut {
+ public:
+  explicit SignOutToOwnLogin(QString email) : email_(std::move(email)) {}
+  QCoro::Task<void> signOut() override {
+    const QString email = email_;
     auto services = SignInServices::defaults();
     auto job = services.logout();
     co_await std::move(job);
     Navigator::instance().replaceAll(ScreenIds::login, {{QStringLiteral("email"), email},
                                                         {QStringLiteral("afterVerification"), false}});
-  });
+  }
+
+ private:
+  QString email_;
+};
+
+// Opens the app shell once a workspace is chosen.
+class OpenShellAfterChoice final : public WorkspacePickerCallbacks::Selected {
+ public:
+  explicit OpenShellAfterChoice(bool afterVerification) : afterVerification_(afterVerification) {}
+  QCoro::Task<void> chosen(AccountMembership) override { return openAppShellAfterSignIn(afterVerification_); }
+
+ private:
+  bool afterVerification_;
+};
+
+// The picker's callbacks are given by name; each e-mail signs out to its own login screen.
+QString signOutHandlerFor(const QString& email) {
+  const QString name = kSignOutPrefix + email;
+  WorkspacePickerCallbacks::registerOnSignOut(name, std::make_shared<SignOutToOwnLogin>(email));
   return name;
 }
 
 void registerOpenApp() {
   static const bool registered = [] {
-    WorkspacePickerCallbacks::registerOnSelected(kOpenApp, [](AccountMembership) {
-      return openAppShellAfterSignIn(false);
-    });
-    WorkspacePickerCallbacks::registerOnSelected(kOpenAppAfterVerification, [](AccountMembership) {
-      return openAppShellAfterSignIn(true);
-    });
+    WorkspacePickerCallbacks::registerOnSelected(kOpenApp, std::make_shared<OpenShellAfterChoice>(false));
+    WorkspacePickerCallbacks::registerOnSelected(kOpenAppAfterVerification, std::make_shared<OpenShellAfterChoice>(true));
     return true;
   }();
   (void)registered;

@@ -15,7 +15,7 @@ QVariantMap base(const SupplierLaneOpen& o) {
 
 QCoro::Task<void> pushWhileThere(const SupplierLaneOpen& o, QString id, QVariantMap p) {
   if (o.context.isNull() || !o.push) co_return;
-  co_await o.push(std::move(id), std::move(p));
+  co_await o.push->push(std::move(id), std::move(p));
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ QCoro::Task<void> openSupplierLaneQuestion(SupplierLaneOpen o) {
       name = o.supplierName.value_or(QString());
     } else {
       if (o.context.isNull() || !o.push) co_return;
-      const QVariant r = co_await o.push(ids::supplierPicker, base(o));
+      const QVariant r = co_await o.push->push(ids::supplierPicker, base(o));
       if (r.typeId() != QMetaType::QVariantMap || o.context.isNull()) co_return;
       const QVariantMap row = r.toMap();
       const QVariant ledger = row.value(u"ledger_guid"_s);

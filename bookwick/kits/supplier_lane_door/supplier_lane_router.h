@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -20,6 +21,18 @@ inline const QString terms = QStringLiteral("supplierTermsPayment");
 inline const QString supplierPicker = QStringLiteral("supplierPicker");
 }  // namespace supplier_lane::page_ids
 
+// Pushes a page by screen id and gives its result once it closes; the caller's own.
+class SupplierLanePusher {
+ public:
+  SupplierLanePusher() = default;
+  virtual ~SupplierLanePusher() = default;
+  SupplierLanePusher(const SupplierLanePusher&) = delete;
+  SupplierLanePusher& operator=(const SupplierLanePusher&) = delete;
+
+  virtual QCoro::Task<QVariant> push(QString id, QVariantMap properties) = 0;
+};
+using SupplierLanePusherPtr = std::shared_ptr<SupplierLanePusher>;
+
 struct SupplierLaneOpen {
   QPointer<QObject> context;  // the page it is opened from
   QString companyGuid, companyName;
@@ -28,8 +41,8 @@ struct SupplierLaneOpen {
   QString fromYmd, toYmd;
   std::optional<QString> supplierGuid, supplierName;
   QVariant call;  // the call function, handed to every page as it was given
-  // Pushes a page by screen id and gives its result once it closes.
-  std::function<QCoro::Task<QVariant>(QString id, QVariantMap properties)> push;
+  // None: nothing is pushed.
+  SupplierLanePusherPtr push;
 };
 
 // Fails with ArgumentError "Unknown supplier question destination" for another id, with FormatError

@@ -16,8 +16,18 @@
 
 using VoucherDetailLoadFunction = std::function<QCoro::Task<std::optional<VoucherDetail>>(UniversalVoucherRequest)>;
 using VoucherDetailLoader = std::shared_ptr<const VoucherDetailLoadFunction>;
-using LedgerPresentationLoadFunction = std::function<QCoro::Task<std::optional<QVariantMap>>()>;
-using LedgerPresentationLoader = std::shared_ptr<const LedgerPresentationLoadFunction>;
+// A ledger page's check of the tapped posting before its voucher shows: the posting as the page's read
+// presents it (none: nothing to add); a failure stops the opening. Each ledger page implements its own.
+class LedgerPresentationSource {
+ public:
+  LedgerPresentationSource() = default;
+  virtual ~LedgerPresentationSource() = default;
+  LedgerPresentationSource(const LedgerPresentationSource&) = delete;
+  LedgerPresentationSource& operator=(const LedgerPresentationSource&) = delete;
+
+  virtual QCoro::Task<std::optional<QVariantMap>> load() const = 0;
+};
+using LedgerPresentationLoader = std::shared_ptr<const LedgerPresentationSource>;
 // A voucher snapshot page's loader: its scope (companyGuid, voucherGuid and, for a note, noteType) to the
 // checked snapshot reply.
 using VoucherSnapshotLoadFunction = std::function<QCoro::Task<Json>(QVariantMap scope)>;

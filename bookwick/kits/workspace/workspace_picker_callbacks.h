@@ -5,17 +5,35 @@
 #include "models/account_model.h"
 
 #include <QString>
-#include <functional>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace WorkspacePickerCallbacks {
 
-using OnSelected = std::function<QCoro::Task<void>(AccountMembership)>;
-using OnSignOut = std::function<QCoro::Task<void>()>;
+// What a chosen workspace does; each area that opens the picker registers its own.
+class Selected {
+ public:
+  Selected() = default;
+  virtual ~Selected() = default;
+  Selected(const Selected&) = delete;
+  Selected& operator=(const Selected&) = delete;
+  virtual QCoro::Task<void> chosen(AccountMembership membership) = 0;
+};
+// What the picker's sign-out does.
+class SignOut {
+ public:
+  SignOut() = default;
+  virtual ~SignOut() = default;
+  SignOut(const SignOut&) = delete;
+  SignOut& operator=(const SignOut&) = delete;
+  virtual QCoro::Task<void> signOut() = 0;
+};
+using OnSelected = std::shared_ptr<Selected>;
+using OnSignOut = std::shared_ptr<SignOut>;
 
 void registerOnSelected(const QString& name, OnSelected f);
 void registerOnSignOut(const QString& name, OnSignOut f);
-// Empty when nothing is registered under `name`.
+// None (null) when nothing is registered under `name`.
 OnSelected onSelected(const QString& name);
 OnSignOut onSignOut(const QString& name);
 

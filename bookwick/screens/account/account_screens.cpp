@@ -26,6 +26,16 @@ QCoro::Task<void> signOutToLogin() {
   Navigator::instance().replaceAll(ScreenIds::login);
 }
 
+class OpenAppForChosen final : public WorkspacePickerCallbacks::Selected {
+ public:
+  QCoro::Task<void> chosen(AccountMembership m) override { return openAppFor(std::move(m)); }
+};
+
+class SignOutToLogin final : public WorkspacePickerCallbacks::SignOut {
+ public:
+  QCoro::Task<void> signOut() override { return signOutToLogin(); }
+};
+
 }  // namespace
 
 void registerAccountScreens(AccountScreenServices services) {
@@ -42,6 +52,6 @@ void registerAccountScreens(AccountScreenServices services) {
   ScreenRegistry::registerScreen(
       ScreenIds::deleteAccount, QUrl(QStringLiteral("qrc:/Velmora/Account/DeleteAccountScreen.qml")), {},
       ScreenRegistry::givingServices<DeleteAccountScreenState>(std::move(services.deletion)));
-  AccountSelectionScreenState::registerOnSelected(QStringLiteral("openApp"), openAppFor);
-  AccountSelectionScreenState::registerOnSignOut(QStringLiteral("signOut"), signOutToLogin);
+  AccountSelectionScreenState::registerOnSelected(QStringLiteral("openApp"), std::make_shared<OpenAppForChosen>());
+  AccountSelectionScreenState::registerOnSignOut(QStringLiteral("signOut"), std::make_shared<SignOutToLogin>());
 }

@@ -98,7 +98,7 @@ QCoro::Task<bool> WorkspacePickerActions::select(AccountMembership m) {
     saved_ = m;
     if (screen_ && shown()) screen_->keepSaved(m);
     if (handOn) {
-      auto handing = handOn(m);
+      auto handing = handOn->chosen(m);
       co_await std::move(handing);
     }
   } catch (const std::exception& e) {
@@ -134,7 +134,7 @@ QCoro::Task<bool> WorkspacePickerActions::create() {
     const std::optional<AccountMembership> made = co_await std::move(creating);
     if (!*alive) co_return true;
     if (made && handOn) {
-      auto handing = handOn(*made);
+      auto handing = handOn->chosen(*made);
       co_await std::move(handing);
     } else {
       // Nobody takes the new workspace away: the list shows it.
@@ -242,7 +242,7 @@ QCoro::Task<bool> WorkspacePickerActions::accept(AccountMembership invitation) {
       auto load = reload();
       co_await std::move(load);
     } else if (handOn) {
-      auto handing = handOn(*joined);
+      auto handing = handOn->chosen(*joined);
       co_await std::move(handing);
     } else if (shown()) {
       info(QStringLiteral("Invitation accepted."));
@@ -284,7 +284,7 @@ QCoro::Task<bool> WorkspacePickerActions::signInAgain() {
   auto signOut = onSignOut_;
   std::exception_ptr failure;
   try {
-    auto job = signOut();
+    auto job = signOut->signOut();
     co_await std::move(job);
   } catch (...) {
     failure = std::current_exception();

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -53,9 +54,7 @@ Item {
         anchors.fill: parent
         reportState: viewState
         color: AppColors.background
-        topBar: Component {
-            AnalysisBar { title: viewState.title; subtitle: viewState.subtitle; onRefreshed: viewState.retry() }
-        }
+        barItem: AnalysisBar { title: viewState.title; subtitle: viewState.subtitle; onRefreshed: viewState.retry() }
         loadingContent: BusyIndicator { objectName: "groupLoading"; anchors.centerIn: parent; running: page.loadingShown }
 
         Item {

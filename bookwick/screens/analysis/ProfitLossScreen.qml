@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -117,7 +118,7 @@ Item {
             spacing: 12
 
             // Only the form that fits is made: the other would build every row again, unseen.
-            Loader {
+            BoundLoader {
                 width: parent.width
                 height: item ? item.implicitHeight : 0
                 sourceComponent: screen.wide ? wideHead : narrowHead
@@ -142,7 +143,7 @@ Item {
                 }
             }
 
-            Loader {
+            BoundLoader {
                 width: parent.width
                 height: item ? item.implicitHeight : 0
                 sourceComponent: screen.wide ? wideCards : narrowSheet

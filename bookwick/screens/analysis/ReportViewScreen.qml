@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -24,9 +25,7 @@ Item {
         reportState: viewState
         title: viewState.title
         color: AppColors.background
-        topBar: Component {
-            AnalysisBar { title: viewState.title; onRefreshed: viewState.refresh() }
-        }
+        barItem: AnalysisBar { title: viewState.title; onRefreshed: viewState.refresh() }
         loadingContent: BusyIndicator { objectName: "reportLoading"; anchors.centerIn: parent; running: page.loadingShown }
         emptyContent: Column {
             objectName: "reportEmpty"
@@ -121,7 +120,7 @@ Item {
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.line }
             }
 
-            Loader {
+            BoundLoader {
                 id: body
                 objectName: "reportBody"
                 y: band.height
@@ -308,7 +307,7 @@ Item {
                     required property bool bold
                     width: panelColumn.width
                     height: Math.max(36, rowName.implicitHeight + 12)
-                    color: band
+                    color: bsRow.band
                     VText { id: rowName; objectName: panel.prefix + "RowName"; x: 12; width: parent.width - amountText.implicitWidth - 36; anchors.verticalCenter: parent.verticalCenter; text: bsRow.name; color: bsRow.ink; font.weight: bsRow.bold ? Font.Bold : Font.Normal; font.pixelSize: 13 * screen.s; wrapMode: Text.Wrap }
                     VText { id: amountText; objectName: panel.prefix + "RowAmount"; anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter; text: bsRow.amount; color: bsRow.ink; font.weight: bsRow.bold ? Font.Bold : Font.DemiBold; font.pixelSize: 13 * screen.s }
                     VTapArea { Accessible.name: bsRow.name; onTapped: viewState.openGroup(bsRow.name) }

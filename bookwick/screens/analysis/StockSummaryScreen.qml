@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -26,9 +27,7 @@ Item {
         anchors.fill: parent
         reportState: viewState
         color: AppColors.background
-        topBar: Component {
-            AnalysisBar { title: "Stock Summary"; onRefreshed: viewState.refresh() }
-        }
+        barItem: AnalysisBar { title: "Stock Summary"; onRefreshed: viewState.refresh() }
         loadingContent: BusyIndicator { objectName: "stockLoading"; anchors.centerIn: parent; running: page.loadingShown }
 
         Item {

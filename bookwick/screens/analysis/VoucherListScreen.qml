@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -25,14 +26,12 @@ Item {
         anchors.fill: parent
         reportState: viewState
         color: AppColors.background
-        topBar: Component {
-            AnalysisBar {
-                title: viewState.title
-                exportShown: viewState.exportShown
-                exportTip: "Export"
-                onRefreshed: viewState.refresh()
-                onExported: exportMenu.open()
-            }
+        barItem: AnalysisBar {
+            title: viewState.title
+            exportShown: viewState.exportShown
+            exportTip: "Export"
+            onRefreshed: viewState.refresh()
+            onExported: exportMenu.open()
         }
         loadingContent: BusyIndicator { objectName: "voucherLoading"; anchors.centerIn: parent; running: page.loadingShown }
 
@@ -188,7 +187,7 @@ Item {
                     spacing: screen.wide ? 0 : 8
                     // Pulled down past the top: reload.
                     onDragEnded: if (contentY < -72) viewState.refresh()
-                    delegate: Loader {
+                    delegate: BoundLoader {
                         id: cell
                         required property int rowIndex
                         required property string number

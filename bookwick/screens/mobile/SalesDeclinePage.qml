@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -84,7 +85,7 @@ Rectangle {
             height: 120 * screen.s
             Repeater {
                 model: 3
-                delegate: Loader {
+                delegate: BoundLoader {
                     required property int index
                     objectName: "sales-decline-panel-" + index
                     width: parent.width
@@ -128,6 +129,10 @@ Rectangle {
     }
     Component {
         id: naPanel
-        SalesNaList { texts: [viewState.question(parent ? parent.view : 0)] }
+        SalesNaList {
+            // Its loader, which says the panel's place.
+            readonly property var slot: parent
+            texts: [viewState.question(slot ? slot.view : 0)]
+        }
     }
 }

@@ -343,7 +343,7 @@ QCoro::Task<void> DashboardScreenState::startSalesSummaryWarmup(QString guid, QD
   const auto db = std::make_shared<OnbRemoteDb>(guid, services_->deckRpc(), services_->deckRpc());
   OnbPreload::enterCompany(guid);
   const QString key = OnbSalesRepository::preloadKeyForPeriod(guid, period, to);
-  OnbPreload::Loader<OnbSalesSnapshot> loader = [db, guid, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
+  auto loader = [db, guid, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
     OnbSalesRepository repository(db);
     auto loading = repository.load(guid, false, period);
     OnbSalesSnapshot s = co_await std::move(loading);
@@ -361,7 +361,7 @@ QCoro::Task<void> DashboardScreenState::startSalesBackfillWarmup(QString guid, Q
   const OnbPeriod period = OnbPeriod::custom(from, to);
   const auto db = std::make_shared<OnbRemoteDb>(guid, services_->deckRpc(), services_->deckRpc());
   const QString key = OnbSalesRepository::preloadKeyForPeriod(guid, period, to);
-  OnbPreload::Loader<OnbSalesSnapshot> loader = [db, guid, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
+  auto loader = [db, guid, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
     OnbSalesRepository repository(db);
     auto loading = repository.load(guid, false, period);
     OnbSalesSnapshot s = co_await std::move(loading);
@@ -371,7 +371,7 @@ QCoro::Task<void> DashboardScreenState::startSalesBackfillWarmup(QString guid, Q
     auto reading = OnbPreload::once<OnbSalesSnapshot>(key, std::move(loader));
     const std::optional<OnbSalesSnapshot> snapshot = co_await std::move(reading);
     if (!snapshot) co_return;
-    OnbPreload::Loader<OnbSalesContribution> contribution = [db, period]() -> QCoro::Task<std::optional<OnbSalesContribution>> {
+    auto contribution = [db, period]() -> QCoro::Task<std::optional<OnbSalesContribution>> {
       OnbSalesRepository repository(db);
       auto asking = repository.loadContribution(period);
       OnbSalesContribution c = co_await std::move(asking);

@@ -673,10 +673,21 @@ QCoro::Task<void> MobileProfileTabState::openPicker(std::vector<AccountMembershi
   QPointer<MobileProfileTabState> tab(this);
   const MobileProfileServicesPtr s = services_;
   auto picker = std::make_shared<QPointer<QObject>>();
-  AccountSelectionScreenState::registerOnSelected(kPickerChosen, [tab, picker](AccountMembership) {
-    return afterPickerChoice(tab, *picker);
-  });
-  AccountSelectionScreenState::registerOnSignOut(kPickerSignOut, [s] { return signOutFromPicker(s); });
+  // The tab again once a workspace is chosen in the picker it opened; the picker's sign-out through the tab's.
+  struct TabChosen final : WorkspacePickerCallbacks::Selected {
+    TabChosen(QPointer<MobileProfileTabState> tab, std::shared_ptr<QPointer<QObject>> picker)
+        : tab(std::move(tab)), picker(std::move(picker)) {}
+    QCoro::Task<void> chosen(AccountMembership) override { return afterPickerChoice(tab, *picker); }
+    QPointer<MobileProfileTabState> tab;
+    std::shared_ptr<QPointer<QObject>> picker;
+  };
+  struct TabSignOut final : WorkspacePickerCallbacks::SignOut {
+    explicit TabSignOut(MobileProfileServicesPtr s) : s(std::move(s)) {}
+    QCoro::Task<void> signOut() override { return signOutFromPicker(s); }
+    MobileProfileServicesPtr s;
+  };
+  AccountSelectionScreenState::registerOnSelected(kPickerChosen, std::make_shared<TabChosen>(tab, picker));
+  AccountSelectionScreenState::registerOnSignOut(kPickerSignOut, std::make_shared<TabSignOut>(s));
   *picker = s->openPage(ScreenIds::accountSelection, {{QStringLiteral("initialAccounts"), membershipList(list)},
                                                      {QStringLiteral("initialError"), error},
                                                      {QStringLiteral("selectedHandler"), kPickerChosen},

@@ -183,7 +183,7 @@ QCoro::Task<Json> OnbBurnSwipeState::fetch() {
     const OnbPeriod window = chosen ? *chosen : onbBurnWindowFor(QDateTime(Clock::instance().indiaToday(), QTime(12, 0)), latest);
     if (first) {
       // An opening's first read is kept under the books' last day, so new books are never shown as old.
-      OnbPreload::Loader<OnbBurnSnapshot> loader = [repo, company, window]() -> QCoro::Task<std::optional<OnbBurnSnapshot>> {
+      auto loader = [repo, company, window]() -> QCoro::Task<std::optional<OnbBurnSnapshot>> {
         auto load = repo->load(company, false, window);
         co_return std::optional<OnbBurnSnapshot>(co_await std::move(load));
       };

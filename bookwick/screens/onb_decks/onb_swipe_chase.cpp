@@ -188,13 +188,13 @@ QCoro::Task<Json> OnbChaseSwipeState::fetch() {
   const QString company = companyGuid_, asOn = asOn_;
   Json agesArgs = onbChaseAgesRequest(company, asOn);
   if (from_ < asOn) agesArgs["from_date"] = from_.toStdString();
-  OnbPreload::Loader<std::map<QString, OnbChaseAges>> agesLoader = [db, agesArgs, asOn, company]()
+  auto agesLoader = [db, agesArgs, asOn, company]()
       -> QCoro::Task<std::optional<std::map<QString, OnbChaseAges>>> {
     auto call = db->finalAnswer(QStringLiteral("getFinalReceivablesAgeing"), agesArgs);
     const Json reply = co_await std::move(call);
     co_return onbChaseAges(reply, asOn, company);
   };
-  OnbPreload::Loader<OnbChaseList> rowsLoader = [db, asOn, company]() -> QCoro::Task<std::optional<OnbChaseList>> {
+  auto rowsLoader = [db, asOn, company]() -> QCoro::Task<std::optional<OnbChaseList>> {
     auto call = db->finalAnswer(QStringLiteral("getFinalBusinessQuestionExport"), onbChaseRowsRequest(company, asOn));
     const Json reply = co_await std::move(call);
     co_return onbChaseRows(reply, asOn, company);

@@ -152,11 +152,10 @@ QCoro::Task<std::shared_ptr<const OnbOutstandingSnapshot>> OnbOutstandingSwipeSt
   const std::optional<QDate> day = onbParseTypedDate(asOn_);
   const QDateTime at(day.value_or(Clock::instance().indiaToday()), QTime(12, 0));
   const std::optional<QString> from = fromDate_.isEmpty() ? std::nullopt : std::optional<QString>(fromDate_);
-  auto loader = OnbPreload::Loader<OnbOutstandingSnapshot>([repository, company, at, from, full]()
-                                                                -> QCoro::Task<std::optional<OnbOutstandingSnapshot>> {
+  auto loader = [repository, company, at, from, full]() -> QCoro::Task<std::optional<OnbOutstandingSnapshot>> {
     auto read = repository.load(at, company, from, full);
     co_return std::optional<OnbOutstandingSnapshot>(co_await std::move(read));
-  });
+  };
   auto read = OnbPreload::onceShared<OnbOutstandingSnapshot>(snapshotKey(full), std::move(loader));
   co_return co_await std::move(read);
 }

@@ -179,7 +179,7 @@ QCoro::Task<Json> OnbRunwaySwipeState::fetch() {
   QPointer<OnbRunwaySwipeState> self(this);
   const QString company = companyGuid_;
   const QString key = snapshotKey();
-  OnbPreload::Loader<OnbRunwaySnapshot> loader = [company]() -> QCoro::Task<std::optional<OnbRunwaySnapshot>> {
+  auto loader = [company]() -> QCoro::Task<std::optional<OnbRunwaySnapshot>> {
     std::optional<QCoro::Task<OnbRunwaySnapshot>> read = OnbRunwayHost::take(company);
     if (!read) co_return std::nullopt;
     co_return std::optional<OnbRunwaySnapshot>(co_await std::move(*read));

@@ -484,7 +484,7 @@ QCoro::Task<void> OnbSalesSwipeState::read(int g, OnbPeriod p, bool first) {
   const bool compare = compare_;
   try {
     if (!db) throw ArgumentError(QStringLiteral("The sales deck has no books to read."));
-    OnbPreload::Loader<OnbSalesSnapshot> loader = [db, guid, compare, p]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
+    auto loader = [db, guid, compare, p]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
       const OnbSalesRepository repository(db);
       auto loading = repository.load(guid, compare, p);
       OnbSalesSnapshot s = co_await std::move(loading);
@@ -527,7 +527,7 @@ QCoro::Task<void> OnbSalesSwipeState::readContribution(int g, int token, OnbPeri
   const auto alive = alive_;
   const auto db = db_;
   const QString guid = companyGuid_;
-  OnbPreload::Loader<OnbSalesContribution> loader = [db, p]() -> QCoro::Task<std::optional<OnbSalesContribution>> {
+  auto loader = [db, p]() -> QCoro::Task<std::optional<OnbSalesContribution>> {
     const OnbSalesRepository repository(db);
     auto loading = repository.loadContribution(p);
     OnbSalesContribution c = co_await std::move(loading);

@@ -303,7 +303,7 @@ QString OnbStockSwipeState::pagePreloadKey(const QString& companyGuid, const QSt
 namespace {
 // A read held in the preload cache under `key`, or taken over from a hidden deck that started it.
 QCoro::Task<std::optional<Json>> warmAnswer(std::shared_ptr<OnbRemoteDb> db, QString key, QString method, Json body) {
-  OnbPreload::Loader<Json> loader = [db, method, body]() -> QCoro::Task<std::optional<Json>> {
+  auto loader = [db, method, body]() -> QCoro::Task<std::optional<Json>> {
     auto call = db->finalAnswer(method, body);
     co_return std::optional<Json>(co_await std::move(call));
   };

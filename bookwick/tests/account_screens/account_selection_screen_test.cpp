@@ -114,8 +114,10 @@ QString joinedTexts(QObject* root, const char* name) {
 class AccountSelectionScreenTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    AccountSelectionScreenState::registerOnSignOut(QStringLiteral("test-sign-out"),
-                                                   []() -> QCoro::Task<void> { co_return; });
+    struct NoSignOut final : WorkspacePickerCallbacks::SignOut {
+      QCoro::Task<void> signOut() override { co_return; }
+    };
+    AccountSelectionScreenState::registerOnSignOut(QStringLiteral("test-sign-out"), std::make_shared<NoSignOut>());
   }
 
   static QVariantMap noCallbacks() {
@@ -267,10 +269,15 @@ TEST_F(AccountSelectionScreenTest, TwoQuickTapsOnRowsSelectOnlyTheFirst) {
   auto* state = qobject_cast<AccountSelectionScreenState*>(root->property("screenState").value<QObject*>());
   ASSERT_NE(state, nullptr);
   QStringList handed;
-  state->setOnSelected([&](AccountMembership m) -> QCoro::Task<void> {
-    handed << m.accountId;
-    co_return;
-  });
+  struct NotingSelected final : WorkspacePickerCallbacks::Selected {
+    explicit NotingSelected(QStringList& handed) : handed(handed) {}
+    QCoro::Task<void> chosen(AccountMembership m) override {
+      handed << m.accountId;
+      co_return;
+    }
+    QStringList& handed;
+  };
+  state->setOnSelected(std::make_shared<NotingSelected>(handed));
   const auto taps = inOrder(root, "wsRowTap");
   ASSERT_EQ(taps.size(), 2);
   tapItem(taps[0]);

@@ -209,10 +209,15 @@ TEST_F(WorkspaceRightsTest, TwoQuickTapsSelectOnlyTheFirst) {
   const auto second = membershipOf("ws-2");
   QStringList handed;
   // Handing on takes a while (the app shell opens the next screen), so the first tap is still running.
-  WorkspacePickerActions actions(*service, [&](AccountMembership m) -> QCoro::Task<void> {
-    handed << m.accountId;
-    co_await QCoro::sleepFor(std::chrono::milliseconds(20));
-  });
+  struct SlowSelected final : WorkspacePickerCallbacks::Selected {
+    explicit SlowSelected(QStringList& handed) : handed(handed) {}
+    QCoro::Task<void> chosen(AccountMembership m) override {
+      handed << m.accountId;
+      co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    }
+    QStringList& handed;
+  };
+  WorkspacePickerActions actions(*service, std::make_shared<SlowSelected>(handed));
   auto a = actions.select(first);
   auto b = actions.select(second);  // the second tap lands before the first finished
   EXPECT_FALSE(run(std::move(b)));

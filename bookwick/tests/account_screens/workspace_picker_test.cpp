@@ -62,6 +62,22 @@ class PickerOverTestService : public AccountSelectionServices {
   QStringList& teamOpenedOn_;
 };
 
+// Notes each workspace handed on (with its name when `withName`), after a pause of `pauseMs`.
+class NotingSelected final : public WorkspacePickerCallbacks::Selected {
+ public:
+  explicit NotingSelected(QStringList& handed, bool withName = false, int pauseMs = 0)
+      : handed_(handed), withName_(withName), pauseMs_(pauseMs) {}
+  QCoro::Task<void> chosen(AccountMembership m) override {
+    handed_ << (withName_ ? m.accountId + ":" + m.accountName : m.accountId);
+    if (pauseMs_ > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs_));
+  }
+
+ private:
+  QStringList& handed_;
+  bool withName_;
+  int pauseMs_;
+};
+
 class WorkspacePickerTest : public ::testing::Test, public WorkspaceCloud {
  protected:
   WorkspacePickerTest() : pickerServices(std::make_shared<PickerOverTestService>(*service, teamOpenedOn)) {
@@ -264,10 +280,7 @@ TEST_F(WorkspacePickerTest, CreateTakesATrimmedNameAndHandsTheNewWorkspaceOn) {
   EXPECT_TRUE(dialog->text().isEmpty());
 
   QStringList handed;
-  picker.setOnSelected([&](AccountMembership m) -> QCoro::Task<void> {
-    handed << m.accountId + ":" + m.accountName;
-    co_return;
-  });
+  picker.setOnSelected(std::make_shared<NotingSelected>(handed, true));
   typeIntoNameDialog(QStringLiteral("  Mehta Exports "));
   run(picker.actions().create());
   ASSERT_EQ(calls("createAccount"), 1);
@@ -315,10 +328,7 @@ TEST_F(WorkspacePickerTest, InvitationsAreDeclinedOnlyAfterAYesAndAcceptedIntoTh
 TEST_F(WorkspacePickerTest, AcceptingWithACallerHandsTheWorkspaceOnWithoutANotice) {
   auto& picker = open();
   QStringList handed;
-  picker.setOnSelected([&](AccountMembership m) -> QCoro::Task<void> {
-    handed << m.accountId;
-    co_return;
-  });
+  picker.setOnSelected(std::make_shared<NotingSelected>(handed));
   run(picker.actions().accept(*picker.invitation("ws-9")));
   EXPECT_EQ(handed, QStringList{"ws-9"});
   EXPECT_TRUE(picker.notice().isEmpty());
@@ -339,10 +349,7 @@ TEST_F(WorkspacePickerTest, AFailedSelectionIsReportedAndHandsNothingOn) {
   pickerServices->selectFails = true;
   auto& picker = open();
   QStringList handed;
-  picker.setOnSelected([&](AccountMembership m) -> QCoro::Task<void> {
-    handed << m.accountId;
-    co_return;
-  });
+  picker.setOnSelected(std::make_shared<NotingSelected>(handed));
   EXPECT_TRUE(run(picker.actions().select(ws("ws-1"))));
   EXPECT_TRUE(handed.isEmpty());
   EXPECT_EQ(picker.notice(), QString::fromUtf8("Couldn’t select account. Please try again."));
@@ -354,10 +361,7 @@ TEST_F(WorkspacePickerTest, AFailedSelectionIsReportedAndHandsNothingOn) {
 TEST_F(WorkspacePickerTest, ASecondTapWhileTheFirstRunsDoesNothing) {
   auto& picker = open();
   QStringList handed;
-  picker.setOnSelected([&](AccountMembership m) -> QCoro::Task<void> {
-    handed << m.accountId;
-    co_await QCoro::sleepFor(std::chrono::milliseconds(30));
-  });
+  picker.setOnSelected(std::make_shared<NotingSelected>(handed, false, 30));
   // Two taps as the page makes them, the second landing while the first is handing on.
   picker.selectWorkspace("ws-1");
   EXPECT_TRUE(picker.busy());
@@ -376,11 +380,17 @@ TEST_F(WorkspacePickerTest, SignInAgainIsOfferedOnlyWithACallbackAndPassesItsFai
   EXPECT_FALSE(picker.offersSignOut());
   EXPECT_FALSE(run(picker.actions().signInAgain()));
   int signedOut = 0;
-  picker.setOnSignOut([&]() -> QCoro::Task<void> {
-    ++signedOut;
-    if (signedOut == 2) throw std::runtime_error("sign-out failed");
-    co_return;
-  });
+  // Counts the sign-outs; the second fails.
+  struct CountingSignOut final : WorkspacePickerCallbacks::SignOut {
+    explicit CountingSignOut(int& signedOut) : signedOut(signedOut) {}
+    QCoro::Task<void> signOut() override {
+      ++signedOut;
+      if (signedOut == 2) throw std::runtime_error("sign-out failed");
+      co_return;
+    }
+    int& signedOut;
+  };
+  picker.setOnSignOut(std::make_shared<CountingSignOut>(signedOut));
   EXPECT_TRUE(picker.offersSignOut());
   EXPECT_TRUE(run(picker.actions().signInAgain()));
   EXPECT_THROW(run(picker.actions().signInAgain()), std::runtime_error);
@@ -404,10 +414,7 @@ TEST_F(WorkspacePickerTest, AFailedListStillOffersTheWorkspaceSavedOnTheDevice) 
   ASSERT_TRUE(picker.savedMembership());
   EXPECT_EQ(picker.saved().name, QStringLiteral("Sharma Traders"));
   QStringList handed;
-  picker.setOnSelected([&](AccountMembership m) -> QCoro::Task<void> {
-    handed << m.accountId;
-    co_return;
-  });
+  picker.setOnSelected(std::make_shared<NotingSelected>(handed));
   run(picker.actions().continueWithSaved());
   EXPECT_EQ(handed, QStringList{"ws-1"});
 }

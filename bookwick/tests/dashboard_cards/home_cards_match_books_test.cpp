@@ -316,13 +316,19 @@ TEST_F(HomeCardsMatchBooks, StockTopSellersAndOutstandingAreTheBooks) {
   // Top sellers on 10 April 2024: the last twelve months, the books' first year.
   clock.setNow(QDateTime(QDate(2024, 4, 10), QTime(6, 0), Qt::UTC));
   HomeUspStripState strip;
-  strip.setLocalProbe([](QString) -> QCoro::Task<bool> { co_return false; });
   int typesRead = 0;  // the program's resolver, counted
-  strip.setTypeProbe([&typesRead](QString guid) -> QCoro::Task<std::optional<CompanyType>> {
-    const std::optional<CompanyType> t = co_await CompanyTypeResolver::resolve(std::move(guid));
-    ++typesRead;
-    co_return t;
-  });
+  // No local copy; the program's type resolver, counted; the program's cloud database.
+  struct CountingStripServices final : HomeUspStripServices {
+    explicit CountingStripServices(int& typesRead) : typesRead(typesRead) {}
+    QCoro::Task<bool> hasLocalCopy(QString) override { co_return false; }
+    QCoro::Task<std::optional<CompanyType>> companyType(QString guid) override {
+      const std::optional<CompanyType> t = co_await HomeUspStripServices::companyType(std::move(guid));
+      ++typesRead;
+      co_return t;
+    }
+    int& typesRead;
+  };
+  strip.setServices(std::make_shared<CountingStripServices>(typesRead));
   strip.setCompanyGuid(company);
   strip.start();
   waitUntil([&] { return typesRead == 1; });

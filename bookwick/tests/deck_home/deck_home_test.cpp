@@ -84,7 +84,7 @@ class TestDecks : public QObject {
     std::shared_ptr<OnbRemoteDb> db = repo ? repo->db() : nullptr;
     std::optional<std::pair<QString, Json>> call;
     if (cloudRead && db) call = cloudRead(deck, guid);
-    OnbPreload::Loader<int> loader = [this, key, sales, go, db, call]() -> QCoro::Task<std::optional<int>> {
+    auto loader = [this, key, sales, go, db, call]() -> QCoro::Task<std::optional<int>> {
       ++loads[key];
       order << key;
       if (sales) {
@@ -98,7 +98,7 @@ class TestDecks : public QObject {
       co_return 1;
     };
     launchAndLog(
-        [](QString key, OnbPreload::Loader<int> loader) -> QCoro::Task<void> {
+        [](QString key, auto loader) -> QCoro::Task<void> {
           try {
             auto r = OnbPreload::once<int>(key, loader);
             co_await std::move(r);

@@ -33,6 +33,28 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using testing_support::run;
 
+// The program's guide over the stand-in cloud's workspace service: the fetches counted into `fetches` when
+// given, `beforeFetch` run as a fetch starts, and the first syncs noted in `started` (in place of run) when
+// given.
+class GuideTestServices final : public SetupGuideServices {
+ public:
+  explicit GuideTestServices(AccountService& accounts) : SetupGuideServices(accounts) {}
+  QCoro::Task<CompanySyncResult> syncCompanies() override {
+    if (fetches) ++*fetches;
+    if (beforeFetch) beforeFetch();
+    return SetupGuideServices::syncCompanies();
+  }
+  void startFirstSync(QString guid, std::function<void()> changed) override {
+    if (started)
+      *started << guid;
+    else
+      SetupGuideServices::startFirstSync(std::move(guid), std::move(changed));
+  }
+  int* fetches = nullptr;
+  std::function<void()> beforeFetch;
+  QStringList* started = nullptr;
+};
+
 class SetupGuideFixture : public ::testing::Test, public SimulatedHost, public TallyAndPgCloud {
  protected:
   SetupGuideFixture() : TallyAndPgCloud(41) {
@@ -45,10 +67,10 @@ class SetupGuideFixture : public ::testing::Test, public SimulatedHost, public T
     windows.exePath = folder + u"/tally.exe"_s;
     port.open = true;
 
-    services = SetupGuideServices::over(*cloud.service);
-    services.monitor.interval = 40ms;
-    services.monitor.checkTimeout = 2s;
-    services.monitor.probeFactory = [](const QString& url) {
+    services = std::make_shared<GuideTestServices>(*cloud.service);
+    services->monitor.interval = 40ms;
+    services->monitor.checkTimeout = 2s;
+    services->monitor.probeFactory = [](const QString& url) {
       return std::make_unique<TallyCompanyPreflightService>(url, std::chrono::milliseconds(800));
     };
     SyncService::linkEngine();
@@ -119,7 +141,7 @@ class SetupGuideFixture : public ::testing::Test, public SimulatedHost, public T
     });
   }
 
-  SetupGuideServices services;
+  std::shared_ptr<GuideTestServices> services;
 };
 
 TEST(SetupGuideRules, CompaniesMatchByGuidOrByNameAndKeyByBoth) {
@@ -157,7 +179,7 @@ TEST(SetupGuideRules, TheFirstSyncPhraseFollowsTheFraction) {
 TEST_F(SetupGuideFixture, OpenedWhileASyncRunsItWaitsAndChecksTheMomentTheSyncEnds) {
   selectWorkspace("ws-1");
   // A long interval: only the sync's end can bring the first check soon.
-  services.monitor.interval = 60s;
+  services->monitor.interval = 60s;
   auto release = SyncService::tryTakeRunFlag();
   ASSERT_TRUE(release);
   // Given back however the test ends (later tests need the flag free).
@@ -226,7 +248,7 @@ TEST_F(SetupGuideFixture, AutoConfigureWithTallyClosedSaysSoForFiveSeconds) {
   selectWorkspace("ws-1");
   FakeClock clock;
   clock.setAutoAdvance(false);
-  services.clock = &clock;
+  services->clock = &clock;
   windows.tallyRunning = false;
   auto guide = open();
   SetupGuideDialogState& s = guide->state;
@@ -317,11 +339,7 @@ TEST_F(SetupGuideFixture, ClosingTheChosenCompanyInTallyAsksToPickAgain) {
   selectWorkspace("ws-1");
   tally.closeCompany(kPatil);
   int fetches = 0;
-  auto real = services.syncCompanies;
-  services.syncCompanies = [&fetches, real] {
-    ++fetches;
-    return real();
-  };
+  services->fetches = &fetches;
   auto guide = open();
   SetupGuideDialogState& s = guide->state;
   ASSERT_TRUE(ready(s, 2));
@@ -342,13 +360,9 @@ TEST_F(SetupGuideFixture, ACompanyFetchedEarlierInTheDialogStartsWithoutAnotherF
   selectWorkspace("ws-1");
   tally.closeCompany(kPatil);
   int fetches = 0;
-  auto real = services.syncCompanies;
-  services.syncCompanies = [&fetches, real] {
-    ++fetches;
-    return real();
-  };
+  services->fetches = &fetches;
   QStringList started;
-  services.startFirstSync = [&started](QString guid, std::function<void()>) { started << guid; };
+  services->started = &started;
   // Tally lists Konkan Mills but will not describe it, so the first fetch brings in only Sahyadri.
   tally.setFaultOn(tally_standin::Fault::TallyErrorReply, kKonkan.toUtf8());
   auto guide = open();
@@ -378,15 +392,11 @@ TEST_F(SetupGuideFixture, ClosedWhileTheFetchRunsTheFetchEndsAndTheHostIsToldBut
   selectWorkspace("ws-1");
   tally.closeCompany(kKonkan);
   QStringList started;
-  services.startFirstSync = [&started](QString guid, std::function<void()>) { started << guid; };
+  services->started = &started;
   auto guide = open();
   SetupGuideDialogState& s = guide->state;
-  auto real = services.syncCompanies;
   // The user closes the guide just as the companies are read from Tally.
-  services.syncCompanies = [&s, real] {
-    s.finish();
-    return real();
-  };
+  services->beforeFetch = [&s] { s.finish(); };
   s.setServices(services);
   ASSERT_TRUE(ready(s, 2));
   s.primary();
@@ -475,7 +485,7 @@ TEST_F(SetupGuideFixture, ClosedWhileTheBotRunsNothingChangesAfterwards) {
   selectWorkspace("ws-1");
   FakeClock clock;
   clock.setAutoAdvance(false);
-  services.clock = &clock;
+  services->clock = &clock;
   windows.tallyRunning = false;
   auto guide = open();
   SetupGuideDialogState& s = guide->state;

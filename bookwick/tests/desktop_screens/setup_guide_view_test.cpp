@@ -59,27 +59,36 @@ class SetupGuideViewTest : public ::testing::Test, public SimulatedHost {
 
   // The program's services over Tally, with the companies on this PC and the cloud scripted: a fetch puts
   // every company Tally lists on this PC; the first sync only reports its start.
-  SetupGuideServices services() {
-    SetupGuideServices s = SetupGuideServices::defaults();
-    s.monitor.interval = 60ms;
-    s.monitor.probeFactory = [](const QString& url) {
-      // The stand-in answers from this thread's event loop: on a busy machine a short limit reads as no Tally.
-      return std::make_unique<TallyCompanyPreflightService>(url, std::chrono::milliseconds(5000));
-    };
-    s.localCompanies = [this]() -> QCoro::Task<QList<SetupGuideCompany>> { co_return QList<SetupGuideCompany>(local); };
-    s.checkAccess = []() -> QCoro::Task<SyncGate> { co_return SyncGate::Allowed; };
-    s.workspaceName = [] { return std::optional<QString>(u"Shah Textiles"_s); };
-    s.syncCompanies = [this]() -> QCoro::Task<CompanySyncResult> {
-      for (const QString& name : tally.openCompanies())
-        local << SetupGuideCompany{QString::fromStdString(tally.booksOf(name)->company.guid), name};
+  // `claimKonkan`: the cloud refuses Konkan Mills, which another workspace holds.
+  struct Scripted final : SetupGuideServices {
+    explicit Scripted(SetupGuideViewTest& t) : t(t) {}
+    QCoro::Task<QList<SetupGuideCompany>> localCompanies() override { co_return QList<SetupGuideCompany>(t.local); }
+    QCoro::Task<SyncGate> checkAccess() override { co_return SyncGate::Allowed; }
+    std::optional<QString> workspaceName() override { return std::optional<QString>(u"Shah Textiles"_s); }
+    QCoro::Task<CompanySyncResult> syncCompanies() override {
+      for (const QString& name : t.tally.openCompanies())
+        t.local << SetupGuideCompany{QString::fromStdString(t.tally.booksOf(name)->company.guid), name};
       CompanySyncResult r;
-      r.listed = r.synced = int(local.size());
+      r.listed = r.synced = int(t.local.size());
+      if (claimKonkan)
+        r.claimed << std::pair{kKonkan, SyncFailure(u"company_claimed"_s, u"held"_s,
+                                                    u"This company is connected to another workspace."_s)};
       co_return r;
-    };
-    s.companiesListChanged = [] {};
-    s.startFirstSync = [](QString guid, std::function<void()>) {
+    }
+    void companiesListChanged() override {}
+    void startFirstSync(QString guid, std::function<void()>) override {
       BackgroundSyncService::instance().reportExternalStart(kKonkan, guid);
       BackgroundSyncService::instance().reportExternalProgress(0.52);
+    }
+    SetupGuideViewTest& t;
+    bool claimKonkan = false;
+  };
+  std::shared_ptr<Scripted> services() {
+    auto s = std::make_shared<Scripted>(*this);
+    s->monitor.interval = 60ms;
+    s->monitor.probeFactory = [](const QString& url) {
+      // The stand-in answers from this thread's event loop: on a busy machine a short limit reads as no Tally.
+      return std::make_unique<TallyCompanyPreflightService>(url, std::chrono::milliseconds(5000));
     };
     return s;
   }
@@ -251,9 +260,9 @@ TEST_F(SetupGuideViewTest, OpenedWhileASyncRunsTheChecksWaitWithThePortCardShown
   host.setPage(root);
   BoolNotifier running;
   running.set(true);
-  SetupGuideServices s = services();
-  s.syncRunning = &running;
-  s.monitor.interval = 60s;
+  const auto s = services();
+  s->syncRunning = &running;
+  s->monitor.interval = 60s;
   windows.tallyRunning = false;
   bool closed = false;
   auto show = [&]() -> QCoro::Task<void> {
@@ -298,16 +307,9 @@ TEST_F(SetupGuideViewTest, TheClaimedDialogOpensOverTheGuideAndSyncDataGoesOn) {
   ASSERT_NE(root, nullptr);
   host.setPage(root);
   tally.closeCompany(kSahyadri);
-  SetupGuideServices s = services();
-  auto bringIn = s.syncCompanies;
+  const auto s = services();
   // The cloud refuses the company: another workspace holds it.
-  s.syncCompanies = [bringIn, this]() -> QCoro::Task<CompanySyncResult> {
-    auto job = bringIn();
-    CompanySyncResult r = co_await std::move(job);
-    r.claimed << std::pair{kKonkan, SyncFailure(u"company_claimed"_s, u"held"_s,
-                                                u"This company is connected to another workspace."_s)};
-    co_return r;
-  };
+  s->claimKonkan = true;
   bool closed = false;
   auto show = [&]() -> QCoro::Task<void> {
     co_await showSetupGuideDialog(&host, [] {}, s);

@@ -346,10 +346,12 @@ TEST(LedgerSheetCases, AFaceThatCannotLoadFailsTheBuild) {
 
   // The door's share: the failure is logged and worded for the user, nothing reaches the share sheet.
   RecordingShareSheet sheet;
-  LedgerPdfServices services;
-  services.letterhead = [](QString) -> QCoro::Task<std::optional<VlCompanyIdentity>> { co_return company(); };
-  services.call = makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return Json{{"ledger", Json::object()}}; });
-  services.share = &sheet;
+  struct TestLetterhead final : LedgerPdfServices {
+    QCoro::Task<std::optional<VlCompanyIdentity>> letterhead(QString) override { co_return company(); }
+  };
+  const auto services = std::make_shared<TestLetterhead>();
+  services->call = makeCallRoute([](QString, Json) -> QCoro::Task<Json> { co_return Json{{"ledger", Json::object()}}; });
+  services->share = &sheet;
   QStringList notices;
   vlog::Capture log;
   run(ledger_pdf::share(s, services, [&](const QString& text, int ms) { notices << text + u' ' + QString::number(ms); }));

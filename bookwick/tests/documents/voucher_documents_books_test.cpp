@@ -282,9 +282,9 @@ TEST_F(VoucherDocumentsMatchBooks, TheLedgerDoorSharesTheBanksStatementAsTheBook
   const UniversalLedgerStatement statement = run(drilldown.loadLedgerStatement(request));
 
   auto shareOnce = [&](RecordingShareSheet& sheet) {
-    LedgerPdfServices services = LedgerPdfServices::defaults();  // the program's letterhead, builder and cloud call
-    services.share = &sheet;
-    services.savesToFile = [] { return false; };  // the phone's road: handed to the share sheet
+    const LedgerPdfServicesPtr services = LedgerPdfServices::defaults();  // the program's letterhead, builder and cloud call
+    services->share = &sheet;
+    services->savesToFile = false;  // the phone's road: handed to the share sheet
     QStringList notices;
     run(ledger_pdf::share(statement, services, [&](const QString& t, int) { notices << t; }));
     EXPECT_EQ(notices, QStringList{QStringLiteral("Preparing PDF…")});

@@ -46,7 +46,7 @@ bool waitUntil(const std::function<bool()>& done) {
 
 // Seeds a kept read under the key; true while it is still kept.
 void seed(const QString& key) {
-  OnbPreload::Loader<int> l = []() -> QCoro::Task<std::optional<int>> { co_return 1; };
+  auto l = []() -> QCoro::Task<std::optional<int>> { co_return 1; };
   auto t = OnbPreload::once<int>(key, l);
   waitForTask(std::move(t));
 }
@@ -66,13 +66,23 @@ struct StripProbes {
   QSet<QString> copies;
   std::optional<CompanyType> type;
   int localAsks = 0, typeAsks = 0;
-  void install(HomeUspStripState& s) {
-    s.setLocalProbe([this](QString g) -> QCoro::Task<bool> { ++localAsks; co_return copies.contains(g); });
-    s.setTypeProbe([this](QString) -> QCoro::Task<std::optional<CompanyType>> { ++typeAsks; co_return type; });
-    s.setDbMaker([](const QString& g) {
+  // Answers from the probes above, counting the asks; the database reaches no cloud.
+  struct Services final : HomeUspStripServices {
+    explicit Services(StripProbes& p) : p(p) {}
+    QCoro::Task<bool> hasLocalCopy(QString g) override {
+      ++p.localAsks;
+      co_return p.copies.contains(g);
+    }
+    QCoro::Task<std::optional<CompanyType>> companyType(QString) override {
+      ++p.typeAsks;
+      co_return p.type;
+    }
+    std::shared_ptr<OnbRemoteDb> db(const QString& g) override {
       return std::make_shared<OnbRemoteDb>(g, CallRoutePtr{}, CallRoutePtr{});
-    });
-  }
+    }
+    StripProbes& p;
+  };
+  void install(HomeUspStripState& s) { s.setServices(std::make_shared<Services>(*this)); }
 };
 
 TEST_F(MoneyCards, StripRaisesItsRevisionWhenACopyIsFoundOrTheHostRefreshes) {
@@ -729,7 +739,7 @@ TEST_F(Outstanding, AWholeReadKeptForTheReportIsTheCardsToo) {
   RandomBooksCloud books(3);
   const OnbOutstandingRepository repo(std::make_shared<OnbRemoteDb>(u"C1"_s, books.rpc(), books.rpc()), OnbOsSide::receivable);
   const QString asOn = u"20260510"_s;
-  OnbPreload::Loader<OnbOutstandingSnapshot> whole = [repo]() -> QCoro::Task<std::optional<OnbOutstandingSnapshot>> {
+  auto whole = [repo]() -> QCoro::Task<std::optional<OnbOutstandingSnapshot>> {
     OnbOutstandingSnapshot s = co_await repo.load(QDateTime(QDate(2026, 5, 10), QTime(0, 0)), u"C1"_s, u"20260401"_s, false);
     co_return std::optional<OnbOutstandingSnapshot>(std::move(s));
   };
@@ -795,7 +805,7 @@ TEST_F(TopSellers, AWholeSnapshotKeptByTheDeckIsTheCardsToo) {
   const OnbPeriod period = probe.period();
   OnbPreload::reset();
   OnbSalesRepository* reader = &sales;
-  OnbPreload::Loader<OnbSalesSnapshot> whole = [reader, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
+  auto whole = [reader, period]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
     OnbSalesSnapshot s = co_await reader->load(u"C1"_s, false, period);
     co_return std::optional<OnbSalesSnapshot>(std::move(s));
   };

@@ -49,33 +49,45 @@ class StateTest : public ::testing::Test {
     clock.setAutoAdvance(false);
     state.setScope(books());
     state.setReduceMotion(true);
-    state.setSectionsLoader([this](HomeSearchScope, QString query, std::optional<QString> section, qint64 offset,
-                                   std::optional<QString> snapshot, bool) -> QCoro::Task<FinalHomeSearchSections> {
-      calls.push_back({query, section, offset, snapshot});
-      const int delay = delays.empty() ? 0 : delays.front();
-      if (!delays.empty()) delays.erase(delays.begin());
-      const bool fail = failNext;
-      failNext = false;
-      if (delay > 0) {
-        auto sleep = clock.sleep(milliseconds(delay));
-        co_await std::move(sleep);
-      }
-      if (fail) throw FormatError(u"Search categories changed their scope"_s);
-      FinalHomeSearchSections reply;
-      reply.snapshot = u"snap-"_s + query;
-      if (section) {
-        reply.sections << page(*section, pageTotal.value_or(ledgerTotal), offset, 5);
-      } else {
-        for (const char* k : kKeys) reply.sections << page(QString::fromLatin1(k), k == std::string("ledger") ? ledgerTotal : 0, 0, 3);
-      }
-      co_return reply;
-    });
-    state.setExamplesLoader([this](HomeSearchScope) -> QCoro::Task<QStringList> {
-      ++exampleCalls;
-      if (examplesFail) throw FormatError(u"Invalid search example"_s);
-      co_return examples;
-    });
+    state.setServices(std::make_shared<Scripted>(*this));
     state.start();
+  }
+
+  // The search's calls answered by the test's script below.
+  struct Scripted final : NewHomeSearchServices {
+    explicit Scripted(StateTest& t) : t(t) {}
+    QCoro::Task<FinalHomeSearchSections> sections(HomeSearchScope, QString query, std::optional<QString> section,
+                                                  qint64 offset, std::optional<QString> snapshot, bool) override {
+      return t.searchReply(std::move(query), std::move(section), offset, std::move(snapshot));
+    }
+    QCoro::Task<QStringList> examples(HomeSearchScope) override { return t.examplesReply(); }
+    StateTest& t;
+  };
+  QCoro::Task<FinalHomeSearchSections> searchReply(QString query, std::optional<QString> section, qint64 offset,
+                                                   std::optional<QString> snapshot) {
+    calls.push_back({query, section, offset, snapshot});
+    const int delay = delays.empty() ? 0 : delays.front();
+    if (!delays.empty()) delays.erase(delays.begin());
+    const bool fail = failNext;
+    failNext = false;
+    if (delay > 0) {
+      auto sleep = clock.sleep(milliseconds(delay));
+      co_await std::move(sleep);
+    }
+    if (fail) throw FormatError(u"Search categories changed their scope"_s);
+    FinalHomeSearchSections reply;
+    reply.snapshot = u"snap-"_s + query;
+    if (section) {
+      reply.sections << page(*section, pageTotal.value_or(ledgerTotal), offset, 5);
+    } else {
+      for (const char* k : kKeys) reply.sections << page(QString::fromLatin1(k), k == std::string("ledger") ? ledgerTotal : 0, 0, 3);
+    }
+    co_return reply;
+  }
+  QCoro::Task<QStringList> examplesReply() {
+    ++exampleCalls;
+    if (examplesFail) throw FormatError(u"Invalid search example"_s);
+    co_return examples;
   }
 
   void tick(int ms) {
@@ -303,8 +315,12 @@ TEST_F(StateTest, ResultsFadeInOverTheClockUnlessMotionIsReduced) {
 }
 
 TEST_F(StateTest, AnInitialQueryOpensTheSearch) {
+  // No examples.
+  struct NoExamples final : NewHomeSearchServices {
+    QCoro::Task<QStringList> examples(HomeSearchScope) override { co_return QStringList(); }
+  };
   NewHomeSearchState other;
-  other.setExamplesLoader([](HomeSearchScope) -> QCoro::Task<QStringList> { co_return QStringList(); });
+  other.setServices(std::make_shared<NoExamples>());
   bool told = false;
   other.setOnActiveChanged([&](bool) { told = true; });
   other.start(u"  tea "_s);
@@ -312,7 +328,7 @@ TEST_F(StateTest, AnInitialQueryOpensTheSearch) {
   EXPECT_FALSE(told);
   EXPECT_EQ(other.initialQueryToType(), u"tea"_s);
   NewHomeSearchState closed;
-  closed.setExamplesLoader([](HomeSearchScope) -> QCoro::Task<QStringList> { co_return QStringList(); });
+  closed.setServices(std::make_shared<NoExamples>());
   closed.start(u"   "_s);
   EXPECT_FALSE(closed.active());
 }

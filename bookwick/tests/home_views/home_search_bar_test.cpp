@@ -19,18 +19,25 @@ class BarTest : public ::testing::Test {
  protected:
   BarTest() : scoped(clock) {
     clock.setAutoAdvance(false);
-    bar.setExamplesLoader([this](HomeSearchScope) -> QCoro::Task<QStringList> { co_return QStringList(labels); });
-    bar.setLayerOpener([this](HomeSearchScope, bool, QPointer<QObject>& layer) -> QCoro::Task<void> {
-      ++opened;
-      layer = &fakeLayer;
-      auto sleep = clock.sleep(milliseconds(1000000));
-      co_await std::move(sleep);
-    });
+    bar.setServices(std::make_shared<Scripted>(*this));
     bar.setCompanyGuid(u"C1"_s);
     bar.setCompanyName(u"Acme"_s);
     bar.setFromDate(QDate(2025, 4, 1));
     bar.setToDate(QDate(2026, 3, 31));
   }
+  // The test's labels; a layer of its own that stays open for a long while, counted.
+  struct Scripted final : HomeSearchBarServices {
+    explicit Scripted(BarTest& t) : t(t) {}
+    QCoro::Task<QStringList> examples(HomeSearchScope) override { co_return QStringList(t.labels); }
+    bool opensOwnLayer() const override { return true; }
+    QCoro::Task<void> openOwnLayer(HomeSearchScope, bool, QPointer<QObject>& layer) override {
+      ++t.opened;
+      layer = &t.fakeLayer;
+      auto sleep = t.clock.sleep(milliseconds(1000000));
+      co_await std::move(sleep);
+    }
+    BarTest& t;
+  };
   ~BarTest() override {
     // A layer the test left open closes now, so its opening is not left waiting when the test ends.
     tick(1000000);
@@ -96,7 +103,10 @@ TEST(BarRotation, NothingOfItWaitsOnceTheBarHasGone) {
   HoldingClock clock;
   ScopedClock scoped(clock);
   auto bar = std::make_unique<HomeSearchBarState>();
-  bar->setExamplesLoader([](HomeSearchScope) -> QCoro::Task<QStringList> { co_return QStringList{u"tea"_s, u"rice"_s}; });
+  struct TwoLabels final : HomeSearchBarServices {
+    QCoro::Task<QStringList> examples(HomeSearchScope) override { co_return QStringList{u"tea"_s, u"rice"_s}; }
+  };
+  bar->setServices(std::make_shared<TwoLabels>());
   bar->setCompanyGuid(u"C1"_s);
   bar->setCompanyName(u"Acme"_s);
   bar->start();

@@ -22,44 +22,60 @@ class BillCloud : public SalesBillCloud {
     view.setCompanyName(u"Acme Traders"_s);
     view.setFromDate(billDay);
     view.setToDate(billDay);
-    view.search().setExamplesLoader([](HomeSearchScope) -> QCoro::Task<QStringList> { co_return QStringList(); });
-    view.search().setSectionsLoader([this](HomeSearchScope, QString, std::optional<QString>, qint64, std::optional<QString>,
-                                           bool) -> QCoro::Task<FinalHomeSearchSections> {
-      FinalHomeSearchSections s;
-      s.snapshot = u"s"_s;
-      for (const char* k : {"ledger", "item", "group", "stock_group", "godown", "voucher", "narration"}) {
-        FinalHomeSearchSection c;
-        c.key = QString::fromLatin1(k);
-        c.total = 0;
-        if (c.key == u"voucher") {
-          FinalHomeSearchRow bill{company, u"voucher"_s, kTdsBill(), u"Sales 1"_s, {}, u"Sales"_s};
-          bill.date = billDay;
-          c.rows = {bill};
-          c.total = 1;
-        }
-        s.sections << c;
-      }
-      co_return s;
-    });
-    // The program's own bill read; the pages it would open are recorded.
-    HomeSearchOpenServices s = HomeSearchOpenServices::defaults(&view);
-    s.showSalesBill = [this](SalesBillSnapshotScope scope, QString, SalesBillLoader loader) -> QCoro::Task<void> {
-      const qsizetype before = billCalls();
-      auto first = (*loader)(scope, 3);
-      firstRead = co_await std::move(first);
-      firstReadCalled = billCalls() != before;
-      auto more = (*loader)(scope, 20);
-      moreRead = co_await std::move(more);
-      moreCalled = billCalls() == before + 1;
-    };
-    s.notice = [this](QString m) { notices << m; };
-    view.setServices(s);
+    view.search().setServices(std::make_shared<ScriptedSearch>(*this));
+    view.setServices(std::make_shared<RecordingOpen>(*this, &view));
     view.start(QString());
     view.activate();
     view.editingChanged(u"sales"_s, -1, -1);
     view.submit();
     ASSERT_TRUE(waitFor([&] { return view.search().sections().has_value(); }));
   }
+  // The search answers the fixture's reply below, with no examples.
+  struct ScriptedSearch final : NewHomeSearchServices {
+    explicit ScriptedSearch(BillCloud& t) : t(t) {}
+    QCoro::Task<FinalHomeSearchSections> sections(HomeSearchScope, QString, std::optional<QString>, qint64,
+                                                  std::optional<QString>, bool) override {
+      return t.searchReply();
+    }
+    QCoro::Task<QStringList> examples(HomeSearchScope) override { co_return QStringList(); }
+    BillCloud& t;
+  };
+  // The program's own bill read; the pages it would open and its notices are recorded by the members below.
+  struct RecordingOpen final : HomeSearchOpenServices {
+    RecordingOpen(BillCloud& t, QObject* view) : HomeSearchOpenServices(view), t(t) {}
+    QCoro::Task<void> showSalesBill(SalesBillSnapshotScope scope, QString, SalesBillLoader loader) override {
+      return t.showSalesBillReply(std::move(scope), std::move(loader));
+    }
+    void notice(QString m) override { t.noticeReply(std::move(m)); }
+    BillCloud& t;
+  };
+  QCoro::Task<FinalHomeSearchSections> searchReply() {
+    FinalHomeSearchSections s;
+    s.snapshot = u"s"_s;
+    for (const char* k : {"ledger", "item", "group", "stock_group", "godown", "voucher", "narration"}) {
+      FinalHomeSearchSection c;
+      c.key = QString::fromLatin1(k);
+      c.total = 0;
+      if (c.key == u"voucher") {
+        FinalHomeSearchRow bill{company, u"voucher"_s, kTdsBill(), u"Sales 1"_s, {}, u"Sales"_s};
+        bill.date = billDay;
+        c.rows = {bill};
+        c.total = 1;
+      }
+      s.sections << c;
+    }
+    co_return s;
+  }
+  QCoro::Task<void> showSalesBillReply(SalesBillSnapshotScope scope, SalesBillLoader loader) {
+    const qsizetype before = billCalls();
+    auto first = (*loader)(scope, 3);
+    firstRead = co_await std::move(first);
+    firstReadCalled = billCalls() != before;
+    auto more = (*loader)(scope, 20);
+    moreRead = co_await std::move(more);
+    moreCalled = billCalls() == before + 1;
+  }
+  void noticeReply(QString m) { notices << m; }
   qsizetype billCalls() const {
     qsizetype n = 0;
     for (const standin_http::RecordedRequest& r : standin.requests()) n += r.path.endsWith("getFinalSalesBillSnapshot");

@@ -51,7 +51,10 @@ TEST(HomeSearchLayer, TheBarPushesItOnceAndItIsLeftFromEitherStage) {
   nav.replaceAll(ScreenIds::appShell);
   ASSERT_TRUE(waitFor([&] { return nav.depth() == 1; }));
   HomeSearchBarState bar;
-  bar.setExamplesLoader([](HomeSearchScope) -> QCoro::Task<QStringList> { co_return QStringList(); });
+  struct NoLabels final : HomeSearchBarServices {
+    QCoro::Task<QStringList> examples(HomeSearchScope) override { co_return QStringList(); }
+  };
+  bar.setServices(std::make_shared<NoLabels>());
   bar.setReduceMotion(true);
   bar.setCompanyGuid(u"C1"_s);
   bar.setCompanyName(u"Acme Traders"_s);

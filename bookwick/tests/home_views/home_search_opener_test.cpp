@@ -29,67 +29,89 @@ class OpenerTest : public ::testing::Test {
     view.setCompanyName(u"Acme Traders"_s);
     view.setFromDate(QDate(2025, 4, 1));
     view.setToDate(QDate(2026, 3, 31));
-    view.search().setExamplesLoader([](HomeSearchScope) -> QCoro::Task<QStringList> { co_return QStringList(); });
-    view.search().setSectionsLoader([this](HomeSearchScope, QString, std::optional<QString>, qint64, std::optional<QString>,
-                                           bool) -> QCoro::Task<FinalHomeSearchSections> {
-      FinalHomeSearchSections s;
-      s.snapshot = u"s"_s;
-      for (const char* k : {"ledger", "item", "group", "stock_group", "godown", "voucher", "narration"}) {
-        FinalHomeSearchSection c;
-        c.key = QString::fromLatin1(k);
-        c.total = 0;
-        if (c.key == u"voucher") {
-          c.rows = {voucher("V1", u"Sales"_s), voucher("V2", u"Sales"_s), voucher("V3", u"Receipt"_s)};
-          c.total = 3;
-        }
-        if (c.key == u"ledger") {
-          FinalHomeSearchRow l{u"C1"_s, u"ledger"_s, u"L1"_s, u"Acme Traders"_s, {}, {}};
-          l.isCustomer = true;
-          c.rows = {l};
-          c.total = 1;
-        }
-        s.sections << c;
-      }
-      co_return s;
-    });
-    HomeSearchOpenServices s;
-    s.push = [this](QString id, QVariantMap a) -> QCoro::Task<void> {
-      pushed << id;
-      (void)a;
-      co_return;
-    };
-    s.loadBill = [this](SalesBillSnapshotScope scope, int limit) -> QCoro::Task<Json> {
-      loads.push_back({scope.voucherGuid, limit});
-      auto sleep = clock.sleep(milliseconds(100));
-      co_await std::move(sleep);
-      Json reply{{"page_id", "sales.bill_snapshot"}, {"selections", scope.selections()}, {"state", billState}};
-      if (billState == "available")
-        reply["sections"] = Json{{"bill", {{"company_guid", "C1"}, {"voucher_guid", json::toStd(scope.voucherGuid)}, {"bill_summary", Json::object()}}},
-                                 {"items", {{"rows", Json::array()}, {"has_inventory", false}, {"has_more", false}, {"total_count", 0}, {"shown_count", 0}}}};
-      co_return reply;
-    };
-    s.showSalesBill = [this](SalesBillSnapshotScope scope, QString, SalesBillLoader loader) -> QCoro::Task<void> {
-      pushed << ScreenIds::salesBillSnapshot;
-      // The page's first read is the reply already loaded; a later one calls again.
-      auto first = (*loader)(scope, 3);
-      firstRead = co_await std::move(first);
-      const size_t before = loads.size();
-      auto more = (*loader)(scope, 50);
-      clock.advance(milliseconds(100));
-      co_await std::move(more);
-      calledAgain = loads.size() == before + 1 && loads.back().second == 50;
-    };
-    s.showVoucher = [this](UniversalVoucherRequest r, std::function<bool()> canPresent) -> QCoro::Task<void> {
-      if (canPresent()) pushed << u"drilldown:"_s + r.voucherGuid;
-      co_return;
-    };
-    s.notice = [this](QString m) { notices << m; };
-    view.setServices(s);
+    view.search().setServices(std::make_shared<ScriptedSearch>(*this));
+    view.setServices(std::make_shared<ScriptedOpen>(*this));
     view.start(QString());
     view.activate();
     view.editingChanged(u"acme"_s, -1, -1);
     view.submit();
   }
+  // The search answers the fixture's reply below, with no examples.
+  struct ScriptedSearch final : NewHomeSearchServices {
+    explicit ScriptedSearch(OpenerTest& t) : t(t) {}
+    QCoro::Task<FinalHomeSearchSections> sections(HomeSearchScope, QString, std::optional<QString>, qint64,
+                                                  std::optional<QString>, bool) override {
+      return t.searchReply();
+    }
+    QCoro::Task<QStringList> examples(HomeSearchScope) override { co_return QStringList(); }
+    OpenerTest& t;
+  };
+  // What the rows open, recorded by the fixture's members below.
+  struct ScriptedOpen final : HomeSearchOpenServices {
+    explicit ScriptedOpen(OpenerTest& t) : t(t) {}
+    QCoro::Task<void> push(QString id, QVariantMap a) override { return t.pushReply(std::move(id), std::move(a)); }
+    QCoro::Task<Json> loadBill(SalesBillSnapshotScope scope, int limit) override { return t.loadBillReply(std::move(scope), limit); }
+    QCoro::Task<void> showSalesBill(SalesBillSnapshotScope scope, QString, SalesBillLoader loader) override {
+      return t.showSalesBillReply(std::move(scope), std::move(loader));
+    }
+    QCoro::Task<void> showVoucher(UniversalVoucherRequest r, std::function<bool()> canPresent) override {
+      return t.showVoucherReply(std::move(r), std::move(canPresent));
+    }
+    void notice(QString m) override { t.noticeReply(std::move(m)); }
+    OpenerTest& t;
+  };
+  QCoro::Task<FinalHomeSearchSections> searchReply() {
+    FinalHomeSearchSections s;
+    s.snapshot = u"s"_s;
+    for (const char* k : {"ledger", "item", "group", "stock_group", "godown", "voucher", "narration"}) {
+      FinalHomeSearchSection c;
+      c.key = QString::fromLatin1(k);
+      c.total = 0;
+      if (c.key == u"voucher") {
+        c.rows = {voucher("V1", u"Sales"_s), voucher("V2", u"Sales"_s), voucher("V3", u"Receipt"_s)};
+        c.total = 3;
+      }
+      if (c.key == u"ledger") {
+        FinalHomeSearchRow l{u"C1"_s, u"ledger"_s, u"L1"_s, u"Acme Traders"_s, {}, {}};
+        l.isCustomer = true;
+        c.rows = {l};
+        c.total = 1;
+      }
+      s.sections << c;
+    }
+    co_return s;
+  }
+  QCoro::Task<void> pushReply(QString id, QVariantMap a) {
+    pushed << id;
+    (void)a;
+    co_return;
+  }
+  QCoro::Task<Json> loadBillReply(SalesBillSnapshotScope scope, int limit) {
+    loads.push_back({scope.voucherGuid, limit});
+    auto sleep = clock.sleep(milliseconds(100));
+    co_await std::move(sleep);
+    Json reply{{"page_id", "sales.bill_snapshot"}, {"selections", scope.selections()}, {"state", billState}};
+    if (billState == "available")
+      reply["sections"] = Json{{"bill", {{"company_guid", "C1"}, {"voucher_guid", json::toStd(scope.voucherGuid)}, {"bill_summary", Json::object()}}},
+                               {"items", {{"rows", Json::array()}, {"has_inventory", false}, {"has_more", false}, {"total_count", 0}, {"shown_count", 0}}}};
+    co_return reply;
+  }
+  QCoro::Task<void> showSalesBillReply(SalesBillSnapshotScope scope, SalesBillLoader loader) {
+    pushed << ScreenIds::salesBillSnapshot;
+    // The page's first read is the reply already loaded; a later one calls again.
+    auto first = (*loader)(scope, 3);
+    firstRead = co_await std::move(first);
+    const size_t before = loads.size();
+    auto more = (*loader)(scope, 50);
+    clock.advance(milliseconds(100));
+    co_await std::move(more);
+    calledAgain = loads.size() == before + 1 && loads.back().second == 50;
+  }
+  QCoro::Task<void> showVoucherReply(UniversalVoucherRequest r, std::function<bool()> canPresent) {
+    if (canPresent()) pushed << u"drilldown:"_s + r.voucherGuid;
+    co_return;
+  }
+  void noticeReply(QString m) { notices << m; }
   void tick(int ms) {
     clock.advance(milliseconds(ms));
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
@@ -151,11 +173,14 @@ TEST_F(OpenerTest, OtherVouchersGoThroughTheDrillDownAndMastersToTheirScreens) {
   tick(1);
   EXPECT_EQ(pushed.last(), ScreenIds::customerSnapshot);
   // Nothing opens while a refresh runs.
-  view.search().setSectionsLoader([](HomeSearchScope, QString, std::optional<QString>, qint64, std::optional<QString>,
-                                     bool) -> QCoro::Task<FinalHomeSearchSections> {
-    throw FormatError(u"Search categories changed their scope"_s);
-    co_return FinalHomeSearchSections();
-  });
+  struct FailingSearch final : NewHomeSearchServices {
+    QCoro::Task<FinalHomeSearchSections> sections(HomeSearchScope, QString, std::optional<QString>, qint64,
+                                                  std::optional<QString>, bool) override {
+      throw FormatError(u"Search categories changed their scope"_s);
+      co_return FinalHomeSearchSections();
+    }
+  };
+  view.search().setServices(std::make_shared<FailingSearch>());
   view.refresh();
   const qsizetype before = pushed.size();
   view.openRow(u"C1|ledger|L1"_s);

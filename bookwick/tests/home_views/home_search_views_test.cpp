@@ -109,20 +109,24 @@ class ViewsTest : public ::testing::Test {
     OnbMotion::setAnimationsOff(false);
   }
 
+  // Two examples; every search answers the rich reply, counted, or fails while `fail`.
+  struct RichSearch final : NewHomeSearchServices {
+    explicit RichSearch(ViewsTest& t) : t(t) {}
+    QCoro::Task<FinalHomeSearchSections> sections(HomeSearchScope, QString, std::optional<QString> section, qint64 offset,
+                                                  std::optional<QString>, bool) override {
+      ++t.calls;
+      if (t.fail) throw FormatError(u"Search categories changed their scope"_s);
+      co_return richReply(section, offset);
+    }
+    QCoro::Task<QStringList> examples(HomeSearchScope) override { co_return QStringList{u"acme traders"_s, u"tea"_s}; }
+    ViewsTest& t;
+  };
   HomeSearchViewState* load(QSize size) {
     h = std::make_unique<QmlHarness>();
     h->stepAnimations();
     h->load(kHost, {}, size, [this](QObject* s) {
       auto* state = qobject_cast<HomeSearchViewState*>(s);
-      state->search().setExamplesLoader([](HomeSearchScope) -> QCoro::Task<QStringList> {
-        co_return QStringList{u"acme traders"_s, u"tea"_s};
-      });
-      state->search().setSectionsLoader([this](HomeSearchScope, QString, std::optional<QString> section, qint64 offset,
-                                               std::optional<QString>, bool) -> QCoro::Task<FinalHomeSearchSections> {
-        ++calls;
-        if (fail) throw FormatError(u"Search categories changed their scope"_s);
-        co_return richReply(section, offset);
-      });
+      state->search().setServices(std::make_shared<RichSearch>(*this));
     });
     state = h->root() ? qobject_cast<HomeSearchViewState*>(h->root()->property("screenState").value<QObject*>()) : nullptr;
     return state;

@@ -156,7 +156,7 @@ TEST_F(AssetFrameCases, SummaryRowsOpenTheirMovement) {
   // The voucher opens only once the reader has checked the posting against the snapshot it came from.
   ASSERT_EQ(options.size(), 1u);
   ASSERT_TRUE(options[0].loadLedgerPresentation);
-  const std::optional<QVariantMap> shown = run((*options[0].loadLedgerPresentation)());
+  const std::optional<QVariantMap> shown = run(options[0].loadLedgerPresentation->load());
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->value(QStringLiteral("voucher_number")).toString(), QStringLiteral("7"));
   EXPECT_EQ(calls.last(), QStringLiteral("getFinalFixedAssetLedgerVoucher"));
@@ -215,7 +215,7 @@ TEST_F(AssetFrameCases, FullLedgerListsPostingsAndOpensOneAtATime) {
   run(full.openEntry(0));
   EXPECT_EQ(vouchers, (QStringList{QStringLiteral("j1"), QStringLiteral("p1")}));
   // The posting is checked against the full ledger's own fingerprint.
-  run((*options[0].loadLedgerPresentation)());
+  run(options[0].loadLedgerPresentation->load());
   EXPECT_EQ(asked.last()["parent_data_fingerprint"], "fp-2");
   EXPECT_EQ(asked.last()["voucher_guid"], "j1");
   EXPECT_EQ(asked.last()["from_date"], "20240501");

@@ -111,7 +111,7 @@ class InvestmentPages : public ::testing::Test {
     s->onOpenVoucher = [](QPointer<QObject>, UniversalVoucherRequest, VoucherDrilldownOptions o) -> QCoro::Task<void> {
       // The drill checks the tapped line before it shows anything.
       if (o.loadLedgerPresentation) {
-        auto loading = (*o.loadLedgerPresentation)();
+        auto loading = o.loadLedgerPresentation->load();
         co_await std::move(loading);
       }
     };

@@ -262,8 +262,13 @@ TEST_F(DeckTest, SignOutRemovesTheSeenHistoryButNotTheDecksMemory) {
   ScopedSecureStore scopedSecrets{secrets};
   run(SecureStorage::saveUser(QStringLiteral(R"({"email": " Ravi@Shop.in "})")));
 
-  LoadingDeckSources sources = LoadingDeckSources::defaults();
-  sources.readCatalogue = [this]() -> QCoro::Task<QByteArray> { co_return QByteArray(src.catalogue); };
+  // The program's user and store; the test's catalogue.
+  struct TestCatalogue final : LoadingDeckSources {
+    explicit TestCatalogue(const QByteArray& catalogue) : catalogue(catalogue) {}
+    QCoro::Task<QByteArray> readCatalogue() override { co_return QByteArray(catalogue); }
+    const QByteArray& catalogue;
+  };
+  const auto sources = std::make_shared<TestCatalogue>(src.catalogue);
   LoadingMessageDeck deck(sources);
   const auto lease = reserve(deck);
   ASSERT_EQ(idOf(lease), "tip.one");
@@ -286,7 +291,7 @@ TEST_F(DeckTest, SignOutRemovesTheSeenHistoryButNotTheDecksMemory) {
 }
 
 TEST_F(DeckTest, TheShippedCatalogueMeetsItsCounts) {
-  const QByteArray bytes = run(LoadingDeckSources::defaults().readCatalogue());
+  const QByteArray bytes = run(LoadingDeckSources::defaults()->readCatalogue());
   const std::vector<LoadingMessage> messages = LoadingMessageDeck::readCatalogue(bytes);
   QMap<QString, int> perTopic;
   int withoutTopic = 0;

@@ -186,7 +186,7 @@ TEST_F(PanelViewTest, APagePushedOverThePanelStopsTheReadCountUntilItIsClosed) {
 // A card for each topic the screens pass and one for a message without a topic, then the slow line, in both
 // themes, at phone and desktop size, at both text scales.
 TEST_F(PanelViewTest, RotatingThroughTheShippedCatalogue) {
-  const QByteArray shipped = testing_support::run(LoadingDeckSources::defaults().readCatalogue());
+  const QByteArray shipped = testing_support::run(LoadingDeckSources::defaults()->readCatalogue());
   const std::vector<LoadingMessage> catalogue = LoadingMessageDeck::readCatalogue(shipped);
   std::size_t firstWithoutTopic = 0;
   while (firstWithoutTopic < catalogue.size() && !catalogue[firstWithoutTopic].topics().isEmpty()) ++firstWithoutTopic;

@@ -43,25 +43,27 @@ struct ScriptedSources {
   // A user seen by the second read of a reservation (the user changed during the waits).
   std::optional<std::optional<QString>> userOnSecondRead;
 
-  LoadingDeckSources sources() {
-    LoadingDeckSources s;
-    s.readCatalogue = [this]() -> QCoro::Task<QByteArray> {
-      ++catalogueReads;
-      co_return QByteArray(catalogue);
-    };
-    s.userKey = [this]() -> QCoro::Task<std::optional<QString>> {
-      ++userReads;
-      if (userGate && !userGate->set) co_await waitFor(userGate);
-      if (userOnSecondRead && userReads % 2 == 0) co_return std::optional<QString>(*userOnSecondRead);
-      co_return std::optional<QString>(user);
-    };
-    s.preferences = [this]() -> PreferencesStore& {
-      if (prefsFail) throw VelmoraError(QStringLiteral("store locked"));
-      return prefs;
-    };
-    s.pick = [this](std::size_t count) { return pickIndex < count ? pickIndex : count - 1; };
-    return s;
-  }
+  // The deck's sources over the script above.
+  struct Sources final : LoadingDeckSources {
+    explicit Sources(ScriptedSources& s) : s(s) {}
+    QCoro::Task<QByteArray> readCatalogue() override {
+      ++s.catalogueReads;
+      co_return QByteArray(s.catalogue);
+    }
+    QCoro::Task<std::optional<QString>> userKey() override {
+      ++s.userReads;
+      if (s.userGate && !s.userGate->set) co_await waitFor(s.userGate);
+      if (s.userOnSecondRead && s.userReads % 2 == 0) co_return std::optional<QString>(*s.userOnSecondRead);
+      co_return std::optional<QString>(s.user);
+    }
+    PreferencesStore& preferences() override {
+      if (s.prefsFail) throw VelmoraError(QStringLiteral("store locked"));
+      return s.prefs;
+    }
+    std::size_t pick(std::size_t count) override { return s.pickIndex < count ? s.pickIndex : count - 1; }
+    ScriptedSources& s;
+  };
+  LoadingDeckSourcesPtr sources() { return std::make_shared<Sources>(*this); }
 };
 
 }  // namespace loading_test

@@ -389,18 +389,22 @@ TEST_F(BurnDeck, ThePillTheQuickPeriodsAndTheComparePickerChangeTheWindow) {
 
 TEST_F(BurnDeck, FiveYearsOfMonthsDrawADenseGrid) {
   // The loader answers five years by month.
-  OnbRunwayHost::burn().setPlain([](QString, OnbPeriod period, QString) -> QCoro::Task<OnbBurnSnapshot> {
-    OnbBurnSnapshot s;
-    s.period = period;
-    s.fromServer = true;
-    s.cellsAreDays = false;
-    s.spanDays = 1826;
-    for (int i = 0; i < 60; ++i)
-      s.cells.push_back({QDate(2020, 4, 1).addMonths(i).toString(u"yyyyMMdd"_s), double((i * 37) % 100) * 1000});
-    s.totalBurn = 4950000;
-    s.moneyOut = s.totalBurn;
-    co_return s;
-  });
+  struct FiveYears final : OnbBurnLoader {
+    FiveYears() : OnbBurnLoader(nullptr) {}
+    QCoro::Task<OnbBurnSnapshot> load(QString, OnbPeriod period, QString) override {
+      OnbBurnSnapshot s;
+      s.period = period;
+      s.fromServer = true;
+      s.cellsAreDays = false;
+      s.spanDays = 1826;
+      for (int i = 0; i < 60; ++i)
+        s.cells.push_back({QDate(2020, 4, 1).addMonths(i).toString(u"yyyyMMdd"_s), double((i * 37) % 100) * 1000});
+      s.totalBurn = 4950000;
+      s.moneyOut = s.totalBurn;
+      co_return s;
+    }
+  };
+  OnbRunwayHost::burn().setPlain(std::make_shared<FiveYears>());
   OnbSalesRepository repository(books.db());
   for (const bool dark : {false, true})
     for (const QSize size : {QSize(390, 844), QSize(1280, 800)}) {

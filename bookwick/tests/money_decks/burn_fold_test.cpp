@@ -243,16 +243,22 @@ TEST(BurnFoldCases, AnUnreadableRowRefusesTheWindow) {
 TEST(BurnFoldCases, TheLoaderAnswersAndAFailedComparisonLeavesItUncompared) {
   Books b;
   int calls = 0;
-  OnbRunwayHost::burn().setPlain([&calls](QString, OnbPeriod period, QString booksEnd) -> QCoro::Task<OnbBurnSnapshot> {
-    ++calls;
-    if (period.from == u"20250201"_s) throw std::runtime_error("no line");
-    OnbBurnSnapshot s;
-    s.fromServer = true;
-    s.period = period;
-    s.booksEndYmd = booksEnd;
-    s.totalBurn = 500;
-    co_return s;
-  });
+  // Counts the reads; the comparison's fails.
+  struct FailingComparison final : OnbBurnLoader {
+    explicit FailingComparison(int& calls) : OnbBurnLoader(nullptr), calls(calls) {}
+    QCoro::Task<OnbBurnSnapshot> load(QString, OnbPeriod period, QString booksEnd) override {
+      ++calls;
+      if (period.from == u"20250201"_s) throw std::runtime_error("no line");
+      OnbBurnSnapshot s;
+      s.fromServer = true;
+      s.period = period;
+      s.booksEndYmd = booksEnd;
+      s.totalBurn = 500;
+      co_return s;
+    }
+    int& calls;
+  };
+  OnbRunwayHost::burn().setPlain(std::make_shared<FailingComparison>(calls));
   const OnbBurnSnapshot s = run(OnbBurnRepository(b.db()).load(u"C1"_s, true, march()));
   EXPECT_TRUE(s.fromServer);
   EXPECT_EQ(s.booksEndYmd, u"20250331"_s);
@@ -260,14 +266,18 @@ TEST(BurnFoldCases, TheLoaderAnswersAndAFailedComparisonLeavesItUncompared) {
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(b.sent["window"], 0) << "nothing folded here";
   // An empty comparison: compared, with nothing to compare.
-  OnbRunwayHost::burn().setPlain([](QString, OnbPeriod period, QString) -> QCoro::Task<OnbBurnSnapshot> {
-    OnbBurnSnapshot s;
-    s.fromServer = true;
-    s.period = period;
-    s.noActivity = period.from == u"20250201"_s;
-    s.totalBurn = 500;
-    co_return s;
-  });
+  struct EmptyComparison final : OnbBurnLoader {
+    EmptyComparison() : OnbBurnLoader(nullptr) {}
+    QCoro::Task<OnbBurnSnapshot> load(QString, OnbPeriod period, QString) override {
+      OnbBurnSnapshot s;
+      s.fromServer = true;
+      s.period = period;
+      s.noActivity = period.from == u"20250201"_s;
+      s.totalBurn = 500;
+      co_return s;
+    }
+  };
+  OnbRunwayHost::burn().setPlain(std::make_shared<EmptyComparison>());
   const OnbBurnSnapshot e = run(OnbBurnRepository(b.db()).load(u"C1"_s, true, march()));
   EXPECT_TRUE(e.compared);
   EXPECT_FALSE(e.comparisonTotal);

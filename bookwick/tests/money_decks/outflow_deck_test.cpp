@@ -46,16 +46,22 @@ Json payment(const char* name, double amount, const char* date, const char* cls)
 
 class OutflowDeck : public ::testing::Test {
  protected:
+  // Answers the fixture's reply, counting the reads and noting what was asked.
+  struct Scripted final : OnbOutflowLoader {
+    explicit Scripted(OutflowDeck& t) : OnbOutflowLoader(nullptr), t(t) {}
+    QCoro::Task<OnbRunwaySnapshot> load(QString company, int days) override {
+      ++t.reads;
+      t.asked = {company, days};
+      co_return OnbRunwaySnapshot::fromJson(t.reply);
+    }
+    OutflowDeck& t;
+  };
   OutflowDeck() {
     clock.setNow(QDateTime(QDate(2026, 1, 5), QTime(6, 0), Qt::UTC));
     Clock::setInstance(&clock);
     OnbPreload::reset();
     OnbRunwayHost::outflow().clear();
-    OnbRunwayHost::outflow().setPlain([this](QString company, int days) -> QCoro::Task<OnbRunwaySnapshot> {
-      ++reads;
-      asked = {company, days};
-      co_return OnbRunwaySnapshot::fromJson(reply);
-    });
+    OnbRunwayHost::outflow().setPlain(std::make_shared<Scripted>(*this));
     Json items = Json::array({payment("HDFC EMI", 12000, "20260106", "locked"), payment("Staff Salary", 20000, "20260108", "people"),
                               {{"name", "Advance tax"}, {"amount", 0}, {"date", "20260115"}, {"cls", "locked"}, {"askOwner", true},
                                {"basis", "Advance tax for this instalment"}}});

@@ -21,7 +21,7 @@ struct GatedRead {
   std::optional<int> value = 1;
   bool fail = false;
 
-  OnbPreload::Loader<int> loader() {
+  auto loader() {
     return [this]() -> QCoro::Task<std::optional<int>> {
       const int n = ++starts;
       auto gate = std::make_shared<Latch>();
@@ -44,7 +44,8 @@ struct GatedRead {
 };
 
 // Starts a once() and keeps its outcome.
-SharedOutcome<std::optional<int>> start(const QString& key, OnbPreload::Loader<int> loader) {
+template <typename Load>
+SharedOutcome<std::optional<int>> start(const QString& key, Load loader) {
   return SharedOutcome<std::optional<int>>::start(OnbPreload::once<int>(key, std::move(loader)));
 }
 

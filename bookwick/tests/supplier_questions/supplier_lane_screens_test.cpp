@@ -389,12 +389,15 @@ TEST_F(LaneScreens, RateChangeDrillOpensTheMonthsEntries) {
 struct Pushes {
   std::vector<std::pair<QString, QVariantMap>> seen;
   QVariant pickerAnswer;
-  std::function<QCoro::Task<QVariant>(QString, QVariantMap)> push() {
-    return [this](QString id, QVariantMap p) -> QCoro::Task<QVariant> {
-      seen.emplace_back(id, p);
-      co_return id == ScreenIds::supplierPicker ? pickerAnswer : QVariant();
-    };
-  }
+  struct Recording final : SupplierLanePusher {
+    explicit Recording(Pushes& p) : p(p) {}
+    QCoro::Task<QVariant> push(QString id, QVariantMap props) override {
+      p.seen.emplace_back(id, props);
+      co_return id == ScreenIds::supplierPicker ? p.pickerAnswer : QVariant();
+    }
+    Pushes& p;
+  };
+  SupplierLanePusherPtr push() { return std::make_shared<Recording>(*this); }
 };
 
 SupplierLaneOpen laneOpen(QObject* context, Pushes& p, const char* id) {

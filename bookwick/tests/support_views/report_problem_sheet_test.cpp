@@ -307,11 +307,13 @@ TEST_F(ReportSheet, RefusalsShowTheServersSentenceOtherFailuresTheFriendlyOne) {
 
   // "invalid_ticket" from a sender that refuses: the server's sentence as it wrote it.
   close(h);
-  ReportProblemServices refusing = ReportProblemServices::defaults();
-  refusing.sender = [](ReportRequest) -> QCoro::Task<ReportReceipt> {
-    throw ApiException(400, u"invalid_ticket"_s, u"Describe it in at least 10 characters."_s);
-    co_return ReportReceipt{};
+  struct RefusingServices final : ReportProblemServices {
+    QCoro::Task<ReportReceipt> sender(ReportRequest) override {
+      throw ApiException(400, u"invalid_ticket"_s, u"Describe it in at least 10 characters."_s);
+      co_return ReportReceipt{};
+    }
   };
+  const auto refusing = std::make_shared<RefusingServices>();
   auto refused = [&]() -> QCoro::Task<void> { co_await showReportProblemSheet(&host, refusing); };
   auto running = refused();
   ASSERT_TRUE(waitUntil(h, [&] { return item(h, u"report-send"_s) != nullptr; }));

@@ -184,7 +184,7 @@ TEST(ReportTexts, FingerprintThanksAndCompanyLine) {
 }
 
 TEST(ReportText, KeepsAtMostTenThousandCharactersAndNoHalfCharacter) {
-  ReportProblemSheetState state(ReportProblemServices{});
+  ReportProblemSheetState state(std::make_shared<ReportProblemServices>());
   struct Case {
     QString typed;
     qsizetype kept;

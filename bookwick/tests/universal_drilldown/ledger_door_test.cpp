@@ -382,19 +382,22 @@ class StatementBuilder final : public VoucherDocuments {
 };
 
 struct ShareFixture {
-  LedgerPdfServices services(Json master) {
-    LedgerPdfServices s;
-    s.documents = &builder;
-    s.letterhead = [](QString) -> QCoro::Task<std::optional<VlCompanyIdentity>> {
+  // The fixture's builder and share sheet, a letterhead of its own, the master from the route below.
+  struct Pdf final : LedgerPdfServices {
+    QCoro::Task<std::optional<VlCompanyIdentity>> letterhead(QString) override {
       VlCompanyIdentity id;
       id.companyName = u"Sahyadri Trading"_s;
       co_return id;
-    };
-    s.call = makeCallRoute([this, master](QString name, Json params) -> QCoro::Task<Json> {
+    }
+  };
+  LedgerPdfServicesPtr services(Json master) {
+    auto s = std::make_shared<Pdf>();
+    s->documents = &builder;
+    s->call = makeCallRoute([this, master](QString name, Json params) -> QCoro::Task<Json> {
       calls << name + u' ' + QString::fromStdString(params.dump());
       co_return master;
     });
-    s.share = &share;
+    s->share = &share;
     return s;
   }
   StatementBuilder builder;
@@ -433,9 +436,9 @@ TEST(LedgerPdf, AFailingBuilderOrMasterGivesTheNoticeAndTheDebugLine) {
   for (const bool builderFails : {true, false}) {
     ShareFixture f;
     f.builder.fails = builderFails;
-    LedgerPdfServices services = f.services(Json{{"ledger", {{"name", "X"}}}});
+    const LedgerPdfServicesPtr services = f.services(Json{{"ledger", {{"name", "X"}}}});
     if (!builderFails)
-      services.call = makeCallRoute([](QString, Json) -> QCoro::Task<Json> {
+      services->call = makeCallRoute([](QString, Json) -> QCoro::Task<Json> {
         throw VelmoraError(u"offline"_s);
         co_return Json();
       });
@@ -463,8 +466,8 @@ TEST(LedgerPdf, AShareRefusalIsToldInItsOwnWords) {
     }
   } refusing;
   ShareFixture f;
-  LedgerPdfServices services = f.services(Json{{"ledger", {{"name", "X"}}}});
-  services.share = &refusing;
+  const LedgerPdfServicesPtr services = f.services(Json{{"ledger", {{"name", "X"}}}});
+  services->share = &refusing;
   run(ledger_pdf::share(*sevenLines(), services, f.notify()));
   EXPECT_EQ(f.notices, (QStringList{u"Preparing PDF… 1000"_s, DesktopShareSheet::kNotAvailable + u" 4000"_s}));
 }
@@ -562,21 +565,28 @@ struct Years {
 
 struct Dialog {
   Dialog() {
-    LedgerDrilldownServices s;
-    s.call = books.route();
-    s.choosePeriod = [this](FinalDatePickerInputs in) -> QCoro::Task<std::optional<FinalDateSelection>> {
-      asked.push_back(in);
-      co_return nextPeriod;
-    };
-    s.pickLedger = [this](QString, QList<UniversalEntityOption>) -> QCoro::Task<std::optional<UniversalEntityOption>> {
-      ++pickerOpened;
-      co_return std::nullopt;
-    };
-    s.openVoucher = [this](UniversalVoucherRequest r) { vouchers << r.companyGuid + u' ' + r.voucherGuid; };
+    auto s = std::make_shared<Scripted>(*this);
+    s->call = books.route();
     state.setServices(std::move(s));
     state.setDateApi(&years.api);
     QObject::connect(&state, &UniversalLedgerDrilldownState::notice, [this](const QString& t, int) { notices << t; });
   }
+  // The period the test names next, a picker that is dismissed, the vouchers noted.
+  struct Scripted final : LedgerDrilldownServices {
+    explicit Scripted(Dialog& d) : d(d) {}
+    QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost*, FinalDatePickerInputs in) override {
+      d.asked.push_back(in);
+      co_return d.nextPeriod;
+    }
+    bool picksLedger() const override { return true; }
+    QCoro::Task<std::optional<UniversalEntityOption>> pickLedger(QString, QList<UniversalEntityOption>) override {
+      ++d.pickerOpened;
+      co_return std::nullopt;
+    }
+    bool opensVoucher() const override { return true; }
+    void openVoucher(UniversalVoucherRequest r) override { d.vouchers << r.companyGuid + u' ' + r.voucherGuid; }
+    Dialog& d;
+  };
   bool settled() {
     return waitUntil([this] { return state.status() != ScreenState::Status::Loading; });
   }

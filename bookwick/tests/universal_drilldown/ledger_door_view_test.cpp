@@ -114,18 +114,24 @@ UniversalLedgerRequest request(const QString& ledger) {
 class LedgerDoorView : public ::testing::Test {
  protected:
   // The dialog as a view of the window's size, its state given the scripted books.
+  // A period picker that is dismissed, counted; the vouchers noted.
+  struct Scripted final : LedgerDrilldownServices {
+    explicit Scripted(LedgerDoorView& t) : t(t) {}
+    QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost*, FinalDatePickerInputs) override {
+      ++t.periodAsked;
+      co_return std::nullopt;
+    }
+    bool opensVoucher() const override { return true; }
+    void openVoucher(UniversalVoucherRequest r) override { t.vouchers << r.voucherGuid; }
+    LedgerDoorView& t;
+  };
   UniversalLedgerDrilldownState* open(const QString& ledger, QSize size = QSize(1280, 800)) {
     h.stepAnimations();
     QObject* root = h.load(QUrl(u"qrc:/Velmora/Drilldown/UniversalLedgerDrilldown.qml"_s), {}, size);
     if (!root) return nullptr;
     state = root->property("viewState").value<UniversalLedgerDrilldownState*>();
-    LedgerDrilldownServices s;
-    s.call = books.route();
-    s.choosePeriod = [this](FinalDatePickerInputs) -> QCoro::Task<std::optional<FinalDateSelection>> {
-      ++periodAsked;
-      co_return std::nullopt;
-    };
-    s.openVoucher = [this](UniversalVoucherRequest r) { vouchers << r.voucherGuid; };
+    auto s = std::make_shared<Scripted>(*this);
+    s->call = books.route();
     state->setServices(std::move(s));
     closes = std::make_unique<QSignalSpy>(root, SIGNAL(answered()));
     state->start(request(ledger));
@@ -177,8 +183,8 @@ TEST_F(LedgerDoorView, ThePanelAndTheSheetTakeTheirSizes) {
     QObject* r = local.load(QUrl(u"qrc:/Velmora/Drilldown/UniversalLedgerDrilldown.qml"_s), {}, c.screen);
     ASSERT_NE(r, nullptr);
     auto* st = r->property("viewState").value<UniversalLedgerDrilldownState*>();
-    LedgerDrilldownServices s;
-    s.call = books.route();
+    auto s = std::make_shared<LedgerDrilldownServices>();
+    s->call = books.route();
     st->setServices(s);
     st->start(request(u"Blue Hill"_s));
     ASSERT_TRUE(waitUntil([st] { return st->status() == ScreenState::Status::Loaded; }));
@@ -384,8 +390,8 @@ TEST(LedgerDoorScreens, Screenshots) {
           QObject* r = h.load(QUrl(u"qrc:/Velmora/Drilldown/UniversalLedgerDrilldown.qml"_s), {}, size);
           auto* st = r ? r->property("viewState").value<UniversalLedgerDrilldownState*>() : nullptr;
           if (!st) return st;
-          LedgerDrilldownServices sv;
-          sv.call = books.route();
+          auto sv = std::make_shared<LedgerDrilldownServices>();
+          sv->call = books.route();
           st->setServices(sv);
           st->start(request(ledger));
           waitUntil([&] { return st->status() != ScreenState::Status::Loading || books.hold; });
@@ -436,7 +442,11 @@ TEST(LedgerDoorScreens, Screenshots) {
             for (int i = 0; i < 12; ++i)
               first << UniversalEntityOption{u"g"_s + QString::number(i), u"Party Ledger Number "_s + QString::number(i),
                                              i % 3 ? u"Sundry Debtors"_s : QString()};
-            ps->setup([](QString) -> QCoro::Task<QList<UniversalEntityOption>> { co_return {}; }, first);
+            struct NoMatches final : LedgerOptionsLoader {
+              NoMatches() : LedgerOptionsLoader(UniversalDrilldownService(), QString()) {}
+              QCoro::Task<QList<UniversalEntityOption>> load(QString) override { co_return {}; }
+            };
+            ps->setup(std::make_shared<NoMatches>(), first);
           };
           bool done = false;
           [](QQuickItem* owner, ModalRequest r, bool& d) -> QCoro::Task<void> {
@@ -462,6 +472,18 @@ TEST(LedgerDoorScreens, Screenshots) {
 // The picker on its own, over a load the test answers.
 class LedgerPicker : public ::testing::Test {
  protected:
+  // Every search noted and held at a gate of its own until the test opens it.
+  struct GatedSearch final : LedgerOptionsLoader {
+    explicit GatedSearch(LedgerPicker& t) : LedgerOptionsLoader(UniversalDrilldownService(), QString()), t(t) {}
+    QCoro::Task<QList<UniversalEntityOption>> load(QString search) override {
+      t.searches << search;
+      auto gate = std::make_shared<Gate>();
+      t.gates.push_back(gate);
+      co_await waitForSignal(gate.get(), &Gate::opened, std::chrono::milliseconds(-1));
+      co_return QList<UniversalEntityOption>{{u"x"_s, u"Found "_s + search, QString()}};
+    }
+    LedgerPicker& t;
+  };
   void SetUp() override {
     clock.setAutoAdvance(false);
     h.stepAnimations();
@@ -473,15 +495,7 @@ class LedgerPicker : public ::testing::Test {
     for (int i = 0; i < 5; ++i)
       first << UniversalEntityOption{u"g"_s + QString::number(i), u"Ledger "_s + QString::number(i),
                                      i % 2 ? u"Sundry Debtors"_s : QString()};
-    picker->setup(
-        [this](QString search) -> QCoro::Task<QList<UniversalEntityOption>> {
-          searches << search;
-          auto gate = std::make_shared<Gate>();
-          gates.push_back(gate);
-          co_await waitForSignal(gate.get(), &Gate::opened, std::chrono::milliseconds(-1));
-          co_return QList<UniversalEntityOption>{{u"x"_s, u"Found "_s + search, QString()}};
-        },
-        first);
+    picker->setup(std::make_shared<GatedSearch>(*this), first);
     h.settleLayout();
   }
   void TearDown() override {

@@ -257,9 +257,12 @@ TEST_F(VoucherEntry, EachVoucherOpensItsPage) {
     VoucherDrilldownOptions o;
     o.load = slow(c.detail, 1ms);
     o.originalEvidenceOnly = c.originalEvidenceOnly;
-    if (c.withPresentation)
-      o.loadLedgerPresentation = std::make_shared<const LedgerPresentationLoadFunction>(
-          [presentation]() -> QCoro::Task<std::optional<QVariantMap>> { co_return presentation; });
+    struct GivenPresentation final : LedgerPresentationSource {
+      explicit GivenPresentation(std::optional<QVariantMap> p) : p(std::move(p)) {}
+      QCoro::Task<std::optional<QVariantMap>> load() const override { co_return p; }
+      std::optional<QVariantMap> p;
+    };
+    if (c.withPresentation) o.loadLedgerPresentation = std::make_shared<const GivenPresentation>(presentation);
     auto run = start(o);
     step(2ms);
     h.settle(20);

@@ -55,16 +55,18 @@ QDate today() { return Clock::instance().indiaToday(); }
 
 // ---- strip --------------------------------------------------------------------------------------------
 
-HomeUspStripState::HomeUspStripState(QObject* parent) : QObject(parent) {
-  localProbe_ = [](QString guid) -> QCoro::Task<bool> {
-    const auto file = co_await LocalCompanyStore::fileIfDownloaded(std::move(guid));
-    co_return file.has_value();
-  };
-  typeProbe_ = [](QString guid) -> QCoro::Task<std::optional<CompanyType>> {
-    co_return co_await CompanyTypeResolver::resolve(std::move(guid));
-  };
-  dbMaker_ = [](const QString& guid) { return OnbRemoteDb::overCloud(guid); };
+QCoro::Task<bool> HomeUspStripServices::hasLocalCopy(QString guid) {
+  const auto file = co_await LocalCompanyStore::fileIfDownloaded(std::move(guid));
+  co_return file.has_value();
 }
+
+QCoro::Task<std::optional<CompanyType>> HomeUspStripServices::companyType(QString guid) {
+  co_return co_await CompanyTypeResolver::resolve(std::move(guid));
+}
+
+std::shared_ptr<OnbRemoteDb> HomeUspStripServices::db(const QString& guid) { return OnbRemoteDb::overCloud(guid); }
+
+HomeUspStripState::HomeUspStripState(QObject* parent) : QObject(parent) {}
 
 HomeUspStripState::~HomeUspStripState() { stop(); }
 
@@ -109,7 +111,7 @@ void HomeUspStripState::forgetCachedAnswers(const QString& companyGuid) {
 }
 
 void HomeUspStripState::build() {
-  sales_ = companyGuid_.isEmpty() ? nullptr : std::make_unique<OnbSalesRepository>(dbMaker_(companyGuid_));
+  sales_ = companyGuid_.isEmpty() ? nullptr : std::make_unique<OnbSalesRepository>(services_->db(companyGuid_));
   useLocalIfAvailable();
 }
 
@@ -117,7 +119,7 @@ QCoro::Task<void> HomeUspStripState::useLocalIfAvailable() {
   const QString asked = companyGuid_;
   if (asked.isEmpty()) co_return;
   QPointer<HomeUspStripState> self(this);
-  const bool found = co_await localProbe_(asked);
+  const bool found = co_await services_->hasLocalCopy(asked);
   if (!found || !self || !self->shown_ || self->companyGuid_ != asked) co_return;
   forgetCachedAnswers(asked);
   ++revision_;
@@ -139,7 +141,7 @@ QCoro::Task<void> HomeUspStripState::resolveType() {
   QPointer<HomeUspStripState> self(this);
   std::optional<CompanyType> t;
   try {
-    t = co_await typeProbe_(asked);
+    t = co_await services_->companyType(asked);
   } catch (...) {
     t.reset();  // an unknown type leaves the cards to choose without it
   }
@@ -242,7 +244,7 @@ QCoro::Task<Json> HomeTopSellersCardState::fetch() {
   const QString whole = key();
   const bool shared = OnbPreload::futureFor(whole).has_value();
   const QString readKey = shared ? whole : topRowsKey();
-  OnbPreload::Loader<OnbSalesSnapshot> loader = [repo, company, period, shared]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
+  auto loader = [repo, company, period, shared]() -> QCoro::Task<std::optional<OnbSalesSnapshot>> {
     if (!repo) throw std::runtime_error("no sales reader");
     if (shared) {
       OnbSalesSnapshot s = co_await repo->load(company, false, period);
@@ -411,7 +413,7 @@ void HomeOutstandingCardState::loadSide(OnbOsSide s, int rereads) {
   const QString light = onbOsKey(company, s, asOn);
   const bool shared = OnbPreload::futureFor(light).has_value();
   const QString readKey = shared ? light : onbOsTopKey(company, s, asOn);
-  OnbPreload::Loader<OnbOutstandingSnapshot> loader = [repo, company, from, reference, self, s, shared]() -> QCoro::Task<std::optional<OnbOutstandingSnapshot>> {
+  auto loader = [repo, company, from, reference, self, s, shared]() -> QCoro::Task<std::optional<OnbOutstandingSnapshot>> {
     if (self) ++self->loaderRuns_[int(s)];
     if (shared) {
       OnbOutstandingSnapshot snap = co_await repo.load(reference, company, from, false);

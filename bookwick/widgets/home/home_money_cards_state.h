@@ -24,6 +24,23 @@
 #include <memory>
 #include <optional>
 
+// What the strip asks outside itself; each member's own body is the program's own, and a test derives.
+class HomeUspStripServices {
+ public:
+  HomeUspStripServices() = default;
+  virtual ~HomeUspStripServices() = default;
+  HomeUspStripServices(const HomeUspStripServices&) = delete;
+  HomeUspStripServices& operator=(const HomeUspStripServices&) = delete;
+
+  // Whether the local store holds the company's copy.
+  virtual QCoro::Task<bool> hasLocalCopy(QString companyGuid);
+  // The company type resolver's answer.
+  virtual QCoro::Task<std::optional<CompanyType>> companyType(QString companyGuid);
+  // The reads' database over the cloud client.
+  virtual std::shared_ptr<OnbRemoteDb> db(const QString& companyGuid);
+};
+using HomeUspStripServicesPtr = std::shared_ptr<HomeUspStripServices>;
+
 class HomeUspStripState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -35,17 +52,10 @@ class HomeUspStripState : public QObject {
   Q_PROPERTY(bool showsCards READ showsCards NOTIFY companyChanged)
 
  public:
-  using LocalProbe = std::function<QCoro::Task<bool>(QString companyGuid)>;
-  using TypeProbe = std::function<QCoro::Task<std::optional<CompanyType>>(QString companyGuid)>;
-  using DbMaker = std::function<std::shared_ptr<OnbRemoteDb>(const QString& companyGuid)>;
-
   explicit HomeUspStripState(QObject* parent = nullptr);
   ~HomeUspStripState() override;
 
-  // Defaults: the local store's copy, the company type resolver and the cloud client.
-  void setLocalProbe(LocalProbe p) { localProbe_ = std::move(p); }
-  void setTypeProbe(TypeProbe p) { typeProbe_ = std::move(p); }
-  void setDbMaker(DbMaker m) { dbMaker_ = std::move(m); }
+  void setServices(HomeUspStripServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void start();
   Q_INVOKABLE void stop();
@@ -82,9 +92,7 @@ class HomeUspStripState : public QObject {
   bool shown_ = false;
   std::optional<CompanyType> type_;
   std::unique_ptr<OnbSalesRepository> sales_;
-  LocalProbe localProbe_;
-  TypeProbe typeProbe_;
-  DbMaker dbMaker_;
+  HomeUspStripServicesPtr services_ = std::make_shared<HomeUspStripServices>();
   QMetaObject::Connection storeWatch_;
 };
 

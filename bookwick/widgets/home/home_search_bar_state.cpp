@@ -12,6 +12,13 @@ namespace {
 const QString kBarLog = QStringLiteral("[HOME SEARCH BAR] ");
 }
 
+QCoro::Task<QStringList> HomeSearchBarServices::examples(HomeSearchScope scope) {
+  auto job = FinalHomeSearchExamplesApi().load(std::move(scope));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<void> HomeSearchBarServices::openOwnLayer(HomeSearchScope, bool, QPointer<QObject>&) { co_return; }
+
 HomeSearchBarState::HomeSearchBarState(QObject* parent) : QObject(parent) {}
 
 HomeSearchBarState::~HomeSearchBarState() {
@@ -116,14 +123,9 @@ QCoro::Task<void> HomeSearchBarState::loadExamples() {
   if (examples_.isValid() && !examples_.isNull()) co_return;
   const HomeSearchScope asked = scope();
   try {
-    QStringList labels;
-    if (examplesLoader_) {
-      auto job = examplesLoader_(asked);
-      labels = co_await std::move(job);
-    } else {
-      auto job = FinalHomeSearchExamplesApi().load(asked);
-      labels = co_await std::move(job);
-    }
+    const HomeSearchBarServicesPtr services = services_;
+    auto job = services->examples(asked);
+    const QStringList labels = co_await std::move(job);
     if (!self || self->examplesRequest_ != request || !asked.sameBooksAs(self->scope())) co_return;
     self->loadedExamples_ = labels.isEmpty() ? QStringList{QStringLiteral("your books")} : labels;
     self->index_ = 0;
@@ -181,8 +183,9 @@ void HomeSearchBarState::open() {
   QPointer<HomeSearchBarState> self(this);
   launchAndLog([](QPointer<HomeSearchBarState> self, quint64 run, HomeSearchScope scope, bool reduce) -> QCoro::Task<void> {
     QPointer<QObject> layer;
-    if (self->layerOpener_) {
-      auto job = self->layerOpener_(scope, reduce, self->layer_);
+    if (self->services_->opensOwnLayer()) {
+      const HomeSearchBarServicesPtr services = self->services_;
+      auto job = services->openOwnLayer(scope, reduce, self->layer_);
       co_await std::move(job);
     } else {
       const QVariantMap props{{QStringLiteral("companyGuid"), scope.companyGuid},

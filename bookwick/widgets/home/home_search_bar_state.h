@@ -10,7 +10,25 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
+#include <memory>
 #include <qcoro/qcorotask.h>
+
+// What the bar reaches outside itself: the cloud's example labels, and a search layer of the caller's own in
+// place of the program's (which the bar pushes on the navigator itself). A test derives.
+class HomeSearchBarServices {
+ public:
+  HomeSearchBarServices() = default;
+  virtual ~HomeSearchBarServices() = default;
+  HomeSearchBarServices(const HomeSearchBarServices&) = delete;
+  HomeSearchBarServices& operator=(const HomeSearchBarServices&) = delete;
+
+  virtual QCoro::Task<QStringList> examples(HomeSearchScope scope);
+  // None of its own: the bar opens the program's layer.
+  virtual bool opensOwnLayer() const { return false; }
+  // Pushes the caller's layer for the scope, noting it in `layer`, and completes when it closes.
+  virtual QCoro::Task<void> openOwnLayer(HomeSearchScope scope, bool reduceMotion, QPointer<QObject>& layer);
+};
+using HomeSearchBarServicesPtr = std::shared_ptr<HomeSearchBarServices>;
 
 class HomeSearchBarState : public QObject {
   Q_OBJECT
@@ -50,11 +68,7 @@ class HomeSearchBarState : public QObject {
   // Lower case with its first letter that has an upper-case form made upper case.
   static QString suggestionLabel(const QString& text);
 
-  using ExamplesLoader = std::function<QCoro::Task<QStringList>(HomeSearchScope scope)>;
-  // Pushes the search layer for the scope and completes when it closes; the program's pushes it on the navigator.
-  using LayerOpener = std::function<QCoro::Task<void>(HomeSearchScope scope, bool reduceMotion, QPointer<QObject>& layer)>;
-  void setExamplesLoader(ExamplesLoader loader) { examplesLoader_ = std::move(loader); }
-  void setLayerOpener(LayerOpener opener) { layerOpener_ = std::move(opener); }
+  void setServices(HomeSearchBarServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void start();
   Q_INVOKABLE void open();
@@ -123,6 +137,5 @@ class HomeSearchBarState : public QObject {
   QPointer<QObject> item_;
   bool opening_ = false;
   quint64 openCounter_ = 0;
-  ExamplesLoader examplesLoader_;
-  LayerOpener layerOpener_;
+  HomeSearchBarServicesPtr services_ = std::make_shared<HomeSearchBarServices>();
 };

@@ -22,33 +22,37 @@ constexpr std::chrono::milliseconds kNoticeFor{4000};
 const QString kBillUnreadable = QStringLiteral("This bill could not be read. Please try again.");
 }  // namespace
 
-HomeSearchOpenServices HomeSearchOpenServices::defaults(QPointer<QObject> context) {
-  HomeSearchOpenServices s;
-  s.push = [](QString id, QVariantMap arguments) -> QCoro::Task<void> {
-    auto job = Navigator::instance().push(std::move(id), std::move(arguments));
-    co_await std::move(job);
-  };
-  s.loadBill = [](SalesBillSnapshotScope scope, int limit) -> QCoro::Task<Json> {
-    auto job = SalesBillSnapshotApi().load(std::move(scope), limit);
-    co_return co_await std::move(job);
-  };
-  s.showSalesBill = [](SalesBillSnapshotScope scope, QString companyName, SalesBillLoader loader) -> QCoro::Task<void> {
-    auto job = Navigator::instance().push(ScreenIds::salesBillSnapshot, salesBillSnapshotProperties(scope, companyName, loader));
-    co_await std::move(job);
-  };
-  s.showVoucher = [context](UniversalVoucherRequest request, std::function<bool()> canPresent) -> QCoro::Task<void> {
-    VoucherDrilldownOptions options;
-    options.canPresent = std::move(canPresent);
-    auto job = openVoucherThroughDoor(context, std::move(request), std::move(options));
-    co_await std::move(job);
-  };
-  s.notice = [context](QString message) { MessageHelper::show(context, MessageHelper::Kind::Info, message, kNoticeFor); };
-  return s;
+QCoro::Task<void> HomeSearchOpenServices::push(QString id, QVariantMap arguments) {
+  auto job = Navigator::instance().push(std::move(id), std::move(arguments));
+  co_await std::move(job);
+}
+
+QCoro::Task<Json> HomeSearchOpenServices::loadBill(SalesBillSnapshotScope scope, int limit) {
+  auto job = SalesBillSnapshotApi().load(std::move(scope), limit);
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<void> HomeSearchOpenServices::showSalesBill(SalesBillSnapshotScope scope, QString companyName,
+                                                        SalesBillLoader loader) {
+  auto job = Navigator::instance().push(ScreenIds::salesBillSnapshot, salesBillSnapshotProperties(scope, companyName, loader));
+  co_await std::move(job);
+}
+
+QCoro::Task<void> HomeSearchOpenServices::showVoucher(UniversalVoucherRequest request, std::function<bool()> canPresent) {
+  VoucherDrilldownOptions options;
+  options.canPresent = std::move(canPresent);
+  const QPointer<QObject> context = context_;
+  auto job = openVoucherThroughDoor(context, std::move(request), std::move(options));
+  co_await std::move(job);
+}
+
+void HomeSearchOpenServices::notice(QString message) {
+  MessageHelper::show(context_, MessageHelper::Kind::Info, message, kNoticeFor);
 }
 
 HomeSearchViewState::HomeSearchViewState(QObject* parent)
     : ScreenState(parent),
-      services_(HomeSearchOpenServices::defaults(this)),
+      services_(std::make_shared<HomeSearchOpenServices>(this)),
       lines_(new KeyedListModel<HomeSearchLine>(
           {{"lineKey", &HomeSearchLine::lineKey},       {"type", [](const HomeSearchLine& l) { return int(l.type); }},
            {"sectionKey", &HomeSearchLine::sectionKey}, {"heading", &HomeSearchLine::heading},
@@ -241,9 +245,9 @@ void HomeSearchViewState::openWith(HomeSearchOpener opener, const FinalHomeSearc
   }
   if (!search_.settled()) return;
   const std::optional<Destination> d = destination(opener, row, scope_);
-  if (!d || !services_.push) return;
+  if (!d) return;
   if (!d->keepsFocus) Q_EMIT unfocusFieldRequested();
-  launchAndLog(services_.push(d->screenId, d->arguments), kViewLog);
+  launchAndLog(services_->push(d->screenId, d->arguments), kViewLog);
 }
 
 void HomeSearchViewState::openRow(const QString& key) {
@@ -277,14 +281,14 @@ QCoro::Task<void> HomeSearchViewState::openBill(FinalHomeSearchRow row) {
     return self && self->search_.shown() && self->search_.billCurrent(token) && self->search_.request() == request &&
            self->scope_.sameBooksAs(scope);
   };
-  const HomeSearchOpenServices services = services_;
+  const HomeSearchOpenServicesPtr services = services_;
   try {
     if (row.voucherFamily != u"Sales") {
       Q_EMIT unfocusFieldRequested();
-      auto job = services.showVoucher(UniversalVoucherRequest{row.companyGuid, scope.companyName, row.entityGuid}, wanted);
+      auto job = services->showVoucher(UniversalVoucherRequest{row.companyGuid, scope.companyName, row.entityGuid}, wanted);
       co_await std::move(job);
     } else {
-      auto load = services.loadBill(bill, SalesBillSnapshotApi::kDefaultItemLimit);
+      auto load = services->loadBill(bill, SalesBillSnapshotApi::kDefaultItemLimit);
       const Json reply = co_await std::move(load);
       if (wanted()) {
         SalesBillSnapshotApi::validate(reply, bill);
@@ -293,27 +297,26 @@ QCoro::Task<void> HomeSearchViewState::openBill(FinalHomeSearchRow row) {
           Q_EMIT self->unfocusFieldRequested();
           // The page's first read of this very bill gets the reply already here; every other read calls again.
           auto handed = std::make_shared<bool>(false);
-          const auto loadBill = services.loadBill;
-          SalesBillLoader loader = salesBillLoader([reply, bill, handed, loadBill](SalesBillSnapshotScope asked, int limit) -> QCoro::Task<Json> {
+          SalesBillLoader loader = salesBillLoader([reply, bill, handed, services](SalesBillSnapshotScope asked, int limit) -> QCoro::Task<Json> {
             if (!*handed && asked.sameAs(bill) && limit == SalesBillSnapshotApi::kDefaultItemLimit) {
               *handed = true;
               co_return Json(reply);
             }
             *handed = true;
-            auto job = loadBill(std::move(asked), limit);
+            auto job = services->loadBill(std::move(asked), limit);
             co_return co_await std::move(job);
           });
-          auto job = services.showSalesBill(bill, scope.companyName, loader);
+          auto job = services->showSalesBill(bill, scope.companyName, loader);
           co_await std::move(job);
         } else if (state == u"unavailable") {
-          services.notice(QStringLiteral("A Sales bill snapshot is not available for this voucher."));
+          services->notice(QStringLiteral("A Sales bill snapshot is not available for this voucher."));
         } else {
-          services.notice(kBillUnreadable);
+          services->notice(kBillUnreadable);
         }
       }
     }
   } catch (const std::exception&) {
-    if (wanted()) services.notice(kBillUnreadable);
+    if (wanted()) services->notice(kBillUnreadable);
   }
   if (self) self->search_.endBill(token);
 }

@@ -52,15 +52,25 @@ struct HomeSearchLine {
   bool operator==(const HomeSearchLine&) const = default;
 };
 
-// What the openers reach outside the view; the program's own by default.
-struct HomeSearchOpenServices {
-  std::function<QCoro::Task<void>(QString screenId, QVariantMap arguments)> push;
-  std::function<QCoro::Task<Json>(SalesBillSnapshotScope scope, int itemLimit)> loadBill;
-  std::function<QCoro::Task<void>(SalesBillSnapshotScope scope, QString companyName, SalesBillLoader loader)> showSalesBill;
-  std::function<QCoro::Task<void>(UniversalVoucherRequest request, std::function<bool()> canPresent)> showVoucher;
-  std::function<void(QString message)> notice;
-  static HomeSearchOpenServices defaults(QPointer<QObject> context);
+// What the openers reach outside the view; each member's own body is the program's own (the notices and the
+// voucher door over `context`, the view), and a test derives.
+class HomeSearchOpenServices {
+ public:
+  explicit HomeSearchOpenServices(QPointer<QObject> context = nullptr) : context_(std::move(context)) {}
+  virtual ~HomeSearchOpenServices() = default;
+  HomeSearchOpenServices(const HomeSearchOpenServices&) = delete;
+  HomeSearchOpenServices& operator=(const HomeSearchOpenServices&) = delete;
+
+  virtual QCoro::Task<void> push(QString screenId, QVariantMap arguments);
+  virtual QCoro::Task<Json> loadBill(SalesBillSnapshotScope scope, int itemLimit);
+  virtual QCoro::Task<void> showSalesBill(SalesBillSnapshotScope scope, QString companyName, SalesBillLoader loader);
+  virtual QCoro::Task<void> showVoucher(UniversalVoucherRequest request, std::function<bool()> canPresent);
+  virtual void notice(QString message);
+
+ protected:
+  QPointer<QObject> context_;
 };
+using HomeSearchOpenServicesPtr = std::shared_ptr<HomeSearchOpenServices>;
 
 // The search's read shows through the base's `status`: Loading while it searches, Failed when the read
 // failed ("Try again" retries it), Loaded or Empty (no row matches every word) once answered.
@@ -99,7 +109,7 @@ class HomeSearchViewState : public ScreenState {
   ~HomeSearchViewState() override;
 
   NewHomeSearchState& search() { return search_; }
-  void setServices(HomeSearchOpenServices services) { services_ = std::move(services); }
+  void setServices(HomeSearchOpenServicesPtr services) { services_ = std::move(services); }
 
   Q_INVOKABLE void start(const QString& initialQuery);
   Q_INVOKABLE void dispose();
@@ -177,7 +187,7 @@ class HomeSearchViewState : public ScreenState {
 
   NewHomeSearchState search_;
   HomeSearchScope scope_;
-  HomeSearchOpenServices services_;
+  HomeSearchOpenServicesPtr services_;
   bool started_ = false;
   bool reduceMotion_ = false;
   double columnWidth_ = 320;

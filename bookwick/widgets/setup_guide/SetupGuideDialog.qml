@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -380,19 +381,19 @@ Popup {
                 width: body.width
                 spacing: 14
 
-                Loader {
+                BoundLoader {
                     width: parent.width
                     active: viewState.step === 0
                     visible: active
                     sourceComponent: stepStatus
                 }
-                Loader {
+                BoundLoader {
                     width: parent.width
                     active: viewState.step === 1
                     visible: active
                     sourceComponent: stepCompanies
                 }
-                Loader {
+                BoundLoader {
                     width: parent.width
                     active: viewState.step === 2
                     visible: active
@@ -762,16 +763,17 @@ Popup {
                                 spacing: 8
                                 Repeater {
                                     model: viewState.keySteps
-                                    delegate: Loader {
+                                    delegate: BoundLoader {
+                                        id: keyStep
                                         required property var model
                                         active: model.column === keyColumn.index
                                         visible: active
                                         sourceComponent: KeyStep {
                                             objectName: "setupGuideKeyStep"
                                             width: (portColumn.width - 16) / 2
-                                            number: parent.model.number
-                                            key: parent.model.key
-                                            label: parent.model.label
+                                            number: keyStep.model.number
+                                            key: keyStep.model.key
+                                            label: keyStep.model.label
                                         }
                                     }
                                 }

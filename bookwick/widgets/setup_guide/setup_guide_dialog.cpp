@@ -42,54 +42,65 @@ SetupGuideCheckRow checkRow(const QString& text, bool passed, const QString& pen
 
 // ---- services ----------------------------------------------------------------
 
-SetupGuideServices SetupGuideServices::defaults() { return over(AccountService::instance()); }
+SetupGuideServicesPtr SetupGuideServices::defaults() { return std::make_shared<SetupGuideServices>(); }
 
-SetupGuideServices SetupGuideServices::over(AccountService& service) {
-  SetupGuideServices s;
-  AccountService* accounts = &service;
-  s.automationAvailable = [] { return TallyInteractionBot::isAutomationAvailable(); };
-  s.isTallyProcessRunning = [] { return TallyInteractionBot::isTallyProcessRunning(); };
-  s.runFullSetup = []() -> QCoro::Task<bool> {
-    TallyInteractionBot bot;
-    auto run = bot.runFullSetup();
-    co_return co_await std::move(run);
+SetupGuideServicesPtr SetupGuideServices::over(AccountService& accounts) {
+  return std::make_shared<SetupGuideServices>(accounts);
+}
+
+AccountService& SetupGuideServices::accounts() { return accounts_ ? *accounts_ : AccountService::instance(); }
+
+bool SetupGuideServices::automationAvailable() { return TallyInteractionBot::isAutomationAvailable(); }
+
+QCoro::Task<bool> SetupGuideServices::isTallyProcessRunning() { return TallyInteractionBot::isTallyProcessRunning(); }
+
+QCoro::Task<bool> SetupGuideServices::runFullSetup() {
+  TallyInteractionBot bot;
+  auto run = bot.runFullSetup();
+  co_return co_await std::move(run);
+}
+
+QCoro::Task<QList<SetupGuideCompany>> SetupGuideServices::localCompanies() {
+  auto read = DatabaseHelper::instance().getAllCompanies();
+  const QList<Json> rows = DemoMode::withoutSamples(co_await std::move(read));
+  QList<SetupGuideCompany> out;
+  for (const Json& row : rows)
+    out << SetupGuideCompany{json::string(row, "company_guid").value_or(QString()),
+                             json::string(row, "company_name").value_or(QString())};
+  co_return out;
+}
+
+QCoro::Task<SyncGate> SetupGuideServices::checkAccess() { return SyncAccess::check(&accounts()); }
+
+std::optional<QString> SetupGuideServices::workspaceName() {
+  const auto selected = accounts().selectedAccount();
+  if (!selected) return std::nullopt;
+  return selected->accountName;
+}
+
+QCoro::Task<CompanySyncResult> SetupGuideServices::syncCompanies() {
+  // The upload's own gate asks the same workspace service as the guide.
+  AccountService* accounts = &this->accounts();
+  CompanySyncDeps deps;
+  deps.accessGate = [accounts] { return SyncAccess::requireSyncAccess(accounts); };
+  CompanySync sync(std::move(deps));
+  auto run = sync.syncCompany();
+  co_return co_await std::move(run);
+}
+
+void SetupGuideServices::companiesListChanged() { SecureStorage::bumpCompaniesListVersion(); }
+
+void SetupGuideServices::startFirstSync(QString guid, std::function<void()> changed) {
+  AccountService* accounts = &this->accounts();
+  FullSyncFromTallyDeps deps;
+  deps.check = [accounts] { return SyncAccess::check(accounts); };
+  deps.restriction = [accounts] { return accounts->restrictionMessage(kPullData); };
+  auto run = [](QString guid, std::function<void()> changed, FullSyncFromTallyDeps deps) -> QCoro::Task<void> {
+    auto job = company_selection::fullSyncCompanyFromTally(std::move(guid), &appCompanyNotices(), std::move(changed),
+                                                           std::move(deps));
+    co_await std::move(job);
   };
-  s.localCompanies = []() -> QCoro::Task<QList<SetupGuideCompany>> {
-    auto read = DatabaseHelper::instance().getAllCompanies();
-    const QList<Json> rows = DemoMode::withoutSamples(co_await std::move(read));
-    QList<SetupGuideCompany> out;
-    for (const Json& row : rows)
-      out << SetupGuideCompany{json::string(row, "company_guid").value_or(QString()),
-                               json::string(row, "company_name").value_or(QString())};
-    co_return out;
-  };
-  s.checkAccess = [accounts] { return SyncAccess::check(accounts); };
-  s.workspaceName = [accounts]() -> std::optional<QString> {
-    const auto selected = accounts->selectedAccount();
-    if (!selected) return std::nullopt;
-    return selected->accountName;
-  };
-  s.syncCompanies = [accounts]() -> QCoro::Task<CompanySyncResult> {
-    // The upload's own gate asks the same workspace service as the guide.
-    CompanySyncDeps deps;
-    deps.accessGate = [accounts] { return SyncAccess::requireSyncAccess(accounts); };
-    CompanySync sync(std::move(deps));
-    auto run = sync.syncCompany();
-    co_return co_await std::move(run);
-  };
-  s.companiesListChanged = [] { SecureStorage::bumpCompaniesListVersion(); };
-  s.startFirstSync = [accounts](QString guid, std::function<void()> changed) {
-    FullSyncFromTallyDeps deps;
-    deps.check = [accounts] { return SyncAccess::check(accounts); };
-    deps.restriction = [accounts] { return accounts->restrictionMessage(kPullData); };
-    auto run = [](QString guid, std::function<void()> changed, FullSyncFromTallyDeps deps) -> QCoro::Task<void> {
-      auto job = company_selection::fullSyncCompanyFromTally(std::move(guid), &appCompanyNotices(), std::move(changed),
-                                                             std::move(deps));
-      co_await std::move(job);
-    };
-    launchAndLog(run(std::move(guid), std::move(changed), std::move(deps)), u"[SETUP GUIDE] first sync: "_s);
-  };
-  return s;
+  launchAndLog(run(std::move(guid), std::move(changed), std::move(deps)), u"[SETUP GUIDE] first sync: "_s);
 }
 
 // ---- pure helpers -------------------------------------------------------------
@@ -156,15 +167,15 @@ SetupGuideDialogState::SetupGuideDialogState(QObject* parent)
 
 SetupGuideDialogState::~SetupGuideDialogState() { finish(); }
 
-void SetupGuideDialogState::setServices(SetupGuideServices services) { services_ = std::move(services); }
+void SetupGuideDialogState::setServices(SetupGuideServicesPtr services) { services_ = std::move(services); }
 
 BoolNotifier* SetupGuideDialogState::runningFlag() const {
-  return services_.syncRunning ? services_.syncRunning : &SyncService::syncRunningNotifier();
+  return services_->syncRunning ? services_->syncRunning : &SyncService::syncRunningNotifier();
 }
 BackgroundSyncService& SetupGuideDialogState::background() const {
-  return services_.background ? *services_.background : BackgroundSyncService::instance();
+  return services_->background ? *services_->background : BackgroundSyncService::instance();
 }
-Clock& SetupGuideDialogState::clock() const { return services_.clock ? *services_.clock : Clock::instance(); }
+Clock& SetupGuideDialogState::clock() const { return services_->clock ? *services_->clock : Clock::instance(); }
 
 bool SetupGuideDialogState::syncRunning() const { return runningFlag()->value(); }
 
@@ -172,7 +183,7 @@ void SetupGuideDialogState::start() {
   if (started_) return;
   started_ = true;
   setShown(true);
-  TallyStepMonitorOptions options = services_.monitor;
+  TallyStepMonitorOptions options = services_->monitor;
   // The checks leave Tally alone while a sync reads it.
   options.pauseWhile = [flag = QPointer<BoolNotifier>(runningFlag())]() -> std::optional<bool> {
     if (!flag) return std::nullopt;
@@ -263,20 +274,20 @@ void SetupGuideDialogState::runBot() {
 QCoro::Task<void> SetupGuideDialogState::runBotFlow() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  if (services_.automationAvailable && !services_.automationAvailable()) {
+  if (!services_->automationAvailable()) {
     // This system cannot type into Tally: say so instead of claiming Tally is closed.
     botError_ = TallyInteractionBot::kNotAvailable;
     update();
     co_return;
   }
-  auto asking = services_.isTallyProcessRunning();
+  auto asking = services_->isTallyProcessRunning();
   const bool running = co_await std::move(asking);
   if (!ScreenState::stillShown(self)) co_return;
   if (running) {
     me->botError_.reset();
     me->botRunning_ = true;
     me->update();
-    auto setup = me->services_.runFullSetup();
+    auto setup = me->services_->runFullSetup();
     const bool done = co_await std::move(setup);
     if (!ScreenState::stillShown(self)) co_return;
     me->botRunning_ = false;
@@ -302,7 +313,7 @@ QCoro::Task<void> SetupGuideDialogState::loadCompanies() {
   QPointer<ScreenState> self(this);
   auto* me = this;
   try {
-    auto read = services_.localCompanies();
+    auto read = services_->localCompanies();
     QList<SetupGuideCompany> rows = co_await std::move(read);
     if (!ScreenState::stillShown(self)) co_return;
     me->localCompanies_ = std::move(rows);
@@ -344,9 +355,9 @@ QCoro::Task<bool> SetupGuideDialogState::fetchCompanies() {
   QPointer<ScreenState> self(this);
   auto* me = this;
   // Held apart from `this`: the fetch finishes and the host is told even when the dialog closed meanwhile.
-  const SetupGuideServices services = services_;
+  const SetupGuideServicesPtr services = services_;
   const std::function<void()> told = onCompaniesChanged_;
-  auto checking = services.checkAccess();
+  auto checking = services->checkAccess();
   const SyncGate gate = co_await std::move(checking);
   if (gate != SyncGate::Allowed) {
     if (ScreenState::stillShown(self)) {
@@ -355,11 +366,10 @@ QCoro::Task<bool> SetupGuideDialogState::fetchCompanies() {
     }
     co_return false;
   }
-  const std::function<void()> listChanged = services.companiesListChanged;
   try {
-    auto syncing = services.syncCompanies();
+    auto syncing = services->syncCompanies();
     const CompanySyncResult result = co_await std::move(syncing);
-    if (listChanged) listChanged();
+    services->companiesListChanged();
     if (told) told();
     if (!ScreenState::stillShown(self)) co_return false;
     auto reading = me->loadCompanies();
@@ -424,7 +434,7 @@ QCoro::Task<void> SetupGuideDialogState::syncData() {
       stop(u"Tally did not hand that company over. Open it in Tally and re-check."_s);
       co_return;
     }
-    auto checking = me->services_.checkAccess();
+    auto checking = me->services_->checkAccess();
     const SyncGate gate = co_await std::move(checking);
     if (!ScreenState::stillShown(self)) co_return;
     if (gate != SyncGate::Allowed) {
@@ -435,7 +445,7 @@ QCoro::Task<void> SetupGuideDialogState::syncData() {
     const SetupGuideCompany local = *row->first;
     me->syncingName_ = local.name;
     me->step_ = 2;
-    me->services_.startFirstSync(local.guid, me->onCompaniesChanged_);
+    me->services_->startFirstSync(local.guid, me->onCompaniesChanged_);
     me->busy_ = false;
     me->update();
     Q_EMIT me->syncChanged();
@@ -489,7 +499,7 @@ QList<SetupGuideStepPill> SetupGuideDialogState::stepPills() const {
 QString SetupGuideDialogState::noAccessTitle() { return u"Someone else pulls the data for this workspace"_s; }
 
 QString SetupGuideDialogState::noAccessText() const {
-  const std::optional<QString> workspace = services_.workspaceName ? services_.workspaceName() : std::nullopt;
+  const std::optional<QString> workspace = services_->workspaceName();
   return UserMessages::noAccess(kPullData, workspace,
                                 u"Ask an owner or admin of this workspace to run the sync on the Tally PC. You can "
                                 "switch workspace from the account menu."_s);
@@ -645,7 +655,7 @@ QVariantMap SetupGuideDialogState::toneLook(const QString& tone, bool dark) {
 // ---- opening --------------------------------------------------------------------------
 
 QCoro::Task<void> showSetupGuideDialog(DialogHost* host, std::function<void()> onCompaniesChanged,
-                                       SetupGuideServices services) {
+                                       SetupGuideServicesPtr services) {
   if (!host) co_return;
   ModalRequest request;
   request.view = QUrl(u"qrc:/Velmora/SetupGuide/SetupGuideDialog.qml"_s);

@@ -35,35 +35,52 @@ struct SetupGuideCompany {
   bool operator==(const SetupGuideCompany&) const = default;
 };
 
-// What the guide calls outside itself; defaults() is the program's own.
-struct SetupGuideServices {
+// What the guide calls outside itself: each member's own body is the program's own, the access and
+// workspace over the workspace service given (none: the process's, reached at the first call); a test
+// derives and sets the settings.
+class SetupGuideServices {
+ public:
+  SetupGuideServices() = default;
+  // Access and workspace over `accounts` (which must outlive the dialog).
+  explicit SetupGuideServices(AccountService& accounts) : accounts_(&accounts) {}
+  virtual ~SetupGuideServices() = default;
+  SetupGuideServices(const SetupGuideServices&) = delete;
+  SetupGuideServices& operator=(const SetupGuideServices&) = delete;
+
   // How the guide's monitor checks (every 3 s, the live Tally address); its pause always follows
   // `syncRunning`.
   TallyStepMonitorOptions monitor;
   BoolNotifier* syncRunning = nullptr;  // none: SyncService::syncRunningNotifier()
-  std::function<bool()> automationAvailable;
-  std::function<QCoro::Task<bool>()> isTallyProcessRunning;
-  // Drives Tally's settings screens to serve on port 9000; true when Tally ends up set up.
-  std::function<QCoro::Task<bool>()> runFullSetup;
-  // The selected workspace's companies on this PC, newest first, without the sample companies.
-  std::function<QCoro::Task<QList<SetupGuideCompany>>()> localCompanies;
-  std::function<QCoro::Task<SyncGate>()> checkAccess;
-  // The selected workspace's name; none without one.
-  std::function<std::optional<QString>()> workspaceName;
-  // Reads every company loaded in Tally, saves them on this PC and uploads them; names those refused.
-  std::function<QCoro::Task<CompanySyncResult>()> syncCompanies;
-  // Tells every other company list to read again.
-  std::function<void()> companiesListChanged;
-  // Starts the company's first full sync without waiting for it (it publishes through the background
-  // sync status and calls `changed` when the selection or the books changed).
-  std::function<void(QString guid, std::function<void()> changed)> startFirstSync;
   BackgroundSyncService* background = nullptr;  // none: BackgroundSyncService::instance()
   Clock* clock = nullptr;                        // none: Clock::instance()
 
-  static SetupGuideServices defaults();
-  // Access and workspace over `accounts` (which must outlive the dialog); the rest as defaults().
-  static SetupGuideServices over(AccountService& accounts);
+  virtual bool automationAvailable();
+  virtual QCoro::Task<bool> isTallyProcessRunning();
+  // Drives Tally's settings screens to serve on port 9000; true when Tally ends up set up.
+  virtual QCoro::Task<bool> runFullSetup();
+  // The selected workspace's companies on this PC, newest first, without the sample companies.
+  virtual QCoro::Task<QList<SetupGuideCompany>> localCompanies();
+  virtual QCoro::Task<SyncGate> checkAccess();
+  // The selected workspace's name; none without one.
+  virtual std::optional<QString> workspaceName();
+  // Reads every company loaded in Tally, saves them on this PC and uploads them; names those refused.
+  virtual QCoro::Task<CompanySyncResult> syncCompanies();
+  // Tells every other company list to read again.
+  virtual void companiesListChanged();
+  // Starts the company's first full sync without waiting for it (it publishes through the background
+  // sync status and calls `changed` when the selection or the books changed).
+  virtual void startFirstSync(QString guid, std::function<void()> changed);
+
+  static std::shared_ptr<SetupGuideServices> defaults();
+  static std::shared_ptr<SetupGuideServices> over(AccountService& accounts);
+
+ protected:
+  AccountService& accounts();
+
+ private:
+  AccountService* accounts_ = nullptr;
 };
+using SetupGuideServicesPtr = std::shared_ptr<SetupGuideServices>;
 
 namespace setup_guide {
 // Trimmed and lower-cased.
@@ -169,7 +186,7 @@ class SetupGuideDialogState : public ScreenState {
 
   explicit SetupGuideDialogState(QObject* parent = nullptr);
   ~SetupGuideDialogState() override;
-  void setServices(SetupGuideServices services);
+  void setServices(SetupGuideServicesPtr services);
   void setOnCompaniesChanged(std::function<void()> callback) { onCompaniesChanged_ = std::move(callback); }
 
   // The view calls these when the dialog is first shown and when it has closed.
@@ -271,7 +288,7 @@ class SetupGuideDialogState : public ScreenState {
   BackgroundSyncService& background() const;
   Clock& clock() const;
 
-  SetupGuideServices services_;
+  SetupGuideServicesPtr services_;
   std::function<void()> onCompaniesChanged_;
   int step_ = 0;
   std::unique_ptr<TallyStepMonitor> monitor_;
@@ -301,4 +318,4 @@ class SetupGuideDialogState : public ScreenState {
 // Opens the set-up guide over the page of `host` and completes when it closes. `onCompaniesChanged` is
 // called whenever the companies on this PC or the selected company may have changed.
 QCoro::Task<void> showSetupGuideDialog(DialogHost* host, std::function<void()> onCompaniesChanged,
-                                       SetupGuideServices services = SetupGuideServices::defaults());
+                                       SetupGuideServicesPtr services = SetupGuideServices::defaults());

@@ -109,13 +109,17 @@ QCoro::Task<std::optional<ReportCompany>> ReportProblemSheet::defaultCompany() {
   co_return ReportCompany{guid, name};
 }
 
-ReportProblemServices ReportProblemServices::defaults() {
-  return {.sender = &ReportProblemSheet::defaultSender, .company = &ReportProblemSheet::defaultCompany};
+QCoro::Task<ReportReceipt> ReportProblemServices::sender(ReportRequest request) {
+  return ReportProblemSheet::defaultSender(std::move(request));
 }
+
+QCoro::Task<std::optional<ReportCompany>> ReportProblemServices::company() { return ReportProblemSheet::defaultCompany(); }
+
+ReportProblemServicesPtr ReportProblemServices::defaults() { return std::make_shared<ReportProblemServices>(); }
 
 // ---- opening the sheet ----
 
-QCoro::Task<void> showReportProblemSheet(DialogHost* host, ReportProblemServices services) {
+QCoro::Task<void> showReportProblemSheet(DialogHost* host, ReportProblemServicesPtr services) {
   QPointer<DialogHost> guard(host);
   if (!guard) co_return;
   ModalRequest request;
@@ -132,7 +136,7 @@ QCoro::Task<void> showReportProblemSheet(DialogHost* host, ReportProblemServices
 
 // ---- the sheet's state ----
 
-ReportProblemSheetState::ReportProblemSheetState(ReportProblemServices services, QObject* parent)
+ReportProblemSheetState::ReportProblemSheetState(ReportProblemServicesPtr services, QObject* parent)
     : QObject(parent),
       services_(std::move(services)),
       kinds_(new KeyedListModel<ReportKindChip>({{"kind", &ReportKindChip::kind}, {"label", &ReportKindChip::label}},
@@ -149,11 +153,10 @@ QCoro::Task<void> ReportProblemSheetState::start() {
   text_ = ReportDraft::current().text;
   kind_ = ReportDraft::current().kind;
   Q_EMIT changed();
-  if (!services_.company) co_return;
   QPointer<ReportProblemSheetState> self(this);
   std::optional<ReportCompany> company;
   try {
-    auto asking = services_.company();
+    auto asking = services_->company();
     company = co_await std::move(asking);
   } catch (...) {
     // A failing source leaves the report without a company.
@@ -199,7 +202,7 @@ void ReportProblemSheetState::removeCompany() {
 void ReportProblemSheetState::send() { launchAndLog(sendFlow(), u"[report] "_s); }
 
 QCoro::Task<void> ReportProblemSheetState::sendFlow() {
-  if (sending_ || tooShort() || receipt_ || !services_.sender) co_return;
+  if (sending_ || tooShort() || receipt_) co_return;
   sending_ = true;
   error_.clear();
   Q_EMIT changed();
@@ -218,7 +221,7 @@ QCoro::Task<void> ReportProblemSheetState::sendFlow() {
   std::optional<ReportReceipt> receipt;
   std::exception_ptr failure;
   try {
-    auto sending = services_.sender(std::move(request));
+    auto sending = services_->sender(std::move(request));
     receipt = co_await std::move(sending);
   } catch (...) {
     failure = std::current_exception();

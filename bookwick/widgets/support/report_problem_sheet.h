@@ -11,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
@@ -34,14 +35,21 @@ struct ReportRequest {
   QString requestId;
 };
 
-// What the sheet calls outside itself; defaults() gives the program's own.
-struct ReportProblemServices {
+// What the sheet calls outside itself; each member's own body is the program's own, and a test derives.
+class ReportProblemServices {
+ public:
+  ReportProblemServices() = default;
+  virtual ~ReportProblemServices() = default;
+  ReportProblemServices(const ReportProblemServices&) = delete;
+  ReportProblemServices& operator=(const ReportProblemServices&) = delete;
+
   // Sends the ticket; fails with the cloud client's error.
-  std::function<QCoro::Task<ReportReceipt>(ReportRequest)> sender;
+  virtual QCoro::Task<ReportReceipt> sender(ReportRequest request);
   // The company the report is about, or none.
-  std::function<QCoro::Task<std::optional<ReportCompany>>()> company;
-  static ReportProblemServices defaults();
+  virtual QCoro::Task<std::optional<ReportCompany>> company();
+  static std::shared_ptr<ReportProblemServices> defaults();
 };
+using ReportProblemServicesPtr = std::shared_ptr<ReportProblemServices>;
 
 // The draft, kept for the whole run of the app outside any sheet.
 struct ReportDraft {
@@ -94,7 +102,7 @@ class ReportProblemSheet {
 
 // Shows the sheet over the host's page and completes when it closes.
 QCoro::Task<void> showReportProblemSheet(DialogHost* host,
-                                         ReportProblemServices services = ReportProblemServices::defaults());
+                                         ReportProblemServicesPtr services = ReportProblemServices::defaults());
 
 // One kind of report the sheet offers, as its chip.
 struct ReportKindChip {
@@ -121,7 +129,7 @@ class ReportProblemSheetState : public QObject {
   Q_PROPERTY(bool sent READ sent NOTIFY changed)
   Q_PROPERTY(QString thanksText READ thanksText NOTIFY changed)
  public:
-  explicit ReportProblemSheetState(ReportProblemServices services, QObject* parent = nullptr);
+  explicit ReportProblemSheetState(ReportProblemServicesPtr services, QObject* parent = nullptr);
 
   QString text() const { return text_; }
   void setText(const QString& text);
@@ -155,7 +163,7 @@ class ReportProblemSheetState : public QObject {
   void changed();
 
  private:
-  ReportProblemServices services_;
+  ReportProblemServicesPtr services_;
   QString text_;
   QString kind_ = QStringLiteral("problem");
   std::optional<ReportCompany> company_;

@@ -488,6 +488,20 @@ QCoro::Task<void> SyncControlsSectionState::removeDeletedVoucherData() {
   co_await std::move(run);
 }
 
+namespace {
+// A sync started elsewhere (auto-sync, the set-up guide) still runs: the reason a press starts nothing.
+std::optional<QString> syncControlsOtherRun(const SyncControlsServicesPtr& services) {
+  return services->syncRunning() ? company_selection::runNotStartedReason(SyncCounts{SyncCounts::Outcome::Refused})
+                                 : std::nullopt;
+}
+}  // namespace
+
+void SyncControlsSectionState::errorSnackIfShown(QPointer<ScreenState> self, SyncControlsSectionState* me,
+                                                 const QString& text) {
+  if (ScreenState::stillShown(self)) me->showErrorSnack(text);
+}
+
+template <typename Action>
 QCoro::Task<void> SyncControlsSectionState::runSync(Action action, QString successMessage, QString title,
                                                     QString initialStage, std::function<std::optional<QString>()> refusal,
                                                     std::function<std::optional<QString>()> successMsgBuilder) {
@@ -495,9 +509,6 @@ QCoro::Task<void> SyncControlsSectionState::runSync(Action action, QString succe
   QPointer<ScreenState> self(this);
   auto* me = this;
   const SyncControlsServicesPtr services = services_;
-  auto errorSnack = [self, me](const QString& text) {
-    if (ScreenState::stillShown(self)) me->showErrorSnack(text);
-  };
   if (sampleActive()) {
     showErrorSnack(kSampleRefusal);
     co_return;
@@ -507,24 +518,19 @@ QCoro::Task<void> SyncControlsSectionState::runSync(Action action, QString succe
     const SyncGate gate = co_await std::move(checking);
     if (!self) co_return;
     if (gate == SyncGate::NoWorkspace) {
-      errorSnack(u"Choose a workspace first, then try again."_s);
+      errorSnackIfShown(self, me, u"Choose a workspace first, then try again."_s);
       co_return;
     }
     if (gate == SyncGate::NoAccess) {
-      errorSnack(me->restriction(u"pull data from Tally"_s));
+      errorSnackIfShown(self, me, me->restriction(u"pull data from Tally"_s));
       co_return;
     }
     if (me->syncing_) co_return;
   }
-  // A sync started elsewhere (auto-sync, the set-up guide) still runs: this press starts nothing, reports
-  // nothing to the strip and leaves the buttons as they are.
-  const auto otherRun = [&services] {
-    return services->syncRunning()
-               ? company_selection::runNotStartedReason(SyncCounts{SyncCounts::Outcome::Refused})
-               : std::nullopt;
-  };
-  if (const auto busy = otherRun()) {
-    errorSnack(*busy);
+  // A sync started elsewhere still runs: this press starts nothing, reports nothing to the strip and leaves
+  // the buttons as they are.
+  if (const auto busy = syncControlsOtherRun(services)) {
+    errorSnackIfShown(self, me, *busy);
     co_return;
   }
 
@@ -539,8 +545,8 @@ QCoro::Task<void> SyncControlsSectionState::runSync(Action action, QString succe
       const TallySyncPreflightStatus status = co_await std::move(checking);
       if (!status.allowsSync()) throw TallySyncPreflightException(status);
     }
-    if (const auto busy = otherRun()) {
-      errorSnack(*busy);
+    if (const auto busy = syncControlsOtherRun(services)) {
+      errorSnackIfShown(self, me, *busy);
     } else {
       if (ScreenState::stillShown(self)) {
         me->progress_ = Progress{title, initialStage, 0.0};
@@ -571,15 +577,15 @@ QCoro::Task<void> SyncControlsSectionState::runSync(Action action, QString succe
     }
   } catch (const RunNotStarted& e) {
     if (background && started) background->reportExternalEnd(e.userMessage());
-    errorSnack(e.userMessage());
+    errorSnackIfShown(self, me, e.userMessage());
   } catch (const TallySyncPreflightException& e) {
     const QString text = e.status().message;
     if (background && started) background->reportExternalEnd(text);
-    errorSnack(text);
+    errorSnackIfShown(self, me, text);
   } catch (...) {
     const QString text = UserMessages::friendly(std::current_exception(), u"finish the sync"_s);
     if (background && started) background->reportExternalEnd(text);
-    errorSnack(text);
+    errorSnackIfShown(self, me, text);
   }
   if (ScreenState::stillShown(self)) {
     me->syncing_ = false;

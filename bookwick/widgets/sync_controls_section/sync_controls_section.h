@@ -213,7 +213,9 @@ class SyncControlsSectionState : public ScreenState {
     QString stage;
     double fraction = 0.0;
   };
-  using Action = std::function<QCoro::Task<void>(SyncControlsServices::Progress)>;
+  static void errorSnackIfShown(QPointer<ScreenState> self, SyncControlsSectionState* me, const QString& text);
+  // `action(progress)` gives the run's task.
+  template <typename Action>
   QCoro::Task<void> runSync(Action action, QString successMessage, QString title, QString initialStage,
                             std::function<std::optional<QString>()> refusal = {},
                             std::function<std::optional<QString>()> successMsgBuilder = {});

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -15,7 +16,9 @@ Item {
     property alias viewState: st
     property alias screenState: st
     // The body the paging keys move: the card's or the sheet's list.
-    property Flickable scroller: host.item ? host.item.scroller : null
+    property Flickable scroller: hostItem ? hostItem.scroller : null
+    // The card or sheet made, read by its own properties.
+    readonly property var hostItem: host.item
 
     UniversalVoucherModalState {
         id: st
@@ -81,7 +84,7 @@ Item {
         onClicked: root.close()
     }
 
-    Loader {
+    BoundLoader {
         id: host
         anchors.fill: parent
         objectName: "voucher-host"
@@ -112,7 +115,7 @@ Item {
         id: notices
         objectName: "voucher-notice"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: host.item ? host.item.noticeBottom - height - 16 : parent.height - height - 16
+        y: root.hostItem ? root.hostItem.noticeBottom - height - 16 : parent.height - height - 16
     }
 
     Component.onCompleted: {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Drilldown
@@ -66,7 +67,7 @@ Item {
             }
         }
         // Made only for an entry that does not balance.
-        Loader {
+        BoundLoader {
             width: parent.width
             active: foot.f.notice === true
             sourceComponent: Column {

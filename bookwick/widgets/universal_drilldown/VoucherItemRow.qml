@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Drilldown
@@ -92,7 +93,7 @@ Item {
             color: VoucherViewStyle.muted
         }
         // The GST splits under the amount, made only for a line that has them.
-        Loader {
+        BoundLoader {
             anchors.right: parent.right
             active: line.taxes.length > 0
             sourceComponent: Column {
@@ -103,7 +104,7 @@ Item {
                     delegate: Row {
                         id: rowDelegate
                         required property var modelData
-                        anchors.right: parent.right
+                        anchors.right: parent ? parent.right : undefined
                         spacing: 8
                         VText {
                             anchors.verticalCenter: parent.verticalCenter

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Drilldown
@@ -82,7 +83,7 @@ Rectangle {
 
         // From 560: the label on its own line, then the title and the amount on one row, bottoms aligned.
         // Only the arrangement in use is made.
-        Loader {
+        BoundLoader {
             active: !band.m.stacks
             visible: active
             width: parent.width
@@ -123,7 +124,7 @@ Rectangle {
         }
 
         // Below 560: title, then label and amount across the width.
-        Loader {
+        BoundLoader {
             active: band.m.stacks === true
             visible: active
             width: parent.width

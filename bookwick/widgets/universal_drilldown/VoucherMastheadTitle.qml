@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Drilldown
@@ -11,7 +12,7 @@ Item {
     height: implicitHeight
 
     // Only the face in use is made.
-    Loader {
+    BoundLoader {
         id: pick
         width: parent.width
         sourceComponent: title.m.titleIsNumber === true ? numberFace : nameFace

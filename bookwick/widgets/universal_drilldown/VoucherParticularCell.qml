@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Drilldown
@@ -27,7 +28,7 @@ Item {
             Accessible.ignored: true
         }
         // Figures as selectable text, words as prose: only the face in use is made.
-        Loader {
+        BoundLoader {
             sourceComponent: cellItem.cell.mono === true && cellItem.cell.empty !== true ? figureFace : proseFace
         }
     }

@@ -45,14 +45,14 @@ QCoro::Task<QVariant> openVoucherDoor(QVariantMap p) {
 
 // The ledger door: the dialog over the screen that opened it, through the caller's call when it gave one.
 QCoro::Task<QVariant> openLedgerDoor(QVariantMap p) {
-  LedgerDrilldownServices services;
+  const auto services = std::make_shared<LedgerDrilldownServices>();
   const QVariant call = p.value(u"call"_s);
   if (call.canConvert<std::shared_ptr<const FinalQuestionApi>>()) {
-    if (const auto api = call.value<std::shared_ptr<const FinalQuestionApi>>()) services.call = api->customerRoute();
+    if (const auto api = call.value<std::shared_ptr<const FinalQuestionApi>>()) services->call = api->customerRoute();
   } else if (call.canConvert<CallRoutePtr>()) {
-    services.call = call.value<CallRoutePtr>();
+    services->call = call.value<CallRoutePtr>();
   }
-  services.pdf.call = services.call;
+  services->pdf->call = services->call;
   auto job = showUniversalLedgerDrilldown(callerOfTopPage(), ledgerRequestFromProperties(p), nullptr, services);
   co_await std::move(job);
   co_return QVariant();

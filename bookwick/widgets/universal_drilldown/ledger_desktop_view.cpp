@@ -154,11 +154,20 @@ void LedgerDesktopRows::reset(std::shared_ptr<const UniversalLedgerStatement> st
   });
 }
 
-LedgerPdfServices LedgerPdfServices::defaults() {
-  LedgerPdfServices s;
-  s.documents = &VoucherDocuments::instance();
-  s.savesToFile = [] { return !AppInfo::isPhone(); };
-  s.save = [](QByteArray bytes, QString fileName) { return ExportSaver::saveBytes(std::move(bytes), std::move(fileName)); };
+QCoro::Task<std::optional<VlCompanyIdentity>> LedgerPdfServices::letterhead(QString companyGuid) {
+  VoucherLedgerPdf documents(SqlLabDb::instance(), CompanyMetaApi(call));
+  auto job = documents.companyIdentity(std::move(companyGuid));
+  co_return co_await std::move(job);
+}
+
+QCoro::Task<std::optional<QString>> LedgerPdfServices::save(QByteArray bytes, QString fileName) {
+  return ExportSaver::saveBytes(std::move(bytes), std::move(fileName));
+}
+
+LedgerPdfServicesPtr LedgerPdfServices::defaults() {
+  auto s = std::make_shared<LedgerPdfServices>();
+  s->documents = &VoucherDocuments::instance();
+  s->savesToFile = !AppInfo::isPhone();
   return s;
 }
 
@@ -212,24 +221,16 @@ class ShareRefused : public VelmoraError {
 };
 
 // The saved file's path, or none when it was shared or the save was cancelled.
-QCoro::Task<std::optional<QString>> build(UniversalLedgerStatement s, LedgerPdfServices services) {
-  std::optional<VlCompanyIdentity> letterhead;
-  if (services.letterhead) {
-    auto job = services.letterhead(s.companyGuid);
-    letterhead = co_await std::move(job);
-  } else {
-    // The local company row, the cloud asked (through `call`) only when it has no address.
-    VoucherLedgerPdf documents(SqlLabDb::instance(), CompanyMetaApi(services.call));
-    auto job = documents.companyIdentity(s.companyGuid);
-    letterhead = co_await std::move(job);
-  }
+QCoro::Task<std::optional<QString>> build(UniversalLedgerStatement s, LedgerPdfServicesPtr services) {
+  auto job = services->letterhead(s.companyGuid);
+  const std::optional<VlCompanyIdentity> letterhead = co_await std::move(job);
   VlCompanyIdentity head = letterhead.value_or(VlCompanyIdentity{});
   if (head.companyName.trimmed().isEmpty()) head.companyName = s.companyName;
 
   Json params = Json::object();
   params["companyGuid"] = json::toStd(s.companyGuid);
   params["ledgerName"] = json::toStd(s.ledgerName);
-  const CallRoutePtr route = orCloud(services.call);
+  const CallRoutePtr route = orCloud(services->call);
   auto masterJob = route->call(u"getLedgerMaster"_s, std::move(params));
   const Json master = co_await std::move(masterJob);
   const PartyAddress party = partyAddressOf(master);
@@ -237,16 +238,16 @@ QCoro::Task<std::optional<QString>> build(UniversalLedgerStatement s, LedgerPdfS
 
   // A statement made while a sample company is open is marked as every other PDF is.
   const QString fileName = DemoExportMarker::filePrefix() + ledger_text::pdfFileName(s.ledgerName, s.period.toYmd);
-  if (!services.documents) throw PdfNotBuilt();
-  auto building = services.documents->ledgerStatementPdf(std::move(head), address, std::move(s));
+  if (!services->documents) throw PdfNotBuilt();
+  auto building = services->documents->ledgerStatementPdf(std::move(head), address, std::move(s));
   const std::optional<QByteArray> bytes = co_await std::move(building);
   if (!bytes) throw PdfNotBuilt();
 
-  if (services.savesToFile && services.savesToFile() && services.save) {
-    auto saving = services.save(*bytes, fileName);
+  if (services->savesToFile) {
+    auto saving = services->save(*bytes, fileName);
     co_return co_await std::move(saving);
   }
-  ShareSheet* sheet = services.share ? services.share : &ShareSheet::instance();
+  ShareSheet* sheet = services->share ? services->share : &ShareSheet::instance();
   auto sharing = sheet->shareFile(*bytes, u"application/pdf"_s, fileName);
   const std::optional<QString> refusal = co_await std::move(sharing);
   if (refusal) throw ShareRefused(*refusal);
@@ -255,7 +256,7 @@ QCoro::Task<std::optional<QString>> build(UniversalLedgerStatement s, LedgerPdfS
 
 }  // namespace
 
-QCoro::Task<void> share(UniversalLedgerStatement statement, LedgerPdfServices services,
+QCoro::Task<void> share(UniversalLedgerStatement statement, LedgerPdfServicesPtr services,
                         std::function<void(const QString&, int)> notify) {
   if (notify) notify(kPreparing, 1000);
   std::exception_ptr failure;

@@ -65,22 +65,31 @@ class LedgerDesktopRows : public KeyedListModelBase {
   std::vector<int> order_;
 };
 
-// What the statement's share reaches outside itself; defaults() gives the program's.
-struct LedgerPdfServices {
-  // The letterhead; none: the local company row, the company's meta read through `call` only when it has
-  // no address.
-  std::function<QCoro::Task<std::optional<VlCompanyIdentity>>(QString companyGuid)> letterhead;
+// What the statement's share reaches outside itself; defaults() gives the program's (its builder, and a file
+// saved on a desktop). The members' own bodies are the program's; a test derives.
+class LedgerPdfServices {
+ public:
+  LedgerPdfServices() = default;
+  virtual ~LedgerPdfServices() = default;
+  LedgerPdfServices(const LedgerPdfServices&) = delete;
+  LedgerPdfServices& operator=(const LedgerPdfServices&) = delete;
+
   // The cloud calls the letterhead and the party's address are read through; none: the shared client.
   CallRoutePtr call;
   VoucherDocuments* documents = nullptr;  // the statement's builder; null: none, so no document
   ShareSheet* share = nullptr;            // null: the platform's
   // Whether the finished file is saved where the user picks rather than shared: a desktop has no share
-  // sheet. None: shared.
-  std::function<bool()> savesToFile;
+  // sheet.
+  bool savesToFile = false;
+
+  // The letterhead: the local company row, the company's meta read through `call` only when it has no
+  // address.
+  virtual QCoro::Task<std::optional<VlCompanyIdentity>> letterhead(QString companyGuid);
   // The save dialog and the write: the chosen path once written, none when cancelled; throws on a failure.
-  std::function<QCoro::Task<std::optional<QString>>(QByteArray bytes, QString fileName)> save;
-  static LedgerPdfServices defaults();
+  virtual QCoro::Task<std::optional<QString>> save(QByteArray bytes, QString fileName);
+  static std::shared_ptr<LedgerPdfServices> defaults();
 };
+using LedgerPdfServicesPtr = std::shared_ptr<LedgerPdfServices>;
 
 namespace ledger_pdf {
 inline const QString kPreparing = QStringLiteral("Preparing PDF…");
@@ -96,7 +105,7 @@ inline const QString kSavedPrefix = QStringLiteral("Saved · ");
 // ("Saved · " and the path). Every failure is logged ("ledger pdf failed: ...") and told through `notify`
 // (when given) in words of its own cause: kFailed only when no document could be built. Nothing is thrown
 // and nothing retried.
-QCoro::Task<void> share(UniversalLedgerStatement statement, LedgerPdfServices services,
+QCoro::Task<void> share(UniversalLedgerStatement statement, LedgerPdfServicesPtr services,
                         std::function<void(const QString& text, int ms)> notify);
 }  // namespace ledger_pdf
 

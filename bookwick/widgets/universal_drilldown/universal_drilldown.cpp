@@ -62,13 +62,29 @@ UniversalLedgerDrilldownState::UniversalLedgerDrilldownState(QObject* parent) : 
 
 UniversalLedgerDrilldownState::~UniversalLedgerDrilldownState() { open_ = false; }
 
-void UniversalLedgerDrilldownState::setServices(LedgerDrilldownServices services) {
-  services_ = std::move(services);
+QCoro::Task<std::optional<FinalDateSelection>> LedgerDrilldownServices::choosePeriod(DialogHost* host,
+                                                                                  FinalDatePickerInputs inputs) {
+  return showFinalDateSelector(host, std::move(inputs));
+}
+
+QCoro::Task<std::optional<UniversalEntityOption>> LedgerDrilldownServices::pickLedger(QString,
+                                                                                    QList<UniversalEntityOption>) {
+  co_return std::nullopt;
+}
+
+void LedgerDrilldownServices::openVoucher(UniversalVoucherRequest) {}
+
+QCoro::Task<QList<UniversalEntityOption>> LedgerOptionsLoader::load(QString search) {
+  return options_.loadLedgerOptions(companyGuid_, std::move(search));
+}
+
+void UniversalLedgerDrilldownState::setServices(LedgerDrilldownServicesPtr services) {
+  services_ = services ? std::move(services) : std::make_shared<LedgerDrilldownServices>();
   service_.reset();
 }
 
 UniversalDrilldownService& UniversalLedgerDrilldownState::service() {
-  if (!service_) service_ = std::make_unique<UniversalDrilldownService>(services_.call, services_.database);
+  if (!service_) service_ = std::make_unique<UniversalDrilldownService>(services_->call, services_->database);
   return *service_;
 }
 
@@ -180,15 +196,15 @@ void UniversalLedgerDrilldownState::openVoucher(const QString& guid) {
     return;
   }
   UniversalVoucherRequest request{current().companyGuid, current().companyName, guid};
-  if (services_.openVoucher) {
-    services_.openVoucher(std::move(request));
+  if (services_->opensVoucher()) {
+    services_->openVoucher(std::move(request));
     return;
   }
   // The dialog stays underneath and does not wait for the voucher. The voucher shows as its card, a modal
   // above the dialog: a snapshot page would open on the navigator, hidden under this dialog.
   VoucherDrilldownOptions options;
   options.originalEvidenceOnly = true;
-  options.snapshotRpc = services_.call;
+  options.snapshotRpc = services_->call;
   QPointer<UniversalLedgerDrilldownState> self(this);
   launchAndLog(
       [](QPointer<UniversalLedgerDrilldownState> self, UniversalVoucherRequest request,
@@ -229,18 +245,18 @@ QCoro::Task<void> UniversalLedgerDrilldownState::changeEntityTask() {
   }
   if (!self || !me->open()) co_return;
   std::optional<UniversalEntityOption> chosen;
-  if (me->services_.pickLedger) {
-    auto job = me->services_.pickLedger(company, std::move(first));
+  if (me->services_->picksLedger()) {
+    const LedgerDrilldownServicesPtr services = me->services_;
+    auto job = services->pickLedger(company, std::move(first));
     chosen = co_await std::move(job);
   } else {
     ModalRequest request;
     request.view = kPickerView;
-    const UniversalDrilldownService options(me->services_.call, me->services_.database);
+    const UniversalDrilldownService options(me->services_->call, me->services_->database);
     request.prepare = [options, company, first](QObject* dialog) {
       auto* picker = dialog->property("pickerState").value<LedgerEntityPickerState*>();
       if (!picker) return;
-      picker->setup([options, company](QString search) { return options.loadLedgerOptions(company, search); },
-                    first);
+      picker->setup(std::make_shared<LedgerOptionsLoader>(options, company), first);
     };
     auto job = openOver(QPointer<QObject>(me), std::move(request));
     const std::optional<QVariant> answer = co_await std::move(job);
@@ -291,11 +307,9 @@ QCoro::Task<void> UniversalLedgerDrilldownState::changePeriodTask() {
   inputs.earliestYmd = ledger_drilldown::kEarliest;
   inputs.latestYmd = ledger_drilldown::kLatest;
   std::optional<FinalDateSelection> chosen;
-  if (services_.choosePeriod) {
-    auto job = services_.choosePeriod(std::move(inputs));
-    chosen = co_await std::move(job);
-  } else {
-    auto job = showFinalDateSelector(dialogs(), std::move(inputs));
+  {
+    const LedgerDrilldownServicesPtr services = services_;
+    auto job = services->choosePeriod(dialogs(), std::move(inputs));
     chosen = co_await std::move(job);
   }
   if (self) emit me->refocus();
@@ -350,7 +364,7 @@ void UniversalLedgerDrilldownState::chooseRecentLedger() {
 void UniversalLedgerDrilldownState::shareStatement() {
   if (!statement_) return;
   QPointer<UniversalLedgerDrilldownState> self(this);
-  launchAndLog(ledger_pdf::share(*statement_, services_.pdf,
+  launchAndLog(ledger_pdf::share(*statement_, services_->pdf,
                                  [self](const QString& text, int ms) {
                                    if (self) emit self->notice(text, ms);
                                  }),
@@ -368,7 +382,7 @@ LedgerEntityPickerState::LedgerEntityPickerState(QObject* parent)
 
 LedgerEntityPickerState::~LedgerEntityPickerState() { closed_ = true; }
 
-void LedgerEntityPickerState::setup(Load load, QList<UniversalEntityOption> first) {
+void LedgerEntityPickerState::setup(std::shared_ptr<LedgerOptionsLoader> load, QList<UniversalEntityOption> first) {
   load_ = std::move(load);
   options_.setRows(std::vector<UniversalEntityOption>(first.begin(), first.end()));
   loading_ = false;
@@ -394,7 +408,8 @@ QCoro::Task<void> LedgerEntityPickerState::pauseThenSearch(quint64 generation, Q
   emit self->optionsChanged();
   QList<UniversalEntityOption> found;
   try {
-    auto job = self->load_(text);
+    const std::shared_ptr<LedgerOptionsLoader> load = self->load_;
+    auto job = load->load(text);
     found = co_await std::move(job);
   } catch (const std::exception& e) {
     // Told as no matches; the user can type again.
@@ -427,7 +442,7 @@ void LedgerEntityPickerState::closePicker() {
 // The door.
 
 QCoro::Task<void> showUniversalLedgerDrilldown(QPointer<QObject> context, UniversalLedgerRequest request,
-                                               FinalDateApi* dateApi, LedgerDrilldownServices services) {
+                                               FinalDateApi* dateApi, LedgerDrilldownServicesPtr services) {
   ModalRequest modal;
   modal.view = kDialogView;
   modal.prepare = [request = std::move(request), dateApi, services = std::move(services)](QObject* dialog) mutable {

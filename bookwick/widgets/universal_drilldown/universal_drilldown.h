@@ -29,19 +29,30 @@
 
 class DatabaseHelper;
 
-// What the dialog reaches outside itself; the program's for anything left empty.
-struct LedgerDrilldownServices {
+// What the dialog reaches outside itself: the program's, each member's own body and the settings as they
+// start; a test derives.
+class LedgerDrilldownServices {
+ public:
+  LedgerDrilldownServices() = default;
+  virtual ~LedgerDrilldownServices() = default;
+  LedgerDrilldownServices(const LedgerDrilldownServices&) = delete;
+  LedgerDrilldownServices& operator=(const LedgerDrilldownServices&) = delete;
+
   CallRoutePtr call;                  // the statement's and the options' calls; null: the shared client
   DatabaseHelper* database = nullptr;  // null: the app's
-  // The period selector; default: showFinalDateSelector through the dialog's host.
-  std::function<QCoro::Task<std::optional<FinalDateSelection>>(FinalDatePickerInputs)> choosePeriod;
-  // The ledger picker over the first options; default: the picker through the dialog's host.
-  std::function<QCoro::Task<std::optional<UniversalEntityOption>>(QString companyGuid, QList<UniversalEntityOption>)>
-      pickLedger;
-  // Opens a voucher above the dialog without waiting; default: the voucher door.
-  std::function<void(UniversalVoucherRequest)> openVoucher;
-  LedgerPdfServices pdf = LedgerPdfServices::defaults();
+  LedgerPdfServicesPtr pdf = LedgerPdfServices::defaults();
+
+  // The period selector through the dialog's host.
+  virtual QCoro::Task<std::optional<FinalDateSelection>> choosePeriod(DialogHost* host, FinalDatePickerInputs inputs);
+  // None of its own: the dialog opens its ledger picker over the first options through its host.
+  virtual bool picksLedger() const { return false; }
+  virtual QCoro::Task<std::optional<UniversalEntityOption>> pickLedger(QString companyGuid,
+                                                                      QList<UniversalEntityOption> first);
+  // None of its own: the dialog opens the voucher above itself through the voucher door, without waiting.
+  virtual bool opensVoucher() const { return false; }
+  virtual void openVoucher(UniversalVoucherRequest request);
 };
+using LedgerDrilldownServicesPtr = std::shared_ptr<LedgerDrilldownServices>;
 
 namespace ledger_drilldown {
 inline const QString kNoVoucher = QStringLiteral("This row has no voucher reference to open.");
@@ -67,7 +78,7 @@ class UniversalLedgerDrilldownState : public ScreenState {
   explicit UniversalLedgerDrilldownState(QObject* parent = nullptr);
   ~UniversalLedgerDrilldownState() override;
 
-  void setServices(LedgerDrilldownServices services);
+  void setServices(LedgerDrilldownServicesPtr services);
   void setDateApi(FinalDateApi* api) { dateApi_ = api; }
   // The first entry: the only one, shown, its load started.
   void start(UniversalLedgerRequest first);
@@ -131,7 +142,7 @@ class UniversalLedgerDrilldownState : public ScreenState {
   bool open() const { return open_ && isShown(); }
   UniversalDrilldownService& service();
 
-  LedgerDrilldownServices services_;
+  LedgerDrilldownServicesPtr services_ = std::make_shared<LedgerDrilldownServices>();
   FinalDateApi* dateApi_ = nullptr;
   std::unique_ptr<UniversalDrilldownService> service_;
   std::vector<UniversalLedgerRequest> entries_;
@@ -152,6 +163,22 @@ class UniversalLedgerDrilldownState : public ScreenState {
 
 // The "Open ledger" picker: a search over the company's ledgers, 220 ms after the last key on the
 // program's clock, only the newest search shown.
+// The picker's search: the company's ledger options through the drilldown service; a test derives.
+class LedgerOptionsLoader {
+ public:
+  LedgerOptionsLoader(UniversalDrilldownService options, QString companyGuid)
+      : options_(std::move(options)), companyGuid_(std::move(companyGuid)) {}
+  virtual ~LedgerOptionsLoader() = default;
+  LedgerOptionsLoader(const LedgerOptionsLoader&) = delete;
+  LedgerOptionsLoader& operator=(const LedgerOptionsLoader&) = delete;
+
+  virtual QCoro::Task<QList<UniversalEntityOption>> load(QString search);
+
+ private:
+  UniversalDrilldownService options_;
+  QString companyGuid_;
+};
+
 class LedgerEntityPickerState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -161,11 +188,10 @@ class LedgerEntityPickerState : public QObject {
 
  public:
   static constexpr std::chrono::milliseconds kPause{220};
-  using Load = std::function<QCoro::Task<QList<UniversalEntityOption>>(QString search)>;
-
   explicit LedgerEntityPickerState(QObject* parent = nullptr);
   ~LedgerEntityPickerState() override;
-  void setup(Load load, QList<UniversalEntityOption> first);
+  // `load` none: typing searches nothing.
+  void setup(std::shared_ptr<LedgerOptionsLoader> load, QList<UniversalEntityOption> first);
 
   QString search() const { return search_; }
   void setSearch(const QString& text);
@@ -186,7 +212,7 @@ class LedgerEntityPickerState : public QObject {
  private:
   QCoro::Task<void> pauseThenSearch(quint64 generation, QString text);
 
-  Load load_;
+  std::shared_ptr<LedgerOptionsLoader> load_;
   QString search_;
   bool loading_ = false;
   bool closed_ = false;
@@ -200,7 +226,7 @@ class LedgerEntityPickerState : public QObject {
 // service.
 QCoro::Task<void> showUniversalLedgerDrilldown(QPointer<QObject> context, UniversalLedgerRequest request,
                                                FinalDateApi* dateApi = nullptr,
-                                               LedgerDrilldownServices services = {});
+                                               LedgerDrilldownServicesPtr services = nullptr);
 
 // The request the registry's ledger door is opened with (companyGuid, companyName, ledgerGuid,
 // ledgerName or label, fromYmd, toYmd, sourceLabel, movementLedger).

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -49,7 +50,7 @@ Item {
         return null
     }
 
-    Loader {
+    BoundLoader {
         id: body
         x: root.inset
         y: root.padTop

@@ -37,14 +37,7 @@ QDate AiAskSearchPageState::toDate() const { return QDate::fromString(toYmd_, QS
 void AiAskSearchPageState::attach(QObject* searchViewState) const {
   auto* view = qobject_cast<HomeSearchViewState*>(searchViewState);
   if (!view) return;
-  const CallRoutePtr route = orCloud(route_);
-  const auto api = std::make_shared<FinalHomeSearchSectionsApi>(route);
-  const auto examples = std::make_shared<FinalHomeSearchExamplesApi>(route);
-  view->search().setExamplesLoader([examples](HomeSearchScope scope) { return examples->load(std::move(scope)); });
-  view->search().setSectionsLoader([api](HomeSearchScope scope, QString query, std::optional<QString> section,
-                                         qint64 offset, std::optional<QString> snapshot, bool pick) {
-    return api->search(std::move(scope), std::move(query), std::move(section), offset, std::move(snapshot), pick);
-  });
+  view->search().setServices(std::make_shared<NewHomeSearchServices>(orCloud(route_)));
   // The view asks for its examples as it starts, before this page could hand over its route: ask again, so
   // the labels come through the route (the earlier answer is then dropped as stale).
   if (!view->companyGuid().isEmpty()) launchAndLog(view->search().loadExamples(), QStringLiteral("[AI-ASK] "));

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -62,7 +63,7 @@ Item {
         }
     }
 
-    Loader {
+    BoundLoader {
         active: rowState.form === CustomerBillJourneyState.Journey
         anchors.fill: parent
         sourceComponent: BillJourneyScreen {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -97,41 +98,41 @@ Flickable {
         width: Math.min(view.width, 760) - 32
         spacing: 12
 
-        Note { objectName: "godownCompanyName"; text: viewState.heading.companyName || "" }
+        Note { objectName: "godownCompanyName"; text: view.viewState.heading.companyName || "" }
         StyledText {
             objectName: "godownName"
             width: parent.width
             wrapMode: Text.Wrap
             role: "title"
             context: view.ctx
-            text: viewState.heading.godownName || ""
+            text: view.viewState.heading.godownName || ""
         }
 
         Card {
             objectName: "godown-stock-card"
-            visible: viewState.stockCard.shown
-            Heading { title: "Recorded stock value"; caption: viewState.stockCard.asOnCaption || "" }
+            visible: view.viewState.stockCard.shown
+            Heading { title: "Recorded stock value"; caption: view.viewState.stockCard.asOnCaption || "" }
             StyledText {
                 objectName: "godown-stock-compact"
                 role: "hero"
                 size: 27
                 context: view.ctx
-                text: viewState.stockCard.compact || ""
+                text: view.viewState.stockCard.compact || ""
             }
             StyledText {
                 objectName: "godown-stock-exact"
                 role: "labelStrong"
                 context: view.ctx
-                text: viewState.stockCard.exact || ""
+                text: view.viewState.stockCard.exact || ""
             }
             Note { text: "Value at cost" }
-            Note { objectName: "godown-stock-certified"; text: viewState.stockCard.certifiedNote || "" }
-            Note { objectName: "godown-stock-note"; text: viewState.stockCard.note || "" }
+            Note { objectName: "godown-stock-certified"; text: view.viewState.stockCard.certifiedNote || "" }
+            Note { objectName: "godown-stock-note"; text: view.viewState.stockCard.note || "" }
         }
 
         Card {
             objectName: "godown-items-card"
-            visible: viewState.itemsCard.shown
+            visible: view.viewState.itemsCard.shown
             Heading { title: "Items in this godown" }
             Note { text: "Highest stock value first" }
             TextField {
@@ -145,7 +146,7 @@ Flickable {
                 placeholderTextColor: view.support
                 background: Rectangle { radius: 10; color: OnbPalette.lightFill; border.color: search.activeFocus ? AppColors.brand : view.border }
                 QbGlyph { x: 10; anchors.verticalCenter: parent.verticalCenter; kind: "search"; width: 18; height: 18; color: view.support }
-                onTextEdited: viewState.searchItems(text)
+                onTextEdited: view.viewState.searchItems(text)
             }
             Item {
                 width: parent.width
@@ -153,10 +154,11 @@ Flickable {
                 Note { id: itemHead; width: parent.width / 2; text: "Item" }
                 Note { anchors.right: parent.right; width: implicitWidth; text: "Stock value" }
             }
-            Note { objectName: "godown-items-empty"; text: viewState.itemsCard.emptyNote || "" }
+            Note { objectName: "godown-items-empty"; text: view.viewState.itemsCard.emptyNote || "" }
             Repeater {
-                model: viewState.items
+                model: view.viewState.items
                 delegate: Column {
+                    id: itemRow
                     required property int index
                     required property string rowKey
                     required property string name
@@ -166,7 +168,7 @@ Flickable {
                     objectName: rowKey
                     width: parent ? parent.width : 0
                     spacing: 4
-                    Rectangle { visible: index > 0; width: parent.width; height: 1; color: view.border }
+                    Rectangle { visible: itemRow.index > 0; width: parent.width; height: 1; color: view.border }
                     Item {
                         width: parent.width
                         implicitHeight: Math.max(nameText.implicitHeight, figures.implicitHeight)
@@ -178,7 +180,7 @@ Flickable {
                             weight: 600
                             size: 14.5
                             context: view.ctx
-                            text: name
+                            text: itemRow.name
                         }
                         Column {
                             id: figures
@@ -191,15 +193,15 @@ Flickable {
                                 weight: 800
                                 size: 14.5
                                 context: view.ctx
-                                text: compact
+                                text: itemRow.compact
                             }
-                            StyledText { id: exactText; anchors.right: parent.right; role: "caption"; context: view.ctx; text: exact }
+                            StyledText { id: exactText; anchors.right: parent.right; role: "caption"; context: view.ctx; text: itemRow.exact }
                         }
                         VTapArea {
-                            objectName: "godown-item-open-" + itemGuid
-                            enabled: itemGuid !== ""
-                            Accessible.name: name
-                            onTapped: viewState.openItem(itemGuid)
+                            objectName: "godown-item-open-" + itemRow.itemGuid
+                            enabled: itemRow.itemGuid !== ""
+                            Accessible.name: itemRow.name
+                            onTapped: view.viewState.openItem(itemRow.itemGuid)
                         }
                     }
                 }
@@ -207,62 +209,63 @@ Flickable {
             VButton {
                 role: VButton.Footer
                 font: OnbPalette.reportAction(OnbPalette.context, color).font
-                color: viewState.accent
+                color: view.viewState.accent
                 objectName: "godown-items-load-more"
-                visible: viewState.itemsCard.hasMore === true
-                enabled: !viewState.busy
+                visible: view.viewState.itemsCard.hasMore === true
+                enabled: !view.viewState.busy
                 width: parent.width
                 text: "Load more"
-                onTapped: viewState.loadMore()
+                onTapped: view.viewState.loadMore()
             }
         }
 
         Card {
             objectName: "godown-movement-card"
-            visible: viewState.movementCard.shown
+            visible: view.viewState.movementCard.shown
             Heading { title: "Stock movement" }
             ComboBox {
-                objectName: "godown-movement-mode-" + (viewState.movementCard.itemMode ? "item" : "total")
+                objectName: "godown-movement-mode-" + (view.viewState.movementCard.itemMode ? "item" : "total")
                 width: parent.width
-                enabled: !viewState.busy
+                enabled: !view.viewState.busy
                 textRole: "text"
                 valueRole: "value"
                 model: [ { text: "View: Total godown", value: "total" }, { text: "View: By item", value: "item" } ]
-                currentIndex: viewState.movementCard.itemMode ? 1 : 0
+                currentIndex: view.viewState.movementCard.itemMode ? 1 : 0
                 delegate: ItemDelegate {
                     required property var modelData
                     required property int index
                     width: ListView.view ? ListView.view.width : 0
                     text: modelData.text
-                    enabled: index === 0 || viewState.movementCard.byItemEnabled
+                    enabled: index === 0 || view.viewState.movementCard.byItemEnabled
                 }
                 onActivated: (i) => viewState.chooseMode(i === 1 ? "item" : "total")
             }
             ComboBox {
-                objectName: "godown-movement-item-" + (viewState.movementCard.itemGuid || "")
-                visible: viewState.movementCard.itemMode === true
+                objectName: "godown-movement-item-" + (view.viewState.movementCard.itemGuid || "")
+                visible: view.viewState.movementCard.itemMode === true
                 width: parent.width
-                enabled: !viewState.busy
-                model: viewState.directory
+                enabled: !view.viewState.busy
+                model: view.viewState.directory
                 textRole: "name"
                 valueRole: "guid"
-                currentIndex: viewState.movementCard.selectedIndex
+                currentIndex: view.viewState.movementCard.selectedIndex
                 displayText: currentIndex < 0 ? "Item" : currentText
                 onActivated: (i) => viewState.chooseItem(viewState.directory.get(i).guid)
             }
             Button {
                 objectName: "godown-movement-period-change"
                 flat: true
-                enabled: !viewState.busy && viewState.movementCard.periodKnown === true
+                enabled: !view.viewState.busy && viewState.movementCard.periodKnown === true
                 icon.name: "view-calendar"
-                text: viewState.movementCard.periodButton || "—"
-                onClicked: viewState.choosePeriod()
+                text: view.viewState.movementCard.periodButton || "—"
+                onClicked: view.viewState.choosePeriod()
             }
-            Note { objectName: "godown-movement-subject"; text: viewState.movementCard.subjectNote || "" }
-            Note { text: viewState.movementCard.dateCaption || "" }
+            Note { objectName: "godown-movement-subject"; text: view.viewState.movementCard.subjectNote || "" }
+            Note { text: view.viewState.movementCard.dateCaption || "" }
             Repeater {
-                model: viewState.movementLines
-                delegate: Loader {
+                model: view.viewState.movementLines
+                delegate: BoundLoader {
+                    id: movementLine
                     required property string lineKey
                     required property int kind
                     required property string label
@@ -274,15 +277,15 @@ Flickable {
                                    : kind === 1 ? rowHeading : noteLine
                     Component { id: rowDivider; Item { height: 18; Rectangle { y: 9; width: parent.width; height: 1; color: view.border } } }
                     Component { id: lineDivider; Rectangle { height: 1; color: view.border } }
-                    Component { id: valueLine; ValueLine { label: parent.label; value: parent.value; emphasis: parent.emphasis } }
-                    Component { id: rowHeading; StyledText { wrapMode: Text.Wrap; role: "labelStrong"; context: view.ctx; text: parent.label } }
-                    Component { id: noteLine; StyledText { wrapMode: Text.Wrap; role: "caption"; context: view.ctx; text: parent.label } }
+                    Component { id: valueLine; ValueLine { label: movementLine.label; value: movementLine.value; emphasis: movementLine.emphasis } }
+                    Component { id: rowHeading; StyledText { wrapMode: Text.Wrap; role: "labelStrong"; context: view.ctx; text: movementLine.label } }
+                    Component { id: noteLine; StyledText { wrapMode: Text.Wrap; role: "caption"; context: view.ctx; text: movementLine.label } }
                 }
             }
-            Note { objectName: "godown-movement-note"; text: viewState.movementCard.note || "" }
+            Note { objectName: "godown-movement-note"; text: view.viewState.movementCard.note || "" }
         }
 
         Note { text: "Based on synced books." }
-        Note { objectName: "godown-sync-note"; text: viewState.heading.syncNote || "" }
+        Note { objectName: "godown-sync-note"; text: view.viewState.heading.syncNote || "" }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -60,7 +61,7 @@ Item {
         ReportPage {
             id: frame
             anchors.fill: parent
-            topBar: Component { PageBar { width: parent.width; title: viewState.title } }
+            barItem: PageBar { title: viewState.title }
             reportState: viewState
             inlineStates: true
 

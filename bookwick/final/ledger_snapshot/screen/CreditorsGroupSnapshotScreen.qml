@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -83,7 +84,7 @@ Item {
         ReportPage {
             id: frame
             anchors.fill: parent
-            topBar: Component { PageBar { width: parent.width; title: "All creditors" } }
+            barItem: PageBar { title: "All creditors" }
             reportState: viewState
             inlineStates: true
 

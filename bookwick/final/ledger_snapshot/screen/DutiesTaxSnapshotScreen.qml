@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -55,7 +56,7 @@ Item {
         ReportPage {
             id: frame
             anchors.fill: parent
-            topBar: Component { PageBar { width: parent.width; title: "Tax ledger" } }
+            barItem: PageBar { title: "Tax ledger" }
             reportState: viewState
             inlineStates: true
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -39,7 +40,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { PageBar { width: parent.width; title: "Expense snapshot" } }
+        barItem: PageBar { title: "Expense snapshot" }
         reportState: viewState
         inlineStates: true
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -92,12 +93,9 @@ Item {
         ReportPage {
             id: frame
             anchors.fill: parent
-            topBar: Component {
-                PageBar {
-                    width: parent.width
-                    title: "Fixed Assets"
-                    dark: false
-                }
+            barItem: PageBar {
+                title: "Fixed Assets"
+                dark: false
             }
             statesOverBar: true
             defaultFailed: false

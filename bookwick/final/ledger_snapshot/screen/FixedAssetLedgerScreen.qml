@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -46,7 +47,7 @@ Item {
         ReportPage {
             id: frame
             anchors.fill: parent
-            topBar: Component { PageBar { width: parent.width; title: viewState.title; dark: false } }
+            barItem: PageBar { title: viewState.title; dark: false }
             reportState: viewState
             inlineStates: true
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -48,7 +49,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { PageBar { width: parent.width; title: "Income snapshot" } }
+        barItem: PageBar { title: "Income snapshot" }
         reportState: viewState
         inlineStates: true
 

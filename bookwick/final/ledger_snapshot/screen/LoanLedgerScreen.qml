@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -100,12 +101,9 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            PageBar {
-                width: parent.width
-                title: "Loan snapshot"
-                dark: false
-            }
+        barItem: PageBar {
+            title: "Loan snapshot"
+            dark: false
         }
         reportState: viewState
         inlineStates: true

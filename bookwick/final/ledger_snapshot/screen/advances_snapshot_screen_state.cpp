@@ -44,17 +44,32 @@ QString advancesSnapshotPeriodOf(const AdvancesSnapshotScope& s) {
   return OnbFmt::date(std::optional(s.fromDate)) + QStringLiteral(" \u2013 ") + OnbFmt::date(std::optional(s.toDate));
 }
 
+namespace {
+class AdvancesLedgerPresentation final : public LedgerPresentationSource {
+ public:
+  AdvancesLedgerPresentation(std::shared_ptr<const AdvancesSnapshotApi> api, AdvancesSnapshotScope scope, Json row,
+                             QString fingerprint)
+      : api_(std::move(api)), scope_(std::move(scope)), row_(std::move(row)), fingerprint_(std::move(fingerprint)) {}
+  QCoro::Task<std::optional<QVariantMap>> load() const override {
+    auto checking = api_->voucherPresentation(scope_, row_, fingerprint_);
+    const Json presentation = co_await std::move(checking);
+    co_return QJsonDocument::fromJson(json::dump(presentation)).object().toVariantMap();
+  }
+
+ private:
+  std::shared_ptr<const AdvancesSnapshotApi> api_;
+  AdvancesSnapshotScope scope_;
+  Json row_;
+  QString fingerprint_;
+};
+}  // namespace
+
 VoucherDrilldownOptions presentationOptions(std::shared_ptr<const AdvancesSnapshotApi> api, AdvancesSnapshotScope scope, Json row,
                                             QString fingerprint, QPointer<ScreenState> page) {
   VoucherDrilldownOptions o;
   o.canPresent = [page] { return page && page->isShown(); };
   o.snapshotRpc = api->rpc();
-  o.loadLedgerPresentation = std::make_shared<const LedgerPresentationLoadFunction>(
-      [api, scope, row, fingerprint]() -> QCoro::Task<std::optional<QVariantMap>> {
-        auto checking = api->voucherPresentation(scope, row, fingerprint);
-        const Json presentation = co_await std::move(checking);
-        co_return QJsonDocument::fromJson(json::dump(presentation)).object().toVariantMap();
-      });
+  o.loadLedgerPresentation = std::make_shared<const AdvancesLedgerPresentation>(api, scope, row, fingerprint);
   return o;
 }
 

@@ -313,6 +313,23 @@ void DutiesTaxSnapshotDrillState::tap(int index) {
   }
 }
 
+namespace {
+class DutiesTaxLedgerPresentation final : public LedgerPresentationSource {
+ public:
+  DutiesTaxLedgerPresentation(std::shared_ptr<const DutiesTaxDrillInputs> in, Json row)
+      : in_(std::move(in)), row_(std::move(row)) {}
+  QCoro::Task<std::optional<QVariantMap>> load() const override {
+    auto checking = in_->api->voucherPresentation(in_->scope, row_, in_->fingerprint);
+    const Json presentation = co_await std::move(checking);
+    co_return QJsonDocument::fromJson(json::dump(presentation)).object().toVariantMap();
+  }
+
+ private:
+  std::shared_ptr<const DutiesTaxDrillInputs> in_;
+  Json row_;
+};
+}  // namespace
+
 QCoro::Task<void> DutiesTaxSnapshotDrillState::openVoucher(Json row) {
   if (opening_ || !in_) co_return;
   opening_ = true;
@@ -322,12 +339,7 @@ QCoro::Task<void> DutiesTaxSnapshotDrillState::openVoucher(Json row) {
   VoucherDrilldownOptions o;
   o.canPresent = [self] { return self && self->isShown(); };
   o.snapshotRpc = in->api->rpc();
-  o.loadLedgerPresentation = std::make_shared<const LedgerPresentationLoadFunction>(
-      [in, row]() -> QCoro::Task<std::optional<QVariantMap>> {
-        auto checking = in->api->voucherPresentation(in->scope, row, in->fingerprint);
-        const Json presentation = co_await std::move(checking);
-        co_return QJsonDocument::fromJson(json::dump(presentation)).object().toVariantMap();
-      });
+  o.loadLedgerPresentation = std::make_shared<const DutiesTaxLedgerPresentation>(in, row);
   try {
     auto opening = services_->openVoucher(this, {in->scope.companyGuid, in->companyName, json::textAt(row, "voucher_guid")}, std::move(o));
     co_await std::move(opening);

@@ -221,17 +221,36 @@ void FixedAssetLedgerScreenState::openFullLedger() {
                   {QStringLiteral("ledgerApi"), QVariant::fromValue(api())}});
 }
 
+namespace {
+class FixedAssetLedgerPresentation final : public LedgerPresentationSource {
+ public:
+  FixedAssetLedgerPresentation(std::shared_ptr<const FixedAssetLedgerApi> api, CustomerSnapshotScope scope, QString voucher,
+                               QString entryId, QString parentDataFingerprint)
+      : api_(std::move(api)),
+        scope_(std::move(scope)),
+        voucher_(std::move(voucher)),
+        entryId_(std::move(entryId)),
+        fingerprint_(std::move(parentDataFingerprint)) {}
+  QCoro::Task<std::optional<QVariantMap>> load() const override {
+    auto checking = api_->voucherPresentation(scope_, voucher_, entryId_, fingerprint_);
+    const Json presentation = co_await std::move(checking);
+    co_return QJsonDocument::fromJson(json::dump(presentation)).object().toVariantMap();
+  }
+
+ private:
+  std::shared_ptr<const FixedAssetLedgerApi> api_;
+  CustomerSnapshotScope scope_;
+  QString voucher_, entryId_, fingerprint_;
+};
+}  // namespace
+
 VoucherDrilldownOptions assetVoucherOptions(std::shared_ptr<const FixedAssetLedgerApi> api, CustomerSnapshotScope scope,
                                             const Json& entry, QString parentDataFingerprint, QPointer<ScreenState> page) {
   VoucherDrilldownOptions o;
   o.canPresent = [page] { return page && page->isShown(); };
   const QString voucher = json::textAt(entry, "voucher_guid"), entryId = json::textAt(entry, "entry_id");
-  o.loadLedgerPresentation = std::make_shared<const LedgerPresentationLoadFunction>(
-      [api, scope, voucher, entryId, parentDataFingerprint]() -> QCoro::Task<std::optional<QVariantMap>> {
-        auto checking = api->voucherPresentation(scope, voucher, entryId, parentDataFingerprint);
-        const Json presentation = co_await std::move(checking);
-        co_return QJsonDocument::fromJson(json::dump(presentation)).object().toVariantMap();
-      });
+  o.loadLedgerPresentation =
+      std::make_shared<const FixedAssetLedgerPresentation>(api, scope, voucher, entryId, parentDataFingerprint);
   o.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
   o.snapshotRpc = api->rpc();
   return o;

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Window
 import Velmora
@@ -54,7 +55,7 @@ Item {
         spacing: 4
         // The closing block: the quantity at the left, the value at cost at the right (under it at large text).
         // Made only on a closing line: every line of a page would make it hidden otherwise.
-        Loader {
+        BoundLoader {
             active: root.role === StockLineRole.Closing
             visible: active
             width: parent.width
@@ -91,7 +92,7 @@ Item {
             }
         }
         // The parts below are made only on the lines that show them: a page's lines are many, each part rare.
-        Loader {
+        BoundLoader {
             active: root.role === StockLineRole.Pill
             visible: active
             sourceComponent: Component {
@@ -135,7 +136,7 @@ Item {
                 : root.narrow && (root.role === StockLineRole.Summary || root.role === StockLineRole.Voucher || root.role === StockLineRole.Section || root.counted)
             readonly property real endHeight: root.counted ? countBox.height : right.implicitHeight
             height: under ? left.height + endHeight + 4 : Math.max(left.height, endHeight)
-            Loader {
+            BoundLoader {
                 active: root.marked
                 sourceComponent: Component {
                     Rectangle {
@@ -189,7 +190,7 @@ Item {
                     tint: root.role === StockLineRole.Voucher ? root.tones.accent : root.tones.muted
                     text: root.line.sub
                 }
-                Loader {
+                BoundLoader {
                     active: !!root.line.accent
                     visible: active
                     width: left.width
@@ -210,7 +211,7 @@ Item {
                     tint: root.role === StockLineRole.VoucherRow ? root.tones.accent : root.tones.muted
                     text: root.line.note
                 }
-                Loader {
+                BoundLoader {
                     active: root.role === StockLineRole.Voucher
                     visible: active
                     sourceComponent: Component {
@@ -242,7 +243,7 @@ Item {
             }
             // The count badge: the number over its unit, at the end and bottom-aligned (under the figures at
             // large text).
-            Loader {
+            BoundLoader {
                 id: countBox
                 active: root.counted
                 x: row.under ? 0 : parent.width - width
@@ -277,7 +278,7 @@ Item {
                     }
                 }
             }
-            Loader {
+            BoundLoader {
                 active: root.role === StockLineRole.Section
                 sourceComponent: Component {
                     StyledText {
@@ -290,7 +291,7 @@ Item {
             }
         }
         // A ranked line's bar over its track, red below zero.
-        Loader {
+        BoundLoader {
             active: root.line.bar >= 0
             visible: active
             x: 18
@@ -309,7 +310,7 @@ Item {
                 }
             }
         }
-        Loader {
+        BoundLoader {
             active: root.role === StockLineRole.ItemChange
             visible: active
             width: parent.width

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -88,9 +89,10 @@ StockDetailCard {
             Repeater {
                 model: ["Graph", "Detail"]
                 delegate: Rectangle {
+                    id: viewChoice
                     required property string modelData
                     required property int index
-                    readonly property bool chosen: (index === 1) === viewState.detailView
+                    readonly property bool chosen: (index === 1) === card.viewState.detailView
                     objectName: "movement-view-" + index
                     width: (switchRow.width - 2) / 2
                     height: segText.implicitHeight + 14
@@ -99,14 +101,14 @@ StockDetailCard {
                     Label {
                         id: segText
                         anchors.centerIn: parent
-                        px: 12; w: chosen ? 700 : 600
-                        ink: chosen ? card.colors.accent : card.colors.muted
-                        text: (index === 0 ? "▮ " : "≡ ") + modelData
+                        px: 12; w: viewChoice.chosen ? 700 : 600
+                        ink: viewChoice.chosen ? card.colors.accent : card.colors.muted
+                        text: (viewChoice.index === 0 ? "▮ " : "≡ ") + viewChoice.modelData
                     }
                     VTapArea {
-                        Accessible.name: modelData
-                        Accessible.checked: chosen
-                        onTapped: viewState.chooseView(index)
+                        Accessible.name: viewChoice.modelData
+                        Accessible.checked: viewChoice.chosen
+                        onTapped: card.viewState.chooseView(viewChoice.index)
                     }
                 }
             }
@@ -116,7 +118,7 @@ StockDetailCard {
     // ---- Graph -------------------------------------------------------------------------------------------
     Rectangle {
         objectName: "movement-strip"
-        visible: !viewState.detailView && card.m.hasSelection === true
+        visible: !card.viewState.detailView && card.m.hasSelection === true
         width: parent.width
         height: visible ? stripFlow.implicitHeight + 16 : 0
         radius: 10
@@ -140,7 +142,7 @@ StockDetailCard {
         }
     }
     Item {
-        visible: !viewState.detailView && card.m.showWindow === true
+        visible: !card.viewState.detailView && card.m.showWindow === true
         width: parent.width
         height: visible ? Math.max(earlier.implicitHeight, windowText.implicitHeight) : 0
         Pill {
@@ -149,7 +151,7 @@ StockDetailCard {
             label: "‹ Earlier months"
             enabled: card.m.earlierEnabled === true
             opacity: enabled ? 1 : 0.4
-            onTapped: if (enabled) viewState.selectMonth(card.m.earlierMonth)
+            onTapped: if (enabled) card.viewState.selectMonth(card.m.earlierMonth)
         }
         Label {
             id: windowText
@@ -168,18 +170,19 @@ StockDetailCard {
             label: "Later months ›"
             enabled: card.m.laterEnabled === true
             opacity: enabled ? 1 : 0.4
-            onTapped: if (enabled) viewState.selectMonth(card.m.laterMonth)
+            onTapped: if (enabled) card.viewState.selectMonth(card.m.laterMonth)
         }
     }
     Row {
         objectName: "movement-bars"
-        visible: !viewState.detailView
+        visible: !card.viewState.detailView
         width: parent.width
         height: visible ? 156 : 0
         spacing: 2
         Repeater {
             model: card.m.columns || []
             delegate: Rectangle {
+                id: monthColumn
                 required property var modelData
                 objectName: modelData.key
                 width: (card.width - 32 - 4) / 3
@@ -193,7 +196,7 @@ StockDetailCard {
                     height: 120
                     spacing: 2
                     Repeater {
-                        model: modelData.bars
+                        model: monthColumn.modelData.bars
                         delegate: Item {
                             id: cellDelegate
                             required property var modelData
@@ -213,21 +216,21 @@ StockDetailCard {
                 Label {
                     y: 132
                     anchors.horizontalCenter: parent.horizontalCenter
-                    px: 11; w: modelData.selected ? 700 : 500
-                    ink: modelData.selected ? card.m.selectedInk : card.colors.muted
-                    text: modelData.label
+                    px: 11; w: monthColumn.modelData.selected ? 700 : 500
+                    ink: monthColumn.modelData.selected ? card.m.selectedInk : card.colors.muted
+                    text: monthColumn.modelData.label
                 }
                 VTapArea {
                     enabled: !card.busy
-                    Accessible.name: modelData.accessible
-                    onTapped: viewState.selectMonth(modelData.month)
+                    Accessible.name: monthColumn.modelData.accessible
+                    onTapped: card.viewState.selectMonth(monthColumn.modelData.month)
                 }
             }
         }
     }
     Flow {
         objectName: "movement-legend"
-        visible: !viewState.detailView
+        visible: !card.viewState.detailView
         width: parent.width
         spacing: 14
         Repeater {
@@ -241,10 +244,10 @@ StockDetailCard {
             }
         }
     }
-    Rule { visible: !viewState.detailView }
+    Rule { visible: !card.viewState.detailView }
     Label {
         objectName: "movement-note"
-        visible: !viewState.detailView && text !== ""
+        visible: !card.viewState.detailView && text !== ""
         width: parent.width
         wrapMode: Text.Wrap
         px: 11; ink: card.colors.muted
@@ -254,7 +257,7 @@ StockDetailCard {
     Column {
         id: flowCol
         objectName: "movement-flow"
-        visible: !viewState.detailView && card.m.hasFlow === true
+        visible: !card.viewState.detailView && card.m.hasFlow === true
         width: parent.width
         spacing: 12
         readonly property var flow: card.m.flow || ({ lines: [] })
@@ -346,15 +349,15 @@ StockDetailCard {
         Pill {
             objectName: "movement-entries"
             label: "View movement entries →"
-            onTapped: viewState.openEntries(card.m.selectedMonth)
+            onTapped: card.viewState.openEntries(card.m.selectedMonth)
         }
     }
 
     // ---- Table -------------------------------------------------------------------------------------------
     // Built only while shown: a long movement's table costs the graph's first frame nothing.
-    Loader {
+    BoundLoader {
         objectName: "movement-table-loader"
-        active: viewState.detailView
+        active: card.viewState.detailView
         visible: active
         width: parent.width
         sourceComponent: Component {
@@ -363,7 +366,7 @@ StockDetailCard {
                 objectName: "movement-table"
                 width: parent ? parent.width : 0
                 spacing: 0
-                readonly property var header: viewState.movementTable.tableHeader || []
+                readonly property var header: card.viewState.movementTable.tableHeader || []
                 readonly property real shares: header.reduce((a, c) => a + c.share, 0)
                 readonly property real usable: width - 6 * (header.length - 1)
                 Row {
@@ -382,7 +385,7 @@ StockDetailCard {
                     }
                 }
                 Repeater {
-                    model: viewState.movementTable.tableRows || []
+                    model: card.viewState.movementTable.tableRows || []
                     delegate: Rectangle {
                         id: tableRow
                         required property var modelData
@@ -426,7 +429,7 @@ StockDetailCard {
                                 VTapArea {
                                     enabled: !card.busy
                                     Accessible.name: tableRow.modelData.label
-                                    onTapped: viewState.selectMonth(tableRow.modelData.month)
+                                    onTapped: card.viewState.selectMonth(tableRow.modelData.month)
                                 }
                             }
                             Column {
@@ -440,23 +443,23 @@ StockDetailCard {
                                     width: parent.width
                                     spacing: 8
                                     Repeater {
-                                        model: (viewState.movementTable.toggles || []).filter(t => !t.usage)
+                                        model: (card.viewState.movementTable.toggles || []).filter(t => !t.usage)
                                         delegate: Pill {
                                             required property var modelData
                                             objectName: "table-" + modelData.key
                                             label: modelData.label + (modelData.open ? " −" : " +")
-                                            onTapped: viewState.toggleMaterials()
+                                            onTapped: card.viewState.toggleMaterials()
                                         }
                                     }
                                     Pill {
                                         objectName: "table-movement-entries"
                                         label: "Movement entries →"
-                                        onTapped: viewState.openEntries(tableRow.modelData.month)
+                                        onTapped: card.viewState.openEntries(tableRow.modelData.month)
                                     }
                                 }
                                 StockProductionList {
-                                    visible: viewState.materialsOpen === true && (viewState.movementTable.toggles || []).length > 0
-                                    list: viewState.materials
+                                    visible: card.viewState.materialsOpen === true && (viewState.movementTable.toggles || []).length > 0
+                                    list: card.viewState.materials
                                     colors: card.colors
                                     ctx: card.ctx
                                     onOpenVoucher: (guid) => viewState.openVoucher(guid)
@@ -472,7 +475,7 @@ StockDetailCard {
                     width: parent.width
                     wrapMode: Text.Wrap
                     px: 11; ink: card.colors.muted
-                    text: viewState.movementTable.tableFooter || ""
+                    text: card.viewState.movementTable.tableFooter || ""
                 }
             }
         }

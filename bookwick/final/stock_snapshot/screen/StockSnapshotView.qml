@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -157,7 +158,7 @@ Flickable {
                     wrapMode: Text.Wrap
                     role: "caption"
                     context: view.ctx
-                    text: viewState.head.companyName || ""
+                    text: view.viewState.head.companyName || ""
                 }
                 Rectangle {
                     id: chip
@@ -168,9 +169,9 @@ Flickable {
                     radius: height / 2
                     color: view.colors.card
                     border.color: view.colors.border
-                    opacity: viewState.busy ? 0.5 : 1
+                    opacity: view.viewState.busy ? 0.5 : 1
                     Accessible.role: Accessible.Button
-                    Accessible.name: viewState.head.dateLabel || ""
+                    Accessible.name: view.viewState.head.dateLabel || ""
                     QbGlyph { x: 10; anchors.verticalCenter: parent.verticalCenter; kind: "calendar"; width: 14; height: 14; color: view.colors.accent }
                     StyledText {
                         id: chipText
@@ -178,10 +179,10 @@ Flickable {
                         anchors.verticalCenter: parent.verticalCenter
                         role: "deck"; size: 12; weight: 700; tint: view.colors.accent
                         context: view.ctx
-                        text: viewState.head.date || ""
+                        text: view.viewState.head.date || ""
                     }
                     OnbGlyph { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; kind: "chevronDown"; width: 12; height: 12; color: view.colors.accent }
-                    VTapArea { enabled: !viewState.busy; Accessible.name: chip.Accessible.name; onTapped: viewState.chooseAsOn() }
+                    VTapArea { enabled: !view.viewState.busy; Accessible.name: chip.Accessible.name; onTapped: view.viewState.chooseAsOn() }
                 }
             }
             StyledText {
@@ -190,18 +191,18 @@ Flickable {
                 wrapMode: Text.Wrap
                 role: "title"
                 context: view.ctx
-                text: viewState.head.itemName || ""
+                text: view.viewState.head.itemName || ""
             }
             Rectangle {
                 objectName: "stock-kind"
-                visible: (viewState.head.kind || "") !== ""
+                visible: (view.viewState.head.kind || "") !== ""
                 width: kindText.implicitWidth + 16
                 height: kindText.implicitHeight + 6
                 radius: 8
                 color: view.colors.fill
-                StyledText { id: kindText; anchors.centerIn: parent; role: "deck"; size: 11; weight: 700; context: view.ctx; text: viewState.head.kind || "" }
+                StyledText { id: kindText; anchors.centerIn: parent; role: "deck"; size: 11; weight: 700; context: view.ctx; text: view.viewState.head.kind || "" }
             }
-            Note { objectName: "stock-role-note"; text: viewState.head.roleNote || "" }
+            Note { objectName: "stock-role-note"; text: view.viewState.head.roleNote || "" }
         }
 
         // Stock card.
@@ -212,11 +213,11 @@ Flickable {
             fill: view.colors.card
             edge: view.colors.border
             spacing: 10
-            readonly property var card: viewState.stockCard
+            readonly property var card: view.viewState.stockCard
             Title { text: "Stock in hand"; side: stockCard.card.booksThrough || "" }
             TextMetrics { id: qtyMetrics; font.pixelSize: 20; font.bold: true; text: stockCard.card.quantity || "" }
             TextMetrics { id: valueMetrics; font.pixelSize: 20; font.bold: true; text: stockCard.card.value || "" }
-            readonly property real heroSize: viewState.heroSize(
+            readonly property real heroSize: view.viewState.heroSize(
                 Math.max(qtyMetrics.advanceWidth, valueMetrics.advanceWidth) * AppTypography.scale, width - 24 - 2 * padX)
             Repeater {
                 model: [{ key: "stock-closing-quantity", label: "Closing quantity", big: stockCard.card.quantity, small: stockCard.card.unit },
@@ -261,7 +262,7 @@ Flickable {
             fill: view.colors.card
             edge: view.colors.border
             spacing: 8
-            readonly property var card: viewState.ratesCard
+            readonly property var card: view.viewState.ratesCard
             Title { text: "Rates" }
             OnbSegmented {
                 objectName: "stock-rate-tabs"
@@ -286,8 +287,8 @@ Flickable {
                 Action {
                     objectName: "stock-rate-period"
                     label: ratesCard.card.period ? ratesCard.card.period.button : ""
-                    active: !viewState.busy && ratesCard.card.hasPeriod === true && ratesCard.card.period.dated === true
-                    onTapped: viewState.chooseRatePeriod()
+                    active: !view.viewState.busy && ratesCard.card.hasPeriod === true && ratesCard.card.period.dated === true
+                    onTapped: view.viewState.chooseRatePeriod()
                 }
                 Repeater {
                     model: ratesCard.card.period ? ratesCard.card.period.notes : []
@@ -303,7 +304,7 @@ Flickable {
                     value: modelData.value
                     basis: modelData.basis
                     tappable: modelData.tappable
-                    onTapped: viewState.openBills(modelData.key, modelData.last)
+                    onTapped: view.viewState.openBills(modelData.key, modelData.last)
                 }
             }
             Column {
@@ -321,7 +322,7 @@ Flickable {
                         value: modelData.value
                         basis: modelData.basis
                         tappable: modelData.tappable
-                        onTapped: viewState.openBills(modelData.key, false)
+                        onTapped: view.viewState.openBills(modelData.key, false)
                     }
                 }
                 Note { text: ratesCard.card.finished ? ratesCard.card.finished.note : "" }
@@ -329,10 +330,10 @@ Flickable {
             Rule {}
             Action {
                 objectName: "stock-rates-about"
-                label: (viewState.ratesInfoOpen ? "− " : "+ ") + "About these rates"
-                onTapped: viewState.toggleRatesInfo()
+                label: (view.viewState.ratesInfoOpen ? "− " : "+ ") + "About these rates"
+                onTapped: view.viewState.toggleRatesInfo()
             }
-            Note { visible: viewState.ratesInfoOpen && text !== ""; text: ratesCard.card.info || "" }
+            Note { visible: view.viewState.ratesInfoOpen && text !== ""; text: ratesCard.card.info || "" }
         }
 
         Note {
@@ -349,18 +350,19 @@ Flickable {
             fill: view.colors.card
             edge: view.colors.border
             spacing: 8
-            readonly property var card: viewState.godownsCard
+            readonly property var card: view.viewState.godownsCard
             Title { text: "Godowns & batches"; side: godownsCard.card.right || "" }
             Repeater {
                 model: godownsCard.card.rows || []
                 delegate: Column {
+                    id: godownRow
                     required property var modelData
                     required property int index
                     width: godownsCard.width - 2 * godownsCard.padX
                     spacing: 6
-                    Rule { visible: index > 0 }
+                    Rule { visible: godownRow.index > 0 }
                     Item {
-                        objectName: modelData.key
+                        objectName: godownRow.modelData.key
                         width: parent.width
                         implicitHeight: Math.max(36, godownName.implicitHeight + godownDetail.implicitHeight + (godownKnown.visible ? godownKnown.implicitHeight : 0) + 8)
                         Rectangle { width: 32; height: 32; radius: 8; color: view.colors.fill; y: 2
@@ -368,16 +370,16 @@ Flickable {
                         Column {
                             x: 42
                             width: parent.width - 42 - 24
-                            StyledText { id: godownName; width: parent.width; wrapMode: Text.Wrap; role: "deck"; size: 14; weight: 700; context: view.ctx; text: modelData.name }
-                            StyledText { id: godownDetail; width: parent.width; wrapMode: Text.Wrap; role: "caption"; context: view.ctx; text: modelData.detail }
-                            StyledText { id: godownKnown; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; context: view.ctx; text: modelData.known }
+                            StyledText { id: godownName; width: parent.width; wrapMode: Text.Wrap; role: "deck"; size: 14; weight: 700; context: view.ctx; text: godownRow.modelData.name }
+                            StyledText { id: godownDetail; width: parent.width; wrapMode: Text.Wrap; role: "caption"; context: view.ctx; text: godownRow.modelData.detail }
+                            StyledText { id: godownKnown; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; context: view.ctx; text: godownRow.modelData.known }
                         }
-                        OnbGlyph { visible: modelData.tappable; anchors.right: parent.right; y: 8; kind: modelData.open ? "up" : "down"; width: 14; height: 14; color: view.colors.muted }
-                        VTapArea { enabled: modelData.tappable; Accessible.name: modelData.name; onTapped: viewState.tapGodown(modelData.guid) }
+                        OnbGlyph { visible: godownRow.modelData.tappable; anchors.right: parent.right; y: 8; kind: godownRow.modelData.open ? "up" : "down"; width: 14; height: 14; color: view.colors.muted }
+                        VTapArea { enabled: godownRow.modelData.tappable; Accessible.name: godownRow.modelData.name; onTapped: view.viewState.tapGodown(godownRow.modelData.guid) }
                     }
                     // The opened godown's batches.
                     Column {
-                        visible: modelData.open
+                        visible: godownRow.modelData.open
                         width: parent.width
                         spacing: 6
                         readonly property var panel: godownsCard.card.panel || ({})
@@ -390,10 +392,10 @@ Flickable {
                             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                             color: view.colors.ink
                             placeholderTextColor: view.colors.muted
-                            text: viewState.batchSearch
+                            text: view.viewState.batchSearch
                             background: Rectangle { radius: 10; color: view.colors.fill; border.color: batchSearch.activeFocus ? view.colors.accent : view.colors.border }
                             QbGlyph { x: 10; anchors.verticalCenter: parent.verticalCenter; kind: "search"; width: 16; height: 16; color: view.colors.muted }
-                            onTextEdited: viewState.searchBatches(text)
+                            onTextEdited: view.viewState.searchBatches(text)
                         }
                         readonly property bool waiting: panel.loading === true || viewState.busy
                         ProgressBar { visible: parent.waiting; indeterminate: true; width: parent.width }
@@ -412,8 +414,8 @@ Flickable {
                             objectName: "stock-snapshot-next-batches"
                             visible: parent.panel.next !== undefined && parent.panel.next.shown === true && !parent.waiting
                             label: "Next batches"
-                            active: !viewState.busy
-                            onTapped: viewState.nextBatches()
+                            active: !view.viewState.busy
+                            onTapped: view.viewState.nextBatches()
                         }
                         Note { visible: !parent.waiting; text: parent.panel.note || "" }
                     }
@@ -427,8 +429,8 @@ Flickable {
                 objectName: "stock-snapshot-more-godowns"
                 visible: godownsCard.card.loadMore !== undefined && godownsCard.card.loadMore.shown === true
                 label: "Load more godowns"
-                active: !viewState.busy
-                onTapped: viewState.loadMoreGodowns()
+                active: !view.viewState.busy
+                onTapped: view.viewState.loadMoreGodowns()
             }
         }
 
@@ -440,12 +442,13 @@ Flickable {
             fill: view.colors.card
             edge: view.colors.border
             spacing: 6
-            readonly property var card: viewState.productionCard
+            readonly property var card: view.viewState.productionCard
             Title { text: productionCard.card.title || "" }
             Note { text: productionCard.card.note || "" }
             Repeater {
                 model: productionCard.card.rows || []
-                delegate: Loader {
+                delegate: BoundLoader {
+                    id: productionRow
                     required property var modelData
                     width: productionCard.width - 2 * productionCard.padX
                     sourceComponent: modelData.type === StockSnapshotScreenState.LineRow ? lineRow
@@ -453,26 +456,26 @@ Flickable {
                                    : modelData.type === StockSnapshotScreenState.MoreRow ? moreRow
                                    : modelData.type === StockSnapshotScreenState.LabelRow ? labelRow : noteRow
                     Component { id: lineRow
-                        Line { objectName: modelData.key; label: modelData.label; value: modelData.value; basis: modelData.basis
-                               tappable: modelData.voucherGuid !== ""; onTapped: viewState.openVoucher(modelData.voucherGuid) } }
+                        Line { objectName: productionRow.modelData.key; label: productionRow.modelData.label; value: productionRow.modelData.value; basis: productionRow.modelData.basis
+                               tappable: productionRow.modelData.voucherGuid !== ""; onTapped: view.viewState.openVoucher(productionRow.modelData.voucherGuid) } }
                     Component { id: ruleRow; Rule {} }
                     Component { id: moreRow
-                        Action { objectName: modelData.key; label: modelData.label; onTapped: viewState.showMoreProduction(modelData.listKey) } }
+                        Action { objectName: productionRow.modelData.key; label: productionRow.modelData.label; onTapped: view.viewState.showMoreProduction(productionRow.modelData.listKey) } }
                     Component { id: labelRow
-                        StyledText { role: "deck"; size: 11; weight: 700; tint: view.colors.muted; context: view.ctx; text: modelData.label } }
-                    Component { id: noteRow; Note { text: modelData.label } }
+                        StyledText { role: "deck"; size: 11; weight: 700; tint: view.colors.muted; context: view.ctx; text: productionRow.modelData.label } }
+                    Component { id: noteRow; Note { text: productionRow.modelData.label } }
                 }
             }
             Action {
                 objectName: "stock-production-switch"
                 visible: (productionCard.card.switchLabel || "") !== ""
                 label: productionCard.card.switchLabel || ""
-                onTapped: viewState.switchProductionSide()
+                onTapped: view.viewState.switchProductionSide()
             }
             Action {
                 objectName: "stock-show-movement"
                 label: productionCard.card.movementLabel || ""
-                onTapped: viewState.showMovementToo()
+                onTapped: view.viewState.showMovementToo()
             }
         }
 
@@ -488,7 +491,7 @@ Flickable {
             wrapMode: Text.Wrap
             role: "caption"
             context: view.ctx
-            text: viewState.footer
+            text: view.viewState.footer
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -198,7 +199,7 @@ Item {
         reuseItems: false
         property string key: root.rows.listKey
         onKeyChanged: positionViewAtBeginning()
-        delegate: Loader {
+        delegate: BoundLoader {
             id: entry
             required property int row
             required property int run

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.VoucherPrompt
@@ -60,7 +61,7 @@ Item {
             y: 5
             width: row.width - 2 * row.pad - (row.indent ? 14 : 0)
             implicitHeight: loader.item ? loader.item.implicitHeight : 0
-            Loader {
+            BoundLoader {
                 id: loader
                 width: parent.width
                 sourceComponent: row.kind === TallyRowKind.Title || row.kind === TallyRowKind.Party || row.kind === TallyRowKind.Line || row.kind === TallyRowKind.Alloc

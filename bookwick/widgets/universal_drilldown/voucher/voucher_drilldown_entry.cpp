@@ -111,7 +111,7 @@ QCoro::Task<void> runLoad(std::shared_ptr<LoadOutcome> out, QPointer<QObject> co
   try {
     if (options.loadLedgerPresentation) {
       const LedgerPresentationLoader loader = options.loadLedgerPresentation;
-      auto job = (*loader)();
+      auto job = loader->load();
       out->presentation = co_await std::move(job);
     }
     if (!mayPresent(context, options)) {
