@@ -6,7 +6,11 @@
 
 BoundLoader::BoundLoader(QQuickItem* parent) : QQuickItem(parent) {}
 
-BoundLoader::~BoundLoader() { clear(); }
+// The item goes with the loader while it still sits in it, so what it reads of its `parent` stays there to the end.
+BoundLoader::~BoundLoader() {
+  if (item_) item_->disconnect(this);
+  delete object_.data();
+}
 
 void BoundLoader::setSourceComponent(QQmlComponent* component) {
   if (component_ == component) return;
@@ -37,8 +41,8 @@ void BoundLoader::componentComplete() {
 void BoundLoader::clear() {
   if (item_) {
     item_->disconnect(this);
-    // As a Loader does: out of the scene now, deleted later (the item may be running the handler that changed us).
-    item_->setParentItem(nullptr);
+    // Hidden now and deleted later, as the item may be running the handler that changed us; it stays in the
+    // loader until then, so its reads of `parent` keep their values rather than failing on none.
     item_->setVisible(false);
     item_ = nullptr;
   }

@@ -40,13 +40,6 @@ ModalRequest sheetRequest(const QUrl& view, QVariantMap properties) {
   return r;
 }
 
-QVariantList membershipList(const std::vector<AccountMembership>& list) {
-  QVariantList out;
-  for (const AccountMembership& m : list)
-    out.append(QJsonDocument::fromJson(QByteArray::fromStdString(m.toJson().dump())).toVariant());
-  return out;
-}
-
 // The app-wide list from the tab's rows; a row the app's record cannot read is left out.
 QList<AppCompany> appCompanies(const QList<Json>& rows) {
   QList<AppCompany> out;
@@ -66,20 +59,6 @@ std::optional<AppCompany> appCompany(const std::optional<Json>& row) {
   } catch (const std::exception&) {
     return std::nullopt;
   }
-}
-
-// After a choice in the picker: the tab reloads first, so it shows the choice before the picker closes.
-QCoro::Task<void> afterPickerChoice(QPointer<MobileProfileTabState> tab, QPointer<QObject> picker) {
-  if (!tab) co_return;
-  auto reload = tab->loadData();
-  co_await std::move(reload);
-  if (tab && picker) tab->services().closePage(picker);
-}
-
-QCoro::Task<void> signOutFromPicker(MobileProfileServicesPtr services) {
-  auto out = services->logout();
-  co_await std::move(out);
-  services->showSignIn();
 }
 
 }  // namespace
@@ -667,32 +646,6 @@ QCoro::Task<void> MobileProfileTabState::showWorkspaceActionsSheet() {
     if (!me->renaming_) launchAndLog(me->renameWorkspace(*m), prefix);
   } else if (key == QLatin1String("workspace-team")) launchAndLog(me->manageAccount(), prefix);
   else if (key == QLatin1String("workspace-delete")) launchAndLog(me->deleteWorkspace(*m), prefix);
-}
-
-QCoro::Task<void> MobileProfileTabState::openPicker(std::vector<AccountMembership> list, QString error) {
-  QPointer<MobileProfileTabState> tab(this);
-  const MobileProfileServicesPtr s = services_;
-  auto picker = std::make_shared<QPointer<QObject>>();
-  // The tab again once a workspace is chosen in the picker it opened; the picker's sign-out through the tab's.
-  struct TabChosen final : WorkspacePickerCallbacks::Selected {
-    TabChosen(QPointer<MobileProfileTabState> tab, std::shared_ptr<QPointer<QObject>> picker)
-        : tab(std::move(tab)), picker(std::move(picker)) {}
-    QCoro::Task<void> chosen(AccountMembership) override { return afterPickerChoice(tab, *picker); }
-    QPointer<MobileProfileTabState> tab;
-    std::shared_ptr<QPointer<QObject>> picker;
-  };
-  struct TabSignOut final : WorkspacePickerCallbacks::SignOut {
-    explicit TabSignOut(MobileProfileServicesPtr s) : s(std::move(s)) {}
-    QCoro::Task<void> signOut() override { return signOutFromPicker(s); }
-    MobileProfileServicesPtr s;
-  };
-  AccountSelectionScreenState::registerOnSelected(kPickerChosen, std::make_shared<TabChosen>(tab, picker));
-  AccountSelectionScreenState::registerOnSignOut(kPickerSignOut, std::make_shared<TabSignOut>(s));
-  *picker = s->openPage(ScreenIds::accountSelection, {{QStringLiteral("initialAccounts"), membershipList(list)},
-                                                     {QStringLiteral("initialError"), error},
-                                                     {QStringLiteral("selectedHandler"), kPickerChosen},
-                                                     {QStringLiteral("signOutHandler"), kPickerSignOut}});
-  co_return;
 }
 
 QCoro::Task<void> MobileProfileTabState::switchAccount() {

@@ -105,7 +105,8 @@ TEST(BoundLoader, SwitchingComponentsMakesOneItemWithTheLoadersWidthFromTheStart
   EXPECT_EQ(qobject_cast<QQuickItem*>(switching)->height(), 50) << "the loader takes the new item's height";
   EXPECT_EQ(host->property("switchLoads").toInt(), 2) << "one item made a component";
   ASSERT_TRUE(first) << "the first item goes later, as a Loader's does";
-  EXPECT_EQ(first->parentItem(), nullptr) << "the first item is out of the scene at once";
+  EXPECT_FALSE(first->isVisible()) << "the first item is hidden at once";
+  EXPECT_EQ(first->parentItem(), qobject_cast<QQuickItem*>(switching)) << "it keeps its parent to the end, so its reads of it hold";
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull());
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Drilldown
@@ -113,7 +112,7 @@ Item {
             // Taps on the panel stay on the panel.
             MouseArea { anchors.fill: parent }
 
-            BoundLoader {
+            Loader {
                 id: content
                 objectName: "ldg:content"
                 anchors.fill: parent
