@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -161,7 +162,7 @@ AnswerPage {
             required property var every
             objectName: "item-rate-unit-" + key
             width: parent ? parent.width : 0
-            Loader {
+            BoundLoader {
                 width: parent.width
                 // Once the unit has its width: made before it, every text would be laid out at none, then again.
                 active: unit.index < screen.unitsMade && unit.width > 0
@@ -209,7 +210,7 @@ AnswerPage {
                                 highText: unit.highText
                                 family: screen.familyColor
                             }
-                            Loader {
+                            BoundLoader {
                                 objectName: "item-rate-range-chart"
                                 active: unit.hasChart
                                 visible: active
@@ -387,7 +388,7 @@ AnswerPage {
 
     // A card of a unit: made with its unit when any of it is in view (`now`, from the unit's column), else a
     // step later (screen.cardsMade).
-    component Later: Loader {
+    component Later: BoundLoader {
         readonly property bool deferredCard: true
         property bool wanted: true
         property int unitIndex: 0

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -74,7 +75,7 @@ Rectangle {
                 width: loadingView.width
                 height: Math.max(loadingView.height, (loadingLoader.item ? loadingLoader.item.implicitHeight : 0) + 32)
                 // Made only while the first read runs: leaving gives its message back to the deck.
-                Loader {
+                BoundLoader {
                     id: loadingLoader
                     active: screen.firstLoading
                     width: Math.min(parent.width, 560)

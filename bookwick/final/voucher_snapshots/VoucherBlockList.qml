@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -18,8 +19,16 @@ ListView {
     model: frame.blocks
     reuseItems: true
     boundsBehavior: Flickable.StopAtBounds
-    header: Item { height: 12; width: 1 }
-    footer: Item { height: 24; width: 1 }
+    ViewPart {
+        id: listHead
+        sourceComponent: Component { Item { height: 12; width: 1 } }
+    }
+    header: listHead.component
+    ViewPart {
+        id: listFoot
+        sourceComponent: Component { Item { height: 24; width: 1 } }
+    }
+    footer: listFoot.component
     ScrollBar.vertical: ScrollBar {}
 
     delegate: Item {
@@ -81,7 +90,7 @@ ListView {
             }
         }
 
-        Loader {
+        BoundLoader {
             id: loader
             objectName: slot.blockKey
             x: list.side + (slot.inCard ? list.inner : 0)

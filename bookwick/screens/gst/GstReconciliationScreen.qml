@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -143,7 +144,7 @@ Item {
                     }
                 }
 
-                Loader {
+                BoundLoader {
                     anchors.fill: parent
                     active: viewState.status === ScreenState.Loaded
                     sourceComponent: shownView
@@ -177,32 +178,38 @@ Item {
                 property bool atTop: true
                 onMovementEnded: atTop = contentY <= originY + 1
                 function toTop() { if (atTop) positionViewAtBeginning() }
-                header: Column {
-                    width: list.width
-                    onHeightChanged: Qt.callLater(list.toTop)
-                    spacing: 14
-                    topPadding: 16
-                    bottomPadding: 12
-                    Loader {
-                        x: itemDelegate.side
-                        width: list.width - 2 * itemDelegate.side
-                        active: viewState.band.shown
-                        visible: active
-                        sourceComponent: bandView
-                    }
-                    Loader { x: itemDelegate.side; width: list.width - 2 * itemDelegate.side; sourceComponent: headlineView }
-                    Loader { x: itemDelegate.side; width: list.width - 2 * itemDelegate.side; sourceComponent: controlsView }
-                    VText {
-                        objectName: "gstReconNoMatch"
-                        x: itemDelegate.side
-                        visible: viewState.visibleCount === 0
-                        text: "No documents match this filter."
-                        font.pixelSize: 13.5 * screen.s
-                        color: GstTheme.mutedText
-                        topPadding: 12
+                ViewPart {
+                    id: listHead
+                    sourceComponent: Component {
+                        Column {
+                            width: list.width
+                            onHeightChanged: Qt.callLater(list.toTop)
+                            spacing: 14
+                            topPadding: 16
+                            bottomPadding: 12
+                            BoundLoader {
+                                x: itemDelegate.side
+                                width: list.width - 2 * itemDelegate.side
+                                active: viewState.band.shown
+                                visible: active
+                                sourceComponent: bandView
+                            }
+                            BoundLoader { x: itemDelegate.side; width: list.width - 2 * itemDelegate.side; sourceComponent: headlineView }
+                            BoundLoader { x: itemDelegate.side; width: list.width - 2 * itemDelegate.side; sourceComponent: controlsView }
+                            VText {
+                                objectName: "gstReconNoMatch"
+                                x: itemDelegate.side
+                                visible: viewState.visibleCount === 0
+                                text: "No documents match this filter."
+                                font.pixelSize: 13.5 * screen.s
+                                color: GstTheme.mutedText
+                                topPadding: 12
+                            }
+                        }
                     }
                 }
-                delegate: Loader {
+                header: listHead.component
+                delegate: BoundLoader {
                     id: slot
                     required property var model
                     required property int index
@@ -211,6 +218,112 @@ Item {
                     sourceComponent: viewState.grouped ? groupCard : docCard
                     ListView.onPooled: visible = false
                     ListView.onReused: visible = true
+                    // A supplier's card in the grouped list.
+                    Component {
+                        id: groupCard
+                        Rectangle {
+                            id: rectangleDelegate4
+                            readonly property var row: slot.model
+                            objectName: "gstReconGroup"
+                            implicitHeight: groupColumn.implicitHeight + 24
+                            height: implicitHeight
+                            radius: 14
+                            color: GstTheme.surface
+                            border.width: 1
+                            border.color: GstTheme.line
+                            Column {
+                                id: groupColumn
+                                x: 16
+                                y: 12
+                                width: parent.width - 32
+                                spacing: 4
+                                Item {
+                                    width: parent.width
+                                    height: Math.max(groupTitle.implicitHeight + groupSub.implicitHeight + 4, 36)
+                                    VText {
+                                        id: groupTitle
+                                        objectName: "gstReconGroupTitle"
+                                        width: parent.width - groupTax.implicitWidth - 40
+                                        text: rectangleDelegate4.row ? rectangleDelegate4.row.title : ""
+                                        elide: Text.ElideRight
+                                        font.pixelSize: 14.5 * screen.s
+                                        font.weight: Font.DemiBold
+                                        color: GstTheme.strongText
+                                    }
+                                    VText {
+                                        id: groupSub
+                                        anchors.top: groupTitle.bottom
+                                        anchors.topMargin: 4
+                                        width: groupTitle.width
+                                        text: rectangleDelegate4.row ? rectangleDelegate4.row.subtitle : ""
+                                        elide: Text.ElideRight
+                                        font.pixelSize: 12.5 * screen.s
+                                        color: GstTheme.mutedText
+                                    }
+                                    VText {
+                                        id: groupTax
+                                        anchors.right: chevron.left
+                                        anchors.rightMargin: 8
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: rectangleDelegate4.row ? rectangleDelegate4.row.taxText : ""
+                                        font.pixelSize: 14 * screen.s
+                                        font.weight: Font.DemiBold
+                                        color: GstTheme.strongText
+                                    }
+                                    WsIcon {
+                                        id: chevron
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        name: rectangleDelegate4.row && rectangleDelegate4.row.open ? "chevron-up" : "chevron-down"
+                                        size: 18
+                                        color: GstTheme.mutedText
+                                    }
+                                    TapHandler { onTapped: if (rectangleDelegate4.row) viewState.toggleGroup(rectangleDelegate4.row.groupKey) }
+                                }
+                                Repeater {
+                                    // Only an opened group's documents.
+                                    model: rectangleDelegate4.row && rectangleDelegate4.row.open ? row.docs : []
+                                    Column {
+                                        id: columnDelegate
+                                        required property var modelData
+                                        width: groupColumn.width
+                                        Rectangle { width: parent.width; height: 1; color: GstTheme.line }
+                                        GstReconDocTile {
+                                            width: parent.width
+                                            height: implicitHeight
+                                            doc: columnDelegate.modelData
+                                            showSupplier: false
+                                            screenState: viewState
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    // A document's card in the flat list.
+                    Component {
+                        id: docCard
+                        Rectangle {
+                            id: rectangleDelegate5
+                            readonly property var row: slot.model
+                            objectName: "gstReconDocCard"
+                            implicitHeight: docTile.implicitHeight
+                            height: implicitHeight
+                            radius: 12
+                            color: GstTheme.surface
+                            border.width: 1
+                            border.color: GstTheme.line
+                            clip: true
+                            GstReconDocTile {
+                                id: docTile
+                                width: parent.width
+                                height: implicitHeight
+                                doc: rectangleDelegate5.row || ({})
+                                showSupplier: true
+                                screenState: viewState
+                            }
+                        }
+                    }
                 }
                 bottomMargin: 16
             }
@@ -465,7 +578,9 @@ Item {
                                     model: viewState.yearOptions
                                     Rectangle {
                                         id: rectangleDelegate2
-                                        required property var model
+                                        // The roles are the row's own: a row being released outlives its model entry.
+                                        required property var label
+                                        required property var value
                                         required property int index
                                         objectName: "gstReconYearOption"
                                         width: yearMenu.availableWidth
@@ -476,7 +591,7 @@ Item {
                                             id: optionText
                                             x: 10
                                             anchors.verticalCenter: parent.verticalCenter
-                                            text: rectangleDelegate2.model.label
+                                            text: rectangleDelegate2.label
                                             font.pixelSize: 13.5 * screen.s
                                             color: GstTheme.strongText
                                         }
@@ -484,7 +599,7 @@ Item {
                                         // tap's handler was left without a window and warned.
                                         TapHandler {
                                             onTapped: {
-                                                const value = model.value
+                                                const value = rectangleDelegate2.value
                                                 Qt.callLater(() => {
                                                     yearMenu.close()
                                                     viewState.pickYear(value)
@@ -556,114 +671,6 @@ Item {
                         TapHandler { onTapped: viewState.selectStatus(rectangleDelegate3.model.key) }
                     }
                 }
-            }
-        }
-    }
-
-    // A supplier's card in the grouped list.
-    Component {
-        id: groupCard
-        Rectangle {
-            id: rectangleDelegate4
-            readonly property var row: parent ? parent.model : null
-            objectName: "gstReconGroup"
-            implicitHeight: groupColumn.implicitHeight + 24
-            height: implicitHeight
-            radius: 14
-            color: GstTheme.surface
-            border.width: 1
-            border.color: GstTheme.line
-            Column {
-                id: groupColumn
-                x: 16
-                y: 12
-                width: parent.width - 32
-                spacing: 4
-                Item {
-                    width: parent.width
-                    height: Math.max(groupTitle.implicitHeight + groupSub.implicitHeight + 4, 36)
-                    VText {
-                        id: groupTitle
-                        objectName: "gstReconGroupTitle"
-                        width: parent.width - groupTax.implicitWidth - 40
-                        text: rectangleDelegate4.row ? rectangleDelegate4.row.title : ""
-                        elide: Text.ElideRight
-                        font.pixelSize: 14.5 * screen.s
-                        font.weight: Font.DemiBold
-                        color: GstTheme.strongText
-                    }
-                    VText {
-                        id: groupSub
-                        anchors.top: groupTitle.bottom
-                        anchors.topMargin: 4
-                        width: groupTitle.width
-                        text: rectangleDelegate4.row ? rectangleDelegate4.row.subtitle : ""
-                        elide: Text.ElideRight
-                        font.pixelSize: 12.5 * screen.s
-                        color: GstTheme.mutedText
-                    }
-                    VText {
-                        id: groupTax
-                        anchors.right: chevron.left
-                        anchors.rightMargin: 8
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: rectangleDelegate4.row ? rectangleDelegate4.row.taxText : ""
-                        font.pixelSize: 14 * screen.s
-                        font.weight: Font.DemiBold
-                        color: GstTheme.strongText
-                    }
-                    WsIcon {
-                        id: chevron
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: rectangleDelegate4.row && rectangleDelegate4.row.open ? "chevron-up" : "chevron-down"
-                        size: 18
-                        color: GstTheme.mutedText
-                    }
-                    TapHandler { onTapped: if (rectangleDelegate4.row) viewState.toggleGroup(rectangleDelegate4.row.groupKey) }
-                }
-                Repeater {
-                    // Only an opened group's documents.
-                    model: rectangleDelegate4.row && rectangleDelegate4.row.open ? row.docs : []
-                    Column {
-                        id: columnDelegate
-                        required property var modelData
-                        width: groupColumn.width
-                        Rectangle { width: parent.width; height: 1; color: GstTheme.line }
-                        GstReconDocTile {
-                            width: parent.width
-                            height: implicitHeight
-                            doc: columnDelegate.modelData
-                            showSupplier: false
-                            screenState: viewState
-                        }
-                    }
-                }
-            }
-        }
-    }
-
-    // A document's card in the flat list.
-    Component {
-        id: docCard
-        Rectangle {
-            id: rectangleDelegate5
-            readonly property var row: parent ? parent.model : null
-            objectName: "gstReconDocCard"
-            implicitHeight: docTile.implicitHeight
-            height: implicitHeight
-            radius: 12
-            color: GstTheme.surface
-            border.width: 1
-            border.color: GstTheme.line
-            clip: true
-            GstReconDocTile {
-                id: docTile
-                width: parent.width
-                height: implicitHeight
-                doc: rectangleDelegate5.row || ({})
-                showSupplier: true
-                screenState: viewState
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -180,18 +181,21 @@ GstThemed {
                             model: viewState.figures
                             Column {
                                 id: columnDelegate
-                                required property var model
+                                // The roles are the row's own: a row being released outlives its model entry.
+                                required property var accent
+                                required property var label
+                                required property var value
                                 width: summary.width / 4
                                 spacing: 2
                                 VText {
-                                    text: columnDelegate.model.label
+                                    text: columnDelegate.label
                                     color: GstTheme.mutedText
                                     font.pixelSize: 11 * screen.s
                                     font.letterSpacing: 0.6
                                 }
                                 VText {
-                                    text: columnDelegate.model.value
-                                    color: columnDelegate.model.accent ? GstTheme.accent : GstTheme.strongText
+                                    text: columnDelegate.value
+                                    color: columnDelegate.accent ? GstTheme.accent : GstTheme.strongText
                                     font.pixelSize: 22 * screen.s
                                     font.weight: Font.DemiBold
                                 }
@@ -446,16 +450,22 @@ GstThemed {
             reuseItems: true
             model: viewState.rows
             onContentYChanged: viewState.listScrolled(contentY - originY, height, contentHeight)
-            footer: Item {
-                width: list.width
-                height: viewState.loadingMore ? 48 : 8
-                BusyIndicator {
-                    anchors.centerIn: parent
-                    visible: viewState.loadingMore
-                    running: visible
-                    height: 32
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
+                    Item {
+                        width: list.width
+                        height: viewState.loadingMore ? 48 : 8
+                        BusyIndicator {
+                            anchors.centerIn: parent
+                            visible: viewState.loadingMore
+                            running: visible
+                            height: 32
+                        }
+                    }
                 }
             }
+            footer: listFoot.component
             delegate: GstRegisterCard {
                 width: list.width
                 screenState: viewState

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -19,6 +20,10 @@ Item {
 
     Rectangle { anchors.fill: parent; color: AppColors.background }
 
+    ViewPart {
+        id: listFoot
+        sourceComponent: Component { Item { width: 1; height: newButton.height + 32 } }
+    }
     ReportPage {
         id: frame
         anchors.fill: parent
@@ -126,7 +131,7 @@ Item {
             spacing: 10
             clip: true
             reuseItems: true
-            footer: Item { width: 1; height: newButton.height + 32 }
+            footer: listFoot.component
             // Pulled down past the top and let go: a visible reload.
             onDragEnded: if (contentY < originY - 64) viewState.reload()
             delegate: PendingVoucherCard {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Qt.labs.qmlmodels
@@ -77,6 +78,239 @@ Rectangle {
     }
 
     // One list: the top cards are its header; the lower cards come as rows, so only those in sight are made.
+    ViewPart {
+        id: pageHead
+        sourceComponent: Component {
+            Item {
+                implicitHeight: body.height
+                Column {
+                    id: body
+                    x: (page.width - screen.bodyWidth) / 2
+                    topPadding: 16
+                    width: screen.bodyWidth
+
+                    // Date bar
+                    Rectangle {
+                        objectName: "outstanding-date-bar"
+                        width: parent.width
+                        height: Math.max(48, dateLine.implicitHeight + 20)
+                        radius: 12
+                        color: OnbPalette.card
+                        border.width: 1
+                        border.color: OnbPalette.border
+                        QbGlyph { id: cal; kind: "calendar"; x: 12; color: OnbPalette.muted; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
+                        StyledText {
+                            id: dateLine
+                            objectName: "outstanding-date-text"
+                            x: cal.x + cal.width + 8
+                            width: change.x - x - 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            role: "reportBody"; elide: Text.ElideRight; maximumLineCount: 1
+                            text: viewState.dateText
+                        }
+                        Rectangle {
+                            id: change
+                            objectName: "outstanding-change-date"
+                            x: parent.width - width - 8
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: changeText.implicitWidth + 24
+                            height: Math.max(32, changeText.implicitHeight + 10)
+                            radius: 8
+                            color: viewState.tint(screen.accent, OnbPalette.card, 0.12)
+                            StyledText { id: changeText; anchors.centerIn: parent; role: "labelStrong"; color: viewState.readable(screen.accent, parent.color); text: "Change" }
+                            VTapArea { Accessible.name: "Change"; onTapped: viewState.chooseDate() }
+                        }
+                    }
+                    Item { width: 1; height: 12 }
+
+                    // Ledger / group toggle
+                    Rectangle {
+                        objectName: "outstanding-toggle"
+                        width: parent.width
+                        height: Math.max(40, 28 * screen.s + 12)
+                        radius: height / 2
+                        color: OnbPalette.track
+                        Row {
+                            anchors.fill: parent
+                            anchors.margins: 4
+                            Repeater {
+                                // The two pills: a fixed pair.
+                                model: ["Ledger", "Group"]
+                                Rectangle {
+                                    required property int index
+                                    required property string modelData
+                                    readonly property bool raised: viewState.toggleIndex === index
+                                    objectName: "outstanding-toggle-" + index
+                                    width: parent.width / 2
+                                    height: parent.height
+                                    radius: height / 2
+                                    color: raised ? OnbPalette.card : "transparent"
+                                    Behavior on color { ColorAnimation { duration: 200 } }
+                                    StyledText { anchors.centerIn: parent; role: parent.raised ? "labelStrong" : "label"; color: parent.raised ? OnbPalette.ink : OnbPalette.muted; text: parent.modelData }
+                                    VTapArea { Accessible.name: parent.modelData; onTapped: viewState.setToggleIndex(parent.index) }
+                                }
+                            }
+                        }
+                    }
+                    Item { width: 1; height: 16 }
+
+                    // Summary
+                    OnbCard {
+                        objectName: "outstanding-summary"
+                        Item {
+                            width: parent.width
+                            height: Math.max(44, summaryTexts.implicitHeight)
+                            Rectangle {
+                                id: tile
+                                width: 44; height: 44; radius: 12
+                                color: Qt.rgba(viewState.tone.r, viewState.tone.g, viewState.tone.b, 0.14)
+                                QbGlyph { kind: viewState.receivable ? "balance" : "receipt"; color: viewState.tone; width: 22; height: 22; anchors.centerIn: parent }
+                            }
+                            Column {
+                                id: summaryTexts
+                                x: tile.width + 12
+                                width: parent.width - x - 32
+                                StyledText { width: parent.width; role: "label"; elide: Text.ElideRight; maximumLineCount: 1; text: viewState.summaryLabel }
+                                Row {
+                                    spacing: 4
+                                    StyledText {
+                                        objectName: "outstanding-hero-value"
+                                        role: "reportHero"; color: viewState.readable(viewState.tone, OnbPalette.card)
+                                        fontSizeMode: Text.HorizontalFit
+                                        width: Math.min(implicitWidth, summaryTexts.width - unit.implicitWidth - 4)
+                                        text: viewState.totalMissing ? "NA" : "₹" + viewState.valueText
+                                    }
+                                    StyledText {
+                                        id: unit
+                                        objectName: "outstanding-hero-unit"
+                                        visible: !viewState.totalMissing && viewState.unitText !== ""
+                                        anchors.baseline: parent.children[0].baseline
+                                        role: "reportSection"; color: viewState.readable(viewState.tone, OnbPalette.card)
+                                        text: viewState.unitText
+                                    }
+                                }
+                                StyledText {
+                                    objectName: "outstanding-hero-exact"
+                                    visible: viewState.exactText !== ""
+                                    width: parent.width; role: "reportExact"; text: viewState.exactText
+                                }
+                            }
+                            MetricInfoButton {
+                                objectName: "outstanding-info"
+                                visible: Object.keys(viewState.serverMeta).length > 0
+                                anchors.right: parent.right
+                                metricMeta: viewState.serverMeta
+                                periodStart: viewState.fromYmd
+                                periodEnd: viewState.toYmd
+                            }
+                        }
+                    }
+                    Item { width: 1; height: 20 }
+
+                    // Ageing analysis
+                    OnbCard {
+                        objectName: "outstanding-ageing"
+                        Column {
+                            width: parent.width
+                            spacing: 12
+                            StyledText { role: "reportKicker"; text: "AGING ANALYSIS" }
+                            Flickable {
+                                width: parent.width
+                                height: chips.height
+                                contentWidth: chips.width
+                                clip: true
+                                Row {
+                                    id: chips
+                                    spacing: 8
+                                    Repeater {
+                                        // The eleven chart kinds: fixed.
+                                        model: 11
+                                        Rectangle {
+                                            required property int index
+                                            readonly property bool chosen: viewState.chartType === index
+                                            objectName: "outstanding-chip-" + index
+                                            width: chipText.implicitWidth + 20
+                                            height: chipText.implicitHeight + 12
+                                            radius: height / 2
+                                            color: chosen ? viewState.tint(screen.accent, OnbPalette.card, 0.12) : OnbPalette.card
+                                            border.width: 1
+                                            border.color: chosen ? screen.accent : OnbPalette.border
+                                            StyledText { id: chipText; anchors.centerIn: parent; role: "label"; color: parent.chosen ? viewState.readable(screen.accent, parent.color) : OnbPalette.muted; text: viewState.chipLabel(parent.index) }
+                                            VTapArea { Accessible.name: chipText.text; onTapped: viewState.setChartType(parent.index) }
+                                        }
+                                    }
+                                }
+                            }
+                            Item {
+                                objectName: "outstanding-chart-area"
+                                width: parent.width
+                                height: viewState.refreshing || (!viewState.bandsMissing && viewState.hasPoints) ? chart.implicitHeight : 160
+                                BusyIndicator { visible: viewState.refreshing; running: visible; anchors.centerIn: parent }
+                                DataNaText {
+                                    objectName: "ageing-data-na"
+                                    visible: !viewState.refreshing && viewState.bandsMissing
+                                    anchors.centerIn: parent
+                                    color: OnbPalette.muted
+                                    font.pixelSize: 18 * screen.s
+                                }
+                                ReportChart {
+                                    id: chart
+                                    objectName: "outstanding-chart"
+                                    visible: !viewState.refreshing && !viewState.bandsMissing && viewState.hasPoints
+                                    width: parent.width
+                                    chartHeight: 220
+                                    chartType: viewState.chartType
+                                    points: viewState.chartPoints
+                                    legend: viewState.chartLegend
+                                }
+                                StyledText {
+                                    objectName: "outstanding-no-data"
+                                    visible: !viewState.refreshing && !viewState.bandsMissing && !viewState.hasPoints
+                                    anchors.centerIn: parent
+                                    role: "reportBody"; color: OnbPalette.muted
+                                    text: "No Data"
+                                }
+                            }
+                            Column {
+                                objectName: "ageing-tie"
+                                visible: viewState.tieShown
+                                width: parent.width
+                                spacing: 6
+                                Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
+                                Repeater {
+                                    // At most six lines.
+                                    model: viewState.tie
+                                    Item {
+                                        id: itemDelegate
+                                        required property string rowKey
+                                        required property string label
+                                        required property string value
+                                        required property bool strong
+                                        objectName: rowKey
+                                        width: parent.width
+                                        height: Math.max(tieLabel.implicitHeight, tieValue.implicitHeight)
+                                        StyledText { id: tieLabel; width: parent.width * 0.62; role: itemDelegate.strong ? "labelStrong" : "label"; wrapMode: Text.Wrap; text: itemDelegate.label }
+                                        StyledText { id: tieValue; objectName: itemDelegate.rowKey + "-value"; anchors.right: parent.right; width: parent.width * 0.36; horizontalAlignment: Text.AlignRight; role: itemDelegate.strong ? "labelStrong" : "label"; text: itemDelegate.value }
+                                    }
+                                }
+                            }
+                            StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.ageingNote }
+                            Row {
+                                spacing: 6
+                                Rectangle { width: 10; height: 10; color: viewState.tone; anchors.verticalCenter: parent.verticalCenter }
+                                StyledText { role: "caption"; text: "Outstanding Amount" }
+                            }
+                        }
+                    }
+                    Item { width: 1; height: 20 }
+                }
+            }
+        }
+    }
+    ViewPart {
+        id: pageFoot
+        sourceComponent: Component { Item { width: 1; height: 20 } }
+    }
     ListView {
         id: page
         objectName: "outstanding-page"
@@ -86,229 +320,8 @@ Rectangle {
         clip: true
         reuseItems: true
         model: viewState.pageRows
-        footer: Item { width: 1; height: 20 }
-        header: Column {
-            id: body
-            x: (page.width - screen.bodyWidth) / 2
-            topPadding: 16
-            width: screen.bodyWidth
-
-            // Date bar
-            Rectangle {
-                objectName: "outstanding-date-bar"
-                width: parent.width
-                height: Math.max(48, dateLine.implicitHeight + 20)
-                radius: 12
-                color: OnbPalette.card
-                border.width: 1
-                border.color: OnbPalette.border
-                QbGlyph { id: cal; kind: "calendar"; x: 12; color: OnbPalette.muted; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
-                StyledText {
-                    id: dateLine
-                    objectName: "outstanding-date-text"
-                    x: cal.x + cal.width + 8
-                    width: change.x - x - 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    role: "reportBody"; elide: Text.ElideRight; maximumLineCount: 1
-                    text: viewState.dateText
-                }
-                Rectangle {
-                    id: change
-                    objectName: "outstanding-change-date"
-                    x: parent.width - width - 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: changeText.implicitWidth + 24
-                    height: Math.max(32, changeText.implicitHeight + 10)
-                    radius: 8
-                    color: viewState.tint(screen.accent, OnbPalette.card, 0.12)
-                    StyledText { id: changeText; anchors.centerIn: parent; role: "labelStrong"; color: viewState.readable(screen.accent, parent.color); text: "Change" }
-                    VTapArea { Accessible.name: "Change"; onTapped: viewState.chooseDate() }
-                }
-            }
-            Item { width: 1; height: 12 }
-
-            // Ledger / group toggle
-            Rectangle {
-                objectName: "outstanding-toggle"
-                width: parent.width
-                height: Math.max(40, 28 * screen.s + 12)
-                radius: height / 2
-                color: OnbPalette.track
-                Row {
-                    anchors.fill: parent
-                    anchors.margins: 4
-                    Repeater {
-                        // The two pills: a fixed pair.
-                        model: ["Ledger", "Group"]
-                        Rectangle {
-                            required property int index
-                            required property string modelData
-                            readonly property bool raised: viewState.toggleIndex === index
-                            objectName: "outstanding-toggle-" + index
-                            width: parent.width / 2
-                            height: parent.height
-                            radius: height / 2
-                            color: raised ? OnbPalette.card : "transparent"
-                            Behavior on color { ColorAnimation { duration: 200 } }
-                            StyledText { anchors.centerIn: parent; role: parent.raised ? "labelStrong" : "label"; color: parent.raised ? OnbPalette.ink : OnbPalette.muted; text: parent.modelData }
-                            VTapArea { Accessible.name: parent.modelData; onTapped: viewState.setToggleIndex(parent.index) }
-                        }
-                    }
-                }
-            }
-            Item { width: 1; height: 16 }
-
-            // Summary
-            OnbCard {
-                objectName: "outstanding-summary"
-                Item {
-                    width: parent.width
-                    height: Math.max(44, summaryTexts.implicitHeight)
-                    Rectangle {
-                        id: tile
-                        width: 44; height: 44; radius: 12
-                        color: Qt.rgba(viewState.tone.r, viewState.tone.g, viewState.tone.b, 0.14)
-                        QbGlyph { kind: viewState.receivable ? "balance" : "receipt"; color: viewState.tone; width: 22; height: 22; anchors.centerIn: parent }
-                    }
-                    Column {
-                        id: summaryTexts
-                        x: tile.width + 12
-                        width: parent.width - x - 32
-                        StyledText { width: parent.width; role: "label"; elide: Text.ElideRight; maximumLineCount: 1; text: viewState.summaryLabel }
-                        Row {
-                            spacing: 4
-                            StyledText {
-                                objectName: "outstanding-hero-value"
-                                role: "reportHero"; color: viewState.readable(viewState.tone, OnbPalette.card)
-                                fontSizeMode: Text.HorizontalFit
-                                width: Math.min(implicitWidth, summaryTexts.width - unit.implicitWidth - 4)
-                                text: viewState.totalMissing ? "NA" : "₹" + viewState.valueText
-                            }
-                            StyledText {
-                                id: unit
-                                objectName: "outstanding-hero-unit"
-                                visible: !viewState.totalMissing && viewState.unitText !== ""
-                                anchors.baseline: parent.children[0].baseline
-                                role: "reportSection"; color: viewState.readable(viewState.tone, OnbPalette.card)
-                                text: viewState.unitText
-                            }
-                        }
-                        StyledText {
-                            objectName: "outstanding-hero-exact"
-                            visible: viewState.exactText !== ""
-                            width: parent.width; role: "reportExact"; text: viewState.exactText
-                        }
-                    }
-                    MetricInfoButton {
-                        objectName: "outstanding-info"
-                        visible: Object.keys(viewState.serverMeta).length > 0
-                        anchors.right: parent.right
-                        metricMeta: viewState.serverMeta
-                        periodStart: viewState.fromYmd
-                        periodEnd: viewState.toYmd
-                    }
-                }
-            }
-            Item { width: 1; height: 20 }
-
-            // Ageing analysis
-            OnbCard {
-                objectName: "outstanding-ageing"
-                Column {
-                    width: parent.width
-                    spacing: 12
-                    StyledText { role: "reportKicker"; text: "AGING ANALYSIS" }
-                    Flickable {
-                        width: parent.width
-                        height: chips.height
-                        contentWidth: chips.width
-                        clip: true
-                        Row {
-                            id: chips
-                            spacing: 8
-                            Repeater {
-                                // The eleven chart kinds: fixed.
-                                model: 11
-                                Rectangle {
-                                    required property int index
-                                    readonly property bool chosen: viewState.chartType === index
-                                    objectName: "outstanding-chip-" + index
-                                    width: chipText.implicitWidth + 20
-                                    height: chipText.implicitHeight + 12
-                                    radius: height / 2
-                                    color: chosen ? viewState.tint(screen.accent, OnbPalette.card, 0.12) : OnbPalette.card
-                                    border.width: 1
-                                    border.color: chosen ? screen.accent : OnbPalette.border
-                                    StyledText { id: chipText; anchors.centerIn: parent; role: "label"; color: parent.chosen ? viewState.readable(screen.accent, parent.color) : OnbPalette.muted; text: viewState.chipLabel(parent.index) }
-                                    VTapArea { Accessible.name: chipText.text; onTapped: viewState.setChartType(parent.index) }
-                                }
-                            }
-                        }
-                    }
-                    Item {
-                        objectName: "outstanding-chart-area"
-                        width: parent.width
-                        height: viewState.refreshing || (!viewState.bandsMissing && viewState.hasPoints) ? chart.implicitHeight : 160
-                        BusyIndicator { visible: viewState.refreshing; running: visible; anchors.centerIn: parent }
-                        DataNaText {
-                            objectName: "ageing-data-na"
-                            visible: !viewState.refreshing && viewState.bandsMissing
-                            anchors.centerIn: parent
-                            color: OnbPalette.muted
-                            font.pixelSize: 18 * screen.s
-                        }
-                        ReportChart {
-                            id: chart
-                            objectName: "outstanding-chart"
-                            visible: !viewState.refreshing && !viewState.bandsMissing && viewState.hasPoints
-                            width: parent.width
-                            chartHeight: 220
-                            chartType: viewState.chartType
-                            points: viewState.chartPoints
-                            legend: viewState.chartLegend
-                        }
-                        StyledText {
-                            objectName: "outstanding-no-data"
-                            visible: !viewState.refreshing && !viewState.bandsMissing && !viewState.hasPoints
-                            anchors.centerIn: parent
-                            role: "reportBody"; color: OnbPalette.muted
-                            text: "No Data"
-                        }
-                    }
-                    Column {
-                        objectName: "ageing-tie"
-                        visible: viewState.tieShown
-                        width: parent.width
-                        spacing: 6
-                        Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
-                        Repeater {
-                            // At most six lines.
-                            model: viewState.tie
-                            Item {
-                                id: itemDelegate
-                                required property string rowKey
-                                required property string label
-                                required property string value
-                                required property bool strong
-                                objectName: rowKey
-                                width: parent.width
-                                height: Math.max(tieLabel.implicitHeight, tieValue.implicitHeight)
-                                StyledText { id: tieLabel; width: parent.width * 0.62; role: itemDelegate.strong ? "labelStrong" : "label"; wrapMode: Text.Wrap; text: itemDelegate.label }
-                                StyledText { id: tieValue; objectName: itemDelegate.rowKey + "-value"; anchors.right: parent.right; width: parent.width * 0.36; horizontalAlignment: Text.AlignRight; role: itemDelegate.strong ? "labelStrong" : "label"; text: itemDelegate.value }
-                            }
-                        }
-                    }
-                    StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.ageingNote }
-                    Row {
-                        spacing: 6
-                        Rectangle { width: 10; height: 10; color: viewState.tone; anchors.verticalCenter: parent.verticalCenter }
-                        StyledText { role: "caption"; text: "Outstanding Amount" }
-                    }
-                }
-            }
-            Item { width: 1; height: 20 }
-
-        }
+        footer: pageFoot.component
+        header: pageHead.component
         delegate: DelegateChooser {
             role: "kind"
             DelegateChoice { roleValue: OutstandingDetailScreenState.Title; CardTitle {} }

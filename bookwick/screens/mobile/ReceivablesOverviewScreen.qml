@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -117,6 +118,256 @@ Rectangle {
     }
 
     // ---- page: one list whose rows are the search's matches; everything else is its header ----
+    ViewPart {
+        id: pageHead
+        sourceComponent: Component {
+            Item {
+                implicitHeight: pageHeadBody.height
+                Column {
+                    id: pageHeadBody
+                    x: (page.width - screen.bodyWidth) / 2
+                    width: screen.bodyWidth
+                    spacing: 16
+                    topPadding: 16
+                    bottomPadding: viewState.searching ? 8 : 24
+
+                    TextField {
+                        id: search
+                        objectName: "receivables-search"
+                        width: parent.width
+                        height: Math.max(viewState.searching ? 52 : 44, contentHeight + 20)
+                        leftPadding: 36
+                        rightPadding: text.length > 0 ? 44 : 12
+                        text: viewState.query
+                        placeholderText: viewState.searchHint
+                        placeholderTextColor: OnbPalette.muted
+                        color: OnbPalette.ink
+                        font.pixelSize: (viewState.searching ? 16 : 14.5) * screen.s
+                        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                        EnterKey.type: Qt.EnterKeySearch
+                        onTextEdited: viewState.setQuery(text)
+                        onAccepted: viewState.submitSearch()
+                        Accessible.name: viewState.searchHint
+                        background: Rectangle {
+                            radius: 12
+                            color: OnbPalette.card
+                            border.width: search.activeFocus ? 2 : 1
+                            border.color: search.activeFocus ? OnbPalette.accent : OnbPalette.border
+                            QbGlyph { kind: "search"; x: 10; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                        Item {
+                            objectName: "receivables-search-clear"
+                            visible: search.text.length > 0
+                            anchors.right: parent.right
+                            width: 44; height: parent.height
+                            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.muted; text: "×" }
+                            VTapArea { Accessible.name: "Clear search"; onTapped: viewState.clearQuery(); HoverHandler { id: clearHover } }
+                            VToolTip { text: "Clear search"; visible: clearHover.hovered; delay: 500 }
+                        }
+                    }
+
+                    // The search's heading or its no-match sentence.
+                    Item {
+                        visible: viewState.searching
+                        width: parent.width
+                        height: Math.max(found.implicitHeight, foundOn.implicitHeight)
+                        StyledText {
+                            id: found; objectName: "receivables-results-heading"
+                            visible: viewState.noMatchText === ""
+                            width: parent.width * 0.55; role: "reportSection"; wrapMode: Text.Wrap
+                            text: viewState.resultsHeading
+                        }
+                        StyledText {
+                            id: foundOn
+                            visible: viewState.noMatchText === ""
+                            anchors.right: parent.right
+                            width: parent.width * 0.45; horizontalAlignment: Text.AlignRight; role: "caption"; wrapMode: Text.Wrap
+                            text: viewState.resultsAsOn
+                        }
+                    }
+                    OnbCard {
+                        objectName: "receivables-no-match"
+                        visible: viewState.noMatchText !== ""
+                        Column {
+                            width: parent.width
+                            spacing: 6
+                            StyledText { objectName: "receivables-no-match-text"; width: parent.width; role: "reportSection"; wrapMode: Text.Wrap; text: viewState.noMatchText }
+                            StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: "Check the spelling or use fewer words." }
+                        }
+                    }
+
+                    // ---- the normal content ----
+                    OnbCard {
+                        objectName: "receivables-as-on"
+                        visible: !viewState.searching
+                        Item {
+                            width: parent.width
+                            height: Math.max(asOnText.implicitHeight, change.implicitHeight)
+                            StyledText {
+                                id: asOnText; objectName: "receivables-as-on-line"
+                                width: parent.width - change.width - 12; anchors.verticalCenter: parent.verticalCenter
+                                role: "reportBody"; wrapMode: Text.Wrap; text: viewState.asOnLine
+                            }
+                            ActionButton {
+                                id: change
+                                objectName: "receivables-change-date"
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                enabled: viewState.changeEnabled
+                                glyph: "calendar"
+                                label: "Change"
+                                onClicked: viewState.chooseDate()
+                            }
+                        }
+                    }
+
+                    OnbCard {
+                        objectName: "receivables-hero"
+                        visible: !viewState.searching
+                        Column {
+                            width: parent.width
+                            spacing: 8
+                            StyledText { objectName: "receivables-hero-title"; width: parent.width; role: "reportSection"; text: viewState.heroTitle }
+                            StyledText {
+                                objectName: "receivables-hero-figure"; width: parent.width; role: "reportHero"
+                                color: viewState.heroCredit ? viewState.creditTone : OnbPalette.ink
+                                text: viewState.heroFigure
+                            }
+                            StyledText {
+                                objectName: "receivables-hero-exact"; width: parent.width; role: "reportExact"
+                                text: viewState.heroExact
+                            }
+                            Rectangle {
+                                width: parent.width
+                                height: working.implicitHeight + 24
+                                radius: 12
+                                color: OnbPalette.fill
+                                Column {
+                                    id: working
+                                    x: 12; y: 12
+                                    width: parent.width - 24
+                                    spacing: 10
+                                    WorkingLine { objectName: "receivables-working-owing"; label: "To receive (Dr)"; caption: viewState.owingCaption; value: viewState.owingValue }
+                                    WorkingLine { objectName: "receivables-working-credit"; label: "Less: credits / advances (Cr)"; caption: viewState.creditCaption; value: viewState.creditValue }
+                                    WorkingLine {
+                                        objectName: "receivables-working-net"; label: viewState.heroTitle; caption: "Debit less credit"
+                                        value: viewState.netValue; strong: true
+                                        ink: viewState.heroCredit ? viewState.creditTone : OnbPalette.ink
+                                    }
+                                }
+                            }
+                            StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: "Sundry Debtors · includes own branches · including GST" }
+                        }
+                    }
+
+                    OnbCard {
+                        objectName: "receivables-list"
+                        visible: !viewState.searching
+                        Column {
+                            width: parent.width
+                            spacing: 12
+                            Column {
+                                width: parent.width
+                                StyledText { width: parent.width; role: "reportSection"; text: "All debtors" }
+                                StyledText { width: parent.width; role: "caption"; text: "Ledgers with a closing balance" }
+                            }
+                            Row {
+                                width: parent.width
+                                spacing: 8
+                                Repeater {
+                                    // The two tabs: a fixed pair.
+                                    model: [false, true]
+                                    Rectangle {
+                                        required property bool modelData
+                                        readonly property bool chosen: viewState.advances === modelData
+                                        objectName: modelData ? "receivables-tab-credits" : "receivables-tab-owing"
+                                        width: (parent.width - 8) / 2
+                                        height: tabText.implicitHeight + 16
+                                        radius: 10
+                                        color: chosen ? viewState.tabGround : "transparent"
+                                        border.width: 1
+                                        border.color: chosen ? viewState.tabGround : OnbPalette.border
+                                        Behavior on color { ColorAnimation { duration: 160 } }
+                                        StyledText {
+                                            id: tabText
+                                            anchors.centerIn: parent
+                                            width: parent.width - 12
+                                            horizontalAlignment: Text.AlignHCenter
+                                            role: "labelStrong"; wrapMode: Text.Wrap
+                                            color: parent.chosen ? viewState.tabInk : OnbPalette.muted
+                                            text: parent.modelData ? viewState.creditTab : viewState.owingTab
+                                            Behavior on color { ColorAnimation { duration: 160 } }
+                                        }
+                                        VTapArea { Accessible.name: tabText.text.replace("\n", " "); onTapped: viewState.selectView(parent.modelData) }
+                                    }
+                                }
+                            }
+                            Column {
+                                width: parent.width
+                                // The page scrolls as a whole and shows at most the rows asked for, ten more a tap.
+                                Repeater {
+                                    model: viewState.rows
+                                    DebtorLine {
+                                        required property int index
+                                        required property int position
+                                        required property string name
+                                        required property string amount
+                                        required property string spoken
+                                        objectName: "receivables-row-" + index
+                                        width: parent.width
+                                        partyName: name
+                                        amountText: amount
+                                        onOpened: viewState.openDebtor(position)
+                                    }
+                                }
+                            }
+                            StyledText {
+                                objectName: "receivables-empty"
+                                visible: text !== ""
+                                width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: viewState.emptyText
+                            }
+                            ActionButton {
+                                objectName: "receivables-load-more"
+                                visible: viewState.loadMoreText !== ""
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                label: viewState.loadMoreText
+                                onClicked: viewState.loadMore()
+                            }
+                            StyledText { objectName: "receivables-footer"; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.footer }
+                        }
+                    }
+
+                    Door { objectName: "receivables-door-chase"; title: "Who needs a follow-up?"; subtitle: "Open chase list"; onOpened: viewState.openDoor("chase") }
+                    Door { objectName: "receivables-door-ageing"; title: "Ageing bands"; subtitle: "Bill age and days past due"; onOpened: viewState.openDoor("ageing") }
+                    Door { objectName: "receivables-door-collections"; title: "Collections by customer"; subtitle: "Cash and bank received · month by month"; onOpened: viewState.openDoor("collections") }
+
+                    Repeater {
+                        // One section per key: a new date or a pull makes a new one, which reads afresh.
+                        model: !viewState.searching && viewState.companyGuid !== "" ? [viewState.slowerKey] : []
+                        CustomersPayingSlowerSection {
+                            required property string modelData
+                            objectName: "receivables-slower"
+                            companyGuid: viewState.companyGuid
+                            companyName: viewState.companyName
+                            fromDate: viewState.fromDate
+                            toDate: viewState.asOnDate
+                            faster: false
+                        }
+                    }
+
+                    ReceivablesExploreCard {
+                        objectName: "receivables-explore"
+                        visible: !viewState.searching
+                        width: parent.width
+                        companyGuid: viewState.companyGuid
+                        companyName: viewState.companyName
+                        fromDate: viewState.fromDate
+                        asOnDate: viewState.asOnDate
+                    }
+                }
+            }
+        }
+    }
     ListView {
         id: page
         objectName: "receivables-page"
@@ -129,247 +380,7 @@ Rectangle {
         spacing: 8
         boundsBehavior: viewState.searching ? Flickable.StopAtBounds : Flickable.DragOverBounds
         onDragEnded: if (contentY - originY < -72 && !viewState.searching) viewState.refresh()
-        header: Column {
-            x: (page.width - screen.bodyWidth) / 2
-            width: screen.bodyWidth
-            spacing: 16
-            topPadding: 16
-            bottomPadding: viewState.searching ? 8 : 24
-
-            TextField {
-                id: search
-                objectName: "receivables-search"
-                width: parent.width
-                height: Math.max(viewState.searching ? 52 : 44, contentHeight + 20)
-                leftPadding: 36
-                rightPadding: text.length > 0 ? 44 : 12
-                text: viewState.query
-                placeholderText: viewState.searchHint
-                placeholderTextColor: OnbPalette.muted
-                color: OnbPalette.ink
-                font.pixelSize: (viewState.searching ? 16 : 14.5) * screen.s
-                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                EnterKey.type: Qt.EnterKeySearch
-                onTextEdited: viewState.setQuery(text)
-                onAccepted: viewState.submitSearch()
-                Accessible.name: viewState.searchHint
-                background: Rectangle {
-                    radius: 12
-                    color: OnbPalette.card
-                    border.width: search.activeFocus ? 2 : 1
-                    border.color: search.activeFocus ? OnbPalette.accent : OnbPalette.border
-                    QbGlyph { kind: "search"; x: 10; width: 18; height: 18; anchors.verticalCenter: parent.verticalCenter }
-                }
-                Item {
-                    objectName: "receivables-search-clear"
-                    visible: search.text.length > 0
-                    anchors.right: parent.right
-                    width: 44; height: parent.height
-                    StyledText { anchors.centerIn: parent; role: "reportAction"; tint: OnbPalette.muted; text: "×" }
-                    VTapArea { Accessible.name: "Clear search"; onTapped: viewState.clearQuery(); HoverHandler { id: clearHover } }
-                    VToolTip { text: "Clear search"; visible: clearHover.hovered; delay: 500 }
-                }
-            }
-
-            // The search's heading or its no-match sentence.
-            Item {
-                visible: viewState.searching
-                width: parent.width
-                height: Math.max(found.implicitHeight, foundOn.implicitHeight)
-                StyledText {
-                    id: found; objectName: "receivables-results-heading"
-                    visible: viewState.noMatchText === ""
-                    width: parent.width * 0.55; role: "reportSection"; wrapMode: Text.Wrap
-                    text: viewState.resultsHeading
-                }
-                StyledText {
-                    id: foundOn
-                    visible: viewState.noMatchText === ""
-                    anchors.right: parent.right
-                    width: parent.width * 0.45; horizontalAlignment: Text.AlignRight; role: "caption"; wrapMode: Text.Wrap
-                    text: viewState.resultsAsOn
-                }
-            }
-            OnbCard {
-                objectName: "receivables-no-match"
-                visible: viewState.noMatchText !== ""
-                Column {
-                    width: parent.width
-                    spacing: 6
-                    StyledText { objectName: "receivables-no-match-text"; width: parent.width; role: "reportSection"; wrapMode: Text.Wrap; text: viewState.noMatchText }
-                    StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: "Check the spelling or use fewer words." }
-                }
-            }
-
-            // ---- the normal content ----
-            OnbCard {
-                objectName: "receivables-as-on"
-                visible: !viewState.searching
-                Item {
-                    width: parent.width
-                    height: Math.max(asOnText.implicitHeight, change.implicitHeight)
-                    StyledText {
-                        id: asOnText; objectName: "receivables-as-on-line"
-                        width: parent.width - change.width - 12; anchors.verticalCenter: parent.verticalCenter
-                        role: "reportBody"; wrapMode: Text.Wrap; text: viewState.asOnLine
-                    }
-                    ActionButton {
-                        id: change
-                        objectName: "receivables-change-date"
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        enabled: viewState.changeEnabled
-                        glyph: "calendar"
-                        label: "Change"
-                        onClicked: viewState.chooseDate()
-                    }
-                }
-            }
-
-            OnbCard {
-                objectName: "receivables-hero"
-                visible: !viewState.searching
-                Column {
-                    width: parent.width
-                    spacing: 8
-                    StyledText { objectName: "receivables-hero-title"; width: parent.width; role: "reportSection"; text: viewState.heroTitle }
-                    StyledText {
-                        objectName: "receivables-hero-figure"; width: parent.width; role: "reportHero"
-                        color: viewState.heroCredit ? viewState.creditTone : OnbPalette.ink
-                        text: viewState.heroFigure
-                    }
-                    StyledText {
-                        objectName: "receivables-hero-exact"; width: parent.width; role: "reportExact"
-                        text: viewState.heroExact
-                    }
-                    Rectangle {
-                        width: parent.width
-                        height: working.implicitHeight + 24
-                        radius: 12
-                        color: OnbPalette.fill
-                        Column {
-                            id: working
-                            x: 12; y: 12
-                            width: parent.width - 24
-                            spacing: 10
-                            WorkingLine { objectName: "receivables-working-owing"; label: "To receive (Dr)"; caption: viewState.owingCaption; value: viewState.owingValue }
-                            WorkingLine { objectName: "receivables-working-credit"; label: "Less: credits / advances (Cr)"; caption: viewState.creditCaption; value: viewState.creditValue }
-                            WorkingLine {
-                                objectName: "receivables-working-net"; label: viewState.heroTitle; caption: "Debit less credit"
-                                value: viewState.netValue; strong: true
-                                ink: viewState.heroCredit ? viewState.creditTone : OnbPalette.ink
-                            }
-                        }
-                    }
-                    StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: "Sundry Debtors · includes own branches · including GST" }
-                }
-            }
-
-            OnbCard {
-                objectName: "receivables-list"
-                visible: !viewState.searching
-                Column {
-                    width: parent.width
-                    spacing: 12
-                    Column {
-                        width: parent.width
-                        StyledText { width: parent.width; role: "reportSection"; text: "All debtors" }
-                        StyledText { width: parent.width; role: "caption"; text: "Ledgers with a closing balance" }
-                    }
-                    Row {
-                        width: parent.width
-                        spacing: 8
-                        Repeater {
-                            // The two tabs: a fixed pair.
-                            model: [false, true]
-                            Rectangle {
-                                required property bool modelData
-                                readonly property bool chosen: viewState.advances === modelData
-                                objectName: modelData ? "receivables-tab-credits" : "receivables-tab-owing"
-                                width: (parent.width - 8) / 2
-                                height: tabText.implicitHeight + 16
-                                radius: 10
-                                color: chosen ? viewState.tabGround : "transparent"
-                                border.width: 1
-                                border.color: chosen ? viewState.tabGround : OnbPalette.border
-                                Behavior on color { ColorAnimation { duration: 160 } }
-                                StyledText {
-                                    id: tabText
-                                    anchors.centerIn: parent
-                                    width: parent.width - 12
-                                    horizontalAlignment: Text.AlignHCenter
-                                    role: "labelStrong"; wrapMode: Text.Wrap
-                                    color: parent.chosen ? viewState.tabInk : OnbPalette.muted
-                                    text: parent.modelData ? viewState.creditTab : viewState.owingTab
-                                    Behavior on color { ColorAnimation { duration: 160 } }
-                                }
-                                VTapArea { Accessible.name: tabText.text.replace("\n", " "); onTapped: viewState.selectView(parent.modelData) }
-                            }
-                        }
-                    }
-                    Column {
-                        width: parent.width
-                        // The page scrolls as a whole and shows at most the rows asked for, ten more a tap.
-                        Repeater {
-                            model: viewState.rows
-                            DebtorLine {
-                                required property int index
-                                required property int position
-                                required property string name
-                                required property string amount
-                                required property string spoken
-                                objectName: "receivables-row-" + index
-                                width: parent.width
-                                partyName: name
-                                amountText: amount
-                                onOpened: viewState.openDebtor(position)
-                            }
-                        }
-                    }
-                    StyledText {
-                        objectName: "receivables-empty"
-                        visible: text !== ""
-                        width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: viewState.emptyText
-                    }
-                    ActionButton {
-                        objectName: "receivables-load-more"
-                        visible: viewState.loadMoreText !== ""
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        label: viewState.loadMoreText
-                        onClicked: viewState.loadMore()
-                    }
-                    StyledText { objectName: "receivables-footer"; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.footer }
-                }
-            }
-
-            Door { objectName: "receivables-door-chase"; title: "Who needs a follow-up?"; subtitle: "Open chase list"; onOpened: viewState.openDoor("chase") }
-            Door { objectName: "receivables-door-ageing"; title: "Ageing bands"; subtitle: "Bill age and days past due"; onOpened: viewState.openDoor("ageing") }
-            Door { objectName: "receivables-door-collections"; title: "Collections by customer"; subtitle: "Cash and bank received · month by month"; onOpened: viewState.openDoor("collections") }
-
-            Repeater {
-                // One section per key: a new date or a pull makes a new one, which reads afresh.
-                model: !viewState.searching && viewState.companyGuid !== "" ? [viewState.slowerKey] : []
-                CustomersPayingSlowerSection {
-                    required property string modelData
-                    objectName: "receivables-slower"
-                    companyGuid: viewState.companyGuid
-                    companyName: viewState.companyName
-                    fromDate: viewState.fromDate
-                    toDate: viewState.asOnDate
-                    faster: false
-                }
-            }
-
-            ReceivablesExploreCard {
-                objectName: "receivables-explore"
-                visible: !viewState.searching
-                width: parent.width
-                companyGuid: viewState.companyGuid
-                companyName: viewState.companyName
-                fromDate: viewState.fromDate
-                asOnDate: viewState.asOnDate
-            }
-        }
+        header: pageHead.component
         delegate: Item {
             id: result
             required property int index

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -22,14 +23,20 @@ BottomSheet {
         clip: true
         model: sheet.choices
         boundsBehavior: Flickable.StopAtBounds
-        header: VText {
-            width: list.width
-            padding: 16
-            text: "Godown"
-            color: SqlLabLook.ink
-            font.pixelSize: 17 * sheet.s
-            font.weight: Font.ExtraBold
+        ViewPart {
+            id: listHead
+            sourceComponent: Component {
+                VText {
+                    width: list.width
+                    padding: 16
+                    text: "Godown"
+                    color: SqlLabLook.ink
+                    font.pixelSize: 17 * sheet.s
+                    font.weight: Font.ExtraBold
+                }
+            }
         }
+        header: listHead.component
         delegate: Rectangle {
             id: entry
             required property var modelData

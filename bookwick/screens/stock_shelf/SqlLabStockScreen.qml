@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -40,238 +41,247 @@ Item {
             boundsBehavior: Flickable.StopAtBounds
             onMovementStarted: Qt.inputMethod.hide()
 
-            header: Column {
-                id: head
-                x: screen.bodyX
-                width: screen.bodyWidth
-                spacing: 12
-                topPadding: 16
-                bottomPadding: viewState.body === SqlLabStockScreenState.Body.Rows ? 0 : 16
-
-                // The search box.
-                Rectangle {
-                    width: parent.width
-                    height: Math.max(44, field.implicitHeight + 8)
-                    radius: 12
-                    color: SqlLabLook.card
-                    border.width: 1
-                    border.color: field.activeFocus ? SqlLabLook.accent : SqlLabLook.line
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
                     Item {
-                        id: lens
-                        x: 14
-                        width: 16
-                        height: 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        Rectangle { width: 11; height: 11; radius: 6; color: "transparent"; border.width: 2; border.color: SqlLabLook.grey }
-                        Rectangle { x: 9; y: 10; width: 7; height: 2; rotation: 45; color: SqlLabLook.grey }
-                    }
-                    TextField {
-                        id: field
-                        objectName: "sqlLabStockSearch"
-                        x: lens.x + lens.width + 8
-                        width: parent.width - x - (clear.visible ? clear.width + 8 : 12)
-                        anchors.verticalCenter: parent.verticalCenter
-                        placeholderText: "Search an item"
-                        placeholderTextColor: SqlLabLook.grey
-                        color: SqlLabLook.ink
-                        font.family: "Inter"
-                        font.pixelSize: 14.5 * screen.s
-                        background: null
-                        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                        EnterKey.type: Qt.EnterKeySearch
-                        onTextEdited: viewState.setSearchText(text)
-                    }
-                    Rectangle {
-                        id: clear
-                        objectName: "sqlLabStockSearchClear"
-                        visible: field.text !== ""
-                        width: 32
-                        height: 32
-                        radius: 16
-                        anchors.right: parent.right
-                        anchors.rightMargin: 6
-                        anchors.verticalCenter: parent.verticalCenter
-                        color: clearTap.pressed ? SqlLabLook.line : "transparent"
-                        Accessible.role: Accessible.Button
-                        Accessible.name: "Clear"
-                        VToolTip { text: "Clear"; visible: clearHover.hovered }
-                        VText { anchors.centerIn: parent; text: "✕"; color: SqlLabLook.grey; font.pixelSize: 14 * screen.s }
-                        HoverHandler { id: clearHover }
-                        TapHandler {
-                            id: clearTap
-                            onTapped: {
-                                field.text = ""
-                                viewState.setSearchText("")
-                                field.forceActiveFocus()
-                            }
-                        }
-                    }
-                }
+                        implicitHeight: head.height
+                        Column {
+                            id: head
+                            x: screen.bodyX
+                            width: screen.bodyWidth
+                            spacing: 12
+                            topPadding: 16
+                            bottomPadding: viewState.body === SqlLabStockScreenState.Body.Rows ? 0 : 16
 
-                // Searched before.
-                Flow {
-                    objectName: "sqlLabStockChips"
-                    visible: viewState.chipsShown
-                    width: parent.width
-                    spacing: 8
-                    // At most five terms: a Repeater.
-                    Repeater {
-                        model: viewState.chips
-                        delegate: Rectangle {
-                            id: chip
-                            required property string modelData
-                            objectName: "sqlLabStockChip"
-                            radius: height / 2
-                            height: Math.max(32, chipText.implicitHeight + 12)
-                            width: Math.min(chipText.implicitWidth + 24, head.width)
-                            color: SqlLabLook.card
-                            border.width: 1
-                            border.color: SqlLabLook.line
-                            activeFocusOnTab: true
-                            Accessible.role: Accessible.Button
-                            Accessible.name: modelData
-                            VText {
-                                id: chipText
-                                anchors.centerIn: parent
-                                width: Math.min(implicitWidth, head.width - 24)
-                                elide: Text.ElideRight
-                                text: chip.modelData
-                                color: SqlLabLook.ink
-                                font.pixelSize: 12.5 * screen.s
-                                font.weight: Font.Medium
-                            }
-                            VFocusRing { }
-                            TapHandler {
-                                onTapped: {
-                                    field.text = chip.modelData
-                                    field.cursorPosition = field.text.length
-                                    viewState.tapChip(chip.modelData)
+                            // The search box.
+                            Rectangle {
+                                width: parent.width
+                                height: Math.max(44, field.implicitHeight + 8)
+                                radius: 12
+                                color: SqlLabLook.card
+                                border.width: 1
+                                border.color: field.activeFocus ? SqlLabLook.accent : SqlLabLook.line
+                                Item {
+                                    id: lens
+                                    x: 14
+                                    width: 16
+                                    height: 16
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    Rectangle { width: 11; height: 11; radius: 6; color: "transparent"; border.width: 2; border.color: SqlLabLook.grey }
+                                    Rectangle { x: 9; y: 10; width: 7; height: 2; rotation: 45; color: SqlLabLook.grey }
+                                }
+                                TextField {
+                                    id: field
+                                    objectName: "sqlLabStockSearch"
+                                    x: lens.x + lens.width + 8
+                                    width: parent.width - x - (clear.visible ? clear.width + 8 : 12)
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    placeholderText: "Search an item"
+                                    placeholderTextColor: SqlLabLook.grey
+                                    color: SqlLabLook.ink
+                                    font.family: "Inter"
+                                    font.pixelSize: 14.5 * screen.s
+                                    background: null
+                                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                                    EnterKey.type: Qt.EnterKeySearch
+                                    onTextEdited: viewState.setSearchText(text)
+                                }
+                                Rectangle {
+                                    id: clear
+                                    objectName: "sqlLabStockSearchClear"
+                                    visible: field.text !== ""
+                                    width: 32
+                                    height: 32
+                                    radius: 16
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 6
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    color: clearTap.pressed ? SqlLabLook.line : "transparent"
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: "Clear"
+                                    VToolTip { text: "Clear"; visible: clearHover.hovered }
+                                    VText { anchors.centerIn: parent; text: "✕"; color: SqlLabLook.grey; font.pixelSize: 14 * screen.s }
+                                    HoverHandler { id: clearHover }
+                                    TapHandler {
+                                        id: clearTap
+                                        onTapped: {
+                                            field.text = ""
+                                            viewState.setSearchText("")
+                                            field.forceActiveFocus()
+                                        }
+                                    }
                                 }
                             }
+
+                            // Searched before.
+                            Flow {
+                                objectName: "sqlLabStockChips"
+                                visible: viewState.chipsShown
+                                width: parent.width
+                                spacing: 8
+                                // At most five terms: a Repeater.
+                                Repeater {
+                                    model: viewState.chips
+                                    delegate: Rectangle {
+                                        id: chip
+                                        required property string modelData
+                                        objectName: "sqlLabStockChip"
+                                        radius: height / 2
+                                        height: Math.max(32, chipText.implicitHeight + 12)
+                                        width: Math.min(chipText.implicitWidth + 24, head.width)
+                                        color: SqlLabLook.card
+                                        border.width: 1
+                                        border.color: SqlLabLook.line
+                                        activeFocusOnTab: true
+                                        Accessible.role: Accessible.Button
+                                        Accessible.name: modelData
+                                        VText {
+                                            id: chipText
+                                            anchors.centerIn: parent
+                                            width: Math.min(implicitWidth, head.width - 24)
+                                            elide: Text.ElideRight
+                                            text: chip.modelData
+                                            color: SqlLabLook.ink
+                                            font.pixelSize: 12.5 * screen.s
+                                            font.weight: Font.Medium
+                                        }
+                                        VFocusRing { }
+                                        TapHandler {
+                                            onTapped: {
+                                                field.text = chip.modelData
+                                                field.cursorPosition = field.text.length
+                                                viewState.tapChip(chip.modelData)
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+
+                            Flow {
+                                width: parent.width
+                                spacing: 8
+                                SqlLabPill {
+                                    objectName: "sqlLabStockDatePill"
+                                    width: Math.min(implicitWidth, head.width)
+                                    caption: "As on"
+                                    value: viewState.asOnText
+                                    glyph: "▦"
+                                    accessibleName: viewState.datePillLabel
+                                    busy: viewState.loading
+                                    onTap: () => viewState.chooseDate()
+                                }
+                                SqlLabPill {
+                                    objectName: "sqlLabStockGodownPill"
+                                    visible: viewState.godownPillShown
+                                    width: Math.min(implicitWidth, head.width)
+                                    caption: "Godown"
+                                    value: viewState.godownName
+                                    glyph: "▾"
+                                    accessibleName: viewState.godownPillLabel
+                                    busy: viewState.loading
+                                    onTap: () => viewState.chooseGodown()
+                                }
+                            }
+
+                            SqlLabSortBar {
+                                width: parent.width
+                                segments: viewState.sortSegments
+                                onChoose: (sort) => viewState.chooseSort(sort)
+                            }
+
+                            Item {
+                                visible: viewState.summaryShown
+                                width: parent.width
+                                implicitHeight: Math.max(countText.implicitHeight, firstText.implicitHeight)
+                                VText {
+                                    id: countText
+                                    objectName: "sqlLabStockCount"
+                                    width: parent.width - (firstText.visible ? firstText.implicitWidth + 12 : 0)
+                                    wrapMode: Text.Wrap
+                                    text: viewState.countLine
+                                    color: SqlLabLook.grey
+                                    font.pixelSize: 11 * screen.s
+                                    lineHeight: 1.3
+                                }
+                                VText {
+                                    id: firstText
+                                    objectName: "sqlLabStockSortFirst"
+                                    visible: text !== ""
+                                    anchors.right: parent.right
+                                    text: viewState.sortFirstLine
+                                    color: SqlLabLook.grey
+                                    font.pixelSize: 11 * screen.s
+                                    font.weight: Font.ExtraBold
+                                    font.letterSpacing: 1.2
+                                }
+                            }
+
+                            // The body when it is not the rows.
+                            BusyIndicator {
+                                objectName: "sqlLabStockLoading"
+                                visible: viewState.body === SqlLabStockScreenState.Body.Loading
+                                running: visible
+                                anchors.horizontalCenter: parent.horizontalCenter
+                            }
+                            Rectangle {
+                                objectName: "sqlLabStockError"
+                                visible: viewState.body === SqlLabStockScreenState.Body.Error
+                                width: parent.width
+                                height: errorText.implicitHeight + 24
+                                radius: 12
+                                color: SqlLabLook.card
+                                border.width: 1
+                                border.color: SqlLabLook.line
+                                activeFocusOnTab: visible
+                                Accessible.role: Accessible.Button
+                                Accessible.name: viewState.errorText
+                                Keys.onSpacePressed: viewState.retry()
+                                Keys.onReturnPressed: viewState.retry()
+                                VText {
+                                    id: errorText
+                                    x: 16
+                                    width: parent.width - 32
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    wrapMode: Text.Wrap
+                                    text: viewState.errorText
+                                    color: SqlLabLook.accent
+                                    font.pixelSize: 14.5 * screen.s
+                                    font.weight: Font.DemiBold
+                                }
+                                VFocusRing { }
+                                TapHandler { onTapped: viewState.retry() }
+                            }
+                            VText {
+                                objectName: "sqlLabStockEmpty"
+                                visible: viewState.body === SqlLabStockScreenState.Body.Empty
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: viewState.emptyText
+                                color: SqlLabLook.grey
+                                font.pixelSize: 14.5 * screen.s
+                            }
+
+                            // The rows' heading and the card's top.
+                            Row {
+                                visible: viewState.body === SqlLabStockScreenState.Body.Rows
+                                spacing: 8
+                                Rectangle { width: 4; height: 16; radius: 2; color: SqlLabLook.stock; anchors.verticalCenter: parent.verticalCenter }
+                                VText { text: "Stock items"; color: SqlLabLook.ink; font.pixelSize: 14.5 * screen.s; font.weight: Font.DemiBold }
+                                VText { text: "At cost"; color: SqlLabLook.grey; font.pixelSize: 12.5 * screen.s; anchors.verticalCenter: parent.verticalCenter }
+                            }
+                            Item {
+                                visible: viewState.body === SqlLabStockScreenState.Body.Rows
+                                width: parent.width
+                                height: 12
+                                clip: true
+                                Rectangle { width: parent.width; height: 24; radius: 12; color: SqlLabLook.card; border.width: 1; border.color: SqlLabLook.line }
+                            }
                         }
                     }
                 }
-
-                Flow {
-                    width: parent.width
-                    spacing: 8
-                    SqlLabPill {
-                        objectName: "sqlLabStockDatePill"
-                        width: Math.min(implicitWidth, head.width)
-                        caption: "As on"
-                        value: viewState.asOnText
-                        glyph: "▦"
-                        accessibleName: viewState.datePillLabel
-                        busy: viewState.loading
-                        onTap: () => viewState.chooseDate()
-                    }
-                    SqlLabPill {
-                        objectName: "sqlLabStockGodownPill"
-                        visible: viewState.godownPillShown
-                        width: Math.min(implicitWidth, head.width)
-                        caption: "Godown"
-                        value: viewState.godownName
-                        glyph: "▾"
-                        accessibleName: viewState.godownPillLabel
-                        busy: viewState.loading
-                        onTap: () => viewState.chooseGodown()
-                    }
-                }
-
-                SqlLabSortBar {
-                    width: parent.width
-                    segments: viewState.sortSegments
-                    onChoose: (sort) => viewState.chooseSort(sort)
-                }
-
-                Item {
-                    visible: viewState.summaryShown
-                    width: parent.width
-                    implicitHeight: Math.max(countText.implicitHeight, firstText.implicitHeight)
-                    VText {
-                        id: countText
-                        objectName: "sqlLabStockCount"
-                        width: parent.width - (firstText.visible ? firstText.implicitWidth + 12 : 0)
-                        wrapMode: Text.Wrap
-                        text: viewState.countLine
-                        color: SqlLabLook.grey
-                        font.pixelSize: 11 * screen.s
-                        lineHeight: 1.3
-                    }
-                    VText {
-                        id: firstText
-                        objectName: "sqlLabStockSortFirst"
-                        visible: text !== ""
-                        anchors.right: parent.right
-                        text: viewState.sortFirstLine
-                        color: SqlLabLook.grey
-                        font.pixelSize: 11 * screen.s
-                        font.weight: Font.ExtraBold
-                        font.letterSpacing: 1.2
-                    }
-                }
-
-                // The body when it is not the rows.
-                BusyIndicator {
-                    objectName: "sqlLabStockLoading"
-                    visible: viewState.body === SqlLabStockScreenState.Body.Loading
-                    running: visible
-                    anchors.horizontalCenter: parent.horizontalCenter
-                }
-                Rectangle {
-                    objectName: "sqlLabStockError"
-                    visible: viewState.body === SqlLabStockScreenState.Body.Error
-                    width: parent.width
-                    height: errorText.implicitHeight + 24
-                    radius: 12
-                    color: SqlLabLook.card
-                    border.width: 1
-                    border.color: SqlLabLook.line
-                    activeFocusOnTab: visible
-                    Accessible.role: Accessible.Button
-                    Accessible.name: viewState.errorText
-                    Keys.onSpacePressed: viewState.retry()
-                    Keys.onReturnPressed: viewState.retry()
-                    VText {
-                        id: errorText
-                        x: 16
-                        width: parent.width - 32
-                        anchors.verticalCenter: parent.verticalCenter
-                        wrapMode: Text.Wrap
-                        text: viewState.errorText
-                        color: SqlLabLook.accent
-                        font.pixelSize: 14.5 * screen.s
-                        font.weight: Font.DemiBold
-                    }
-                    VFocusRing { }
-                    TapHandler { onTapped: viewState.retry() }
-                }
-                VText {
-                    objectName: "sqlLabStockEmpty"
-                    visible: viewState.body === SqlLabStockScreenState.Body.Empty
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: viewState.emptyText
-                    color: SqlLabLook.grey
-                    font.pixelSize: 14.5 * screen.s
-                }
-
-                // The rows' heading and the card's top.
-                Row {
-                    visible: viewState.body === SqlLabStockScreenState.Body.Rows
-                    spacing: 8
-                    Rectangle { width: 4; height: 16; radius: 2; color: SqlLabLook.stock; anchors.verticalCenter: parent.verticalCenter }
-                    VText { text: "Stock items"; color: SqlLabLook.ink; font.pixelSize: 14.5 * screen.s; font.weight: Font.DemiBold }
-                    VText { text: "At cost"; color: SqlLabLook.grey; font.pixelSize: 12.5 * screen.s; anchors.verticalCenter: parent.verticalCenter }
-                }
-                Item {
-                    visible: viewState.body === SqlLabStockScreenState.Body.Rows
-                    width: parent.width
-                    height: 12
-                    clip: true
-                    Rectangle { width: parent.width; height: 24; radius: 12; color: SqlLabLook.card; border.width: 1; border.color: SqlLabLook.line }
-                }
             }
+            header: listHead.component
 
             delegate: Rectangle {
                 id: slot
@@ -317,34 +327,44 @@ Item {
                 }
             }
 
-            footer: Column {
-                x: screen.bodyX
-                width: screen.bodyWidth
-                spacing: 10
-                bottomPadding: 24
-                visible: viewState.body === SqlLabStockScreenState.Body.Rows
-                Item {
-                    width: parent.width
-                    height: 12
-                    clip: true
-                    Rectangle { y: -12; width: parent.width; height: 24; radius: 12; color: SqlLabLook.card; border.width: 1; border.color: SqlLabLook.line }
-                }
-                VText {
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: "Highest stock value first. Search or sort to reach the rest."
-                    color: SqlLabLook.grey
-                    font.pixelSize: 12.5 * screen.s
-                }
-                VText {
-                    objectName: "sqlLabStockFootnote"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: viewState.footnote
-                    color: SqlLabLook.grey
-                    font.pixelSize: 11 * screen.s
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
+                    Item {
+                        implicitHeight: listFootBody.height
+                        Column {
+                            id: listFootBody
+                            x: screen.bodyX
+                            width: screen.bodyWidth
+                            spacing: 10
+                            bottomPadding: 24
+                            visible: viewState.body === SqlLabStockScreenState.Body.Rows
+                            Item {
+                                width: parent.width
+                                height: 12
+                                clip: true
+                                Rectangle { y: -12; width: parent.width; height: 24; radius: 12; color: SqlLabLook.card; border.width: 1; border.color: SqlLabLook.line }
+                            }
+                            VText {
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: "Highest stock value first. Search or sort to reach the rest."
+                                color: SqlLabLook.grey
+                                font.pixelSize: 12.5 * screen.s
+                            }
+                            VText {
+                                objectName: "sqlLabStockFootnote"
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: viewState.footnote
+                                color: SqlLabLook.grey
+                                font.pixelSize: 11 * screen.s
+                            }
+                        }
+                    }
                 }
             }
+            footer: listFoot.component
         }
     }
 

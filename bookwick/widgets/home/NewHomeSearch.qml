@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -129,82 +130,88 @@ FocusScope {
         model: viewState.showResults ? viewState.lines : null
         opacity: viewState.arrival
         boundsBehavior: Flickable.StopAtBounds
-        header: Column {
-            width: list.width
-            spacing: 8
-            topPadding: 8
-            // The information block.
-            Column {
-                visible: viewState.active
-                x: view.pad
-                width: parent.width - 2 * view.pad
-                spacing: 6
+        ViewPart {
+            id: listHead
+            sourceComponent: Component {
                 Column {
-                    objectName: "search-pending"
-                    visible: viewState.status === ScreenState.Loading
-                    width: parent.width
+                    width: list.width
                     spacing: 8
-                    Loader {
-                        width: parent.width
-                        active: viewState.status === ScreenState.Loading
-                        sourceComponent: LoadingMessagePanel {
-                            objectName: "search-loading-message"
-                            width: parent ? parent.width : 0
-                            label: "Preparing search results…"
-                            topic: "search"
-                            companyGuid: view.companyGuid
-                            fromDate: Qt.formatDate(view.fromDate, "yyyyMMdd")
-                            toDate: Qt.formatDate(view.toDate, "yyyyMMdd")
-                            prepared: null
-                            compact: true
-                        }
-                    }
-                    Repeater {
-                        // Three placeholder rows.
-                        model: 3
-                        Row {
-                            spacing: 12
-                            Accessible.ignored: true
-                            Rectangle { width: 28; height: 28; radius: 6; color: AppColors.pillBg }
-                            Column {
-                                spacing: 6
-                                anchors.verticalCenter: parent.verticalCenter
-                                Rectangle { width: (view.width - 2 * view.pad - 40) * 0.7; height: 10; radius: 5; color: AppColors.pillBg }
-                                Rectangle { width: (view.width - 2 * view.pad - 40) * 0.42; height: 10; radius: 5; color: AppColors.pillBg }
+                    topPadding: 8
+                    // The information block.
+                    Column {
+                        visible: viewState.active
+                        x: view.pad
+                        width: parent.width - 2 * view.pad
+                        spacing: 6
+                        Column {
+                            objectName: "search-pending"
+                            visible: viewState.status === ScreenState.Loading
+                            width: parent.width
+                            spacing: 8
+                            BoundLoader {
+                                width: parent.width
+                                active: viewState.status === ScreenState.Loading
+                                sourceComponent: LoadingMessagePanel {
+                                    objectName: "search-loading-message"
+                                    width: parent ? parent.width : 0
+                                    label: "Preparing search results…"
+                                    topic: "search"
+                                    companyGuid: view.companyGuid
+                                    fromDate: Qt.formatDate(view.fromDate, "yyyyMMdd")
+                                    toDate: Qt.formatDate(view.toDate, "yyyyMMdd")
+                                    prepared: null
+                                    compact: true
+                                }
+                            }
+                            Repeater {
+                                // Three placeholder rows.
+                                model: 3
+                                Row {
+                                    spacing: 12
+                                    Accessible.ignored: true
+                                    Rectangle { width: 28; height: 28; radius: 6; color: AppColors.pillBg }
+                                    Column {
+                                        spacing: 6
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        Rectangle { width: (view.width - 2 * view.pad - 40) * 0.7; height: 10; radius: 5; color: AppColors.pillBg }
+                                        Rectangle { width: (view.width - 2 * view.pad - 40) * 0.42; height: 10; radius: 5; color: AppColors.pillBg }
+                                    }
+                                }
                             }
                         }
+                        Column {
+                            visible: viewState.status === ScreenState.Failed
+                            width: parent.width
+                            spacing: 6
+                            VText { objectName: "homeSearchFailed"; width: parent.width; wrapMode: Text.Wrap; text: viewState.errorText; color: AppColors.textPrimary; font.pixelSize: 14 * view.s }
+                            RetryAction { objectName: "homeSearchRetry"; font: Qt.font({ family: AppTypography.family, pixelSize: 14 * AppTypography.scale, weight: Font.DemiBold }); color: AppColors.textPrimary; radius: 8; padding: 12; verticalPadding: 6; minHeight: 0; borderColor: AppColors.line; borderWidth: 1; pressedFill: AppColors.pillBg; onRetried: viewState.retry() }
+                        }
+                        Column {
+                            visible: viewState.status !== ScreenState.Loading && viewState.status !== ScreenState.Failed
+                            width: parent.width
+                            spacing: 4
+                            VText { objectName: "homeSearchTextHint"; visible: viewState.showHint && text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.hintLine; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }
+                            HomeSearchTextButton {
+                                objectName: "homeSearchDetails"
+                                visible: viewState.hintFolded
+                                text: viewState.detailsExpanded ? "Search details ▴" : "Search details ▾"
+                                Accessible.name: "Search details"
+                                Accessible.checkable: true
+                                Accessible.checked: viewState.detailsExpanded
+                                onClicked: viewState.toggleDetails()
+                            }
+                            VText { objectName: "homeSearchHintDetails"; visible: viewState.hintFolded && viewState.detailsExpanded; width: parent.width; wrapMode: Text.Wrap; text: viewState.hintDetails; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }
+                            VText { objectName: "homeSearchPeriodHint"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.periodHint; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }
+                            VText { objectName: "homeSearchUpdating"; visible: viewState.refreshing; text: "Updating results…"; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }
+                            VText { objectName: "homeSearchRefreshFailed"; visible: viewState.refreshFailed; width: parent.width; wrapMode: Text.Wrap; text: "Couldn’t refresh results. Your previous results are still here."; color: AppColors.textPrimary; font.pixelSize: 13 * view.s }
+                            RetryAction { objectName: "homeSearchRefreshRetry"; visible: viewState.refreshFailed; font: Qt.font({ family: AppTypography.family, pixelSize: 14 * AppTypography.scale, weight: Font.DemiBold }); color: AppColors.textPrimary; radius: 8; padding: 12; verticalPadding: 6; minHeight: 0; borderColor: AppColors.line; borderWidth: 1; pressedFill: AppColors.pillBg; onRetried: viewState.refresh() }
+                            VText { objectName: "homeSearchNoResults"; visible: viewState.noResults; width: parent.width; wrapMode: Text.Wrap; text: "No results match all these words."; color: AppColors.textPrimary; font.pixelSize: 14 * view.s }
+                        }
                     }
-                }
-                Column {
-                    visible: viewState.status === ScreenState.Failed
-                    width: parent.width
-                    spacing: 6
-                    VText { objectName: "homeSearchFailed"; width: parent.width; wrapMode: Text.Wrap; text: viewState.errorText; color: AppColors.textPrimary; font.pixelSize: 14 * view.s }
-                    RetryAction { objectName: "homeSearchRetry"; font: Qt.font({ family: AppTypography.family, pixelSize: 14 * AppTypography.scale, weight: Font.DemiBold }); color: AppColors.textPrimary; radius: 8; padding: 12; verticalPadding: 6; minHeight: 0; borderColor: AppColors.line; borderWidth: 1; pressedFill: AppColors.pillBg; onRetried: viewState.retry() }
-                }
-                Column {
-                    visible: viewState.status !== ScreenState.Loading && viewState.status !== ScreenState.Failed
-                    width: parent.width
-                    spacing: 4
-                    VText { objectName: "homeSearchTextHint"; visible: viewState.showHint && text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.hintLine; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }
-                    HomeSearchTextButton {
-                        objectName: "homeSearchDetails"
-                        visible: viewState.hintFolded
-                        text: viewState.detailsExpanded ? "Search details ▴" : "Search details ▾"
-                        Accessible.name: "Search details"
-                        Accessible.checkable: true
-                        Accessible.checked: viewState.detailsExpanded
-                        onClicked: viewState.toggleDetails()
-                    }
-                    VText { objectName: "homeSearchHintDetails"; visible: viewState.hintFolded && viewState.detailsExpanded; width: parent.width; wrapMode: Text.Wrap; text: viewState.hintDetails; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }
-                    VText { objectName: "homeSearchPeriodHint"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.periodHint; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }
-                    VText { objectName: "homeSearchUpdating"; visible: viewState.refreshing; text: "Updating results…"; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }
-                    VText { objectName: "homeSearchRefreshFailed"; visible: viewState.refreshFailed; width: parent.width; wrapMode: Text.Wrap; text: "Couldn’t refresh results. Your previous results are still here."; color: AppColors.textPrimary; font.pixelSize: 13 * view.s }
-                    RetryAction { objectName: "homeSearchRefreshRetry"; visible: viewState.refreshFailed; font: Qt.font({ family: AppTypography.family, pixelSize: 14 * AppTypography.scale, weight: Font.DemiBold }); color: AppColors.textPrimary; radius: 8; padding: 12; verticalPadding: 6; minHeight: 0; borderColor: AppColors.line; borderWidth: 1; pressedFill: AppColors.pillBg; onRetried: viewState.refresh() }
-                    VText { objectName: "homeSearchNoResults"; visible: viewState.noResults; width: parent.width; wrapMode: Text.Wrap; text: "No results match all these words."; color: AppColors.textPrimary; font.pixelSize: 14 * view.s }
                 }
             }
         }
+        header: listHead.component
         delegate: Item {
             id: line
             required property string lineKey
@@ -228,7 +235,7 @@ FocusScope {
             required property var masters
             width: list.width
             height: loader.item ? loader.item.height : 0
-            Loader {
+            BoundLoader {
                 id: loader
                 sourceComponent: line.type === HomeSearchLines.Heading ? headingLine : line.type === HomeSearchLines.Footer ? footerLine : rowLine
             }
@@ -348,7 +355,11 @@ FocusScope {
             }
 
         }
-        footer: Item { width: list.width; height: 24 }
+        ViewPart {
+            id: listFoot
+            sourceComponent: Component { Item { width: list.width; height: 24 } }
+        }
+        footer: listFoot.component
     }
 
     Component.onCompleted: {

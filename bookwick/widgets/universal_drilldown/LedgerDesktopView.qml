@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -395,7 +396,8 @@ Rectangle {
                 highlightFollowsCurrentItem: false
                 boundsBehavior: Flickable.StopAtBounds
                 model: view.viewState.rows
-                header: view.viewState.hasOpening ? openingBand : null
+                ViewPart { id: openingPart; sourceComponent: openingBand }
+                header: view.viewState.hasOpening ? openingPart.component : null
                 ScrollBar.vertical: ScrollBar {}
                 delegate: LedgerDesktopRow {
                     cols: view.cols
@@ -409,7 +411,7 @@ Rectangle {
                 anchors.top: headerBand.bottom
                 anchors.bottom: closingBand.visible ? closingBand.top : parent.bottom
                 width: parent.width
-                Loader {
+                BoundLoader {
                     id: openingOnly
                     width: parent.width
                     active: parent.visible && view.viewState.hasOpening

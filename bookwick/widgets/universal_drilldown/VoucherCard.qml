@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Qt.labs.qmlmodels
@@ -71,28 +72,34 @@ Item {
                 function onAfterAnimating() { Qt.callLater(body.release) }
             }
 
-            header: Column {
-                width: body.width
-                onHeightChanged: if (body.keepTop) Qt.callLater(body.positionViewAtBeginning)
-                VoucherMasthead { m: host.viewState.masthead }
-                VoucherSummaryStrip { m: host.viewState.strip }
-                // Sections a voucher may not have are made only when it has them.
-                Loader {
-                    width: body.width
-                    active: host.viewState.sections.hasReason === true
-                    sourceComponent: VoucherReasonCallout { m: host.viewState.sections }
-                }
-                VoucherPartySection {
-                    visible: host.viewState.sections.partiesShown === true
-                    m: host.viewState.sections
-                }
-                VoucherItemsHead {
-                    visible: body.fs.hasItems
-                    width: body.width
-                    sections: body.fs
-                    lay: body.itemsLay
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Column {
+                        width: body.width
+                        onHeightChanged: if (body.keepTop) Qt.callLater(body.positionViewAtBeginning)
+                        VoucherMasthead { m: host.viewState.masthead }
+                        VoucherSummaryStrip { m: host.viewState.strip }
+                        // Sections a voucher may not have are made only when it has them.
+                        BoundLoader {
+                            width: body.width
+                            active: host.viewState.sections.hasReason === true
+                            sourceComponent: VoucherReasonCallout { m: host.viewState.sections }
+                        }
+                        VoucherPartySection {
+                            visible: host.viewState.sections.partiesShown === true
+                            m: host.viewState.sections
+                        }
+                        VoucherItemsHead {
+                            visible: body.fs.hasItems
+                            width: body.width
+                            sections: body.fs
+                            lay: body.itemsLay
+                        }
+                    }
                 }
             }
+            header: listHead.component
 
             // Each row made straight from its kind, with no Loader around it.
             delegate: DelegateChooser {
@@ -100,18 +107,22 @@ Item {
                 DelegateChoice {
                     roleValue: "item"
                     VoucherItemRow {
+                        id: itemRowDelegate
+                        required property var model
                         width: body.width
-                        row: model.line
-                        rowIndex: model.rowIndex
+                        row: itemRowDelegate.model.line
+                        rowIndex: itemRowDelegate.model.rowIndex
                         lay: body.itemsLay
                     }
                 }
                 DelegateChoice {
                     roleValue: "ledger"
                     VoucherLedgerRow {
+                        id: ledgerRowDelegate
+                        required property var model
                         width: body.width
-                        row: model.line
-                        rowIndex: model.rowIndex
+                        row: ledgerRowDelegate.model.line
+                        rowIndex: ledgerRowDelegate.model.rowIndex
                         lay: body.ledgerLay
                     }
                 }
@@ -121,26 +132,33 @@ Item {
                 }
             }
 
-            footer: Item {
-                id: foot
-                width: body.width
-                height: footLoader.height
-                Loader {
-                    id: footLoader
-                    width: body.width
-                    active: !body.holdBelowFold || body.laidOut && !body.belowFold(foot.y)
-                    sourceComponent: Column {
-                        VoucherAccountingFoot {
-                            visible: body.fs.hasAccounting
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
+                    Item {
+                        id: foot
+                        // Its place in the list is its part's: this item stands at the top of the part.
+                        width: body.width
+                        height: footLoader.height
+                        BoundLoader {
+                            id: footLoader
                             width: body.width
-                            sections: body.fs
-                            lay: body.ledgerLay
+                            active: !body.holdBelowFold || body.laidOut && !body.belowFold((foot.parent ? foot.parent.y : 0) + foot.y)
+                            sourceComponent: Column {
+                                VoucherAccountingFoot {
+                                    visible: body.fs.hasAccounting
+                                    width: body.width
+                                    sections: body.fs
+                                    lay: body.ledgerLay
+                                }
+                                VoucherCaveat { note: host.viewState.sourceNote }
+                                Item { width: 1; height: 14 }
+                            }
                         }
-                        VoucherCaveat { note: host.viewState.sourceNote }
-                        Item { width: 1; height: 14 }
                     }
                 }
             }
+            footer: listFoot.component
         }
 
         // Between the item lines and the ledger entries.
@@ -161,7 +179,7 @@ Item {
                     id: rest
                     width: body.width
                     height: restLoader.item ? restLoader.height : body.height
-                    Loader {
+                    BoundLoader {
                         id: restLoader
                         width: body.width
                         active: !body.holdBelowFold || body.laidOut && !body.belowFold(mid.y + rest.y)
@@ -171,7 +189,7 @@ Item {
                                 width: body.width
                                 sections: body.fs
                             }
-                            Loader {
+                            BoundLoader {
                                 width: body.width
                                 active: (host.viewState.sections.infoBlocks || []).length > 0
                                 sourceComponent: VoucherInfoBlockRow { m: host.viewState.sections }
@@ -179,15 +197,16 @@ Item {
                             Repeater {
                                 model: host.viewState.sections.proseBlocks || []
                                 VoucherSection {
+                                    id: proseSection
                                     required property var modelData
                                     VoucherNarrationBox {
-                                        label: modelData.label
-                                        text: modelData.text
+                                        label: proseSection.modelData.label
+                                        text: proseSection.modelData.text
                                         maxWidth: parent.width
                                     }
                                 }
                             }
-                            Loader {
+                            BoundLoader {
                                 width: body.width
                                 active: host.viewState.sections.hasNarration === true
                                 sourceComponent: VoucherSection {

@@ -63,7 +63,7 @@ VoucherSection {
                         model: columnDelegate.modelData.ids
                         VText {
                             required property var modelData
-                            width: Math.min(implicitWidth, parent.width)
+                            width: Math.min(implicitWidth, parent ? parent.width : implicitWidth)
                             wrapMode: Text.WrapAnywhere
                             text: modelData.text
                             font.family: modelData.mono ? VoucherViewStyle.mono : VoucherViewStyle.sans

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -211,157 +212,176 @@ Rectangle {
                 onTapped: screen.openDrillRow(drillRow.index)
             }
         }
-        footer: Item {
-            x: list.side
-            width: list.width - 2 * list.side
-            height: list.drawingRows ? 32 : 16
-            Item {
-                visible: list.drawingRows
-                width: parent.width
-                height: 16
-                clip: true
-                Rectangle { y: -16; width: parent.width; height: 32; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
+        ViewPart {
+            id: listFoot
+            sourceComponent: Component {
+                Item {
+                    implicitHeight: listFootBody.height
+                    Item {
+                        id: listFootBody
+                        x: list.side
+                        width: list.width - 2 * list.side
+                        height: list.drawingRows ? 32 : 16
+                        Item {
+                            visible: list.drawingRows
+                            width: parent.width
+                            height: 16
+                            clip: true
+                            Rectangle { y: -16; width: parent.width; height: 32; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
+                        }
+                    }
+                }
             }
         }
-        header: Column {
-            id: body
-            x: list.side
-            width: list.width - 2 * list.side
-            Gap { size: 16 }
-            Styled { objectName: "receiptCompany"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.companyLine }
-            Gap { size: 8 }
-            FinalDateControl {
-                width: parent.width
-                selection: viewState.period
-                rangeKey: "final-date-applied"
-                onPeriodChosen: (period) => viewState.choosePeriod(period)
-            }
-            Gap { size: 18 }
-            BusyIndicator {
-                objectName: "receiptLoading"
-                visible: viewState.body === ReceiptSourcesScreenState.Loading
-                running: visible
-                anchors.horizontalCenter: parent.horizontalCenter
-            }
-            Card {
-                objectName: "receiptFailed"
-                visible: viewState.body === ReceiptSourcesScreenState.Failed
-                VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: "retry"; width: parent.width; wrap: true; text: "Receipts could not load. Retry"; onTapped: viewState.retry() }
-            }
-            Card {
-                objectName: "receiptUnavailable"
-                visible: viewState.body === ReceiptSourcesScreenState.Unavailable
-                Styled { objectName: "receiptUnavailableText"; text: viewState.unavailableText }
-            }
-            // The main view.
-            Column {
-                objectName: "receiptMain"
-                visible: viewState.body === ReceiptSourcesScreenState.Main
-                width: parent.width
-                Card {
-                    Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: "Where did our money come from?" }
-                    Gap { size: 8 }
-                    Styled { text: viewState.main.basis || "" }
-                    Gap { size: 20 }
-                    Styled { text: "Money received" }
-                    Gap { size: 6 }
-                    Styled { objectName: "receiptTotal"; style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width)); text: viewState.main.total || "" }
-                    Gap { size: 4 }
-                    QbExactAmount { objectName: "receipt-exact-total"; wrap: true; text: viewState.main.totalExact || "" }
-                    Gap { size: 22 }
-                    Item {
-                        objectName: "receiptBar"
-                        visible: viewState.mainRows.count > 0
-                        width: parent.width
-                        height: 10
-                        clip: true
-                        Rectangle { anchors.fill: parent; radius: 16; color: OnbPalette.track }
-                        Row {
-                            id: shares
-                            anchors.fill: parent
-                            readonly property real total: viewState.main.barTotal
-                            Repeater {
-                                model: viewState.mainBar
-                                Rectangle {
-                                    required property var modelData
-                                    objectName: "receipt-bar-" + modelData.shade
-                                    width: shares.total > 0 ? shares.width * modelData.weight / shares.total : 0
+        footer: listFoot.component
+        ViewPart {
+            id: listHead
+            sourceComponent: Component {
+                Item {
+                    implicitHeight: body.height
+                    Column {
+                        id: body
+                        x: list.side
+                        width: list.width - 2 * list.side
+                        Gap { size: 16 }
+                        Styled { objectName: "receiptCompany"; style: OnbPalette.reportName(OnbPalette.context); text: viewState.companyLine }
+                        Gap { size: 8 }
+                        FinalDateControl {
+                            width: parent.width
+                            selection: viewState.period
+                            rangeKey: "final-date-applied"
+                            onPeriodChosen: (period) => viewState.choosePeriod(period)
+                        }
+                        Gap { size: 18 }
+                        BusyIndicator {
+                            objectName: "receiptLoading"
+                            visible: viewState.body === ReceiptSourcesScreenState.Loading
+                            running: visible
+                            anchors.horizontalCenter: parent.horizontalCenter
+                        }
+                        Card {
+                            objectName: "receiptFailed"
+                            visible: viewState.body === ReceiptSourcesScreenState.Failed
+                            VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: "retry"; width: parent.width; wrap: true; text: "Receipts could not load. Retry"; onTapped: viewState.retry() }
+                        }
+                        Card {
+                            objectName: "receiptUnavailable"
+                            visible: viewState.body === ReceiptSourcesScreenState.Unavailable
+                            Styled { objectName: "receiptUnavailableText"; text: viewState.unavailableText }
+                        }
+                        // The main view.
+                        Column {
+                            objectName: "receiptMain"
+                            visible: viewState.body === ReceiptSourcesScreenState.Main
+                            width: parent.width
+                            Card {
+                                Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: "Where did our money come from?" }
+                                Gap { size: 8 }
+                                Styled { text: viewState.main.basis || "" }
+                                Gap { size: 20 }
+                                Styled { text: "Money received" }
+                                Gap { size: 6 }
+                                Styled { objectName: "receiptTotal"; style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width)); text: viewState.main.total || "" }
+                                Gap { size: 4 }
+                                QbExactAmount { objectName: "receipt-exact-total"; wrap: true; text: viewState.main.totalExact || "" }
+                                Gap { size: 22 }
+                                Item {
+                                    objectName: "receiptBar"
+                                    visible: viewState.mainRows.count > 0
+                                    width: parent.width
                                     height: 10
-                                    color: OnbPalette.shade(OnbKit.Income, modelData.shade, modelData.count)
+                                    clip: true
+                                    Rectangle { anchors.fill: parent; radius: 16; color: OnbPalette.track }
+                                    Row {
+                                        id: shares
+                                        anchors.fill: parent
+                                        readonly property real total: viewState.main.barTotal
+                                        Repeater {
+                                            model: viewState.mainBar
+                                            Rectangle {
+                                                required property var modelData
+                                                objectName: "receipt-bar-" + modelData.shade
+                                                width: shares.total > 0 ? shares.width * modelData.weight / shares.total : 0
+                                                height: 10
+                                                color: OnbPalette.shade(OnbKit.Income, modelData.shade, modelData.count)
+                                            }
+                                        }
+                                    }
                                 }
+                                Gap { size: 14 }
+                                Repeater {
+                                    model: viewState.mainRows
+                                    FigureRow {
+                                        required property var modelData
+                                        row: modelData
+                                        hasDot: true
+                                        dot: OnbPalette.shade(OnbKit.Income, modelData.shade, modelData.count)
+                                        onTapped: screen.openSourceRow(modelData.id)
+                                    }
+                                }
+                                Styled { objectName: "receiptNoSources"; visible: viewState.mainRows.count === 0; text: "No external receipts in this period." }
+                                Rectangle { visible: viewState.main.adjustments.shown; width: parent.width; height: 1; color: OnbPalette.border }
+                                BoundLoader {
+                                    width: parent.width
+                                    active: viewState.main.adjustments.shown
+                                    sourceComponent: FigureRow {
+                                        row: viewState.main.adjustments
+                                        onTapped: screen.openSourceRow("adjustments")
+                                    }
+                                }
+                                Gap { size: 8 }
+                                Styled { text: "Source amounts less adjustments = money received." }
+                            }
+                            Gap { size: 16; visible: viewState.main.transfers.shown }
+                            Card {
+                                objectName: "receiptTransfers"
+                                visible: viewState.main.transfers.shown
+                                BoundLoader {
+                                    width: parent.width
+                                    active: viewState.main.transfers.shown
+                                    sourceComponent: FigureRow {
+                                        row: viewState.main.transfers
+                                        onTapped: screen.openSourceRow("transfers")
+                                    }
+                                }
+                                Styled { text: "Between our own cash and bank accounts. Excluded from money received above." }
                             }
                         }
-                    }
-                    Gap { size: 14 }
-                    Repeater {
-                        model: viewState.mainRows
-                        FigureRow {
-                            required property var modelData
-                            row: modelData
-                            hasDot: true
-                            dot: OnbPalette.shade(OnbKit.Income, modelData.shade, modelData.count)
-                            onTapped: screen.openSourceRow(modelData.id)
+                        // The drill view of the trail's last level.
+                        Item {
+                            objectName: "receiptDrill"
+                            visible: viewState.body === ReceiptSourcesScreenState.Drill
+                            width: parent.width
+                            height: list.drawingRows ? drillCard.height - 16 : drillCard.height
+                            clip: true
+                        Card {
+                            id: drillCard
+                            Styled { objectName: "receiptDrillTitle"; style: OnbPalette.reportTitle(OnbPalette.context); text: viewState.drill.title || "" }
+                            Gap { size: 12 }
+                            Styled { objectName: "receiptNoActivity"; visible: viewState.drill.noActivity === true; text: "No activity for this selection in this period." }
+                            Column {
+                                visible: viewState.drill.noActivity !== true
+                                width: parent.width
+                                Styled { visible: viewState.drill.depth >= 3; style: OnbPalette.reportName(OnbPalette.context); text: viewState.drill.ledger || "" }
+                                Gap { size: 8; visible: viewState.drill.depth >= 3 }
+                                QbExactAmount { visible: viewState.drill.depth >= 3; prominent: true; wrap: true; text: viewState.drill.exact || "" }
+                                Styled { visible: viewState.drill.depth < 3; style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width)); text: viewState.drill.compact || "" }
+                                Gap { size: 4; visible: viewState.drill.depth < 3 }
+                                QbExactAmount { visible: viewState.drill.depth < 3; wrap: true; text: viewState.drill.exact || "" }
+                                Gap { size: 8; visible: viewState.drill.hasBasis }
+                                Styled { visible: viewState.drill.hasBasis; text: viewState.drill.basis || "" }
+                                Gap { size: 8; visible: viewState.drill.hasNote }
+                                Styled { objectName: "receiptNote"; visible: viewState.drill.hasNote; text: viewState.drill.note || "" }
+                                Gap { size: 20 }
+                                Styled { visible: viewState.drill.depth >= 3; text: viewState.drill.caption || "" }
+                            }
+                        }
                         }
                     }
-                    Styled { objectName: "receiptNoSources"; visible: viewState.mainRows.count === 0; text: "No external receipts in this period." }
-                    Rectangle { visible: viewState.main.adjustments.shown; width: parent.width; height: 1; color: OnbPalette.border }
-                    Loader {
-                        width: parent.width
-                        active: viewState.main.adjustments.shown
-                        sourceComponent: FigureRow {
-                            row: viewState.main.adjustments
-                            onTapped: screen.openSourceRow("adjustments")
-                        }
-                    }
-                    Gap { size: 8 }
-                    Styled { text: "Source amounts less adjustments = money received." }
                 }
-                Gap { size: 16; visible: viewState.main.transfers.shown }
-                Card {
-                    objectName: "receiptTransfers"
-                    visible: viewState.main.transfers.shown
-                    Loader {
-                        width: parent.width
-                        active: viewState.main.transfers.shown
-                        sourceComponent: FigureRow {
-                            row: viewState.main.transfers
-                            onTapped: screen.openSourceRow("transfers")
-                        }
-                    }
-                    Styled { text: "Between our own cash and bank accounts. Excluded from money received above." }
-                }
-            }
-            // The drill view of the trail's last level.
-            Item {
-                objectName: "receiptDrill"
-                visible: viewState.body === ReceiptSourcesScreenState.Drill
-                width: parent.width
-                height: list.drawingRows ? drillCard.height - 16 : drillCard.height
-                clip: true
-            Card {
-                id: drillCard
-                Styled { objectName: "receiptDrillTitle"; style: OnbPalette.reportTitle(OnbPalette.context); text: viewState.drill.title || "" }
-                Gap { size: 12 }
-                Styled { objectName: "receiptNoActivity"; visible: viewState.drill.noActivity === true; text: "No activity for this selection in this period." }
-                Column {
-                    visible: viewState.drill.noActivity !== true
-                    width: parent.width
-                    Styled { visible: viewState.drill.depth >= 3; style: OnbPalette.reportName(OnbPalette.context); text: viewState.drill.ledger || "" }
-                    Gap { size: 8; visible: viewState.drill.depth >= 3 }
-                    QbExactAmount { visible: viewState.drill.depth >= 3; prominent: true; wrap: true; text: viewState.drill.exact || "" }
-                    Styled { visible: viewState.drill.depth < 3; style: OnbPalette.reportHero(OnbPalette.context, QbKit.heroSize(screen.width)); text: viewState.drill.compact || "" }
-                    Gap { size: 4; visible: viewState.drill.depth < 3 }
-                    QbExactAmount { visible: viewState.drill.depth < 3; wrap: true; text: viewState.drill.exact || "" }
-                    Gap { size: 8; visible: viewState.drill.hasBasis }
-                    Styled { visible: viewState.drill.hasBasis; text: viewState.drill.basis || "" }
-                    Gap { size: 8; visible: viewState.drill.hasNote }
-                    Styled { objectName: "receiptNote"; visible: viewState.drill.hasNote; text: viewState.drill.note || "" }
-                    Gap { size: 20 }
-                    Styled { visible: viewState.drill.depth >= 3; text: viewState.drill.caption || "" }
-                }
-            }
             }
         }
+        header: listHead.component
     }
 
     Popup {

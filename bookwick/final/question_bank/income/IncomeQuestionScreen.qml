@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -166,6 +167,198 @@ Rectangle {
         }
     }
 
+    ViewPart {
+        id: bodyHead
+        sourceComponent: Component {
+            Item {
+                width: body.width
+                height: listTop.visible ? listTop.y + listTop.height : column.y + column.implicitHeight + 16
+                Column {
+                    id: column
+                    width: body.inner
+                    x: body.side
+                    y: 16
+                    spacing: 12
+
+                    StyledText { role: "reportName"; context: screen.ctx; width: parent.width; text: viewState.companyName; wrapMode: Text.Wrap }
+                    BoundLoader {
+                        objectName: "income-period"
+                        width: parent.width
+                        sourceComponent: viewState.compares ? comparePeriod : singlePeriod
+                    }
+                    QbNote { objectName: "income-export-note"; width: parent.width; visible: viewState.exportNote !== ""; text: viewState.exportNote }
+
+                    Card {
+                        objectName: "income-loading"
+                        visible: viewState.reading
+                        BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
+                        StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; horizontalAlignment: Text.AlignHCenter
+                                     text: viewState.card.loadingText; wrapMode: Text.Wrap }
+                    }
+                    Card {
+                        objectName: "income-failed"
+                        visible: !viewState.reading && (viewState.failed || !viewState.hasReply)
+                        StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.card.failedTitle; wrapMode: Text.Wrap }
+                        StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: viewState.card.failedText; wrapMode: Text.Wrap }
+                        IncomeButton { objectName: "income-retry"; label: "Retry"; onTapped: viewState.retry() }
+                    }
+                    Card {
+                        objectName: "income-unavailable"
+                        visible: !viewState.reading && viewState.hasReply && !viewState.available
+                        StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.card.wording || ""; wrapMode: Text.Wrap }
+                        StyledText { objectName: "income-state-message"; role: "reportBody"; context: screen.ctx; width: parent.width
+                                     text: viewState.card.unavailableText || ""; wrapMode: Text.Wrap }
+                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: viewState.card.basis || ""; wrapMode: Text.Wrap }
+                        IncomeButton {
+                            objectName: "income-choose-dates"
+                            visible: !!viewState.card.needsComparison
+                            label: "Choose dates"; outlined: true
+                            onTapped: viewState.chooseDates()
+                        }
+                    }
+                    IncomeButton {
+                        objectName: visible ? "income-scope" : "income-scope-top"
+                        visible: viewState.scopeAllowed && (!viewState.available || viewState.failed)
+                        outlined: true; label: "⛃ " + viewState.scopeLabel
+                        width: Math.min(implicitWidth, parent.width)
+                        onTapped: scopeSheet.open()
+                    }
+
+                    Card {
+                        objectName: "income-hero"
+                        visible: viewState.available
+                        StyledText { objectName: "income-heading"; role: "reportSection"; context: screen.ctx; width: parent.width
+                                     text: viewState.card.heading || ""; wrapMode: Text.Wrap }
+                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: viewState.card.heroLabel || ""; wrapMode: Text.Wrap }
+                        // The compact headline in the light palette (the kit's own follows the app theme).
+                        StyledText { objectName: "income-hero-compact"; width: parent.width; visible: !viewState.inDrill
+                                     role: "reportHero"; context: screen.ctx; size: QbKit.heroSize(screen.width)
+                                     text: viewState.card.heroCompact || "" }
+                        QbExactAmount { objectName: "income-hero-exact"; width: parent.width; prominent: viewState.inDrill
+                                        text: viewState.card.heroExact || ""; style: OnbPalette.metric(screen.ctx) }
+                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: viewState.card.basis || ""; wrapMode: Text.Wrap }
+                        StyledText { objectName: "income-selected-heads"; role: "caption"; context: screen.ctx; width: parent.width
+                                     visible: text !== ""; text: viewState.card.selectedHeads || ""; wrapMode: Text.Wrap }
+                        Rectangle { width: parent.width; height: 1; color: screen.c.border; visible: heroPair.visible }
+                        Pair { id: heroPair; visible: (viewState.card.credit || "") !== ""
+                               creditLabel: viewState.card.creditLabel || ""; credit: viewState.card.credit || ""
+                               debitLabel: viewState.card.debitLabel || ""; debit: viewState.card.debit || "" }
+                        StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: text !== ""
+                                     text: viewState.card.stateMessage || ""; wrapMode: Text.Wrap }
+                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""
+                                     text: viewState.card.counts || ""; wrapMode: Text.Wrap }
+                        Repeater {
+                            model: viewState.tds
+                            delegate: Column {
+                                id: tdDelegate
+                                required property var modelData
+                                width: parent.width
+                                StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: tdDelegate.modelData.label; wrapMode: Text.Wrap }
+                                QbExactAmount { width: parent.width; text: tdDelegate.modelData.amount; style: OnbPalette.metric(screen.ctx) }
+                            }
+                        }
+                        Column {
+                            objectName: "income-comparison"
+                            width: parent.width
+                            spacing: 4
+                            visible: viewState.card.comparison.shown
+                            id: comparisonColumn
+                            readonly property var cmp: viewState.card.comparison
+                            StyledText { role: "caption"; context: screen.ctx; text: "Main period" }
+                            StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: (comparisonColumn.cmp.mainCompact || "") + "  " + (comparisonColumn.cmp.mainExact || ""); wrapMode: Text.Wrap }
+                            StyledText { role: "caption"; context: screen.ctx; text: "Compare with" }
+                            StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: (comparisonColumn.cmp.compareCompact || "") + "  " + (comparisonColumn.cmp.compareExact || ""); wrapMode: Text.Wrap }
+                            StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: comparisonColumn.cmp.changeLabel || ""; wrapMode: Text.Wrap }
+                            StyledText { objectName: "income-change"; role: "reportBody"; context: screen.ctx; width: parent.width; visible: text !== ""; text: comparisonColumn.cmp.change || "" }
+                            StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: comparisonColumn.cmp.deltaNote || ""; wrapMode: Text.Wrap }
+                        }
+                    }
+                    Repeater {
+                        model: viewState.available ? viewState.totals : []
+                        delegate: Card {
+                            id: totalDelegate
+                            required property var modelData
+                            required property int index
+                            objectName: "income-total-" + index
+                            StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: totalDelegate.modelData.label; wrapMode: Text.Wrap }
+                            StyledText { width: parent.width; visible: totalDelegate.modelData.available; role: "reportMetric"; context: screen.ctx; text: totalDelegate.modelData.compact }
+                            QbExactAmount { width: parent.width; visible: totalDelegate.modelData.available; text: totalDelegate.modelData.exact; style: OnbPalette.metric(screen.ctx) }
+                            StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: !totalDelegate.modelData.available; text: totalDelegate.modelData.message; wrapMode: Text.Wrap }
+                            StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: totalDelegate.modelData.basis; wrapMode: Text.Wrap }
+                            IncomeButton { visible: totalDelegate.modelData.drills; outlined: true; label: "See entries"; onTapped: viewState.openTotal(totalDelegate.index) }
+                        }
+                    }
+                    IncomeButton {
+                        objectName: visible ? "income-scope" : "income-scope-answer"
+                        visible: viewState.scopeAllowed && viewState.available && !viewState.failed
+                        outlined: true; label: "⛃ " + viewState.scopeLabel
+                        width: Math.min(implicitWidth, parent.width)
+                        onTapped: scopeSheet.open()
+                    }
+                }
+                // The list card's top: its title, the count, or the note when there are no rows.
+                Rectangle {
+                    id: listTop
+                    objectName: "income-rows"
+                    visible: viewState.available
+                    x: body.side
+                    y: column.y + column.implicitHeight + 12
+                    width: body.inner
+                    height: listTopColumn.implicitHeight + 20
+                    radius: 12
+                    color: screen.c.card
+                    border.color: screen.c.border
+                    Rectangle { x: 1; width: parent.width - 2; height: 14; anchors.bottom: parent.bottom; color: screen.c.card }
+                    Column {
+                        id: listTopColumn
+                        x: 14; y: 14
+                        width: parent.width - 28
+                        spacing: 6
+                        StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.list.title || ""; wrapMode: Text.Wrap }
+                        StyledText { objectName: "income-count"; role: "caption"; context: screen.ctx; width: parent.width; text: viewState.list.count || "" }
+                        StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: body.count === 0
+                                     text: viewState.list.empty || ""; wrapMode: Text.Wrap }
+                    }
+                }
+            }
+        }
+    }
+    ViewPart {
+        id: bodyFoot
+        sourceComponent: Component {
+            Item {
+                width: body.width
+                visible: viewState.available
+                height: visible ? listFoot.height + 32 : 32
+                Rectangle {
+                    id: listFoot
+                    x: body.side
+                    width: body.inner
+                    height: listFootColumn.implicitHeight + 22
+                    radius: 12
+                    color: screen.c.card
+                    border.color: screen.c.border
+                    Rectangle { x: 1; width: parent.width - 2; height: 14; color: screen.c.card }
+                    Column {
+                        id: listFootColumn
+                        x: 14; y: 8
+                        width: parent.width - 28
+                        spacing: 6
+                            BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; visible: viewState.loadingMore; running: visible }
+                            IncomeButton {
+                                objectName: "income-load-more"
+                                visible: !viewState.loadingMore && !!viewState.list.hasMore
+                                outlined: true; label: "Load more"
+                                onTapped: viewState.loadMore()
+                            }
+                            QbNote { objectName: "income-more-note"; width: parent.width; visible: viewState.moreNote !== ""; text: viewState.moreNote }
+                            StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: viewState.list.totalLabel || ""; wrapMode: Text.Wrap }
+                            QbExactAmount { width: parent.width; prominent: true; text: viewState.list.total || ""; style: OnbPalette.metric(screen.ctx) }
+                    }
+                }
+            }
+        }
+    }
     // The page's list: what stands above the rows is its header, what follows them its footer, so only the
     // rows in view (and a margin) are made, however many are held.
     ListView {
@@ -183,156 +376,7 @@ Rectangle {
         onDragEnded: if (contentY - originY < -72) viewState.read()
         Component.onCompleted: viewState.setOffset(0)
 
-        header: Item {
-            width: body.width
-            height: listTop.visible ? listTop.y + listTop.height : column.y + column.implicitHeight + 16
-            Column {
-                id: column
-                width: body.inner
-                x: body.side
-                y: 16
-                spacing: 12
-
-                StyledText { role: "reportName"; context: screen.ctx; width: parent.width; text: viewState.companyName; wrapMode: Text.Wrap }
-                Loader {
-                    objectName: "income-period"
-                    width: parent.width
-                    sourceComponent: viewState.compares ? comparePeriod : singlePeriod
-                }
-                QbNote { objectName: "income-export-note"; width: parent.width; visible: viewState.exportNote !== ""; text: viewState.exportNote }
-
-                Card {
-                    objectName: "income-loading"
-                    visible: viewState.reading
-                    BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.visible }
-                    StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; horizontalAlignment: Text.AlignHCenter
-                                 text: viewState.card.loadingText; wrapMode: Text.Wrap }
-                }
-                Card {
-                    objectName: "income-failed"
-                    visible: !viewState.reading && (viewState.failed || !viewState.hasReply)
-                    StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.card.failedTitle; wrapMode: Text.Wrap }
-                    StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: viewState.card.failedText; wrapMode: Text.Wrap }
-                    IncomeButton { objectName: "income-retry"; label: "Retry"; onTapped: viewState.retry() }
-                }
-                Card {
-                    objectName: "income-unavailable"
-                    visible: !viewState.reading && viewState.hasReply && !viewState.available
-                    StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.card.wording || ""; wrapMode: Text.Wrap }
-                    StyledText { objectName: "income-state-message"; role: "reportBody"; context: screen.ctx; width: parent.width
-                                 text: viewState.card.unavailableText || ""; wrapMode: Text.Wrap }
-                    StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: viewState.card.basis || ""; wrapMode: Text.Wrap }
-                    IncomeButton {
-                        objectName: "income-choose-dates"
-                        visible: !!viewState.card.needsComparison
-                        label: "Choose dates"; outlined: true
-                        onTapped: viewState.chooseDates()
-                    }
-                }
-                IncomeButton {
-                    objectName: visible ? "income-scope" : "income-scope-top"
-                    visible: viewState.scopeAllowed && (!viewState.available || viewState.failed)
-                    outlined: true; label: "⛃ " + viewState.scopeLabel
-                    width: Math.min(implicitWidth, parent.width)
-                    onTapped: scopeSheet.open()
-                }
-
-                Card {
-                    objectName: "income-hero"
-                    visible: viewState.available
-                    StyledText { objectName: "income-heading"; role: "reportSection"; context: screen.ctx; width: parent.width
-                                 text: viewState.card.heading || ""; wrapMode: Text.Wrap }
-                    StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: viewState.card.heroLabel || ""; wrapMode: Text.Wrap }
-                    // The compact headline in the light palette (the kit's own follows the app theme).
-                    StyledText { objectName: "income-hero-compact"; width: parent.width; visible: !viewState.inDrill
-                                 role: "reportHero"; context: screen.ctx; size: QbKit.heroSize(screen.width)
-                                 text: viewState.card.heroCompact || "" }
-                    QbExactAmount { objectName: "income-hero-exact"; width: parent.width; prominent: viewState.inDrill
-                                    text: viewState.card.heroExact || ""; style: OnbPalette.metric(screen.ctx) }
-                    StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: viewState.card.basis || ""; wrapMode: Text.Wrap }
-                    StyledText { objectName: "income-selected-heads"; role: "caption"; context: screen.ctx; width: parent.width
-                                 visible: text !== ""; text: viewState.card.selectedHeads || ""; wrapMode: Text.Wrap }
-                    Rectangle { width: parent.width; height: 1; color: screen.c.border; visible: heroPair.visible }
-                    Pair { id: heroPair; visible: (viewState.card.credit || "") !== ""
-                           creditLabel: viewState.card.creditLabel || ""; credit: viewState.card.credit || ""
-                           debitLabel: viewState.card.debitLabel || ""; debit: viewState.card.debit || "" }
-                    StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: text !== ""
-                                 text: viewState.card.stateMessage || ""; wrapMode: Text.Wrap }
-                    StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""
-                                 text: viewState.card.counts || ""; wrapMode: Text.Wrap }
-                    Repeater {
-                        model: viewState.tds
-                        delegate: Column {
-                            id: tdDelegate
-                            required property var modelData
-                            width: parent.width
-                            StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: tdDelegate.modelData.label; wrapMode: Text.Wrap }
-                            QbExactAmount { width: parent.width; text: tdDelegate.modelData.amount; style: OnbPalette.metric(screen.ctx) }
-                        }
-                    }
-                    Column {
-                        objectName: "income-comparison"
-                        width: parent.width
-                        spacing: 4
-                        visible: viewState.card.comparison.shown
-                        readonly property var cmp: viewState.card.comparison
-                        StyledText { role: "caption"; context: screen.ctx; text: "Main period" }
-                        StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: (parent.cmp.mainCompact || "") + "  " + (parent.cmp.mainExact || ""); wrapMode: Text.Wrap }
-                        StyledText { role: "caption"; context: screen.ctx; text: "Compare with" }
-                        StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; text: (parent.cmp.compareCompact || "") + "  " + (parent.cmp.compareExact || ""); wrapMode: Text.Wrap }
-                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: parent.cmp.changeLabel || ""; wrapMode: Text.Wrap }
-                        StyledText { objectName: "income-change"; role: "reportBody"; context: screen.ctx; width: parent.width; visible: text !== ""; text: parent.cmp.change || "" }
-                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: parent.cmp.deltaNote || ""; wrapMode: Text.Wrap }
-                    }
-                }
-                Repeater {
-                    model: viewState.available ? viewState.totals : []
-                    delegate: Card {
-                        id: totalDelegate
-                        required property var modelData
-                        required property int index
-                        objectName: "income-total-" + index
-                        StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: totalDelegate.modelData.label; wrapMode: Text.Wrap }
-                        StyledText { width: parent.width; visible: totalDelegate.modelData.available; role: "reportMetric"; context: screen.ctx; text: totalDelegate.modelData.compact }
-                        QbExactAmount { width: parent.width; visible: totalDelegate.modelData.available; text: totalDelegate.modelData.exact; style: OnbPalette.metric(screen.ctx) }
-                        StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: !totalDelegate.modelData.available; text: totalDelegate.modelData.message; wrapMode: Text.Wrap }
-                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; visible: text !== ""; text: totalDelegate.modelData.basis; wrapMode: Text.Wrap }
-                        IncomeButton { visible: totalDelegate.modelData.drills; outlined: true; label: "See entries"; onTapped: viewState.openTotal(index) }
-                    }
-                }
-                IncomeButton {
-                    objectName: visible ? "income-scope" : "income-scope-answer"
-                    visible: viewState.scopeAllowed && viewState.available && !viewState.failed
-                    outlined: true; label: "⛃ " + viewState.scopeLabel
-                    width: Math.min(implicitWidth, parent.width)
-                    onTapped: scopeSheet.open()
-                }
-            }
-            // The list card's top: its title, the count, or the note when there are no rows.
-            Rectangle {
-                id: listTop
-                objectName: "income-rows"
-                visible: viewState.available
-                x: body.side
-                y: column.y + column.implicitHeight + 12
-                width: body.inner
-                height: listTopColumn.implicitHeight + 20
-                radius: 12
-                color: screen.c.card
-                border.color: screen.c.border
-                Rectangle { x: 1; width: parent.width - 2; height: 14; anchors.bottom: parent.bottom; color: screen.c.card }
-                Column {
-                    id: listTopColumn
-                    x: 14; y: 14
-                    width: parent.width - 28
-                    spacing: 6
-                    StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.list.title || ""; wrapMode: Text.Wrap }
-                    StyledText { objectName: "income-count"; role: "caption"; context: screen.ctx; width: parent.width; text: viewState.list.count || "" }
-                    StyledText { role: "reportBody"; context: screen.ctx; width: parent.width; visible: body.count === 0
-                                 text: viewState.list.empty || ""; wrapMode: Text.Wrap }
-                }
-            }
-        }
+        header: bodyHead.component
 
         delegate: Item {
             id: rowItem
@@ -407,37 +451,7 @@ Rectangle {
             }
         }
 
-        footer: Item {
-            width: body.width
-            visible: viewState.available
-            height: visible ? listFoot.height + 32 : 32
-            Rectangle {
-                id: listFoot
-                x: body.side
-                width: body.inner
-                height: listFootColumn.implicitHeight + 22
-                radius: 12
-                color: screen.c.card
-                border.color: screen.c.border
-                Rectangle { x: 1; width: parent.width - 2; height: 14; color: screen.c.card }
-                Column {
-                    id: listFootColumn
-                    x: 14; y: 8
-                    width: parent.width - 28
-                    spacing: 6
-                        BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; visible: viewState.loadingMore; running: visible }
-                        IncomeButton {
-                            objectName: "income-load-more"
-                            visible: !viewState.loadingMore && !!viewState.list.hasMore
-                            outlined: true; label: "Load more"
-                            onTapped: viewState.loadMore()
-                        }
-                        QbNote { objectName: "income-more-note"; width: parent.width; visible: viewState.moreNote !== ""; text: viewState.moreNote }
-                        StyledText { role: "caption"; context: screen.ctx; width: parent.width; text: viewState.list.totalLabel || ""; wrapMode: Text.Wrap }
-                        QbExactAmount { width: parent.width; prominent: true; text: viewState.list.total || ""; style: OnbPalette.metric(screen.ctx) }
-                }
-            }
-        }
+        footer: bodyFoot.component
     }
 
     Component {
@@ -500,7 +514,7 @@ Rectangle {
                         MouseArea {
                             anchors.fill: parent
                             onClicked: {
-                                const state = viewState, guid = modelData.guid, label = modelData.label
+                                const state = viewState, guid = scopeLineDelegate.modelData.guid, label = scopeLineDelegate.modelData.label
                                 scopeSheet.close()
                                 state.chooseScope(guid, label)
                             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -79,36 +80,20 @@ Rectangle {
         Component.onCompleted: viewState.attachPeriodControl(controlState)
     }
 
-    ReportPage {
-        id: frame
-        anchors.fill: parent
-        barItem: PageBar {
-            ownLook: true
-            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
-            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
-            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
-            height: viewState.slow && 18 * AppTypography.scale > 27 ? 112 : 64
-            title: viewState.title
-            titleName: "fastestTitle"
-        }
-        reportState: viewState
-        inlineStates: true
-
-        ListView {
-            id: list
-            objectName: "fastest-list"
-            anchors.fill: parent
-            anchors.topMargin: period.height + 20
-            clip: true
-            model: viewState.content === FastestMovingItemsScreenState.Ranking ? viewState.lines : null
-            boundsBehavior: Flickable.StopAtBounds
-            header: Column {
+    ViewPart {
+        id: listHead
+        sourceComponent: Component {
+            Column {
+                id: listHeadRoot
                 width: list.width
                 topPadding: 4
                 bottomPadding: 8
                 spacing: 12
-                onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
+                // The header's part takes the new height after the header: keep the top once it has.
+                Connections {
+                    target: listHeadRoot.parent
+                    function onHeightChanged() { if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning() }
+                }
                 Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
                 BusyIndicator {
                     objectName: "fastestLoading"
@@ -145,27 +130,67 @@ Rectangle {
                 }
                 Chips { objectName: "fastestOrders"; chips: viewState.orderChips }
             }
+        }
+    }
+    ViewPart {
+        id: listFoot
+        sourceComponent: Component { Item { width: 1; height: 24 } }
+    }
+
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            height: viewState.slow && 18 * AppTypography.scale > 27 ? 112 : 64
+            title: viewState.title
+            titleName: "fastestTitle"
+        }
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: "fastest-list"
+            anchors.fill: parent
+            anchors.topMargin: period.height + 20
+            clip: true
+            model: viewState.content === FastestMovingItemsScreenState.Ranking ? viewState.lines : null
+            boundsBehavior: Flickable.StopAtBounds
+            header: listHead.component
             delegate: Rectangle {
                 id: lineDelegate
-                required property var model
+                // The roles are the row's own: a row being released outlives its model entry.
+                required property int index
+                required property string lineKey; required property int role; required property string label
+                required property string sub; required property string figure; required property string note
+                required property string action; required property string button; required property string accent
+                required property string icon; required property string badge; required property bool link
+                required property bool expanded; required property bool enabledNow; required property int bar
+                required property bool warn; required property bool card; required property bool bare; required property bool lead
+                required property bool figureBelow; required property real figureBelowScale
                 // A heading or kicker after the first line starts a card of its own.
-                readonly property bool opensCard: model.index > 0 && (model.role === StockLineRole.CardTitle || model.role === StockLineRole.Kicker)
+                readonly property bool opensCard: lineDelegate.index > 0 && (lineDelegate.role === StockLineRole.CardTitle || lineDelegate.role === StockLineRole.Kicker)
                 x: (list.width - width) / 2
                 width: screen.bodyWidth
                 height: lineItem.implicitHeight + (opensCard ? 12 : 0)
-                color: model.role === StockLineRole.Section || model.bare ? "transparent" : screen.c.card
+                color: lineDelegate.role === StockLineRole.Section || lineDelegate.bare ? "transparent" : screen.c.card
                 Rectangle { visible: lineDelegate.opensCard; width: parent.width; height: 12; color: screen.c.page }
                 StockLine {
                     id: lineItem
                     x: 12
                     y: lineDelegate.opensCard ? 12 : 0
                     width: parent.width - 24
-                    line: lineDelegate.model
+                    line: lineDelegate
                     tones: screen.c; ctx: screen.ctx
                     onActed: (action) => viewState.act(action)
                 }
             }
-            footer: Item { width: 1; height: 24 }
+            footer: listFoot.component
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -41,34 +42,20 @@ Rectangle {
         wrapMode: Text.Wrap
     }
 
-    ReportPage {
-        id: frame
-        anchors.fill: parent
-        barItem: PageBar {
-            ownLook: true
-            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
-            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
-            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
-            height: 18 * AppTypography.scale > 27 ? 112 : 64
-            title: viewState.title
-            titleName: "itemsWithoutSalesTitle"
-        }
-        inlineStates: true
-
-        ListView {
-            id: list
-            objectName: viewState.itemPage ? "no-sales-item" : "no-sales-list"
-            anchors.fill: parent
-            clip: true
-            model: viewState.lines
-            boundsBehavior: Flickable.StopAtBounds
-            header: Column {
+    ViewPart {
+        id: listHead
+        sourceComponent: Component {
+            Column {
+                id: listHeadRoot
                 width: list.width
                 topPadding: 12
                 bottomPadding: 8
                 spacing: 8
-                onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
+                // The header's part takes the new height after the header: keep the top once it has.
+                Connections {
+                    target: listHeadRoot.parent
+                    function onHeightChanged() { if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning() }
+                }
                 FinalDateControl {
                     objectName: "no-sales-common-date-control"
                     x: (list.width - width) / 2
@@ -113,23 +100,60 @@ Rectangle {
                     }
                 }
             }
+        }
+    }
+    ViewPart {
+        id: listFoot
+        sourceComponent: Component { Item { width: 1; height: 24 } }
+    }
+
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            height: 18 * AppTypography.scale > 27 ? 112 : 64
+            title: viewState.title
+            titleName: "itemsWithoutSalesTitle"
+        }
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: viewState.itemPage ? "no-sales-item" : "no-sales-list"
+            anchors.fill: parent
+            clip: true
+            model: viewState.lines
+            boundsBehavior: Flickable.StopAtBounds
+            header: listHead.component
             delegate: Rectangle {
                 id: lineDelegate
-                required property var model
+                // The roles are the row's own: a row being released outlives its model entry.
+                required property string lineKey; required property int role; required property string label
+                required property string sub; required property string figure; required property string note
+                required property string action; required property string button; required property string accent
+                required property string icon; required property string badge; required property bool link
+                required property bool expanded; required property bool enabledNow; required property int bar
+                required property bool warn; required property bool card; required property bool bare; required property bool lead
+                required property bool figureBelow; required property real figureBelowScale
                 x: (list.width - width) / 2
                 width: screen.bodyWidth
                 height: lineItem.implicitHeight
-                color: model.role === StockLineRole.Heading || model.role === StockLineRole.Link ? "transparent" : screen.c.card
+                color: lineDelegate.role === StockLineRole.Heading || lineDelegate.role === StockLineRole.Link ? "transparent" : screen.c.card
                 StockLine {
                     id: lineItem
                     x: 12
                     width: parent.width - 24
-                    line: lineDelegate.model
+                    line: lineDelegate
                     tones: screen.c; ctx: screen.ctx
                     onActed: (action) => viewState.act(action)
                 }
             }
-            footer: Item { width: 1; height: 24 }
+            footer: listFoot.component
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -38,35 +39,20 @@ Rectangle {
         wrapMode: Text.Wrap
     }
 
-    ReportPage {
-        id: frame
-        anchors.fill: parent
-        barItem: PageBar {
-            ownLook: true
-            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
-            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
-            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
-            height: 64
-            title: viewState.title
-            titleName: "returnedItemTitle"
-        }
-        reportState: viewState
-        inlineStates: true
-
-        ListView {
-            id: list
-            objectName: "returned-item-list"
-            anchors.fill: parent
-            clip: true
-            model: viewState.lines
-            boundsBehavior: Flickable.StopAtBounds
-            header: Column {
+    ViewPart {
+        id: listHead
+        sourceComponent: Component {
+            Column {
+                id: listHeadRoot
                 width: list.width
                 topPadding: 12
                 bottomPadding: 12
                 spacing: 8
-                onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
+                // The header's part takes the new height after the header: keep the top once it has.
+                Connections {
+                    target: listHeadRoot.parent
+                    function onHeightChanged() { if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning() }
+                }
                 Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
                 Line { objectName: "returnedItemName"; x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportTitle"; text: viewState.itemHeading }
                 Line {
@@ -91,11 +77,24 @@ Rectangle {
                         Repeater {
                             id: cardRepeater
                             model: viewState.cardLines
-                            delegate: StockLine {
-                                required property var model
+                            delegate: Item {
+                                id: cardRowDelegate
+                                // The roles are the row's own: a row being released outlives its model entry.
+                                required property string lineKey; required property int role; required property string label
+                                required property string sub; required property string figure; required property string note
+                                required property string action; required property string button; required property string accent
+                                required property string icon; required property string badge; required property bool link
+                                required property bool expanded; required property bool enabledNow; required property int bar
+                                required property bool warn; required property bool card; required property bool bare; required property bool lead
+                                required property bool figureBelow; required property real figureBelowScale
                                 width: cardColumn.width
-                                line: model
-                                tones: screen.c; ctx: screen.ctx
+                                implicitHeight: cardRowItem.implicitHeight
+                                StockLine {
+                                    id: cardRowItem
+                                    width: parent.width
+                                    line: cardRowDelegate
+                                    tones: screen.c; ctx: screen.ctx
+                                }
                             }
                         }
                     }
@@ -127,25 +126,64 @@ Rectangle {
                     text: viewState.unavailableText
                 }
             }
+        }
+    }
+    ViewPart {
+        id: listFoot
+        sourceComponent: Component { Item { width: 1; height: 24 } }
+    }
+
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            height: 64
+            title: viewState.title
+            titleName: "returnedItemTitle"
+        }
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: "returned-item-list"
+            anchors.fill: parent
+            clip: true
+            model: viewState.lines
+            boundsBehavior: Flickable.StopAtBounds
+            header: listHead.component
             delegate: Rectangle {
                 id: cardLineDelegate
-                required property var model
+                // The roles are the row's own: a row being released outlives its model entry.
+                required property int index
+                required property string lineKey; required property int role; required property string label
+                required property string sub; required property string figure; required property string note
+                required property string action; required property string button; required property string accent
+                required property string icon; required property string badge; required property bool link
+                required property bool expanded; required property bool enabledNow; required property int bar
+                required property bool warn; required property bool card; required property bool bare; required property bool lead
+                required property bool figureBelow; required property real figureBelowScale
                 x: (list.width - width) / 2
                 width: screen.bodyWidth
-                height: lineItem.implicitHeight + (model.role === StockLineRole.CardTitle && model.index > 0 ? 12 : 0)
+                height: lineItem.implicitHeight + (cardLineDelegate.role === StockLineRole.CardTitle && cardLineDelegate.index > 0 ? 12 : 0)
                 color: screen.c.card
-                Rectangle { visible: cardLineDelegate.model.role === StockLineRole.CardTitle && cardLineDelegate.model.index > 0; width: parent.width; height: 12; color: screen.c.page }
+                Rectangle { visible: cardLineDelegate.role === StockLineRole.CardTitle && cardLineDelegate.index > 0; width: parent.width; height: 12; color: screen.c.page }
                 StockLine {
                     id: lineItem
                     x: 12
-                    y: cardLineDelegate.model.role === StockLineRole.CardTitle && cardLineDelegate.model.index > 0 ? 12 : 0
+                    y: cardLineDelegate.role === StockLineRole.CardTitle && cardLineDelegate.index > 0 ? 12 : 0
                     width: parent.width - 24
-                    line: cardLineDelegate.model
+                    line: cardLineDelegate
                     tones: screen.c; ctx: screen.ctx
                     onActed: (action) => viewState.act(action)
                 }
             }
-            footer: Item { width: 1; height: 24 }
+            footer: listFoot.component
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -29,48 +30,14 @@ Rectangle {
         wrapMode: Text.Wrap
     }
 
-    ReportPage {
-        id: frame
-        anchors.fill: parent
-        barItem: PageBar {
-            ownLook: true
-            fill: page.c.page; lineColor: page.c.border; accent: page.c.accent
-            backStyle: OnbPalette.style("reportAction", page.ctx, page.c.accent, undefined, undefined, Font.Normal)
-            titleStyle: OnbPalette.style("reportTitle", page.ctx, undefined, undefined, undefined, Font.Normal)
-            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
-            title: page.pageState.title
-            titleName: page.prefix + "Title"
-        }
-        inlineStates: true
-
-        ListView {
-            id: list
-            objectName: page.prefix + "List"
-            anchors.fill: parent
-            clip: true
-            model: page.pageState.lines
-            boundsBehavior: Flickable.StopAtBounds
-            header: Item { width: list.width; height: 12 }
-            spacing: 4
-            delegate: Rectangle {
-                required property var model
-                x: (list.width - width) / 2
-                width: page.bodyWidth
-                height: lineItem.implicitHeight + (model.card ? 12 : 0)
-                radius: 10
-                color: model.card ? page.c.card : "transparent"
-                border.color: model.card ? page.c.border : "transparent"
-                StockLine {
-                    id: lineItem
-                    x: 12
-                    y: parent.model.card ? 6 : 0
-                    width: parent.width - 24
-                    line: parent.model
-                    tones: page.c; ctx: page.ctx
-                    onActed: (action) => page.pageState.act(action)
-                }
-            }
-            footer: Column {
+    ViewPart {
+        id: listHead
+        sourceComponent: Component { Item { width: list.width; height: 12 } }
+    }
+    ViewPart {
+        id: listFoot
+        sourceComponent: Component {
+            Column {
                 width: list.width
                 topPadding: 12
                 spacing: 10
@@ -119,6 +86,59 @@ Rectangle {
                 }
                 Item { width: 1; height: 24 }
             }
+        }
+    }
+
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        barItem: PageBar {
+            ownLook: true
+            fill: page.c.page; lineColor: page.c.border; accent: page.c.accent
+            backStyle: OnbPalette.style("reportAction", page.ctx, page.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", page.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            title: page.pageState.title
+            titleName: page.prefix + "Title"
+        }
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: page.prefix + "List"
+            anchors.fill: parent
+            clip: true
+            model: page.pageState.lines
+            boundsBehavior: Flickable.StopAtBounds
+            header: listHead.component
+            spacing: 4
+            delegate: Rectangle {
+                id: lineDelegate
+                // The roles are the row's own: a row being released outlives its model entry.
+                required property string lineKey; required property int role; required property string label
+                required property string sub; required property string figure; required property string note
+                required property string action; required property string button; required property string accent
+                required property string icon; required property string badge; required property bool link
+                required property bool expanded; required property bool enabledNow; required property int bar
+                required property bool warn; required property bool card; required property bool bare; required property bool lead
+                required property bool figureBelow; required property real figureBelowScale
+                x: (list.width - width) / 2
+                width: page.bodyWidth
+                height: lineItem.implicitHeight + (lineDelegate.card ? 12 : 0)
+                radius: 10
+                color: lineDelegate.card ? page.c.card : "transparent"
+                border.color: lineDelegate.card ? page.c.border : "transparent"
+                StockLine {
+                    id: lineItem
+                    x: 12
+                    y: lineDelegate.card ? 6 : 0
+                    width: parent.width - 24
+                    line: lineDelegate
+                    tones: page.c; ctx: page.ctx
+                    onActed: (action) => page.pageState.act(action)
+                }
+            }
+            footer: listFoot.component
         }
     }
 }

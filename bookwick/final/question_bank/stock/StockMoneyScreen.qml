@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -48,37 +49,20 @@ Rectangle {
         wrapMode: Text.Wrap
     }
 
-    ReportPage {
-        id: frame
-        anchors.fill: parent
-        barItem: PageBar {
-            ownLook: true
-            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
-            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
-            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
-            title: viewState.title
-            titleName: "stockMoneyTitle"
-            infoTip: "About this answer"
-            infoShown: viewState.answered
-            onInfo: viewState.act("about")
-        }
-        reportState: viewState
-        inlineStates: true
-
-        ListView {
-            id: list
-            objectName: "stockMoneyList"
-            anchors.fill: parent
-            clip: true
-            model: viewState.lines
-            boundsBehavior: Flickable.StopAtBounds
-            header: Column {
+    ViewPart {
+        id: listHead
+        sourceComponent: Component {
+            Column {
+                id: listHeadRoot
                 width: list.width
                 topPadding: 12
                 spacing: 10
                 bottomPadding: 6
-                onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
+                // The header's part takes the new height after the header: keep the top once it has.
+                Connections {
+                    target: listHeadRoot.parent
+                    function onHeightChanged() { if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning() }
+                }
                 TextField {
                     objectName: "stock-money-search"
                     x: (list.width - width) / 2
@@ -121,23 +105,12 @@ Rectangle {
                     }
                 }
             }
-            delegate: Rectangle {
-                id: chipDelegate
-                required property var model
-                x: (list.width - width) / 2
-                width: screen.bodyWidth
-                height: lineItem.implicitHeight
-                color: model.role === StockLineRole.Summary && model.action.startsWith("open:") ? screen.c.card : "transparent"
-                StockLine {
-                    id: lineItem
-                    x: 12
-                    width: parent.width - 24
-                    line: chipDelegate.model
-                    tones: screen.c; ctx: screen.ctx
-                    onActed: (action) => viewState.act(action)
-                }
-            }
-            footer: Column {
+        }
+    }
+    ViewPart {
+        id: listFoot
+        sourceComponent: Component {
+            Column {
                 width: list.width
                 topPadding: 12
                 spacing: 10
@@ -164,6 +137,59 @@ Rectangle {
                 }
                 Item { width: 1; height: 24 }
             }
+        }
+    }
+
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            title: viewState.title
+            titleName: "stockMoneyTitle"
+            infoTip: "About this answer"
+            infoShown: viewState.answered
+            onInfo: viewState.act("about")
+        }
+        reportState: viewState
+        inlineStates: true
+
+        ListView {
+            id: list
+            objectName: "stockMoneyList"
+            anchors.fill: parent
+            clip: true
+            model: viewState.lines
+            boundsBehavior: Flickable.StopAtBounds
+            header: listHead.component
+            delegate: Rectangle {
+                id: chipDelegate
+                // The roles are the row's own: a row being released outlives its model entry.
+                required property string lineKey; required property int role; required property string label
+                required property string sub; required property string figure; required property string note
+                required property string action; required property string button; required property string accent
+                required property string icon; required property string badge; required property bool link
+                required property bool expanded; required property bool enabledNow; required property int bar
+                required property bool warn; required property bool card; required property bool bare; required property bool lead
+                required property bool figureBelow; required property real figureBelowScale
+                x: (list.width - width) / 2
+                width: screen.bodyWidth
+                height: lineItem.implicitHeight
+                color: chipDelegate.role === StockLineRole.Summary && chipDelegate.action.startsWith("open:") ? screen.c.card : "transparent"
+                StockLine {
+                    id: lineItem
+                    x: 12
+                    width: parent.width - 24
+                    line: chipDelegate
+                    tones: screen.c; ctx: screen.ctx
+                    onActed: (action) => viewState.act(action)
+                }
+            }
+            footer: listFoot.component
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -50,6 +51,59 @@ Rectangle {
             color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
             onRetried: viewState.retry()
         }
+    }
+
+    ViewPart {
+        id: reportHead
+        sourceComponent: Component {
+            Column {
+                id: reportHeadRoot
+                width: report.width
+                topPadding: 12
+                bottomPadding: 8
+                spacing: 8
+                // The header's part takes the new height after the header: keep the top once it has.
+                Connections {
+                    target: reportHeadRoot.parent
+                    function onHeightChanged() { if (!report.moving && report.contentY <= 0) report.positionViewAtBeginning() }
+                }
+                Line {
+                    visible: viewState.summary
+                    x: (report.width - width) / 2
+                    width: screen.bodyWidth
+                    role: "reportName"
+                    text: viewState.companyName
+                }
+                FinalDateControl {
+                    objectName: "stock-movement-common-date-control"
+                    x: (report.width - width) / 2
+                    width: screen.bodyWidth
+                    rangeKey: "final-date-applied"
+                    tones: screen.c; ctx: screen.ctx
+                    selection: viewState.selection
+                    onPeriodChosen: (period) => viewState.changePeriod(period)
+                    Component.onCompleted: viewState.attachPeriodControl(controlState)
+                }
+                Column {
+                    visible: viewState.busy || viewState.reportFailed
+                    x: (report.width - width) / 2
+                    width: screen.bodyWidth
+                    spacing: 8
+                    Line { width: parent.width; role: "reportName"; text: viewState.companyName; visible: !viewState.summary }
+                    Line { width: parent.width; text: viewState.itemName }
+                    Failure {
+                        visible: viewState.reportFailed
+                        width: parent.width
+                        retryName: "stock-movement-retry"
+                        text: viewState.errorText
+                    }
+                }
+            }
+        }
+    }
+    ViewPart {
+        id: reportFoot
+        sourceComponent: Component { Item { width: 1; height: 24 } }
     }
 
     ReportPage {
@@ -142,7 +196,7 @@ Rectangle {
                                 }
                                 Line { x: parent.width - 26; anchors.verticalCenter: parent.verticalCenter; tint: screen.c.muted; text: "›" }
                                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: screen.c.border }
-                                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: viewState.pick(guid) }
+                                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: viewState.pick(pickerRowDelegate.guid) }
                             }
                         }
                     }
@@ -169,62 +223,32 @@ Rectangle {
                 cacheBuffer: 0
                 model: viewState.lines
                 boundsBehavior: Flickable.StopAtBounds
-                header: Column {
-                    width: report.width
-                    topPadding: 12
-                    bottomPadding: 8
-                    spacing: 8
-                    onHeightChanged: if (!report.moving && report.contentY <= 0) report.positionViewAtBeginning()
-                    Line {
-                        visible: viewState.summary
-                        x: (report.width - width) / 2
-                        width: screen.bodyWidth
-                        role: "reportName"
-                        text: viewState.companyName
-                    }
-                    FinalDateControl {
-                        objectName: "stock-movement-common-date-control"
-                        x: (report.width - width) / 2
-                        width: screen.bodyWidth
-                        rangeKey: "final-date-applied"
-                        tones: screen.c; ctx: screen.ctx
-                        selection: viewState.selection
-                        onPeriodChosen: (period) => viewState.changePeriod(period)
-                        Component.onCompleted: viewState.attachPeriodControl(controlState)
-                    }
-                    Column {
-                        visible: viewState.busy || viewState.reportFailed
-                        x: (report.width - width) / 2
-                        width: screen.bodyWidth
-                        spacing: 8
-                        Line { width: parent.width; role: "reportName"; text: viewState.companyName; visible: !viewState.summary }
-                        Line { width: parent.width; text: viewState.itemName }
-                        Failure {
-                            visible: viewState.reportFailed
-                            width: parent.width
-                            retryName: "stock-movement-retry"
-                            text: viewState.errorText
-                        }
-                    }
-                }
+                header: reportHead.component
                 delegate: Rectangle {
                     id: lineDelegate
-                    required property var model
+                    // The roles are the row's own: a row being released outlives its model entry.
+                    required property string lineKey; required property int role; required property string label
+                    required property string sub; required property string figure; required property string note
+                    required property string action; required property string button; required property string accent
+                    required property string icon; required property string badge; required property bool link
+                    required property bool expanded; required property bool enabledNow; required property int bar
+                    required property bool warn; required property bool card; required property bool bare; required property bool lead
+                    required property bool figureBelow; required property real figureBelowScale
                     x: (report.width - width) / 2
                     width: screen.bodyWidth
                     height: lineItem.implicitHeight
-                    color: model.role === StockLineRole.Company || model.role === StockLineRole.ItemLink || model.role === StockLineRole.ItemChange || model.role === StockLineRole.Link
-                           || model.role === StockLineRole.Heading ? "transparent" : screen.c.card
+                    color: lineDelegate.role === StockLineRole.Company || lineDelegate.role === StockLineRole.ItemLink || lineDelegate.role === StockLineRole.ItemChange || lineDelegate.role === StockLineRole.Link
+                           || lineDelegate.role === StockLineRole.Heading ? "transparent" : screen.c.card
                     StockLine {
                         id: lineItem
                         x: 12
                         width: parent.width - 24
-                        line: lineDelegate.model
+                        line: lineDelegate
                         tones: screen.c; ctx: screen.ctx
                         onActed: (action) => viewState.act(action)
                     }
                 }
-                footer: Item { width: 1; height: 24 }
+                footer: reportFoot.component
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -51,6 +52,53 @@ Rectangle {
         wrapMode: Text.Wrap
     }
 
+    ViewPart {
+        id: listHead
+        sourceComponent: Component {
+            Column {
+                width: list.width
+                topPadding: 16
+                bottomPadding: 8
+                spacing: 8
+                Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
+                Line { x: (list.width - width) / 2; width: screen.bodyWidth; text: viewState.itemName }
+                Line { x: (list.width - width) / 2; width: screen.bodyWidth; tint: screen.c.accent; text: viewState.periodText }
+                ComboBox {
+                    objectName: "stockVouchersType"
+                    x: (list.width - width) / 2
+                    width: screen.bodyWidth
+                    model: viewState.typeChoices
+                    currentIndex: viewState.typeIndex
+                    Accessible.name: "Voucher type"
+                    onActivated: (index) => viewState.chooseType(index)
+                }
+                Line { objectName: "stockVouchersCount"; x: (list.width - width) / 2; width: screen.bodyWidth; role: "caption"; tint: screen.c.muted; text: viewState.countText }
+            }
+        }
+    }
+    ViewPart {
+        id: listFoot
+        sourceComponent: Component {
+            Item {
+                width: list.width
+                height: more.visible ? more.height + 24 : 24
+                VButton {
+                    id: more
+                    role: VButton.Text
+                    textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+                    radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                    alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
+                    objectName: "stockVouchersMore"
+                    visible: viewState.moreText !== ""
+                    x: (list.width - width) / 2
+                    width: screen.bodyWidth
+                    text: viewState.moreText
+                    onTapped: viewState.loadMore()
+                }
+            }
+        }
+    }
+
     ListView {
         id: list
         objectName: "stockVouchersList"
@@ -59,28 +107,17 @@ Rectangle {
         clip: true
         model: viewState.lines
         boundsBehavior: Flickable.StopAtBounds
-        header: Column {
-            width: list.width
-            topPadding: 16
-            bottomPadding: 8
-            spacing: 8
-            Line { x: (list.width - width) / 2; width: screen.bodyWidth; role: "reportName"; text: viewState.companyName }
-            Line { x: (list.width - width) / 2; width: screen.bodyWidth; text: viewState.itemName }
-            Line { x: (list.width - width) / 2; width: screen.bodyWidth; tint: screen.c.accent; text: viewState.periodText }
-            ComboBox {
-                objectName: "stockVouchersType"
-                x: (list.width - width) / 2
-                width: screen.bodyWidth
-                model: viewState.typeChoices
-                currentIndex: viewState.typeIndex
-                Accessible.name: "Voucher type"
-                onActivated: (index) => viewState.chooseType(index)
-            }
-            Line { objectName: "stockVouchersCount"; x: (list.width - width) / 2; width: screen.bodyWidth; role: "caption"; tint: screen.c.muted; text: viewState.countText }
-        }
+        header: listHead.component
         delegate: Rectangle {
             id: typeChoiceDelegate
-            required property var model
+            // The roles are the row's own: a row being released outlives its model entry.
+            required property string lineKey; required property int role; required property string label
+            required property string sub; required property string figure; required property string note
+            required property string action; required property string button; required property string accent
+            required property string icon; required property string badge; required property bool link
+            required property bool expanded; required property bool enabledNow; required property int bar
+            required property bool warn; required property bool card; required property bool bare; required property bool lead
+            required property bool figureBelow; required property real figureBelowScale
             x: (list.width - width) / 2
             width: screen.bodyWidth
             height: lineItem.implicitHeight
@@ -90,27 +127,11 @@ Rectangle {
                 id: lineItem
                 x: 12
                 width: parent.width - 24
-                line: typeChoiceDelegate.model
+                line: typeChoiceDelegate
                 tones: screen.c; ctx: screen.ctx
                 onActed: (action) => viewState.openVoucher(action.substring(5))
             }
         }
-        footer: Item {
-            width: list.width
-            height: more.visible ? more.height + 24 : 24
-            VButton {
-                id: more
-                role: VButton.Text
-                textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-                radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
-                alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
-                objectName: "stockVouchersMore"
-                visible: viewState.moreText !== ""
-                x: (list.width - width) / 2
-                width: screen.bodyWidth
-                text: viewState.moreText
-                onTapped: viewState.loadMore()
-            }
-        }
+        footer: listFoot.component
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -56,63 +57,20 @@ Rectangle {
         }
     }
 
-    ReportPage {
-        id: frame
-        anchors.fill: parent
-        barItem: PageBar {
-            ownLook: true
-            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
-            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
-            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
-            title: "Stock summary"
-            titleName: "stockSummaryTitle"
-            infoTip: "About stock summary"
-            infoShown: viewState.hasInformation
-            onInfo: viewState.about()
-        }
-        reportState: viewState
-        statesOverBar: true
-        defaultFailed: false
-        loadingContent: BusyIndicator {
-            objectName: "stockSummaryLoading"
-            visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
-            running: visible
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: head.y + head.height + 24
-        }
-        failedContent: Column {
-            objectName: "stockSummaryFailed"
-            width: screen.bodyWidth
-            x: (screen.width - width) / 2
-            y: head.y + head.height + 24
-            spacing: 10
-            Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Stock summary could not be loaded." }
-            RetryAction {
-                objectName: "stockSummaryRetry"
-                anchors.horizontalCenter: parent.horizontalCenter
-                font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
-                color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
-                onRetried: viewState.retry()
-            }
-        }
-
-        ListView {
-            id: list
-            objectName: "stock-summary-list"
-            // Only the rows in view are made: a keystroke that changes them all then makes no rows below the fold.
-            cacheBuffer: 0
-            anchors.fill: parent
-            anchors.topMargin: head.height + 20
-            clip: true
-            model: viewState.rows
-            boundsBehavior: Flickable.StopAtBounds
-            header: Column {
+    ViewPart {
+        id: listHead
+        sourceComponent: Component {
+            Column {
+                id: listHeadRoot
                 width: list.width
                 spacing: 10
                 bottomPadding: 10
                 // A header that grows (the chips arriving) keeps the list at its top rather than under it.
-                onHeightChanged: if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning()
+                // The header's part takes the new height after the header: keep the top once it has.
+                Connections {
+                    target: listHeadRoot.parent
+                    function onHeightChanged() { if (!list.moving && list.contentY <= 0) list.positionViewAtBeginning() }
+                }
                 TextField {
                     objectName: "stock-summary-search"
                     x: (list.width - width) / 2
@@ -176,6 +134,83 @@ Rectangle {
                     text: viewState.emptyLine
                 }
             }
+        }
+    }
+    ViewPart {
+        id: listFoot
+        sourceComponent: Component {
+            Item {
+                width: list.width
+                height: more.visible ? more.height + 24 : 24
+                VButton {
+                    id: more
+                    role: VButton.Text
+                    textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+                    radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
+                    alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
+                    objectName: "stock-summary-load-more"
+                    visible: viewState.loadMoreShown
+                    x: (list.width - width) / 2
+                    width: screen.bodyWidth
+                    text: "Load more items"
+                    onTapped: viewState.loadMore()
+                }
+            }
+        }
+    }
+
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        barItem: PageBar {
+            ownLook: true
+            fill: screen.c.page; lineColor: screen.c.border; accent: screen.c.accent
+            backStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
+            titleStyle: OnbPalette.style("reportTitle", screen.ctx, undefined, undefined, undefined, Font.Normal)
+            minHeight: 64; titleRoom: 20; infoName: "stockInfo"; z: 2
+            title: "Stock summary"
+            titleName: "stockSummaryTitle"
+            infoTip: "About stock summary"
+            infoShown: viewState.hasInformation
+            onInfo: viewState.about()
+        }
+        reportState: viewState
+        statesOverBar: true
+        defaultFailed: false
+        loadingContent: BusyIndicator {
+            objectName: "stockSummaryLoading"
+            visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+            running: visible
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: head.y + head.height + 24
+        }
+        failedContent: Column {
+            objectName: "stockSummaryFailed"
+            width: screen.bodyWidth
+            x: (screen.width - width) / 2
+            y: head.y + head.height + 24
+            spacing: 10
+            Line { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: "Stock summary could not be loaded." }
+            RetryAction {
+                objectName: "stockSummaryRetry"
+                anchors.horizontalCenter: parent.horizontalCenter
+                font: OnbPalette.style("reportAction", screen.ctx, screen.c.card, undefined, undefined, Font.Normal).font
+                color: screen.c.card; fill: screen.c.accent; padding: 14; minHeight: 40
+                onRetried: viewState.retry()
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "stock-summary-list"
+            // Only the rows in view are made: a keystroke that changes them all then makes no rows below the fold.
+            cacheBuffer: 0
+            anchors.fill: parent
+            anchors.topMargin: head.height + 20
+            clip: true
+            model: viewState.rows
+            boundsBehavior: Flickable.StopAtBounds
+            header: listHead.component
             delegate: Rectangle {
                 id: rowItem
                 required property int index
@@ -248,7 +283,7 @@ Rectangle {
                         }
                     }
                     // Made only for the rows that show them: a row stays light to create while typing.
-                    Loader {
+                    BoundLoader {
                         active: rowItem.stockChanged
                         width: parent.width
                         sourceComponent: VButton {
@@ -262,7 +297,7 @@ Rectangle {
                             onTapped: viewState.retry()
                         }
                     }
-                    Loader {
+                    BoundLoader {
                         active: rowItem.unfolded
                         x: 12
                         width: parent.width - 24
@@ -310,23 +345,7 @@ Rectangle {
                     Item { width: 1; height: rowItem.unfolded || rowItem.reasonLine !== "" ? 10 : 0 }
                 }
             }
-            footer: Item {
-                width: list.width
-                height: more.visible ? more.height + 24 : 24
-                VButton {
-                    id: more
-                    role: VButton.Text
-                    textStyle: OnbPalette.style("reportAction", screen.ctx, screen.c.accent, undefined, undefined, Font.Normal)
-                    radius: 8; padding: 14; labelInset: 8; verticalPadding: 8; minHeight: 40
-                    alignment: Qt.AlignHCenter; elide: Text.ElideRight; inactiveOpacity: 0.4; ringColor: color
-                    objectName: "stock-summary-load-more"
-                    visible: viewState.loadMoreShown
-                    x: (list.width - width) / 2
-                    width: screen.bodyWidth
-                    text: "Load more items"
-                    onTapped: viewState.loadMore()
-                }
-            }
+            footer: listFoot.component
         }
     }
 }

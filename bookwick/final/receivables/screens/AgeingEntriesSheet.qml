@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -20,8 +21,16 @@ BottomSheet {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         model: sheet.lines
-        header: Item { width: 1; height: 16 }
-        footer: Item { width: 1; height: 16 }
+        ViewPart {
+            id: viewHead
+            sourceComponent: Component { Item { width: 1; height: 16 } }
+        }
+        header: viewHead.component
+        ViewPart {
+            id: viewFoot
+            sourceComponent: Component { Item { width: 1; height: 16 } }
+        }
+        footer: viewFoot.component
         delegate: Item {
             id: tile
             required property var modelData
@@ -71,7 +80,7 @@ BottomSheet {
                 enabled: tile.opens
                 visible: tile.opens
                 Accessible.name: tile.modelData.title
-                onTapped: { sheet.answered(modelData.voucher); sheet.close() }
+                onTapped: { sheet.answered(tile.modelData.voucher); sheet.close() }
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -180,8 +181,16 @@ Rectangle {
         model: screen.card ? null : viewState.items
         readonly property string selectionKey: viewState.listKey
         onSelectionKeyChanged: positionViewAtBeginning()
-        header: Item { width: 1; height: 16 }
-        footer: Item { width: 1; height: 24 }
+        ViewPart {
+            id: listHead
+            sourceComponent: Component { Item { width: 1; height: 16 } }
+        }
+        header: listHead.component
+        ViewPart {
+            id: listFoot
+            sourceComponent: Component { Item { width: 1; height: 24 } }
+        }
+        footer: listFoot.component
         delegate: lineView
     }
 
@@ -310,7 +319,7 @@ Rectangle {
                 spacing: 4
 
                 // the view chips
-                Loader {
+                BoundLoader {
                     active: line.kind === AgeingState.Chips
                     visible: active
                     width: parent.width
@@ -340,7 +349,7 @@ Rectangle {
                                         selected: parent.chosen
                                         text: rectangleDelegate.modelData.label
                                     }
-                                    VTapArea { Accessible.name: rectangleDelegate.modelData.label; onTapped: viewState.chooseView(index) }
+                                    VTapArea { Accessible.name: rectangleDelegate.modelData.label; onTapped: viewState.chooseView(rectangleDelegate.index) }
                                 }
                             }
                         }
@@ -348,7 +357,7 @@ Rectangle {
                 }
 
                 // the debtor tables' name filter
-                Loader {
+                BoundLoader {
                     active: line.kind === AgeingState.Search
                     visible: active
                     width: parent.width
@@ -391,7 +400,7 @@ Rectangle {
                 }
 
                 // the column table's unit switch
-                Loader {
+                BoundLoader {
                     active: line.kind === AgeingState.Units
                     visible: active
                     width: parent.width
@@ -421,7 +430,7 @@ Rectangle {
                 }
 
                 // the bands in view, with the two shifts
-                Loader {
+                BoundLoader {
                     active: line.kind === AgeingState.BandNav
                     visible: active
                     width: parent.width
@@ -459,7 +468,7 @@ Rectangle {
                 }
 
                 // one line of the column table: the debtor column, then the band strip (every band, scrolled as one)
-                Loader {
+                BoundLoader {
                     active: line.kind === AgeingState.Matrix
                     visible: active
                     width: parent.width
@@ -531,7 +540,7 @@ Rectangle {
                                             VTapArea {
                                                 enabled: cellDelegate.modelData.entries === true
                                                 Accessible.name: parent.tip || cellDelegate.modelData.text
-                                                onTapped: viewState.tapCell(line.index, modelData.band)
+                                                onTapped: viewState.tapCell(line.index, cellDelegate.modelData.band)
                                             }
                                             // One tooltip for the whole table, moved to the cell under the pointer: a screenful
                                             // of cells makes no popup each.
@@ -550,7 +559,7 @@ Rectangle {
                 }
 
                 // the age and matching choices
-                Loader {
+                BoundLoader {
                     active: line.kind === AgeingState.Controls
                     visible: active
                     width: parent.width
@@ -592,7 +601,7 @@ Rectangle {
                 }
 
                 // a title with its figure at the right
-                Loader {
+                BoundLoader {
                     active: line.kind !== AgeingState.Chips && line.kind !== AgeingState.Controls && line.kind !== AgeingState.Search && line.kind !== AgeingState.Units && line.kind !== AgeingState.BandNav && line.kind !== AgeingState.Matrix
                     visible: active
                     width: parent.width
@@ -695,7 +704,7 @@ Rectangle {
                 }
 
                 // a bill's due-date journey
-                Loader {
+                BoundLoader {
                     active: line.kind === AgeingState.Bill && line.journey !== ""
                     visible: active
                     sourceComponent: Component {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -55,6 +56,70 @@ Rectangle {
         titleEnd: 16
     }
 
+    ViewPart {
+        id: evidenceHead
+        sourceComponent: Component {
+            Item {
+                implicitHeight: evidenceHeadBody.height
+                Column {
+                    id: evidenceHeadBody
+                    x: screen.bodyX
+                    width: screen.bodyWidth
+                    spacing: 8
+                    topPadding: 12
+                    bottomPadding: 10
+                    StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: viewState.companyName }
+                    StyledText { objectName: "stock-evidence-heading"; width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: viewState.heading }
+                    StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.subheading }
+                    QbExactAmount { visible: text !== ""; width: parent.width; wrap: true; text: viewState.amount }
+                    Repeater {
+                        model: viewState.notes
+                        StyledText { required property string modelData; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: modelData }
+                    }
+                    StyledText { objectName: "stock-evidence-empty"; visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap
+                                 text: viewState.emptyText }
+                }
+            }
+        }
+    }
+    ViewPart {
+        id: evidenceFoot
+        sourceComponent: Component {
+            Item {
+                implicitHeight: evidenceFootBody.height
+                Column {
+                    id: evidenceFootBody
+                    x: screen.bodyX
+                    width: screen.bodyWidth
+                    spacing: 8
+                    topPadding: 10
+                    visible: viewState.checks.length > 0
+                    StyledText { role: "reportSection"; text: "Order lines needing checking" }
+                    Repeater {
+                        model: viewState.checks
+                        Item {
+                            id: check
+                            required property string title
+                            required property string subtitle
+                            required property string voucherGuid
+                            required property int index
+                            objectName: "stock-evidence-check-" + index
+                            width: parent.width
+                            implicitHeight: checkColumn.implicitHeight + 12
+                            Column {
+                                id: checkColumn
+                                width: parent.width
+                                StyledText { width: parent.width; role: "rowName"; wrapMode: Text.Wrap; text: check.title }
+                                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: check.subtitle }
+                            }
+                            VTapArea { Accessible.name: check.title; onTapped: viewState.openVoucher(check.voucherGuid) }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
     ListView {
         objectName: "stock-evidence-list"
         // The head grows when a reply lands: until the user scrolls, the page stays at its top.
@@ -68,23 +133,7 @@ Rectangle {
         spacing: 10
         bottomMargin: 24
         model: viewState.lines
-        header: Column {
-            x: screen.bodyX
-            width: screen.bodyWidth
-            spacing: 8
-            topPadding: 12
-            bottomPadding: 10
-            StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: viewState.companyName }
-            StyledText { objectName: "stock-evidence-heading"; width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: viewState.heading }
-            StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.subheading }
-            QbExactAmount { visible: text !== ""; width: parent.width; wrap: true; text: viewState.amount }
-            Repeater {
-                model: viewState.notes
-                StyledText { required property string modelData; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: modelData }
-            }
-            StyledText { objectName: "stock-evidence-empty"; visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap
-                         text: viewState.emptyText }
-        }
+        header: evidenceHead.component
         delegate: LowStockCard {
             id: line
             required property string lineKey
@@ -104,33 +153,6 @@ Rectangle {
             QbExactAmount { width: parent.width; wrap: true; text: line.amount }
             OnbTextAction { objectName: "stock-evidence-open-" + line.lineKey; label: "Open full voucher →"; onTapped: viewState.openVoucher(line.voucherGuid) }
         }
-        footer: Column {
-            x: screen.bodyX
-            width: screen.bodyWidth
-            spacing: 8
-            topPadding: 10
-            visible: viewState.checks.length > 0
-            StyledText { role: "reportSection"; text: "Order lines needing checking" }
-            Repeater {
-                model: viewState.checks
-                Item {
-                    id: check
-                    required property string title
-                    required property string subtitle
-                    required property string voucherGuid
-                    required property int index
-                    objectName: "stock-evidence-check-" + index
-                    width: parent.width
-                    implicitHeight: checkColumn.implicitHeight + 12
-                    Column {
-                        id: checkColumn
-                        width: parent.width
-                        StyledText { width: parent.width; role: "rowName"; wrapMode: Text.Wrap; text: check.title }
-                        StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: check.subtitle }
-                    }
-                    VTapArea { Accessible.name: check.title; onTapped: viewState.openVoucher(check.voucherGuid) }
-                }
-            }
-        }
+        footer: evidenceFoot.component
     }
 }

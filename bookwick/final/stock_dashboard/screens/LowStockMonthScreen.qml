@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -50,6 +51,55 @@ Rectangle {
         titleEnd: 16
     }
 
+    ViewPart {
+        id: monthHead
+        sourceComponent: Component {
+            Item {
+                implicitHeight: monthHeadBody.height
+                Column {
+                    id: monthHeadBody
+                    x: screen.bodyX
+                    width: screen.bodyWidth
+                    spacing: 10
+                    topPadding: 12
+                    bottomPadding: 10
+                    StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: viewState.companyName }
+                    StyledText { objectName: "stock-month-item"; width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: viewState.itemName }
+                    StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.dates }
+                    LowStockCard {
+                        Repeater {
+                            model: viewState.facts
+                            StockFacts { id: factRow; required property string label; required property string value; firstLabel: factRow.label; firstValue: factRow.value }
+                        }
+                        StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap
+                                     text: "Opening stock is carried forward; these entries explain this month’s change." }
+                    }
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            model: [{ key: "inward", label: "Received" }, { key: "outward", label: "Issued" }, { key: "closing", label: "All movements" }]
+                            Rectangle {
+                                id: cellDelegate
+                                required property var modelData
+                                readonly property bool current: viewState.series === modelData.key
+                                objectName: "stock-month-chip-" + modelData.key
+                                width: chipText.implicitWidth + 24; height: Math.max(36, chipText.implicitHeight + 12); radius: height / 2
+                                color: current ? Qt.rgba(0.42, 0.27, 0.62, 0.16) : OnbPalette.track
+                                Accessible.role: Accessible.RadioButton
+                                Accessible.checked: current
+                                StyledText { id: chipText; anchors.centerIn: parent; role: parent.current ? "reportAction" : "caption"; text: cellDelegate.modelData.label }
+                                VTapArea { Accessible.name: cellDelegate.modelData.label; onTapped: viewState.chooseSeries(cellDelegate.modelData.key) }
+                            }
+                        }
+                    }
+                    StyledText { objectName: "stock-month-empty"; visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap
+                                 text: viewState.emptyText }
+                }
+            }
+        }
+    }
+
     ListView {
         objectName: "stock-month-list"
         // The head grows when a reply lands: until the user scrolls, the page stays at its top.
@@ -63,45 +113,7 @@ Rectangle {
         spacing: 10
         bottomMargin: 24
         model: viewState.lines
-        header: Column {
-            x: screen.bodyX
-            width: screen.bodyWidth
-            spacing: 10
-            topPadding: 12
-            bottomPadding: 10
-            StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: viewState.companyName }
-            StyledText { objectName: "stock-month-item"; width: parent.width; role: "reportTitle"; wrapMode: Text.Wrap; text: viewState.itemName }
-            StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.dates }
-            LowStockCard {
-                Repeater {
-                    model: viewState.facts
-                    StockFacts { required property var model; firstLabel: model.label; firstValue: model.value }
-                }
-                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap
-                             text: "Opening stock is carried forward; these entries explain this month’s change." }
-            }
-            Flow {
-                width: parent.width
-                spacing: 8
-                Repeater {
-                    model: [{ key: "inward", label: "Received" }, { key: "outward", label: "Issued" }, { key: "closing", label: "All movements" }]
-                    Rectangle {
-                        id: cellDelegate
-                        required property var modelData
-                        readonly property bool current: viewState.series === modelData.key
-                        objectName: "stock-month-chip-" + modelData.key
-                        width: chipText.implicitWidth + 24; height: Math.max(36, chipText.implicitHeight + 12); radius: height / 2
-                        color: current ? Qt.rgba(0.42, 0.27, 0.62, 0.16) : OnbPalette.track
-                        Accessible.role: Accessible.RadioButton
-                        Accessible.checked: current
-                        StyledText { id: chipText; anchors.centerIn: parent; role: parent.current ? "reportAction" : "caption"; text: cellDelegate.modelData.label }
-                        VTapArea { Accessible.name: cellDelegate.modelData.label; onTapped: viewState.chooseSeries(cellDelegate.modelData.key) }
-                    }
-                }
-            }
-            StyledText { objectName: "stock-month-empty"; visible: text !== ""; width: parent.width; role: "reportBody"; wrapMode: Text.Wrap
-                         text: viewState.emptyText }
-        }
+        header: monthHead.component
         delegate: LowStockCard {
             id: line
             required property string lineKey

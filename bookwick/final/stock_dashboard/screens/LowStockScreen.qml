@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -30,11 +31,172 @@ Rectangle {
                                             call: call, api: api, rpc: rpc })
     Component.onDestruction: viewState.setShown(false)
 
+    ViewPart {
+        id: listHead
+        sourceComponent: Component {
+            Item {
+                implicitHeight: listHeadBody.height
+                Column {
+                    id: listHeadBody
+                    x: screen.bodyX
+                    width: screen.bodyWidth
+                    spacing: 12
+                    topPadding: 12
+                    bottomPadding: 10
+                    StockPeriodCard {
+                        title: viewState.companyName
+                        badge: viewState.badge
+                        fromYmd: viewState.fromYmd
+                        toYmd: viewState.toYmd
+                        onChangeRequested: viewState.choosePeriod()
+                        Row {
+                            visible: viewState.summary.shown
+                            width: parent.width
+                            spacing: 12
+                            Rectangle {
+                                width: 40; height: 40; radius: 10
+                                color: Qt.rgba(0.545, 0.361, 0.965, 0.16)
+                                StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.stockViolet; text: "⚠" }
+                            }
+                            Column {
+                                width: parent.width - 52
+                                StyledText { objectName: "low-stock-count"; role: "reportHero"; size: 24; text: viewState.summary.count || "" }
+                                StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: viewState.summary.line || "" }
+                                StyledText { objectName: "low-stock-summary-note"; width: parent.width; role: "caption"; wrapMode: Text.Wrap
+                                             text: viewState.summary.footnote || "" }
+                            }
+                        }
+                    }
+                    LowStockFailure {
+                        objectName: "low-stock-failure"
+                        visible: viewState.failed
+                        width: parent.width
+                        onRetry: viewState.retry()
+                    }
+                    BusyIndicator {
+                        objectName: "low-stock-loading"
+                        visible: !viewState.failed && !viewState.hasReply
+                        running: visible
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        topPadding: 32; bottomPadding: 32
+                    }
+                    Column {
+                        visible: viewState.hasReply
+                        width: parent.width
+                        spacing: 12
+                        Grid {
+                            objectName: "low-stock-tabs"
+                            width: parent.width
+                            columns: screen.large ? 1 : 3
+                            spacing: 6
+                            Repeater {
+                                model: viewState.tabs
+                                Rectangle {
+                                    id: tabChip
+                                    required property string key
+                                    required property string label
+                                    required property string tabCount
+                                    required property bool current
+                                    objectName: "low-stock-tab-" + tabChip.key
+                                    width: screen.large ? parent.width : (parent.width - 12) / 3
+                                    height: Math.max(44, tabRow.implicitHeight + 14)
+                                    radius: 10
+                                    color: tabChip.current ? OnbPalette.card : "transparent"
+                                    border.width: tabChip.current ? 1 : 0
+                                    border.color: OnbPalette.border
+                                    Accessible.role: Accessible.RadioButton
+                                    Accessible.checked: tabChip.current
+                                    // Label over count: three tabs keep their whole label on a phone at large text.
+                                    Column {
+                                        id: tabRow
+                                        anchors.centerIn: parent
+                                        spacing: 2
+                                        StyledText { anchors.horizontalCenter: parent.horizontalCenter
+                                                     role: tabChip.current ? "reportAction" : "caption"; text: tabChip.label }
+                                        Rectangle {
+                                            id: countPill
+                                            anchors.horizontalCenter: parent.horizontalCenter
+                                            width: countText.implicitWidth + 12; height: countText.implicitHeight + 4; radius: height / 2
+                                            color: tabChip.current ? Qt.rgba(0.545, 0.361, 0.965, 0.16) : OnbPalette.track
+                                            StyledText { id: countText; objectName: "low-stock-tab-count-" + tabChip.key; anchors.centerIn: parent
+                                                         role: "caption"; text: tabChip.tabCount }
+                                        }
+                                    }
+                                    VTapArea { Accessible.name: tabChip.label; onTapped: viewState.chooseTab(tabChip.key) }
+                                }
+                            }
+                        }
+                        Flow {
+                            width: parent.width
+                            spacing: 8
+                            StyledText { objectName: "low-stock-title"; width: screen.large ? parent.width : implicitWidth; role: "reportSection"
+                                         text: viewState.listTitle }
+                            Rectangle {
+                                objectName: "low-stock-sort"
+                                width: sortRow.implicitWidth + 20; height: Math.max(36, sortRow.implicitHeight + 12); radius: height / 2
+                                color: OnbPalette.track
+                                Row { id: sortRow; anchors.centerIn: parent; spacing: 6
+                                    StyledText { role: "caption"; text: "⇅"; transform: Scale { yScale: viewState.sort === "ascending" ? -1 : 1; origin.y: 8 } }
+                                    StyledText { role: "reportAction"; text: viewState.sortName }
+                                    OnbGlyph { anchors.verticalCenter: parent.verticalCenter; kind: "chevronDown"; width: 10; height: 10; color: OnbPalette.ink } }
+                                HoverHandler { id: sortHover }
+                                VToolTip { text: "Sort"; visible: sortHover.hovered }
+                                VTapArea { Accessible.name: "Sort"; onTapped: sortMenu.open() }
+                                Menu {
+                                    id: sortMenu
+                                    Repeater {
+                                        model: viewState.sortChoices
+                                        MenuItem {
+                                            id: sortItem
+                                            required property string key
+                                            required property string label
+                                            required property bool current
+                                            objectName: "low-stock-sort-" + sortItem.key
+                                            text: (sortItem.current ? "✓ " : "") + sortItem.label
+                                            onTriggered: viewState.chooseSort(sortItem.key)
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                        StockDetailCard {
+                            objectName: "low-stock-empty"
+                            visible: viewState.emptyList
+                            StyledText { role: "reportBody"; text: "No items in this view." }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    ViewPart {
+        id: listFoot
+        sourceComponent: Component {
+            Item {
+                implicitHeight: listFootBody.height
+                Column {
+                    id: listFootBody
+                    x: screen.bodyX
+                    width: screen.bodyWidth
+                    spacing: 10
+                    topPadding: 10
+                    visible: viewState.hasReply
+                    StockShowMore {
+                        objectName: "low-stock-more"
+                        visible: viewState.moreShown
+                        label: "Show 10 more"
+                        onTapped: viewState.showMore()
+                    }
+                    StyledText { objectName: "low-stock-footnote"; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.footnote }
+                }
+            }
+        }
+    }
+
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            PageBar {
+        barItem: PageBar {
                 id: stockBar
                 readonly property var colors: StockKit.barColors(OnbPalette.context.dark === true)
                 width: parent ? parent.width : 0
@@ -59,7 +221,6 @@ Rectangle {
                 infoInset: 3
                 onInfo: viewState.openInformation()
             }
-        }
         reportState: viewState
         inlineStates: true
 
@@ -76,135 +237,7 @@ Rectangle {
             spacing: 10
             bottomMargin: 24
             model: viewState.rows
-            header: Column {
-                x: screen.bodyX
-                width: screen.bodyWidth
-                spacing: 12
-                topPadding: 12
-                bottomPadding: 10
-                StockPeriodCard {
-                    title: viewState.companyName
-                    badge: viewState.badge
-                    fromYmd: viewState.fromYmd
-                    toYmd: viewState.toYmd
-                    onChangeRequested: viewState.choosePeriod()
-                    Row {
-                        visible: viewState.summary.shown
-                        width: parent.width
-                        spacing: 12
-                        Rectangle {
-                            width: 40; height: 40; radius: 10
-                            color: Qt.rgba(0.545, 0.361, 0.965, 0.16)
-                            StyledText { anchors.centerIn: parent; role: "reportAction"; tint: AppColors.stockViolet; text: "⚠" }
-                        }
-                        Column {
-                            width: parent.width - 52
-                            StyledText { objectName: "low-stock-count"; role: "reportHero"; size: 24; text: viewState.summary.count || "" }
-                            StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap; text: viewState.summary.line || "" }
-                            StyledText { objectName: "low-stock-summary-note"; width: parent.width; role: "caption"; wrapMode: Text.Wrap
-                                         text: viewState.summary.footnote || "" }
-                        }
-                    }
-                }
-                LowStockFailure {
-                    objectName: "low-stock-failure"
-                    visible: viewState.failed
-                    width: parent.width
-                    onRetry: viewState.retry()
-                }
-                BusyIndicator {
-                    objectName: "low-stock-loading"
-                    visible: !viewState.failed && !viewState.hasReply
-                    running: visible
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    topPadding: 32; bottomPadding: 32
-                }
-                Column {
-                    visible: viewState.hasReply
-                    width: parent.width
-                    spacing: 12
-                    Grid {
-                        objectName: "low-stock-tabs"
-                        width: parent.width
-                        columns: screen.large ? 1 : 3
-                        spacing: 6
-                        Repeater {
-                            model: viewState.tabs
-                            Rectangle {
-                                id: tabChip
-                                required property string key
-                                required property string label
-                                required property string tabCount
-                                required property bool current
-                                objectName: "low-stock-tab-" + tabChip.key
-                                width: screen.large ? parent.width : (parent.width - 12) / 3
-                                height: Math.max(44, tabRow.implicitHeight + 14)
-                                radius: 10
-                                color: tabChip.current ? OnbPalette.card : "transparent"
-                                border.width: tabChip.current ? 1 : 0
-                                border.color: OnbPalette.border
-                                Accessible.role: Accessible.RadioButton
-                                Accessible.checked: tabChip.current
-                                // Label over count: three tabs keep their whole label on a phone at large text.
-                                Column {
-                                    id: tabRow
-                                    anchors.centerIn: parent
-                                    spacing: 2
-                                    StyledText { anchors.horizontalCenter: parent.horizontalCenter
-                                                 role: tabChip.current ? "reportAction" : "caption"; text: tabChip.label }
-                                    Rectangle {
-                                        id: countPill
-                                        anchors.horizontalCenter: parent.horizontalCenter
-                                        width: countText.implicitWidth + 12; height: countText.implicitHeight + 4; radius: height / 2
-                                        color: tabChip.current ? Qt.rgba(0.545, 0.361, 0.965, 0.16) : OnbPalette.track
-                                        StyledText { id: countText; objectName: "low-stock-tab-count-" + tabChip.key; anchors.centerIn: parent
-                                                     role: "caption"; text: tabChip.tabCount }
-                                    }
-                                }
-                                VTapArea { Accessible.name: tabChip.label; onTapped: viewState.chooseTab(tabChip.key) }
-                            }
-                        }
-                    }
-                    Flow {
-                        width: parent.width
-                        spacing: 8
-                        StyledText { objectName: "low-stock-title"; width: screen.large ? parent.width : implicitWidth; role: "reportSection"
-                                     text: viewState.listTitle }
-                        Rectangle {
-                            objectName: "low-stock-sort"
-                            width: sortRow.implicitWidth + 20; height: Math.max(36, sortRow.implicitHeight + 12); radius: height / 2
-                            color: OnbPalette.track
-                            Row { id: sortRow; anchors.centerIn: parent; spacing: 6
-                                StyledText { role: "caption"; text: "⇅"; transform: Scale { yScale: viewState.sort === "ascending" ? -1 : 1; origin.y: 8 } }
-                                StyledText { role: "reportAction"; text: viewState.sortName }
-                                OnbGlyph { anchors.verticalCenter: parent.verticalCenter; kind: "chevronDown"; width: 10; height: 10; color: OnbPalette.ink } }
-                            HoverHandler { id: sortHover }
-                            VToolTip { text: "Sort"; visible: sortHover.hovered }
-                            VTapArea { Accessible.name: "Sort"; onTapped: sortMenu.open() }
-                            Menu {
-                                id: sortMenu
-                                Repeater {
-                                    model: viewState.sortChoices
-                                    MenuItem {
-                                        id: sortItem
-                                        required property string key
-                                        required property string label
-                                        required property bool current
-                                        objectName: "low-stock-sort-" + sortItem.key
-                                        text: (sortItem.current ? "✓ " : "") + sortItem.label
-                                        onTriggered: viewState.chooseSort(sortItem.key)
-                                    }
-                                }
-                            }
-                        }
-                    }
-                    StockDetailCard {
-                        objectName: "low-stock-empty"
-                        visible: viewState.emptyList
-                        StyledText { role: "reportBody"; text: "No items in this view." }
-                    }
-                }
-            }
+            header: listHead.component
             delegate: StockDetailCard {
                 id: rowCard
                 required property string rowKey
@@ -260,20 +293,7 @@ Rectangle {
                            width: 14; height: 14; color: OnbPalette.muted }
                 VTapArea { parent: rowCard; anchors.fill: parent; Accessible.name: rowCard.name; onTapped: viewState.openRow(rowCard.rowKey) }
             }
-            footer: Column {
-                x: screen.bodyX
-                width: screen.bodyWidth
-                spacing: 10
-                topPadding: 10
-                visible: viewState.hasReply
-                StockShowMore {
-                    objectName: "low-stock-more"
-                    visible: viewState.moreShown
-                    label: "Show 10 more"
-                    onTapped: viewState.showMore()
-                }
-                StyledText { objectName: "low-stock-footnote"; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.footnote }
-            }
+            footer: listFoot.component
         }
     }
 }

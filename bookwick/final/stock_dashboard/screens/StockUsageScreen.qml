@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -31,11 +32,151 @@ Rectangle {
                                             mode: mode, call: call, api: api, rpc: rpc })
     Component.onDestruction: viewState.setShown(false)
 
+    ViewPart {
+        id: listHead
+        sourceComponent: Component {
+            Item {
+                implicitHeight: listHeadBody.height
+                Column {
+                    id: listHeadBody
+                    x: screen.bodyX
+                    width: screen.bodyWidth
+                    spacing: 12
+                    topPadding: 12
+                    bottomPadding: 10
+                    StockPeriodCard {
+                        title: viewState.companyName
+                        badge: viewState.badge
+                        fromYmd: viewState.fromYmd
+                        toYmd: viewState.toYmd
+                        softDivider: true
+                        onChangeRequested: viewState.choosePeriod()
+                    }
+                    LowStockFailure {
+                        objectName: "stock-usage-failure"
+                        visible: viewState.failed
+                        width: parent.width
+                        onRetry: viewState.retry()
+                    }
+                    BusyIndicator {
+                        objectName: "stock-usage-loading"
+                        visible: !viewState.failed && !viewState.hasReply
+                        running: visible
+                        anchors.horizontalCenter: parent.horizontalCenter
+                    }
+                    StockDetailCard {
+                        visible: viewState.hasReply
+                        StyledText { role: "reportKicker"; text: "COMPARE ITEMS IN" }
+                        Flow {
+                            width: parent.width
+                            spacing: 8
+                            Repeater {
+                                model: viewState.units
+                                Rectangle {
+                                    id: unitChip
+                                    required property string unit
+                                    required property string unitCount
+                                    required property bool current
+                                    objectName: "stock-usage-unit-" + unitChip.unit
+                                    width: chipText.implicitWidth + 24; height: Math.max(36, chipText.implicitHeight + 12); radius: height / 2
+                                    color: unitChip.current ? Qt.rgba(0.42, 0.27, 0.62, 0.16) : OnbPalette.track
+                                    Accessible.role: Accessible.RadioButton
+                                    Accessible.checked: unitChip.current
+                                    StyledText { id: chipText; anchors.centerIn: parent; role: unitChip.current ? "reportAction" : "caption"
+                                                 text: (unitChip.current ? "✓ " : "") + unitChip.unit + "  " + unitChip.unitCount }
+                                    VTapArea { enabled: !unitChip.current; Accessible.name: unitChip.unit; onTapped: viewState.chooseUnit(unitChip.unit) }
+                                }
+                            }
+                        }
+                        StyledText { objectName: "stock-usage-compare-note"; width: parent.width; role: "caption"; wrapMode: Text.Wrap
+                                     text: viewState.compareNote }
+                    }
+                    StockDetailCard {
+                        objectName: "stock-usage-pick-unit"
+                        visible: viewState.hasReply && viewState.pickUnit
+                        StyledText { role: "reportSection"; text: "📏  Pick a unit to see your items" }
+                        StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: "Different units are never ranked together." }
+                    }
+                    Column {
+                        visible: viewState.hasReply && !viewState.pickUnit
+                        width: parent.width
+                        spacing: 10
+                        Grid {
+                            width: parent.width
+                            columns: screen.large ? 1 : 2
+                            spacing: 8
+                            Repeater {
+                                model: viewState.tiles
+                                Rectangle {
+                                    id: tile
+                                    required property string key
+                                    required property string label
+                                    required property string tileCount
+                                    required property bool current
+                                    objectName: "stock-usage-tile-" + tile.key
+                                    width: screen.large ? parent.width : (parent.width - 8) / 2
+                                    height: tileColumn.implicitHeight + 20
+                                    radius: 12
+                                    color: tile.current ? OnbPalette.card : OnbPalette.track
+                                    border.width: tile.current ? 2 : 0
+                                    border.color: OnbPalette.accent
+                                    Accessible.role: Accessible.RadioButton
+                                    Accessible.checked: tile.current
+                                    Column {
+                                        id: tileColumn
+                                        x: 12; y: 10
+                                        width: parent.width - 24
+                                        StyledText { role: "reportAction"; text: tile.label }
+                                        StyledText { objectName: "stock-usage-tile-count-" + tile.key; role: "caption"; text: tile.tileCount }
+                                    }
+                                    VTapArea { enabled: !tile.current; Accessible.name: tile.label; onTapped: viewState.chooseMode(tile.key) }
+                                }
+                            }
+                        }
+                        StyledText { objectName: "stock-usage-ranking"; width: parent.width; role: "reportSection"; wrapMode: Text.Wrap; text: viewState.rankingLabel }
+                        StyledText { objectName: "stock-usage-counts"; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.countsLine }
+                        StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap
+                                     text: "Sales, delivery notes and consumption count. Customer returns don't." }
+                        StockDetailCard {
+                            objectName: "stock-usage-empty"
+                            visible: viewState.emptyList
+                            StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap
+                                         text: "No items in this view for the selected unit and period." }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    ViewPart {
+        id: listFoot
+        sourceComponent: Component {
+            Item {
+                implicitHeight: listFootBody.height
+                Column {
+                    id: listFootBody
+                    x: screen.bodyX
+                    width: screen.bodyWidth
+                    spacing: 10
+                    topPadding: 10
+                    visible: viewState.hasReply && !viewState.pickUnit
+                    StockShowMore {
+                        objectName: "stock-usage-more"
+                        visible: viewState.moreShown
+                        label: "Show more items"
+                        onTapped: viewState.showMore()
+                    }
+                    StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap
+                                 text: "Fast and slow are an order of these items, not a judgement of demand." }
+                }
+            }
+        }
+    }
+
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            PageBar {
+        barItem: PageBar {
                 id: stockBar
                 readonly property var colors: StockKit.barColors(OnbPalette.context.dark === true)
                 width: parent ? parent.width : 0
@@ -60,7 +201,6 @@ Rectangle {
                 infoInset: 3
                 onInfo: viewState.openInformation()
             }
-        }
         reportState: viewState
         inlineStates: true
 
@@ -79,113 +219,7 @@ Rectangle {
             boundsBehavior: Flickable.DragAndOvershootBounds
             onDragEnded: if (contentY < originY - 72) viewState.retry()
             model: viewState.rows
-            header: Column {
-                x: screen.bodyX
-                width: screen.bodyWidth
-                spacing: 12
-                topPadding: 12
-                bottomPadding: 10
-                StockPeriodCard {
-                    title: viewState.companyName
-                    badge: viewState.badge
-                    fromYmd: viewState.fromYmd
-                    toYmd: viewState.toYmd
-                    softDivider: true
-                    onChangeRequested: viewState.choosePeriod()
-                }
-                LowStockFailure {
-                    objectName: "stock-usage-failure"
-                    visible: viewState.failed
-                    width: parent.width
-                    onRetry: viewState.retry()
-                }
-                BusyIndicator {
-                    objectName: "stock-usage-loading"
-                    visible: !viewState.failed && !viewState.hasReply
-                    running: visible
-                    anchors.horizontalCenter: parent.horizontalCenter
-                }
-                StockDetailCard {
-                    visible: viewState.hasReply
-                    StyledText { role: "reportKicker"; text: "COMPARE ITEMS IN" }
-                    Flow {
-                        width: parent.width
-                        spacing: 8
-                        Repeater {
-                            model: viewState.units
-                            Rectangle {
-                                id: unitChip
-                                required property string unit
-                                required property string unitCount
-                                required property bool current
-                                objectName: "stock-usage-unit-" + unitChip.unit
-                                width: chipText.implicitWidth + 24; height: Math.max(36, chipText.implicitHeight + 12); radius: height / 2
-                                color: unitChip.current ? Qt.rgba(0.42, 0.27, 0.62, 0.16) : OnbPalette.track
-                                Accessible.role: Accessible.RadioButton
-                                Accessible.checked: unitChip.current
-                                StyledText { id: chipText; anchors.centerIn: parent; role: unitChip.current ? "reportAction" : "caption"
-                                             text: (unitChip.current ? "✓ " : "") + unitChip.unit + "  " + unitChip.unitCount }
-                                VTapArea { enabled: !unitChip.current; Accessible.name: unitChip.unit; onTapped: viewState.chooseUnit(unitChip.unit) }
-                            }
-                        }
-                    }
-                    StyledText { objectName: "stock-usage-compare-note"; width: parent.width; role: "caption"; wrapMode: Text.Wrap
-                                 text: viewState.compareNote }
-                }
-                StockDetailCard {
-                    objectName: "stock-usage-pick-unit"
-                    visible: viewState.hasReply && viewState.pickUnit
-                    StyledText { role: "reportSection"; text: "📏  Pick a unit to see your items" }
-                    StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: "Different units are never ranked together." }
-                }
-                Column {
-                    visible: viewState.hasReply && !viewState.pickUnit
-                    width: parent.width
-                    spacing: 10
-                    Grid {
-                        width: parent.width
-                        columns: screen.large ? 1 : 2
-                        spacing: 8
-                        Repeater {
-                            model: viewState.tiles
-                            Rectangle {
-                                id: tile
-                                required property string key
-                                required property string label
-                                required property string tileCount
-                                required property bool current
-                                objectName: "stock-usage-tile-" + tile.key
-                                width: screen.large ? parent.width : (parent.width - 8) / 2
-                                height: tileColumn.implicitHeight + 20
-                                radius: 12
-                                color: tile.current ? OnbPalette.card : OnbPalette.track
-                                border.width: tile.current ? 2 : 0
-                                border.color: OnbPalette.accent
-                                Accessible.role: Accessible.RadioButton
-                                Accessible.checked: tile.current
-                                Column {
-                                    id: tileColumn
-                                    x: 12; y: 10
-                                    width: parent.width - 24
-                                    StyledText { role: "reportAction"; text: tile.label }
-                                    StyledText { objectName: "stock-usage-tile-count-" + tile.key; role: "caption"; text: tile.tileCount }
-                                }
-                                VTapArea { enabled: !tile.current; Accessible.name: tile.label; onTapped: viewState.chooseMode(tile.key) }
-                            }
-                        }
-                    }
-                    StyledText { objectName: "stock-usage-ranking"; width: parent.width; role: "reportSection"; wrapMode: Text.Wrap; text: viewState.rankingLabel }
-                    StyledText { objectName: "stock-usage-counts"; width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: viewState.countsLine }
-                    StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap
-                                 text: "Sales, delivery notes and consumption count. Customer returns don't." }
-                    StockDetailCard {
-                        objectName: "stock-usage-empty"
-                        visible: viewState.emptyList
-                        StyledText { width: parent.width; role: "reportBody"; wrapMode: Text.Wrap
-                                     text: "No items in this view for the selected unit and period." }
-                    }
-                }
-            }
+            header: listHead.component
             delegate: StockDetailCard {
                 id: rowCard
                 required property string rowKey
@@ -279,21 +313,7 @@ Rectangle {
                     }
                 }
             }
-            footer: Column {
-                x: screen.bodyX
-                width: screen.bodyWidth
-                spacing: 10
-                topPadding: 10
-                visible: viewState.hasReply && !viewState.pickUnit
-                StockShowMore {
-                    objectName: "stock-usage-more"
-                    visible: viewState.moreShown
-                    label: "Show more items"
-                    onTapped: viewState.showMore()
-                }
-                StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap
-                             text: "Fast and slow are an order of these items, not a judgement of demand." }
-            }
+            footer: listFoot.component
         }
     }
 }

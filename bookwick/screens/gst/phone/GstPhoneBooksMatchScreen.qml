@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -144,14 +145,14 @@ Item {
             onYearTap: function () { viewState.pickYear() }
             onDownload: function () { viewState.downloadThisYear() }
         }
-        Loader {
+        BoundLoader {
             anchors.fill: parent
             active: viewState.body === GstPhoneBooksMatchScreenState.Blocked
                     || (viewState.body === GstPhoneBooksMatchScreenState.Loaded
                         && screen.page !== GstPhoneBooksMatchScreenState.Group)
             sourceComponent: pageColumn
         }
-        Loader {
+        BoundLoader {
             anchors.fill: parent
             active: viewState.body === GstPhoneBooksMatchScreenState.Loaded
                     && screen.page === GstPhoneBooksMatchScreenState.Group
@@ -195,7 +196,7 @@ Item {
                 y: 12
                 width: flick.width - 32
                 spacing: 12
-                Loader { width: parent.width; sourceComponent: header }
+                BoundLoader { width: parent.width; sourceComponent: header }
                 VText {
                     visible: screen.page === GstPhoneBooksMatchScreenState.Statement
                              && viewState.body === GstPhoneBooksMatchScreenState.Loaded
@@ -339,12 +340,16 @@ Item {
                             Repeater {
                                 model: viewState.groupLines
                                 delegate: Rectangle {
-                                    required property var model
-                                    visible: model.count > 0
-                                    width: hcol.width * model.share
+                                    id: rowDelegate
+                                    // The roles are the row's own: a row being released outlives its model entry.
+                                    required property var count
+                                    required property var lineKey
+                                    required property var share
+                                    visible: rowDelegate.count > 0
+                                    width: hcol.width * rowDelegate.share
                                     height: 8
                                     radius: 4
-                                    color: viewState.groupColor(model.lineKey)
+                                    color: viewState.groupColor(rowDelegate.lineKey)
                                 }
                             }
                         }
@@ -369,15 +374,23 @@ Item {
                             model: viewState.groupLines
                             delegate: Item {
                                 id: line
-                                required property var model
-                                objectName: "bvp-phone-group-" + model.lineKey
+                                // The roles are the row's own: a row being released outlives its model entry.
+                                required property var amount
+                                required property var amountGrey
+                                required property var count
+                                required property var explanation
+                                required property var lineKey
+                                required property var more
+                                required property var name
+                                required property var provisional
+                                objectName: "bvp-phone-group-" + line.lineKey
                                 width: hcol.width
                                 height: Math.max(left.implicitHeight, right.implicitHeight) + 20
                                 Rectangle { width: parent.width; height: 1; color: AppColors.divider }
                                 Rectangle {
                                     x: 0; y: 16
                                     width: 10; height: 10; radius: 5
-                                    color: viewState.groupColor(line.model.lineKey)
+                                    color: viewState.groupColor(line.lineKey)
                                 }
                                 Column {
                                     id: left
@@ -386,7 +399,7 @@ Item {
                                     VText {
                                         width: parent.width
                                         wrapMode: Text.Wrap
-                                        text: line.model.name
+                                        text: line.name
                                         font.pixelSize: 15 * screen.s
                                         font.weight: Font.DemiBold
                                         color: AppColors.textPrimary
@@ -394,7 +407,7 @@ Item {
                                     VText {
                                         width: parent.width
                                         wrapMode: Text.Wrap
-                                        text: line.model.explanation
+                                        text: line.explanation
                                         font.pixelSize: 12.5 * screen.s
                                         color: AppColors.textSecondary
                                     }
@@ -407,22 +420,22 @@ Item {
                                     VText {
                                         objectName: "bvp-phone-group-count"
                                         anchors.right: parent.right
-                                        text: line.model.count + (line.model.more > 0 ? "  +" + line.model.more : "")
+                                        text: line.count + (line.more > 0 ? "  +" + line.more : "")
                                         font.family: AppTypography.monoFamily
                                         font.pixelSize: 17 * screen.s
                                         font.weight: Font.Bold
                                         color: AppColors.textPrimary
                                     }
                                     VText {
-                                        visible: line.model.amount !== ""
+                                        visible: line.amount !== ""
                                         anchors.right: parent.right
-                                        text: line.model.amount
+                                        text: line.amount
                                         font.family: AppTypography.monoFamily
                                         font.pixelSize: 12.5 * screen.s
-                                        color: line.model.amountGrey ? AppColors.textSecondary : viewState.groupColor(line.model.lineKey)
+                                        color: line.amountGrey ? AppColors.textSecondary : viewState.groupColor(line.lineKey)
                                     }
                                     VText {
-                                        visible: line.model.provisional
+                                        visible: line.provisional
                                         anchors.right: parent.right
                                         text: "provisional"
                                         font.pixelSize: 11 * screen.s
@@ -437,7 +450,7 @@ Item {
                                     size: 18
                                     color: AppColors.textSecondary
                                 }
-                                VTapArea { onTapped: viewState.openGroup(line.model.lineKey) }
+                                VTapArea { onTapped: viewState.openGroup(line.lineKey) }
                             }
                         }
                     }
@@ -515,104 +528,121 @@ Item {
             bottomMargin: 24
             boundsBehavior: Flickable.DragAndOvershootBounds
             onDragEnded: if (contentY < originY - 80) viewState.reload()
-            header: Column {
-                width: list.width - 32
-                spacing: 10
-                topPadding: 12
-                bottomPadding: 6
-                Column {
-                    objectName: "bvp-phone-group-summary"
-                    width: parent.width
-                    spacing: 4
-                    Row {
-                        spacing: 8
-                        Rectangle { width: 10; height: 10; radius: 5; color: viewState.groupColor(viewState.bucketKey); anchors.verticalCenter: parent.verticalCenter }
-                        VText { text: viewState.groupExplanation; font.pixelSize: 14 * screen.s; color: AppColors.textSecondary }
-                    }
-                    VText {
-                        visible: text !== ""
-                        text: viewState.groupLabel
-                        font.pixelSize: 11 * screen.s
-                        font.weight: Font.Bold
-                        font.letterSpacing: 0.3
-                        color: AppColors.textSecondary
-                    }
-                    Row {
-                        spacing: 8
-                        VText {
-                            objectName: "bvp-phone-group-figure"
-                            text: viewState.groupFigure
-                            font.family: AppTypography.monoFamily
-                            font.pixelSize: 24 * screen.s
-                            font.weight: Font.Bold
-                            color: viewState.groupFigureTone < 0 ? AppColors.textPrimary
-                                   : (BvpPhoneTones.revision, BvpPhoneTones.text(viewState.groupFigureTone))
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Item {
+                        implicitHeight: listHeadBody.height
+                        Column {
+                            id: listHeadBody
+                            width: list.width - 32
+                            spacing: 10
+                            topPadding: 12
+                            bottomPadding: 6
+                            Column {
+                                objectName: "bvp-phone-group-summary"
+                                width: parent.width
+                                spacing: 4
+                                Row {
+                                    spacing: 8
+                                    Rectangle { width: 10; height: 10; radius: 5; color: viewState.groupColor(viewState.bucketKey); anchors.verticalCenter: parent.verticalCenter }
+                                    VText { text: viewState.groupExplanation; font.pixelSize: 14 * screen.s; color: AppColors.textSecondary }
+                                }
+                                VText {
+                                    visible: text !== ""
+                                    text: viewState.groupLabel
+                                    font.pixelSize: 11 * screen.s
+                                    font.weight: Font.Bold
+                                    font.letterSpacing: 0.3
+                                    color: AppColors.textSecondary
+                                }
+                                Row {
+                                    spacing: 8
+                                    VText {
+                                        objectName: "bvp-phone-group-figure"
+                                        text: viewState.groupFigure
+                                        font.family: AppTypography.monoFamily
+                                        font.pixelSize: 24 * screen.s
+                                        font.weight: Font.Bold
+                                        color: viewState.groupFigureTone < 0 ? AppColors.textPrimary
+                                               : (BvpPhoneTones.revision, BvpPhoneTones.text(viewState.groupFigureTone))
+                                    }
+                                    VText {
+                                        visible: viewState.groupProvisional
+                                        anchors.baseline: parent.children[0].baseline
+                                        text: "provisional"
+                                        font.pixelSize: 11 * screen.s
+                                        color: BvpPhoneTones.purpleText
+                                    }
+                                }
+                                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.groupLine; font.pixelSize: 13 * screen.s; color: AppColors.textSecondary }
+                                VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.groupNote; lineHeight: 1.35; font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
+                            }
+                            TextField {
+                                id: search
+                                objectName: "bvp-phone-search"
+                                visible: viewState.searchOpen || viewState.query !== ""
+                                width: parent.width
+                                placeholderText: "Search party, GSTIN, bill or voucher"
+                                inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                                text: viewState.query
+                                onTextEdited: viewState.setQuery(text)
+                                Component.onCompleted: if (viewState.searchOpen && viewState.query === "") forceActiveFocus()
+                            }
+                            Flow {
+                                width: parent.width
+                                spacing: 8
+                                BvpPhoneFilterChip {
+                                    objectName: "bvp-phone-month"
+                                    icon: "clock"
+                                    label: viewState.monthLabel
+                                    active: viewState.monthActive
+                                    onTap: function () { viewState.pickMonth() }
+                                }
+                                BvpPhoneFilterChip {
+                                    objectName: "bvp-phone-view"
+                                    icon: "fact-check"
+                                    label: viewState.viewLabel
+                                    active: viewState.viewActive
+                                    onTap: function () { viewState.pickView() }
+                                }
+                            }
+                            BvpPhoneCard {
+                                objectName: "bvp-phone-line-message"
+                                visible: viewState.lineMessage !== ""
+                                tone: BvpPhoneTones.Danger
+                                body: viewState.lineMessage
+                            }
+                            BvpPhoneEmpty {
+                                objectName: "bvp-phone-empty"
+                                visible: viewState.emptyShown
+                                title: viewState.emptyTitle
+                                body: viewState.emptyBody
+                                error: viewState.emptyAlarm
+                                actionLabel: viewState.emptyAction
+                                onAction: function () { viewState.emptyTapped() }
+                            }
                         }
-                        VText {
-                            visible: viewState.groupProvisional
-                            anchors.baseline: parent.children[0].baseline
-                            text: "provisional"
-                            font.pixelSize: 11 * screen.s
-                            color: BvpPhoneTones.purpleText
-                        }
                     }
-                    VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.groupLine; font.pixelSize: 13 * screen.s; color: AppColors.textSecondary }
-                    VText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.groupNote; lineHeight: 1.35; font.pixelSize: 12 * screen.s; color: AppColors.textSecondary }
-                }
-                TextField {
-                    id: search
-                    objectName: "bvp-phone-search"
-                    visible: viewState.searchOpen || viewState.query !== ""
-                    width: parent.width
-                    placeholderText: "Search party, GSTIN, bill or voucher"
-                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    text: viewState.query
-                    onTextEdited: viewState.setQuery(text)
-                    Component.onCompleted: if (viewState.searchOpen && viewState.query === "") forceActiveFocus()
-                }
-                Flow {
-                    width: parent.width
-                    spacing: 8
-                    BvpPhoneFilterChip {
-                        objectName: "bvp-phone-month"
-                        icon: "clock"
-                        label: viewState.monthLabel
-                        active: viewState.monthActive
-                        onTap: function () { viewState.pickMonth() }
-                    }
-                    BvpPhoneFilterChip {
-                        objectName: "bvp-phone-view"
-                        icon: "fact-check"
-                        label: viewState.viewLabel
-                        active: viewState.viewActive
-                        onTap: function () { viewState.pickView() }
-                    }
-                }
-                BvpPhoneCard {
-                    objectName: "bvp-phone-line-message"
-                    visible: viewState.lineMessage !== ""
-                    tone: BvpPhoneTones.Danger
-                    body: viewState.lineMessage
-                }
-                BvpPhoneEmpty {
-                    objectName: "bvp-phone-empty"
-                    visible: viewState.emptyShown
-                    title: viewState.emptyTitle
-                    body: viewState.emptyBody
-                    error: viewState.emptyAlarm
-                    actionLabel: viewState.emptyAction
-                    onAction: function () { viewState.emptyTapped() }
                 }
             }
-            delegate: Loader {
+            header: listHead.component
+            delegate: BoundLoader {
                 id: entry
-                required property var model
+                // The roles are the row's own: a row being released outlives its model entry.
+                required property var card
+                required property var divider
+                required property var dividerText
+                required property var folded
+                required property var row
+                required property var run
+                required property var selected
                 width: list.width - 32
-                sourceComponent: model.divider ? dividerLine : rowCard
+                sourceComponent: entry.divider ? dividerLine : rowCard
                 Component {
                     id: dividerLine
                     Item {
-                        objectName: "bvp-phone-run-" + entry.model.run
+                        objectName: "bvp-phone-run-" + entry.run
                         height: dl.implicitHeight + 16
                         Row {
                             id: dl
@@ -620,7 +650,7 @@ Item {
                             width: parent.width
                             spacing: 6
                             WsIcon {
-                                name: entry.model.folded ? "chevron-right" : "chevron-down"
+                                name: entry.folded ? "chevron-right" : "chevron-down"
                                 size: 16
                                 color: AppColors.textSecondary
                                 anchors.verticalCenter: parent.verticalCenter
@@ -628,35 +658,45 @@ Item {
                             VText {
                                 width: parent.width - 120
                                 wrapMode: Text.Wrap
-                                text: entry.model.dividerText
+                                text: entry.dividerText
                                 font.pixelSize: 12.5 * screen.s
                                 color: AppColors.textSecondary
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                             BvpPhonePill { label: "NOT COUNTED"; tone: BvpPhoneTones.Neutral; anchors.verticalCenter: parent.verticalCenter }
                         }
-                        VTapArea { onTapped: viewState.toggleRun(entry.model.run) }
+                        VTapArea { onTapped: viewState.toggleRun(entry.run) }
                     }
                 }
                 Component {
                     id: rowCard
                     BvpPhoneRowCard {
-                        card: entry.model.card
-                        selected: entry.model.selected
-                        onTap: function () { viewState.tapRow(entry.model.row) }
-                        onLongPress: function () { viewState.longPressRow(entry.model.row) }
+                        card: entry.card
+                        selected: entry.selected
+                        onTap: function () { viewState.tapRow(entry.row) }
+                        onLongPress: function () { viewState.longPressRow(entry.row) }
                     }
                 }
             }
-            footer: VText {
-                objectName: "bvp-phone-footer"
-                width: list.width - 32
-                topPadding: 12
-                wrapMode: Text.Wrap
-                text: viewState.footer
-                font.pixelSize: 11.5 * screen.s
-                color: AppColors.textSecondary
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
+                    Item {
+                        implicitHeight: listFootBody.height
+                        VText {
+                            id: listFootBody
+                            objectName: "bvp-phone-footer"
+                            width: list.width - 32
+                            topPadding: 12
+                            wrapMode: Text.Wrap
+                            text: viewState.footer
+                            font.pixelSize: 11.5 * screen.s
+                            color: AppColors.textSecondary
+                        }
+                    }
+                }
             }
+            footer: listFoot.component
         }
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -51,173 +52,183 @@ Item {
             // Until the user scrolls, a header that grows (text settling, a filter) stays in view from its top.
             property bool userMoved: false
             onMovementStarted: userMoved = true
-            header: Column {
-                onImplicitHeightChanged: if (!list.userMoved) Qt.callLater(list.positionViewAtBeginning)
-                width: list.width - 32
-                spacing: 12
-                topPadding: 12
-                bottomPadding: 4
-                VText {
-                    width: parent.width
-                    text: viewState.gstinLine
-                    color: AppColors.textSecondary
-                    font.pixelSize: 13 * screen.s
-                }
-                BvpPhoneYearChip {
-                    fy: viewState.fy
-                    range: viewState.rangeLabel
-                    openable: viewState.yearOpenable
-                    onTap: function () { viewState.pickYear() }
-                }
-                BvpPhoneEmpty {
-                    objectName: "gst-phone-xc-empty"
-                    visible: !viewState.hasRows
-                    title: "Nothing to reconcile yet"
-                    body: "Download GSTR-2A and GSTR-2B first, then come back."
-                }
-                Rectangle {
-                    objectName: "gst-phone-xc-headline"
-                    visible: viewState.hasRows
-                    width: parent.width
-                    height: head.implicitHeight + 28
-                    radius: 14
-                    color: AppColors.surface
-                    border.color: AppColors.divider
-                    Column {
-                        id: head
-                        x: 14; y: 14
-                        width: parent.width - 28
-                        spacing: 8
-                        VText {
-                            text: "INPUT CREDIT AT RISK"
-                            font.pixelSize: 11.5 * screen.s
-                            font.weight: Font.DemiBold
-                            font.letterSpacing: 0.6
-                            color: AppColors.textSecondary
-                        }
-                        VText {
-                            objectName: "gst-phone-xc-at-risk"
-                            width: parent.width
-                            elide: Text.ElideRight
-                            text: viewState.atRisk
-                            font.pixelSize: 28 * screen.s
-                            font.weight: Font.Bold
-                            color: viewState.atRiskRed ? AppColors.dangerFg : AppColors.textPrimary
-                        }
-                        VText {
-                            width: parent.width
-                            wrapMode: Text.Wrap
-                            text: viewState.ofTotal
-                            font.pixelSize: 13 * screen.s
-                            color: AppColors.textSecondary
-                        }
-                        VText {
-                            width: parent.width
-                            wrapMode: Text.Wrap
-                            text: "Tax shown in GSTR-2A that your GSTR-2B does not let you claim yet, plus documents whose values do not agree."
-                            font.pixelSize: 12.5 * screen.s
-                            color: AppColors.textSecondary
-                        }
-                        Grid {
-                            width: parent.width
-                            columns: 2
-                            spacing: 8
-                            Repeater {
-                                model: viewState.statsModel
-                                delegate: Rectangle {
-                                    id: stat
-                                    required property var model
-                                    readonly property var modelData: ({ label: model.label, count: model.value, tax: model.detail, tone: model.tone })
-                                    objectName: "gst-phone-xc-stat-" + model.lineKey.substring(model.lineKey.indexOf("|") + 1)
-                                    width: (head.width - 8) / 2
-                                    height: statColumn.implicitHeight + 20
-                                    radius: 12
-                                    color: (BvpPhoneTones.revision, BvpPhoneTones.background(modelData.tone))
-                                    Column {
-                                        id: statColumn
-                                        x: 10; y: 10
-                                        width: parent.width - 20
-                                        spacing: 2
-                                        VText {
-                                            width: parent.width
-                                            elide: Text.ElideRight
-                                            text: stat.modelData.label
-                                            font.pixelSize: 12 * screen.s
-                                            font.weight: Font.DemiBold
-                                            color: (BvpPhoneTones.revision, BvpPhoneTones.text(stat.modelData.tone))
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Item {
+                        implicitHeight: listHeadBody.height
+                        Column {
+                            id: listHeadBody
+                            onImplicitHeightChanged: if (!list.userMoved) Qt.callLater(list.positionViewAtBeginning)
+                            width: list.width - 32
+                            spacing: 12
+                            topPadding: 12
+                            bottomPadding: 4
+                            VText {
+                                width: parent.width
+                                text: viewState.gstinLine
+                                color: AppColors.textSecondary
+                                font.pixelSize: 13 * screen.s
+                            }
+                            BvpPhoneYearChip {
+                                fy: viewState.fy
+                                range: viewState.rangeLabel
+                                openable: viewState.yearOpenable
+                                onTap: function () { viewState.pickYear() }
+                            }
+                            BvpPhoneEmpty {
+                                objectName: "gst-phone-xc-empty"
+                                visible: !viewState.hasRows
+                                title: "Nothing to reconcile yet"
+                                body: "Download GSTR-2A and GSTR-2B first, then come back."
+                            }
+                            Rectangle {
+                                objectName: "gst-phone-xc-headline"
+                                visible: viewState.hasRows
+                                width: parent.width
+                                height: head.implicitHeight + 28
+                                radius: 14
+                                color: AppColors.surface
+                                border.color: AppColors.divider
+                                Column {
+                                    id: head
+                                    x: 14; y: 14
+                                    width: parent.width - 28
+                                    spacing: 8
+                                    VText {
+                                        text: "INPUT CREDIT AT RISK"
+                                        font.pixelSize: 11.5 * screen.s
+                                        font.weight: Font.DemiBold
+                                        font.letterSpacing: 0.6
+                                        color: AppColors.textSecondary
+                                    }
+                                    VText {
+                                        objectName: "gst-phone-xc-at-risk"
+                                        width: parent.width
+                                        elide: Text.ElideRight
+                                        text: viewState.atRisk
+                                        font.pixelSize: 28 * screen.s
+                                        font.weight: Font.Bold
+                                        color: viewState.atRiskRed ? AppColors.dangerFg : AppColors.textPrimary
+                                    }
+                                    VText {
+                                        width: parent.width
+                                        wrapMode: Text.Wrap
+                                        text: viewState.ofTotal
+                                        font.pixelSize: 13 * screen.s
+                                        color: AppColors.textSecondary
+                                    }
+                                    VText {
+                                        width: parent.width
+                                        wrapMode: Text.Wrap
+                                        text: "Tax shown in GSTR-2A that your GSTR-2B does not let you claim yet, plus documents whose values do not agree."
+                                        font.pixelSize: 12.5 * screen.s
+                                        color: AppColors.textSecondary
+                                    }
+                                    Grid {
+                                        width: parent.width
+                                        columns: 2
+                                        spacing: 8
+                                        Repeater {
+                                            model: viewState.statsModel
+                                            delegate: Rectangle {
+                                                id: stat
+                                                required property var model
+                                                readonly property var modelData: ({ label: model.label, count: model.value, tax: model.detail, tone: model.tone })
+                                                objectName: "gst-phone-xc-stat-" + model.lineKey.substring(model.lineKey.indexOf("|") + 1)
+                                                width: (head.width - 8) / 2
+                                                height: statColumn.implicitHeight + 20
+                                                radius: 12
+                                                color: (BvpPhoneTones.revision, BvpPhoneTones.background(modelData.tone))
+                                                Column {
+                                                    id: statColumn
+                                                    x: 10; y: 10
+                                                    width: parent.width - 20
+                                                    spacing: 2
+                                                    VText {
+                                                        width: parent.width
+                                                        elide: Text.ElideRight
+                                                        text: stat.modelData.label
+                                                        font.pixelSize: 12 * screen.s
+                                                        font.weight: Font.DemiBold
+                                                        color: (BvpPhoneTones.revision, BvpPhoneTones.text(stat.modelData.tone))
+                                                    }
+                                                    VText {
+                                                        text: stat.modelData.count
+                                                        font.pixelSize: 18 * screen.s
+                                                        font.weight: Font.Bold
+                                                        color: AppColors.textPrimary
+                                                    }
+                                                    VText {
+                                                        width: parent.width
+                                                        elide: Text.ElideRight
+                                                        text: stat.modelData.tax
+                                                        font.pixelSize: 12 * screen.s
+                                                        color: AppColors.textPrimary
+                                                    }
+                                                }
+                                            }
                                         }
-                                        VText {
-                                            text: stat.modelData.count
-                                            font.pixelSize: 18 * screen.s
-                                            font.weight: Font.Bold
-                                            color: AppColors.textPrimary
-                                        }
-                                        VText {
-                                            width: parent.width
-                                            elide: Text.ElideRight
-                                            text: stat.modelData.tax
-                                            font.pixelSize: 12 * screen.s
-                                            color: AppColors.textPrimary
+                                    }
+                                    Flow {
+                                        width: parent.width
+                                        spacing: 6
+                                        Repeater {
+                                            model: viewState.headlinePillsModel
+                                            delegate: BvpPhonePill {
+                                                required property var model
+                                                label: model.label
+                                                tone: model.tone
+                                            }
                                         }
                                     }
                                 }
                             }
-                        }
-                        Flow {
-                            width: parent.width
-                            spacing: 6
-                            Repeater {
-                                model: viewState.headlinePillsModel
-                                delegate: BvpPhonePill {
-                                    required property var model
-                                    label: model.label
-                                    tone: model.tone
+                            MobField {
+                                visible: viewState.hasRows
+                                width: parent.width
+                                fieldName: "gst-phone-xc-search"
+                                icon: "search"
+                                hint: "Search supplier, GSTIN or invoice number"
+                                text: viewState.search
+                                onChanged: function (t) { viewState.search = t }
+                            }
+                            Flickable {
+                                visible: viewState.hasRows
+                                width: parent.width
+                                height: chipRow.implicitHeight
+                                contentWidth: chipRow.implicitWidth
+                                flickableDirection: Flickable.HorizontalFlick
+                                clip: true
+                                Row {
+                                    id: chipRow
+                                    spacing: 8
+                                    Repeater {
+                                        model: viewState.chipsModel
+                                        delegate: GstPhoneChoiceChip {
+                                            id: filterChip
+                                            required property var model
+                                            readonly property string key: model.lineKey.substring(model.lineKey.indexOf("|") + 1)
+                                            label: model.label
+                                            objectName: "gst-phone-xc-filter-" + key
+                                            selected: viewState.filter === key
+                                            onTap: function () { viewState.setFilter(filterChip.key) }
+                                        }
+                                    }
                                 }
                             }
-                        }
-                    }
-                }
-                MobField {
-                    visible: viewState.hasRows
-                    width: parent.width
-                    fieldName: "gst-phone-xc-search"
-                    icon: "search"
-                    hint: "Search supplier, GSTIN or invoice number"
-                    text: viewState.search
-                    onChanged: function (t) { viewState.search = t }
-                }
-                Flickable {
-                    visible: viewState.hasRows
-                    width: parent.width
-                    height: chipRow.implicitHeight
-                    contentWidth: chipRow.implicitWidth
-                    flickableDirection: Flickable.HorizontalFlick
-                    clip: true
-                    Row {
-                        id: chipRow
-                        spacing: 8
-                        Repeater {
-                            model: viewState.chipsModel
-                            delegate: GstPhoneChoiceChip {
-                                id: filterChip
-                                required property var model
-                                readonly property string key: model.lineKey.substring(model.lineKey.indexOf("|") + 1)
-                                label: model.label
-                                objectName: "gst-phone-xc-filter-" + key
-                                selected: viewState.filter === key
-                                onTap: function () { viewState.setFilter(filterChip.key) }
+                            GstPhoneChoiceChip {
+                                visible: viewState.hasRows
+                                objectName: "gst-phone-xc-group"
+                                label: "Group by supplier"
+                                selected: viewState.grouped
+                                onTap: function () { viewState.toggleGrouped() }
                             }
                         }
                     }
                 }
-                GstPhoneChoiceChip {
-                    visible: viewState.hasRows
-                    objectName: "gst-phone-xc-group"
-                    label: "Group by supplier"
-                    selected: viewState.grouped
-                    onTap: function () { viewState.toggleGrouped() }
-                }
             }
+            header: listHead.component
             delegate: Item {
                 id: entry
                 required property string itemKey
@@ -322,31 +333,41 @@ Item {
                     VTapArea { radius: cardFace.radius; onTapped: viewState.openRow(entry.rowIndex) }
                 }
             }
-            footer: Column {
-                visible: viewState.hasRows
-                width: list.width - 32
-                topPadding: 10
-                spacing: 8
-                VText {
-                    objectName: "gst-phone-xc-none"
-                    visible: viewState.noMatch
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    topPadding: 20
-                    bottomPadding: 20
-                    text: "No documents match this filter."
-                    font.pixelSize: 14 * screen.s
-                    color: AppColors.textSecondary
-                }
-                VText {
-                    objectName: "gst-phone-xc-footer"
-                    width: parent.width
-                    wrapMode: Text.Wrap
-                    text: viewState.footer
-                    font.pixelSize: 12 * screen.s
-                    color: AppColors.textSecondary
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
+                    Item {
+                        implicitHeight: listFootBody.height
+                        Column {
+                            id: listFootBody
+                            visible: viewState.hasRows
+                            width: list.width - 32
+                            topPadding: 10
+                            spacing: 8
+                            VText {
+                                objectName: "gst-phone-xc-none"
+                                visible: viewState.noMatch
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                topPadding: 20
+                                bottomPadding: 20
+                                text: "No documents match this filter."
+                                font.pixelSize: 14 * screen.s
+                                color: AppColors.textSecondary
+                            }
+                            VText {
+                                objectName: "gst-phone-xc-footer"
+                                width: parent.width
+                                wrapMode: Text.Wrap
+                                text: viewState.footer
+                                font.pixelSize: 12 * screen.s
+                                color: AppColors.textSecondary
+                            }
+                        }
+                    }
                 }
             }
+            footer: listFoot.component
         }
     }
 }

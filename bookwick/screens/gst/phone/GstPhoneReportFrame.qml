@@ -58,7 +58,7 @@ Rectangle {
             sentence: frame.pageState ? frame.pageState.refusal : ""
             onRetry: function () { frame.pageState.reloadRegister() }
         }
-        Loader {
+        BoundLoader {
             anchors.fill: parent
             active: frame.body === GstPhoneReportPageState.Shown
             sourceComponent: frame.content

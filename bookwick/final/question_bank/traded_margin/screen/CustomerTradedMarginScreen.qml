@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -112,21 +113,44 @@ Rectangle {
         clip: true
         model: viewState.lines
         boundsBehavior: Flickable.StopAtBounds
-        header: Item { width: 1; height: 12 }
-        footer: Item { width: 1; height: 24 }
-        delegate: MarginLineView {
-            required property var model
+        ViewPart {
+            id: reportHead
+            sourceComponent: Component { Item { width: 1; height: 12 } }
+        }
+        header: reportHead.component
+        ViewPart {
+            id: reportFoot
+            sourceComponent: Component { Item { width: 1; height: 24 } }
+        }
+        footer: reportFoot.component
+        delegate: Item {
+            id: marginRow
+            // The roles are the row's own: a row being released outlives its model entry.
+            required property var lineKey; required property var role; required property var label
+            required property var detail; required property var value; required property var label2
+            required property var value2; required property var detail2; required property var rate1
+            required property var rate2; required property var rate3; required property var figure1
+            required property var figure2; required property var figure3; required property var note
+            required property var action; required property var total; required property var expanded
+            required property var enabledNow; required property var negative; required property var start
+            required property var end; required property var zero; required property var choices
+            required property var choiceActions; required property var chosen
             x: (report.width - width) / 2
             width: screen.bodyWidth
-            line: model
-            ctx: screen.ctx
-            selection: viewState.selection
-            chartColumns: viewState.chartColumns
-            comparison: viewState.comparison
-            onActed: (action) => viewState.act(action)
-            onPeriodChosen: (period) => viewState.applyPeriod(period)
-            onComparisonChosen: (period) => viewState.applyComparison(period)
-            onPeriodControl: (control) => viewState.attachPeriodControl(control)
+            height: marginLine.height
+            MarginLineView {
+                id: marginLine
+                width: parent.width
+                line: marginRow
+                ctx: screen.ctx
+                selection: viewState.selection
+                chartColumns: viewState.chartColumns
+                comparison: viewState.comparison
+                onActed: (action) => viewState.act(action)
+                onPeriodChosen: (period) => viewState.applyPeriod(period)
+                onComparisonChosen: (period) => viewState.applyComparison(period)
+                onPeriodControl: (control) => viewState.attachPeriodControl(control)
+            }
         }
     }
 }

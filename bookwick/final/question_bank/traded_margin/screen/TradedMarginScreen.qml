@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -174,7 +175,7 @@ Rectangle {
                                 visible: parent.activeFocus
                                 anchors.fill: parent; color: "transparent"; border.width: 2; border.color: OnbPalette.accent
                             }
-                            MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: viewState.pick(guid) }
+                            MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: viewState.pick(pickerRowDelegate.guid) }
                         }
                     }
                 }
@@ -192,8 +193,16 @@ Rectangle {
         clip: true
         model: viewState.lines
         boundsBehavior: Flickable.StopAtBounds
-        header: Item { width: 1; height: 12 }
-        footer: Item { width: 1; height: 24 }
+        ViewPart {
+            id: reportHead
+            sourceComponent: Component { Item { width: 1; height: 12 } }
+        }
+        header: reportHead.component
+        ViewPart {
+            id: reportFoot
+            sourceComponent: Component { Item { width: 1; height: 24 } }
+        }
+        footer: reportFoot.component
         Connections {
             target: viewState
             // A new view opens at its top.
@@ -205,17 +214,32 @@ Rectangle {
                 }
             }
         }
-        delegate: MarginLineView {
-            required property var model
+        delegate: Item {
+            id: marginRow
+            // The roles are the row's own: a row being released outlives its model entry.
+            required property var lineKey; required property var role; required property var label
+            required property var detail; required property var value; required property var label2
+            required property var value2; required property var detail2; required property var rate1
+            required property var rate2; required property var rate3; required property var figure1
+            required property var figure2; required property var figure3; required property var note
+            required property var action; required property var total; required property var expanded
+            required property var enabledNow; required property var negative; required property var start
+            required property var end; required property var zero; required property var choices
+            required property var choiceActions; required property var chosen
             x: (report.width - width) / 2
             width: screen.bodyWidth
-            line: model
-            ctx: screen.ctx
-            selection: viewState.selection
-            chartColumns: viewState.chartColumns
-            onActed: (action) => viewState.act(action)
-            onPeriodChosen: (period) => viewState.applyPeriod(period)
-            onPeriodControl: (control) => viewState.attachPeriodControl(control)
+            height: marginLine.height
+            MarginLineView {
+                id: marginLine
+                width: parent.width
+                line: marginRow
+                ctx: screen.ctx
+                selection: viewState.selection
+                chartColumns: viewState.chartColumns
+                onActed: (action) => viewState.act(action)
+                onPeriodChosen: (period) => viewState.applyPeriod(period)
+                onPeriodControl: (control) => viewState.attachPeriodControl(control)
+            }
         }
     }
 }
