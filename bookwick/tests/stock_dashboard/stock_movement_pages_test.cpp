@@ -274,6 +274,8 @@ TEST_F(MovementPagesCases, TheMovementPageItsNotesAndItsDoors) {
   EXPECT_EQ(orders->emptyText(), u("No confirmed pending lines are listed for this item."));
   ASSERT_EQ(orders->checkList().size(), 1u);
   EXPECT_EQ(orders->checkList()[0].subtitle, u("Pending quantity cannot be established."));
+  h.settleLayout();
+  EXPECT_TRUE(shown("stock-evidence-check-0")) << "the order line needing checking shows under its heading";
   EXPECT_EQ(orders->notes(), (QStringList{u("No sales orders."), u("Purchase orders are not listed.")}));
   back();
   ASSERT_TRUE(h.settleUntil([&] { return current<LowStockMovementScreenState>() == s; }));

@@ -93,7 +93,7 @@ Rectangle {
                     width: screen.bodyWidth
                     spacing: 8
                     topPadding: 10
-                    visible: viewState.checks.length > 0
+                    visible: viewState.checks.count > 0
                     StyledText { role: "reportSection"; text: "Order lines needing checking" }
                     Repeater {
                         model: viewState.checks
