@@ -126,8 +126,17 @@ int main(int argc, char** argv) {
 
   const LedgerReplies* answering = &big;
   Json tbLines;
-  AnalysisServices s;
-  s.route = makeCallRoute([&](QString name, Json) -> QCoro::Task<Json> {
+  // The bench's company row; no screen views and no sample company, as when those were left unset.
+  class BenchAnalysis final : public AnalysisServices {
+   public:
+    Json companyRow;
+    QCoro::Task<std::optional<Json>> selectedCompany() override { co_return std::optional<Json>(companyRow); }
+    void screenView(QString) override {}
+    QCoro::Task<std::optional<QString>> writeSampleRow() override { co_return std::nullopt; }
+  };
+  const auto s = std::make_shared<BenchAnalysis>();
+  s->companyRow = Json{{"company_guid", json::toStd(guid)}, {"company_name", books.company.name}};
+  s->route = makeCallRoute([&](QString name, Json) -> QCoro::Task<Json> {
     if (name == u"getLedgerOpeningBalance"_s) co_return Json(answering->opening);
     if (name == u"getLedgerVouchers"_s) {
       auto* r = const_cast<LedgerReplies*>(answering);
@@ -140,10 +149,6 @@ int main(int argc, char** argv) {
     if (name == u"getReportLines"_s) co_return Json(tbLines);
     co_return Json::object();
   });
-  s.selectedCompany = [&]() -> QCoro::Task<std::optional<Json>> {
-    co_return Json{{"company_guid", json::toStd(guid)}, {"company_name", books.company.name}};
-  };
-  s.buildWorkbook = &ledger_exports::buildWorkbook;
   registerAnalysisScreensWith(s);
 
   std::vector<double> bigFrames, smallFrames, openMonth, backMonth, openState, backState, xml, workbook;
