@@ -150,8 +150,17 @@ int main(int argc, char** argv) {
   std::optional<Json> heldCopy;
   QElapsedTimer clock;
   clock.start();
-  AnalysisServices s;
-  s.route = makeCallRoute([&](QString name, Json) -> QCoro::Task<Json> {
+  // The bench's company row; no screen views and no sample company, as when those were left unset.
+  class BenchAnalysis final : public AnalysisServices {
+   public:
+    Json companyRow;
+    QCoro::Task<std::optional<Json>> selectedCompany() override { co_return std::optional<Json>(companyRow); }
+    void screenView(QString) override {}
+    QCoro::Task<std::optional<QString>> writeSampleRow() override { co_return std::nullopt; }
+  };
+  const auto s = std::make_shared<BenchAnalysis>();
+  s->companyRow = Json{{"company_guid", guid}, {"company_name", books.company.name}};
+  s->route = makeCallRoute([&](QString name, Json) -> QCoro::Task<Json> {
     if (name == u"getVouchersOfType"_s) {
       if (holdList) co_await qCoro(&release, &QTimer::timeout);
       // The reply as it arrives, made before the page asks: its copy is the bench's, not the program's.
@@ -166,9 +175,6 @@ int main(int argc, char** argv) {
     }
     co_return Json::object();
   });
-  s.selectedCompany = [&]() -> QCoro::Task<std::optional<Json>> {
-    co_return Json{{"company_guid", guid}, {"company_name", books.company.name}};
-  };
   registerAnalysisScreensWith(s);
 
   // A voucher number from the middle of the list, and a customer's first letters.
