@@ -122,9 +122,9 @@ int main(int argc, char** argv) {
   // The papers are the cloud stand-in's, over HTTP: a bulk decision goes through its real save route.
   Cloud cloud;
   GstServerWorkingPapers papers;
-  GstBooksMatchServices sv;
-  sv.papers = &papers;
-  GstBooksMatchScreenState st(std::move(sv));
+  const auto sv = std::make_shared<GstBooksMatchServices>();
+  sv->papers = &papers;
+  GstBooksMatchScreenState st(sv);
   st.setShown(true);
   st.update([&](GstBooksMatchFields& f) {
     f.rows = std::move(out.rows);
