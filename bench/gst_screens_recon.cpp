@@ -63,7 +63,7 @@ struct ReconPage {
     }
     component.setInitialProperties(made, {{QStringLiteral("companyId"), kCompany}});
     state = qobject_cast<GstReconciliationScreenState*>(made->property("screenState").value<QObject*>());
-    state->setServices(GstReconServices::over(*served.client));
+    state->setServices(std::make_shared<GstReconServices>(*served.client));
     component.completeCreate();
     root.reset(made);
     auto* item = qobject_cast<QQuickItem*>(made);
