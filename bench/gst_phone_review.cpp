@@ -89,6 +89,22 @@ class NoPapers : public GstWorkingPapers {
 };
 
 struct Review {
+  // The fetch hands over the next reply (or the year's); the bench opens no ledger questions and shares no Excel.
+  class Fetching final : public GstPhoneBooksMatchServices {
+   public:
+    explicit Fetching(Review* review) : review_(review) {}
+    QCoro::Task<GstPhoneBvp> fetch(QString) override {
+      GstPhoneBvp reply = review_->next ? std::move(*review_->next) : review_->bvp;
+      review_->next.reset();
+      co_return reply;
+    }
+    QCoro::Task<void> ledgerQuestions() override { co_return; }
+    QCoro::Task<QString> shareExcel(GstPhoneBvp, QString) override { co_return QString(); }
+
+   private:
+    Review* review_;
+  };
+
   NoPapers papers;
   GstPhoneBvp bvp;
   // The reply the next fetch hands over, made before the clock runs: the screen's work starts when it lands.
@@ -99,11 +115,7 @@ struct Review {
     in.companyGuid = "co";
     in.fy = "2024-25";
     in.papers = &papers;
-    in.fetch = [this](QString) -> QCoro::Task<GstPhoneBvp> {
-      GstPhoneBvp reply = next ? std::move(*next) : bvp;
-      next.reset();
-      co_return reply;
-    };
+    in.services = std::make_shared<Fetching>(this);
     state.setInputs(std::move(in));
     state.setShown(true);
   }
