@@ -140,6 +140,20 @@ struct RunFigures {
   size_t universeRows = 0, rows = 0;
 };
 
+// The engine's reads and the company row as the run gives them: each a timed call of its own.
+class TimedReads final : public GstBooksMatchServices {
+ public:
+  std::function<QCoro::Task<GstRegister>(QString, qint64, gst_engine::GstRegisterFilter)> readPage;
+  std::function<QCoro::Task<std::vector<gst_engine::GstItcYear>>(QString)> readItc;
+  std::function<QCoro::Task<std::optional<Json>>()> company;
+
+  QCoro::Task<GstRegister> registerPage(QString id, qint64 pageSize, gst_engine::GstRegisterFilter f) override {
+    return readPage(std::move(id), pageSize, std::move(f));
+  }
+  QCoro::Task<std::vector<gst_engine::GstItcYear>> itcPosition(QString id) override { return readItc(std::move(id)); }
+  QCoro::Task<std::optional<Json>> selectedCompany() override { return company(); }
+};
+
 int largeRuns(int runs, sample_books::Size size) {
   namespace sb = sample_books;
   using sales_bill_cloud::qs;
@@ -223,8 +237,8 @@ int largeRuns(int runs, sample_books::Size size) {
       fig.firstMs.emplace(name, ms);
       return ms;
     };
-    GstBooksMatchServices sv;
-    sv.registerPage = [&](QString id, qint64 pageSize, gst_engine::GstRegisterFilter f) -> QCoro::Task<GstRegister> {
+    const auto sv = std::make_shared<TimedReads>();
+    sv->readPage = [&](QString id, qint64 pageSize, gst_engine::GstRegisterFilter f) -> QCoro::Task<GstRegister> {
       began();
       QElapsedTimer t;
       t.start();
@@ -232,18 +246,18 @@ int largeRuns(int runs, sample_books::Size size) {
       timed(s8("registerPage"), t);
       co_return page;
     };
-    sv.itcPosition = [&](QString id) -> QCoro::Task<std::vector<gst_engine::GstItcYear>> {
+    sv->readItc = [&](QString id) -> QCoro::Task<std::vector<gst_engine::GstItcYear>> {
       QElapsedTimer t;
       t.start();
       auto years = co_await client.itcPosition(id);
       timed(s8("itcPosition"), t);
       co_return years;
     };
-    sv.selectedCompany = [&]() -> QCoro::Task<std::optional<Json>> {
+    sv->company = [&]() -> QCoro::Task<std::optional<Json>> {
       co_return std::optional<Json>(Json{{"company_guid", books.company.guid}, {"company_name", books.company.name},
                                          {"gsttin", json::toStd(engine.portal().companyGstin)}});
     };
-    sv.cloud = makeCallRoute([&](QString name, Json params) -> QCoro::Task<Json> {
+    sv->cloud = makeCallRoute([&](QString name, Json params) -> QCoro::Task<Json> {
       began();
       QElapsedTimer t;
       t.start();
@@ -260,8 +274,8 @@ int largeRuns(int runs, sample_books::Size size) {
       }
       co_return reply;
     });
-    sv.papers = &papers;
-    GstBooksMatchScreenState state(std::move(sv));
+    sv->papers = &papers;
+    GstBooksMatchScreenState state(sv);
     state.setCompanyId(engineCompany);
     state.setShown(true);
     state.update([&](GstBooksMatchFields& f) { f.fy = fy; });
