@@ -98,21 +98,25 @@ AiAskTurn failedTurn() {
 }
 
 // Scripted services: the menu at once, every question failing without a fallback, nothing opened.
+class ScriptedAsk : public AiAskScreenServices {
+ public:
+  QCoro::Task<AiAskTurn> ask(AiAskEngine&, QString, std::optional<QString>, QList<AiAskSuggestion>) override {
+    co_return failedTurn();
+  }
+  QCoro::Task<void> openQuestion(FinalQuestionOpen) override { co_return; }
+  bool hasSearchPage() const override { return true; }
+  QCoro::Task<void> openSearch(QString) override { co_return; }
+};
 struct Services {
   MemoryPreferencesStore prefs;
   AiAskSavedStore saved{prefs};
-  AiAskScreenServices s;
+  std::shared_ptr<ScriptedAsk> s = std::make_shared<ScriptedAsk>();
   explicit Services(const Json& menu) {
-    s.api = std::make_shared<FinalQuestionApi>(std::make_shared<MenuRoute>(menu));
-    s.saved = std::shared_ptr<AiAskSavedStore>(&saved, [](AiAskSavedStore*) {});
-    s.prefs = &prefs;
-    s.nowMs = [] { return qint64(1700000000000); };
-    s.modelSend = [](QString, QString) -> QCoro::Task<AskModelReply> { co_return AskModelReply{}; };
-    s.ask = [](AiAskEngine&, QString, std::optional<QString>, QList<AiAskSuggestion>) -> QCoro::Task<AiAskTurn> {
-      co_return failedTurn();
-    };
-    s.openQuestion = [](FinalQuestionOpen) -> QCoro::Task<void> { co_return; };
-    s.openSearch = [](QString) -> QCoro::Task<void> { co_return; };
+    s->api = std::make_shared<FinalQuestionApi>(std::make_shared<MenuRoute>(menu));
+    s->saved = std::shared_ptr<AiAskSavedStore>(&saved, [](AiAskSavedStore*) {});
+    s->prefs = &prefs;
+    s->nowMs = [] { return qint64(1700000000000); };
+    s->modelSend = [](QString, QString) -> QCoro::Task<AskModelReply> { co_return AskModelReply{}; };
   }
 };
 
@@ -185,7 +189,7 @@ double cardInTheChat(QQmlEngine& engine, Window& w, const Json& menu, int rows, 
   std::vector<double> ms;
   for (int i = 0; i < runs; ++i) {
     Services services(menu);
-    services.s.fallback = std::make_shared<FixedFallback>(fallbackReply(rows));
+    services.s->fallback = std::make_shared<FixedFallback>(fallbackReply(rows));
     AiAskScreenState* state = nullptr;
     auto screen = chatScreen(engine, w, services, &state);
     QElapsedTimer t;
@@ -353,12 +357,19 @@ int main(int argc, char** argv) {
 
     // The next page's reply holds every row so far.
     const Json page = fallbackReply(40);
-    LlmVevoru11OctCardServices s;
-    s.onMore = [cardState](const LlmVevoru11OctAnswer& merged) { cardState->setAnswer(merged); };
-    s.loadMore = [page](LlmVevoru11OctAnswer answer) -> QCoro::Task<LlmVevoru11OctAnswer> {
-      co_return answer.withMore(page);
+    class PagedCard : public LlmVevoru11OctCardServices {
+     public:
+      PagedCard(LlmVevoru11OctAnswerCardState* card, Json page) : card_(card), page_(std::move(page)) {}
+      bool takesMore() const override { return true; }
+      void takeMore(const LlmVevoru11OctAnswer& merged) override { card_->setAnswer(merged); }
+      bool readsMore() const override { return true; }
+      QCoro::Task<LlmVevoru11OctAnswer> loadMore(LlmVevoru11OctAnswer answer) override { co_return answer.withMore(page_); }
+
+     private:
+      LlmVevoru11OctAnswerCardState* card_;
+      Json page_;
     };
-    cardState->setServices(std::move(s));
+    cardState->setServices(std::make_shared<PagedCard>(cardState, page));
     std::vector<double> moreMs;
     for (int i = 0; i < runs; ++i) {
       cardState->setAnswer(LlmVevoru11OctAnswer::fromJson(fallbackReply(20, 0, true)));

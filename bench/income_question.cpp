@@ -36,6 +36,19 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
+// The page's services with the export sheet's opening timed (and no sheet shown).
+class TimedExport : public IncomeQuestionScreenState::Services {
+ public:
+  explicit TimedExport(std::function<void()> shown) : shown_(std::move(shown)) {}
+  QCoro::Task<void> showExport(DialogHost*, QString, QString) override {
+    shown_();
+    co_return;
+  }
+
+ private:
+  std::function<void()> shown_;
+};
+
 struct Cloud final : SalesBillCloud {
   Cloud() { cloud_standin::wireRoutes(standin, routes, {"home_figures"}); }
   void TestBody() override {}
@@ -197,10 +210,7 @@ int main(int argc, char** argv) {
                QSize(390, 844), [&](QObject* st) {
                  pg.state = qobject_cast<IncomeQuestionScreenState*>(st);
                  if (pg.state)
-                   pg.state->setServices({{}, [&](DialogHost*, QString, QString) -> QCoro::Task<void> {
-                                            sheetMs = msSince(replied);
-                                            co_return;
-                                          }});
+                   pg.state->setServices(std::make_shared<TimedExport>([&] { sheetMs = msSince(replied); }));
                });
     return pg.state && pg.h->window() && pg.h->settleUntil([&] { return pg.state->available(); }, 60000);
   };

@@ -42,6 +42,12 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
+// The profit pages' services with nothing opened.
+class NoOpenProfitServices : public ProfitServices {
+ public:
+  void open(const QString&, const QVariantMap&) override {}
+};
+
 struct Cloud final : SalesBillCloud {
   Cloud() { cloud_standin::wireRoutes(standin, routes, {"profit_questions", "stock_margin", "question_answers"}); }
   void TestBody() override {}
@@ -97,7 +103,7 @@ int main(int argc, char** argv) {
              QSize(390, 844), [&](QObject* st) {
                state = qobject_cast<ProfitDashboardScreenState*>(st);
                if (state) {
-                 state->setServices({[](const QString&, const QVariantMap&) {}, {}, {}});
+                 state->setServices(std::make_shared<NoOpenProfitServices>());
                  state->setTab(tab);
                }
              });
@@ -130,7 +136,7 @@ int main(int argc, char** argv) {
     const Json total = cloud->ask("getFinalCustomerTradedMargin", {{"companyGuid", co}, {"questionId", "stock.traded_margin_total"},
                                                                    {"fromDate", from}, {"toDate", to}});
     ProfitTradedMarginState card;
-    card.setServices({[](const QString&, const QVariantMap&) {}, {}, {}});
+    card.setServices(std::make_shared<NoOpenProfitServices>());
     card.setInputs(profit_inputs::Inputs{qs(co), u"Sample Books"_s, qs(from), qs(to), {}, {}, {},
                                          makeCallRoute([total](QString, Json) -> QCoro::Task<Json> { co_return total; })},
                    1);

@@ -46,6 +46,12 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
+// The profit pages' services with nothing opened.
+class NoOpenProfitServices : public ProfitServices {
+ public:
+  void open(const QString&, const QVariantMap&) override {}
+};
+
 struct Cloud final : SalesBillCloud {
   Cloud() { cloud_standin::wireRoutes(standin, routes, {"home_figures", "profit_questions"}); }
   void TestBody() override {}
@@ -86,7 +92,7 @@ double firstFrame(int runs, const char* file, QVariantMap props, const Json& rep
     props.insert(u"call"_s, QVariant::fromValue(route));
     QmlHarness h;
     h.load(QUrl(u"qrc:/Velmora/Final/Profit/"_s + QString::fromLatin1(file)), props, QSize(390, 844), [](QObject* st) {
-      ProfitServices none{[](const QString&, const QVariantMap&) {}, {}, {}};
+      const ProfitServicesPtr none = std::make_shared<NoOpenProfitServices>();
       if (auto* s = qobject_cast<ProfitQuestionScreenState*>(st)) s->setServices(none);
       if (auto* s = qobject_cast<ProfitLedgerPartiesScreenState*>(st)) s->setServices(none);
       if (auto* s = qobject_cast<ProfitPartyVouchersScreenState*>(st)) s->setServices(none);
@@ -233,7 +239,7 @@ int measureDrills() {
       props.insert(u"answer"_s, QVariant::fromValue(std::make_shared<const Json>(many)));
       QmlHarness h;
       h.load(QUrl(u"qrc:/Velmora/Final/Profit/ProfitQuestionScreen.qml"_s), props, QSize(390, 844), [](QObject* st) {
-        if (auto* s = qobject_cast<ProfitQuestionScreenState*>(st)) s->setServices({[](const QString&, const QVariantMap&) {}, {}, {}});
+        if (auto* s = qobject_cast<ProfitQuestionScreenState*>(st)) s->setServices(std::make_shared<NoOpenProfitServices>());
       });
       h.window()->show();
       h.settleLayout();

@@ -49,6 +49,12 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
+// The profit pages' services with nothing opened.
+class NoOpenProfitServices : public ProfitServices {
+ public:
+  void open(const QString&, const QVariantMap&) override {}
+};
+
 struct Cloud final : SalesBillCloud {
   Cloud() { cloud_standin::wireRoutes(standin, routes, {"home_figures", "profit_questions"}); }
   void TestBody() override {}
@@ -85,7 +91,7 @@ double firstFrame(const QString& file, QVariantMap props, const Json& reply, QSi
   State* state = nullptr;
   h.load(QUrl(u"qrc:/Velmora/Final/Profit/"_s + file), props, size, [&](QObject* st) {
     state = qobject_cast<State*>(st);
-    if (state) state->setServices({[](const QString&, const QVariantMap&) {}, {}, {}});
+    if (state) state->setServices(std::make_shared<NoOpenProfitServices>());
   });
   if (!state || !h.window()) return -1;
   h.window()->show();
@@ -236,7 +242,7 @@ int main(int argc, char** argv) {
             {u"call"_s, QVariant::fromValue(route)}},
            QSize(1280, 800), [&](QObject* st) {
              state = qobject_cast<MonthlyProfitScreenState*>(st);
-             if (state) state->setServices({[](const QString&, const QVariantMap&) {}, {}, {}});
+             if (state) state->setServices(std::make_shared<NoOpenProfitServices>());
            });
     h.window()->show();
     h.settleUntil([&] { return state && state->status() == ScreenState::Status::Loaded; });

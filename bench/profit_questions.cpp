@@ -37,6 +37,12 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
+// The profit pages' services with nothing opened.
+class NoOpenProfitServices : public ProfitServices {
+ public:
+  void open(const QString&, const QVariantMap&) override {}
+};
+
 struct Cloud final : SalesBillCloud {
   Cloud() { cloud_standin::wireRoutes(standin, routes, {"home_figures", "profit_questions"}); }
   void TestBody() override {}
@@ -121,7 +127,7 @@ int main(int argc, char** argv) {
             {u"call"_s, QVariant::fromValue(route)}},
            QSize(390, 844), [&](QObject* st) {
              state = qobject_cast<MonthlyProfitScreenState*>(st);
-             if (state) state->setServices({[](const QString&, const QVariantMap&) {}, {}, {}});
+             if (state) state->setServices(std::make_shared<NoOpenProfitServices>());
            });
     if (!state || !h.window()) return std::fprintf(stderr, "the monthly page did not load\n"), 1;
     bool drawn = false;

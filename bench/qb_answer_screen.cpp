@@ -152,9 +152,13 @@ int main(int argc, char** argv) {
   in.toYmd = cloud->to;
   in.api = api;
   const QUrl answerView(u"qrc:/Velmora/Final/QuestionBank/FinalQuestionAnswerScreen.qml"_s);
-  FinalQuestionAnswerServices services;
-  services.openScreen = [](QString, QVariantMap) {};
-  services.snack = [](QString) {};
+  // Nothing opened, no notice shown.
+  class QuietAnswerServices : public FinalQuestionAnswerServices {
+   public:
+    void openScreen(QString, QVariantMap) override {}
+    void snack(QString) override {}
+  };
+  const std::shared_ptr<FinalQuestionAnswerServices> services = std::make_shared<QuietAnswerServices>();
 
   // Arrival to the first frame.
   struct Shown {
