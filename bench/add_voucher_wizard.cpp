@@ -32,15 +32,25 @@ Q_IMPORT_QML_PLUGIN(Velmora_AddVoucherWizardPlugin)
 
 namespace {
 
-AddVoucherWizardServices fromTheReply() {
-  AddVoucherWizardServices s;
-  s.selectedCompanyGuid = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("c1"); };
-  s.fetchMasters = [](QString) -> QCoro::Task<VoucherMasters> {
-    co_return VoucherMasters::fromJson(bench_masters::largeMastersReply());
-  };
-  s.localCompany = [](QString) -> QCoro::Task<std::optional<Json>> { co_return std::nullopt; };
-  return s;
-}
+// The selected company and the large books' masters as the cloud's masters call answers; no local row. The
+// reply is copied when the services are made (outside the timed load), so the load times the parse, not a copy.
+class FromTheReply final : public AddVoucherWizardServices {
+ public:
+  FromTheReply() : FromTheReply(std::make_shared<std::optional<Json>>(bench_masters::largeMastersReply())) {}
+  QCoro::Task<std::optional<QString>> selectedCompanyGuid() override { co_return QStringLiteral("c1"); }
+  QCoro::Task<std::optional<Json>> localCompany(QString) override { co_return std::nullopt; }
+
+ private:
+  explicit FromTheReply(std::shared_ptr<std::optional<Json>> reply)
+      : AddVoucherWizardServices(makeCallRoute([reply](QString, Json) -> QCoro::Task<Json> {
+          if (!*reply) co_return Json(bench_masters::largeMastersReply());
+          Json r = std::move(**reply);
+          reply->reset();
+          co_return r;
+        })) {}
+};
+
+AddVoucherWizardServicesPtr fromTheReply() { return std::make_shared<FromTheReply>(); }
 
 std::unique_ptr<AddVoucherWizardScreenState> loadedWizard() {
   auto state = std::make_unique<AddVoucherWizardScreenState>();

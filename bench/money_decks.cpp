@@ -363,6 +363,32 @@ void versus(const char* what, int runs, F&& frame, int few, int many) {
               b.front(), l, a.front(), f, l / f, l <= 2 * f ? "met" : "NOT met");
 }
 
+// The Outflow deck's loader answering from the held reply.
+class ReplyOutflow final : public OnbOutflowLoader {
+ public:
+  explicit ReplyOutflow(std::shared_ptr<Json> reply) : OnbOutflowLoader(nullptr), reply_(std::move(reply)) {}
+  QCoro::Task<OnbRunwaySnapshot> load(QString, int) override { co_return OnbRunwaySnapshot::fromJson(*reply_); }
+
+ private:
+  std::shared_ptr<Json> reply_;
+};
+
+// The Burn Report's loader answering 60 months from the server.
+class SixtyMonthsBurn final : public OnbBurnLoader {
+ public:
+  SixtyMonthsBurn() : OnbBurnLoader(nullptr) {}
+  QCoro::Task<OnbBurnSnapshot> load(QString, OnbPeriod period, QString) override {
+    OnbBurnSnapshot b;
+    b.period = period;
+    b.fromServer = true;
+    b.cellsAreDays = false;
+    b.spanDays = 1826;
+    for (int i = 0; i < 60; ++i) b.cells.push_back({QDate(2020, 4, 1).addMonths(i).toString(QStringLiteral("yyyyMMdd")), double(i % 7) * 1000});
+    b.totalBurn = 1;
+    co_return b;
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -487,7 +513,7 @@ int main(int argc, char** argv) {
            10, 10000);
     // The Outflow deck: 500 lines against 10, its week detail open.
     auto reply = std::make_shared<Json>();
-    OnbRunwayHost::outflow().setPlain([reply](QString, int) -> QCoro::Task<OnbRunwaySnapshot> { co_return OnbRunwaySnapshot::fromJson(*reply); });
+    OnbRunwayHost::outflow().setPlain(std::make_shared<ReplyOutflow>(reply));
     versus("Outflow deck's first frame, 500 lines against 10", runs,
            [&](int n) {
              *reply = outflowReply(n);
@@ -532,16 +558,7 @@ int main(int argc, char** argv) {
     OnbRunwayHost::outflow().clear();
 
     // The Burn Report's days grid of 60 months: a tapped month redraws the grid's slots.
-    OnbRunwayHost::burn().setPlain([](QString, OnbPeriod period, QString) -> QCoro::Task<OnbBurnSnapshot> {
-      OnbBurnSnapshot b;
-      b.period = period;
-      b.fromServer = true;
-      b.cellsAreDays = false;
-      b.spanDays = 1826;
-      for (int i = 0; i < 60; ++i) b.cells.push_back({QDate(2020, 4, 1).addMonths(i).toString(QStringLiteral("yyyyMMdd")), double(i % 7) * 1000});
-      b.totalBurn = 1;
-      co_return b;
-    });
+    OnbRunwayHost::burn().setPlain(std::make_shared<SixtyMonthsBurn>());
     OnbPreload::reset();
     OnbBurnSwipeState burn;
     burn.setRepository(std::make_shared<OnbBurnRepository>(burnDb(10)));

@@ -126,6 +126,13 @@ struct Cloud {
   }
 };
 
+// The program's own services but for the named calls, which go over the given route, and no earlier searches.
+class ShelfServices final : public SqlLabStockServices {
+ public:
+  explicit ShelfServices(CallRoutePtr rpc) : SqlLabStockServices(std::move(rpc)) {}
+  QCoro::Task<QStringList> searchedBefore(QString) override { co_return QStringList(); }
+};
+
 // The shelf page in a 390 x 844 window whose calls answer from the held reply text (empty: no items).
 struct Page {
   Cloud& cloud;
@@ -145,8 +152,7 @@ struct Page {
     }
     component.setInitialProperties(made, {{u"companyGuid"_s, kShelf}, {u"asOnDate"_s, QString::fromStdString(c.monthEnd)}});
     state = qobject_cast<SqlLabStockScreenState*>(made->property("screenState").value<QObject*>());
-    SqlLabStockServices s = SqlLabStockServices::defaults();
-    s.rpc = makeCallRoute([this](QString name, Json args) -> QCoro::Task<Json> {
+    auto s = std::make_shared<ShelfServices>(makeCallRoute([this](QString name, Json args) -> QCoro::Task<Json> {
       if (name == u"getFinalStockMoneyItemsExport"_s) {
         if (answer.isEmpty())
           co_return Json{{"company_guid", args["companyGuid"]}, {"as_on_date", args["asOnDate"]}, {"rows", Json::array()},
@@ -154,9 +160,8 @@ struct Page {
         co_return json::parse(answer);
       }
       co_return Json{{"answer", {{"company_guid", args["companyGuid"]}, {"as_on_date", args["asOnDate"]}, {"rows", Json::array()}}}};
-    });
-    s.searchedBefore = [](QString) -> QCoro::Task<QStringList> { co_return QStringList(); };
-    state->setServices(s);
+    }));
+    state->setServices(std::move(s));
     component.completeCreate();
     root.reset(made);
     auto* item = qobject_cast<QQuickItem*>(made);

@@ -94,21 +94,36 @@ std::vector<voucher_queue::PendingVoucherRow> cloudRows(int from, int n) {
   return out;
 }
 
-VoucherInboxServices servicesOver(std::shared_ptr<std::vector<LocalInboxVoucher>> rows) {
-  VoucherInboxServices s;
-  s.open = [] {
-    InboxOps o;
-    o.thisPcId = []() -> QCoro::Task<QString> { co_return QStringLiteral("pc-bench"); };
-    o.listNewMasters = [](QString, std::optional<QString>) -> QCoro::Task<std::vector<InboxNewMaster>> { co_return {}; };
-    return o;
-  };
-  s.selectedCompanyGuid = []() -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(kCo); };
-  s.companyName = [](QString) -> QCoro::Task<std::optional<QString>> { co_return std::optional<QString>(QStringLiteral("Bench Co")); };
-  s.userEmail = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };  // no fetch
-  s.listRows = [rows](QString) -> QCoro::Task<std::vector<LocalInboxVoucher>> { co_return std::vector<LocalInboxVoucher>(*rows); };
-  s.loadNames = [](QStringList) -> QCoro::Task<voucher_queue::InboxNameBook> { co_return voucher_queue::InboxNameBook{}; };
-  s.snack = [](const QString&, bool) {};
-  return s;
+// The inbox service's calls the page makes here: this PC's id and no new masters.
+class BenchInboxOps final : public InboxOps {
+ public:
+  BenchInboxOps() : InboxOps(nullptr) {}
+  QCoro::Task<QString> thisPcId() override { co_return QStringLiteral("pc-bench"); }
+  QCoro::Task<std::vector<InboxNewMaster>> listNewMasters(QString, std::optional<QString>) override { co_return {}; }
+};
+
+// The bench company, no signed-in user (no fetch), the local rows, no names and no snack.
+class BenchInboxServices final : public VoucherInboxServices {
+ public:
+  explicit BenchInboxServices(std::shared_ptr<std::vector<LocalInboxVoucher>> rows) : rows_(std::move(rows)) {}
+  InboxOpsPtr open() override { return std::make_shared<BenchInboxOps>(); }
+  QCoro::Task<std::optional<QString>> selectedCompanyGuid() override { co_return std::optional<QString>(kCo); }
+  QCoro::Task<std::optional<QString>> companyName(QString) override {
+    co_return std::optional<QString>(QStringLiteral("Bench Co"));
+  }
+  QCoro::Task<std::optional<QString>> userEmail() override { co_return std::nullopt; }  // no fetch
+  QCoro::Task<std::vector<LocalInboxVoucher>> listRows(QString) override {
+    co_return std::vector<LocalInboxVoucher>(*rows_);
+  }
+  QCoro::Task<voucher_queue::InboxNameBook> loadNames(QStringList) override { co_return voucher_queue::InboxNameBook{}; }
+  void snack(const QString&, bool) override {}
+
+ private:
+  std::shared_ptr<std::vector<LocalInboxVoucher>> rows_;
+};
+
+VoucherInboxServicesPtr servicesOver(std::shared_ptr<std::vector<LocalInboxVoucher>> rows) {
+  return std::make_shared<BenchInboxServices>(std::move(rows));
 }
 
 void waitFrame(QQuickWindow& w) {

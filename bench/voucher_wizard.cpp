@@ -305,19 +305,28 @@ struct PendingPage {
   MobilePendingVouchersScreenState* state = nullptr;
 };
 
+// The signed-in user, `rows` as the user's queue (counted), and no cancel or discard.
+class BenchPendingServices final : public PendingVouchersServices {
+ public:
+  explicit BenchPendingServices(std::vector<voucher_queue::PendingVoucherRow> rows) : rows_(std::move(rows)) {}
+  QCoro::Task<std::optional<QString>> storedUser() override {
+    co_return QStringLiteral(R"({"user_id":42,"email":"asha@example.in","full_name":"Asha","is_verified":true,"created_at":"2026-01-01T00:00:00Z"})");
+  }
+  QCoro::Task<std::vector<voucher_queue::PendingVoucherRow>> listForUser(QString) override {
+    ++pendingLists;
+    co_return rows_;
+  }
+  QCoro::Task<bool> cancelQueued(QString, QString, QString) override { co_return false; }
+  QCoro::Task<bool> discardHeld(QString, QString) override { co_return false; }
+
+ private:
+  std::vector<voucher_queue::PendingVoucherRow> rows_;
+};
+
 // From the page made to its first drawn frame with every card of `rows`.
 PendingPage openPending(const std::vector<voucher_queue::PendingVoucherRow>& rows, double* ms) {
   SheetWindow& w = sheetWindow();
-  PendingVouchersServices services;
-  services.storedUser = []() -> QCoro::Task<std::optional<QString>> {
-    co_return QStringLiteral(R"({"user_id":42,"email":"asha@example.in","full_name":"Asha","is_verified":true,"created_at":"2026-01-01T00:00:00Z"})");
-  };
-  services.listForUser = [rows](QString) -> QCoro::Task<std::vector<voucher_queue::PendingVoucherRow>> {
-    ++pendingLists;
-    co_return rows;
-  };
-  services.cancelQueued = [](QString, QString, QString) -> QCoro::Task<bool> { co_return false; };
-  services.discardHeld = [](QString, QString) -> QCoro::Task<bool> { co_return false; };
+  auto services = std::make_shared<BenchPendingServices>(rows);
   QElapsedTimer t;
   t.start();
   QQmlComponent c(&w.engine, QUrl(QStringLiteral("qrc:/Velmora/Mobile/MobilePendingVouchersScreen.qml")));

@@ -46,14 +46,21 @@ std::vector<AccountMembership> workspaces() {
   return out;
 }
 
-AccountSelectionServices scripted() {
-  AccountSelectionServices s;
-  const auto list = workspaces();
-  s.loadAccounts = [list]() -> QCoro::Task<std::vector<AccountMembership>> { co_return list; };
-  s.listInvitations = []() -> QCoro::Task<std::vector<AccountMembership>> { co_return {}; };
-  s.selectedAccount = [] { return std::optional<AccountMembership>(); };
-  return s;
-}
+// The scripted workspaces, no invitations, and nothing selected, stored, remembered or opened before.
+class Scripted final : public AccountSelectionServices {
+ public:
+  QCoro::Task<Memberships> loadAccounts() override { co_return list_; }
+  QCoro::Task<Memberships> listInvitations() override { co_return {}; }
+  Maybe selectedAccount() override { return std::nullopt; }
+  QCoro::Task<Maybe> loadCachedSelectedAccount() override { co_return std::nullopt; }
+  QCoro::Task<std::optional<QString>> userEmail() override { co_return std::nullopt; }
+  QCoro::Task<QMap<QString, QDateTime>> openedAt() override { co_return {}; }
+
+ private:
+  const Memberships list_ = workspaces();
+};
+
+std::shared_ptr<AccountSelectionServices> scripted() { return std::make_shared<Scripted>(); }
 
 // The picker page in a 1200 x 900 window, loaded with the scripted workspaces.
 struct Page {
