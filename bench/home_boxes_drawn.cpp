@@ -97,6 +97,28 @@ QQuickItem* itemNamed(QQuickItem* root, const QString& name) {
   return nullptr;
 }
 
+// The Home page's outside: the four box reads answer with the replies in hand, a trading company never
+// synced and no demo, and nothing is saved, opened or pushed.
+class CapturedServices final : public DashboardScreenServices {
+ public:
+  CapturedServices(const Replies* r, Parts parts) : DashboardScreenServices(std::move(parts)), r_(r) {}
+  QCoro::Task<Json> sales(QString, QDate, QDate, std::optional<QString>) override { co_return Json(r_->sales); }
+  QCoro::Task<Json> purchase(QString, QDate, QDate) override { co_return Json(r_->purchase); }
+  QCoro::Task<Json> stock(QString, QDate) override { co_return Json(r_->stock); }
+  QCoro::Task<double> receivables(QString, QDate, std::optional<QString>) override { co_return r_->receivables; }
+  QCoro::Task<std::optional<CompanyType>> resolveType(QString) override { co_return CompanyType::trading; }
+  QCoro::Task<std::optional<QDateTime>> lastSuccessfulSync() override { co_return std::nullopt; }
+  std::optional<DemoCompany> activeDemo() override { return std::nullopt; }
+  QCoro::Task<void> ensureDemoRow(DemoCompany) override { co_return; }
+  QCoro::Task<void> saveCompanyGuid(QString) override { co_return; }
+  void bumpCompaniesListVersion() override {}
+  void open(const QString&, const QVariantMap&) override {}
+  QCoro::Task<void> openDeck(QPointer<QObject>, AppCompany) override { co_return; }
+
+ private:
+  const Replies* r_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,17 +170,11 @@ int main(int argc, char** argv) {
 
   // The page, its reads answering with the replies in hand.
   BackgroundSyncService sync;
-  DashboardScreenServices s;
-  s.loaders = std::make_shared<CapturedLoaders>(&r);
-  s.reads.sales = [&r](QString, QDate, QDate, std::optional<QString>) -> QCoro::Task<Json> { co_return Json(r.sales); };
-  s.reads.purchase = [&r](QString, QDate, QDate) -> QCoro::Task<Json> { co_return Json(r.purchase); };
-  s.reads.stock = [&r](QString, QDate) -> QCoro::Task<Json> { co_return Json(r.stock); };
-  s.reads.receivables = [&r](QString, QDate, std::optional<QString>) -> QCoro::Task<double> {
-    co_return r.receivables;
-  };
   // For pictures the page's other cards read the stand-in as in the program; for timing they are refused.
   const bool shots = qEnvironmentVariableIsSet("VELMORA_BENCH_SHOTS");
-  s.rpc = makeCallRoute([&r, shots](QString name, Json args) -> QCoro::Task<Json> {
+  DashboardScreenServices::Parts pageParts;
+  pageParts.loaders = std::make_shared<CapturedLoaders>(&r);
+  pageParts.rpc = makeCallRoute([&r, shots](QString name, Json args) -> QCoro::Task<Json> {
     if (!shots) {
       if (name == u"getFinalStockHeadline") co_return Json(r.stock);
       throw VelmoraError(name + u" is not timed here"_s);
@@ -166,18 +182,11 @@ int main(int argc, char** argv) {
     auto asked = ApiClient::instance().rpc(name, std::optional<Json>(std::move(args)));
     co_return co_await std::move(asked);
   });
-  s.resolveType = [](QString) -> QCoro::Task<std::optional<CompanyType>> { co_return CompanyType::trading; };
-  s.lastSuccessfulSync = []() -> QCoro::Task<std::optional<QDateTime>> { co_return std::nullopt; };
-  s.activeDemo = [] { return std::optional<DemoCompany>(); };
-  s.ensureDemoRow = [](DemoCompany) -> QCoro::Task<void> { co_return; };
-  s.saveCompanyGuid = [](QString) -> QCoro::Task<void> { co_return; };
-  s.bumpCompaniesListVersion = [] {};
-  s.sync = &sync;
-  s.deckRpc = makeCallRoute([](QString name, Json) -> QCoro::Task<Json> {
+  pageParts.sync = &sync;
+  pageParts.deckRpc = makeCallRoute([](QString name, Json) -> QCoro::Task<Json> {
     throw VelmoraError(name + u" is not timed here"_s);
   });
-  s.open = [](const QString&, const QVariantMap&) {};
-  s.openDeck = [](QPointer<QObject>, AppCompany) -> QCoro::Task<void> { co_return; };
+  const auto s = std::make_shared<CapturedServices>(&r, std::move(pageParts));
   registerMobileScreens();
   registerDashboardScreenServices(s);
   AppCompany company;

@@ -102,6 +102,15 @@ void waitUntil(const std::function<bool()>& done) {
   while (!done()) QCoreApplication::processEvents();
 }
 
+// The strip's outside: no local copy, a trading company, and its reads over the kept replies.
+struct StripServices final : HomeUspStripServices {
+  explicit StripServices(CallRoutePtr rpc) : rpc(std::move(rpc)) {}
+  QCoro::Task<bool> hasLocalCopy(QString) override { co_return false; }
+  QCoro::Task<std::optional<CompanyType>> companyType(QString) override { co_return CompanyType::trading; }
+  std::shared_ptr<OnbRemoteDb> db(const QString& g) override { return std::make_shared<OnbRemoteDb>(g, rpc, rpc); }
+  CallRoutePtr rpc;
+};
+
 struct Figures {
   double cashUs = 0, flowUs = 0, stripUs = 0, topUs = 0, outstandingUs = 0, topKeptUs = 0, outstandingKeptUs = 0;
   size_t vouchers = 0;
@@ -157,9 +166,7 @@ Figures measure(sb::Size size, int runs) {
   f.stripUs = medianUs(runs, [&] {
     OnbPreload::reset();
     HomeUspStripState strip;
-    strip.setLocalProbe([](QString) -> QCoro::Task<bool> { co_return false; });
-    strip.setTypeProbe([](QString) -> QCoro::Task<std::optional<CompanyType>> { co_return CompanyType::trading; });
-    strip.setDbMaker([&rpc](const QString& g) { return std::make_shared<OnbRemoteDb>(g, rpc, rpc); });
+    strip.setServices(std::make_shared<StripServices>(rpc));
     strip.setCompanyGuid(qs(company));
     strip.start();
     waitUntil([&] { return strip.companyType().has_value(); });

@@ -175,13 +175,34 @@ struct Shown {
   QString exact, comparison;
 };
 
+// The metric screen's outside: a fixed clock, pushes kept in `pushed` (when given) and done at once, notices
+// dropped when `quiet` (else the program's own).
+class BenchMetricServices final : public MetricDetailServices {
+ public:
+  BenchMetricServices(CallRoutePtr call, QDateTime now, QVariantMap* pushed, bool quiet)
+      : MetricDetailServices(std::move(call)), now_(std::move(now)), pushed_(pushed), quiet_(quiet) {}
+  QDateTime now() override { return now_; }
+  QCoro::Task<void> push(QString, QVariantMap args) override {
+    if (pushed_) *pushed_ = args;
+    co_return;
+  }
+  void notice(QObject* context, QString text) override {
+    if (!quiet_) MetricDetailServices::notice(context, std::move(text));
+  }
+
+ private:
+  QDateTime now_;
+  QVariantMap* pushed_;
+  bool quiet_;
+};
+
 // The metric screen made over `services` in `window`, with `properties` set before it completes; none when its
 // QML does not load.
 struct MetricPage {
   MetricDetailScreenState* state = nullptr;
   std::unique_ptr<QQuickItem> root;
 };
-MetricPage makeMetricPage(QQmlEngine& engine, QQuickWindow& window, const MetricDetailServices& services,
+MetricPage makeMetricPage(QQmlEngine& engine, QQuickWindow& window, const MetricDetailServicesPtr& services,
                           const QVariantMap& properties) {
   QQmlComponent component(&engine, QUrl(u"qrc:/Velmora/Mobile/MetricDetailScreen.qml"_s));
   QObject* made = component.beginCreate(engine.rootContext());
@@ -206,12 +227,7 @@ MetricPage makeMetricPage(QQmlEngine& engine, QQuickWindow& window, const Metric
 Shown openMetric(QQmlEngine& engine, const Sample& sample, ReportMetric metric, const CallRoutePtr& route, Gate* gate,
                  const std::function<void(QQuickWindow&, QQuickItem&)>& then = {}) {
   AppState::setSelectedCompany(sample.company);
-  MetricDetailServices services;
-  services.call = route;
-  const QDateTime now = sample.now;
-  services.now = [now] { return now; };
-  services.push = [](QString, QVariantMap) -> QCoro::Task<void> { co_return; };
-  services.notice = [](QObject*, QString) {};
+  const auto services = std::make_shared<BenchMetricServices>(route, sample.now, nullptr, true);
   QQuickWindow window;
   window.resize(390, 844);
   QVariantMap properties{{u"metric"_s, reportMetricId(metric)}};
@@ -345,13 +361,8 @@ int main(int argc, char** argv) {
   std::vector<double> pdfMs, makeMs;
   for (int i = 0; i < runs; ++i) {
     QVariantMap pushed;
-    MetricDetailServices services = MetricDetailServices::defaults();
     const QDateTime now(day(books.company.endingAt), QTime(12, 0));
-    services.now = [now] { return now; };
-    services.push = [&pushed](QString, QVariantMap args) -> QCoro::Task<void> {
-      pushed = args;
-      co_return;
-    };
+    const auto services = std::make_shared<BenchMetricServices>(nullptr, now, &pushed, false);
     QQuickWindow window;
     window.resize(390, 844);
     MetricPage page = makeMetricPage(engine, window, services, {{u"metric"_s, u"stock"_s}});

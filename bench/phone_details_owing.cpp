@@ -144,6 +144,14 @@ double openToFrame(QQmlEngine& engine, Page& page, const char* qml, const QVaria
   return msSince(t);
 }
 
+// The outstanding screen's outside: the sample company over the sample year, its calls through `rpc`.
+class SampleOutstandingServices final : public OutstandingDetailServices {
+ public:
+  explicit SampleOutstandingServices(CallRoutePtr rpc) : OutstandingDetailServices(std::move(rpc)) {}
+  std::optional<std::pair<QString, QString>> company() override { return std::pair{u"CO"_s, u"Sample"_s}; }
+  std::pair<QDate, QDate> range() override { return std::pair{QDate(2024, 4, 1), QDate(2025, 3, 31)}; }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -165,11 +173,8 @@ int main(int argc, char** argv) {
       auto page = std::make_unique<Page>();
       v.push_back(openToFrame(engine, *page, "OutstandingDetailScreen.qml", {{u"metric"_s, QString::fromLatin1(metric)}},
                               [&](QObject* s) {
-                                OutstandingDetailServices services;
-                                services.rpc = makeCallRoute([&r](QString name, Json q) -> QCoro::Task<Json> { co_return r.answer(name, q); });
-                                services.company = []() -> std::optional<std::pair<QString, QString>> { return std::pair{u"CO"_s, u"Sample"_s}; };
-                                services.range = [] { return std::pair{QDate(2024, 4, 1), QDate(2025, 3, 31)}; };
-                                qobject_cast<OutstandingDetailScreenState*>(s)->setServices(services);
+                                qobject_cast<OutstandingDetailScreenState*>(s)->setServices(std::make_shared<SampleOutstandingServices>(
+                                    makeCallRoute([&r](QString name, Json q) -> QCoro::Task<Json> { co_return r.answer(name, q); })));
                               },
                               [](QObject* s) { return !qobject_cast<OutstandingDetailScreenState*>(s)->firstLoad(); }));
       keep = std::move(page);
@@ -183,9 +188,8 @@ int main(int argc, char** argv) {
       v.push_back(openToFrame(engine, *page, "ReceivablesOverviewScreen.qml",
                               {{u"companyGuid"_s, u"CO"_s}, {u"companyName"_s, u"Sample"_s}, {u"fromYmd"_s, u"20240401"_s}, {u"toYmd"_s, u"20250331"_s}},
                               [&](QObject* s) {
-                                ReceivablesOverviewServices services = ReceivablesOverviewServices::over(
-                                    makeCallRoute([&r](QString name, Json q) -> QCoro::Task<Json> { co_return r.answer(name, q); }));
-                                qobject_cast<ReceivablesOverviewScreenState*>(s)->setServices(services);
+                                qobject_cast<ReceivablesOverviewScreenState*>(s)->setServices(std::make_shared<ReceivablesOverviewServices>(
+                                    makeCallRoute([&r](QString name, Json q) -> QCoro::Task<Json> { co_return r.answer(name, q); })));
                               },
                               [](QObject* s) { return qobject_cast<ReceivablesOverviewScreenState*>(s)->overview().has_value(); }));
       keep = std::move(page);

@@ -99,11 +99,21 @@ struct View {
   std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
   std::unique_ptr<QQuickItem> root;
 
-  static ReceivablesDashboardServices services(View* self, Json balance) {
-    ReceivablesDashboardServices s = ReceivablesDashboardServices::defaults();
-    s.home.epoch = [] { return u"e1"_s; };
-    s.home.loadAsOn = []() -> QCoro::Task<std::optional<QString>> { co_return std::nullopt; };
-    s.home.prepare = [self, balance](Json, ReceivablesHomeRead::ChunkAction onBalance, ReceivablesHomeRead::ChunkAction) -> QCoro::Task<Json> {
+  // The home read's outside: a fixed epoch, no as-on day, and a streamed read that hands the balance part on
+  // `go` and never finishes; the lent route's source never answers.
+  class HomeServices final : public ReceivablesHomeServices {
+   public:
+    HomeServices(View* self, Json balance) : self_(self), balance_(std::move(balance)) {
+      source = makeCallRoute([never = self->never](QString, Json) -> QCoro::Task<Json> {
+        co_await waitFor(never);
+        co_return Json::object();
+      });
+    }
+    QString epoch() const override { return u"e1"_s; }
+    QCoro::Task<std::optional<QString>> loadAsOn() override { co_return std::nullopt; }
+    QCoro::Task<Json> prepare(Json, ChunkAction onBalance, ChunkAction) override {
+      View* const self = self_;
+      const Json balance = balance_;
       const auto go = self->go, never = self->never;
       co_await waitFor(go);
       self->given.start();
@@ -111,11 +121,16 @@ struct View {
       self->stateMs = msSince(self->given);
       co_await waitFor(never);
       co_return balance;
-    };
-    s.home.source = makeCallRoute([never = self->never](QString, Json) -> QCoro::Task<Json> {
-      co_await waitFor(never);
-      co_return Json::object();
-    });
+    }
+
+   private:
+    View* self_;
+    Json balance_;
+  };
+
+  static ReceivablesDashboardServicesPtr services(View* self, Json balance) {
+    auto s = std::make_shared<ReceivablesDashboardServices>();
+    s->home = std::make_shared<HomeServices>(self, std::move(balance));
     return s;
   }
 
@@ -152,6 +167,21 @@ struct View {
   void frame() {
     bench_frame::drawNow(window.get());
   }
+};
+
+// The home read over the cloud client's streamed read, as the program's, with the as-on day given; `prepareBy`
+// wraps that read to time its parts.
+class StreamServices final : public ReceivablesHomeServices {
+ public:
+  explicit StreamServices(QString asOn) : asOn_(std::move(asOn)) {}
+  QCoro::Task<std::optional<QString>> loadAsOn() override { co_return asOn_; }
+  QCoro::Task<Json> prepare(Json args, ChunkAction balance, ChunkAction prepared) override {
+    return prepareBy(std::move(args), std::move(balance), std::move(prepared));
+  }
+  std::function<QCoro::Task<Json>(Json, ChunkAction, ChunkAction)> prepareBy;
+
+ private:
+  QString asOn_;
 };
 
 }  // namespace
@@ -198,9 +228,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < streamRuns; ++i) {
     QElapsedTimer t;
     t.start();
-    ReceivablesHomeServices s;
-    s.loadAsOn = [asOn]() -> QCoro::Task<std::optional<QString>> { co_return asOn; };
-    s.prepare = [&](Json args, ReceivablesHomeServices::ChunkAction b, ReceivablesHomeServices::ChunkAction p) {
+    const auto s = std::make_shared<StreamServices>(asOn);
+    s->prepareBy = [&](Json args, ReceivablesHomeServices::ChunkAction b, ReceivablesHomeServices::ChunkAction p) {
       return ApiClient::instance().prepareReceivables(
           std::move(args),
           [&, b](const Json& c) {
