@@ -122,15 +122,27 @@ Item {
     readonly property color shownFill: !live && !Qt.colorEqual(inactiveFill, fill) ? inactiveFill
                                      : tap.pressed && !Qt.colorEqual(pressFill, fill) ? pressFill : hover.hovered ? hoverFill : fill
 
-    Loader {
-        active: button.glow !== null
-        sourceComponent: button.glow
-        onLoaded: {
-            if ("target" in item) item.target = face
-            if ("radius" in item) item.radius = Qt.binding(() => button.radius)
-            if ("button" in item) item.button = button
-        }
+    // The glow is made again when the look changes it. One going (or the button going) lets go of the box
+    // first: it outlives its bindings' context for a moment and must not be woken by the box going too.
+    property Item shownGlow: null
+    function dropGlow() {
+        if (!shownGlow) return
+        if ("target" in shownGlow) shownGlow.target = null
+        shownGlow.destroy()
+        shownGlow = null
     }
+    function makeGlow() {
+        dropGlow()
+        if (!glow) return
+        shownGlow = glow.createObject(glowHolder)
+        if ("target" in shownGlow) shownGlow.target = face
+        if ("radius" in shownGlow) shownGlow.radius = Qt.binding(() => button.radius)
+        if ("button" in shownGlow) shownGlow.button = button
+    }
+    onGlowChanged: makeGlow()
+    Component.onCompleted: if (glow && !shownGlow) makeGlow()
+    Component.onDestruction: dropGlow()
+    Item { id: glowHolder }
     Rectangle {
         id: face
         objectName: button.faceName

@@ -49,6 +49,6 @@ QtObject {
     // `color`).
     property Component icon: null
     property Component spinner: null
-    // Drawn under the box (given `target`, `radius` and `button` when it has them).
+    // Drawn under the box (given the box as `target`, `radius` and `button` when it has them).
     property Component glow: null
 }

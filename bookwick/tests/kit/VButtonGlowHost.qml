@@ -1,30 +1,12 @@
 import QtQuick
 import Velmora
 
-// A look whose label's colour is worked out from the fill and whose box has a glow under it: one button
-// on the look's dark fill, one given a light fill at its call site, one taking no taps.
+// Buttons in a look with a glow and a label worked out from the fill: one on the look's dark fill, one
+// given a light fill at its call site, one taking no taps.
 Item {
     width: 400
     height: 300
-    VButtonLook {
-        id: glowLook
-        faceName: "glowFace"; labelName: "glowLabel"
-        fill: "#102030"; inactiveFill: "#dddddd"; inactiveColor: "#777777"; radius: 7
-        colorOnFill: fill => fill.hslLightness > 0.5 ? "#000000" : "#ffffff"
-        glow: Component {
-            Rectangle {
-                objectName: "glowUnder"
-                property Item target: null
-                property VButton button: null
-                visible: button !== null && button.live
-                x: target ? target.x - 4 : 0
-                y: target ? target.y - 4 : 0
-                width: target ? target.width + 8 : 0
-                height: target ? target.height + 8 : 0
-                color: button ? button.fill : "transparent"
-            }
-        }
-    }
+    VButtonGlowLook { id: glowLook }
     VButton { objectName: "darkFill"; role: VButton.Primary; look: glowLook; text: "Save" }
     VButton { objectName: "lightFill"; y: 60; role: VButton.Primary; look: glowLook; fill: "#f0f0a0"; text: "Keep" }
     VButton { objectName: "offFill"; y: 120; role: VButton.Primary; look: glowLook; active: false; text: "Later" }

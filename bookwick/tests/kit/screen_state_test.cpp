@@ -656,10 +656,10 @@ TEST(KitButtonTest, TheLabelFollowsTheFillAndAGlowSitsUnderTheBox) {
     return nullptr;
   };
   const auto colour = [](QObject* i) { return i->property("color").value<QColor>(); };
-  // The direct child of the button that holds a part.
-  const auto childOf = [](QQuickItem* button, QQuickItem* part) {
+  // Where a part is drawn among the button's children: by z, then by order.
+  const auto stackOf = [](QQuickItem* button, QQuickItem* part) {
     while (part && part->parentItem() != button) part = part->parentItem();
-    return button->childItems().indexOf(part);
+    return std::pair(part ? part->z() : 0.0, button->childItems().indexOf(part));
   };
 
   struct Case {
@@ -685,7 +685,7 @@ TEST(KitButtonTest, TheLabelFollowsTheFillAndAGlowSitsUnderTheBox) {
     EXPECT_EQ(glow->property("target").value<QQuickItem*>(), face);
     EXPECT_EQ(glow->property("button").value<QQuickItem*>(), button);
     EXPECT_EQ(glow->isVisible(), c.glows);
-    EXPECT_LT(childOf(button, glow), childOf(button, face));
+    EXPECT_LT(stackOf(button, glow), stackOf(button, face));
     EXPECT_EQ(glow->mapToScene(QPointF(0, 0)) + QPointF(4, 4), face->mapToScene(QPointF(0, 0)));
   }
   QQuickItem* light = item("lightFill");
