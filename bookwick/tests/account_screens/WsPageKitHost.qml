@@ -33,12 +33,13 @@ Rectangle {
         }
         Row {
             spacing: 12
-            WsPrimaryButton { objectName: "offButton"; label: "Save" }
-            WsPrimaryButton {
+            VButton { objectName: "offButton"; look: WsLooks.primary; text: "Save"; active: false }
+            VButton {
                 objectName: "dangerButton"
-                label: "Delete"
-                color: AppColors.dangerFg
-                onTap: function() { host.note("delete") }
+                look: WsLooks.primary
+                text: "Delete"
+                fill: AppColors.dangerFg
+                onTapped: host.note("delete")
             }
         }
         WsPageHead {
@@ -54,7 +55,7 @@ Rectangle {
             title: "Team & roles"
             subtitle: "Who can open this workspace."
             stacked: host.headStacked
-            action: WsPrimaryButton { objectName: "headAction"; label: "Invite member"; onTap: function() { host.note("invite") } }
+            action: VButton { objectName: "headAction"; look: WsLooks.primary; text: "Invite member"; onTapped: host.note("invite") }
         }
         WsRow {
             id: menuRowItem
