@@ -46,4 +46,33 @@ QtObject {
             }
         }
     }
+
+    // A button of a row notice: the label (and an icon before it, 7 from it) in the flag ink, corners 9,
+    // the flag ink's highlight; at half strength when it takes no taps. noticePrimary: on the surface with a
+    // faint flag-ink edge and a bold label.
+    readonly property VButtonLook notice: NoticeLook { primary: false }
+    readonly property VButtonLook noticePrimary: NoticeLook { primary: true }
+    component NoticeLook: VButtonLook {
+        property bool primary: false
+        readonly property color flagInk: WsPaint.flagText
+        buttonName: "wsNoticeButton"
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(12.5 * AppTypography.scale), weight: primary ? 700 : 600 })
+        color: flagInk
+        fill: primary ? AppColors.surface : "transparent"
+        borderColor: Qt.rgba(flagInk.r, flagInk.g, flagInk.b, 0.45)
+        borderWidth: primary ? 1 : 0
+        ink: flagInk
+        inactiveOpacity: 0.5
+        radius: 9
+        padding: primary ? 13 : 11
+        verticalPadding: 8
+        minHeight: 0
+        iconPlacement: Qt.AlignLeft
+        iconSize: 14
+        iconGap: 7
+        snugLabel: true
+        labelName: "wsNoticeButtonLabel"
+        tapName: "wsNoticeTap"
+        icon: Component { WsIcon {} }
+    }
 }

@@ -82,9 +82,9 @@ WsPage {
                 indent: 63
                 title: "Invite e-mail not sent"
                 message: "The invitation is saved, but the e-mail could not be delivered. Resend it or copy the link."
-                actions: [ WsNoticeButton { label: "Resend"; icon: "refresh"; primary: true; onTap: function() {} },
-                           WsNoticeButton { label: "Copy invite"; onTap: function() {} },
-                           WsNoticeButton { label: "Not available" } ]
+                actions: [ VButton { look: WsLooks.noticePrimary; text: "Resend"; iconName: "refresh"; onTapped: {} },
+                           VButton { look: WsLooks.notice; text: "Copy invite"; onTapped: {} },
+                           VButton { look: WsLooks.notice; text: "Not available"; active: false } ]
             }
         }
     }

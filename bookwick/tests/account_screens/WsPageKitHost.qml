@@ -99,8 +99,8 @@ Rectangle {
             title: "Invite e-mail not sent"
             message: "The invitation exists, but the e-mail did not go out."
             actions: [
-                WsNoticeButton { objectName: "retryNotice"; label: "Resend"; primary: true; onTap: function() { host.note("retry") } },
-                WsNoticeButton { objectName: "copyNotice"; label: "Copy invite" }
+                VButton { objectName: "retryNotice"; look: WsLooks.noticePrimary; text: "Resend"; onTapped: host.note("retry") },
+                VButton { objectName: "copyNotice"; look: WsLooks.notice; text: "Copy invite"; active: false }
             ]
         }
         WsResumeCard {
