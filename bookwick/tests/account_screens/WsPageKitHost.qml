@@ -87,11 +87,11 @@ Rectangle {
             title: "Bare Books"
             subtitle: "Viewer"
         }
-        WsMoreButton {
+        WsRowMenu {
             objectName: "soloDestructive"
             items: [ WsMenuItem { label: "Remove"; destructive: true; onTap: function() { host.note("remove") } } ]
         }
-        WsMoreButton { objectName: "emptyMore"; items: [] }
+        WsRowMenu { objectName: "emptyMore"; items: [] }
         WsRowNotice {
             objectName: "notice"
             width: host.rowWidth
