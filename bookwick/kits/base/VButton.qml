@@ -33,6 +33,9 @@ import Velmora
 // colorOnFill: a function giving the label's colour for the box's fill (a label that stays legible on any
 // fill the call site or a scope gives); glow: a component drawn under the box (given the box as `target`,
 // the corner `radius` and the `button`), for a shadow or halo of the area's own.
+// inkHoverOpacity, inkPressOpacity: the ink's strength while hovered and while pressed (0.05 and 0.12).
+// endIcon: a mark after the label (a drop-down's chevron), beside the label only, endIconGap from it and
+// endIconSize square (the icon's gap and size unless told), given the label's colour and its size.
 // look: a VButtonLook holding an area's values for all of these once; what a call site sets wins over it.
 Item {
     id: button
@@ -66,6 +69,8 @@ Item {
     property color pressFill: look?.pressFill ?? fill
     property bool inkFollowsColor: look?.inkFollowsColor ?? false
     property color ink: inkFollowsColor ? color : look?.ink ?? "transparent"
+    property real inkHoverOpacity: look?.inkHoverOpacity ?? 0.05
+    property real inkPressOpacity: look?.inkPressOpacity ?? 0.12
     property int fillDuration: look?.fillDuration ?? 0
     property int tipDelay: 500
     property string accessibleName: tip !== "" ? tip : text
@@ -93,6 +98,9 @@ Item {
     property bool keepIconHeight: look?.keepIconHeight ?? false
     property Component spinner: look?.spinner ?? null
     property Component glow: look?.glow ?? null
+    property Component endIcon: look?.endIcon ?? null
+    property real endIconSize: look?.endIconSize ?? iconSize
+    property real endIconGap: look?.endIconGap ?? iconGap
     property real spinnerSize: look?.spinnerSize ?? iconSize
     property real spinnerGap: look?.spinnerGap ?? iconGap
     property string labelName: look?.labelName ?? ""
@@ -188,7 +196,8 @@ Item {
     readonly property bool labelled: text !== ""
     readonly property real leadWidth: (spinnerShown && spinnerApart ? spinnerSize + spinnerGap : 0)
                                       + (iconBefore ? (slotShown ? iconSize : 0) + (labelled && (slotShown || keepIconGap) ? iconGap : 0) : 0)
-    readonly property real trailWidth: beside && !iconBefore && iconShown ? iconGap + iconSize : 0
+    readonly property real trailWidth: (beside && !iconBefore && iconShown ? iconGap + iconSize : 0)
+                                       + (beside && endIcon !== null ? endIconGap + endIconSize : 0)
     implicitWidth: Math.max(minWidth, role === VButton.Icon ? 0
                                       : beside ? leadWidth + button.lineLabelWidth + trailWidth + 2 * padding
                                                : labelText.implicitWidth + 2 * padding)
@@ -254,15 +263,28 @@ Item {
             elide: button.elide
             maximumLineCount: 1
         }
-        Item { width: button.trailWidth > 0 ? button.iconGap : 0; height: 1 }
+        Item { width: button.iconPlacement === Qt.AlignRight && button.iconShown ? button.iconGap : 0; height: 1 }
         Loader {
             anchors.verticalCenter: parent.verticalCenter
-            visible: button.trailWidth > 0
+            visible: button.iconPlacement === Qt.AlignRight && button.iconShown
             width: visible ? button.iconSize : 0
             height: button.iconSize
             active: button.beside && !button.iconBefore && button.icon !== null
             sourceComponent: button.icon
             onLoaded: button.giveIcon(item)
+        }
+        Item { width: button.endIcon !== null ? button.endIconGap : 0; height: 1 }
+        Loader {
+            anchors.verticalCenter: parent.verticalCenter
+            width: button.endIconSize
+            height: button.endIconSize
+            active: button.beside && button.endIcon !== null
+            visible: active
+            sourceComponent: button.endIcon
+            onLoaded: {
+                if ("size" in item) item.size = Qt.binding(() => button.endIconSize)
+                if ("color" in item) item.color = Qt.binding(() => button.shownColor)
+            }
         }
     }
     // The ink: a highlight over the box and its content while hovered (faint) and pressed (stronger).
@@ -271,7 +293,7 @@ Item {
         visible: button.ink.a > 0
         radius: button.radius
         color: button.ink
-        opacity: !button.live ? 0 : tap.pressed ? 0.12 : tap.containsMouse ? 0.05 : 0
+        opacity: !button.live ? 0 : tap.pressed ? button.inkPressOpacity : tap.containsMouse ? button.inkHoverOpacity : 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
     }
     Rectangle {

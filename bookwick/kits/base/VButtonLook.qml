@@ -16,6 +16,8 @@ QtObject {
     property var hoverFill
     property var pressFill
     property var ink
+    property var inkHoverOpacity
+    property var inkPressOpacity
     property var fillDuration
     property var borderColor
     property var borderWidth
@@ -51,4 +53,8 @@ QtObject {
     property Component spinner: null
     // Drawn under the box (given the box as `target`, `radius` and `button` when it has them).
     property Component glow: null
+    // A mark after the label (given its `size` and the label's `color`).
+    property Component endIcon: null
+    property var endIconSize
+    property var endIconGap
 }

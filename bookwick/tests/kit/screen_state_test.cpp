@@ -694,4 +694,44 @@ TEST(KitButtonTest, TheLabelFollowsTheFillAndAGlowSitsUnderTheBox) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// A mark after the label sits its gap after it, in the label's colour and its own size, and counts in the
+// button's width; an ink may have its own strength for hover and press.
+TEST(KitButtonTest, AMarkFollowsTheLabelAndTheInkTakesItsOwnStrength) {
+  QmlHarness h;
+  h.stepAnimations();
+  QObject* host = h.load(fixture("VButtonGlowHost.qml"), {}, QSize(400, 300));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto sceneX = [](QQuickItem* i) { return i->mapToScene(QPointF(0, 0)).x(); };
+  QQuickItem* marked = item("marked");
+  QQuickItem* label = marked->findChild<QQuickItem*>(QStringLiteral("markLabel"));
+  QQuickItem* lead = marked->findChild<QQuickItem*>(QStringLiteral("markLead"));
+  QQuickItem* end = marked->findChild<QQuickItem*>(QStringLiteral("markEnd"));
+  ASSERT_TRUE(label && lead && end);
+  EXPECT_DOUBLE_EQ(marked->width(), 12 + 16 + 8 + label->implicitWidth() + 6 + 14 + 12);
+  EXPECT_NEAR(sceneX(lead) - sceneX(marked), 12, 0.01);
+  EXPECT_NEAR(sceneX(end), sceneX(label) + label->width() + 6, 0.01);
+  EXPECT_EQ(end->width(), 14);
+  EXPECT_EQ(end->property("size").toReal(), 14);
+  EXPECT_EQ(end->property("color").value<QColor>(), QColor("#224466"));
+  EXPECT_TRUE(end->isVisible());
+
+  QQuickItem* inked = item("inked");
+  QQuickItem* ink = nullptr;
+  for (QQuickItem* c : inked->childItems())
+    if (c->property("color").value<QColor>() == QColor("#00ff00")) ink = c;
+  ASSERT_NE(ink, nullptr);
+  const QPoint centre = inked->mapToScene(QPointF(inked->width() / 2, inked->height() / 2)).toPoint();
+  QTest::mouseMove(h.window(), centre);
+  h.settle(300);
+  EXPECT_DOUBLE_EQ(ink->opacity(), 0);
+  QTest::mousePress(h.window(), Qt::LeftButton, {}, centre);
+  h.settle(300);
+  EXPECT_NEAR(ink->opacity(), 0.06, 1e-6);
+  QTest::mouseRelease(h.window(), Qt::LeftButton, {}, centre);
+  h.settle(300);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 }  // namespace screen_state_test
