@@ -120,4 +120,32 @@ QtObject {
         faceName: "mobOutlineButtonFace"
         icon: Component { WsIcon { objectName: "mobOutlineButtonIcon" } }
     }
+
+    // A sign-in provider's button on the sign-in pages: outlined on the surface, 46 high (more with large
+    // text), corners 12, filling its slot; the provider's mark (iconName "google" or "apple") then the label
+    // on one line, cut short when narrow; a faint shade of the text colour while pressed; at half strength
+    // when it takes no taps.
+    readonly property VButtonLook authSocial: VButtonLook {
+        buttonName: "authSocialButton"
+        labelName: "authSocialLabel"
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(14.5 * AppTypography.scale), weight: Font.DemiBold })
+        color: AppColors.textPrimary
+        fill: AppColors.surface
+        borderColor: AppColors.divider
+        borderWidth: 1
+        ink: AppColors.textPrimary
+        inkHoverOpacity: 0
+        inkPressOpacity: 0.06
+        inactiveOpacity: 0.5
+        radius: 12
+        padding: 12
+        verticalPadding: 10
+        minHeight: 46
+        elide: Text.ElideRight
+        iconPlacement: Qt.AlignLeft
+        iconSize: 18
+        iconGap: 10
+        snugLabel: true
+        icon: Component { AuthProviderMark { property string name; provider: name } }
+    }
 }
