@@ -36,6 +36,10 @@ import Velmora
 // inkHoverOpacity, inkPressOpacity: the ink's strength while hovered and while pressed (0.05 and 0.12).
 // endIcon: a mark after the label (a drop-down's chevron), beside the label only, endIconGap from it and
 // endIconSize square (the icon's gap and size unless told), given the label's colour and its size.
+// labelFills: beside an icon the label takes all the room the box leaves it (the line starts at the
+// padding and a mark after the label sits at the far edge, however wide a layout makes the button).
+// maxWidth: never wider than that of its own (its label cut short beside an icon; a layout may still
+// stretch it).
 // look: a VButtonLook holding an area's values for all of these once; what a call site sets wins over it.
 Item {
     id: button
@@ -83,6 +87,7 @@ Item {
     property real verticalPadding: look?.verticalPadding ?? (role === VButton.Footer ? 12 : 8)
     property real minHeight: look?.minHeight ?? (role === VButton.Text || role === VButton.Icon ? 44 : role === VButton.Footer ? 48 : 40)
     property real minWidth: look?.minWidth ?? (role === VButton.Icon ? minHeight : 0)
+    property real maxWidth: look?.maxWidth ?? Infinity
     property int alignment: role === VButton.Text ? Qt.AlignLeft : Qt.AlignHCenter
     property real labelInset: padding
     property bool wrap: role === VButton.Footer
@@ -108,6 +113,7 @@ Item {
     property string faceName: look?.faceName ?? ""
     property bool fillsWidth: look?.fillsWidth ?? false
     property bool snugLabel: look?.snugLabel ?? false
+    property bool labelFills: look?.labelFills ?? false
     readonly property real lineLabelWidth: snugLabel ? lineLabel.implicitWidth : Math.ceil(lineMetrics.advanceWidth) + 1
     signal tapped()
 
@@ -198,9 +204,9 @@ Item {
                                       + (iconBefore ? (slotShown ? iconSize : 0) + (labelled && (slotShown || keepIconGap) ? iconGap : 0) : 0)
     readonly property real trailWidth: (beside && !iconBefore && iconShown ? iconGap + iconSize : 0)
                                        + (beside && endIcon !== null ? endIconGap + endIconSize : 0)
-    implicitWidth: Math.max(minWidth, role === VButton.Icon ? 0
+    implicitWidth: Math.min(maxWidth, Math.max(minWidth, role === VButton.Icon ? 0
                                       : beside ? leadWidth + button.lineLabelWidth + trailWidth + 2 * padding
-                                               : labelText.implicitWidth + 2 * padding)
+                                               : labelText.implicitWidth + 2 * padding))
     TextMetrics {
         id: lineMetrics
         font: button.font
@@ -219,7 +225,10 @@ Item {
         id: line
         enabled: button.live
         visible: button.beside
-        anchors.centerIn: parent
+        anchors.centerIn: button.labelFills ? undefined : parent
+        anchors.left: button.labelFills ? parent.left : undefined
+        anchors.leftMargin: button.padding
+        anchors.verticalCenter: button.labelFills ? parent.verticalCenter : undefined
         Loader {
             anchors.verticalCenter: parent.verticalCenter
             visible: button.spinnerShown && button.spinnerApart
@@ -255,8 +264,8 @@ Item {
             id: lineLabel
             objectName: button.beside ? button.labelName : ""
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(button.lineLabelWidth,
-                            Math.max(0, button.width - 2 * button.padding - button.leadWidth - button.trailWidth))
+            readonly property real room: Math.max(0, button.width - 2 * button.padding - button.leadWidth - button.trailWidth)
+            width: button.labelFills ? room : Math.min(button.lineLabelWidth, room)
             text: button.beside ? button.text : ""
             font: button.font
             color: button.shownColor

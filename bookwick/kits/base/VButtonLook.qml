@@ -12,6 +12,7 @@ QtObject {
     property var inactiveFillOpacity
     property var inkFollowsColor
     property var snugLabel
+    property var labelFills
     property var inactiveFill
     property var hoverFill
     property var pressFill
@@ -28,6 +29,7 @@ QtObject {
     property var verticalPadding
     property var minHeight
     property var minWidth
+    property var maxWidth
     property var inactiveOpacity
     property var elide
     property var ringColor

@@ -3,7 +3,8 @@ import Velmora
 
 // Buttons in a look with a glow and a label worked out from the fill: one on the look's dark fill, one
 // given a light fill at its call site, one taking no taps. Below them, a button with an icon before the
-// label and a mark after it, and one whose ink is its own strength.
+// label and a mark after it (one never wider than 150, one made wider whose label takes the room), and one
+// whose ink is its own strength.
 Item {
     width: 400
     height: 300
@@ -20,6 +21,14 @@ Item {
         endIcon: Component { Rectangle { objectName: "markEnd"; property real size } }
     }
     VButton { objectName: "marked"; y: 180; look: markLook; text: "Sharma Traders"; iconName: "building" }
+    VButton {
+        objectName: "capped"; y: 240; look: markLook; maxWidth: 150; elide: Text.ElideRight; iconName: "building"
+        text: "Sahyadri Trading and Distribution Company of Western Maharashtra"
+    }
+    VButton {
+        objectName: "stretched"; x: 200; y: 240; width: 190; look: markLook; labelFills: true; iconName: "building"
+        text: "Konkan Mills"
+    }
     VButton {
         objectName: "inked"; x: 200; y: 180; text: "Google"; ink: "#00ff00"; inkHoverOpacity: 0; inkPressOpacity: 0.06
         onTapped: {}

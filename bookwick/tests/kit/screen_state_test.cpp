@@ -695,7 +695,8 @@ TEST(KitButtonTest, TheLabelFollowsTheFillAndAGlowSitsUnderTheBox) {
 }
 
 // A mark after the label sits its gap after it, in the label's colour and its own size, and counts in the
-// button's width; an ink may have its own strength for hover and press.
+// button's width; a button may be capped in width, its label giving way, or made wider with its label taking
+// the room; an ink may have its own strength for hover and press.
 TEST(KitButtonTest, AMarkFollowsTheLabelAndTheInkTakesItsOwnStrength) {
   QmlHarness h;
   h.stepAnimations();
@@ -716,6 +717,20 @@ TEST(KitButtonTest, AMarkFollowsTheLabelAndTheInkTakesItsOwnStrength) {
   EXPECT_EQ(end->property("size").toReal(), 14);
   EXPECT_EQ(end->property("color").value<QColor>(), QColor("#224466"));
   EXPECT_TRUE(end->isVisible());
+  // Capped, the label gives way and the mark keeps its place at the edge.
+  QQuickItem* capped = item("capped");
+  EXPECT_EQ(capped->implicitWidth(), 150);
+  EXPECT_EQ(capped->width(), 150);
+  QQuickItem* cappedLabel = capped->findChild<QQuickItem*>(QStringLiteral("markLabel"));
+  QQuickItem* cappedEnd = capped->findChild<QQuickItem*>(QStringLiteral("markEnd"));
+  EXPECT_TRUE(cappedLabel->property("truncated").toBool());
+  EXPECT_NEAR(sceneX(cappedEnd) + 14, sceneX(capped) + 150 - 12, 0.01);
+  // Made wider than it needs, a label that takes the room starts at the padding and pushes the mark to the edge.
+  QQuickItem* stretched = item("stretched");
+  QQuickItem* stretchedLead = stretched->findChild<QQuickItem*>(QStringLiteral("markLead"));
+  QQuickItem* stretchedEnd = stretched->findChild<QQuickItem*>(QStringLiteral("markEnd"));
+  EXPECT_NEAR(sceneX(stretchedLead), sceneX(stretched) + 12, 0.01);
+  EXPECT_NEAR(sceneX(stretchedEnd) + 14, sceneX(stretched) + 190 - 12, 0.01);
 
   QQuickItem* inked = item("inked");
   QQuickItem* ink = nullptr;
