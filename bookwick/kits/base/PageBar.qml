@@ -208,9 +208,9 @@ Rectangle {
                                 : bar.marked ? Math.max(0, bar.width - x - bar.titleEnd - endRow.width)
                                 : Math.max(0, bar.titleEnd >= 0 ? bar.width - x - bar.titleEnd : (ownInfo.visible ? ownInfo.x : bar.width - 8) - x - 8)
         horizontalAlignment: bar.titleCentred ? Text.AlignHCenter : Text.AlignLeft
-        anchors.verticalCenter: parent.verticalCenter
-        anchors.verticalCenterOffset: (noteLine.visible ? -noteLine.implicitHeight / 2 : 0) + bar.topPad / 2
-        anchors.alignWhenCentered: bar.topPad === 0
+        anchors.verticalCenter: bar.topPad > 0 ? undefined : parent.verticalCenter
+        anchors.verticalCenterOffset: noteLine.visible ? -noteLine.implicitHeight / 2 : 0
+        y: bar.topPad + (bar.height - bar.topPad - height) / 2 + anchors.verticalCenterOffset
         text: bar.title
         font: bar.titleStyle ? bar.titleStyle.font : title.font
         color: bar.titleStyle ? bar.titleStyle.color : title.color
@@ -286,9 +286,8 @@ Rectangle {
         x: bar.backInset
         width: markItem ? markItem.width : 0
         height: markItem ? markItem.height : 0
-        anchors.verticalCenter: parent.verticalCenter
-        anchors.verticalCenterOffset: bar.topPad / 2
-        anchors.alignWhenCentered: bar.topPad === 0
+        anchors.verticalCenter: bar.topPad > 0 ? undefined : parent.verticalCenter
+        y: bar.topPad + (bar.height - bar.topPad - height) / 2
         property Item markItem: null
     }
     Item {
@@ -302,9 +301,8 @@ Rectangle {
     Row {
         id: endRow
         x: bar.width - width - (bar.look?.endInset ?? 8)
-        anchors.verticalCenter: parent.verticalCenter
-        anchors.verticalCenterOffset: bar.topPad / 2
-        anchors.alignWhenCentered: bar.topPad === 0
+        anchors.verticalCenter: bar.topPad > 0 ? undefined : parent.verticalCenter
+        y: bar.topPad + (bar.height - bar.topPad - height) / 2
         Item {
             id: trailingSlot
             objectName: bar.look?.trailingName ?? "pageBarTrailing"

@@ -137,7 +137,7 @@ QtObject {
         barName: ""
         fill: "transparent"
         lineShown: false
-        titleStyle: ({ font: Qt.font({ family: "Inter", pixelSize: 14 * AppTypography.scale, weight: 600 }), color: phoneLook.ink })
+        titleStyle: ({ font: Qt.font({ family: "Inter", pixelSize: Math.round(14 * AppTypography.scale), weight: 600 }), color: phoneLook.ink })
         titleName: "mobTopBarTitle"
         minHeight: 0
         titleRoom: 0

@@ -10,6 +10,7 @@ QtObject {
     // elided; given more lines it wraps and the bar grows to at most twice its height), the actions at the
     // end as the kit's glyphs in the accent with their labels as tooltips.
     readonly property PageBarLook bar: PageBarLook {
+        barName: ""
         fill: OnbPalette.page
         lineColor: OnbPalette.border
         accent: OnbPalette.accent

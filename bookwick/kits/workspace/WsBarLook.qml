@@ -11,7 +11,7 @@ PageBarLook {
     barName: "wsTopBar"
     fill: AppColors.surface
     lineColor: AppColors.divider
-    titleStyle: ({ font: Qt.font({ family: "Inter", pixelSize: 16 * AppTypography.scale, weight: 700, letterSpacing: -0.3 }),
+    titleStyle: ({ font: Qt.font({ family: "Inter", pixelSize: Math.round(16 * AppTypography.scale), weight: 700, letterSpacing: -0.3 }),
                    color: AppColors.textPrimary })
     titleName: "wsTopBarTitle"
     minHeight: 48
