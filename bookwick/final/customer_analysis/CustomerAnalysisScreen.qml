@@ -121,7 +121,8 @@ Rectangle {
         id: frame
         anchors.fill: parent
         reportState: host
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: page.appTitle
             titleName: "customer-analysis-title"
             titleLines: 2

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorosignal.h>
@@ -400,6 +401,92 @@ TEST(PageBarTest, AreaGlyphsTakeThePlacesOfTheBackAndInformationControls) {
   EXPECT_EQ(centred->width(), 400 - 2 * 56);
   EXPECT_EQ(centred->x(), 56);
   EXPECT_EQ(centred->property("lineCount").toInt(), 1);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A page bar in an area's look: the look's values stand unless the call site gives its own; the look's back
+// mark leads at its inset and the title follows at the gap (at titleStart without it), the trailing items and
+// the actions stand at the end inset and the title keeps clear of them; everything centres below the top pad;
+// the bar is as high as its tallest part and no higher than the look's most; a one-line title is cut, not
+// wrapped; from the look's wide width its wide lead stands in place of the title.
+TEST(PageBarTest, AreaLookPlacesItsBackMarkTitleTrailingItemsAndActions) {
+  QmlHarness h;
+  QObject* host = h.load(fixture("PageBarLookHost.qml"), {}, QSize(400, 300));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  // By the items drawn: a repeater's items have no object parent to find them by.
+  const std::function<QQuickItem*(QQuickItem*, const QString&)> drawn = [&](QQuickItem* in, const QString& name) {
+    if (in->objectName() == name) return in;
+    for (QQuickItem* c : in->childItems())
+      if (QQuickItem* found = drawn(c, name)) return found;
+    return static_cast<QQuickItem*>(nullptr);
+  };
+  const auto item = [&](const char* name) { return drawn(h.window()->contentItem(), QString::fromLatin1(name)); };
+  for (const char* name : {"areaBar", "areaBack", "areaTitle", "trailingItem", "infoAction", "shareAction", "mark-info",
+                           "overridden", "ownTitle", "wideTitle", "wideLead", "pageBarLine"})
+    ASSERT_NE(item(name), nullptr) << name;
+  const auto rect = [](QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+  QQuickItem* bar = item("areaBar");
+  EXPECT_EQ(bar->property("color").value<QColor>(), QColor("navy"));
+  EXPECT_FALSE(item("pageBarLine")->isVisible());
+  // 6 of top pad over the tallest part: the trailing item (48) over the back mark (40) and the actions (44).
+  EXPECT_EQ(bar->height(), 6 + 48);
+  QQuickItem* back = item("areaBack");
+  EXPECT_EQ(rect(back), QRectF(12, 6 + (48 - 40) / 2.0, 30, 40));
+  QQuickItem* title = item("areaTitle");
+  const qreal endWidth = 50 + 2 * 44;
+  EXPECT_EQ(title->x(), 12 + 30 + 10);
+  EXPECT_EQ(title->width(), 400 - (12 + 30 + 10) - 14 - endWidth);
+  EXPECT_EQ(rect(item("trailingItem")).topLeft(), QPointF(400 - 16 - endWidth, 6));
+  EXPECT_EQ(rect(item("infoAction")), QRectF(400 - 16 - 44, 6, 44, 44));
+  EXPECT_EQ(rect(item("mark-info")).center(), rect(item("infoAction")).center()) << "the action's mark, given its kind";
+  EXPECT_NE(item("areaTrailing"), nullptr);
+
+  const auto click = [&](QQuickItem* at) {
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, rect(at).center().toPoint());
+    h.settle();
+  };
+  click(item("shareAction"));
+  EXPECT_EQ(host->property("lastAction").toString(), "shareAction");
+  click(back);
+  EXPECT_EQ(host->property("taps").toInt(), 1) << "the back mark did not send backTapped()";
+
+  host->setProperty("backShown", false);
+  host->setProperty("title", QStringLiteral("A title far too long to stand in the room this bar leaves for it"));
+  h.settle();
+  EXPECT_FALSE(back->isVisible());
+  EXPECT_EQ(title->x(), 20);
+  EXPECT_EQ(title->property("lineCount").toInt(), 1);
+  EXPECT_TRUE(title->property("truncated").toBool());
+  EXPECT_EQ(title->property("wrapMode").toInt(), 0) << "a one-line title in this look is cut where it stops, not at a word";
+  host->setProperty("title", QStringLiteral("A title far too long to stand in the room this bar leaves for it, on one line "
+                                            "or two or three, so that wrapped it would make the bar taller than the look allows"));
+  host->setProperty("titleLines", 6);
+  h.settle();
+  EXPECT_GT(title->property("lineCount").toInt(), 1);
+  EXPECT_EQ(bar->height(), 80) << "the bar grew past the look's most";
+
+  // The call site wins over the look: its fill, title name and back control; its back action replaces the signal.
+  QQuickItem* own = item("overridden");
+  EXPECT_EQ(own->property("color").value<QColor>(), QColor("white"));
+  QQuickItem* ownBack = drawn(own, QStringLiteral("areaBack"));
+  ASSERT_NE(ownBack, nullptr);
+  EXPECT_TRUE(ownBack->isVisible());
+  click(ownBack);
+  EXPECT_EQ(host->property("taps").toInt(), 101);
+
+  // Narrower than the look's wide width the title shows; from it the wide lead takes the title's place.
+  QQuickItem* wideTitle = item("wideTitle");
+  QQuickItem* lead = drawn(item("wideBar"), QStringLiteral("wideLead"));
+  ASSERT_NE(lead, nullptr);
+  EXPECT_TRUE(wideTitle->isVisible());
+  EXPECT_FALSE(lead->isVisible());
+  host->setProperty("wideWidth", 520);
+  h.settle();
+  EXPECT_FALSE(wideTitle->isVisible());
+  EXPECT_TRUE(lead->isVisible());
+  EXPECT_EQ(rect(lead).left(), 20);
+  EXPECT_EQ(lead->width(), 520 - 20 - 14);
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

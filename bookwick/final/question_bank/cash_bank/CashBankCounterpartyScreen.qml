@@ -225,7 +225,8 @@ Rectangle {
         id: frame
         anchors.fill: parent
         topBar: Component {
-            QbPageBar {
+            PageBar {
+                look: QbLooks.bar
                 title: viewState.title
                 titleName: "cashBankCounterpartyTitle"
                 titleLines: 2
