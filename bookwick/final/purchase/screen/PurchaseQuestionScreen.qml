@@ -1067,48 +1067,50 @@ Rectangle {
         edgeColor: screen.c.border
         dragHandle: true
         maxHeightRatio: 1
-        contentItem: Flickable {
-            implicitHeight: infoColumn.implicitHeight + 32
-            contentHeight: infoColumn.implicitHeight + 32
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: infoColumn
-                x: 16; y: 16
-                width: parent.width - 32
-                spacing: 8
-                InfoSheetHeader {
-                    objectName: "purchase-info-header"
-                    title: StyledText { objectName: "purchase-info-title"; role: "reportTitle"; context: screen.ctx
-                                        text: "About these purchases"; wrapMode: Text.Wrap }
-                }
-                Item { width: 1; height: 10 }
-                Line { text: infoSheet.visible ? viewState.infoBasis : "" }
-                Repeater {
-                    model: infoSheet.visible ? viewState.infoComponents : null
-                    delegate: Column {
-                        id: infoComponentDelegate
-                        required property var modelData
-                        objectName: modelData.viewKey
-                        width: infoColumn.width
-                        Line { role: "caption"; text: infoComponentDelegate.modelData.label; tint: infoComponentDelegate.modelData.labelColor }
-                        PurchaseFigure { width: parent.width; figure: infoComponentDelegate.modelData.figure; ctx: screen.ctx }
-                        TapHandler {
-                            enabled: infoComponentDelegate.modelData.opens
-                            onTapped: {
-                                const from = infoComponentDelegate.modelData.from, index = infoComponentDelegate.modelData.index
-                                infoSheet.close()
-                                Qt.callLater(() => viewState.openComponent(from, index))
-                            }
+        contentItem: InfoSheetBody {}
+    }
+
+    component InfoSheetBody: Flickable {
+        implicitHeight: infoColumn.implicitHeight + 32
+        contentHeight: infoColumn.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: infoColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 8
+            InfoSheetHeader {
+                objectName: "purchase-info-header"
+                title: StyledText { objectName: "purchase-info-title"; role: "reportTitle"; context: screen.ctx
+                                    text: "About these purchases"; wrapMode: Text.Wrap }
+            }
+            Item { width: 1; height: 10 }
+            Line { text: infoSheet.visible ? viewState.infoBasis : "" }
+            Repeater {
+                model: infoSheet.visible ? viewState.infoComponents : null
+                delegate: Column {
+                    id: infoComponentDelegate
+                    required property var modelData
+                    objectName: modelData.viewKey
+                    width: infoColumn.width
+                    Line { role: "caption"; text: infoComponentDelegate.modelData.label; tint: infoComponentDelegate.modelData.labelColor }
+                    PurchaseFigure { width: parent.width; figure: infoComponentDelegate.modelData.figure; ctx: screen.ctx }
+                    TapHandler {
+                        enabled: infoComponentDelegate.modelData.opens
+                        onTapped: {
+                            const from = infoComponentDelegate.modelData.from, index = infoComponentDelegate.modelData.index
+                            infoSheet.close()
+                            Qt.callLater(() => viewState.openComponent(from, index))
                         }
                     }
                 }
-                Repeater { model: infoSheet.visible ? viewState.infoLines : []
-                           delegate: Line { required property string modelData; role: "caption"; text: modelData; tint: screen.c.support } }
-                Repeater { model: infoSheet.visible ? viewState.infoCaveats : []
-                           delegate: QbNote { required property string modelData; width: infoColumn.width; text: modelData } }
-                PButton { objectName: "purchase-info-close"; label: "Close"; onTapped: infoSheet.close() }
             }
+            Repeater { model: infoSheet.visible ? viewState.infoLines : []
+                       delegate: Line { required property string modelData; role: "caption"; text: modelData; tint: screen.c.support } }
+            Repeater { model: infoSheet.visible ? viewState.infoCaveats : []
+                       delegate: QbNote { required property string modelData; width: infoColumn.width; text: modelData } }
+            PButton { objectName: "purchase-info-close"; label: "Close"; onTapped: infoSheet.close() }
         }
     }
 }
