@@ -375,29 +375,7 @@ Rectangle {
         sheetColor: OnbPalette.card
         edgeColor: OnbPalette.border
         dragHandle: true
-        contentItem: Flickable {
-            implicitHeight: Math.min(aboutColumn.implicitHeight + 32, screen.height * 0.8)
-            contentHeight: aboutColumn.implicitHeight + 32
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: aboutColumn
-                x: 16; y: 16
-                width: parent.width - 32
-                spacing: 12
-                InfoSheetClose { anchors.right: parent.right }
-                Repeater {
-                    model: screen.page.aboutParagraphs
-                    delegate: StyledText {
-                        required property var modelData
-                        width: aboutColumn.width
-                        wrapMode: Text.Wrap
-                        role: modelData.role === CustomerParagraph.Title ? "reportTitle" : modelData.role === CustomerParagraph.Name ? "reportName" : "reportBody"
-                        text: modelData.text
-                    }
-                }
-            }
-        }
+        contentItem: AboutSheetBody {}
     }
 
     BottomSheet {
@@ -508,5 +486,29 @@ Rectangle {
         }
         VTapArea { enabled: pb.active; Accessible.name: pb.text; onTapped: pb.clicked() }
         VFocusRing {}
+    }
+
+    component AboutSheetBody: Flickable {
+        implicitHeight: Math.min(aboutColumn.implicitHeight + 32, screen.height * 0.8)
+        contentHeight: aboutColumn.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: aboutColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 12
+            InfoSheetClose { anchors.right: parent.right }
+            Repeater {
+                model: screen.page.aboutParagraphs
+                delegate: StyledText {
+                    required property var modelData
+                    width: aboutColumn.width
+                    wrapMode: Text.Wrap
+                    role: modelData.role === CustomerParagraph.Title ? "reportTitle" : modelData.role === CustomerParagraph.Name ? "reportName" : "reportBody"
+                    text: modelData.text
+                }
+            }
+        }
     }
 }
