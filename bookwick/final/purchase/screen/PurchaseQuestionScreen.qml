@@ -63,7 +63,7 @@ Rectangle {
             body.pinnedTop = y <= 0
             Qt.callLater(() => { if (body) body.contentY = body.originY + Math.max(0, Math.min(y, body.contentHeight - body.height)) })
         }
-        function onChoiceSheetRequested() { choiceSearch.text = ""; choiceSheet.open() }
+        function onChoiceSheetRequested() { choiceSheet.open() }
         function onInfoRequested() { infoSheet.open() }
     }
 
@@ -1006,58 +1006,7 @@ Rectangle {
         dragHandle: true
         maxHeightRatio: 0.85
         onClosed: viewState.pickChoice(-2)
-        contentItem: Item {
-            implicitHeight: Math.min(screen.height * 0.85, choiceColumn.implicitHeight + 32)
-            Column {
-                id: choiceColumn
-                x: 16; y: 16
-                width: parent.width - 32
-                spacing: 8
-                Column {
-                    id: choiceHead
-                    width: choiceColumn.width
-                    spacing: 8
-                    StyledText { role: "reportTitle"; context: screen.ctx; width: parent.width; text: viewState.choiceTitle; wrapMode: Text.Wrap }
-                    TextField {
-                        id: choiceSearch
-                        objectName: "purchase-choice-search"
-                        width: parent.width
-                        placeholderText: "⌕ " + viewState.choiceSearchLabel
-                        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                        color: screen.c.ink
-                        placeholderTextColor: screen.c.muted
-                        background: Rectangle { radius: 8; color: screen.c.card; border.color: screen.c.border }
-                        onTextChanged: viewState.setChoiceQuery(text)
-                    }
-                    StyledText {
-                        objectName: "purchase-choice-first"
-                        width: parent.width; role: "reportName"; context: screen.ctx; color: screen.c.accent
-                        text: viewState.choiceFirstTile; topPadding: 8; bottomPadding: 8
-                        TapHandler { onTapped: { viewState.pickChoice(-1); choiceSheet.close() } }
-                    }
-                    StyledText { objectName: "purchase-choice-empty"; width: parent.width; role: "reportBody"; context: screen.ctx
-                                 visible: viewState.choicesEmpty; text: viewState.choiceEmpty; wrapMode: Text.Wrap }
-                }
-                ListView {
-                    id: choiceList
-                    objectName: "purchase-choice-list"
-                    width: choiceColumn.width
-                    height: Math.max(0, Math.min(contentHeight, screen.height * 0.85 - choiceHead.implicitHeight - choiceCancel.height - 64))
-                    clip: true
-                    visible: !viewState.choicesEmpty
-                    model: viewState.choiceEntries
-                    delegate: StyledText {
-                        id: choiceRow
-                        required property var modelData
-                        objectName: modelData.key
-                        width: choiceList.width; role: "reportName"; context: screen.ctx; color: screen.c.accent
-                        text: modelData.text; topPadding: 8; bottomPadding: 8; wrapMode: Text.Wrap
-                        TapHandler { onTapped: { viewState.pickChoice(choiceRow.modelData.index); choiceSheet.close() } }
-                    }
-                }
-                PButton { id: choiceCancel; objectName: "purchase-choice-cancel"; label: "Cancel"; onTapped: choiceSheet.close() }
-            }
-        }
+        contentItem: ChoiceSheetBody {}
     }
 
     BottomSheet {
@@ -1111,6 +1060,61 @@ Rectangle {
             Repeater { model: infoSheet.visible ? viewState.infoCaveats : []
                        delegate: QbNote { required property string modelData; width: infoColumn.width; text: modelData } }
             PButton { objectName: "purchase-info-close"; label: "Close"; onTapped: infoSheet.close() }
+        }
+    }
+
+    component ChoiceSheetBody: Item {
+        implicitHeight: Math.min(screen.height * 0.85, choiceColumn.implicitHeight + 32)
+        // Each time the sheet opens its search starts empty.
+        Connections { target: choiceSheet; function onAboutToShow() { choiceSearch.text = "" } }
+        Column {
+            id: choiceColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 8
+            Column {
+                id: choiceHead
+                width: choiceColumn.width
+                spacing: 8
+                StyledText { role: "reportTitle"; context: screen.ctx; width: parent.width; text: viewState.choiceTitle; wrapMode: Text.Wrap }
+                TextField {
+                    id: choiceSearch
+                    objectName: "purchase-choice-search"
+                    width: parent.width
+                    placeholderText: "⌕ " + viewState.choiceSearchLabel
+                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    color: screen.c.ink
+                    placeholderTextColor: screen.c.muted
+                    background: Rectangle { radius: 8; color: screen.c.card; border.color: screen.c.border }
+                    onTextChanged: viewState.setChoiceQuery(text)
+                }
+                StyledText {
+                    objectName: "purchase-choice-first"
+                    width: parent.width; role: "reportName"; context: screen.ctx; color: screen.c.accent
+                    text: viewState.choiceFirstTile; topPadding: 8; bottomPadding: 8
+                    TapHandler { onTapped: { viewState.pickChoice(-1); choiceSheet.close() } }
+                }
+                StyledText { objectName: "purchase-choice-empty"; width: parent.width; role: "reportBody"; context: screen.ctx
+                             visible: viewState.choicesEmpty; text: viewState.choiceEmpty; wrapMode: Text.Wrap }
+            }
+            ListView {
+                id: choiceList
+                objectName: "purchase-choice-list"
+                width: choiceColumn.width
+                height: Math.max(0, Math.min(contentHeight, screen.height * 0.85 - choiceHead.implicitHeight - choiceCancel.height - 64))
+                clip: true
+                visible: !viewState.choicesEmpty
+                model: viewState.choiceEntries
+                delegate: StyledText {
+                    id: choiceRow
+                    required property var modelData
+                    objectName: modelData.key
+                    width: choiceList.width; role: "reportName"; context: screen.ctx; color: screen.c.accent
+                    text: modelData.text; topPadding: 8; bottomPadding: 8; wrapMode: Text.Wrap
+                    TapHandler { onTapped: { viewState.pickChoice(choiceRow.modelData.index); choiceSheet.close() } }
+                }
+            }
+            PButton { id: choiceCancel; objectName: "purchase-choice-cancel"; label: "Cancel"; onTapped: choiceSheet.close() }
         }
     }
 }
