@@ -725,4 +725,60 @@ TEST(KitButtonTest, AnAccentScopeAndTheLabelsColourReachTheBoxInkAndSpinner) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// A look may work the label's colour out from the fill, whichever fill the call site gives, and draw a glow
+// of its own under the box: handed the box, the corner and the button, below the box in the stacking order.
+TEST(KitButtonTest, TheLabelFollowsTheFillAndAGlowSitsUnderTheBox) {
+  QmlHarness h;
+  QObject* host = h.load(fixture("VButtonGlowHost.qml"), {}, QSize(400, 300));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto inside = [](QQuickItem* root, const char* name) -> QQuickItem* {
+    QList<QQuickItem*> todo{root};
+    while (!todo.isEmpty()) {
+      QQuickItem* t = todo.takeFirst();
+      if (t->objectName() == QLatin1String(name)) return t;
+      todo.append(t->childItems());
+    }
+    return nullptr;
+  };
+  const auto colour = [](QObject* i) { return i->property("color").value<QColor>(); };
+  // Where a part is drawn among the button's children: by z, then by order.
+  const auto stackOf = [](QQuickItem* button, QQuickItem* part) {
+    while (part && part->parentItem() != button) part = part->parentItem();
+    return std::pair(part ? part->z() : 0.0, button->childItems().indexOf(part));
+  };
+
+  struct Case {
+    const char* button;
+    const char* fill;
+    const char* label;
+    bool glows;
+  } const cases[] = {
+      {"darkFill", "#102030", "#ffffff", true},
+      {"lightFill", "#f0f0a0", "#000000", true},
+      {"offFill", "#dddddd", "#777777", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    QQuickItem* button = item(c.button);
+    ASSERT_NE(button, nullptr);
+    QQuickItem* face = inside(button, "glowFace");
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(colour(face), QColor(c.fill));
+    EXPECT_EQ(colour(inside(button, "glowLabel")), QColor(c.label));
+    QQuickItem* glow = inside(button, "glowUnder");
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->property("target").value<QQuickItem*>(), face);
+    EXPECT_EQ(glow->property("button").value<QQuickItem*>(), button);
+    EXPECT_EQ(glow->isVisible(), c.glows);
+    EXPECT_LT(stackOf(button, glow), stackOf(button, face));
+    EXPECT_EQ(glow->mapToScene(QPointF(0, 0)) + QPointF(4, 4), face->mapToScene(QPointF(0, 0)));
+  }
+  QQuickItem* light = item("lightFill");
+  light->setProperty("fill", QColor("#203040"));
+  EXPECT_EQ(colour(inside(light, "glowLabel")), QColor("#ffffff"));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 }  // namespace screen_state_test
