@@ -4,7 +4,7 @@ import Velmora
 // The one button. Its role says how it is drawn; an area gives its looks as parameters (a palette's text
 // style, fill, border, sizes), never as a button of its own.
 //   role: VButton.Primary (filled), Secondary (outlined), Text (the label alone), Chip (a pill), Icon (the
-//   `icon` drawn iconSize square, no label), Footer (a text action as wide as its container: the label centred
+//   `icon` drawn iconSize square, no label, given iconName), Footer (a text action as wide as its container: the label centred
 //   and wrapping, 48 high at least, faded when inactive); text: the label; tip: the tooltip while hovered, and the accessible
 //   name when given; active: takes taps and focus (inactiveOpacity, inactiveColor, inactiveFill: its looks when not); tapped().
 //   textStyle: a palette's style ({font, color}) for the label, or font and color alone; fill, borderColor,
@@ -160,6 +160,8 @@ Item {
         height: button.iconSize
         active: button.icon !== null && !button.beside
         sourceComponent: button.icon
+        // The Icon role's one icon takes the button's name, size and colour for it, as an icon beside a label does.
+        onLoaded: if (button.role === VButton.Icon) button.giveIcon(item)
     }
 
     // Beside: the spinner (in a place of its own unless the icon goes before the label), the icon, the label

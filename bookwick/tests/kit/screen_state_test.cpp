@@ -595,8 +595,8 @@ TEST(KitButtonTest, KeyboardFocusShowsAsTheBoxBorderWhenToldElseTheRing) {
 }
 
 // A look can have the label fill the box less its inset, its text centred in it (as a control's content
-// does), in place of a label of its own width set in the middle.
-TEST(KitButtonTest, ALabelFillingItsBoxTakesTheBoxLessItsInset) {
+// does), in place of a label of its own width set in the middle; an icon standing alone is told what to draw.
+TEST(KitButtonTest, ALabelFillingItsBoxAndAnIconAloneTakeWhatTheButtonSays) {
   QmlHarness h;
   ASSERT_NE(h.load(fixture("VButtonFocusHost.qml"), {}, QSize(300, 200)), nullptr);
   h.settle();
@@ -608,6 +608,13 @@ TEST(KitButtonTest, ALabelFillingItsBoxTakesTheBoxLessItsInset) {
   EXPECT_EQ(label->height(), 60);
   EXPECT_EQ(label->property("horizontalAlignment").toInt(), int(Qt::AlignHCenter));
   EXPECT_EQ(label->property("verticalAlignment").toInt(), int(Qt::AlignVCenter));
+
+  // The Icon role's icon is given its name, size and colour as an icon beside a label is.
+  QObject* icon = h.find(QStringLiteral("onlyIcon"));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->property("name").toString(), QStringLiteral("star"));
+  EXPECT_EQ(icon->property("size").toReal(), 14);
+  EXPECT_EQ(icon->property("color").value<QColor>(), QColor("#0000ff"));
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
