@@ -142,7 +142,7 @@ Item {
         x: button.labelFills ? button.labelInset : button.padding
         anchors.horizontalCenter: button.centred && !button.labelFills ? parent.horizontalCenter : undefined
         anchors.verticalCenter: button.labelFills ? undefined : parent.verticalCenter
-        height: button.labelFills ? button.height : implicitHeight
+        height: button.labelFills ? button.height : undefined
         verticalAlignment: button.labelFills ? Text.AlignVCenter : Text.AlignTop
         width: button.labelFills ? button.width - 2 * button.labelInset
              : button.centred ? Math.min(implicitWidth, button.width - 2 * button.labelInset)
