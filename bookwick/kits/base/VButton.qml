@@ -10,7 +10,7 @@ import Velmora
 //   textStyle: a palette's style ({font, color}) for the label, or font and color alone; fill, borderColor,
 //   borderWidth, radius: the box; padding: left and right of the label; verticalPadding; minHeight, minWidth;
 //   alignment: Qt.AlignHCenter (the label centred, kept labelInset from each edge when the button is narrower)
-//   or Qt.AlignLeft (at `padding` from the left edge); wrap, horizontalAlignment, elide: the label's lines;
+//   or Qt.AlignLeft (at labelLeft from the left edge, `padding` unless told); wrap, horizontalAlignment, elide: the label's lines;
 //   labelFills: the label spans the box's height and its width less labelInset each side, its text placed
 //   in it by horizontalAlignment and centred upright (as a control whose content fills its box);
 //   ringColor: transparent for the kit's keyboard ring, or the colour of a ring 3 px outside the edge;
@@ -79,6 +79,7 @@ Item {
     property real minWidth: look?.minWidth ?? (role === VButton.Icon ? minHeight : 0)
     property int alignment: role === VButton.Text ? Qt.AlignLeft : Qt.AlignHCenter
     property real labelInset: look?.labelInset ?? padding
+    property real labelLeft: look?.labelLeft ?? padding
     property bool wrap: role === VButton.Footer
     property int horizontalAlignment: look?.horizontalAlignment ?? (role === VButton.Footer ? Text.AlignHCenter : Text.AlignLeft)
     property int elide: look?.elide ?? Text.ElideNone
@@ -139,14 +140,14 @@ Item {
         objectName: button.beside ? "" : button.labelName
         enabled: button.live
         visible: button.role !== VButton.Icon && !button.beside
-        x: button.labelFills ? button.labelInset : button.padding
+        x: button.labelFills ? button.labelInset : button.labelLeft
         anchors.horizontalCenter: button.centred && !button.labelFills ? parent.horizontalCenter : undefined
         anchors.verticalCenter: button.labelFills ? undefined : parent.verticalCenter
         height: button.labelFills ? button.height : undefined
         verticalAlignment: button.labelFills ? Text.AlignVCenter : Text.AlignTop
         width: button.labelFills ? button.width - 2 * button.labelInset
              : button.centred ? Math.min(implicitWidth, button.width - 2 * button.labelInset)
-             : button.wrap ? button.width - 2 * button.padding : implicitWidth
+             : button.wrap ? button.width - button.labelLeft - button.padding : implicitWidth
         text: button.beside ? "" : button.text
         font: button.font
         color: button.active ? button.color : button.inactiveColor

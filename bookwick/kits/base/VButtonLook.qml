@@ -29,6 +29,7 @@ QtObject {
     property var inactiveOpacity
     property var elide
     property var labelInset
+    property var labelLeft
     property var horizontalAlignment
     property var labelFills
     property var ringColor

@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 
 // A button showing keyboard focus as its own border, and one with the kit's ring; a label filling its box from
-// a look; an icon alone taking the button's name, size and colour for it.
+// a look; a left label at its own inset; an icon alone taking the button's name, size and colour for it.
 Item {
     width: 300
     height: 200
@@ -20,4 +20,5 @@ Item {
         objectName: "iconOnly"; x: 220; y: 110; role: VButton.Icon; iconName: "star"; iconSize: 14; color: "#0000ff"
         icon: Component { Rectangle { objectName: "onlyIcon"; property string name; property real size } }
     }
+    VButton { objectName: "flush"; labelName: "flushLabel"; x: 220; y: 10; role: VButton.Text; padding: 14; labelLeft: 0; text: "Back" }
 }

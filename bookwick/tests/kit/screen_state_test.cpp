@@ -595,7 +595,8 @@ TEST(KitButtonTest, KeyboardFocusShowsAsTheBoxBorderWhenToldElseTheRing) {
 }
 
 // A look can have the label fill the box less its inset, its text centred in it (as a control's content
-// does), in place of a label of its own width set in the middle; an icon standing alone is told what to draw.
+// does), in place of a label of its own width set in the middle; a left label may take an inset of its own;
+// an icon standing alone is told what to draw.
 TEST(KitButtonTest, ALabelFillingItsBoxAndAnIconAloneTakeWhatTheButtonSays) {
   QmlHarness h;
   ASSERT_NE(h.load(fixture("VButtonFocusHost.qml"), {}, QSize(300, 200)), nullptr);
@@ -608,6 +609,12 @@ TEST(KitButtonTest, ALabelFillingItsBoxAndAnIconAloneTakeWhatTheButtonSays) {
   EXPECT_EQ(label->height(), 60);
   EXPECT_EQ(label->property("horizontalAlignment").toInt(), int(Qt::AlignHCenter));
   EXPECT_EQ(label->property("verticalAlignment").toInt(), int(Qt::AlignVCenter));
+
+  // A left label may sit at its own inset, the button keeping its padding.
+  auto* flushLabel = qobject_cast<QQuickItem*>(h.find(QStringLiteral("flushLabel")));
+  ASSERT_NE(flushLabel, nullptr);
+  EXPECT_EQ(flushLabel->x(), 0);
+  EXPECT_EQ(qobject_cast<QQuickItem*>(h.find(QStringLiteral("flush")))->width(), flushLabel->implicitWidth() + 28);
 
   // The Icon role's icon is given its name, size and colour as an icon beside a label is.
   QObject* icon = h.find(QStringLiteral("onlyIcon"));
