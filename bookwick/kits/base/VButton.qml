@@ -40,7 +40,7 @@ import Velmora
 // inkHoverOpacity, inkPressOpacity: the ink's strength while hovered and while pressed (0.05 and 0.12).
 // endIcon: a mark after the label (a drop-down's chevron), beside the label only, endIconGap from it and
 // endIconSize square (the icon's gap and size unless told), given the label's colour and its size.
-// labelFills: beside an icon the label takes all the room the box leaves it (the line starts at the
+// lineFills: beside an icon the label takes all the room the box leaves it (the line starts at the
 // padding and a mark after the label sits at the far edge, however wide a layout makes the button).
 // maxWidth: never wider than that of its own (its label cut short beside an icon; a layout may still
 // stretch it).
@@ -122,7 +122,7 @@ Item {
     property string faceName: look?.faceName ?? ""
     property bool fillsWidth: look?.fillsWidth ?? false
     property bool snugLabel: look?.snugLabel ?? false
-    property bool labelFills: look?.labelFills ?? false
+    property bool lineFills: look?.lineFills ?? false
     readonly property real lineLabelWidth: snugLabel ? lineLabel.implicitWidth : Math.ceil(lineMetrics.advanceWidth) + 1
     signal tapped()
 
@@ -239,10 +239,10 @@ Item {
         id: line
         enabled: button.live
         visible: button.beside
-        anchors.centerIn: button.labelFills ? undefined : parent
-        anchors.left: button.labelFills ? parent.left : undefined
+        anchors.centerIn: button.lineFills ? undefined : parent
+        anchors.left: button.lineFills ? parent.left : undefined
         anchors.leftMargin: button.padding
-        anchors.verticalCenter: button.labelFills ? parent.verticalCenter : undefined
+        anchors.verticalCenter: button.lineFills ? parent.verticalCenter : undefined
         Loader {
             anchors.verticalCenter: parent.verticalCenter
             visible: button.spinnerShown && button.spinnerApart
@@ -279,7 +279,7 @@ Item {
             objectName: button.beside ? button.labelName : ""
             anchors.verticalCenter: parent.verticalCenter
             readonly property real room: Math.max(0, button.width - 2 * button.padding - button.leadWidth - button.trailWidth)
-            width: button.labelFills ? room : Math.min(button.lineLabelWidth, room)
+            width: button.lineFills ? room : Math.min(button.lineLabelWidth, room)
             text: button.beside ? button.text : ""
             font: button.font
             color: button.shownColor

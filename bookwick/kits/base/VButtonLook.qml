@@ -12,7 +12,7 @@ QtObject {
     property var inactiveFillOpacity
     property var inkFollowsColor
     property var snugLabel
-    property var labelFills
+    property var lineFills
     property var inactiveFill
     property var hoverFill
     property var pressFill

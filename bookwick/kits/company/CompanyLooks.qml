@@ -36,7 +36,7 @@ QtObject {
         endIconSize: 14
         endIconGap: 6
         snugLabel: true
-        labelFills: true
+        lineFills: true
         icon: Component { WsIcon {} }
         endIcon: Component { WsIcon { name: "chevron-down" } }
     }

@@ -26,7 +26,7 @@ Item {
         text: "Sahyadri Trading and Distribution Company of Western Maharashtra"
     }
     VButton {
-        objectName: "stretched"; x: 200; y: 240; width: 190; look: markLook; labelFills: true; iconName: "building"
+        objectName: "stretched"; x: 200; y: 240; width: 190; look: markLook; lineFills: true; iconName: "building"
         text: "Konkan Mills"
     }
     VButton {
