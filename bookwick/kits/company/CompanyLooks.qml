@@ -14,13 +14,14 @@ QtObject {
     component ChipLook: VButtonLook {
         property bool muted: false
         readonly property var tones: ChipButtonLook.look(muted, false, WsPaint.dark)
+        readonly property var hoverTones: ChipButtonLook.look(muted, true, WsPaint.dark)
         buttonName: "chipButton"
         labelName: "chipButtonLabel"
         tapName: "chipButtonTap"
         font: Qt.font({ family: "Inter", pixelSize: Math.round(13 * AppTypography.scale), weight: Font.DemiBold })
         color: tones.ink
         fill: tones.fill
-        hoverFill: ChipButtonLook.look(muted, true, WsPaint.dark).fill
+        hoverFill: hoverTones.fill
         fillDuration: 120
         borderColor: tones.outline
         borderWidth: 0.8

@@ -24,7 +24,7 @@ QtObject {
     // closed. Made when asked for: a page holds many figures and opens few sheets.
     function showInfo(over, meta, periodStart, periodEnd) {
         const sheetView = Qt.createComponent("qrc:/Velmora/DashboardCards/MetricInfoSheet.qml")
-        const sheet = sheetView.createObject(over, { metricMeta: meta, periodStart: periodStart, periodEnd: periodEnd })
+        const sheet = sheetView.createObject(over, { metricMeta: meta, periodStart: periodStart, periodEnd: periodEnd }) as BottomSheet
         if (!sheet) {
             console.warn("metric info sheet:", sheetView.errorString())
             return
