@@ -648,6 +648,70 @@ TEST(KitButtonTest, ALookGivesItsValuesAndAnIconSitsBesideTheLabel) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// A button told to show keyboard focus as its border draws it on its box, in place of the kit's ring, and only
+// while focus came by keyboard; a button not told keeps the ring.
+TEST(KitButtonTest, KeyboardFocusShowsAsTheBoxBorderWhenToldElseTheRing) {
+  QmlHarness h;
+  ASSERT_NE(h.load(fixture("VButtonFocusHost.qml"), {}, QSize(300, 200)), nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto ringShown = [](QQuickItem* root) {
+    QList<QQuickItem*> todo{root};
+    while (!todo.isEmpty()) {
+      QQuickItem* t = todo.takeFirst();
+      if (t->objectName() == QLatin1String("focusRing") && t->isVisible()) return true;
+      todo.append(t->childItems());
+    }
+    return false;
+  };
+  QQuickItem* face = item("borderedFace");
+  ASSERT_NE(face, nullptr);
+  const auto border = [&] { return std::pair(face->property("border").value<QObject*>()->property("color").value<QColor>(),
+                                             face->property("border").value<QObject*>()->property("width").toReal()); };
+  EXPECT_EQ(border(), std::pair(QColor("#00ff00"), 1.0));
+  QTest::keyClick(h.window(), Qt::Key_Tab);
+  h.settle();
+  ASSERT_TRUE(item("bordered")->isAncestorOf(h.window()->activeFocusItem())) << "Tab did not reach the first button";
+  EXPECT_EQ(border(), std::pair(QColor("#ff0000"), 3.0)) << "keyboard focus not on the box's border";
+  EXPECT_FALSE(ringShown(item("bordered"))) << "the ring drawn beside the focus border";
+  QTest::keyClick(h.window(), Qt::Key_Tab);
+  h.settle();
+  EXPECT_EQ(border(), std::pair(QColor("#00ff00"), 1.0)) << "the focus border stayed after focus moved on";
+  EXPECT_TRUE(ringShown(item("ringed"))) << "a button not told lost the kit's ring";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A look can have the label fill the box less its inset, its text centred in it (as a control's content
+// does), in place of a label of its own width set in the middle; a left label may take an inset of its own;
+// an icon standing alone is told what to draw.
+TEST(KitButtonTest, ALabelFillingItsBoxAndAnIconAloneTakeWhatTheButtonSays) {
+  QmlHarness h;
+  ASSERT_NE(h.load(fixture("VButtonFocusHost.qml"), {}, QSize(300, 200)), nullptr);
+  h.settle();
+  auto* label = qobject_cast<QQuickItem*>(h.find(QStringLiteral("fillsLabel")));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->x(), 4);
+  EXPECT_EQ(label->width(), 200 - 8);
+  EXPECT_EQ(label->y(), 0);
+  EXPECT_EQ(label->height(), 60);
+  EXPECT_EQ(label->property("horizontalAlignment").toInt(), int(Qt::AlignHCenter));
+  EXPECT_EQ(label->property("verticalAlignment").toInt(), int(Qt::AlignVCenter));
+
+  // A left label may sit at its own inset, the button keeping its padding.
+  auto* flushLabel = qobject_cast<QQuickItem*>(h.find(QStringLiteral("flushLabel")));
+  ASSERT_NE(flushLabel, nullptr);
+  EXPECT_EQ(flushLabel->x(), 0);
+  EXPECT_EQ(qobject_cast<QQuickItem*>(h.find(QStringLiteral("flush")))->width(), flushLabel->implicitWidth() + 28);
+
+  // The Icon role's icon is given its name, size and colour as an icon beside a label is.
+  QObject* icon = h.find(QStringLiteral("onlyIcon"));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->property("name").toString(), QStringLiteral("star"));
+  EXPECT_EQ(icon->property("size").toReal(), 14);
+  EXPECT_EQ(icon->property("color").value<QColor>(), QColor("#0000ff"));
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 // Under an accent scope a look that asks for it takes the scope's accent for its box and ink for its label
 // (or the accent for its label); outside one, its own colours. The ink and the spinner follow the label's
 // colour, a button taking no taps shows its fill faint and its label as off, the look names a button its
@@ -722,6 +786,62 @@ TEST(KitButtonTest, AnAccentScopeAndTheLabelsColourReachTheBoxInkAndSpinner) {
   QQuickItem* icon = inside(iconOnly, "fillIcon");
   ASSERT_NE(icon, nullptr);
   EXPECT_NEAR(icon->mapToScene(QPointF(0, 0)).x() - iconOnly->mapToScene(QPointF(0, 0)).x(), 10, 0.6);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A look may work the label's colour out from the fill, whichever fill the call site gives, and draw a glow
+// of its own under the box: handed the box, the corner and the button, below the box in the stacking order.
+TEST(KitButtonTest, TheLabelFollowsTheFillAndAGlowSitsUnderTheBox) {
+  QmlHarness h;
+  QObject* host = h.load(fixture("VButtonGlowHost.qml"), {}, QSize(400, 300));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto inside = [](QQuickItem* root, const char* name) -> QQuickItem* {
+    QList<QQuickItem*> todo{root};
+    while (!todo.isEmpty()) {
+      QQuickItem* t = todo.takeFirst();
+      if (t->objectName() == QLatin1String(name)) return t;
+      todo.append(t->childItems());
+    }
+    return nullptr;
+  };
+  const auto colour = [](QObject* i) { return i->property("color").value<QColor>(); };
+  // Where a part is drawn among the button's children: by z, then by order.
+  const auto stackOf = [](QQuickItem* button, QQuickItem* part) {
+    while (part && part->parentItem() != button) part = part->parentItem();
+    return std::pair(part ? part->z() : 0.0, button->childItems().indexOf(part));
+  };
+
+  struct Case {
+    const char* button;
+    const char* fill;
+    const char* label;
+    bool glows;
+  } const cases[] = {
+      {"darkFill", "#102030", "#ffffff", true},
+      {"lightFill", "#f0f0a0", "#000000", true},
+      {"offFill", "#dddddd", "#777777", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    QQuickItem* button = item(c.button);
+    ASSERT_NE(button, nullptr);
+    QQuickItem* face = inside(button, "glowFace");
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(colour(face), QColor(c.fill));
+    EXPECT_EQ(colour(inside(button, "glowLabel")), QColor(c.label));
+    QQuickItem* glow = inside(button, "glowUnder");
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->property("target").value<QQuickItem*>(), face);
+    EXPECT_EQ(glow->property("button").value<QQuickItem*>(), button);
+    EXPECT_EQ(glow->isVisible(), c.glows);
+    EXPECT_LT(stackOf(button, glow), stackOf(button, face));
+    EXPECT_EQ(glow->mapToScene(QPointF(0, 0)) + QPointF(4, 4), face->mapToScene(QPointF(0, 0)));
+  }
+  QQuickItem* light = item("lightFill");
+  light->setProperty("fill", QColor("#203040"));
+  EXPECT_EQ(colour(inside(light, "glowLabel")), QColor("#ffffff"));
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
