@@ -11,7 +11,7 @@ Popup {
     property string title
     property string startText
     property string hint
-    property QtObject deck: null
+    property OnbRunwaySwipeState deck: null
     property string problem
     signal answered(var figure)
     modal: true
