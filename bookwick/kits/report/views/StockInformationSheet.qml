@@ -18,12 +18,12 @@ BottomSheet {
     dragHandle: true
     onClosed: answered()
 
-    // The header, made by the list through the part (a list cannot make a component bound to this file).
+    // The header, made by the list through the part (a list cannot make a component bound to this file); the
+    // part gives it the list's width.
     ViewPart {
         id: listHead
         sourceComponent: Component {
             Item {
-                width: paragraphList.width
                 height: Math.max(44, headerTitle.implicitHeight) + 8
                 StyledText {
                     id: headerTitle
@@ -51,7 +51,6 @@ BottomSheet {
     }
 
     contentItem: ListView {
-        id: paragraphList
         implicitHeight: Math.min(sheet.parent ? sheet.parent.height * 0.8 : 400, contentHeight + 32)
         clip: true
         boundsBehavior: Flickable.StopAtBounds
