@@ -18,6 +18,49 @@ PromptSheetFrame {
     closeTip: "Close without saving"
     onClosed: n.calendarField !== "" ? n.closeCalendar() : n.close()
 
+    // A date box's sign, day and clearing cross: apart from the box, so nothing in its deferred content has an id.
+    component DateBoxBody: Item {
+        id: dateBody
+        property string key
+        property string day
+        property string hint
+        signal cleared()
+        implicitHeight: Math.max(48, dayText.implicitHeight + 16)
+        // A calendar sign: a page with its header band.
+        Rectangle {
+            id: calSign
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: 18; height: 16; radius: 2
+            color: "transparent"
+            border.width: 1.5
+            border.color: AppColors.textSecondary
+            Rectangle { width: parent.width; height: 4; color: AppColors.textSecondary }
+        }
+        VText {
+            id: dayText
+            anchors.left: calSign.right
+            anchors.leftMargin: 10
+            anchors.right: clearDay.left
+            anchors.verticalCenter: parent.verticalCenter
+            elide: Text.ElideRight
+            text: dateBody.day !== "" ? dateBody.day : dateBody.hint
+            font.pixelSize: 16 * AppTypography.scale
+            color: dateBody.day !== "" ? AppColors.textPrimary : AppColors.textSecondary
+        }
+        PromptLink {
+            id: clearDay
+            objectName: "detail.clearDate." + dateBody.key
+            visible: dateBody.day !== ""
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: "✕"
+            Accessible.name: "Clear the date"
+            VToolTip { text: "Clear the date"; visible: clearDay.hovered }
+            onClicked: dateBody.cleared()
+        }
+    }
+
     VText {
         objectName: "detail.draftNote"
         visible: sheet.n.draftShown && sheet.n.calendarField === ""
@@ -70,41 +113,11 @@ PromptSheetFrame {
                 width: parent.width
                 Accessible.name: fieldCol.f.label
                 onClicked: sheet.n.pickDate(fieldCol.f.key)
-                contentItem: Item {
-                    implicitHeight: Math.max(48, dayText.implicitHeight + 16)
-                    // A calendar sign: a page with its header band.
-                    Rectangle {
-                        id: calSign
-                        anchors.left: parent.left
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 18; height: 16; radius: 2
-                        color: "transparent"
-                        border.width: 1.5
-                        border.color: AppColors.textSecondary
-                        Rectangle { width: parent.width; height: 4; color: AppColors.textSecondary }
-                    }
-                    VText {
-                        id: dayText
-                        anchors.left: calSign.right
-                        anchors.leftMargin: 10
-                        anchors.right: clearDay.left
-                        anchors.verticalCenter: parent.verticalCenter
-                        elide: Text.ElideRight
-                        text: fieldCol.f.day !== "" ? fieldCol.f.day : fieldCol.f.hint
-                        font.pixelSize: 16 * sheet.s
-                        color: fieldCol.f.day !== "" ? AppColors.textPrimary : AppColors.textSecondary
-                    }
-                    PromptLink {
-                        id: clearDay
-                        objectName: "detail.clearDate." + fieldCol.f.key
-                        visible: fieldCol.f.day !== ""
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "✕"
-                        Accessible.name: "Clear the date"
-                        VToolTip { text: "Clear the date"; visible: clearDay.hovered }
-                        onClicked: sheet.n.clearDate(fieldCol.f.key)
-                    }
+                contentItem: DateBoxBody {
+                    key: fieldCol.f.key
+                    day: fieldCol.f.day
+                    hint: fieldCol.f.hint
+                    onCleared: sheet.n.clearDate(fieldCol.f.key)
                 }
                 background: Rectangle {
                     radius: 10
