@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -97,7 +96,7 @@ Rectangle {
                 fromDate: viewState.rangeStartTime
                 toDate: viewState.rangeEndTime
             }
-            BoundLoader {
+            Loader {
                 objectName: "dash-warmup"
                 active: viewState.showWarmup
                 width: 1

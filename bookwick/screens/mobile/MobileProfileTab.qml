@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -52,12 +51,12 @@ Rectangle {
         spacing: 10
         Rectangle {
             id: headerMark
-            width: 28 * AppTypography.scale
+            width: 28 * screen.s
             height: width
             radius: 8
             anchors.verticalCenter: parent.verticalCenter
             color: Qt.rgba(0.18, 0.55, 0.88, 0.12)
-            WsIcon { anchors.centerIn: parent; name: header.icon; size: 16 * AppTypography.scale; color: WsPaint.accentInk }
+            WsIcon { anchors.centerIn: parent; name: header.icon; size: 16 * screen.s; color: WsPaint.accentInk }
         }
         VText {
             id: headerTitle
@@ -65,7 +64,7 @@ Rectangle {
             width: Math.min(headerMetrics.advanceWidth + 2, header.maxWidth - headerMark.width - header.spacing)
             text: header.title
             color: AppColors.textPrimary
-            font.pixelSize: 15 * AppTypography.scale
+            font.pixelSize: 15 * screen.s
             font.weight: Font.Bold
             wrapMode: Text.Wrap
         }
@@ -76,26 +75,21 @@ Rectangle {
     component ActionRow: Item {
         id: row
         property var entry: ({})
-        // The texts, given apart: they set the row's height, and keep it while the row goes away.
-        property string label
-        property string subtitle
-        signal tapped()
-        // A value of the entry, or `empty` once the entry is gone (its row is going away, its model entry first).
-        function field(name, empty) { return row.entry ? row.entry[name] : empty }
-        readonly property bool live: field("enabled", false) !== false
-        readonly property color tone: live ? field("color", "transparent") : AppColors.textSecondary
+        property var onTap: null
+        readonly property bool live: entry.enabled !== false
+        readonly property color tone: live ? entry.color : AppColors.textSecondary
         width: parent ? parent.width : 0
-        height: Math.max(52 * AppTypography.scale, texts.implicitHeight + 16)
-        objectName: field("key", "") || ""
+        height: Math.max(52 * screen.s, texts.implicitHeight + 16)
+        objectName: entry.key || ""
         Rectangle {
             id: mark
-            width: 36 * AppTypography.scale
+            width: 36 * screen.s
             height: width
             radius: 10
             anchors.verticalCenter: parent.verticalCenter
             color: Qt.rgba(row.tone.r, row.tone.g, row.tone.b, row.live ? 0.1 : 0.07)
-            WsIcon { anchors.centerIn: parent; visible: !row.field("loading", false); name: row.field("icon", "") || ""; size: 18 * AppTypography.scale; color: row.tone }
-            WsSpinner { anchors.centerIn: parent; visible: !!row.field("loading", false) }
+            WsIcon { anchors.centerIn: parent; visible: !row.entry.loading; name: row.entry.icon || ""; size: 18 * screen.s; color: row.tone }
+            WsSpinner { anchors.centerIn: parent; visible: !!row.entry.loading }
         }
         Column {
             id: texts
@@ -106,20 +100,20 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             VText {
-                objectName: (row.field("key", "") || "") + "-label"
+                objectName: (row.entry.key || "") + "-label"
                 width: parent.width
-                text: row.label
-                color: !row.live ? AppColors.textSecondary : (row.field("labelColor", undefined) !== undefined ? row.field("labelColor", undefined) : AppColors.textPrimary)
-                font.pixelSize: 14.5 * AppTypography.scale
+                text: row.entry.label || ""
+                color: !row.live ? AppColors.textSecondary : (row.entry.labelColor !== undefined ? row.entry.labelColor : AppColors.textPrimary)
+                font.pixelSize: 14.5 * screen.s
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
             VText {
                 width: parent.width
                 visible: text !== ""
-                text: row.subtitle
+                text: row.entry.subtitle || ""
                 color: AppColors.textSecondary
-                font.pixelSize: 12 * AppTypography.scale
+                font.pixelSize: 12 * screen.s
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -130,13 +124,13 @@ Rectangle {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             name: row.live ? "chevron-right" : "lock"
-            size: 16 * AppTypography.scale
+            size: 16 * screen.s
             color: AppColors.textSecondary
         }
         VTapArea {
-            enabled: row.live && row.field("tappable", false) !== false
-            Accessible.name: row.label
-            onTapped: row.tapped()
+            enabled: row.live && row.entry.tappable !== false && typeof row.onTap === "function"
+            Accessible.name: row.entry.label || ""
+            onTapped: row.onTap()
         }
     }
 
@@ -491,16 +485,13 @@ Rectangle {
                 visible: !viewState.demoViewer && !fetch.screenState.hidden
                 width: page.width
                 height: fetch.implicitHeight
-                CompanyFetchButton {
+                CompanyFetch {
                     id: fetch
                     objectName: "profileCompanyFetch"
                     width: parent.width
                     // Reading Tally is the PC's: the phone brings companies from the cloud only.
                     offerTally: false
-                }
-                Connections {
-                    target: fetch.screenState
-                    function onFetched() { viewState.companiesFetched() }
+                    onFetched: function() { viewState.companiesFetched() }
                 }
             }
             Card {
@@ -570,16 +561,9 @@ Rectangle {
                         id: actionItem
                         required property var model
                         required property int index
-                        required property string label
-                        required property string subtitle
                         width: parent.width
                         Divider { visible: actionItem.index > 0 }
-                        ActionRow {
-                            entry: actionItem.model
-                            label: actionItem.label
-                            subtitle: actionItem.subtitle
-                            onTapped: viewState.tapAction(actionItem.model.key)
-                        }
+                        ActionRow { entry: actionItem.model; onTap: function() { viewState.tapAction(actionItem.model.key) } }
                     }
                 }
             }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -50,7 +49,7 @@ Column {
                     required property int index
                     objectName: "wide-total-row-" + index
                     width: totals.width
-                    label: summary.wizard.reviewStep.totalLabels[index] || ""
+                    label: summary.wizard.reviewStep.totalLabels[index]
                     value: summary.wizard.reviewStep.totalValues[index] || ""
                 }
             }

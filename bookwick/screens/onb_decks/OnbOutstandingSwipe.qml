@@ -291,7 +291,6 @@ Rectangle {
 
             // Open bills and what is set against them.
             Row {
-                id: tileRow
                 objectName: "onb-os-reconcile"
                 visible: st.body === OnbOutstandingSwipeState.Loaded && st.reconcileTiles.count === 2
                 width: parent.width
@@ -311,7 +310,7 @@ Rectangle {
                         required property int index
                         objectName: model.key
                         width: (list.width - 12) / 2
-                        height: tileRow.tileHeight
+                        height: parent.tileHeight
                         inset: 12
                         spacing: 6
                         OnbOsKicker { heading: tile.model.kicker }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -17,7 +16,7 @@ Rectangle {
     // OnbSalesContent, by number or name: 0 "all" (the deck list), 1 "rankingsOnly", 2 "summaryWithContributions".
     property var content: 0
     readonly property int mode: typeof content === "string"
-                                ? (content === "rankingsOnly" ? 1 : content === "summaryWithContributions" ? 2 : 0)
+                                ? Math.max(0, ["all", "rankingsOnly", "summaryWithContributions"].indexOf(content))
                                 : content
     property string fromYmd
     property string toYmd
@@ -308,7 +307,7 @@ Rectangle {
                         color: OnbPalette.muted
                     }
                 }
-                BoundLoader {
+                Loader {
                     width: parent.width
                     active: !root.bento
                     sourceComponent: FinalComparisonDateControl {
@@ -484,11 +483,11 @@ Rectangle {
                     bento: root.bento
                     onSelectPoint: index => st.selectPoint(index)
                 }
-                BoundLoader {
+                Loader {
                     id: extras
                     objectName: "sales-summary-extras"
                     active: root.mode === 2 && root.summaryExtras !== null
-                    visible: active && item !== null
+                    visible: active && status === Loader.Ready
                     width: parent.width
                     sourceComponent: root.summaryExtras
                     onLoaded: {

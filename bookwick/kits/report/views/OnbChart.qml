@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -245,20 +244,20 @@ Item {
                 model: st.axisLabels
                 delegate: VText {
                     required property var model
-                    readonly property var label: model
+                    readonly property var axis: model
                     objectName: "onb-chart-axis-label"
-                    x: label.overflow ? label.x + (label.width - implicitWidth) / 2 : label.x
-                    width: label.overflow ? implicitWidth : label.width
-                    text: label.text
-                    font: label.style.font
-                    color: label.style.color
-                    lineHeight: label.style.lineHeight
+                    x: axis.overflow ? axis.x + (axis.width - implicitWidth) / 2 : axis.x
+                    width: axis.overflow ? implicitWidth : axis.width
+                    text: axis.text
+                    font: axis.style.font
+                    color: axis.style.color
+                    lineHeight: axis.style.lineHeight
                     maximumLineCount: 1
                     wrapMode: Text.NoWrap
-                    clip: !label.overflow && st.kind !== OnbKit.Line
+                    clip: !axis.overflow && st.kind !== OnbKit.Line
                     elide: st.kind === OnbKit.Line ? Text.ElideRight : Text.ElideNone
-                    horizontalAlignment: label.align < 0 ? Text.AlignLeft
-                                         : label.align > 0 ? Text.AlignRight : Text.AlignHCenter
+                    horizontalAlignment: axis.align < 0 ? Text.AlignLeft
+                                         : axis.align > 0 ? Text.AlignRight : Text.AlignHCenter
                 }
             }
         }

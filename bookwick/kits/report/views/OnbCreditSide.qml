@@ -6,7 +6,7 @@ import Velmora.Report
 OnbOsTile {
     id: root
     objectName: "onb-os-advances"
-    property OnbOsParties parties
+    property QtObject parties
     visible: parties && parties.advancesShown
     Item {
         width: parent.width

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Velmora
@@ -15,7 +14,7 @@ Item {
     objectName: "mobTourStep"
     property var flow: null
     property int pendingPage: 0
-    readonly property MobWebFrame webFrame: MobUi.webFrameOf(step, step.parent) as MobWebFrame
+    readonly property Item webFrame: MobUi.webFrameOf(step, step.parent)
 
     MobTourStepState {
         id: viewState
@@ -23,11 +22,9 @@ Item {
         wide: step.webFrame !== null && step.webFrame.layout === MobWebFrame.Large
     }
 
-    // The tour's pieces read its state through `tour`.
     component BrandBar: Item {
-        id: brandBar
-        required property MobTourStepState tour
         objectName: "tourBrandBar"
+        width: step.width
         height: 52
         Item {
             id: monogram
@@ -75,7 +72,7 @@ Item {
             label: "Skip"
             size: 14
             tapActive: true
-            onTapped: brandBar.tour.skip()
+            onTapped: viewState.skip()
         }
     }
 
@@ -101,19 +98,17 @@ Item {
     }
     // The page dots, one per shown page, the current one long and blue.
     component TourDots: Item {
-        id: dots
-        required property MobTourStepState tour
         height: 6
         Row {
             objectName: "tour-dots"
             anchors.centerIn: parent
             spacing: 6
             Repeater {
-                model: dots.tour.visiblePages
+                model: viewState.visiblePages
                 Rectangle {
                     objectName: "tourDot"
                     required property int index
-                    readonly property bool active: index === dots.tour.index
+                    readonly property bool active: index === viewState.index
                     width: active ? 18 : 6
                     height: 6
                     radius: 3
@@ -125,29 +120,27 @@ Item {
         }
     }
     component TourCta: VButton {
-        required property MobTourStepState tour
         objectName: "tour-cta"
         role: VButton.Primary
         look: OnbLooks.phone
-        text: tour.ctaLabel
+        text: viewState.ctaLabel
         iconName: "arrow-forward"
-        onTapped: tour.next()
+        onTapped: viewState.next()
     }
     component TourSignInLine: MobLinkLine {
-        required property MobTourStepState tour
         objectName: "tourSignInLine"
         lead: "Already have an account?"
         linkText: "Sign in"
         size: 14
         linkActive: true
-        onLinkTapped: tour.signIn()
+        onLinkTapped: viewState.signIn()
     }
 
     Component {
         id: phoneTour
         MobStepScaffold {
-            footerWatch: pager.currentItem as Flickable
-            header: BrandBar { tour: viewState; width: step.width }
+            footerWatch: pager.currentItem
+            header: BrandBar {}
 
             bodyView: ListView {
                 id: pager
@@ -226,11 +219,11 @@ Item {
             }
 
             footer: [
-                TourDots { tour: viewState },
+                TourDots {},
                 Item { height: 16 },
-                TourCta { tour: viewState },
+                TourCta {},
                 Item { height: 16 },
-                TourSignInLine { tour: viewState }
+                TourSignInLine {}
             ]
         }
     }
@@ -239,7 +232,7 @@ Item {
         id: twoPanelTour
         Item {
             objectName: "tourTwoPanel"
-            BrandBar { id: bar; tour: viewState; width: step.width }
+            BrandBar { id: bar }
             Flickable {
                 id: scroll
                 objectName: "tourTwoPanelScroll"
@@ -277,18 +270,18 @@ Item {
                             body: panels.current ? panels.current.body : ""
                         }
                         Item { width: 1; height: 32 }
-                        TourDots { tour: viewState; width: parent.width }
+                        TourDots { width: parent.width }
                         Item { width: 1; height: 20 }
-                        TourCta { tour: viewState; width: parent.width }
+                        TourCta { width: parent.width }
                         Item { width: 1; height: 16 }
-                        TourSignInLine { tour: viewState; width: parent.width }
+                        TourSignInLine { width: parent.width }
                     }
                 }
             }
         }
     }
 
-    BoundLoader {
+    Loader {
         objectName: "tourLayout"
         anchors.fill: parent
         sourceComponent: viewState.wide ? twoPanelTour : phoneTour
