@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -244,20 +245,20 @@ Item {
                 model: st.axisLabels
                 delegate: VText {
                     required property var model
-                    readonly property var axis: model
+                    readonly property var label: model
                     objectName: "onb-chart-axis-label"
-                    x: axis.overflow ? axis.x + (axis.width - implicitWidth) / 2 : axis.x
-                    width: axis.overflow ? implicitWidth : axis.width
-                    text: axis.text
-                    font: axis.style.font
-                    color: axis.style.color
-                    lineHeight: axis.style.lineHeight
+                    x: label.overflow ? label.x + (label.width - implicitWidth) / 2 : label.x
+                    width: label.overflow ? implicitWidth : label.width
+                    text: label.text
+                    font: label.style.font
+                    color: label.style.color
+                    lineHeight: label.style.lineHeight
                     maximumLineCount: 1
                     wrapMode: Text.NoWrap
-                    clip: !axis.overflow && st.kind !== OnbKit.Line
+                    clip: !label.overflow && st.kind !== OnbKit.Line
                     elide: st.kind === OnbKit.Line ? Text.ElideRight : Text.ElideNone
-                    horizontalAlignment: axis.align < 0 ? Text.AlignLeft
-                                         : axis.align > 0 ? Text.AlignRight : Text.AlignHCenter
+                    horizontalAlignment: label.align < 0 ? Text.AlignLeft
+                                         : label.align > 0 ? Text.AlignRight : Text.AlignHCenter
                 }
             }
         }

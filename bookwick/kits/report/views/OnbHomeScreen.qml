@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -344,7 +345,7 @@ Rectangle {
         visible: false
         width: 0
         height: 0
-        Loader {
+        BoundLoader {
             active: viewState.warmLayer
             sourceComponent: Column {
                 Repeater {
