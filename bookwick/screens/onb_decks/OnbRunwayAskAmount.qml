@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
+import Velmora.OnbDecks
 
 // The owner's figure for one payment: a number in rupees. A figure that does not read keeps the dialog
 // open with its sentence and the typed text.

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -345,7 +344,7 @@ Rectangle {
         visible: false
         width: 0
         height: 0
-        BoundLoader {
+        Loader {
             active: viewState.warmLayer
             sourceComponent: Column {
                 Repeater {
