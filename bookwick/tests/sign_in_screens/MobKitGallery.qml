@@ -57,7 +57,7 @@ Rectangle {
                 hint: "you@company.com"
                 keyboardType: Qt.ImhEmailCharactersOnly
                 validator: (text) => text.indexOf("@") < 0 ? "Enter a valid email" : ""
-                onSubmit: (text) => gallery.record("submit " + text)
+                onSubmit: text => gallery.record("submit " + text)
             }
             MobField {
                 objectName: "field-password"
