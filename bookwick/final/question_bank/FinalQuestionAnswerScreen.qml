@@ -167,7 +167,10 @@ Rectangle {
     }
 
     readonly property real bodyTop: bar.height + periodArea.height
-    readonly property bool listBody: [FinalQuestionAnswerScreenState.Answer, FinalQuestionAnswerScreenState.ServiceTime, FinalQuestionAnswerScreenState.AnswerUnavailable, FinalQuestionAnswerScreenState.WaitingComparison, FinalQuestionAnswerScreenState.UnitUnavailable].indexOf(viewState.body) >= 0
+    readonly property bool listBody: viewState.body === FinalQuestionAnswerScreenState.Answer || viewState.body === FinalQuestionAnswerScreenState.ServiceTime
+                                     || viewState.body === FinalQuestionAnswerScreenState.AnswerUnavailable
+                                     || viewState.body === FinalQuestionAnswerScreenState.WaitingComparison
+                                     || viewState.body === FinalQuestionAnswerScreenState.UnitUnavailable
 
     // ---- failed ----
     RetryPrompt {
@@ -346,7 +349,7 @@ Rectangle {
                         // The selection controls.
                         Column {
                             objectName: "qbSelectionControls"
-                            visible: [FinalQuestionAnswerScreenState.Answer, FinalQuestionAnswerScreenState.AnswerUnavailable].indexOf(viewState.body) >= 0
+                            visible: viewState.body === FinalQuestionAnswerScreenState.Answer || viewState.body === FinalQuestionAnswerScreenState.AnswerUnavailable
                                      && (viewState.hasSubject || viewState.showAllRecordedUnits || viewState.modeChips.count > 0)
                             width: parent.width
                             spacing: 8

@@ -11,7 +11,7 @@ import Velmora.Final.AiAskText
 Item {
     id: root
     property var block: ({})
-    property QtObject host: null
+    property LlmVevoru11OctAnswerCardState host: null
     readonly property bool inCard: block.c === true
     readonly property real inset: inCard ? 16 : 0
     readonly property real padTop: (block.top !== undefined ? block.top : 0) + (block.ct ? 16 : 0)
