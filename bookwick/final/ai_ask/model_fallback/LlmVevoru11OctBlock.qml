@@ -4,6 +4,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.Final.AiAskText
+import Velmora.LlmVevoru11Oct
 
 // One block of a fallback answer, drawn by its type "t". A block inside the answer card draws its part
 // of the card behind it: the rounded top on the first, the rounded bottom on the last. Sentences go through
