@@ -386,7 +386,8 @@ Rectangle {
                                         required label
                                         required selected
                                         objectName: "qb-mode-" + key
-                                        onTap: () => viewState.tapMode(modeChip.key)
+                                        tappable: true
+                                        onTapped: viewState.tapMode(modeChip.key)
                                     }
                                 }
                             }
@@ -437,7 +438,8 @@ Rectangle {
                                         look: "card"
                                         label: unit
                                         selected: highlighted
-                                        onTap: () => viewState.tapUnit(index)
+                                        tappable: true
+                                        onTapped: viewState.tapUnit(index)
                                     }
                                 }
                             }
@@ -527,7 +529,8 @@ Rectangle {
                                             required label
                                             required selected
                                             objectName: key
-                                            onTap: () => viewState.tapRowChoice(rowChip.count)
+                                            tappable: true
+                                            onTapped: viewState.tapRowChoice(rowChip.count)
                                         }
                                     }
                                 }
@@ -613,7 +616,8 @@ Rectangle {
                 expense: slot.negative
                 detail: slot.detail === undefined ? null : slot.detail
                 group: slot.note === undefined ? null : slot.note
-                onTap: slot.drillable ? () => viewState.openRow(slot.index) : null
+                tappable: slot.drillable
+                onTapped: viewState.openRow(slot.index)
             }
             Item {
                 id: orderRow
@@ -737,7 +741,8 @@ Rectangle {
                                         expense: own.negative
                                         detail: own.detail === undefined ? null : own.detail
                                         group: own.note === undefined ? null : own.note
-                                        onTap: own.drillable ? () => viewState.openOwnBranchRow(own.index) : null
+                                        tappable: own.drillable
+                                        onTapped: viewState.openOwnBranchRow(own.index)
                                     }
                                 }
                             }
