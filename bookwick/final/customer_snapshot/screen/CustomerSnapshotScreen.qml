@@ -324,7 +324,6 @@ Rectangle {
                             objectName: "customerSnapshotMoreItems"
                             visible: viewState.moreItems
                             text: "Load more items"
-                            active: !(viewState.busy)
                             onTapped: viewState.loadMoreItems()
                         }
                     }
@@ -668,7 +667,6 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: viewState.moreActivity
             text: "Load more activity"
-            active: !(viewState.busy)
             onTapped: viewState.loadMoreActivity()
         }
     }
