@@ -122,7 +122,8 @@ Rectangle {
         id: frame
         anchors.fill: parent
         reportState: host
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: screen.page.appTitle
             titleName: "customer-analysis-title"
             titleLines: 2

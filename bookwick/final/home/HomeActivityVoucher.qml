@@ -123,14 +123,16 @@ Item {
                 font: AppTypography.itemSubtitle.font
                 color: AppColors.textSecondary
             }
-            HomeActivityButton {
+            VButton {
+                role: VButton.Text
+                look: HomeActivityLooks.text
                 objectName: "activity-open"
                 visible: voucher.cardForm
                 x: -10
-                ground: voucher.ground
+                color: AppColors.inkOn(AppColors.brand, voucher.ground)
                 text: voucher.activity.opening ? "Opening voucher…" : "Open voucher"
-                enabled: !voucher.activity.opening
-                onClicked: voucher.activity.open(voucher.rowIndex)
+                active: !voucher.activity.opening
+                onTapped: voucher.activity.open(voucher.rowIndex)
             }
         }
         VText {

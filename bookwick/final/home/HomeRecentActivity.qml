@@ -35,11 +35,12 @@ Rectangle {
         refreshKey: card.refreshKey
         initialCategory: card.initialCategory
         reduceMotion: OnbMotion.animationsOff
-        appActive: Qt.application.state === Qt.ApplicationActive || Qt.application.state === undefined
+        appActive: Application.state === Qt.ApplicationActive
         item: card
     }
     // After the whole page is built, so a host that sets the state up first is heard.
-    Component.onCompleted: Qt.callLater(activityState.start)
+    Component.onCompleted: starter.start()
+    Timer { id: starter; interval: 0; onTriggered: activityState.start() }
 
     Column {
         id: content
@@ -60,13 +61,15 @@ Rectangle {
                 font: AppTypography.cardTitle.font
                 color: AppColors.textPrimary
             }
-            HomeActivityButton {
+            VButton {
                 id: viewAll
+                role: VButton.Text
+                look: HomeActivityLooks.text
                 objectName: "activity-view-all"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: "View all"
-                onClicked: activityState.viewAll()
+                onTapped: activityState.viewAll()
             }
         }
 
@@ -114,13 +117,15 @@ Rectangle {
             visible: activityState.count > 0
             width: content.width
             height: 44
-            HomeActivityButton {
+            VButton {
                 id: previous
+                role: VButton.Text
+                look: HomeActivityLooks.glyph
                 objectName: "activity-previous"
-                glyph: "‹"
+                text: "‹"
                 tip: "Previous voucher"
-                enabled: activityState.canPrevious
-                onClicked: activityState.step(-1)
+                active: activityState.canPrevious
+                onTapped: activityState.step(-1)
             }
             Row {
                 objectName: "activity-dots"
@@ -142,19 +147,23 @@ Rectangle {
             }
             Row {
                 anchors.right: parent.right
-                HomeActivityButton {
+                VButton {
+                    role: VButton.Text
+                    look: HomeActivityLooks.glyph
                     objectName: "activity-next"
-                    glyph: "›"
+                    text: "›"
                     tip: "Next voucher"
-                    enabled: activityState.canNext
-                    onClicked: activityState.step(1)
+                    active: activityState.canNext
+                    onTapped: activityState.step(1)
                 }
-                HomeActivityButton {
+                VButton {
+                    role: VButton.Text
+                    look: HomeActivityLooks.glyph
                     objectName: "activity-autoplay"
-                    glyph: activityState.autoPlay ? "❚❚" : "▶"
+                    text: activityState.autoPlay ? "❚❚" : "▶"
                     tip: activityState.autoPlay ? "Pause auto swipe" : "Play latest five"
-                    enabled: activityState.canAutoPlay
-                    onClicked: activityState.toggleAutoPlay()
+                    active: activityState.canAutoPlay
+                    onTapped: activityState.toggleAutoPlay()
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -39,8 +40,9 @@ Rectangle {
     // After the whole page is built, so a host that sets the state up first is heard.
     Component.onCompleted: {
         page.forceActiveFocus()
-        Qt.callLater(activityState.start)
+        starter.start()
     }
+    Timer { id: starter; interval: 0; onTriggered: activityState.start() }
 
     Rectangle {
         id: bar
@@ -49,14 +51,16 @@ Rectangle {
         color: AppColors.surface
         z: 2
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.line }
-        HomeActivityButton {
+        VButton {
             id: back
+            role: VButton.Text
+            look: HomeActivityLooks.glyph
             objectName: "backButton"
             x: 4
             anchors.verticalCenter: parent.verticalCenter
-            glyph: "‹"
+            text: "‹"
             tip: "Back"
-            onClicked: Navigator.back()
+            onTapped: Navigator.back()
         }
         VText {
             id: barTitle
@@ -79,7 +83,11 @@ Rectangle {
         clip: true
         model: activityState.rows
         readonly property real side: Math.max(16, (page.width - 720) / 2)
-        header: Column {
+        header: listHead.component
+        footer: listFoot.component
+        // The parts take the list's width; the columns sit inside its side margins.
+        ViewPart { id: listHead; sourceComponent: Component { Item { height: headColumn.height; Column {
+            id: headColumn
             x: list.side
             width: list.width - 2 * list.side
             topPadding: 16
@@ -106,7 +114,7 @@ Rectangle {
                 activity: activityState
                 onInformationRequested: information.open()
             }
-        }
+        } } } }
         delegate: Column {
             id: entry
             required property var model
@@ -135,21 +143,24 @@ Rectangle {
             }
             Rectangle { width: entry.width; height: 1; color: AppColors.divider }
         }
-        footer: Column {
+        ViewPart { id: listFoot; sourceComponent: Component { Item { height: footColumn.height; Column {
+            id: footColumn
             x: list.side
             width: list.width - 2 * list.side
             topPadding: 8
             bottomPadding: 24
             spacing: 8
             HomeActivityStatus { width: parent.width; activity: activityState }
-            HomeActivityButton {
+            VButton {
+                role: VButton.Text
+                look: HomeActivityLooks.text
                 objectName: "activity-load-more"
                 visible: activityState.canLoadMore
                 text: "Load more"
-                ground: AppColors.background
-                onClicked: activityState.loadMore()
+                color: AppColors.inkOn(AppColors.brand, AppColors.background)
+                onTapped: activityState.loadMore()
             }
-        }
+        } } } }
     }
 
     HomeActivityInformation { id: information; activity: activityState }

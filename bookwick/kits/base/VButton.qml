@@ -4,14 +4,18 @@ import Velmora
 // The one button. Its role says how it is drawn; an area gives its looks as parameters (a palette's text
 // style, fill, border, sizes), never as a button of its own.
 //   role: VButton.Primary (filled), Secondary (outlined), Text (the label alone), Chip (a pill), Icon (the
-//   `icon` drawn iconSize square, no label), Footer (a text action as wide as its container: the label centred
+//   `icon` drawn iconSize square, no label, given iconName), Footer (a text action as wide as its container: the label centred
 //   and wrapping, 48 high at least, faded when inactive); text: the label; tip: the tooltip while hovered, and the accessible
 //   name when given; active: takes taps and focus (inactiveOpacity, inactiveColor, inactiveFill: its looks when not); tapped().
 //   textStyle: a palette's style ({font, color}) for the label, or font and color alone; fill, borderColor,
 //   borderWidth, radius: the box; padding: left and right of the label; verticalPadding; minHeight, minWidth;
 //   alignment: Qt.AlignHCenter (the label centred, kept labelInset from each edge when the button is narrower)
-//   or Qt.AlignLeft (at `padding` from the left edge); wrap, horizontalAlignment, elide: the label's lines;
+//   or Qt.AlignLeft (at labelLeft from the left edge, `padding` unless told); wrap, horizontalAlignment, elide: the label's lines;
+//   labelFills: the label spans the box's height and its width less labelInset each side, its text placed
+//   in it by horizontalAlignment and centred upright (as a control whose content fills its box);
 //   ringColor: transparent for the kit's keyboard ring, or the colour of a ring 3 px outside the edge;
+//   focusBorderColor: keyboard focus shown as the box's own border in that colour, focusBorderWidth wide, in
+//   place of any ring (transparent: not so);
 //   labelName, tapName, faceName: the objectNames of the label, of the tap area and of the box; hoverFill,
 //   pressFill: the box while hovered and while pressed (the fill unless told; a press shows its own only when
 //   given); ink: a highlight of that colour laid over the box while hovered and pressed; fillDuration: how long
@@ -30,6 +34,9 @@ import Velmora
 // snugLabel: a label beside an icon takes the width the text lays out at (unless told, its advance rounded up
 // with 1 to spare).
 // buttonName: the objectName when the call site gives none.
+// colorOnFill: a function giving the label's colour for the box's fill (a label that stays legible on any
+// fill the call site or a scope gives); glow: a component drawn under the box (given the box as `target`,
+// the corner `radius` and the `button`), for a shadow or halo of the area's own.
 // look: a VButtonLook holding an area's values for all of these once; what a call site sets wins over it.
 Item {
     id: button
@@ -49,7 +56,9 @@ Item {
     property font font: textStyle ? textStyle.font
                                   : look?.font ?? Qt.font({ family: AppTypography.family, pixelSize: Math.round(14 * AppTypography.scale),
                                                            weight: Font.DemiBold })
+    property var colorOnFill: look?.colorOnFill ?? null
     property color color: textStyle ? textStyle.color
+                                    : colorOnFill ? colorOnFill(fill)
                                     : accentScoped ? (accent === VButton.AccentFill ? AccentScope.inkColor : AccentScope.color)
                                     : look?.color ?? (role === VButton.Primary ? AppColors.inkOnFill : AppColors.brandInk)
     property color inactiveColor: look?.inactiveColor ?? color
@@ -74,11 +83,16 @@ Item {
     property real minHeight: look?.minHeight ?? (role === VButton.Text || role === VButton.Icon ? 44 : role === VButton.Footer ? 48 : 40)
     property real minWidth: look?.minWidth ?? (role === VButton.Icon ? minHeight : 0)
     property int alignment: role === VButton.Text ? Qt.AlignLeft : Qt.AlignHCenter
-    property real labelInset: padding
+    property real labelInset: look?.labelInset ?? padding
+    property real labelLeft: look?.labelLeft ?? padding
     property bool wrap: role === VButton.Footer
-    property int horizontalAlignment: role === VButton.Footer ? Text.AlignHCenter : Text.AlignLeft
+    property int horizontalAlignment: look?.horizontalAlignment ?? (role === VButton.Footer ? Text.AlignHCenter : Text.AlignLeft)
     property int elide: look?.elide ?? Text.ElideNone
+    property bool labelFills: look?.labelFills ?? false
     property color ringColor: look?.ringColor ?? "transparent"
+    property color focusBorderColor: look?.focusBorderColor ?? "transparent"
+    property real focusBorderWidth: look?.focusBorderWidth ?? 2
+    readonly property bool focusBorderShown: focusBorderColor.a > 0 && AppFocus.fromKeyboard && tap.activeFocus
     property Component icon: look?.icon ?? null
     property real iconSize: look?.iconSize ?? 18 * AppTypography.scale
     property int iconPlacement: look?.iconPlacement ?? Qt.AlignCenter
@@ -87,6 +101,7 @@ Item {
     property bool keepIconGap: look?.keepIconGap ?? false
     property bool keepIconHeight: look?.keepIconHeight ?? false
     property Component spinner: look?.spinner ?? null
+    property Component glow: look?.glow ?? null
     property real spinnerSize: look?.spinnerSize ?? iconSize
     property real spinnerGap: look?.spinnerGap ?? iconGap
     property string labelName: look?.labelName ?? ""
@@ -116,14 +131,36 @@ Item {
     readonly property color shownFill: !live && !Qt.colorEqual(inactiveFill, fill) ? inactiveFill
                                      : tap.pressed && !Qt.colorEqual(pressFill, fill) ? pressFill : hover.hovered ? hoverFill : fill
 
+    // The glow is made again when the look changes it. One going (or the button going) lets go of the box
+    // first: it outlives its bindings' context for a moment and must not be woken by the box going too.
+    property Item shownGlow: null
+    function dropGlow() {
+        if (!shownGlow) return
+        if ("target" in shownGlow) shownGlow.target = null
+        shownGlow.destroy()
+        shownGlow = null
+    }
+    function makeGlow() {
+        dropGlow()
+        if (!glow) return
+        shownGlow = glow.createObject(glowHolder)
+        if ("target" in shownGlow) shownGlow.target = face
+        if ("radius" in shownGlow) shownGlow.radius = Qt.binding(() => button.radius)
+        if ("button" in shownGlow) shownGlow.button = button
+    }
+    onGlowChanged: makeGlow()
+    Component.onCompleted: if (glow && !shownGlow) makeGlow()
+    Component.onDestruction: dropGlow()
+    Item { id: glowHolder }
     Rectangle {
+        id: face
         objectName: button.faceName
         anchors.fill: parent
-        visible: button.shownFill.a > 0 || (button.borderWidth > 0 && button.borderColor.a > 0)
+        visible: button.shownFill.a > 0 || (button.borderWidth > 0 && button.borderColor.a > 0) || button.focusBorderShown
         color: button.shownFill
         radius: button.radius
-        border.color: button.borderColor
-        border.width: button.borderWidth
+        border.color: button.focusBorderShown ? button.focusBorderColor : button.borderColor
+        border.width: button.focusBorderShown ? button.focusBorderWidth : button.borderWidth
         Behavior on color { enabled: button.fillDuration > 0; ColorAnimation { duration: button.fillDuration } }
     }
     VText {
@@ -131,11 +168,14 @@ Item {
         objectName: button.beside ? "" : button.labelName
         enabled: button.live
         visible: button.role !== VButton.Icon && !button.beside
-        x: button.padding
-        anchors.horizontalCenter: button.centred ? parent.horizontalCenter : undefined
-        anchors.verticalCenter: parent.verticalCenter
-        width: button.centred ? Math.min(implicitWidth, button.width - 2 * button.labelInset)
-                              : button.wrap ? button.width - 2 * button.padding : implicitWidth
+        x: button.labelFills ? button.labelInset : button.labelLeft
+        anchors.horizontalCenter: button.centred && !button.labelFills ? parent.horizontalCenter : undefined
+        anchors.verticalCenter: button.labelFills ? undefined : parent.verticalCenter
+        height: button.labelFills ? button.height : undefined
+        verticalAlignment: button.labelFills ? Text.AlignVCenter : Text.AlignTop
+        width: button.labelFills ? button.width - 2 * button.labelInset
+             : button.centred ? Math.min(implicitWidth, button.width - 2 * button.labelInset)
+             : button.wrap ? button.width - button.labelLeft - button.padding : implicitWidth
         text: button.beside ? "" : button.text
         font: button.font
         color: button.active ? button.color : button.inactiveColor
@@ -149,6 +189,8 @@ Item {
         height: button.iconSize
         active: button.icon !== null && !button.beside
         sourceComponent: button.icon
+        // The Icon role's one icon takes the button's name, size and colour for it, as an icon beside a label does.
+        onLoaded: if (button.role === VButton.Icon) button.giveIcon(item)
     }
 
     // Beside: the spinner (in a place of its own unless the icon goes before the label), the icon, the label
@@ -276,7 +318,7 @@ Item {
         id: tap
         objectName: button.tapName
         enabled: button.live
-        ringShown: button.ringColor.a === 0
+        ringShown: button.ringColor.a === 0 && button.focusBorderColor.a === 0
         hoverShown: button.ink.a > 0
         Accessible.name: button.accessibleName
         onTapped: button.tapped()

@@ -28,7 +28,13 @@ QtObject {
     property var minWidth
     property var inactiveOpacity
     property var elide
+    property var labelInset
+    property var labelLeft
+    property var horizontalAlignment
+    property var labelFills
     property var ringColor
+    property var focusBorderColor
+    property var focusBorderWidth
     property var iconPlacement
     property var iconSize
     property var iconGap
@@ -42,9 +48,13 @@ QtObject {
     property var faceName
     // The button's own objectName, where its call site gives none.
     property var buttonName
+    // The label's colour as a function of the fill (see VButton).
+    property var colorOnFill
     // Components the button makes once and keeps (shown or hidden by its state): the icon beside the label
     // (given `name`, `size` and `color` when it has them) and the mark shown while busy (given the label's
     // `color`).
     property Component icon: null
     property Component spinner: null
+    // Drawn under the box (given the box as `target`, `radius` and `button` when it has them).
+    property Component glow: null
 }

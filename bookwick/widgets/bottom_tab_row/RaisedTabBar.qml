@@ -80,7 +80,7 @@ Item {
         }
     }
 
-    AskVelmoraTabButton {
+    AskVelmoraTab {
         id: askButton
         visible: bar.hasAskButton
         x: (bar.width - width) / 2

@@ -46,7 +46,7 @@ Rectangle {
         anchors.fill: parent
         reportState: viewState
         barShown: !viewState.verified
-        barItem: QbPageBar { title: "Bill Journey"; titleName: "customerBillJourneyTitle" }
+        barItem: PageBar { look: QbLooks.bar; title: "Bill Journey"; titleName: "customerBillJourneyTitle" }
         inlineStates: true
 
         BoundLoader {

@@ -78,7 +78,8 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: "Customer dues"
             titleName: "customerDuesTitle"
             actions: barActions

@@ -109,7 +109,8 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: viewState.title
             titleName: "paymentSpeedTitle"
             titleLines: 2

@@ -178,7 +178,8 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: "Bill Payment Status"
             titleName: "paymentStatusTitle"
             actions: viewState.barActions

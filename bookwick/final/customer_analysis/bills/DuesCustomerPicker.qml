@@ -34,7 +34,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar { title: "Choose customer"; titleName: "duesPickerTitle" }
+        barItem: PageBar { look: QbLooks.bar; title: "Choose customer"; titleName: "duesPickerTitle" }
         reportState: viewState
         inlineStates: true
 

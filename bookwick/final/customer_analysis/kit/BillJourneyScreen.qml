@@ -51,7 +51,8 @@ Rectangle {
         }
     }
 
-    QbPageBar {
+    PageBar {
+        look: QbLooks.bar
         id: bar
         visible: !viewState.dueJourneyOnly
         title: "Bill journey"

@@ -30,7 +30,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar { title: "Change customer"; titleName: "customerPickerTitle" }
+        barItem: PageBar { look: QbLooks.bar; title: "Change customer"; titleName: "customerPickerTitle" }
         reportState: viewState
         inlineStates: true
 

@@ -48,7 +48,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar { title: "Customer vouchers"; titleName: "customerVouchersTitle" }
+        barItem: PageBar { look: QbLooks.bar; title: "Customer vouchers"; titleName: "customerVouchersTitle" }
         reportState: viewState
         inlineStates: true
 

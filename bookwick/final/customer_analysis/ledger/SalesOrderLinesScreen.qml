@@ -37,7 +37,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        barItem: QbPageBar { title: viewState.title; titleName: "salesOrderLinesTitle" }
+        barItem: PageBar { look: QbLooks.bar; title: viewState.title; titleName: "salesOrderLinesTitle" }
         loadingShown: viewState.loading
         loadedShown: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
         emptyShown: false

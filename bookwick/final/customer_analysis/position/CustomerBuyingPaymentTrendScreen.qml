@@ -66,7 +66,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        barItem: QbPageBar { title: "Buying & payment"; titleName: "buying-payment-title"; titleLines: 2; color: OnbPalette.card }
+        barItem: PageBar { look: QbLooks.bar; title: "Buying & payment"; titleName: "buying-payment-title"; titleLines: 2; color: OnbPalette.card }
         loadingShown: viewState.body === CustomerBuyingPaymentTrendScreenState.Loading
         failedShown: viewState.body === CustomerBuyingPaymentTrendScreenState.Failed
         emptyShown: viewState.body === CustomerBuyingPaymentTrendScreenState.NoCustomer

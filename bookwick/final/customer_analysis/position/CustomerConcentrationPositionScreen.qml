@@ -39,7 +39,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        topBar: Component { QbPageBar { title: "Customer concentration"; titleName: "concentration-title"; titleLines: 2; color: OnbPalette.card } }
+        topBar: Component { PageBar { look: QbLooks.bar; title: "Customer concentration"; titleName: "concentration-title"; titleLines: 2; color: OnbPalette.card } }
         loadingShown: viewState.loading
         loadedShown: viewState.loadedShown
         loadingContent: BusyIndicator {

@@ -61,7 +61,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        barItem: QbPageBar { title: "Overdue position"; titleName: "overdue-movement-title"; titleLines: 2; color: OnbPalette.card }
+        barItem: PageBar { look: QbLooks.bar; title: "Overdue position"; titleName: "overdue-movement-title"; titleLines: 2; color: OnbPalette.card }
         loadingShown: viewState.body === CustomerOverdueMovementScreenState.Loading
         failedShown: viewState.body === CustomerOverdueMovementScreenState.Failed
         emptyShown: viewState.body === CustomerOverdueMovementScreenState.NoCustomer

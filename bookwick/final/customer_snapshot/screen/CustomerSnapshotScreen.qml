@@ -70,10 +70,11 @@ Rectangle {
         id: frame
         anchors.fill: parent
         reportState: viewState
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: viewState.title
             titleName: "customerSnapshotTitle"
-            closeForm: true
+            closes: true
         }
         statesOverBar: true
         defaultFailed: false

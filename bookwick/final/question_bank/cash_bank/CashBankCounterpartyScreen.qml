@@ -239,7 +239,8 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: viewState.title
             titleName: "cashBankCounterpartyTitle"
             titleLines: 2

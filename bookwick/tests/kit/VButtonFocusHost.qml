@@ -1,0 +1,24 @@
+import QtQuick
+import Velmora
+
+// A button showing keyboard focus as its own border, and one with the kit's ring; a label filling its box from
+// a look; a left label at its own inset; an icon alone taking the button's name, size and colour for it.
+Item {
+    width: 300
+    height: 200
+    VButton {
+        objectName: "bordered"; faceName: "borderedFace"
+        x: 10; y: 10
+        role: VButton.Secondary; text: "Bordered"
+        borderColor: "#00ff00"; borderWidth: 1
+        focusBorderColor: "#ff0000"; focusBorderWidth: 3
+    }
+    VButton { objectName: "ringed"; x: 10; y: 60; role: VButton.Secondary; text: "Ringed" }
+    VButtonLook { id: fillLook; labelFills: true; labelInset: 4; horizontalAlignment: Text.AlignHCenter; labelName: "fillsLabel" }
+    VButton { objectName: "fills"; x: 10; y: 110; width: 200; height: 60; role: VButton.Secondary; look: fillLook; text: "Fills" }
+    VButton {
+        objectName: "iconOnly"; x: 220; y: 110; role: VButton.Icon; iconName: "star"; iconSize: 14; color: "#0000ff"
+        icon: Component { Rectangle { objectName: "onlyIcon"; property string name; property real size } }
+    }
+    VButton { objectName: "flush"; labelName: "flushLabel"; x: 220; y: 10; role: VButton.Text; padding: 14; labelLeft: 0; text: "Back" }
+}
