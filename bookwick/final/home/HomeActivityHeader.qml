@@ -63,15 +63,13 @@ Column {
             font: AppTypography.itemSubtitle.font
             color: AppColors.textSecondary
         }
-        VButton {
+        HomeActivityButton {
             id: info
-            role: VButton.Text
-            look: HomeActivityLooks.glyph
             objectName: "activity-information"
-            text: "ⓘ"
+            glyph: "ⓘ"
             tip: "About recent activity"
             anchors.verticalCenter: parent.verticalCenter
-            onTapped: header.informationRequested()
+            onClicked: header.informationRequested()
         }
     }
     VText {

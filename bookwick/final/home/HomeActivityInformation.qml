@@ -33,13 +33,11 @@ Popup {
             font: AppTypography.body.font
             color: AppColors.textBody
         }
-        VButton {
-            role: VButton.Text
-            look: HomeActivityLooks.text
+        HomeActivityButton {
             objectName: "activity-information-close"
             anchors.right: parent.right
             text: "Close"
-            onTapped: dialog.close()
+            onClicked: dialog.close()
         }
     }
 }

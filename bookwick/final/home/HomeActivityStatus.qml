@@ -34,14 +34,12 @@ Item {
             font: AppTypography.itemSubtitle.font
             color: AppColors.textSecondary
         }
-        VButton {
+        HomeActivityButton {
             id: retry
-            role: VButton.Text
-            look: HomeActivityLooks.text
             objectName: "activity-retry"
             visible: status.activity.statusKind === HomeRecentActivityState.ReadFailed
             text: "Retry"
-            onTapped: status.activity.retry()
+            onClicked: status.activity.retry()
         }
     }
 }

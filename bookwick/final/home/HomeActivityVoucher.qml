@@ -123,16 +123,14 @@ Item {
                 font: AppTypography.itemSubtitle.font
                 color: AppColors.textSecondary
             }
-            VButton {
-                role: VButton.Text
-                look: HomeActivityLooks.text
+            HomeActivityButton {
                 objectName: "activity-open"
                 visible: voucher.cardForm
                 x: -10
-                color: AppColors.inkOn(AppColors.brand, voucher.ground)
+                ground: voucher.ground
                 text: voucher.activity.opening ? "Opening voucher…" : "Open voucher"
-                active: !voucher.activity.opening
-                onTapped: voucher.activity.open(voucher.rowIndex)
+                enabled: !voucher.activity.opening
+                onClicked: voucher.activity.open(voucher.rowIndex)
             }
         }
         VText {

@@ -61,15 +61,13 @@ Rectangle {
                 font: AppTypography.cardTitle.font
                 color: AppColors.textPrimary
             }
-            VButton {
+            HomeActivityButton {
                 id: viewAll
-                role: VButton.Text
-                look: HomeActivityLooks.text
                 objectName: "activity-view-all"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: "View all"
-                onTapped: activityState.viewAll()
+                onClicked: activityState.viewAll()
             }
         }
 
@@ -117,15 +115,13 @@ Rectangle {
             visible: activityState.count > 0
             width: content.width
             height: 44
-            VButton {
+            HomeActivityButton {
                 id: previous
-                role: VButton.Text
-                look: HomeActivityLooks.glyph
                 objectName: "activity-previous"
-                text: "‹"
+                glyph: "‹"
                 tip: "Previous voucher"
-                active: activityState.canPrevious
-                onTapped: activityState.step(-1)
+                enabled: activityState.canPrevious
+                onClicked: activityState.step(-1)
             }
             Row {
                 objectName: "activity-dots"
@@ -147,23 +143,19 @@ Rectangle {
             }
             Row {
                 anchors.right: parent.right
-                VButton {
-                    role: VButton.Text
-                    look: HomeActivityLooks.glyph
+                HomeActivityButton {
                     objectName: "activity-next"
-                    text: "›"
+                    glyph: "›"
                     tip: "Next voucher"
-                    active: activityState.canNext
-                    onTapped: activityState.step(1)
+                    enabled: activityState.canNext
+                    onClicked: activityState.step(1)
                 }
-                VButton {
-                    role: VButton.Text
-                    look: HomeActivityLooks.glyph
+                HomeActivityButton {
                     objectName: "activity-autoplay"
-                    text: activityState.autoPlay ? "❚❚" : "▶"
+                    glyph: activityState.autoPlay ? "❚❚" : "▶"
                     tip: activityState.autoPlay ? "Pause auto swipe" : "Play latest five"
-                    active: activityState.canAutoPlay
-                    onTapped: activityState.toggleAutoPlay()
+                    enabled: activityState.canAutoPlay
+                    onClicked: activityState.toggleAutoPlay()
                 }
             }
         }

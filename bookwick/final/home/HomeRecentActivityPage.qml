@@ -51,16 +51,14 @@ Rectangle {
         color: AppColors.surface
         z: 2
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.line }
-        VButton {
+        HomeActivityButton {
             id: back
-            role: VButton.Text
-            look: HomeActivityLooks.glyph
             objectName: "backButton"
             x: 4
             anchors.verticalCenter: parent.verticalCenter
-            text: "‹"
+            glyph: "‹"
             tip: "Back"
-            onTapped: Navigator.back()
+            onClicked: Navigator.back()
         }
         VText {
             id: barTitle
@@ -151,14 +149,12 @@ Rectangle {
             bottomPadding: 24
             spacing: 8
             HomeActivityStatus { width: parent.width; activity: activityState }
-            VButton {
-                role: VButton.Text
-                look: HomeActivityLooks.text
+            HomeActivityButton {
                 objectName: "activity-load-more"
                 visible: activityState.canLoadMore
                 text: "Load more"
-                color: AppColors.inkOn(AppColors.brand, AppColors.background)
-                onTapped: activityState.loadMore()
+                ground: AppColors.background
+                onClicked: activityState.loadMore()
             }
         } } } }
     }

@@ -4,18 +4,14 @@ import Velmora
 // The one button. Its role says how it is drawn; an area gives its looks as parameters (a palette's text
 // style, fill, border, sizes), never as a button of its own.
 //   role: VButton.Primary (filled), Secondary (outlined), Text (the label alone), Chip (a pill), Icon (the
-//   `icon` drawn iconSize square, no label, given iconName), Footer (a text action as wide as its container: the label centred
+//   `icon` drawn iconSize square, no label), Footer (a text action as wide as its container: the label centred
 //   and wrapping, 48 high at least, faded when inactive); text: the label; tip: the tooltip while hovered, and the accessible
 //   name when given; active: takes taps and focus (inactiveOpacity, inactiveColor, inactiveFill: its looks when not); tapped().
 //   textStyle: a palette's style ({font, color}) for the label, or font and color alone; fill, borderColor,
 //   borderWidth, radius: the box; padding: left and right of the label; verticalPadding; minHeight, minWidth;
 //   alignment: Qt.AlignHCenter (the label centred, kept labelInset from each edge when the button is narrower)
-//   or Qt.AlignLeft (at labelLeft from the left edge, `padding` unless told); wrap, horizontalAlignment, elide: the label's lines;
-//   labelFills: the label spans the box's height and its width less labelInset each side, its text placed
-//   in it by horizontalAlignment and centred upright (as a control whose content fills its box);
+//   or Qt.AlignLeft (at `padding` from the left edge); wrap, horizontalAlignment, elide: the label's lines;
 //   ringColor: transparent for the kit's keyboard ring, or the colour of a ring 3 px outside the edge;
-//   focusBorderColor: keyboard focus shown as the box's own border in that colour, focusBorderWidth wide, in
-//   place of any ring (transparent: not so);
 //   labelName, tapName, faceName: the objectNames of the label, of the tap area and of the box; hoverFill,
 //   pressFill: the box while hovered and while pressed (the fill unless told; a press shows its own only when
 //   given); ink: a highlight of that colour laid over the box while hovered and pressed; fillDuration: how long
@@ -83,16 +79,11 @@ Item {
     property real minHeight: look?.minHeight ?? (role === VButton.Text || role === VButton.Icon ? 44 : role === VButton.Footer ? 48 : 40)
     property real minWidth: look?.minWidth ?? (role === VButton.Icon ? minHeight : 0)
     property int alignment: role === VButton.Text ? Qt.AlignLeft : Qt.AlignHCenter
-    property real labelInset: look?.labelInset ?? padding
-    property real labelLeft: look?.labelLeft ?? padding
+    property real labelInset: padding
     property bool wrap: role === VButton.Footer
-    property int horizontalAlignment: look?.horizontalAlignment ?? (role === VButton.Footer ? Text.AlignHCenter : Text.AlignLeft)
+    property int horizontalAlignment: role === VButton.Footer ? Text.AlignHCenter : Text.AlignLeft
     property int elide: look?.elide ?? Text.ElideNone
-    property bool labelFills: look?.labelFills ?? false
     property color ringColor: look?.ringColor ?? "transparent"
-    property color focusBorderColor: look?.focusBorderColor ?? "transparent"
-    property real focusBorderWidth: look?.focusBorderWidth ?? 2
-    readonly property bool focusBorderShown: focusBorderColor.a > 0 && AppFocus.fromKeyboard && tap.activeFocus
     property Component icon: look?.icon ?? null
     property real iconSize: look?.iconSize ?? 18 * AppTypography.scale
     property int iconPlacement: look?.iconPlacement ?? Qt.AlignCenter
@@ -156,11 +147,11 @@ Item {
         id: face
         objectName: button.faceName
         anchors.fill: parent
-        visible: button.shownFill.a > 0 || (button.borderWidth > 0 && button.borderColor.a > 0) || button.focusBorderShown
+        visible: button.shownFill.a > 0 || (button.borderWidth > 0 && button.borderColor.a > 0)
         color: button.shownFill
         radius: button.radius
-        border.color: button.focusBorderShown ? button.focusBorderColor : button.borderColor
-        border.width: button.focusBorderShown ? button.focusBorderWidth : button.borderWidth
+        border.color: button.borderColor
+        border.width: button.borderWidth
         Behavior on color { enabled: button.fillDuration > 0; ColorAnimation { duration: button.fillDuration } }
     }
     VText {
@@ -168,14 +159,11 @@ Item {
         objectName: button.beside ? "" : button.labelName
         enabled: button.live
         visible: button.role !== VButton.Icon && !button.beside
-        x: button.labelFills ? button.labelInset : button.labelLeft
-        anchors.horizontalCenter: button.centred && !button.labelFills ? parent.horizontalCenter : undefined
-        anchors.verticalCenter: button.labelFills ? undefined : parent.verticalCenter
-        height: button.labelFills ? button.height : undefined
-        verticalAlignment: button.labelFills ? Text.AlignVCenter : Text.AlignTop
-        width: button.labelFills ? button.width - 2 * button.labelInset
-             : button.centred ? Math.min(implicitWidth, button.width - 2 * button.labelInset)
-             : button.wrap ? button.width - button.labelLeft - button.padding : implicitWidth
+        x: button.padding
+        anchors.horizontalCenter: button.centred ? parent.horizontalCenter : undefined
+        anchors.verticalCenter: parent.verticalCenter
+        width: button.centred ? Math.min(implicitWidth, button.width - 2 * button.labelInset)
+                              : button.wrap ? button.width - 2 * button.padding : implicitWidth
         text: button.beside ? "" : button.text
         font: button.font
         color: button.active ? button.color : button.inactiveColor
@@ -189,8 +177,6 @@ Item {
         height: button.iconSize
         active: button.icon !== null && !button.beside
         sourceComponent: button.icon
-        // The Icon role's one icon takes the button's name, size and colour for it, as an icon beside a label does.
-        onLoaded: if (button.role === VButton.Icon) button.giveIcon(item)
     }
 
     // Beside: the spinner (in a place of its own unless the icon goes before the label), the icon, the label
@@ -318,7 +304,7 @@ Item {
         id: tap
         objectName: button.tapName
         enabled: button.live
-        ringShown: button.ringColor.a === 0 && button.focusBorderColor.a === 0
+        ringShown: button.ringColor.a === 0
         hoverShown: button.ink.a > 0
         Accessible.name: button.accessibleName
         onTapped: button.tapped()

@@ -28,13 +28,7 @@ QtObject {
     property var minWidth
     property var inactiveOpacity
     property var elide
-    property var labelInset
-    property var labelLeft
-    property var horizontalAlignment
-    property var labelFills
     property var ringColor
-    property var focusBorderColor
-    property var focusBorderWidth
     property var iconPlacement
     property var iconSize
     property var iconGap

@@ -311,7 +311,7 @@ Rectangle {
                     width: viewState.twoColumns ? 404 : columns.width
                     spacing: screen.gap
 
-                    CompanyFetch {
+                    CompanyFetchButton {
                         id: fetchButton
                         width: right.width
                         onFetched: function() { viewState.dataChanged() }

@@ -295,13 +295,11 @@ Item {
                         topPadding: 10
                         bottomPadding: 12
                         spacing: 10
-                        VButton {
+                        WizardOutlineButton {
                             id: backButton
-                            role: VButton.Secondary
-                            look: MobileLooks.outline
                             objectName: "wizardBack"
                             text: "Back"
-                            onTapped: viewState.goBack()
+                            onClicked: viewState.goBack()
                         }
                         Button {
                             id: mainButton
@@ -409,21 +407,17 @@ Item {
             Row {
                 width: parent.width
                 spacing: 10
-                VButton {
-                    role: VButton.Secondary
-                    look: MobileLooks.outline
+                WizardOutlineButton {
                     objectName: "addDebitLine"
                     width: (parent.width - 10) / 2
                     text: "Add debit line"
-                    onTapped: viewState.addEntry(true)
+                    onClicked: viewState.addEntry(true)
                 }
-                VButton {
-                    role: VButton.Secondary
-                    look: MobileLooks.outline
+                WizardOutlineButton {
                     objectName: "addCreditLine"
                     width: (parent.width - 10) / 2
                     text: "Add credit line"
-                    onTapped: viewState.addEntry(false)
+                    onClicked: viewState.addEntry(false)
                 }
             }
             WizardNoteStrip {

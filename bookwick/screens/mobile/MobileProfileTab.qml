@@ -485,7 +485,7 @@ Rectangle {
                 visible: !viewState.demoViewer && !fetch.screenState.hidden
                 width: page.width
                 height: fetch.implicitHeight
-                CompanyFetch {
+                CompanyFetchButton {
                     id: fetch
                     objectName: "profileCompanyFetch"
                     width: parent.width

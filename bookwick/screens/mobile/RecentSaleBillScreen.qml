@@ -143,14 +143,12 @@ Rectangle {
                                 }
                             }
                         }
-                        VButton {
-                            role: VButton.Secondary
-                            look: MobileLooks.salesOutlined
+                        SalesButton {
                             objectName: "recent-sale-show-all-items"
                             visible: viewState.itemsButton !== ""
                             width: parent.width
                             text: viewState.itemsButton
-                            onTapped: viewState.toggleItems()
+                            onClicked: viewState.toggleItems()
                         }
                     }
                 }
@@ -221,22 +219,19 @@ Rectangle {
                     }
                 }
 
-                VButton {
-                    role: VButton.Primary
-                    look: MobileLooks.salesFilled
+                SalesButton {
                     objectName: "recent-sale-share"
                     width: parent.width
-                    active: !viewState.sharing
+                    filled: true
+                    enabled: !viewState.sharing
                     text: viewState.sharing ? "Preparing sale bill" : "Share sale bill"
-                    onTapped: viewState.share()
+                    onClicked: viewState.share()
                 }
-                VButton {
-                    role: VButton.Secondary
-                    look: MobileLooks.salesOutlined
+                SalesButton {
                     objectName: "recent-sale-open-voucher"
                     width: parent.width
                     text: "Open full voucher"
-                    onTapped: viewState.openVoucher()
+                    onClicked: viewState.openVoucher()
                 }
             }
         }

@@ -113,15 +113,13 @@ Rectangle {
                 VTapArea { visible: itemDelegate.canOpen; enabled: itemDelegate.canOpen; onTapped: st.openRow(itemDelegate.index) }
             }
         }
-        VButton {
-            role: VButton.Secondary
-            look: MobileLooks.salesOutlined
+        SalesButton {
             objectName: "recent-sales-load-next"
             visible: st.body === RecentSalesCardState.Rows && st.hasMore
             width: parent.width
-            active: !st.loadingMore
+            enabled: !st.loadingMore
             text: st.loadingMore ? "Loading" : "Load more"
-            onTapped: st.loadMore()
+            onClicked: st.loadMore()
         }
     }
 }

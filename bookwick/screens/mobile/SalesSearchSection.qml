@@ -244,15 +244,13 @@ Rectangle {
                     VTapArea { enabled: itemDelegate.canOpen; visible: itemDelegate.canOpen; onTapped: st.openBill(itemDelegate.index) }
                 }
             }
-            VButton {
-                role: VButton.Secondary
-                look: MobileLooks.salesOutlined
+            SalesButton {
                 objectName: "sales-search-load-next-bills"
                 visible: st.hasMore
                 width: parent.width
-                active: !st.loadingMore
+                enabled: !st.loadingMore
                 text: st.loadingMore ? "Loading" : "Load more bills"
-                onTapped: st.loadMore()
+                onClicked: st.loadMore()
             }
         }
     }

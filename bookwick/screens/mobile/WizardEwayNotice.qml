@@ -79,14 +79,12 @@ Popup {
         Row {
             width: parent.width
             spacing: 10
-            VButton {
+            WizardOutlineButton {
                 id: backButton
-                role: VButton.Secondary
-                look: MobileLooks.outline
                 objectName: "wizardEwayBack"
                 width: (parent.width - 10) / 3
                 text: "Back"
-                onTapped: notice.close()
+                onClicked: notice.close()
             }
             Button {
                 id: queueButton

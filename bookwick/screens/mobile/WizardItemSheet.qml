@@ -324,14 +324,12 @@ BottomSheet {
             x: 16
             width: parent.width - 32
             spacing: 10
-            VButton {
+            WizardOutlineButton {
                 id: cancel
-                role: VButton.Secondary
-                look: MobileLooks.outline
                 objectName: "itemSheetCancel"
                 width: (parent.width - 10) / 3
                 text: "Cancel"
-                onTapped: sheet.finish(false)
+                onClicked: sheet.finish(false)
             }
             Button {
                 id: confirm

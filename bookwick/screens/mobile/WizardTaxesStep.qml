@@ -138,13 +138,11 @@ Column {
                 width: parent.width
             }
         }
-        VButton {
-            role: VButton.Secondary
-            look: MobileLooks.outline
+        WizardOutlineButton {
             objectName: "addCharge"
             width: parent.width
             text: "+  Add charge"
-            onTapped: step.taxes.addChargeLine()
+            onClicked: step.taxes.addChargeLine()
         }
     }
 

@@ -543,17 +543,15 @@ Rectangle {
                         color: AppColors.textSecondary
                     }
                 }
-                VButton {
+                WizardOutlineButton {
                     id: addCharge
-                    role: VButton.Secondary
-                    look: MobileLooks.outline
                     objectName: "wide-addCharge"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     width: 150
                     height: Math.max(42, implicitHeight)
                     text: "+  Add charge"
-                    onTapped: taxBody.st.addChargeLine()
+                    onClicked: taxBody.st.addChargeLine()
                 }
             }
             Repeater {
@@ -635,21 +633,17 @@ Rectangle {
             }
             Row {
                 spacing: 12
-                VButton {
-                    role: VButton.Secondary
-                    look: MobileLooks.outline
+                WizardOutlineButton {
                     objectName: "addDebitLine"
                     width: 180
                     text: "Add debit line"
-                    onTapped: root.wizard.addEntry(true)
+                    onClicked: root.wizard.addEntry(true)
                 }
-                VButton {
-                    role: VButton.Secondary
-                    look: MobileLooks.outline
+                WizardOutlineButton {
                     objectName: "addCreditLine"
                     width: 180
                     text: "Add credit line"
-                    onTapped: root.wizard.addEntry(false)
+                    onClicked: root.wizard.addEntry(false)
                 }
             }
             WizardNoteStrip {

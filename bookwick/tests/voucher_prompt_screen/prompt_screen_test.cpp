@@ -434,12 +434,12 @@ TEST_P(PromptLooks, StagesLook) {
   ASSERT_TRUE(waitFor([&] { return p->sheets()->textOpen(); }));
   settled();
   EXPECT_EQ(textOf(QStringLiteral("sheet.title")), QStringLiteral("Bill no."));
-  EXPECT_TRUE(item(QStringLiteral("textSheet.use"))->property("active").toBool());
+  EXPECT_TRUE(item(QStringLiteral("textSheet.use"))->isEnabled());
   shootAll(QStringLiteral("text_sheet"));
   expectContrast(QStringLiteral("text sheet"));
   p->sheets()->setTextValue(QStringLiteral("  "));
   settled();
-  EXPECT_FALSE(item(QStringLiteral("textSheet.use"))->property("active").toBool());
+  EXPECT_FALSE(item(QStringLiteral("textSheet.use"))->isEnabled());
   tap(QStringLiteral("sheet.text.close"));
   ASSERT_TRUE(waitFor([&] { return !p->sheets()->textOpen(); }));
 

@@ -80,7 +80,7 @@ Item {
         }
     }
 
-    AskVelmoraTab {
+    AskVelmoraTabButton {
         id: askButton
         visible: bar.hasAskButton
         x: (bar.width - width) / 2

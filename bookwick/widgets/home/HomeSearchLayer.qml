@@ -43,15 +43,14 @@ FocusScope {
         y: 8
         width: parent.width - 16
         spacing: 4
-        VButton {
+        HomeSearchIconButton {
             id: askBack
-            role: VButton.Text
-            look: HomeSearchLooks.backGlyph
             objectName: "homeSearchLayerBack"
             anchors.verticalCenter: parent.verticalCenter
-            text: "‹"
+            glyph: "‹"
+                    glyphSize: 24
             tip: "Back to Home"
-            onTapped: Navigator.back()
+            onClicked: Navigator.back()
         }
         TextField {
             id: words
@@ -83,15 +82,13 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 40
                 height: 40
-                VButton {
-                    role: VButton.Text
-                    look: HomeSearchLooks.glyph
+                HomeSearchIconButton {
                     objectName: "homeSearchLayerClear"
                     anchors.fill: parent
                     visible: words.text.length > 0
-                    text: "✕"
+                    glyph: "✕"
                     tip: "Clear search"
-                    onTapped: { words.text = ""; words.forceActiveFocus() }
+                    onClicked: { words.text = ""; words.forceActiveFocus() }
                 }
             }
         }
@@ -109,16 +106,15 @@ FocusScope {
                 height: Math.max(56, title.implicitHeight + 16)
                 color: AppColors.surface
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.line }
-                VButton {
+                HomeSearchIconButton {
                     id: back
-                    role: VButton.Text
-                    look: HomeSearchLooks.backGlyph
                     objectName: "homeSearchLayerBack"
                     x: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "‹"
+                    glyph: "‹"
+                    glyphSize: 24
                     tip: "Back to Home"
-                    onTapped: Navigator.back()
+                    onClicked: Navigator.back()
                 }
                 VText {
                     id: title

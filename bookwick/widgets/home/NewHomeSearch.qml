@@ -77,28 +77,25 @@ FocusScope {
                 onAccepted: viewState.submit()
                 onPressed: viewState.activate()
                 Keys.onEscapePressed: (event) => { viewState.close(); event.accepted = true }
-                VButton {
-                    role: VButton.Text
-                    look: HomeSearchLooks.backGlyph
+                HomeSearchIconButton {
                     objectName: "homeSearchClose"
                     anchors.left: parent.left
                     anchors.leftMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "‹"
+                    glyph: "‹"
+                    glyphSize: 24
                     tip: "Close search"
-                    onTapped: viewState.close()
+                    onClicked: viewState.close()
                 }
-                VButton {
-                    role: VButton.Text
-                    look: HomeSearchLooks.glyph
+                HomeSearchIconButton {
                     objectName: "homeSearchClear"
                     visible: viewState.hasText
                     anchors.right: parent.right
                     anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "✕"
+                    glyph: "✕"
                     tip: "Clear search"
-                    onTapped: viewState.clearFromControl()
+                    onClicked: viewState.clearFromControl()
                 }
             }
             VText {
@@ -194,16 +191,14 @@ FocusScope {
                             width: parent.width
                             spacing: 4
                             VText { objectName: "homeSearchTextHint"; visible: viewState.showHint && text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.hintLine; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }
-                            VButton {
-                                role: VButton.Secondary
-                                look: HomeSearchLooks.text
+                            HomeSearchTextButton {
                                 objectName: "homeSearchDetails"
                                 visible: viewState.hintFolded
                                 text: viewState.detailsExpanded ? "Search details ▴" : "Search details ▾"
-                                accessibleName: "Search details"
+                                Accessible.name: "Search details"
                                 Accessible.checkable: true
                                 Accessible.checked: viewState.detailsExpanded
-                                onTapped: viewState.toggleDetails()
+                                onClicked: viewState.toggleDetails()
                             }
                             VText { objectName: "homeSearchHintDetails"; visible: viewState.hintFolded && viewState.detailsExpanded; width: parent.width; wrapMode: Text.Wrap; text: viewState.hintDetails; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }
                             VText { objectName: "homeSearchPeriodHint"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.periodHint; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }
@@ -338,14 +333,12 @@ FocusScope {
                     topPadding: 4
                     spacing: 4
                     VText { objectName: "homeSearchFooterText"; visible: line.footerKind !== HomeSearchLines.LoadNext; width: parent.width; wrapMode: Text.Wrap; text: line.footerText; font.pixelSize: 13 * view.s; color: AppColors.textSecondary }
-                    VButton {
-                        role: VButton.Secondary
-                        look: HomeSearchLooks.text
+                    HomeSearchTextButton {
                         objectName: "home-search-more-" + line.sectionKey
                         visible: line.footerKind === HomeSearchLines.LoadNext
                         text: line.footerText
-                        active: line.footerEnabled
-                        onTapped: viewState.loadNext(line.sectionKey)
+                        enabled: line.footerEnabled
+                        onClicked: viewState.loadNext(line.sectionKey)
                     }
                     RetryAction {
                         objectName: line.footerKind === HomeSearchLines.MoreFailed ? "home-search-retry-" + line.sectionKey

@@ -186,14 +186,12 @@ Rectangle {
                         width: parent.width
                         height: Math.max(meaning.implicitHeight, closingInfo.height)
                         StyledText { id: meaning; width: parent.width - 40; wrapMode: Text.Wrap; role: "reportSection"; text: viewState.closing.meaning || "" }
-                        VButton {
+                        InfoButton {
                             id: closingInfo
-                            role: VButton.Icon
-                            look: SupplierSnapshotLooks.info
                             objectName: "supplierClosingInfo"
                             anchors.right: parent.right
                             tip: "How is the closing balance worked out?"
-                            onTapped: screen.explain("closing")
+                            onClicked: screen.explain("closing")
                         }
                     }
                     Column {
@@ -267,14 +265,12 @@ Rectangle {
                         width: parent.width
                         height: Math.max(recentHeading.implicitHeight, recentInfo.height)
                         StyledText { id: recentHeading; objectName: "supplierRecentHeading"; width: parent.width - 40; wrapMode: Text.Wrap; role: "reportSection"; text: viewState.recent.heading || "" }
-                        VButton {
+                        InfoButton {
                             id: recentInfo
-                            role: VButton.Icon
-                            look: SupplierSnapshotLooks.info
                             objectName: "supplierRecentInfo"
                             anchors.right: parent.right
                             tip: "What do recent entry amounts mean?"
-                            onTapped: screen.explain("recent")
+                            onClicked: screen.explain("recent")
                         }
                     }
                     StyledText { objectName: "supplierRecentReason"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.recent.reason || "" }

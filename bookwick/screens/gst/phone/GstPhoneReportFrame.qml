@@ -26,12 +26,10 @@ Rectangle {
         ink: AppColors.textPrimary
         chipFill: AppColors.surface
         chipEdge: AppColors.divider
-        trailing: VButton {
-            role: VButton.Icon
-            look: GstPhoneLooks.info
-            iconName: "info"
-            tip: "What is this?"
-            onTapped: frame.pageState.showInfo()
+        trailing: BvpPhoneInfoButton {
+            title: frame.pageState ? frame.pageState.infoTitle : ""
+            description: frame.pageState ? frame.pageState.infoDescription : ""
+            onTap: function () { frame.pageState.showInfo() }
         }
     }
     Item {

@@ -33,16 +33,14 @@ Rectangle {
         height: Math.max(64, titleText.implicitHeight + 24)
         color: AppColors.surface
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
-        VButton {
+        InboxSquareButton {
             id: backButton
-            role: VButton.Icon
-            look: InboxLooks.square
             objectName: "backButton"
             x: 16
             anchors.verticalCenter: parent.verticalCenter
-            iconName: "arrow-back"
+            glyph: "arrow-back"
             tip: "Back"
-            onTapped: Navigator.back()
+            onTap: function() { Navigator.back() }
         }
         VText {
             id: titleText
@@ -54,17 +52,15 @@ Rectangle {
             font.weight: Font.DemiBold
             color: AppColors.textPrimary
         }
-        VButton {
-            role: VButton.Icon
-            look: InboxLooks.square
+        InboxSquareButton {
             objectName: "inboxReload"
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            iconName: "refresh"
+            glyph: "refresh"
             tip: "Reload list"
-            active: !viewState.busyLoading
-            onTapped: viewState.reload()
+            enabled: !viewState.busyLoading
+            onTap: function() { viewState.reload() }
         }
     }
 

@@ -39,12 +39,10 @@ PromptSheetFrame {
             }
         }
     }
-    VButton {
-        role: VButton.Primary
-        look: PromptLooks.sheet
+    PromptSheetButton {
         objectName: "balance.info.close"
         width: parent.width
         text: "Close"
-        onTapped: sheet.n.closeBalanceInfo()
+        run: function() { sheet.n.closeBalanceInfo() }
     }
 }

@@ -262,15 +262,12 @@ PromptSheetFrame {
         text: "+  More fields"
         onClicked: sheet.n.showAll()
     }
-    VButton {
-        role: VButton.Primary
-        look: PromptLooks.sheet
+    PromptSheetButton {
         objectName: "detail.save"
         visible: sheet.n.calendarField === ""
         width: parent.width
         text: "Save"
-        active: sheet.n.canSave
-        onTapped: sheet.n.save()
+        run: sheet.n.canSave ? function() { sheet.n.save() } : null
     }
 
     // The calendar of the date being picked, bounded as the sheet says.

@@ -213,14 +213,11 @@ PromptSheetFrame {
         font.pixelSize: 13.5 * sheet.s
         color: AppColors.textSecondary
     }
-    VButton {
-        role: VButton.Primary
-        look: PromptLooks.sheet
+    PromptSheetButton {
         objectName: "sheet.use"
         width: parent.width
         text: sheet.n.useLabel
-        active: sheet.n.canUse
-        onTapped: sheet.n.use()
+        run: sheet.n.canUse ? function() { sheet.n.use() } : null
     }
     PromptLink {
         objectName: "sheet.remove"

@@ -265,13 +265,11 @@ PromptSheetFrame {
             }
             onClicked: sheet.n.postAction("back")
         }
-        VButton {
-            role: VButton.Primary
-            look: PromptLooks.sheet
+        PromptSheetButton {
             objectName: "postCheck.post"
             width: (parent.width - 10) * 2 / 3
             text: sheet.c.postLabel || ""
-            onTapped: sheet.n.postAction("post")
+            run: function() { sheet.n.postAction("post") }
         }
     }
 

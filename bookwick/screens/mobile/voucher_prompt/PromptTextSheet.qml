@@ -84,13 +84,10 @@ PromptSheetFrame {
             onClicked: sheet.n.textMic()
         }
     }
-    VButton {
-        role: VButton.Primary
-        look: PromptLooks.sheet
+    PromptSheetButton {
         objectName: "textSheet.use"
         width: parent.width
         text: sheet.n.textButton
-        active: sheet.n.textCanUse
-        onTapped: sheet.n.useText()
+        run: sheet.n.textCanUse ? function() { sheet.n.useText() } : null
     }
 }
