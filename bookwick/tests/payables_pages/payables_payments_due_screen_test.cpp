@@ -13,6 +13,7 @@
 #include "kits/base/screen_registry.h"
 #include "kits/final_shared/final_date_selector.h"
 #include "kits/report/views/onb_motion.h"
+#include "tests/support/answering_period_picker.h"
 #include "tests/support/qml_harness.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
@@ -199,18 +200,7 @@ class PaymentsDueScreen : public ::testing::Test {
                                                {u"asOnYmd"_s, u"20240331"_s}, {u"ledgerGuid"_s, QString()},
                                                {u"rpc"_s, QVariant::fromValue(script->route)}});
     if (PaymentsDueState* s = state()) {
-      // Answers the test's period, noting what it was opened with.
-      struct AnsweringOpener final : FinalDatePickerOpener {
-        AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
-            : answer(answer), asked(asked) {}
-        QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
-          if (asked) asked->push_back(in);
-          co_return answer;
-        }
-        const std::optional<FinalDateSelection>& answer;
-        std::vector<FinalDatePickerInputs>* asked;
-      };
-      s->setPeriodOpener(std::make_shared<AnsweringOpener>(picked, &pickerInputs));
+      s->setPeriodOpener(std::make_shared<AnsweringPeriodPicker>(picked, &pickerInputs));
     }
     settle();
   }
