@@ -11,6 +11,7 @@
 #include "kits/report/onb_fmt.h"
 #include "tests/payables/payables_screen_fixture.h"
 #include "tests/support/test_support.h"
+#include "tests/support/reply_refusals.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -52,27 +53,17 @@ Json reply() {
 }
 
 QString failure(const Json& r) {
-  try {
-    sc::check(r, kAsked);
-    return {};
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  }
+  return refusalSentence([&] { sc::check(r, kAsked); });
 }
 
 TEST(ClosingReplyChecks, EverySentenceFromAMutatedReply) {
-  struct Case {
-    const char* what;
-    std::function<void(Json&)> mutate;
-    const char* sentence;  // "" passes
-  };
   const char* kMatch = "Supplier closing reply does not match.";
   const char* kExplain = "Missing balance explanation.";
   const char* kClosing = "Incomplete closing balance.";
   const char* kSection = "Incomplete balance section.";
   const char* kIdentity = "Balance entry identity changed.";
   const char* kAmount = "Missing entry amount.";
-  const std::vector<Case> cases{
+  const std::vector<ReplyMutation> cases{
       {"as it comes", [](Json&) {}, ""},
       {"another question", [](Json& r) { r["question_id"] = "supplier.closing"; }, kMatch},
       {"another company", [](Json& r) { r["company_guid"] = "co-2"; }, kMatch},
@@ -109,11 +100,7 @@ TEST(ClosingReplyChecks, EverySentenceFromAMutatedReply) {
       {"an amount NaN", [](Json& r) { r["sections"][1]["entries"][0]["settled_or_adjusted_total"] = "NaN"; }, kAmount},
       {"an amount with commas", [](Json& r) { r["sections"][0]["entries"][0]["remaining_principal"] = "1,600.00"; }, kAmount},
   };
-  for (const Case& c : cases) {
-    Json r = reply();
-    c.mutate(r);
-    EXPECT_EQ(failure(r), QString::fromUtf8(c.sentence)) << c.what;
-  }
+  expectEachRefusal(cases, [] { return reply(); }, [&](const Json& r) { return failure(r); });
   // The request: all three keys, as text.
   EXPECT_EQ(sc::request(kAsked), (Json{{"company_guid", "co-1"}, {"ledger_guid", "s7"}, {"as_on", "20240331"}}));
 }

@@ -53,7 +53,7 @@ Json reply(const std::optional<std::string>& ledger = std::nullopt) {
 }
 
 QString failure(const Json& r, const sb::Request& asked) {
-  return payablesRefusal([&] { sb::check(r, asked); });
+  return refusalSentence([&] { sb::check(r, asked); });
 }
 
 TEST(BillingReplyChecks, EverySentenceFromAMutatedReply) {
@@ -63,7 +63,7 @@ TEST(BillingReplyChecks, EverySentenceFromAMutatedReply) {
   const char* kMissing = "Missing billed amount.";
   const char* kSupplier = "Supplier identity changed.";
   const char* kBill = "Supplier bill identity changed.";
-  const std::vector<PayablesReplyMutation> cases{
+  const std::vector<ReplyMutation> cases{
       {"as it comes", [](Json&) {}, ""},
       {"another question", [](Json& r) { r["question_id"] = "supplier.closing_composition"; }, kMatch},
       {"another to date", [](Json& r) { r["selections"]["to_ymd"] = "20240330"; }, kMatch},

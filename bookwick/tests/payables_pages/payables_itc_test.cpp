@@ -43,7 +43,7 @@ Json reply() {
 }
 
 QString failure(const Json& r, const iu::Request& asked) {
-  return payablesRefusal([&] { iu::check(r, asked); });
+  return refusalSentence([&] { iu::check(r, asked); });
 }
 
 TEST(ItcReplyChecks, EverySentenceFromAMutatedReply) {
@@ -54,7 +54,7 @@ TEST(ItcReplyChecks, EverySentenceFromAMutatedReply) {
   const char* kAmount = "A bill amount is missing.";
   const char* kCoverage = "Book coverage does not match this company.";
   const char* kState = "The bill review state is inconsistent.";
-  const std::vector<PayablesReplyMutation> cases{
+  const std::vector<ReplyMutation> cases{
       {"as it comes", [](Json&) {}, ""},
       {"another question", [](Json& r) { r["question_id"] = "payables.payments_due"; }, kMatch},
       {"another as-on", [](Json& r) { r["scope"]["as_on"] = "20240330"; }, kMatch},

@@ -2,14 +2,13 @@
 // What the payables page tests share: the page the navigator shows, hosted in a window over the placeholder
 // home with animations off; the brightness, text scale and navigator put back after each test; and the
 // screenshots' round of looks.
-#include "core/errors.h"
-#include "core/json.h"
 #include "kits/base/app_brightness.h"
 #include "kits/base/font_scale_notifier.h"
 #include "kits/base/navigator.h"
 #include "kits/base/screen_registry.h"
 #include "kits/report/views/onb_motion.h"
 #include "tests/support/qml_harness.h"
+#include "tests/support/reply_refusals.h"
 #include "tests/support/test_support.h"
 #include "tests/support/text_contrast.h"
 
@@ -20,32 +19,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
-
-// A reply changed one way, and the sentence its call's check refuses it with ("" where it passes).
-struct PayablesReplyMutation {
-  const char* what;
-  std::function<void(Json&)> mutate;
-  const char* sentence;
-};
-// The sentence `check(reply)` refuses the reply with, or nothing where it passes.
-template <class Check>
-QString payablesRefusal(Check check) {
-  try {
-    check();
-    return {};
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  }
-}
-// Each mutation made on a fresh reply from `fresh`, refused by `refusal` with its sentence.
-inline void expectEachRefusal(const std::vector<PayablesReplyMutation>& cases, const std::function<Json()>& fresh,
-                              const std::function<QString(const Json&)>& refusal) {
-  for (const PayablesReplyMutation& c : cases) {
-    Json r = fresh();
-    c.mutate(r);
-    EXPECT_EQ(refusal(r), QString::fromUtf8(c.sentence)) << c.what;
-  }
-}
 
 // The visible item named `name` at or under `at`.
 inline QQuickItem* shownItemNamed(QQuickItem* at, const QString& name) {
@@ -64,7 +37,8 @@ class PayablesPageFixture : public ::testing::Test {
     OnbMotion::setAnimationsOff(true);
     ScreenRegistry::registerPlaceholder(QStringLiteral("dashboard"), QStringLiteral("Home"));
   }
-  ~PayablesPageFixture() override {
+  // Before the test's own members go: its pages may still hold its scripted calls and services.
+  void TearDown() override {
     Navigator::instance().replaceAll(QStringLiteral("dashboard"));
     AppBrightness::instance().set(AppBrightness::Brightness::Light);
     testing_support::run(FontScaleNotifier::instance().setScale(1.0));
