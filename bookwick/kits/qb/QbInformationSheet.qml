@@ -21,7 +21,9 @@ BottomSheet {
     maxHeightRatio: 1
     onClosed: answered()
 
-    contentItem: ListView {
+    // Made with the sheet (not deferred), so its parts may have ids.
+    contentItem: sheet.bodyItem
+    readonly property Item bodyItem: ListView {
         objectName: "qbInformationList"
         implicitHeight: sheet.parent ? Math.round(sheet.parent.height * 0.8) : 400
         clip: true
