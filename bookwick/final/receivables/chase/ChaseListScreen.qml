@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -190,7 +191,7 @@ Rectangle {
             }
         }
 
-        Loader {
+        BoundLoader {
             objectName: "chase-detail-host"
             anchors.fill: parent
             anchors.topMargin: bar.height
