@@ -12,10 +12,13 @@ QtObject {
     property var inactiveFillOpacity
     property var inkFollowsColor
     property var snugLabel
+    property var lineFills
     property var inactiveFill
     property var hoverFill
     property var pressFill
     property var ink
+    property var inkHoverOpacity
+    property var inkPressOpacity
     property var fillDuration
     property var borderColor
     property var borderWidth
@@ -26,6 +29,7 @@ QtObject {
     property var verticalPadding
     property var minHeight
     property var minWidth
+    property var maxWidth
     property var inactiveOpacity
     property var elide
     property var ringColor
@@ -42,9 +46,17 @@ QtObject {
     property var faceName
     // The button's own objectName, where its call site gives none.
     property var buttonName
+    // The label's colour as a function of the fill (see VButton).
+    property var colorOnFill
     // Components the button makes once and keeps (shown or hidden by its state): the icon beside the label
     // (given `name`, `size` and `color` when it has them) and the mark shown while busy (given the label's
     // `color`).
     property Component icon: null
     property Component spinner: null
+    // Drawn under the box (given the box as `target`, `radius` and `button` when it has them).
+    property Component glow: null
+    // A mark after the label (given its `size` and the label's `color`).
+    property Component endIcon: null
+    property var endIconSize
+    property var endIconGap
 }

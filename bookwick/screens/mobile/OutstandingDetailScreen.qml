@@ -195,13 +195,15 @@ Rectangle {
                                     width: parent.width; role: "reportExact"; text: viewState.exactText
                                 }
                             }
-                            MetricInfoButton {
+                            VButton {
+                                id: outstandingInfo
                                 objectName: "outstanding-info"
                                 visible: Object.keys(viewState.serverMeta).length > 0
                                 anchors.right: parent.right
-                                metricMeta: viewState.serverMeta
-                                periodStart: viewState.fromYmd
-                                periodEnd: viewState.toYmd
+                                role: VButton.Icon
+                                look: DashLooks.info
+                                accessibleName: DashKit.infoButtonName(viewState.serverMeta)
+                                onTapped: DashLooks.showInfo(outstandingInfo, viewState.serverMeta, viewState.fromYmd, viewState.toYmd)
                             }
                         }
                     }

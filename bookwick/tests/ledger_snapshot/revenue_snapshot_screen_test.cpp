@@ -395,7 +395,7 @@ TEST(RevenueGroupLedgerPage, ARefusedVoucherCheckNeverReadsTheVoucher) {
     // While the voucher's page is open, another tap does nothing.
     EXPECT_TRUE(s.opening());
     try {
-      (void)co_await (*o.load)(r);
+      (void)co_await o.load->load(r);
     } catch (const VelmoraError& e) {
       failure = e.userMessage();
     }
