@@ -39,8 +39,9 @@ Rectangle {
     // After the whole page is built, so a host that sets the state up first is heard.
     Component.onCompleted: {
         page.forceActiveFocus()
-        Qt.callLater(activityState.start)
+        starter.start()
     }
+    Timer { id: starter; interval: 0; onTriggered: activityState.start() }
 
     Rectangle {
         id: bar
