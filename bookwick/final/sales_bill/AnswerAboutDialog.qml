@@ -24,9 +24,7 @@ Dialog {
         text: note.title
         font: style.font; color: style.color; wrapMode: Text.Wrap
     }
-    // Made with the note (not deferred), so its parts may have ids.
-    contentItem: note.bodyItem
-    readonly property Item bodyItem: Flickable {
+    contentItem: Flickable {
         implicitHeight: Math.min(body.implicitHeight, (note.parent ? note.parent.height : 600) * 0.6)
         contentHeight: body.implicitHeight
         clip: true
