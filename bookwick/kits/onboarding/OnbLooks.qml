@@ -163,6 +163,9 @@ QtObject {
         property color chipFill
         property color chipEdge
         barName: ""
+        accent: phoneLook.ink
+        backFill: phoneLook.chipFill
+        backEdge: phoneLook.chipEdge
         fill: "transparent"
         lineShown: false
         titleStyle: ({ font: Qt.font({ family: "Inter", pixelSize: Math.round(14 * AppTypography.scale), weight: 600 }), color: phoneLook.ink })
@@ -190,20 +193,20 @@ QtObject {
                 width: 34
                 height: 34
                 radius: 17
-                color: phoneLook.chipFill
+                color: chip.bar.look.backFill
                 border.width: 1
-                border.color: phoneLook.chipEdge
+                border.color: chip.bar.look.backEdge
                 WsIcon {
                     anchors.centerIn: parent
                     name: chip.bar.backIcon
                     size: 16
-                    color: phoneLook.ink
+                    color: chip.bar.accent
                 }
                 WsInkSurface {
                     objectName: "mobTopBarBackTap"
                     anchors.fill: parent
                     radius: 17
-                    ink: phoneLook.ink
+                    ink: chip.bar.accent
                     enabled: chip.bar.backShown
                     Accessible.name: chip.bar.backSpoken
                     onClicked: if (chip.bar.backShown) chip.bar.goBack()

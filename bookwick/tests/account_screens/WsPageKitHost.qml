@@ -18,12 +18,13 @@ Rectangle {
         width: host.width
         spacing: 12
 
-        WsTopBar {
+        PageBar {
+            look: WsBarLook {}
             objectName: "bar"
             width: host.barWidth
             identity: host.identity
             title: "Workspaces"
-            backActive: true
+            backShown: true
             onBackTapped: host.note("back")
         }
         Row {
