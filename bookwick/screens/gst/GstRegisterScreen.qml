@@ -490,7 +490,7 @@ GstThemed {
             anchors.verticalCenter: parent.verticalCenter
             width: body.inner - (more.visible ? more.width + 16 : 0)
             elide: Text.ElideRight
-            text: [viewState.footerCount, viewState.footerDuplicates, viewState.footerFiltered].filter(t => t !== "").join("  ")
+            text: Array.from([viewState.footerCount, viewState.footerDuplicates, viewState.footerFiltered]).filter(t => t !== "").join("  ")
             color: GstTheme.mutedText
             font.pixelSize: 13 * screen.s
         }

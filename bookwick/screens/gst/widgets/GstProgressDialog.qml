@@ -33,7 +33,9 @@ Popup {
     readonly property real s: AppTypography.scale
     readonly property int view: viewState.view
 
-    contentItem: GstThemed {
+    // Ids inside: made with the rest (a deferred contentItem would be made at once anyway), then shown.
+    contentItem: contentBody
+    property Item contentBody: GstThemed {
         Rectangle {
             objectName: "gstProgressBox"
             implicitWidth: Math.min(520, popup.parent ? popup.parent.width - 32 : 520)
