@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -509,7 +510,8 @@ Rectangle {
                                 title: name
                                 subtitle: meta
                                 isCurrent: current
-                                onTap: current ? null : function() { viewState.chooseWorkspace(accountId) }
+                                tapActive: !current
+                                onTapped: viewState.chooseWorkspace(accountId)
                             }
                         }
                     }

@@ -23,9 +23,11 @@ Rectangle {
     PageDialogHost { page: screen; screenState: viewState; questionView: "qrc:/Velmora/WorkspaceKit/WsConfirmDialog.qml" }
     Component.onCompleted: viewState.start()
 
-    // The sync runs, the clean-up and auto-sync: the section hands its parts, placed below with Loaders.
+    // The sync runs, the clean-up and auto-sync: the section hands its parts, placed below with loaders.
     SyncControlsSection { id: section }
     readonly property var parts: section.parts
+    // A part that may have nothing to say takes no gap then.
+    function partShown(part) { return part !== null && part.shown }
 
     // The period of the synced company, given to its card's header only while there is one.
     property Item periodPillView: DPill {
@@ -61,7 +63,7 @@ Rectangle {
                 width: body.width
                 title: "Sync Process"
                 subtitle: "Pull your books from Tally on this PC and keep the cloud copy current."
-                trailing: Loader {
+                trailing: BoundLoader {
                     objectName: "setupGuidePillSlot"
                     sourceComponent: screen.parts.setupGuidePill
                 }
@@ -161,7 +163,7 @@ Rectangle {
                                     onClicked: viewState.openCompanyMenu()
                                 }
                             }
-                            Loader {
+                            BoundLoader {
                                 id: buttonsSlot
                                 objectName: "syncButtonsSlot"
                                 x: viewState.pickerBesideButtons ? pickerRow.width - width : 0
@@ -195,17 +197,17 @@ Rectangle {
                                 color: DesktopUi.muted
                             }
                         }
-                        Loader {
+                        BoundLoader {
                             objectName: "tallyStatusTagSlot"
                             property bool fillWidth: true
                             // Takes no gap in the card while it has nothing to say.
-                            visible: item !== null && item.shown
+                            visible: screen.partShown(item)
                             sourceComponent: screen.parts.tallyStatusTag
                         }
-                        Loader {
+                        BoundLoader {
                             objectName: "progressRowSlot"
                             property bool fillWidth: true
-                            visible: item !== null && item.shown
+                            visible: screen.partShown(item)
                             sourceComponent: screen.parts.progressRow
                         }
                     }
@@ -230,77 +232,7 @@ Rectangle {
                             visible: viewState.historyNote !== ""
                             text: viewState.historyNote
                         }
-                        Column {
-                            id: table
-                            objectName: "syncHistoryTable"
-                            property bool fillWidth: true
-                            visible: viewState.historyNote === ""
-                            onWidthChanged: viewState.historyWidth = width
-                            Component.onCompleted: viewState.historyWidth = width
-                            DTableHead {
-                                width: table.width
-                                columns: viewState.historyColumns
-                            }
-                            Repeater {
-                                // At most six runs, all in sight.
-                                model: viewState.historyRows
-                                delegate: DTableRow {
-                                    id: row
-                                    objectName: "syncHistoryRow"
-                                    required property string started
-                                    required property string company
-                                    required property string vouchers
-                                    required property string duration
-                                    required property string statusLabel
-                                    required property color statusFill
-                                    required property color statusInk
-                                    width: table.width
-                                    DCell {
-                                        objectName: "syncHistoryStarted"
-                                        cellWidth: viewState.historyStartedWidth
-                                        text: row.started
-                                        color: DesktopUi.text
-                                    }
-                                    DCell {
-                                        cellWidth: viewState.historyWide ? viewState.historyCompanyWidth : null
-                                        text: row.company
-                                        color: DesktopUi.muted
-                                    }
-                                    DCell {
-                                        visible: viewState.historyWide
-                                        cellWidth: viewState.historyWide ? 120 : 0
-                                        text: row.vouchers
-                                        align: Text.AlignRight
-                                        color: DesktopUi.text
-                                    }
-                                    DCell {
-                                        visible: viewState.historyWide
-                                        cellWidth: viewState.historyWide ? 150 : 0
-                                        text: row.duration
-                                        align: Text.AlignRight
-                                        color: DesktopUi.muted
-                                    }
-                                    Item {
-                                        id: statusCell
-                                        // Sized by the row as its DCells are.
-                                        property var cellWidth: viewState.historyWide ? null : 110
-                                        readonly property int position: Array.prototype.indexOf.call(parent.children, statusCell)
-                                        width: parent.shares !== undefined && position >= 0 ? (parent.shares[position] ?? 0) : implicitWidth
-                                        height: statusPill.implicitHeight
-                                        implicitHeight: statusPill.implicitHeight
-                                        DPill {
-                                            id: statusPill
-                                            objectName: "syncHistoryStatus"
-                                            anchors.right: parent.right
-                                            label: row.statusLabel
-                                            background: row.statusFill
-                                            foreground: row.statusInk
-                                            fontSize: 11.5
-                                        }
-                                    }
-                                }
-                            }
-                        }
+                        SyncHistoryTable { screenState: viewState }
                     }
                 }
 
@@ -454,7 +386,7 @@ Rectangle {
                         width: right.width
                         borderColor: AppColors.dangerBg
                         DSectionLabel { text: "DATA CONTROLS" }
-                        Loader {
+                        BoundLoader {
                             objectName: "cleanUpCardSlot"
                             property bool fillWidth: true
                             sourceComponent: screen.parts.cleanUpCard
