@@ -478,7 +478,8 @@ Rectangle {
                                     background: company.chipFill
                                     foreground: company.chipInk
                                     dropdown: true
-                                    onTap: function() { viewState.pickType(company.guid) }
+                                    tapActive: true
+                                    onTapped: viewState.pickType(company.guid)
                                 }
                             }
                         }

@@ -25,7 +25,7 @@ Rectangle {
 
     // The sync runs, the clean-up and auto-sync: the section hands its parts, placed below with loaders.
     SyncControlsSection { id: section }
-    readonly property var parts: section.parts
+    readonly property SyncControlsParts parts: section.parts
     // A part that may have nothing to say takes no gap then.
     function partShown(part) { return part !== null && part.shown }
 
@@ -224,7 +224,8 @@ Rectangle {
                                 label: "Refresh"
                                 icon: "refresh"
                                 iconSize: 14
-                                onTap: function() { viewState.refreshHistory() }
+                                tapActive: true
+                                onTapped: viewState.refreshHistory()
                             }
                         }
                         DEmptyNote {
@@ -264,7 +265,8 @@ Rectangle {
                                     subtitle: fetchParts.parts && fetchParts.parts.tallyRestriction ? fetchParts.parts.tallyRestriction : "Read the company list open in Tally on this PC"
                                     busy: !!fetchParts.parts && fetchParts.parts.tallyBusy
                                     chevron: !(fetchParts.parts && fetchParts.parts.tallyBusy)
-                                    onTap: fetchParts.parts && !fetchParts.parts.tallyBusy && !fetchParts.parts.cloudBusy ? function() { fetchParts.parts.fetchFromTally() } : null
+                                    tapActive: fetchParts.parts && !fetchParts.parts.tallyBusy && !fetchParts.parts.cloudBusy
+                                    onTapped: fetchParts.parts.fetchFromTally()
                                 }
                                 DActionRow {
                                     objectName: "fetchFromCloudRow"
@@ -277,7 +279,8 @@ Rectangle {
                                     subtitle: "Books your team has already uploaded"
                                     busy: !!fetchParts.parts && fetchParts.parts.cloudBusy
                                     chevron: !(fetchParts.parts && fetchParts.parts.cloudBusy)
-                                    onTap: fetchParts.parts && !fetchParts.parts.tallyBusy && !fetchParts.parts.cloudBusy ? function() { fetchParts.parts.fetchFromCloud() } : null
+                                    tapActive: fetchParts.parts && !fetchParts.parts.tallyBusy && !fetchParts.parts.cloudBusy
+                                    onTapped: fetchParts.parts.fetchFromCloud()
                                 }
                             }
                         }
@@ -293,7 +296,8 @@ Rectangle {
                         title: "Pending Vouchers"
                         subtitle: "Fetch mobile vouchers and write them into Tally"
                         chevron: true
-                        onTap: function() { viewState.openPendingVouchers() }
+                        tapActive: true
+                        onTapped: viewState.openPendingVouchers()
                     }
 
                     DCard {
@@ -330,7 +334,8 @@ Rectangle {
                                 anchors.right: parent.right
                                 anchors.verticalCenter: parent.verticalCenter
                                 value: screen.parts.autoSyncOn
-                                onChanged: screen.parts.onAutoSyncToggle
+                                changeActive: screen.parts.autoSyncToggleActive
+                                onToggled: (on) => screen.parts.toggleAutoSync(on)
                             }
                         }
                         DDivider {}
@@ -357,8 +362,8 @@ Rectangle {
                                     readonly property bool current: model.minutes === screen.parts.autoSyncMinutes
                                     background: current ? DesktopUi.accent : null
                                     foreground: current ? "white" : null
-                                    onTap: screen.parts.onAutoSyncInterval
-                                           ? function() { screen.parts.onAutoSyncInterval(model.minutes) } : null
+                                    tapActive: screen.parts.autoSyncIntervalActive
+                                    onTapped: screen.parts.changeAutoSyncInterval(model.minutes)
                                 }
                             }
                         }
@@ -400,7 +405,8 @@ Rectangle {
                             title: "Delete Data from Cloud"
                             subtitle: "Removes this company's uploaded books"
                             busy: viewState.deleting
-                            onTap: function() { viewState.deleteCloudData() }
+                            tapActive: true
+                            onTapped: viewState.deleteCloudData()
                         }
                     }
                 }

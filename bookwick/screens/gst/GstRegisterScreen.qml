@@ -312,7 +312,8 @@ GstThemed {
                 objectName: "gstRegisterSupplierChip"
                 visible: viewState.supplierChip !== ""
                 label: viewState.supplierChip + "   ✕"
-                onTap: function() { viewState.removeSupplier() }
+                tapActive: true
+                onTapped: viewState.removeSupplier()
             }
 
             Flickable {
@@ -347,7 +348,8 @@ GstThemed {
                                     label: modelData.label
                                     background: modelData.selected ? GstTheme.faded(GstTheme.chosen, 0.16) : GstTheme.neutralFill
                                     foreground: modelData.selected ? GstTheme.accent : GstTheme.strongText
-                                    onTap: function() { viewState.setFilter(chipGroup.filter, modelData.value) }
+                                    tapActive: true
+                                    onTapped: viewState.setFilter(chipGroup.filter, modelData.value)
                                 }
                             }
                         }

@@ -96,7 +96,8 @@ Popup {
                     label: "Show a different code"
                     icon: "refresh"
                     opacity: viewState.busy ? 0.5 : 1
-                    onTap: viewState.busy ? null : function() { viewState.showAnother() }
+                    tapActive: !viewState.busy
+                    onTapped: viewState.showAnother()
                 }
                 TextField {
                     id: codeField

@@ -131,7 +131,8 @@ Popup {
                         label: viewState.sendAgainLabel
                         icon: ""
                         opacity: viewState.canSendAgain ? 1 : 0.5
-                        onTap: viewState.canSendAgain ? function() { viewState.sendAgain() } : null
+                        tapActive: viewState.canSendAgain
+                        onTapped: viewState.sendAgain()
                     }
                 }
                 Rectangle {

@@ -136,7 +136,8 @@ Popup {
                         visible: viewState.hasMonths
                         label: viewState.detailsLabel
                         icon: viewState.detailsShown ? "chevron-up" : "chevron-down"
-                        onTap: function() { viewState.toggleDetails() }
+                        tapActive: true
+                        onTapped: viewState.toggleDetails()
                     }
                     Rectangle {
                         objectName: "gstProgressMonths"
@@ -237,7 +238,8 @@ Popup {
                                 label: viewState.stopLabel
                                 icon: ""
                                 opacity: viewState.stopping ? 0.5 : 1
-                                onTap: viewState.stopping ? null : function() { viewState.stop() }
+                                tapActive: !viewState.stopping
+                                onTapped: viewState.stop()
                             }
                         }
                     }
