@@ -35,7 +35,8 @@ Item {
                 required property color colour
                 objectName: "home-age-bar-segment"
                 property int weight: bar.weights[index] ?? 0
-                width: bar.total > 0 ? segments.free * weight / bar.total : 0
+                // The bar may go before its segments when its card is taken down.
+                width: bar && bar.total > 0 ? segments.free * weight / bar.total : 0
                 height: 8
                 radius: 4
                 color: colour
