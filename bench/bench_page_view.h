@@ -2,8 +2,10 @@
 // benches time it: made with its opening properties, drawn on demand, its state read by the page's property.
 #pragma once
 
+#include "bench_kit.h"
 #include "frame_clock.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -14,9 +16,44 @@
 #include <QVariantMap>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace bench_kit {
+
+// Milliseconds from `since` to the first frame swapped after `done` holds; -1 when it never does.
+inline double toFirstFrame(QQuickWindow* window, const QElapsedTimer& since, const std::function<bool()>& done) {
+  if (!waitFor(done)) return -1;
+  bool swapped = false;
+  const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { swapped = true; });
+  window->update();
+  waitFor([&] { return swapped; });
+  QObject::disconnect(c);
+  return double(since.nsecsElapsed()) / 1e6;
+}
+
+// Milliseconds from `replied` to the first frame drawn after `act()` once `answered` and `ready()` hold (the
+// window is asked to draw again while the answer is in); -1 when none came within a minute.
+inline double frameAfterReply(QQuickWindow* window, const bool& answered, const QElapsedTimer& replied,
+                              const std::function<void()>& act, const std::function<bool()>& ready) {
+  bool drawn = false;
+  double ms = -1;
+  const auto c = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+    if (!drawn && answered && ready()) {
+      drawn = true;
+      ms = double(replied.nsecsElapsed()) / 1e6;
+    }
+  });
+  act();
+  QElapsedTimer limit;
+  limit.start();
+  while (!drawn && limit.elapsed() < 60000) {
+    if (answered) window->update();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  QObject::disconnect(c);
+  return ms;
+}
 
 struct PageView {
   std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
