@@ -39,6 +39,19 @@ double bestMicrosOf(int n, F&& f) {
   return best;
 }
 
+// The median of `runs` timings of `f(i)`, in milliseconds.
+template <typename F>
+double medianMsOf(F&& f, int runs = 7) {
+  std::vector<double> t;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer e;
+    e.start();
+    f(i);
+    t.push_back(double(e.nsecsElapsed()) / 1e6);
+  }
+  return median(t);
+}
+
 inline const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 
 // Pages are drawn offscreen whatever platform the run names.

@@ -55,6 +55,31 @@ inline double frameAfterReply(QQuickWindow* window, const bool& answered, const 
   return ms;
 }
 
+// Milliseconds to make the page from its file in a window of its own at a phone's size and draw it once
+// (after `beforeDraw(page)`, where the page must first settle). A page that does not make ends the run, saying why.
+inline double makeToFirstFrame(QQmlEngine& engine, const QUrl& url, const QVariantMap& props,
+                               const std::function<void(QQuickItem*)>& beforeDraw = {}) {
+  QElapsedTimer t;
+  t.start();
+  QQuickWindow window;
+  QQmlComponent component(&engine, url);
+  std::unique_ptr<QObject> made(component.createWithInitialProperties(props));
+  if (!made) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    std::exit(1);
+  }
+  auto* root = qobject_cast<QQuickItem*>(made.get());
+  window.resize(390, 844);
+  root->setParentItem(window.contentItem());
+  root->setSize(QSizeF(390, 844));
+  window.show();
+  if (beforeDraw) beforeDraw(root);
+  bench_frame::drawNow(&window);
+  const double ms = msSince(t);
+  root->setParentItem(nullptr);
+  return ms;
+}
+
 struct PageView {
   std::unique_ptr<QQuickWindow> window = std::make_unique<QQuickWindow>();
   std::unique_ptr<QQuickItem> root;

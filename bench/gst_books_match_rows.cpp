@@ -46,14 +46,7 @@ using bench_kit::median;
 
 template <typename F>
 double timeMs(F&& f, int runs = 7) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer e;
-    e.start();
-    f(i);
-    t.push_back(double(e.nsecsElapsed()) / 1e6);
-  }
-  return median(t);
+  return bench_kit::medianMsOf(std::forward<F>(f), runs);
 }
 
 // What a view draws for a tab: the list's length, the filter bar, the tabs and a screenful of entries and cards.
@@ -103,7 +96,7 @@ T await(QCoro::Task<T> task) {
   return waitForTask(std::move(task));
 }
 
-const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+using bench_kit::verdict;
 
 }  // namespace
 

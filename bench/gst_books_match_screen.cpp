@@ -34,17 +34,10 @@ using bench_kit::median;
 
 template <typename F>
 double timeMs(F&& f, int runs = 7) {
-  std::vector<double> t;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer e;
-    e.start();
-    f(i);
-    t.push_back(double(e.nsecsElapsed()) / 1e6);
-  }
-  return median(t);
+  return bench_kit::medianMsOf(std::forward<F>(f), runs);
 }
 
-const char* verdict(bool met) { return met ? "met" : "NOT met"; }
+using bench_kit::verdict;
 
 }  // namespace
 
