@@ -43,6 +43,20 @@ inline void saySynced(sample_books::Size size, const QElapsedTimer& since, const
               since.nsecsElapsed() / 1e9, books.vouchers.size());
 }
 
+// The same with the stock items sent.
+inline void saySyncedWithItems(sample_books::Size size, const QElapsedTimer& since, const sample_books::Books& books) {
+  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers, %zu items)\n", sample_books::sizeName(size),
+              since.nsecsElapsed() / 1e9, books.vouchers.size(), books.stockItems.size());
+}
+
+// Books sent as the bench's cloud `put`s them (each cloud its own way, as the sync it stands for).
+template <class Cloud>
+sample_books::Books putGenerated(Cloud& cloud, sample_books::Size size) {
+  sample_books::Books books = sample_books::generate(1, size);
+  cloud.put(books);
+  return books;
+}
+
 // As a sync ends: the company marked complete (the store vacuums its rows then, so reads go by the indexes).
 template <class Cloud>
 void markSyncComplete(Cloud& cloud) {

@@ -52,6 +52,25 @@ double medianMsOf(F&& f, int runs = 7) {
   return median(t);
 }
 
+// The least and the median of `runs` timings of `f()`, in nanoseconds.
+struct MinMedianNs {
+  double min = 0;
+  double median = 0;
+};
+
+template <typename F>
+MinMedianNs minMedianNsOf(int runs, F&& f) {
+  std::vector<double> per;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    per.push_back(double(t.nsecsElapsed()));
+  }
+  std::sort(per.begin(), per.end());
+  return {per.front(), per[per.size() / 2]};
+}
+
 inline const char* verdict(bool met) { return met ? "met" : "NOT met"; }
 
 // Pages are drawn offscreen whatever platform the run names.

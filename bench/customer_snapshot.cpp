@@ -73,8 +73,7 @@ int main(int argc, char** argv) {
 
   const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->put(books);
+  const sb::Books books = bench_books::putGenerated(*cloud, size);
   bench_books::saySynced(size, total, books);
 
   std::map<std::string, std::string> parentOf;

@@ -93,8 +93,7 @@ int main(int argc, char** argv) {
 
   const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->put(books);
+  const sb::Books books = bench_books::putGenerated(*cloud, size);
   bench_books::saySynced(size, total, books);
 
   // Two years up to the books' end; the item with most sales lines in them and the one nearest ten bills.

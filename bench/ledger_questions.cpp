@@ -90,8 +90,7 @@ int main(int argc, char** argv) {
 
   const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->put(books);
+  const sb::Books books = bench_books::putGenerated(*cloud, size);
   bench_books::saySynced(size, total, books);
   const std::string asOn = books.company.endingAt;
   const QString co = cloud->company;

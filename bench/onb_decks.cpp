@@ -74,22 +74,11 @@ struct Cloud final : SalesBillCloud {
   void TestBody() override {}
 };
 
-struct Figures {
-  double min = 0;
-  double median = 0;
-};
+using Figures = bench_kit::MinMedianNs;
 
 template <typename F>
 Figures time(int runs, F&& f) {
-  std::vector<double> per;
-  for (int i = 0; i < runs; ++i) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    per.push_back(double(t.nsecsElapsed()));
-  }
-  std::sort(per.begin(), per.end());
-  return {per.front(), per[per.size() / 2]};
+  return bench_kit::minMedianNsOf(runs, std::forward<F>(f));
 }
 
 // A statement of about 4 KB with every rewrite, comments and quoted texts holding hyphens.

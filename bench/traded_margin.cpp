@@ -174,10 +174,8 @@ int main(int argc, char** argv) {
 
   const QElapsedTimer total = bench_kit::startedTimer();
   auto cloud = std::make_unique<Cloud>();
-  const sb::Books books = sb::generate(1, size);
-  cloud->put(books);
-  std::printf("%s books synced into the stand-in in %.1f s (%zu vouchers, %zu items)\n", sb::sizeName(size), total.nsecsElapsed() / 1e9,
-              books.vouchers.size(), books.stockItems.size());
+  const sb::Books books = bench_books::putGenerated(*cloud, size);
+  bench_books::saySyncedWithItems(size, total, books);
   const QDate last = day(books.company.endingAt);
   const QDate fyStart(last.month() >= 4 ? last.year() : last.year() - 1, 4, 1);
   const QString from = qs(ymd(fyStart)), to = qs(books.company.endingAt);
