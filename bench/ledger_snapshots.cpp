@@ -24,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_books.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
 #include "frame_clock.h"
 #include "bench_page_view.h"
@@ -57,9 +58,8 @@ namespace {
 using namespace customer_books_cloud;
 using namespace Qt::StringLiterals;
 
-struct Cloud final : CustomerBooksCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"ledger_snapshots"}); }
-  void TestBody() override {}
+struct Cloud final : bench_cloud::WiredCloud<CustomerBooksCloud> {
+  Cloud() : WiredCloud({"ledger_snapshots"}) {}
 };
 
 using namespace bench_kit;

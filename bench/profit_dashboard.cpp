@@ -18,7 +18,9 @@
 
 #include "final/expenses/expense_comparison.h"
 #include "bench_books.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
+#include "profit_bench_services.h"
 #include "bench_page_view.h"
 #include "final/expenses/screen/expense_movement_screen_state.h"
 #include "final/question_bank/profit/profit_dashboard_screen.h"
@@ -44,16 +46,10 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-// The profit pages' services with nothing opened.
-class NoOpenProfitServices : public ProfitServices {
- public:
-  void open(const QString&, const QVariantMap&) override {}
-};
+using bench_profit::NoOpenProfitServices;
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"profit_questions", "stock_margin", "question_answers"}); }
-  void TestBody() override {}
-  Json ask(const char* name, const Json& args) { return testing_support::run(client->rpc(QString::fromLatin1(name), args)); }
+struct Cloud final : bench_cloud::WiredCloud<SalesBillCloud> {
+  Cloud() : WiredCloud({"profit_questions", "stock_margin", "question_answers"}) {}
 };
 
 using bench_books::ymd;

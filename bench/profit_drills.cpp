@@ -21,7 +21,9 @@
 
 #include "core/errors.h"
 #include "bench_books.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
+#include "profit_bench_services.h"
 #include "bench_page_view.h"
 #include "core/reply_check.h"
 #include "final/question_bank/profit/profit_ledger_parties_screen.h"
@@ -48,16 +50,10 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-// The profit pages' services with nothing opened.
-class NoOpenProfitServices : public ProfitServices {
- public:
-  void open(const QString&, const QVariantMap&) override {}
-};
+using bench_profit::NoOpenProfitServices;
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"home_figures", "profit_questions"}); }
-  void TestBody() override {}
-  Json ask(const char* name, const Json& args) { return testing_support::run(client->rpc(QString::fromLatin1(name), args)); }
+struct Cloud final : bench_cloud::WiredCloud<SalesBillCloud> {
+  Cloud() : WiredCloud({"home_figures", "profit_questions"}) {}
 };
 
 using bench_books::ymd;

@@ -17,6 +17,7 @@
 
 #include "core/clock.h"
 #include "bench_books.h"
+#include "bench_cloud.h"
 #include "bench_kit.h"
 #include "bench_page_view.h"
 #include "final/purchase/purchase_question_api.h"
@@ -40,9 +41,8 @@ namespace {
 using namespace sales_bill_cloud;
 using namespace Qt::StringLiterals;
 
-struct Cloud final : SalesBillCloud {
-  Cloud() { cloud_standin::wireRoutes(standin, routes, {"home_figures", "purchase_questions"}); }
-  void TestBody() override {}
+struct Cloud final : bench_cloud::WiredCloud<SalesBillCloud> {
+  Cloud() : WiredCloud({"home_figures", "purchase_questions"}) {}
 };
 
 using bench_books::ymd;
