@@ -284,10 +284,10 @@ CEILINGS = {
     "hex_colours": 0,
     "big_files": 11,
     "long_functions": 7,
-    "task_functions": 11,
+    "task_functions": 0,
     "request_calls": 0,
     "report_pages_off_frame": 0,
-    "button_components": 27,
+    "button_components": 19,
     "own_flags": 0,
     "raw_ingest_reads": 20,
 }

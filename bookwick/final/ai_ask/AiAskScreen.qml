@@ -101,12 +101,13 @@ Rectangle {
                 }
             }
             AiAskButton {
+                id: savedButton
                 objectName: "ai-ask-saved"
                 visible: viewState.showSavedAction
                 x: 16
                 text: "☆ Favourites and recent"
                 onClicked: { viewState.openSaved(); sheet.open() }
-                VToolTip { text: "Favourites and recent"; visible: parent.hovered; delay: 500 }
+                VToolTip { text: "Favourites and recent"; visible: savedButton.hovered; delay: 500 }
             }
         }
 

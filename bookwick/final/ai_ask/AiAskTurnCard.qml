@@ -57,7 +57,8 @@ Column {
     // Every card but the composed answer: texts and buttons in one bordered box.
     Rectangle {
         id: box
-        visible: [AiAskRows.Plain, AiAskRows.Open, AiAskRows.Clarify, AiAskRows.OffScreen, AiAskRows.Vevoru].indexOf(turn.kind) >= 0
+        visible: turn.kind === AiAskRows.Plain || turn.kind === AiAskRows.Open || turn.kind === AiAskRows.Clarify
+                 || turn.kind === AiAskRows.OffScreen || turn.kind === AiAskRows.Vevoru
         width: parent.width
         height: boxColumn.implicitHeight + 24
         radius: 12
@@ -185,11 +186,12 @@ Column {
                     onClicked: turn.chat.tapTurn(turn.turnKey, "search")
                 }
                 AiAskButton {
+                    id: starButton
                     objectName: turn.card.starKey || "ai-ask-star"
                     visible: !!turn.card.starKey
                     text: turn.card.star ? "★" : "☆"
                     onClicked: turn.chat.tapTurn(turn.turnKey, "star")
-                    VToolTip { text: turn.card.star ? "Remove from favourites" : "Add to favourites"; visible: parent.hovered; delay: 500 }
+                    VToolTip { text: turn.card.star ? "Remove from favourites" : "Add to favourites"; visible: starButton.hovered; delay: 500 }
                 }
                 AiAskButton {
                     objectName: "ai-ask-open-answer"

@@ -16,16 +16,14 @@ Rectangle {
     readonly property int body: pageState ? pageState.body : GstPhoneReportPageState.Loading
     color: AppColors.background
 
-    MobTopBar {
+    PageBar {
         id: bar
+        look: OnbLooks.themedPhoneBar
         objectName: "gstPhoneTopBar"
         width: parent.width
         title: frame.title
-        backActive: true
+        backShown: true
         onBackTapped: if (Navigator.depth > 1) Navigator.pop()
-        ink: AppColors.textPrimary
-        chipFill: AppColors.surface
-        chipEdge: AppColors.divider
         trailing: BvpPhoneInfoButton {
             title: frame.pageState ? frame.pageState.infoTitle : ""
             description: frame.pageState ? frame.pageState.infoDescription : ""
