@@ -19,7 +19,6 @@
 //
 // --dump writes what the sync stored and sent, sorted, one file per table, for comparing two versions of the
 // program byte for byte (scripts/dump_cloud_rows). The build time a row carries is written as <stamp>.
-#include "bench_kit.h"
 #include "core/log.h"
 #include "database/database_helper.h"
 #include "platform/secure_store.h"

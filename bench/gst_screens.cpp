@@ -12,7 +12,6 @@
 //   bench_gst_screens
 #include <benchmark/benchmark.h>
 
-#include "bench_kit.h"
 #include "core/async.h"
 #include "core/clock.h"
 #include "frame_clock.h"

@@ -4,7 +4,6 @@
 // again, grouped by supplier and flat. Goal: under 16 ms a keystroke.
 #include <benchmark/benchmark.h>
 
-#include "bench_kit.h"
 #include "frame_clock.h"
 #include "gst_engine_served.h"
 #include "gst_reconciliation_screen.h"

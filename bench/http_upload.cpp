@@ -4,7 +4,6 @@
 // server's own (which answers at once).
 //
 //   bench_http_upload [--count N] [--kb SIZE] [--quickack]      (--quickack: the server acknowledges every read at once)
-#include "bench_kit.h"
 #include "services/api/http_transport.h"
 #include "core/async.h"
 

@@ -6,7 +6,6 @@
 //   bench_recent_activity_pages   prints the first and 100th page's times and the goal
 //
 // Goal: checking and appending the 100th page takes at most 1.2 times the first.
-#include "bench_kit.h"
 #include "bench/bench_ingest_books.h"
 #include "bench/bench_kit.h"
 #include "kits/home/home_recent_activity_api.h"

@@ -61,7 +61,6 @@
 // difference by turns): the font list read on the main thread once the types are in instead of on a worker,
 // the UI font's engine made there too (under 0.5 ms), the keyring's and the session bus's workers started
 // once the types are in, the session bus asked before the context.
-#include "bench_kit.h"
 #include "tests/support/process_tree.h"
 
 #include <QCoreApplication>

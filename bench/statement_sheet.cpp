@@ -1,7 +1,6 @@
 // The statement sheet's one money-column width over a trial balance of the large sample books (a row per
 // ledger, each closing on its side): the first measure per figure, and a rebuild handed the same sections.
 // Goals: under 5 µs per figure measured; the rebuild measures nothing.
-#include "bench_kit.h"
 #include "standins/sample_books/sample_books.h"
 #include "kits/statement_sheet/statement_sections.h"
 

@@ -7,7 +7,6 @@
 // with 100 cards (goal: at most twice 10) and a silent reload of the same rows (goal: no card rebuilt).
 #include <benchmark/benchmark.h>
 
-#include "bench_kit.h"
 #include "bench/large_books_masters.h"
 #include "frame_clock.h"
 #include "models/voucher_masters.h"
