@@ -26,7 +26,8 @@ import Velmora
 // the label (kept without an icon when keepIconGap; the line at least iconSize high, icon or not, when keepIconHeight); iconName, given to the icon as its `name`, with the
 // label's colour and iconSize; the label then takes its measured width and the icon and label sit centred as
 // one line. busy: taps are ignored and the spinner shows before the label (in the icon's place when the icon
-// goes before it; an icon after the label hides), spinnerSize square, spinnerGap from the label.
+// goes before it; an icon after the label hides), spinnerSize square, spinnerGap from the label; drawn as taking
+// no taps unless busyStaysLive (then the live fill and colours stay while it is busy).
 // accent: VButton.AccentFill (under an AccentScope the box takes the scope's accent and the label its ink) or
 // AccentInk (the label takes the scope's accent); outside a scope, or NoAccent, the button's own colours.
 // inactiveFillOpacity: the fill at that strength when the button takes no taps (unless inactiveFill is given);
@@ -103,6 +104,7 @@ Item {
     property string faceName: look?.faceName ?? ""
     property bool fillsWidth: look?.fillsWidth ?? false
     property bool snugLabel: look?.snugLabel ?? false
+    property bool busyStaysLive: look?.busyStaysLive ?? false
     readonly property real lineLabelWidth: snugLabel ? lineLabel.implicitWidth : Math.ceil(lineMetrics.advanceWidth) + 1
     signal tapped()
 
@@ -110,7 +112,9 @@ Item {
     width: fillsWidth && parent ? parent.width : implicitWidth
     // Takes taps now: active and not busy.
     readonly property bool live: active && !busy
-    readonly property color shownColor: live ? color : inactiveColor
+    // Drawn as taking taps: live, or busy where the look keeps the live colours while busy.
+    readonly property bool looksLive: live || (busy && busyStaysLive)
+    readonly property color shownColor: looksLive ? color : inactiveColor
     // The icon and label as one centred line (an icon placed beside the label).
     readonly property bool beside: iconPlacement === Qt.AlignLeft || iconPlacement === Qt.AlignRight
     readonly property bool iconShown: icon !== null && (!beside || (iconName !== "" && !(busy && spinner !== null && iconPlacement === Qt.AlignRight)))
@@ -122,7 +126,7 @@ Item {
     opacity: active ? 1 : inactiveOpacity
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
-    readonly property color shownFill: !live && !Qt.colorEqual(inactiveFill, fill) ? inactiveFill
+    readonly property color shownFill: !looksLive && !Qt.colorEqual(inactiveFill, fill) ? inactiveFill
                                      : tap.pressed && !Qt.colorEqual(pressFill, fill) ? pressFill : hover.hovered ? hoverFill : fill
 
     Rectangle {

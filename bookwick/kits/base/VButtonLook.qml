@@ -12,6 +12,7 @@ QtObject {
     property var inactiveFillOpacity
     property var inkFollowsColor
     property var snugLabel
+    property var busyStaysLive
     property var inactiveFill
     property var hoverFill
     property var pressFill

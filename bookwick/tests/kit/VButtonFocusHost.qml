@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 
 // A button showing keyboard focus as its own border, and one with the kit's ring; a label filling its box from
-// a look; a left label at its own inset; an icon alone taking the button's name, size and colour for it.
+// a look; a left label at its own inset; a busy button keeping its live looks; an icon alone taking the button's name, size and colour for it.
 Item {
     width: 300
     height: 200
@@ -21,4 +21,10 @@ Item {
         icon: Component { Rectangle { objectName: "onlyIcon"; property string name; property real size } }
     }
     VButton { objectName: "flush"; labelName: "flushLabel"; x: 220; y: 10; role: VButton.Text; padding: 14; labelLeft: 0; text: "Back" }
+    VButton {
+        objectName: "busyLive"; faceName: "busyLiveFace"; x: 10; y: 170; role: VButton.Primary; text: "Send"; busy: true
+        fill: "#112233"; inactiveFill: "#999999"; color: "#ffffff"; inactiveColor: "#555555"
+        busyStaysLive: true; iconPlacement: Qt.AlignRight
+        spinner: Component { Rectangle { objectName: "busyLiveSpinner"; property color color } }
+    }
 }

@@ -596,7 +596,7 @@ TEST(KitButtonTest, KeyboardFocusShowsAsTheBoxBorderWhenToldElseTheRing) {
 
 // A look can have the label fill the box less its inset, its text centred in it (as a control's content
 // does), in place of a label of its own width set in the middle; a left label may take an inset of its own;
-// an icon standing alone is told what to draw.
+// a busy button may keep its live looks; an icon standing alone is told what to draw.
 TEST(KitButtonTest, ALabelFillingItsBoxAndAnIconAloneTakeWhatTheButtonSays) {
   QmlHarness h;
   ASSERT_NE(h.load(fixture("VButtonFocusHost.qml"), {}, QSize(300, 200)), nullptr);
@@ -615,6 +615,13 @@ TEST(KitButtonTest, ALabelFillingItsBoxAndAnIconAloneTakeWhatTheButtonSays) {
   ASSERT_NE(flushLabel, nullptr);
   EXPECT_EQ(flushLabel->x(), 0);
   EXPECT_EQ(qobject_cast<QQuickItem*>(h.find(QStringLiteral("flush")))->width(), flushLabel->implicitWidth() + 28);
+
+  // Busy, a button whose look says so keeps its live fill and colours (the spinner the label's), taking no taps.
+  QObject* busyFace = h.find(QStringLiteral("busyLiveFace"));
+  ASSERT_NE(busyFace, nullptr);
+  EXPECT_EQ(busyFace->property("color").value<QColor>(), QColor("#112233"));
+  EXPECT_EQ(h.find(QStringLiteral("busyLiveSpinner"))->property("color").value<QColor>(), QColor("#ffffff"));
+  EXPECT_FALSE(h.find(QStringLiteral("busyLive"))->property("live").toBool());
 
   // The Icon role's icon is given its name, size and colour as an icon beside a label is.
   QObject* icon = h.find(QStringLiteral("onlyIcon"));
