@@ -12,7 +12,8 @@ import Velmora
 //   alignment: Qt.AlignHCenter (the label centred, kept labelInset from each edge when the button is narrower)
 //   or Qt.AlignLeft (at labelLeft from the left edge, `padding` unless told); wrap, horizontalAlignment, elide: the label's lines;
 //   labelFills: the label spans the box's height and its width less labelInset each side, its text placed
-//   in it by horizontalAlignment and centred upright (as a control whose content fills its box);
+//   in it by horizontalAlignment and centred upright (as a control whose content fills its box; with
+//   labelVerticalAlignment Text.AlignTop, at verticalPadding from the top);
 //   ringColor: transparent for the kit's keyboard ring, or the colour of a ring 3 px outside the edge;
 //   focusBorderColor: keyboard focus shown as the box's own border in that colour, focusBorderWidth wide, in
 //   place of any ring (transparent: not so);
@@ -81,10 +82,11 @@ Item {
     property int alignment: role === VButton.Text ? Qt.AlignLeft : Qt.AlignHCenter
     property real labelInset: look?.labelInset ?? padding
     property real labelLeft: look?.labelLeft ?? padding
-    property bool wrap: role === VButton.Footer
+    property bool wrap: look?.wrap ?? role === VButton.Footer
     property int horizontalAlignment: look?.horizontalAlignment ?? (role === VButton.Footer ? Text.AlignHCenter : Text.AlignLeft)
     property int elide: look?.elide ?? Text.ElideNone
     property bool labelFills: look?.labelFills ?? false
+    property int labelVerticalAlignment: look?.labelVerticalAlignment ?? Text.AlignVCenter
     property color ringColor: look?.ringColor ?? "transparent"
     property color focusBorderColor: look?.focusBorderColor ?? "transparent"
     property real focusBorderWidth: look?.focusBorderWidth ?? 2
@@ -145,10 +147,12 @@ Item {
         enabled: button.live
         visible: button.role !== VButton.Icon && !button.beside
         x: button.labelFills ? button.labelInset : button.labelLeft
+        y: button.labelFills && button.labelVerticalAlignment !== Text.AlignVCenter ? button.verticalPadding : 0
         anchors.horizontalCenter: button.centred && !button.labelFills ? parent.horizontalCenter : undefined
         anchors.verticalCenter: button.labelFills ? undefined : parent.verticalCenter
-        height: button.labelFills ? button.height : undefined
-        verticalAlignment: button.labelFills ? Text.AlignVCenter : Text.AlignTop
+        height: !button.labelFills ? undefined
+              : button.labelVerticalAlignment === Text.AlignVCenter ? button.height : button.height - 2 * button.verticalPadding
+        verticalAlignment: button.labelFills ? button.labelVerticalAlignment : Text.AlignTop
         width: button.labelFills ? button.width - 2 * button.labelInset
              : button.centred ? Math.min(implicitWidth, button.width - 2 * button.labelInset)
              : button.wrap ? button.width - button.labelLeft - button.padding : implicitWidth

@@ -33,6 +33,8 @@ QtObject {
     property var labelLeft
     property var horizontalAlignment
     property var labelFills
+    property var labelVerticalAlignment
+    property var wrap
     property var ringColor
     property var focusBorderColor
     property var focusBorderWidth

@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 
 // A button showing keyboard focus as its own border, and one with the kit's ring; a label filling its box from
-// a look; a left label at its own inset; a busy button keeping its live looks; an icon alone taking the button's name, size and colour for it.
+// a look; one from the top, wrapping; a left label at its own inset; a busy button keeping its live looks; an icon alone taking the button's name, size and colour for it.
 Item {
     width: 300
     height: 200
@@ -27,4 +27,6 @@ Item {
         busyStaysLive: true; iconPlacement: Qt.AlignRight
         spinner: Component { Rectangle { objectName: "busyLiveSpinner"; property color color } }
     }
+    VButtonLook { id: topLook; labelFills: true; labelVerticalAlignment: Text.AlignTop; verticalPadding: 8; labelInset: 12; wrap: true; labelName: "topLabel" }
+    VButton { objectName: "fromTop"; x: 120; y: 170; width: 100; height: 80; role: VButton.Secondary; look: topLook; text: "Top" }
 }

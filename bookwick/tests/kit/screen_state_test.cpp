@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTextOption>
 #include <gtest/gtest.h>
 #include <deque>
 #include <memory>
@@ -609,6 +610,14 @@ TEST(KitButtonTest, ALabelFillingItsBoxAndAnIconAloneTakeWhatTheButtonSays) {
   EXPECT_EQ(label->height(), 60);
   EXPECT_EQ(label->property("horizontalAlignment").toInt(), int(Qt::AlignHCenter));
   EXPECT_EQ(label->property("verticalAlignment").toInt(), int(Qt::AlignVCenter));
+
+  // Told to, the filling label starts at the top padding, in the box less the padding above and below, wrapping.
+  auto* topLabel = qobject_cast<QQuickItem*>(h.find(QStringLiteral("topLabel")));
+  ASSERT_NE(topLabel, nullptr);
+  EXPECT_EQ(topLabel->y(), 8);
+  EXPECT_EQ(topLabel->height(), 80 - 16);
+  EXPECT_EQ(topLabel->property("verticalAlignment").toInt(), int(Qt::AlignTop));
+  EXPECT_EQ(topLabel->property("wrapMode").toInt(), int(QTextOption::WrapAtWordBoundaryOrAnywhere));
 
   // A left label may sit at its own inset, the button keeping its padding.
   auto* flushLabel = qobject_cast<QQuickItem*>(h.find(QStringLiteral("flushLabel")));
