@@ -9,6 +9,7 @@ import Velmora
 //   name when given; active: takes taps and focus (inactiveOpacity, inactiveColor, inactiveFill: its looks when not); tapped().
 //   textStyle: a palette's style ({font, color}) for the label, or font and color alone; fill, borderColor,
 //   borderWidth, radius: the box; padding: left and right of the label; verticalPadding; minHeight, minWidth;
+//   lineHeight: the label's line height (as Text's, proportional);
 //   alignment: Qt.AlignHCenter (the label centred, kept labelInset from each edge when the button is narrower)
 //   or Qt.AlignLeft (at labelLeft from the left edge, `padding` unless told); wrap, horizontalAlignment, elide: the label's lines;
 //   labelFills: the label spans the box's height and its width less labelInset each side, its text placed
@@ -25,7 +26,7 @@ import Velmora
 //   `radius` when given; a Chip's own); fillsWidth: as wide as the parent unless given a width.
 // An icon beside the label: iconPlacement Qt.AlignLeft (before it) or Qt.AlignRight (after it), iconGap from
 // the label (kept without an icon when keepIconGap; the line at least iconSize high, icon or not, when keepIconHeight); iconName, given to the icon as its `name`, with the
-// label's colour and iconSize; the label then takes its measured width and the icon and label sit centred as
+// label's colour and iconSize (drawn at its own size when iconNaturalSize); the label then takes its measured width and the icon and label sit centred as
 // one line. busy: taps are ignored and the spinner shows before the label (in the icon's place when the icon
 // goes before it; an icon after the label hides), spinnerSize square, spinnerGap from the label; drawn as taking
 // no taps unless busyStaysLive (then the live fill and colours stay while it is busy).
@@ -107,6 +108,8 @@ Item {
     property bool fillsWidth: look?.fillsWidth ?? false
     property bool snugLabel: look?.snugLabel ?? false
     property bool busyStaysLive: look?.busyStaysLive ?? false
+    property bool iconNaturalSize: look?.iconNaturalSize ?? false
+    property real lineHeight: look?.lineHeight ?? 1
     readonly property real lineLabelWidth: snugLabel ? lineLabel.implicitWidth : Math.ceil(lineMetrics.advanceWidth) + 1
     signal tapped()
 
@@ -122,7 +125,7 @@ Item {
     readonly property bool iconShown: icon !== null && (!beside || (iconName !== "" && !(busy && spinner !== null && iconPlacement === Qt.AlignRight)))
     readonly property bool spinnerShown: busy && spinner !== null
     implicitHeight: Math.max(minHeight, (role === VButton.Icon ? iconSize
-                                         : beside ? Math.max(labelled ? lineLabel.implicitHeight : 0, keepIconHeight || iconShown || spinnerShown ? iconSize : 0)
+                                         : beside ? Math.max(labelled ? lineLabel.implicitHeight : 0, keepIconHeight || iconShown || spinnerShown ? sideSlotHeight : 0)
                                                   : labelText.implicitHeight)
                                         + 2 * verticalPadding)
     opacity: active ? 1 : inactiveOpacity
@@ -160,6 +163,7 @@ Item {
         font: button.font
         color: button.active ? button.color : button.inactiveColor
         wrapMode: button.wrap ? Text.Wrap : Text.NoWrap
+        lineHeight: button.lineHeight
         horizontalAlignment: button.horizontalAlignment
         elide: button.elide
     }
@@ -180,9 +184,15 @@ Item {
     readonly property bool slotShown: iconBefore && (iconShown || spinnerShown)
     // Without a label the icon or spinner stands alone: no gap after it, and the line is its height.
     readonly property bool labelled: text !== ""
+    // The icon beside the label: iconSize square, or its own size when iconNaturalSize (the spinner in its
+    // place keeps iconSize).
+    readonly property Item sideIcon: iconBefore ? leadIcon.item : trailIcon.item
+    readonly property bool sideNatural: iconNaturalSize && !(iconBefore && spinnerShown)
+    readonly property real sideSlotWidth: sideNatural ? (sideIcon ? sideIcon.implicitWidth : 0) : iconSize
+    readonly property real sideSlotHeight: sideNatural ? (sideIcon ? sideIcon.implicitHeight : 0) : iconSize
     readonly property real leadWidth: (spinnerShown && spinnerApart ? spinnerSize + spinnerGap : 0)
-                                      + (iconBefore ? (slotShown ? iconSize : 0) + (labelled && (slotShown || keepIconGap) ? iconGap : 0) : 0)
-    readonly property real trailWidth: beside && !iconBefore && iconShown ? iconGap + iconSize : 0
+                                      + (iconBefore ? (slotShown ? sideSlotWidth : 0) + (labelled && (slotShown || keepIconGap) ? iconGap : 0) : 0)
+    readonly property real trailWidth: beside && !iconBefore && iconShown ? iconGap + sideSlotWidth : 0
     implicitWidth: Math.max(minWidth, role === VButton.Icon ? 0
                                       : beside ? leadWidth + button.lineLabelWidth + trailWidth + 2 * padding
                                                : labelText.implicitWidth + 2 * padding)
@@ -218,10 +228,11 @@ Item {
         Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: button.iconBefore && (button.icon !== null || button.spinner !== null)
-            width: button.slotShown ? button.iconSize : 0
-            height: button.iconSize
+            width: button.slotShown ? button.sideSlotWidth : 0
+            height: button.sideSlotHeight
             Loader {
-                anchors.fill: parent
+                id: leadIcon
+                anchors.fill: button.iconNaturalSize ? undefined : parent
                 visible: button.iconShown && !button.spinnerShown
                 active: button.iconBefore && button.icon !== null
                 sourceComponent: button.icon
@@ -247,13 +258,17 @@ Item {
             color: button.shownColor
             elide: button.elide
             maximumLineCount: 1
+            lineHeight: button.lineHeight
+            // A taller line keeps its text in the middle of it.
+            verticalAlignment: button.lineHeight !== 1 ? Text.AlignVCenter : Text.AlignTop
         }
         Item { width: button.trailWidth > 0 ? button.iconGap : 0; height: 1 }
         Loader {
             anchors.verticalCenter: parent.verticalCenter
+            id: trailIcon
             visible: button.trailWidth > 0
-            width: visible ? button.iconSize : 0
-            height: button.iconSize
+            width: visible ? button.sideSlotWidth : 0
+            height: button.sideSlotHeight
             active: button.beside && !button.iconBefore && button.icon !== null
             sourceComponent: button.icon
             onLoaded: button.giveIcon(item)

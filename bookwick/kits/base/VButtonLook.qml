@@ -13,6 +13,8 @@ QtObject {
     property var inkFollowsColor
     property var snugLabel
     property var busyStaysLive
+    property var iconNaturalSize
+    property var lineHeight
     property var inactiveFill
     property var hoverFill
     property var pressFill

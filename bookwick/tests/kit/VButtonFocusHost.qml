@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 
 // A button showing keyboard focus as its own border, and one with the kit's ring; a label filling its box from
-// a look; one from the top, wrapping; a left label at its own inset; a busy button keeping its live looks; an icon alone taking the button's name, size and colour for it.
+// a look; one from the top, wrapping; a left label at its own inset; a busy button keeping its live looks; an icon at its own size beside a taller line; an icon alone taking the button's name, size and colour for it.
 Item {
     width: 300
     height: 200
@@ -29,4 +29,10 @@ Item {
     }
     VButtonLook { id: topLook; labelFills: true; labelVerticalAlignment: Text.AlignTop; verticalPadding: 8; labelInset: 12; wrap: true; labelName: "topLabel" }
     VButton { objectName: "fromTop"; x: 120; y: 170; width: 100; height: 80; role: VButton.Secondary; look: topLook; text: "Top" }
+    VButton {
+        objectName: "natural"; labelName: "naturalLabel"; x: 120; y: 60; role: VButton.Secondary; padding: 10
+        iconPlacement: Qt.AlignLeft; iconName: "wide"; iconSize: 12; iconGap: 6; iconNaturalSize: true; lineHeight: 1.5
+        text: "Go"
+        icon: Component { Rectangle { objectName: "naturalIcon"; property string name; implicitWidth: 30; implicitHeight: 10 } }
+    }
 }

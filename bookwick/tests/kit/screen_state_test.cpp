@@ -597,7 +597,8 @@ TEST(KitButtonTest, KeyboardFocusShowsAsTheBoxBorderWhenToldElseTheRing) {
 
 // A look can have the label fill the box less its inset, its text centred in it (as a control's content
 // does), in place of a label of its own width set in the middle; a left label may take an inset of its own;
-// a busy button may keep its live looks; an icon standing alone is told what to draw.
+// a busy button may keep its live looks; an icon beside the label may keep its own size; an icon standing
+// alone is told what to draw.
 TEST(KitButtonTest, ALabelFillingItsBoxAndAnIconAloneTakeWhatTheButtonSays) {
   QmlHarness h;
   ASSERT_NE(h.load(fixture("VButtonFocusHost.qml"), {}, QSize(300, 200)), nullptr);
@@ -618,6 +619,16 @@ TEST(KitButtonTest, ALabelFillingItsBoxAndAnIconAloneTakeWhatTheButtonSays) {
   EXPECT_EQ(topLabel->height(), 80 - 16);
   EXPECT_EQ(topLabel->property("verticalAlignment").toInt(), int(Qt::AlignTop));
   EXPECT_EQ(topLabel->property("wrapMode").toInt(), int(QTextOption::WrapAtWordBoundaryOrAnywhere));
+
+  // An icon beside the label may keep its own size; the label may take a taller line.
+  auto* natural = qobject_cast<QQuickItem*>(h.find(QStringLiteral("natural")));
+  auto* naturalIcon = qobject_cast<QQuickItem*>(h.find(QStringLiteral("naturalIcon")));
+  auto* naturalLabel = qobject_cast<QQuickItem*>(h.find(QStringLiteral("naturalLabel")));
+  ASSERT_TRUE(natural && naturalIcon && naturalLabel);
+  EXPECT_EQ(naturalIcon->width(), 30);
+  EXPECT_EQ(naturalIcon->height(), 10);
+  EXPECT_NEAR(naturalLabel->mapToItem(natural, QPointF(0, 0)).x(), 10 + 30 + 6, 0.6);
+  EXPECT_EQ(naturalLabel->property("lineHeight").toReal(), 1.5);
 
   // A left label may sit at its own inset, the button keeping its padding.
   auto* flushLabel = qobject_cast<QQuickItem*>(h.find(QStringLiteral("flushLabel")));
