@@ -174,7 +174,8 @@ struct View {
 class StreamServices final : public ReceivablesHomeServices {
  public:
   explicit StreamServices(QString asOn) : asOn_(std::move(asOn)) {}
-  QCoro::Task<std::optional<QString>> loadAsOn() override { co_return asOn_; }
+  // A copy: co_return of the member itself would move it out.
+  QCoro::Task<std::optional<QString>> loadAsOn() override { co_return std::optional<QString>(asOn_); }
   QCoro::Task<Json> prepare(Json args, ChunkAction balance, ChunkAction prepared) override {
     return prepareBy(std::move(args), std::move(balance), std::move(prepared));
   }

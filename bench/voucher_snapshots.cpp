@@ -155,6 +155,20 @@ class CountingKind final : public VoucherSnapshotKind {
   const VoucherSnapshotKind& k_;
 };
 
+// A read that answers what `slot` holds once the gate opens.
+class GatedSnapshot final : public VoucherSnapshotSource {
+ public:
+  GatedSnapshot(Gate* gate, std::shared_ptr<Json> slot) : gate_(gate), slot_(std::move(slot)) {}
+  QCoro::Task<Json> load(QVariantMap) const override {
+    co_await qCoro(gate_, &Gate::opened);
+    co_return std::move(*slot_);
+  }
+
+ private:
+  Gate* gate_;
+  std::shared_ptr<Json> slot_;
+};
+
 // One page in a phone's window, its read held by a gate.
 struct Page {
   QQuickWindow& window;
@@ -165,12 +179,7 @@ struct Page {
   VoucherSnapshotLoader loader;
 
   Page(QQmlEngine& engine, QQuickWindow& w, const VoucherSnapshotKind* kind, const VoucherScope& scope) : window(w) {
-    Gate* g = &gate;
-    std::shared_ptr<Json> slot = reply;
-    loader = std::make_shared<const VoucherSnapshotLoadFunction>([g, slot](QVariantMap) -> QCoro::Task<Json> {
-      co_await qCoro(g, &Gate::opened);
-      co_return std::move(*slot);
-    });
+    loader = std::make_shared<const GatedSnapshot>(&gate, reply);
     QQmlComponent c(&engine);
     c.setData("import QtQuick\nimport Velmora.Final.VoucherSnapshots\nVoucherSnapshotScreen { width: 390; height: 844 }\n",
               QUrl());

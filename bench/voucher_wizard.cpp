@@ -314,7 +314,9 @@ class BenchPendingServices final : public PendingVouchersServices {
   }
   QCoro::Task<std::vector<voucher_queue::PendingVoucherRow>> listForUser(QString) override {
     ++pendingLists;
-    co_return rows_;
+    // A copy: `co_return rows_` would move the held rows out, and every later reload would bring none.
+    std::vector<voucher_queue::PendingVoucherRow> rows = rows_;
+    co_return rows;
   }
   QCoro::Task<bool> cancelQueued(QString, QString, QString) override { co_return false; }
   QCoro::Task<bool> discardHeld(QString, QString) override { co_return false; }

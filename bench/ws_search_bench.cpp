@@ -49,7 +49,8 @@ std::vector<AccountMembership> workspaces() {
 // The scripted workspaces, no invitations, and nothing selected, stored, remembered or opened before.
 class Scripted final : public AccountSelectionServices {
  public:
-  QCoro::Task<Memberships> loadAccounts() override { co_return list_; }
+  // A copy: co_return of the member itself would move it out.
+  QCoro::Task<Memberships> loadAccounts() override { co_return Memberships(list_); }
   QCoro::Task<Memberships> listInvitations() override { co_return {}; }
   Maybe selectedAccount() override { return std::nullopt; }
   QCoro::Task<Maybe> loadCachedSelectedAccount() override { co_return std::nullopt; }

@@ -26,7 +26,9 @@ BottomSheet {
         close()
     }
 
-    contentItem: Flickable {
+    contentItem: SheetBody {}
+
+    component SheetBody: Flickable {
         id: scroll
         objectName: "ai-ask-name-scroll"
         implicitHeight: column.implicitHeight + 12

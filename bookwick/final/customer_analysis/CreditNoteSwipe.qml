@@ -145,45 +145,7 @@ Column {
         sheetColor: OnbPalette.card
         edgeColor: OnbPalette.border
         dragHandle: true
-        contentItem: Column {
-            objectName: "credit-notes-explanation"
-            padding: 16
-            spacing: 12
-            width: root.width
-            StyledText { role: "reportTitle"; text: root.explanation.title || "" }
-            StyledText { width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: root.explanation.basis || "" }
-            Rectangle {
-                width: root.width - 32
-                height: sum.implicitHeight + 32
-                radius: 16
-                color: OnbPalette.fill
-                Column {
-                    id: sum
-                    x: 16; y: 16
-                    width: parent.width - 32
-                    spacing: 12
-                    Repeater {
-                        model: root.explanation.rows || []
-                        delegate: Item {
-                            id: rowDelegate
-                            required property var modelData
-                            width: sum.width
-                            height: Math.max(sumLabel.implicitHeight, sumAmount.implicitHeight)
-                            StyledText { id: sumLabel; width: parent.width - sumAmount.width - 12; role: rowDelegate.modelData.strong ? "reportSection" : "reportBody"; wrapMode: Text.Wrap; text: rowDelegate.modelData.label }
-                            QbExactAmount { id: sumAmount; anchors.right: parent.right; width: implicitWidth; prominent: rowDelegate.modelData.strong; text: rowDelegate.modelData.amount }
-                        }
-                    }
-                }
-            }
-            StyledText { visible: root.explanation.negative === true; width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: "A negative Credit Note reverses the deduction." }
-            StyledText { width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: "Invoice discounts are already included." }
-            StyledText { width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: "Credit Notes do not by themselves prove that goods came back." }
-            StyledText { visible: swipe.sheetTexts.length > 0; role: "reportName"; text: "Read more" }
-            Repeater {
-                model: swipe.sheetTexts
-                delegate: StyledText { required property string modelData; width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: modelData }
-            }
-        }
+        contentItem: ExplanationSheetBody {}
     }
 
     component ShareLine: Column {
@@ -223,5 +185,45 @@ Column {
         opacity: swipe.loading ? 0.5 : 1
         StyledText { id: vbText; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: vb.text + " →" }
         VTapArea { enabled: !swipe.loading; Accessible.name: vb.text; onTapped: swipe.openVouchers(vb.side) }
+    }
+
+    component ExplanationSheetBody: Column {
+        objectName: "credit-notes-explanation"
+        padding: 16
+        spacing: 12
+        width: root.width
+        StyledText { role: "reportTitle"; text: root.explanation.title || "" }
+        StyledText { width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: root.explanation.basis || "" }
+        Rectangle {
+            width: root.width - 32
+            height: sum.implicitHeight + 32
+            radius: 16
+            color: OnbPalette.fill
+            Column {
+                id: sum
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 12
+                Repeater {
+                    model: root.explanation.rows || []
+                    delegate: Item {
+                        id: rowDelegate
+                        required property var modelData
+                        width: sum.width
+                        height: Math.max(sumLabel.implicitHeight, sumAmount.implicitHeight)
+                        StyledText { id: sumLabel; width: parent.width - sumAmount.width - 12; role: rowDelegate.modelData.strong ? "reportSection" : "reportBody"; wrapMode: Text.Wrap; text: rowDelegate.modelData.label }
+                        QbExactAmount { id: sumAmount; anchors.right: parent.right; width: implicitWidth; prominent: rowDelegate.modelData.strong; text: rowDelegate.modelData.amount }
+                    }
+                }
+            }
+        }
+        StyledText { visible: root.explanation.negative === true; width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: "A negative Credit Note reverses the deduction." }
+        StyledText { width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: "Invoice discounts are already included." }
+        StyledText { width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: "Credit Notes do not by themselves prove that goods came back." }
+        StyledText { visible: swipe.sheetTexts.length > 0; role: "reportName"; text: "Read more" }
+        Repeater {
+            model: swipe.sheetTexts
+            delegate: StyledText { required property string modelData; width: root.width - 32; role: "reportBody"; wrapMode: Text.Wrap; text: modelData }
+        }
     }
 }

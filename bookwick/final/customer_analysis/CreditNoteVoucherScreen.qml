@@ -31,7 +31,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar { title: "Credit Notes"; titleName: "credit-notes-title" }
+        barItem: PageBar { look: QbLooks.bar; title: "Credit Notes"; titleName: "credit-notes-title" }
         inlineStates: true
 
         Flickable {

@@ -38,29 +38,7 @@ Flickable {
         sheetColor: OnbPalette.card
         edgeColor: OnbPalette.border
         dragHandle: true
-        contentItem: Flickable {
-            implicitHeight: Math.min(aboutColumn.implicitHeight + 32, (aboutSheet.parent ? aboutSheet.parent.height : 600) * 0.8)
-            contentHeight: aboutColumn.implicitHeight + 32
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: aboutColumn
-                x: 16; y: 16
-                width: parent.width - 32
-                spacing: 12
-                InfoSheetClose { anchors.right: parent.right }
-                Repeater {
-                    model: aboutSheet.paragraphs
-                    delegate: StyledText {
-                        required property var modelData
-                        width: aboutColumn.width
-                        wrapMode: Text.Wrap
-                        role: modelData.role === CustomerParagraph.Title ? "reportTitle" : modelData.role === CustomerParagraph.Name ? "reportName" : "reportBody"
-                        text: modelData.text
-                    }
-                }
-            }
-        }
+        contentItem: AboutSheetBody {}
     }
 
     Column {
@@ -463,5 +441,29 @@ Flickable {
         }
         VTapArea { Accessible.name: hb.text; onTapped: hb.clicked() }
         VFocusRing {}
+    }
+
+    component AboutSheetBody: Flickable {
+        implicitHeight: Math.min(aboutColumn.implicitHeight + 32, (aboutSheet.parent ? aboutSheet.parent.height : 600) * 0.8)
+        contentHeight: aboutColumn.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: aboutColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 12
+            InfoSheetClose { anchors.right: parent.right }
+            Repeater {
+                model: aboutSheet.paragraphs
+                delegate: StyledText {
+                    required property var modelData
+                    width: aboutColumn.width
+                    wrapMode: Text.Wrap
+                    role: modelData.role === CustomerParagraph.Title ? "reportTitle" : modelData.role === CustomerParagraph.Name ? "reportName" : "reportBody"
+                    text: modelData.text
+                }
+            }
+        }
     }
 }

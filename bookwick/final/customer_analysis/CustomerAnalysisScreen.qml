@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -105,7 +106,7 @@ Rectangle {
         function onReportPageRequested(id, reply, share) { host.openBuiltReport(id, reply, share) }
     }
     // Opened for the rankings: their screen stands in for the page.
-    Loader {
+    BoundLoader {
         objectName: "customer-analysis-rankings"
         anchors.fill: parent
         z: 10
@@ -121,14 +122,15 @@ Rectangle {
         id: frame
         anchors.fill: parent
         reportState: host
-        barItem: QbPageBar {
-            title: page.appTitle
+        barItem: PageBar {
+            look: QbLooks.bar
+            title: screen.page.appTitle
             titleName: "customer-analysis-title"
             titleLines: 2
-            titleStyle: page.appTitleIsAction ? OnbPalette.reportAction(screen.ctx, OnbPalette.accent)
+            titleStyle: screen.page.appTitleIsAction ? OnbPalette.reportAction(screen.ctx, OnbPalette.accent)
                                               : OnbPalette.reportTitle(screen.ctx)
-            actions: page.allAnalysisShown ? allAnalysisAction : null
-            onTriggered: page.openAllAnalysis()
+            actions: screen.page.allAnalysisShown ? allAnalysisAction : null
+            onTriggered: screen.page.openAllAnalysis()
         }
         statesOverBar: true
         defaultFailed: false
@@ -151,7 +153,7 @@ Rectangle {
         }
 
         // The findings hub: the page without a report id.
-        Loader {
+        BoundLoader {
             objectName: "customer-analysis-hub"
             anchors.fill: parent
             active: screen.page.body === CustomerAnalysisPageState.Hub
@@ -197,17 +199,22 @@ Rectangle {
                 clip: true
                 // Its rows are made only once the list is shown, not with the hub behind it.
                 model: screen.page.body === CustomerAnalysisPageState.AllReports ? screen.page.allReports : null
-                header: Item {
-                    width: ListView.view ? ListView.view.width : 0
-                    height: page.allReports.count === 0 ? none.implicitHeight + 32 : 0
-                    visible: page.allReports.count === 0
-                    StyledText {
-                        id: none
-                        objectName: "customer-no-matching-reports"
-                        x: screen.bodyX; y: 16
-                        width: screen.bodyWidth
-                        role: "reportBody"
-                        text: "No matching reports"
+                header: noReportsPart.component
+                ViewPart {
+                    id: noReportsPart
+                    sourceComponent: Component {
+                        Item {
+                            height: screen.page.allReports.count === 0 ? none.implicitHeight + 32 : 0
+                            visible: screen.page.allReports.count === 0
+                            StyledText {
+                                id: none
+                                objectName: "customer-no-matching-reports"
+                                x: screen.bodyX; y: 16
+                                width: screen.bodyWidth
+                                role: "reportBody"
+                                text: "No matching reports"
+                            }
+                        }
                     }
                 }
                 delegate: Item {
@@ -232,7 +239,7 @@ Rectangle {
                         text: "›"
                     }
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-                    VTapArea { Accessible.name: reportDelegate.modelData.text; onTapped: page.openListed(reportDelegate.modelData.key) }
+                    VTapArea { Accessible.name: reportDelegate.modelData.text; onTapped: screen.page.openListed(reportDelegate.modelData.key) }
                 }
             }
         }
@@ -352,7 +359,7 @@ Rectangle {
                     page: screen.page
                 }
                 // The report's own views.
-                Loader {
+                BoundLoader {
                     objectName: "customer-report-view"
                     width: parent.width
                     active: screen.page.body === CustomerAnalysisPageState.Report && screen.ownView
@@ -369,29 +376,7 @@ Rectangle {
         sheetColor: OnbPalette.card
         edgeColor: OnbPalette.border
         dragHandle: true
-        contentItem: Flickable {
-            implicitHeight: Math.min(aboutColumn.implicitHeight + 32, screen.height * 0.8)
-            contentHeight: aboutColumn.implicitHeight + 32
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: aboutColumn
-                x: 16; y: 16
-                width: parent.width - 32
-                spacing: 12
-                InfoSheetClose { anchors.right: parent.right }
-                Repeater {
-                    model: screen.page.aboutParagraphs
-                    delegate: StyledText {
-                        required property var modelData
-                        width: aboutColumn.width
-                        wrapMode: Text.Wrap
-                        role: modelData.role === CustomerParagraph.Title ? "reportTitle" : modelData.role === CustomerParagraph.Name ? "reportName" : "reportBody"
-                        text: modelData.text
-                    }
-                }
-            }
-        }
+        contentItem: AboutSheetBody {}
     }
 
     BottomSheet {
@@ -444,7 +429,7 @@ Rectangle {
             readonly property var look: OnbPalette.style("reportAction", OnbPalette.context, OnbPalette.accent)
             font: look.font; color: look.color
             padding: 12; minHeight: 48
-            onRetried: page.tryAgain()
+            onRetried: screen.page.tryAgain()
         }
     }
 
@@ -456,7 +441,7 @@ Rectangle {
         implicitHeight: Math.max(24, psText.implicitHeight)
         width: implicitWidth; height: implicitHeight
         Accessible.role: Accessible.Button
-        Accessible.name: page.header.partyScopeLabel
+        Accessible.name: screen.page.header.partyScopeLabel
         QbGlyph { kind: "info"; color: OnbPalette.accent; width: 16; height: 16; anchors.verticalCenter: parent.verticalCenter }
         StyledText {
             id: psText
@@ -464,9 +449,9 @@ Rectangle {
             visible: !ps.iconOnly
             anchors.verticalCenter: parent.verticalCenter
             role: "reportAction"; tint: OnbPalette.accent
-            text: page.header.partyScopeLabel
+            text: screen.page.header.partyScopeLabel
         }
-        VTapArea { Accessible.name: page.header.partyScopeLabel; onTapped: scopeSheet.open() }
+        VTapArea { Accessible.name: screen.page.header.partyScopeLabel; onTapped: scopeSheet.open() }
     }
 
     component PositionButton: Item {
@@ -502,5 +487,29 @@ Rectangle {
         }
         VTapArea { enabled: pb.active; Accessible.name: pb.text; onTapped: pb.clicked() }
         VFocusRing {}
+    }
+
+    component AboutSheetBody: Flickable {
+        implicitHeight: Math.min(aboutColumn.implicitHeight + 32, screen.height * 0.8)
+        contentHeight: aboutColumn.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: aboutColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 12
+            InfoSheetClose { anchors.right: parent.right }
+            Repeater {
+                model: screen.page.aboutParagraphs
+                delegate: StyledText {
+                    required property var modelData
+                    width: aboutColumn.width
+                    wrapMode: Text.Wrap
+                    role: modelData.role === CustomerParagraph.Title ? "reportTitle" : modelData.role === CustomerParagraph.Name ? "reportName" : "reportBody"
+                    text: modelData.text
+                }
+            }
+        }
     }
 }

@@ -68,7 +68,7 @@ Rectangle {
         anchors.fill: parent
         statesOverBar: true
         defaultFailed: false
-        barItem: QbPageBar { title: history.title; titleName: "customer-metric-history-title"; titleLines: 2 }
+        barItem: PageBar { look: QbLooks.bar; title: history.title; titleName: "customer-metric-history-title"; titleLines: 2 }
         loadingShown: history.view === CustomerMetricHistoryState.Loading
         failedShown: history.view === CustomerMetricHistoryState.Failed
         emptyShown: false

@@ -22,7 +22,7 @@ Rectangle {
     CustomerRankingsState { id: rankings; textScale: AppTypography.scale }
     Component.onCompleted: rankings.open({ companyName: companyName, customerName: customerName, report: report })
 
-    QbPageBar { id: bar; title: "Customer rankings"; titleName: "customer-rankings-title" }
+    PageBar { id: bar; look: QbLooks.bar; title: "Customer rankings"; titleName: "customer-rankings-title" }
 
     Flickable {
         objectName: "customer-rankings-list"

@@ -301,29 +301,7 @@ Column {
         sheetColor: OnbPalette.card
         edgeColor: OnbPalette.border
         dragHandle: true
-        contentItem: Flickable {
-            implicitHeight: Math.min(sheetColumn.implicitHeight + 32, (sheet.parent ? sheet.parent.height : 600) * 0.8)
-            contentHeight: sheetColumn.implicitHeight + 32
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: sheetColumn
-                x: 16; y: 16
-                width: parent.width - 32
-                spacing: 12
-                InfoSheetClose { anchors.right: parent.right }
-                Repeater {
-                    model: share.sheet
-                    delegate: StyledText {
-                        required property var row
-                        width: sheetColumn.width
-                        wrapMode: Text.Wrap
-                        role: row.role === CustomerParagraph.Title ? "reportTitle" : row.role === CustomerParagraph.Name ? "reportName" : "reportBody"
-                        text: row.text
-                    }
-                }
-            }
-        }
+        contentItem: SheetBody {}
     }
 
     component AmountLink: Item {
@@ -346,5 +324,29 @@ Column {
             QbExactAmount { width: parent.width; align: link.rightAligned ? Text.AlignRight : Text.AlignLeft; text: link.link.exact }
         }
         VTapArea { Accessible.name: link.Accessible.name; onTapped: share.toggleBills(link.link.key) }
+    }
+
+    component SheetBody: Flickable {
+        implicitHeight: Math.min(sheetColumn.implicitHeight + 32, (sheet.parent ? sheet.parent.height : 600) * 0.8)
+        contentHeight: sheetColumn.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: sheetColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 12
+            InfoSheetClose { anchors.right: parent.right }
+            Repeater {
+                model: share.sheet
+                delegate: StyledText {
+                    required property var row
+                    width: sheetColumn.width
+                    wrapMode: Text.Wrap
+                    role: row.role === CustomerParagraph.Title ? "reportTitle" : row.role === CustomerParagraph.Name ? "reportName" : "reportBody"
+                    text: row.text
+                }
+            }
+        }
     }
 }

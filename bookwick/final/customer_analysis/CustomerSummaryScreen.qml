@@ -262,7 +262,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        barItem: QbPageBar { title: viewState.title; titleName: "customer-summary-title" }
+        barItem: PageBar { look: QbLooks.bar; title: viewState.title; titleName: "customer-summary-title" }
         loadingShown: viewState.loading
         failedShown: !viewState.loading && (viewState.status === ScreenState.Failed || !viewState.hasData)
         emptyShown: false

@@ -24,26 +24,28 @@ Item {
         sheetColor: OnbPalette.card
         edgeColor: OnbPalette.border
         dragHandle: true
-        contentItem: Flickable {
-            implicitHeight: Math.min(column.implicitHeight + 32, (sheet.parent ? sheet.parent.height : 600) * 0.8)
-            contentHeight: column.implicitHeight + 32
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: column
-                x: 16; y: 16
-                width: parent.width - 32
-                spacing: 12
-                InfoSheetClose { anchors.right: parent.right }
-                Repeater {
-                    model: about.paragraphs
-                    delegate: StyledText {
-                        required property var row
-                        width: column.width
-                        wrapMode: Text.Wrap
-                        role: row.role === CustomerParagraph.Title ? "reportTitle" : row.role === CustomerParagraph.Name ? "reportName" : "reportBody"
-                        text: row.text
-                    }
+        contentItem: SheetBody {}
+    }
+
+    component SheetBody: Flickable {
+        implicitHeight: Math.min(column.implicitHeight + 32, (sheet.parent ? sheet.parent.height : 600) * 0.8)
+        contentHeight: column.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: column
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 12
+            InfoSheetClose { anchors.right: parent.right }
+            Repeater {
+                model: about.paragraphs
+                delegate: StyledText {
+                    required property var row
+                    width: column.width
+                    wrapMode: Text.Wrap
+                    role: row.role === CustomerParagraph.Title ? "reportTitle" : row.role === CustomerParagraph.Name ? "reportName" : "reportBody"
+                    text: row.text
                 }
             }
         }

@@ -30,7 +30,7 @@ Rectangle {
                                         selections: selections, rpc: rpc, call: call, api: api })
     Component.onDestruction: bills.setShown(false)
 
-    QbPageBar { id: bar; title: "Overdue bills"; titleName: "overdue-bills-title" }
+    PageBar { id: bar; look: QbLooks.bar; title: "Overdue bills"; titleName: "overdue-bills-title" }
 
     Flickable {
         anchors.fill: parent

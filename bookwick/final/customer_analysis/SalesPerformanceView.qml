@@ -49,29 +49,7 @@ Column {
         sheetColor: OnbPalette.card
         edgeColor: OnbPalette.border
         dragHandle: true
-        contentItem: Flickable {
-            implicitHeight: Math.min(sheetColumn.implicitHeight + 32, (sheet.parent ? sheet.parent.height : 600) * 0.8)
-            contentHeight: sheetColumn.implicitHeight + 32
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: sheetColumn
-                x: 16; y: 16
-                width: parent.width - 32
-                spacing: 12
-                InfoSheetClose { anchors.right: parent.right }
-                Repeater {
-                    model: root.sheetSection ? root.sheetSection.sheet : []
-                    delegate: StyledText {
-                        required property var row
-                        width: sheetColumn.width
-                        wrapMode: Text.Wrap
-                        role: row.role === CustomerParagraph.Title ? "reportTitle" : row.role === CustomerParagraph.Name ? "reportName" : "reportBody"
-                        text: row.text
-                    }
-                }
-            }
-        }
+        contentItem: SheetBody {}
     }
 
     component Section: Column {
@@ -248,6 +226,30 @@ Column {
                         StyledText { role: "reportExact"; text: periodDelegate.row.amount }
                     }
                     VTapArea { Accessible.name: periodDelegate.row.label; onTapped: sec.section.select(periodDelegate.row.drill) }
+                }
+            }
+        }
+    }
+
+    component SheetBody: Flickable {
+        implicitHeight: Math.min(sheetColumn.implicitHeight + 32, (sheet.parent ? sheet.parent.height : 600) * 0.8)
+        contentHeight: sheetColumn.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: sheetColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 12
+            InfoSheetClose { anchors.right: parent.right }
+            Repeater {
+                model: root.sheetSection ? root.sheetSection.sheet : []
+                delegate: StyledText {
+                    required property var row
+                    width: sheetColumn.width
+                    wrapMode: Text.Wrap
+                    role: row.role === CustomerParagraph.Title ? "reportTitle" : row.role === CustomerParagraph.Name ? "reportName" : "reportBody"
+                    text: row.text
                 }
             }
         }

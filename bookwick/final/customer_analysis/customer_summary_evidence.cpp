@@ -189,6 +189,26 @@ void CustomerSummaryState::openReceipt(const QString& guid) {
   launchAndLog(openReceiptFlow(guid), u"[CUSTOMER SUMMARY] "_qs);
 }
 
+namespace {
+// A receipt's detail over the page's route, refused when the reply is of another voucher.
+class SummaryReceiptDetails final : public VoucherDetailSource {
+ public:
+  explicit SummaryReceiptDetails(CallRoutePtr route) : route_(std::move(route)) {}
+  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest r) const override {
+    auto job = route_->call(u"getVoucherDetail"_qs, Json{{"companyGuid", r.companyGuid.toStdString()},
+                                                        {"voucherGuid", r.voucherGuid.toStdString()}});
+    const Json reply = co_await std::move(job);
+    const Json& voucher = ca::map(reply, "voucher");
+    if (ca::text(voucher, "company_guid") != r.companyGuid || ca::text(voucher, "voucher_guid") != r.voucherGuid)
+      throw FormatError(customer_summary::kVoucherMismatch);
+    co_return VoucherDetailService::fromPayload(reply, r);
+  }
+
+ private:
+  CallRoutePtr route_;
+};
+}  // namespace
+
 QCoro::Task<void> CustomerSummaryState::openReceiptFlow(QString guid) {
   if (opening_) co_return;
   opening_ = true;
@@ -198,16 +218,7 @@ QCoro::Task<void> CustomerSummaryState::openReceiptFlow(QString guid) {
   const CallRoutePtr route = rpc_;
   options.snapshotRpc = route;
   options.canPresent = [guard = QPointer<ScreenState>(this)] { return ScreenState::stillShown(guard); };
-  options.load = std::make_shared<const VoucherDetailLoadFunction>(
-      [route](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
-        auto job = route->call(u"getVoucherDetail"_qs, Json{{"companyGuid", r.companyGuid.toStdString()},
-                                                            {"voucherGuid", r.voucherGuid.toStdString()}});
-        const Json reply = co_await std::move(job);
-        const Json& voucher = ca::map(reply, "voucher");
-        if (ca::text(voucher, "company_guid") != r.companyGuid || ca::text(voucher, "voucher_guid") != r.voucherGuid)
-          throw FormatError(customer_summary::kVoucherMismatch);
-        co_return VoucherDetailService::fromPayload(reply, r);
-      });
+  options.load = std::make_shared<const SummaryReceiptDetails>(route);
   try {
     auto job = services_->openReceipt->open(this, request, std::move(options));
     co_await std::move(job);

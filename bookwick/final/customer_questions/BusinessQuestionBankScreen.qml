@@ -80,7 +80,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar { title: viewState.appBar; titleName: "businessQuestionTitle" }
+        barItem: PageBar { look: QbLooks.bar; title: viewState.appBar; titleName: "businessQuestionTitle" }
         reportState: viewState
         inlineStates: true
 

@@ -70,7 +70,8 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: "Buying & payments"
             titleName: "buyingPaymentsTitle"
             actions: barActions

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -24,7 +25,20 @@ Dialog {
         text: note.title
         font: style.font; color: style.color; wrapMode: Text.Wrap
     }
-    contentItem: Flickable {
+    contentItem: NoteBody {}
+    footer: Item {
+        implicitHeight: close.implicitHeight + 16
+        OnbTextAction {
+            id: close
+            objectName: "customerQuestionNoteClose"
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            label: "Close"
+            onTapped: note.close()
+        }
+    }
+
+    component NoteBody: Flickable {
         implicitHeight: Math.min(body.implicitHeight, (note.parent ? note.parent.height : 600) * 0.6)
         contentHeight: body.implicitHeight
         clip: true
@@ -35,17 +49,6 @@ Dialog {
             readonly property var style: OnbPalette.reportBody(OnbPalette.context)
             text: note.text
             font: style.font; color: style.color; wrapMode: Text.Wrap
-        }
-    }
-    footer: Item {
-        implicitHeight: close.implicitHeight + 16
-        OnbTextAction {
-            id: close
-            objectName: "customerQuestionNoteClose"
-            anchors.right: parent.right
-            anchors.rightMargin: 16
-            label: "Close"
-            onTapped: note.close()
         }
     }
 }

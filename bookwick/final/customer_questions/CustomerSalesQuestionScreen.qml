@@ -74,7 +74,8 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: "Customer analysis"
             titleName: "customerSalesTitle"
             actions: viewState.held ? infoAction : null

@@ -57,7 +57,8 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: viewState.title
             titleName: "ledgerClosingTitle"
             actions: viewState.hasInformation ? infoAction : null

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -246,20 +247,29 @@ Rectangle {
                                     width: rowsColumn.width
                                     height: pair.implicitHeight + 24
                                     Rectangle { visible: party.index > 0; width: parent.width; height: 1; color: screen.c.border }
-                                    LedgerMovementPair {
-                                        id: pair
-                                        x: 14; y: 12
-                                        width: parent.width - 28 - 20
-                                        lead: Component {
+                                    // The pair's loaders make the parts' own components, which make these in this file.
+                                    ViewPart {
+                                        id: leadPart
+                                        sourceComponent: Component {
                                             StyledText { role: "reportName"; context: screen.ctx; text: party.name; wrapMode: Text.Wrap }
                                         }
-                                        figure: Component {
+                                    }
+                                    ViewPart {
+                                        id: figurePart
+                                        sourceComponent: Component {
                                             Row {
                                                 spacing: 4
                                                 FittedAmount { maxWidth: rowsColumn.width / 2; prominent: true; style: OnbPalette.reportExact(screen.ctx); text: party.amount }
                                                 StyledText { role: "reportBody"; context: screen.ctx; text: party.direction }
                                             }
                                         }
+                                    }
+                                    LedgerMovementPair {
+                                        id: pair
+                                        x: 14; y: 12
+                                        width: parent.width - 28 - 20
+                                        lead: leadPart.component
+                                        figure: figurePart.component
                                     }
                                     StyledText {
                                         anchors.right: parent.right; anchors.rightMargin: 10

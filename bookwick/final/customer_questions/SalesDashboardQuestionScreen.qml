@@ -66,7 +66,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar { title: "Sales"; titleName: "salesQuestionTitle" }
+        barItem: PageBar { look: QbLooks.bar; title: "Sales"; titleName: "salesQuestionTitle" }
         reportState: viewState
         inlineStates: true
 

@@ -48,7 +48,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { QbPageBar { title: "Answer"; titleName: "simpleAnswerTitle" } }
+        topBar: Component { PageBar { look: QbLooks.bar; title: "Answer"; titleName: "simpleAnswerTitle" } }
         reportState: viewState
         inlineStates: true
 

@@ -28,7 +28,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar { title: "Choose supplier"; titleName: "supplierPickerTitle" }
+        barItem: PageBar { look: QbLooks.bar; title: "Choose supplier"; titleName: "supplierPickerTitle" }
         reportState: viewState
         inlineStates: true
 

@@ -277,16 +277,27 @@ void LatestLedgerDayScreenState::openVoucher(const QString& key) {
     if (r.key == key) launchAndLog(openVoucherFlow(r.voucherGuid), QStringLiteral("[LATEST DAY] "));
 }
 
+namespace {
+// The voucher's detail through the page's own read over its route.
+class LatestDayVoucherDetails final : public VoucherDetailSource {
+ public:
+  explicit LatestDayVoucherDetails(CallRoutePtr route) : route_(std::move(route)) {}
+  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest request) const override {
+    const LatestLedgerDayApi api(route_);
+    auto job = api.loadVoucher(std::move(request));
+    co_return co_await std::move(job);
+  }
+
+ private:
+  CallRoutePtr route_;
+};
+}  // namespace
+
 QCoro::Task<void> LatestLedgerDayScreenState::openVoucherFlow(QString voucherGuid) {
   const CallRoutePtr route = route_;
   VoucherDrilldownOptions options;
   options.snapshotRpc = route;
-  options.load = std::make_shared<const VoucherDetailLoadFunction>(
-      [route](UniversalVoucherRequest request) -> QCoro::Task<std::optional<VoucherDetail>> {
-        const LatestLedgerDayApi api(route);
-        auto job = api.loadVoucher(std::move(request));
-        co_return co_await std::move(job);
-      });
+  options.load = std::make_shared<const LatestDayVoucherDetails>(route);
   QPointer<QObject> context(this);
   auto job = services_->voucher(context, {scope_.companyGuid, companyName_, voucherGuid}, std::move(options));
   co_await std::move(job);

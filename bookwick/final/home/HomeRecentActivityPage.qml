@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -39,8 +40,9 @@ Rectangle {
     // After the whole page is built, so a host that sets the state up first is heard.
     Component.onCompleted: {
         page.forceActiveFocus()
-        Qt.callLater(activityState.start)
+        starter.start()
     }
+    Timer { id: starter; interval: 0; onTriggered: activityState.start() }
 
     Rectangle {
         id: bar
@@ -81,7 +83,11 @@ Rectangle {
         clip: true
         model: activityState.rows
         readonly property real side: Math.max(16, (page.width - 720) / 2)
-        header: Column {
+        header: listHead.component
+        footer: listFoot.component
+        // The parts take the list's width; the columns sit inside its side margins.
+        ViewPart { id: listHead; sourceComponent: Component { Item { height: headColumn.height; Column {
+            id: headColumn
             x: list.side
             width: list.width - 2 * list.side
             topPadding: 16
@@ -108,7 +114,7 @@ Rectangle {
                 activity: activityState
                 onInformationRequested: information.open()
             }
-        }
+        } } } }
         delegate: Column {
             id: entry
             required property var model
@@ -137,7 +143,8 @@ Rectangle {
             }
             Rectangle { width: entry.width; height: 1; color: AppColors.divider }
         }
-        footer: Column {
+        ViewPart { id: listFoot; sourceComponent: Component { Item { height: footColumn.height; Column {
+            id: footColumn
             x: list.side
             width: list.width - 2 * list.side
             topPadding: 8
@@ -153,7 +160,7 @@ Rectangle {
                 color: AppColors.inkOn(AppColors.brand, AppColors.background)
                 onTapped: activityState.loadMore()
             }
-        }
+        } } } }
     }
 
     HomeActivityInformation { id: information; activity: activityState }

@@ -25,7 +25,8 @@ Rectangle {
         viewState.open(p)
     }
 
-    QbPageBar {
+    PageBar {
+        look: QbLooks.bar
         id: bar
         title: viewState.title
         titleName: "app-door-title"

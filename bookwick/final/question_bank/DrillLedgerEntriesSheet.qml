@@ -20,7 +20,9 @@ BottomSheet {
     dragHandle: true
     onClosed: answered()
 
-    contentItem: Flickable {
+    contentItem: SheetBody {}
+
+    component SheetBody: Flickable {
         implicitHeight: sheetBody.implicitHeight + 32
         contentHeight: sheetBody.implicitHeight + 32
         clip: true

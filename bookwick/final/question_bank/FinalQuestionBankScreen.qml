@@ -32,7 +32,7 @@ Rectangle {
         id: frame
         anchors.fill: parent
         barShown: screen.standalone
-        barItem: QbPageBar { title: "Question Bank"; titleName: "questionBankTitle" }
+        barItem: PageBar { look: QbLooks.bar; title: "Question Bank"; titleName: "questionBankTitle" }
         reportState: viewState
         defaultFailed: false
         emptyShown: false

@@ -28,7 +28,8 @@ Rectangle {
                                             fromYmd: fromYmd, toYmd: toYmd, faster: faster, api: api })
 
     // The bar grows with the text scale, up to twice its height, so three lines fit.
-    QbPageBar {
+    PageBar {
+        look: QbLooks.bar
         id: bar
         title: viewState.title
         titleName: "payingSpeedTitle"

@@ -21,7 +21,10 @@ BottomSheet {
     maxHeightRatio: 1
     onClosed: answered(chosen === undefined ? null : chosen)
 
-    contentItem: Item {
+    contentItem: SheetBody {}
+
+    // The search and the list: a type of their own, so their ids stay theirs while the sheet makes its content late.
+    component SheetBody: Item {
         implicitHeight: sheet.parent ? Math.round(sheet.parent.height * 0.8) : 400
 
         TextField {

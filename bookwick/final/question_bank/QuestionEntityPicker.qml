@@ -21,7 +21,7 @@ Rectangle {
     readonly property real bodyWidth: Math.min(width, 760) - 32
     readonly property real bodyX: Math.max(16, (width - 760) / 2 + 16)
 
-    QbPageBar { id: bar; title: viewState.title; titleName: "entityPickerTitle"; titleLines: 2 }
+    PageBar { id: bar; look: QbLooks.bar; title: viewState.title; titleName: "entityPickerTitle"; titleLines: 2 }
 
     Column {
         id: head

@@ -20,7 +20,8 @@ Rectangle {
     property bool completed: false
     Component.onCompleted: { completed = true; viewState.open(snapshot) }
 
-    QbPageBar {
+    PageBar {
+        look: QbLooks.bar
         id: bar
         title: viewState.title
         titleName: "salesOrderTitle"

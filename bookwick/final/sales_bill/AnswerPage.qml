@@ -16,7 +16,8 @@ Rectangle {
     readonly property real shownBottom: body.contentY + body.height - column.y
     signal action(string name)
     color: OnbPalette.page
-    QbPageBar {
+    PageBar {
+        look: QbLooks.bar
         id: bar
         title: page.title
         titleName: "itemAnswerTitle"

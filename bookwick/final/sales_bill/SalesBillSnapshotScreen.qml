@@ -56,7 +56,8 @@ Rectangle {
         loadedShown: viewState.billShown
 
         // The bar: back, the title, and the information action while a bill is shown.
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: viewState.title
             titleName: "salesBillTitle"
             actions: viewState.barActions

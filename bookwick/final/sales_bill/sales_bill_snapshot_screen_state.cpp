@@ -314,7 +314,7 @@ QCoro::Task<Json> SalesBillSnapshotScreenState::fetch() {
   const SalesBillLoader loader = effectiveLoader();
   std::optional<Json> got;
   try {
-    auto job = (*loader)(scope, itemLimit_);
+    auto job = loader->load(scope, itemLimit_);
     Json reply = co_await std::move(job);
     // The page checks again whatever its loader gave, and refuses amounts it could only show wrongly.
     SalesBillSnapshotApi::validate(reply, scope);

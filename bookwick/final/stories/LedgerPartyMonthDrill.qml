@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -102,6 +103,7 @@ Rectangle {
                                     }
                                     LedgerMovementPair {
                                         width: parent.width
+                                        bound: true
                                         lead: VText {
                                             wrapMode: Text.Wrap
                                             text: viewState.level >= 2 ? row.date : (viewState.compactRows ? row.title : row.countLine)
@@ -116,7 +118,8 @@ Rectangle {
                                                 VText {
                                                     required property string modelData
                                                     required property int index
-                                                    anchors.right: parent.right
+                                                    // Unset as the line leaves (a bound delegate's bindings run until it goes).
+                                                    anchors.right: parent ? parent.right : undefined
                                                     text: modelData + (index === 0 ? "  ›" : "    ")
                                                     font: OnbPalette.reportExact(screen.ctx).font
                                                     color: screen.ink

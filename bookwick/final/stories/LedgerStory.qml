@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -31,6 +32,9 @@ Item {
     implicitHeight: column.implicitHeight
     focus: true
 
+    function shownTexts(texts) {
+        return texts.filter(t => t !== "")
+    }
     function back() {
         if (!story.storyState.back()) story.closeRequested()
     }
@@ -43,25 +47,27 @@ Item {
     Keys.onBackPressed: back()
 
     component Figures: Column {
+        id: figures
         property string single
         property var lines: []
         property bool prominent: true
         spacing: 2
         VText {
-            visible: parent.single !== ""
-            width: Math.min(implicitWidth, parent.width > 0 ? parent.width : implicitWidth)
+            visible: figures.single !== ""
+            width: Math.min(implicitWidth, figures.width > 0 ? figures.width : implicitWidth)
             anchors.right: parent.right
             horizontalAlignment: Text.AlignRight
-            text: parent.single
+            text: figures.single
             wrapMode: Text.WrapAnywhere
             font: OnbPalette.reportExact(story.ctx).font
             color: story.inkTone
         }
         Repeater {
-            model: parent.lines
+            model: figures.lines
             VText {
                 required property string modelData
-                anchors.right: parent.right
+                // Unset as the line leaves (a bound delegate's bindings run until it goes).
+                anchors.right: parent ? parent.right : undefined
                 text: modelData
                 font: OnbPalette.reportBody(story.ctx).font
                 color: story.inkTone
@@ -71,6 +77,7 @@ Item {
 
     component Endpoint: LedgerMovementPair {
         id: endpoint
+        bound: true
         property var point: ({})
         width: parent.width
         lead: Column {
@@ -201,6 +208,7 @@ Item {
                 }
                 LedgerMovementPair {
                     objectName: "ledger-story-total"
+                    bound: true
                     visible: story.storyState.hasTotal
                     width: parent.width
                     lead: VText { text: "Total"; font: OnbPalette.reportName(story.ctx).font; color: story.inkTone }
@@ -253,6 +261,7 @@ Item {
                                 }
                                 LedgerMovementPair {
                                     width: parent.width
+                                    bound: true
                                     lead: Column {
                                         spacing: 2
                                         VText {
@@ -263,7 +272,7 @@ Item {
                                             color: row.voucherLine ? story.mutedTone : story.inkTone
                                         }
                                         Repeater {
-                                            model: row.voucherLine ? [] : [row.countLine, row.totalsReason, row.reason].filter(t => t !== "")
+                                            model: row.voucherLine ? [] : story.shownTexts([row.countLine, row.totalsReason, row.reason])
                                             VText {
                                                 required property string modelData
                                                 width: parent.width

@@ -207,6 +207,20 @@ void BillHabitHistoryScreenState::showMore() {
   Q_EMIT changed();
 }
 
+namespace {
+// A bill's voucher through the latest-day read over the page's route.
+class BillHabitVoucherDetails final : public VoucherDetailSource {
+ public:
+  explicit BillHabitVoucherDetails(LatestLedgerDayApi api) : api_(std::move(api)) {}
+  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest request) const override {
+    co_return co_await api_.loadVoucher(std::move(request));
+  }
+
+ private:
+  LatestLedgerDayApi api_;
+};
+}  // namespace
+
 void BillHabitHistoryScreenState::openVoucher(int bill, int payment) {
   if (bill < 0 || bill >= shownCount() || !services_.openVoucher) return;
   const Json& b = *invoices_[size_t(bill)];
@@ -221,10 +235,7 @@ void BillHabitHistoryScreenState::openVoucher(int bill, int payment) {
   // The strict reader: a reply that does not echo this company and voucher is refused, never shown.
   VoucherDrilldownOptions options;
   options.snapshotRpc = rpc_;
-  options.load = std::make_shared<const VoucherDetailLoadFunction>(
-      [api = LatestLedgerDayApi(rpc_)](UniversalVoucherRequest request) -> QCoro::Task<std::optional<VoucherDetail>> {
-        co_return co_await api.loadVoucher(std::move(request));
-      });
+  options.load = std::make_shared<const BillHabitVoucherDetails>(LatestLedgerDayApi(rpc_));
   services_.openVoucher(QPointer<QObject>(this), UniversalVoucherRequest{json::textOf(*target, "company_guid"), companyName_, guid},
                         std::move(options));
 }

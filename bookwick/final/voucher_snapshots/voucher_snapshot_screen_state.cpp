@@ -144,7 +144,7 @@ QCoro::Task<Json> VoucherSnapshotScreenState::fetch() {
   Json reply;
   if (loader_) {
     const VoucherSnapshotLoader loader = loader_;
-    auto job = (*loader)(scope.toMap());
+    auto job = loader->load(scope.toMap());
     reply = co_await std::move(job);
   } else {
     auto job = kind->load(nullptr, scope);

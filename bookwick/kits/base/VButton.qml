@@ -37,6 +37,9 @@ import Velmora
 // snugLabel: a label beside an icon takes the width the text lays out at (unless told, its advance rounded up
 // with 1 to spare).
 // buttonName: the objectName when the call site gives none.
+// colorOnFill: a function giving the label's colour for the box's fill (a label that stays legible on any
+// fill the call site or a scope gives); glow: a component drawn under the box (given the box as `target`,
+// the corner `radius` and the `button`), for a shadow or halo of the area's own.
 // look: a VButtonLook holding an area's values for all of these once; what a call site sets wins over it.
 Item {
     id: button
@@ -56,7 +59,9 @@ Item {
     property font font: textStyle ? textStyle.font
                                   : look?.font ?? Qt.font({ family: AppTypography.family, pixelSize: Math.round(14 * AppTypography.scale),
                                                            weight: Font.DemiBold })
+    property var colorOnFill: look?.colorOnFill ?? null
     property color color: textStyle ? textStyle.color
+                                    : colorOnFill ? colorOnFill(fill)
                                     : accentScoped ? (accent === VButton.AccentFill ? AccentScope.inkColor : AccentScope.color)
                                     : look?.color ?? (role === VButton.Primary ? AppColors.inkOnFill : AppColors.brandInk)
     property color inactiveColor: look?.inactiveColor ?? color
@@ -100,6 +105,7 @@ Item {
     property bool keepIconGap: look?.keepIconGap ?? false
     property bool keepIconHeight: look?.keepIconHeight ?? false
     property Component spinner: look?.spinner ?? null
+    property Component glow: look?.glow ?? null
     property real spinnerSize: look?.spinnerSize ?? iconSize
     property real spinnerGap: look?.spinnerGap ?? iconGap
     property string labelName: look?.labelName ?? ""
@@ -134,7 +140,29 @@ Item {
     readonly property color shownFill: !looksLive && !Qt.colorEqual(inactiveFill, fill) ? inactiveFill
                                      : tap.pressed && !Qt.colorEqual(pressFill, fill) ? pressFill : hover.hovered ? hoverFill : fill
 
+    // The glow is made again when the look changes it. One going (or the button going) lets go of the box
+    // first: it outlives its bindings' context for a moment and must not be woken by the box going too.
+    property Item shownGlow: null
+    function dropGlow() {
+        if (!shownGlow) return
+        if ("target" in shownGlow) shownGlow.target = null
+        shownGlow.destroy()
+        shownGlow = null
+    }
+    function makeGlow() {
+        dropGlow()
+        if (!glow) return
+        shownGlow = glow.createObject(glowHolder)
+        if ("target" in shownGlow) shownGlow.target = face
+        if ("radius" in shownGlow) shownGlow.radius = Qt.binding(() => button.radius)
+        if ("button" in shownGlow) shownGlow.button = button
+    }
+    onGlowChanged: makeGlow()
+    Component.onCompleted: if (glow && !shownGlow) makeGlow()
+    Component.onDestruction: dropGlow()
+    Item { id: glowHolder }
     Rectangle {
+        id: face
         objectName: button.faceName
         anchors.fill: parent
         visible: button.shownFill.a > 0 || (button.borderWidth > 0 && button.borderColor.a > 0) || button.focusBorderShown

@@ -53,9 +53,13 @@ QtObject {
     property var faceName
     // The button's own objectName, where its call site gives none.
     property var buttonName
+    // The label's colour as a function of the fill (see VButton).
+    property var colorOnFill
     // Components the button makes once and keeps (shown or hidden by its state): the icon beside the label
     // (given `name`, `size` and `color` when it has them) and the mark shown while busy (given the label's
     // `color`).
     property Component icon: null
     property Component spinner: null
+    // Drawn under the box (given the box as `target`, `radius` and `button` when it has them).
+    property Component glow: null
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -110,17 +111,23 @@ FocusScope {
             id: scrollContent
             width: scroll.width
             height: page.height + 32
-            Loader {
+            // The page's own focus scope, as a Loader is one.
+            FocusScope {
                 id: page
                 objectName: "final-date-page-" + frame.asOn.pageName
                 x: 16
                 y: 16
                 width: parent.width - 32
+                height: pageLoader.height
                 focus: true
-                // A page starts from a fresh view of its own.
-                sourceComponent: frame.asOn.page === FinalAsOnPicker.ClosingPage ? closingPage
-                               : frame.asOn.page === FinalAsOnPicker.AsOnExactPage ? exactPage : mainPage
-                onLoaded: scroll.contentY = 0
+                BoundLoader {
+                    id: pageLoader
+                    width: parent.width
+                    // A page starts from a fresh view of its own.
+                    sourceComponent: frame.asOn.page === FinalAsOnPicker.ClosingPage ? closingPage
+                                   : frame.asOn.page === FinalAsOnPicker.AsOnExactPage ? exactPage : mainPage
+                    onLoaded: scroll.contentY = 0
+                }
             }
         }
     }

@@ -192,9 +192,9 @@ Column {
                 width: parent ? parent.width : 0
                 detailBelow: true
                 last: index === page.cmp.presetRows.count - 1
-                onTap: !presetRow.choosable ? null
-                     : presetRow.chevron ? () => page.cmp.openCompareDates()
-                     : () => page.cmp.preset(presetRow.rowName.replace("final-compare-preset-", ""))
+                live: presetRow.choosable
+                onTap: presetRow.chevron ? page.cmp.openCompareDates()
+                                         : page.cmp.preset(presetRow.rowName.replace("final-compare-preset-", ""))
                 trailing: FinalPickerIcon {
                     visible: presetRow.chevron
                     name: "chevron-right"

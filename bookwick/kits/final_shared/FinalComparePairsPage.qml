@@ -89,7 +89,8 @@ Column {
                 width: parent ? parent.width : 0
                 detailBelow: true
                 last: index === page.cmp.pairRows.count - 1
-                onTap: pairRow.choosable ? () => page.cmp.tapPair(index) : null
+                live: pairRow.choosable
+                onTap: page.cmp.tapPair(index)
             }
         }
     }

@@ -100,7 +100,8 @@ Column {
                 required property int index
                 objectName: rowName
                 width: parent ? parent.width : 0
-                onTap: optionRow.choosable ? () => page.pickerState.tapOption(index) : null
+                live: optionRow.choosable
+                onTap: page.pickerState.tapOption(index)
             }
         }
         FinalPickerChoiceRow {
@@ -109,7 +110,8 @@ Column {
             label: "Another number"
             selected: page.pickerState.customSelected
             last: true
-            onTap: () => page.pickerState.tapAnotherNumber()
+            live: true
+            onTap: page.pickerState.tapAnotherNumber()
             trailing: TextField {
                 id: countField
                 objectName: "final-date-count"
@@ -175,7 +177,8 @@ Column {
                     objectName: rowName
                     width: parent ? parent.width : 0
                     last: index === page.pickerState.fullRows.count - 1
-                    onTap: fullRow.choosable ? () => page.pickerState.tapFullPeriod(index) : null
+                    live: fullRow.choosable
+                    onTap: page.pickerState.tapFullPeriod(index)
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -47,11 +48,19 @@ Popup {
         border.color: FinalPickerLook.border
     }
 
-    contentItem: Loader {
-        active: dialog.pickerState !== null
+    // The frame's own focus scope, as a Loader is one; made with the dialog (not deferred) so its parts have ids.
+    contentItem: dialog.body
+    readonly property Item body: FocusScope {
+        implicitWidth: frameLoader.implicitWidth
+        implicitHeight: frameLoader.implicitHeight
         focus: true
-        // An as-on picker draws its own sheet of pages.
-        sourceComponent: dialog.asOn ? asOnFrame : periodFrame
+        BoundLoader {
+            id: frameLoader
+            anchors.fill: parent
+            active: dialog.pickerState !== null
+            // An as-on picker draws its own sheet of pages.
+            sourceComponent: dialog.asOn ? asOnFrame : periodFrame
+        }
     }
 
     Component {

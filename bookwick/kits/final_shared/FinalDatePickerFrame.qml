@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -80,21 +81,27 @@ FocusScope {
             Item {
                 width: parent.width
                 height: page.height + 32
-                Loader {
+                // The page's own focus scope, as a Loader is one.
+                FocusScope {
                     id: page
                     objectName: "final-date-page-" + frame.pickerState.pageName
                     x: 16
                     y: 16
                     width: parent.width - 32
+                    height: pageLoader.height
                     focus: true
-                    // A page starts from a fresh view of its own.
-                    sourceComponent: frame.pickerState.page === FinalDatePickerState.MorePage ? morePage
-                                   : frame.pickerState.page === FinalDatePickerState.ExactPage ? exactPage
-                                   : frame.pickerState.page === FinalDatePickerState.PairsPage ? comparePairsPage
-                                   : frame.pickerState.page === FinalDatePickerState.CompareExactPage ? compareDatesPage
-                                   : frame.pickerState.page === FinalDatePickerState.MainPage && frame.pickerState.comparison ? comparePage
-                                   : mainPage
-                    onLoaded: scroll.contentY = 0
+                    BoundLoader {
+                        id: pageLoader
+                        width: parent.width
+                        // A page starts from a fresh view of its own.
+                        sourceComponent: frame.pickerState.page === FinalDatePickerState.MorePage ? morePage
+                                       : frame.pickerState.page === FinalDatePickerState.ExactPage ? exactPage
+                                       : frame.pickerState.page === FinalDatePickerState.PairsPage ? comparePairsPage
+                                       : frame.pickerState.page === FinalDatePickerState.CompareExactPage ? compareDatesPage
+                                       : frame.pickerState.page === FinalDatePickerState.MainPage && frame.pickerState.comparison ? comparePage
+                                       : mainPage
+                        onLoaded: scroll.contentY = 0
+                    }
                 }
             }
             Item {

@@ -6,19 +6,19 @@ import Velmora.Final.Shared
 
 // The picker's header. On the main page: the title and Cancel in one row (with large text the title above
 // and Cancel right-aligned below it). On other pages: Back, the page's title and Cancel.
-//   pickerState, onCancel, onBack (functions).
+//   pickerState, cancel(), back().
 Item {
     id: header
     property FinalDatePickerState pickerState
-    property var onCancel: null
-    property var onBack: null
+    signal cancel()
+    signal back()
     readonly property bool onMain: pickerState.onMain
     readonly property bool stacked: onMain && pickerState.largeText
     readonly property var titleStyle: OnbPalette.reportTitle(OnbPalette.context)
-    implicitHeight: stacked ? title.height + cancel.height + 20 : Math.max(cancel.height, title.height) + 16
+    implicitHeight: stacked ? title.height + cancelButton.height + 20 : Math.max(cancelButton.height, title.height) + 16
 
     VButton {
-        id: back
+        id: backButton
         objectName: "final-date-back"
         role: VButton.Text; alignment: Qt.AlignHCenter
         textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
@@ -30,16 +30,16 @@ Item {
         width: 44
         text: ""
         tip: "Back"
-        onTapped: header.onBack()
+        onTapped: header.back()
         FinalPickerIcon { anchors.centerIn: parent; name: "chevron-left"; size: 22; color: FinalPickerLook.accent }
         accessibleName: "Back"
     }
     VText {
         id: title
         objectName: header.onMain ? "final-date-title" : "final-date-page-title"
-        x: header.onMain ? 16 : back.x + back.width + 4
+        x: header.onMain ? 16 : backButton.x + backButton.width + 4
         y: header.stacked ? 14 : (header.height - height) / 2
-        width: header.stacked ? header.width - 32 : cancel.x - x - 8
+        width: header.stacked ? header.width - 32 : cancelButton.x - x - 8
         wrapMode: Text.Wrap
         text: header.pickerState.headerTitle
         font: header.titleStyle.font
@@ -47,7 +47,7 @@ Item {
         Accessible.role: Accessible.Heading
     }
     VButton {
-        id: cancel
+        id: cancelButton
         objectName: "final-date-cancel"
         role: VButton.Text; alignment: Qt.AlignHCenter
         textStyle: OnbPalette.plain(OnbPalette.context, 15, 600, FinalPickerLook.accent)
@@ -57,7 +57,7 @@ Item {
         y: header.stacked ? title.y + title.height + 4 : (header.height - height) / 2
         text: "Cancel"
         tip: "Cancel"
-        onTapped: header.onCancel()
+        onTapped: header.cancel()
         accessibleName: "Cancel"
     }
 }

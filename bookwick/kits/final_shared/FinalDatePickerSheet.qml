@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -34,11 +35,19 @@ BottomSheet {
         answered(result)
     }
 
-    contentItem: Loader {
-        active: sheet.pickerState !== null
+    // The frame's own focus scope, as a Loader is one; made with the sheet (not deferred) so its parts have ids.
+    contentItem: sheet.body
+    readonly property Item body: FocusScope {
+        implicitWidth: frameLoader.implicitWidth
+        implicitHeight: frameLoader.implicitHeight
         focus: true
-        // An as-on picker draws its own sheet of pages.
-        sourceComponent: sheet.asOn ? asOnFrame : periodFrame
+        BoundLoader {
+            id: frameLoader
+            anchors.fill: parent
+            active: sheet.pickerState !== null
+            // An as-on picker draws its own sheet of pages.
+            sourceComponent: sheet.asOn ? asOnFrame : periodFrame
+        }
     }
 
     Component {

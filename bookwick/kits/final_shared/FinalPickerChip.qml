@@ -4,14 +4,14 @@ import Velmora.Report
 import Velmora.Final.Shared
 
 // A chip of the period picker: a pill at least 44 high with its label centred. Selected: accent fill and
-// outline; otherwise card fill and a border outline. Without onTap and not selected it is drawn faint.
-//   label, selected, onTap (a function, or null: no taps).
+// outline; otherwise card fill and a border outline. Not live and not selected it is drawn faint.
+//   label, selected, live (it takes taps), tap().
 Rectangle {
     id: chip
     property string label
     property bool selected: false
-    property var onTap: null
-    readonly property bool live: typeof onTap === "function"
+    property bool live: false
+    signal tap()
     readonly property var style: OnbPalette.plain(OnbPalette.context, 14, 600,
                                                   selected ? FinalPickerLook.card : FinalPickerLook.ink)
 
@@ -41,6 +41,6 @@ Rectangle {
     }
     VTapArea {
         enabled: chip.live
-        onTapped: chip.onTap()
+        onTapped: chip.tap()
     }
 }

@@ -5,8 +5,8 @@ import Velmora.Final.Shared
 
 // A choice row of the picker: at least 52 high, a radio circle, the label (bold when selected), its detail
 // beside it (right-aligned) or below it, and an optional view at the end. A selected row is tinted; every
-// row but the last has a bottom border. Without onTap and not selected it is drawn faint.
-//   label, detail, detailBelow, selected, last, onTap (a function, or null), trailing (an Item).
+// row but the last has a bottom border. Not live and not selected it is drawn faint.
+//   label, detail, detailBelow, selected, last, live (it takes taps), tap(), trailing (an Item).
 Rectangle {
     id: row
     property string label
@@ -14,9 +14,9 @@ Rectangle {
     property bool detailBelow: false
     property bool selected: false
     property bool last: false
-    property var onTap: null
+    property bool live: false
+    signal tap()
     property alias trailing: trailingSlot.data
-    readonly property bool live: typeof onTap === "function"
     readonly property var labelStyle: OnbPalette.plain(OnbPalette.context, 14.5, selected ? 700 : 500,
                                                        FinalPickerLook.ink)
     readonly property var detailStyle: OnbPalette.plain(OnbPalette.context, 13, selected ? 600 : 400,
@@ -99,6 +99,6 @@ Rectangle {
     }
     VTapArea {
         enabled: row.live
-        onTapped: row.onTap()
+        onTapped: row.tap()
     }
 }

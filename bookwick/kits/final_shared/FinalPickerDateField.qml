@@ -6,15 +6,15 @@ import Velmora.Final.Shared
 
 // A From or To date field of the exact page: its label above, DD-MM-YYYY typed in, a calendar button at its
 // end. The field the next calendar tap fills has a 2-px accent outline.
-//   label, text, editing, onTyped(text), onFocused(), onCalendar() (functions); field (read-only).
+//   label, text, editing, typed(text), focused(), calendar(); field (read-only).
 Column {
     id: box
     property string label
     property string text
     property bool editing: false
-    property var onTyped: null
-    property var onFocused: null
-    property var onCalendar: null
+    signal typed(string text)
+    signal focused()
+    signal calendar()
     property alias field: input
     readonly property var labelStyle: OnbPalette.plain(OnbPalette.context, 12.5, 600, FinalPickerLook.muted)
     readonly property var inputStyle: OnbPalette.plain(OnbPalette.context, 14, 500, FinalPickerLook.ink)
@@ -48,8 +48,8 @@ Column {
             border.width: box.editing ? 2 : 1
             border.color: box.editing ? FinalPickerLook.accent : FinalPickerLook.border
         }
-        onTextEdited: box.onTyped(text)
-        onActiveFocusChanged: if (activeFocus && typeof box.onFocused === "function") box.onFocused()
+        onTextEdited: box.typed(text)
+        onActiveFocusChanged: if (activeFocus) box.focused()
 
         VButton {
             id: calendarButton
@@ -63,7 +63,7 @@ Column {
             width: 42
             text: ""
             tip: "Open " + box.label + " calendar"
-            onTapped: box.onCalendar()
+            onTapped: box.calendar()
             FinalPickerIcon { anchors.centerIn: parent; name: "calendar"; size: 20; color: FinalPickerLook.accent }
             accessibleName: tip
         }

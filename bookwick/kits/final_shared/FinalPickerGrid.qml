@@ -5,11 +5,11 @@ import Velmora.Final.Shared
 // The picker's grid: cells of equal width, 8 apart both ways, `columns` to a line (the state says how many).
 // The cells are the rows of `chips`, a list model with the roles rowName, label, selected and choosable; a tap
 // on a choosable chip reports its index.
-//   chips, columns, onTapChip(index) (a function).
+//   chips, columns, tapChip(index).
 Grid {
     id: grid
     property var chips: null
-    property var onTapChip: null
+    signal tapChip(int index)
     readonly property real cellWidth: columns > 0 ? Math.max(0, (width - 8 * (columns - 1)) / columns) : width
     spacing: 8
 
@@ -38,7 +38,8 @@ Grid {
             objectName: rowName
             width: grid.cellWidth
             height: Math.max(implicitHeight, grid.lineHeight(Math.floor(index / Math.max(1, grid.columns))))
-            onTap: !gridChip.choosable ? null : () => grid.onTapChip(index)
+            live: gridChip.choosable
+            onTap: grid.tapChip(gridChip.index)
         }
     }
 }

@@ -5,14 +5,14 @@ import Velmora.Final.Shared
 
 // A row that leads to another page of the picker: at least 52 high, an accent icon, the title, an optional
 // caption under it, a chevron at the end, and a bottom border when `divider` is set.
-//   icon, title, caption, divider, onTap (a function).
+//   icon, title, caption, divider, tap().
 Rectangle {
     id: row
     property string icon
     property string title
     property string caption
     property bool divider: false
-    property var onTap: null
+    signal tap()
     readonly property var titleStyle: OnbPalette.plain(OnbPalette.context, 14.5, 600, FinalPickerLook.ink)
     readonly property var captionStyle: OnbPalette.caption(OnbPalette.context)
 
@@ -65,7 +65,6 @@ Rectangle {
         color: FinalPickerLook.border
     }
     VTapArea {
-        enabled: typeof row.onTap === "function"
-        onTapped: row.onTap()
+        onTapped: row.tap()
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -85,25 +86,25 @@ Column {
         Item {
             width: parent.width
             height: Math.max(plainInfo.height, plainTitle.height)
-            Loader {
+            BoundLoader {
                 active: !summary.pencil
                 id: plainTitle
                 width: parent.width - plainInfo.width - 8
                 anchors.verticalCenter: parent.verticalCenter
                 sourceComponent: summary.heroLabel ? summary.heroLabel : plainTitleText
             }
-            Loader {
+            BoundLoader {
                 active: !summary.pencil
                 id: plainInfo
                 anchors.right: parent.right
                 sourceComponent: summary.information ? summary.information : plainInformation
             }
         }
-        Loader { width: parent.width; active: !summary.pencil; sourceComponent: summary.heroValue ? summary.heroValue : plainHero }
+        BoundLoader { width: parent.width; active: !summary.pencil; sourceComponent: summary.heroValue ? summary.heroValue : plainHero }
         SalesNote { objectName: summary.basisKey; text: summary.source.netExactLine; color: summary.mutedColor }
-        Loader { width: parent.width; active: !summary.pencil && summary.extra !== null; visible: active; sourceComponent: summary.extra }
+        BoundLoader { width: parent.width; active: !summary.pencil && summary.extra !== null; visible: active; sourceComponent: summary.extra }
         Repeater { model: summary.showComparison ? summary.source.comparisonLines : null; delegate: SalesNote { required property string modelData; text: modelData; color: summary.mutedColor } }
-        Loader { width: parent.width; active: !summary.pencil && summary.chart !== null; visible: active; sourceComponent: summary.chart }
+        BoundLoader { width: parent.width; active: !summary.pencil && summary.chart !== null; visible: active; sourceComponent: summary.chart }
         Row {
             id: plainBars
             visible: !summary.chart
@@ -138,7 +139,7 @@ Column {
             VText { visible: !summary.breakupAlwaysOpen; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: summary.source.breakupOpen ? "▴" : "▾"; font.family: "DejaVu Sans"; color: summary.mutedColor; font.pixelSize: 16 * AppTypography.scale }
             VTapArea { enabled: !summary.breakupAlwaysOpen; Accessible.name: summary.breakupTitle; onTapped: summary.source.toggleBreakup() }
         }
-        Loader { width: parent.width; active: !summary.pencil && summary.breakup !== null && summary.breakupShown; visible: active; sourceComponent: summary.breakup }
+        BoundLoader { width: parent.width; active: !summary.pencil && summary.breakup !== null && summary.breakupShown; visible: active; sourceComponent: summary.breakup }
         Repeater {
             model: summary.breakupShown && !summary.breakup ? summary.source.plainBreakup : null
             delegate: SalesAmountLine {
@@ -162,15 +163,15 @@ Column {
             width: parent.width
             height: Math.max(summaryInfo.height, companyLine.implicitHeight)
             VText { id: companyLine; width: parent.width - summaryInfo.width - 8; anchors.verticalCenter: parent.verticalCenter; elide: Text.ElideRight; text: summary.companyName; color: OnbPalette.muted; font.pixelSize: 12 * AppTypography.scale }
-            Loader {
+            BoundLoader {
                 active: summary.pencil
                 id: summaryInfo
                 anchors.right: parent.right
                 sourceComponent: summary.information ? summary.information : pencilInformation
             }
         }
-        Loader { width: parent.width; active: summary.pencil; sourceComponent: summary.heroValue ? summary.heroValue : pencilHero }
-        Loader { width: parent.width; active: summary.pencil && summary.extra !== null; visible: active; sourceComponent: summary.extra }
+        BoundLoader { width: parent.width; active: summary.pencil; sourceComponent: summary.heroValue ? summary.heroValue : pencilHero }
+        BoundLoader { width: parent.width; active: summary.pencil && summary.extra !== null; visible: active; sourceComponent: summary.extra }
         Repeater {
             model: summary.showComparison ? summary.source.comparisonLines : null
             delegate: VText { required property string modelData; required property int index; width: parent.width; wrapMode: Text.Wrap; text: modelData; color: index === 0 ? OnbPalette.ink : OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
@@ -205,7 +206,7 @@ Column {
                 }
             }
         }
-        Loader { width: parent.width; active: summary.pencil && summary.chart !== null; visible: active; sourceComponent: summary.chart }
+        BoundLoader { width: parent.width; active: summary.pencil && summary.chart !== null; visible: active; sourceComponent: summary.chart }
         VText { visible: !summary.chart; text: "Monthly sales"; color: OnbPalette.ink; font.pixelSize: 14 * AppTypography.scale; font.weight: Font.DemiBold }
         VText { visible: text !== "" && !summary.chart; objectName: "sales-month-pill"; text: summary.source.monthPill; color: summary.green; font.pixelSize: 13 * AppTypography.scale }
         Row {
@@ -255,7 +256,7 @@ Column {
             VText { width: parent.width / 2; wrapMode: Text.Wrap; text: "How the sales add up"; color: OnbPalette.ink; font.pixelSize: 15 * AppTypography.scale; font.weight: Font.DemiBold }
             VText { width: parent.width / 2; horizontalAlignment: Text.AlignRight; wrapMode: Text.Wrap; text: summary.breakupTitle; color: OnbPalette.muted; font.pixelSize: 13 * AppTypography.scale }
         }
-        Loader { width: parent.width; active: summary.pencil && summary.breakup !== null; visible: active; sourceComponent: summary.breakup }
+        BoundLoader { width: parent.width; active: summary.pencil && summary.breakup !== null; visible: active; sourceComponent: summary.breakup }
         Repeater {
             model: summary.breakup ? null : summary.source.breakup
             delegate: Rectangle {

@@ -120,4 +120,67 @@ QtObject {
         faceName: "mobOutlineButtonFace"
         icon: Component { WsIcon { objectName: "mobOutlineButtonIcon" } }
     }
+
+    // The phone step's top bar: no fill and no line, padded 20 at both ends and 2 at the top; a round back
+    // button (shown while the bar's backShown; a tap sends backTapped()), the title (14 semibold, one line)
+    // after it and trailing items at the end. phoneBar draws in the set-up palette, themedPhoneBar in the
+    // theme's (for phone pages that follow the brightness).
+    readonly property PageBarLook phoneBar: PhoneBarLook { ink: Onb.ink; chipFill: Onb.surface; chipEdge: Onb.border }
+    readonly property PageBarLook themedPhoneBar: PhoneBarLook {
+        ink: AppColors.textPrimary; chipFill: AppColors.surface; chipEdge: AppColors.divider
+    }
+    component PhoneBarLook: PageBarLook {
+        id: phoneLook
+        property color ink
+        property color chipFill
+        property color chipEdge
+        barName: ""
+        fill: "transparent"
+        lineShown: false
+        titleStyle: ({ font: Qt.font({ family: "Inter", pixelSize: Math.round(14 * AppTypography.scale), weight: 600 }), color: phoneLook.ink })
+        titleName: "mobTopBarTitle"
+        minHeight: 0
+        titleRoom: 0
+        topPad: 2
+        backInset: 20
+        backName: "mobTopBarBack"
+        backShown: false
+        backIcon: "arrow-back"
+        titleGap: 10
+        titleStart: 20
+        titleEnd: 20
+        endInset: 20
+        wrapsOneLine: false
+        fillsWidth: true
+        backNavigates: false
+        trailingName: "mobTopBarTrailing"
+        backMark: Component {
+            Rectangle {
+                id: chip
+                required property PageBar bar
+                objectName: chip.bar.backName
+                width: 34
+                height: 34
+                radius: 17
+                color: phoneLook.chipFill
+                border.width: 1
+                border.color: phoneLook.chipEdge
+                WsIcon {
+                    anchors.centerIn: parent
+                    name: chip.bar.backIcon
+                    size: 16
+                    color: phoneLook.ink
+                }
+                WsInkSurface {
+                    objectName: "mobTopBarBackTap"
+                    anchors.fill: parent
+                    radius: 17
+                    ink: phoneLook.ink
+                    enabled: chip.bar.backShown
+                    Accessible.name: chip.bar.backSpoken
+                    onClicked: if (chip.bar.backShown) chip.bar.goBack()
+                }
+            }
+        }
+    }
 }

@@ -1,17 +1,18 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
 import Velmora.QbKit
 
 // One ledger movement: the counter-ledger names, the date beside the exact amount and a chevron, and the
-// voucher's type and number. The whole row runs onTap; without one it is inert.
-//   entry: {counter_ledger_names, voucher_date, amount, voucher_type, voucher_number}; onTap: a function or null.
+// voucher's type and number. A tappable row sends tapped(); otherwise it is inert.
+//   entry: {counter_ledger_names, voucher_date, amount, voucher_type, voucher_number}; tappable.
 Item {
     id: root
     property var entry: ({})
-    property var onTap: null
+    property bool tappable: false
     readonly property var texts: QbKit.movementEntry(root.entry)
-    readonly property bool tappable: typeof root.onTap === "function"
+    signal tapped()
     width: parent ? parent.width : implicitWidth
     implicitHeight: column.implicitHeight + 20
     Accessible.role: tappable ? Accessible.Button : Accessible.StaticText
@@ -26,6 +27,7 @@ Item {
                      text: root.texts.names }
         LedgerMovementPair {
             width: parent.width
+            bound: true
             lead: StyledText { role: "reportBody"; text: root.texts.date; wrapMode: Text.WordWrap }
             figure: Row {
                 spacing: 12
@@ -37,5 +39,5 @@ Item {
         StyledText { objectName: "movementEntryVoucher"; width: parent.width; wrapMode: Text.WordWrap; role: "reportKicker"
                      text: root.texts.voucherLine }
     }
-    VTapArea { anchors.fill: parent; enabled: root.tappable; onTapped: if (root.tappable) root.onTap() }
+    VTapArea { anchors.fill: parent; enabled: root.tappable; onTapped: if (root.tappable) root.tapped() }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// One icon action at the right of QbPageBar: its objectName (what a tap reports), its label (tooltip and
-// accessible name) and its QbGlyph kind.
+// One icon action at the right of a page bar in the Question Bank look (QbLooks.bar): its objectName (what a
+// tap reports), its label (tooltip and accessible name) and its QbGlyph kind.
 #include "kits/base/keyed_list_model.h"
 
 #include <QString>

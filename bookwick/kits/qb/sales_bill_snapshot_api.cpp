@@ -97,13 +97,20 @@ void SalesBillSnapshotApi::validate(const Json& reply, const SalesBillSnapshotSc
   }
 }
 
-SalesBillLoader salesBillLoader(SalesBillLoadFunction function) {
-  return std::make_shared<const SalesBillLoadFunction>(std::move(function));
-}
+namespace {
+class ApiSalesBills final : public SalesBillSource {
+ public:
+  explicit ApiSalesBills(SalesBillSnapshotApi api) : api_(std::move(api)) {}
+  QCoro::Task<Json> load(SalesBillSnapshotScope scope, int itemLimit) const override {
+    return api_.load(std::move(scope), itemLimit);
+  }
 
-SalesBillLoader salesBillLoaderOver(SalesBillSnapshotApi api) {
-  return salesBillLoader([api](SalesBillSnapshotScope scope, int itemLimit) { return api.load(std::move(scope), itemLimit); });
-}
+ private:
+  SalesBillSnapshotApi api_;
+};
+}  // namespace
+
+SalesBillLoader salesBillLoaderOver(SalesBillSnapshotApi api) { return std::make_shared<const ApiSalesBills>(std::move(api)); }
 
 QCoro::Task<Json> salesBillSnapshot(std::shared_ptr<const FinalQuestionApi> api, SalesBillSnapshotScope scope,
                                     int itemLimit) {

@@ -52,10 +52,17 @@ class SalesBillSnapshotApi {
 
 // What the page reads a bill with: given a scope and an item limit, the checked reply. A loader is a route
 // too: the page starts afresh only for another loader, not for a copy of the same one.
-using SalesBillLoadFunction = std::function<QCoro::Task<Json>(SalesBillSnapshotScope scope, int itemLimit)>;
-using SalesBillLoader = std::shared_ptr<const SalesBillLoadFunction>;
+class SalesBillSource {
+ public:
+  SalesBillSource() = default;
+  virtual ~SalesBillSource() = default;
+  SalesBillSource(const SalesBillSource&) = delete;
+  SalesBillSource& operator=(const SalesBillSource&) = delete;
+
+  virtual QCoro::Task<Json> load(SalesBillSnapshotScope scope, int itemLimit) const = 0;
+};
+using SalesBillLoader = std::shared_ptr<const SalesBillSource>;
 Q_DECLARE_METATYPE(SalesBillLoader)
-SalesBillLoader salesBillLoader(SalesBillLoadFunction function);
 // The loader over an API's load.
 SalesBillLoader salesBillLoaderOver(SalesBillSnapshotApi api);
 

@@ -26,8 +26,8 @@ class SignOutToOwnLogin final : public WorkspacePickerCallbacks::SignOut {
   explicit SignOutToOwnLogin(QString email) : email_(std::move(email)) {}
   QCoro::Task<void> signOut() override {
     const QString email = email_;
-    auto services = SignInServices::defaults();
-    auto job = services.logout();
+    auto services = std::make_shared<SignInServices>();
+    auto job = services->logout();
     co_await std::move(job);
     Navigator::instance().replaceAll(ScreenIds::login, {{QStringLiteral("email"), email},
                                                         {QStringLiteral("afterVerification"), false}});
@@ -88,12 +88,12 @@ QVariantMap pickerAfterSignIn(const std::vector<AccountMembership>& accounts, co
           {QStringLiteral("signOutHandler"), signOutHandlerFor(email)}};
 }
 
-QCoro::Task<void> openAppShellAfterSignIn(bool afterVerification, SignInServices services) {
+QCoro::Task<void> openAppShellAfterSignIn(bool afterVerification, SignInServicesPtr services) {
   if (!afterVerification) {
     auto marking = OnboardingState::markComplete();
     co_await std::move(marking);
   }
-  auto loading = services.initializeAppState();
+  auto loading = services->initializeAppState();
   co_await std::move(loading);
   Navigator::instance().replaceAll(ScreenIds::appShell, {{QStringLiteral("isMobile"), AppInfo::isPhone()}});
 }

@@ -29,7 +29,7 @@ QVariantMap pickerAfterSignIn(const std::vector<AccountMembership>& accounts, co
 
 // The app for the selected workspace: set-up marked complete for the signed-in user (unless
 // `afterVerification`), the app state loaded, then the shell of the setting in use alone on the stack.
-QCoro::Task<void> openAppShellAfterSignIn(bool afterVerification, SignInServices services = SignInServices::defaults());
+QCoro::Task<void> openAppShellAfterSignIn(bool afterVerification, SignInServicesPtr services = std::make_shared<SignInServices>());
 
 // After the set-up flow's own sign-in: set-up marked complete for `email`, then, while `screen` is shown,
 // the picker alone on the stack with the loaded workspaces.

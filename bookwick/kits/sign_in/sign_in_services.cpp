@@ -6,31 +6,49 @@
 
 QCoro::Task<void> initializeAppStateForSelectedAccount();
 
-SignInServices SignInServices::over(AccountService& service) {
-  SignInServices s;
-  s.login = [](QString email, QString password) { return AuthService::login(std::move(email), std::move(password)); };
-  s.signInWithGoogle = [] { return AuthService::signInWithGoogle(); };
-  s.signInWithApple = [] { return AuthService::signInWithApple(); };
-  s.sendOtp = [](QString email) { return AuthService::sendOtp(std::move(email)); };
-  s.signup = [](QString email, QString fullName, QString password, QString phone) {
-    return AuthService::signup(std::move(email), std::move(fullName), std::move(password), std::move(phone));
-  };
-  s.verifyOtp = [](QString email, QString code) { return AuthService::verifyOtp(std::move(email), std::move(code)); };
-  s.forgotPassword = [](QString email) { return AuthService::forgotPassword(std::move(email)); };
-  s.resetPassword = [](QString newPassword, QString code) {
-    return AuthService::resetPassword(std::move(newPassword), std::move(code));
-  };
-  s.accessToken = [] { return AuthService::getAccessToken(); };
-  s.logout = [] { return AuthService::logout(); };
-  s.loadAccounts = [&service] { return service.loadAccounts(); };
-  s.selectedAccount = [&service] { return service.selectedAccount(); };
-  s.clearSelectedAccount = [&service] { return service.clearSelectedAccount(); };
-  s.completeProfile = [](ScreenState* screen, ProfileCompletionAsk ask) {
-    return completeProfileAfterSignIn(screen, std::move(ask.email), std::move(ask.knownName), std::move(ask.method),
-                                      std::move(ask.knownPhone));
-  };
-  s.initializeAppState = [] { return initializeAppStateForSelectedAccount(); };
-  return s;
+SignInServices::SignInServices() : SignInServices(AccountService::instance()) {}
+
+SignInServices::SignInServices(AccountService& service) : service_(service) {}
+
+QCoro::Task<QVariantMap> SignInServices::login(QString email, QString password) {
+  return AuthService::login(std::move(email), std::move(password));
 }
 
-SignInServices SignInServices::defaults() { return over(AccountService::instance()); }
+QCoro::Task<QVariantMap> SignInServices::signInWithGoogle() { return AuthService::signInWithGoogle(); }
+
+QCoro::Task<QVariantMap> SignInServices::signInWithApple() { return AuthService::signInWithApple(); }
+
+QCoro::Task<QVariantMap> SignInServices::sendOtp(QString email) { return AuthService::sendOtp(std::move(email)); }
+
+QCoro::Task<QVariantMap> SignInServices::signup(QString email, QString fullName, QString password, QString phone) {
+  return AuthService::signup(std::move(email), std::move(fullName), std::move(password), std::move(phone));
+}
+
+QCoro::Task<QVariantMap> SignInServices::verifyOtp(QString email, QString code) {
+  return AuthService::verifyOtp(std::move(email), std::move(code));
+}
+
+QCoro::Task<QVariantMap> SignInServices::forgotPassword(QString email) {
+  return AuthService::forgotPassword(std::move(email));
+}
+
+QCoro::Task<QVariantMap> SignInServices::resetPassword(QString newPassword, QString code) {
+  return AuthService::resetPassword(std::move(newPassword), std::move(code));
+}
+
+QCoro::Task<std::optional<QString>> SignInServices::accessToken() { return AuthService::getAccessToken(); }
+
+QCoro::Task<void> SignInServices::logout() { return AuthService::logout(); }
+
+QCoro::Task<std::vector<AccountMembership>> SignInServices::loadAccounts() { return service_.loadAccounts(); }
+
+std::optional<AccountMembership> SignInServices::selectedAccount() { return service_.selectedAccount(); }
+
+QCoro::Task<void> SignInServices::clearSelectedAccount() { return service_.clearSelectedAccount(); }
+
+QCoro::Task<bool> SignInServices::completeProfile(ScreenState* screen, ProfileCompletionAsk ask) {
+  return completeProfileAfterSignIn(screen, std::move(ask.email), std::move(ask.knownName), std::move(ask.method),
+                                    std::move(ask.knownPhone));
+}
+
+QCoro::Task<void> SignInServices::initializeAppState() { return initializeAppStateForSelectedAccount(); }

@@ -6,7 +6,7 @@
 
 #include <QString>
 #include <QVariantMap>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -22,30 +22,38 @@ struct ProfileCompletionAsk {
   std::optional<QString> knownPhone;
 };
 
-struct SignInServices {
-  template <typename T>
-  using Call = std::function<QCoro::Task<T>()>;
+// Each member's own body is the program's own; a test derives and overrides what it scripts.
+class SignInServices {
+ public:
+  // The workspace calls over the process's shared workspace service.
+  SignInServices();
+  // The workspace calls over `service` (which must outlive the calls).
+  explicit SignInServices(AccountService& service);
+  virtual ~SignInServices() = default;
+  SignInServices(const SignInServices&) = delete;
+  SignInServices& operator=(const SignInServices&) = delete;
 
-  std::function<QCoro::Task<QVariantMap>(QString email, QString password)> login;
-  Call<QVariantMap> signInWithGoogle;
-  Call<QVariantMap> signInWithApple;
-  std::function<QCoro::Task<QVariantMap>(QString email)> sendOtp;
-  std::function<QCoro::Task<QVariantMap>(QString email, QString fullName, QString password, QString phone)> signup;
-  std::function<QCoro::Task<QVariantMap>(QString email, QString code)> verifyOtp;
-  std::function<QCoro::Task<QVariantMap>(QString email)> forgotPassword;
+  virtual QCoro::Task<QVariantMap> login(QString email, QString password);
+  virtual QCoro::Task<QVariantMap> signInWithGoogle();
+  virtual QCoro::Task<QVariantMap> signInWithApple();
+  virtual QCoro::Task<QVariantMap> sendOtp(QString email);
+  virtual QCoro::Task<QVariantMap> signup(QString email, QString fullName, QString password, QString phone);
+  virtual QCoro::Task<QVariantMap> verifyOtp(QString email, QString code);
+  virtual QCoro::Task<QVariantMap> forgotPassword(QString email);
   // For the account of the last code request, which the sign-in service keeps.
-  std::function<QCoro::Task<QVariantMap>(QString newPassword, QString code)> resetPassword;
-  Call<std::optional<QString>> accessToken;
-  Call<void> logout;
+  virtual QCoro::Task<QVariantMap> resetPassword(QString newPassword, QString code);
+  virtual QCoro::Task<std::optional<QString>> accessToken();
+  virtual QCoro::Task<void> logout();
   // The workspaces; also selects the stored one when listed, or the only one. Throws on failure.
-  Call<std::vector<AccountMembership>> loadAccounts;
-  std::function<std::optional<AccountMembership>()> selectedAccount;
-  Call<void> clearSelectedAccount;
+  virtual QCoro::Task<std::vector<AccountMembership>> loadAccounts();
+  virtual std::optional<AccountMembership> selectedAccount();
+  virtual QCoro::Task<void> clearSelectedAccount();
   // True when the session may go on; `screen` is the screen asking (its page must still be shown).
-  std::function<QCoro::Task<bool>(ScreenState* screen, ProfileCompletionAsk ask)> completeProfile;
-  Call<void> initializeAppState;
+  virtual QCoro::Task<bool> completeProfile(ScreenState* screen, ProfileCompletionAsk ask);
+  virtual QCoro::Task<void> initializeAppState();
 
-  static SignInServices defaults();
-  // The workspace calls over `service` (which must outlive the calls); the rest as defaults().
-  static SignInServices over(AccountService& service);
+ private:
+  AccountService& service_;
 };
+
+using SignInServicesPtr = std::shared_ptr<SignInServices>;

@@ -38,19 +38,30 @@ QCoro::Task<void> CustomerVoucherPages::drilldown(QPointer<QObject> context, Uni
 
 CustomerVoucherPagesPtr CustomerVoucherPages::defaults() { return std::make_shared<CustomerVoucherPages>(); }
 
+namespace {
+// A customer's voucher over the caller's route (none: the shared cloud client), refused when the reply is of another voucher.
+class CustomerVoucherDetails final : public VoucherDetailSource {
+ public:
+  explicit CustomerVoucherDetails(CallRoutePtr rpc) : rpc_(std::move(rpc)) {}
+  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest request) const override {
+    const CallRoutePtr route = orCloud(rpc_);
+    auto job = route->call(QStringLiteral("getVoucherDetail"), VoucherDetailService::params(request));
+    const Json reply = co_await std::move(job);
+    const Json* voucher = reply.is_object() ? json::object(reply, "voucher") : nullptr;
+    const Json empty = Json::object();
+    const Json& v = voucher ? *voucher : empty;
+    if (textIn(v, "company_guid") != request.companyGuid || textIn(v, "voucher_guid") != request.voucherGuid)
+      throw FormatError(kVoucherIdentityMismatch);
+    co_return VoucherDetailService::fromPayload(reply, request);
+  }
+
+ private:
+  CallRoutePtr rpc_;
+};
+}  // namespace
+
 VoucherDetailLoader customerVoucherDetailLoader(CallRoutePtr rpc) {
-  return std::make_shared<const VoucherDetailLoadFunction>(
-      [rpc](UniversalVoucherRequest request) -> QCoro::Task<std::optional<VoucherDetail>> {
-        const CallRoutePtr route = orCloud(rpc);
-        auto job = route->call(QStringLiteral("getVoucherDetail"), VoucherDetailService::params(request));
-        const Json reply = co_await std::move(job);
-        const Json* voucher = reply.is_object() ? json::object(reply, "voucher") : nullptr;
-        const Json empty = Json::object();
-        const Json& v = voucher ? *voucher : empty;
-        if (textIn(v, "company_guid") != request.companyGuid || textIn(v, "voucher_guid") != request.voucherGuid)
-          throw FormatError(kVoucherIdentityMismatch);
-        co_return VoucherDetailService::fromPayload(reply, request);
-      });
+  return std::make_shared<const CustomerVoucherDetails>(rpc);
 }
 
 QCoro::Task<void> openCustomerVoucher(QPointer<QObject> context, CustomerSnapshotScope scope, QString companyName,

@@ -1,6 +1,7 @@
 #include "kits/voucher_door/voucher_door.h"
 
 #include "kits/base/navigator.h"
+#include "services/drilldown_data/voucher_detail_service.h"
 #include "widgets/universal_drilldown/drilldown_screen_ids.h"
 
 namespace {
@@ -37,4 +38,21 @@ QCoro::Task<void> openVoucherThroughDoor(QPointer<QObject> context, UniversalVou
                                          {QStringLiteral("companyName"), request.companyName},
                                          {QStringLiteral("voucherGuid"), request.voucherGuid}});
   co_await std::move(job);
+}
+
+namespace {
+class BooksVoucherDetails final : public VoucherDetailSource {
+ public:
+  explicit BooksVoucherDetails(CallRoutePtr route) : service_(std::move(route)) {}
+  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest request) const override {
+    return service_.fromDb(std::move(request));
+  }
+
+ private:
+  VoucherDetailService service_;
+};
+}  // namespace
+
+VoucherDetailLoader voucherDetailsFromBooks(CallRoutePtr route) {
+  return std::make_shared<const BooksVoucherDetails>(std::move(route));
 }

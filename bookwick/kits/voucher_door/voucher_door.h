@@ -14,8 +14,38 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-using VoucherDetailLoadFunction = std::function<QCoro::Task<std::optional<VoucherDetail>>(UniversalVoucherRequest)>;
-using VoucherDetailLoader = std::shared_ptr<const VoucherDetailLoadFunction>;
+// A voucher's detail for the door to draw (none: not found), where the caller has a read of its own; each
+// such area implements one.
+class VoucherDetailSource {
+ public:
+  VoucherDetailSource() = default;
+  virtual ~VoucherDetailSource() = default;
+  VoucherDetailSource(const VoucherDetailSource&) = delete;
+  VoucherDetailSource& operator=(const VoucherDetailSource&) = delete;
+
+  virtual QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest request) const = 0;
+};
+using VoucherDetailLoader = std::shared_ptr<const VoucherDetailSource>;
+
+// The detail through an area API's own loadVoucher.
+template <typename Api>
+class ApiVoucherDetails final : public VoucherDetailSource {
+ public:
+  explicit ApiVoucherDetails(std::shared_ptr<Api> api) : api_(std::move(api)) {}
+  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest request) const override {
+    return api_->loadVoucher(std::move(request));
+  }
+
+ private:
+  std::shared_ptr<Api> api_;
+};
+template <typename Api>
+VoucherDetailLoader voucherDetailsOf(std::shared_ptr<Api> api) {
+  return std::make_shared<const ApiVoucherDetails<Api>>(std::move(api));
+}
+// The detail from the books over `route` (none: the shared cloud client), voucher_not_found read as none.
+VoucherDetailLoader voucherDetailsFromBooks(CallRoutePtr route);
+
 // A ledger page's check of the tapped posting before its voucher shows: the posting as the page's read
 // presents it (none: nothing to add); a failure stops the opening. Each ledger page implements its own.
 class LedgerPresentationSource {
@@ -30,8 +60,16 @@ class LedgerPresentationSource {
 using LedgerPresentationLoader = std::shared_ptr<const LedgerPresentationSource>;
 // A voucher snapshot page's loader: its scope (companyGuid, voucherGuid and, for a note, noteType) to the
 // checked snapshot reply.
-using VoucherSnapshotLoadFunction = std::function<QCoro::Task<Json>(QVariantMap scope)>;
-using VoucherSnapshotLoader = std::shared_ptr<const VoucherSnapshotLoadFunction>;
+class VoucherSnapshotSource {
+ public:
+  VoucherSnapshotSource() = default;
+  virtual ~VoucherSnapshotSource() = default;
+  VoucherSnapshotSource(const VoucherSnapshotSource&) = delete;
+  VoucherSnapshotSource& operator=(const VoucherSnapshotSource&) = delete;
+
+  virtual QCoro::Task<Json> load(QVariantMap scope) const = 0;
+};
+using VoucherSnapshotLoader = std::shared_ptr<const VoucherSnapshotSource>;
 
 Q_DECLARE_METATYPE(VoucherSnapshotLoader)
 Q_DECLARE_METATYPE(VoucherDetail)

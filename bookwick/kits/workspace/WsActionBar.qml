@@ -2,7 +2,7 @@ import QtQuick
 import Velmora
 
 // The bar pinned at the bottom of a phone screen holding one full-width button, 50 high.
-//   button (a WsPrimaryButton): the page's main action (pass it large).
+//   button (a VButton in WsLooks.primaryLarge): the page's main action.
 Rectangle {
     id: bar
     objectName: "wsActionBar"

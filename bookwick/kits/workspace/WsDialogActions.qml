@@ -91,7 +91,7 @@ Item {
         signal clicked()
         readonly property bool live: actions.confirmActive
         readonly property bool large: actions.arrangement === "stacked"
-        readonly property color color: primary.fill
+        readonly property color color: primary.shownFill
         enabled: live
         implicitWidth: primary.implicitWidth
         implicitHeight: primary.implicitHeight
@@ -103,14 +103,15 @@ Item {
         y: actions.arrangement === "row" ? (actions.implicitHeight - height) / 2
          : actions.arrangement === "split" ? actions.linkHeight + 8 + (actions.buttonsHeight - height) / 2
          : (actions.hasLink ? actions.linkHeight + 10 : 0)
-        WsPrimaryButton {
+        VButton {
             id: primary
             anchors.fill: parent
-            label: actions.confirmLabel
-            icon: actions.confirmIcon
-            onTap: confirmButton.live ? function() { confirmButton.clicked() } : null
-            large: confirmButton.large
-            color: actions.destructive ? AppColors.dangerFg : AccentScope.scoped ? AccentScope.color : WsPaint.accent
+            look: confirmButton.large ? WsLooks.primaryLarge : WsLooks.primary
+            text: actions.confirmLabel
+            iconName: actions.confirmIcon
+            active: confirmButton.live
+            onTapped: confirmButton.clicked()
+            fill: actions.destructive ? AppColors.dangerFg : AccentScope.scoped ? AccentScope.color : WsPaint.accent
         }
     }
 }

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Velmora.WorkspaceKit
 
 // A soft shadow under a rounded piece, drawn as stacked translucent rounded rectangles (there is no blur
 // effect to lean on). Put it as the first child of the piece's parent, under the piece.

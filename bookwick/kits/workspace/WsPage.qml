@@ -150,21 +150,24 @@ Rectangle {
         button: barButton
     }
 
-    WsPrimaryButton {
+    VButton {
         id: headButton
         objectName: page.actionName
         visible: page.hasAction && !page.narrow
-        label: page.actionLabel
-        icon: page.actionIcon
-        onTap: page.actionActive ? function() { page.actionTapped() } : null
+        look: WsLooks.primary
+        text: page.actionLabel
+        iconName: page.actionIcon
+        active: page.actionActive
+        onTapped: page.actionTapped()
     }
-    WsPrimaryButton {
+    VButton {
         id: barButton
         objectName: page.actionName
         visible: page.hasAction && page.narrow
-        label: page.actionLabel
-        icon: page.actionIcon
-        onTap: page.actionActive ? function() { page.actionTapped() } : null
-        large: true
+        look: WsLooks.primaryLarge
+        text: page.actionLabel
+        iconName: page.actionIcon
+        active: page.actionActive
+        onTapped: page.actionTapped()
     }
 }

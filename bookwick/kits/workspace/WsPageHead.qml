@@ -4,7 +4,7 @@ import Velmora.WorkspaceKit
 
 // The heading block at the top of a workspace page.
 //   eyebrow (text, optional, passed in capitals), title, subtitle (text);
-//   action (a WsPrimaryButton, optional): the page's main action;
+//   action (a VButton in WsLooks.primary, optional): the page's main action;
 //   stacked (bool): the action goes below the text, at the start edge, instead of at the end of the row
 //   (screens pass true in the phone layout).
 Item {

@@ -4,7 +4,7 @@ import Velmora.WorkspaceKit
 
 // A warning band under a row (an invite e-mail that did not go out), in the flag colours, full width.
 // The text (at most 520 wide) and the actions are pushed apart and wrap when short of room.
-//   title, message (text); actions (list of Items, usually WsNoticeButtons);
+//   title, message (text); actions (list of Items, usually VButtons in WsLooks.notice or noticePrimary);
 //   indent (number): the left inset (the team screen passes 63).
 Rectangle {
     id: notice

@@ -23,17 +23,18 @@ Rectangle {
         height: 1
         color: AppColors.divider
     }
-    WsPrimaryButton {
+    VButton {
         id: button
         objectName: bar.buttonName
         y: 12
         width: Math.min(bar.width - 2 * bar.pad, bar.maxWidth)
         x: (bar.width - width) / 2
-        large: true
-        color: AppColors.dangerFg
-        label: bar.busy ? "" : bar.label
+        look: WsLooks.primaryLarge
+        fill: AppColors.dangerFg
+        text: bar.busy ? "" : bar.label
         // Busy keeps the red face (the spinner reads on it); taps do nothing meanwhile.
-        onTap: bar.busy ? function() {} : bar.tapActive ? function() { bar.tapped() } : null
+        active: bar.busy || bar.tapActive
+        onTapped: if (!bar.busy) bar.tapped()
         WsSpinner {
             objectName: "accountDangerSpinner"
             visible: bar.busy

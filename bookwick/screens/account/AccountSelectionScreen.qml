@@ -254,11 +254,13 @@ Item {
                     height: implicitHeight
                     hGap: 10
                     vGap: 10
-                    WsPrimaryButton {
+                    VButton {
                         objectName: "retryButton"
-                        label: "Retry"
-                        icon: "refresh"
-                        onTap: viewState.busy ? null : function() { viewState.retry() }
+                        look: WsLooks.primary
+                        text: "Retry"
+                        iconName: "refresh"
+                        active: !viewState.busy
+                        onTapped: viewState.retry()
                     }
                     LineButton {
                         objectName: "continueButton"
@@ -413,12 +415,14 @@ Item {
                             edge: AppColors.dangerBg
                             onTap: viewState.busy ? null : function() { viewState.declineInvitation(invite.accountId) }
                         }
-                        WsPrimaryButton {
+                        VButton {
                             id: acceptButton
                             objectName: "acceptButton"
                             anchors.verticalCenter: parent.verticalCenter
-                            label: "Accept"
-                            onTap: viewState.busy ? null : function() { viewState.acceptInvitation(invite.accountId) }
+                            look: WsLooks.primary
+                            text: "Accept"
+                            active: !viewState.busy
+                            onTapped: viewState.acceptInvitation(invite.accountId)
                         }
                     }
                 }

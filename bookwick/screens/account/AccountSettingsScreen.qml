@@ -134,18 +134,21 @@ Item {
                     message: "Send them the app link yourself — they will see the invite the moment they sign in."
                     indent: 63
                     actions: [
-                        WsNoticeButton {
+                        VButton {
                             objectName: "copyInviteButton"
-                            label: "Copy invite message"
-                            icon: "mail"
-                            primary: true
-                            onTap: viewState.busy ? null : () => viewState.act(slot.email, "copy")
+                            look: WsLooks.noticePrimary
+                            text: "Copy invite message"
+                            iconName: "mail"
+                            active: !viewState.busy
+                            onTapped: viewState.act(slot.email, "copy")
                         },
-                        WsNoticeButton {
+                        VButton {
                             objectName: "retryInviteButton"
-                            label: "Try email again"
-                            icon: "refresh"
-                            onTap: viewState.busy ? null : () => viewState.act(slot.email, "resend")
+                            look: WsLooks.notice
+                            text: "Try email again"
+                            iconName: "refresh"
+                            active: !viewState.busy
+                            onTapped: viewState.act(slot.email, "resend")
                         }
                     ]
                 }

@@ -84,12 +84,13 @@ Popup {
                     signal clicked()
                     onClicked: { popup.chosen = modelData.key; popup.close() }
 
-                    WsPrimaryButton {
+                    VButton {
                         id: filled
                         visible: answer.primary
                         anchors.fill: parent
-                        label: answer.modelData.label
-                        onTap: function() { answer.clicked() }
+                        look: WsLooks.primary
+                        text: answer.modelData.label
+                        onTapped: answer.clicked()
                     }
                     WsInkSurface {
                         id: quiet

@@ -42,12 +42,12 @@ QCoro::Task<void> ForgotPasswordScreenState::sendFlow() {
   if (!emailError_.isEmpty()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const SignInServices services = services_;
+  const SignInServicesPtr services = services_;
   const QString e = SecureStorage::normalizeUserIdentifier(email_);
   busy_ = true;
   emit changed();
   const QVariantMap result = co_await account_form_rules::settledResult(
-      [&] { return services.forgotPassword(e); }, kForgotPasswordPrefix, "reset request");
+      [&] { return services->forgotPassword(e); }, kForgotPasswordPrefix, "reset request");
   if (!ScreenState::stillShown(self)) co_return;
   me->busy_ = false;
   emit me->changed();

@@ -16,7 +16,7 @@ class ForgotPasswordScreenState : public ScreenState {
 
  public:
   explicit ForgotPasswordScreenState(QObject* parent = nullptr);
-  void setServices(SignInServices services) { services_ = std::move(services); }
+  void setServices(SignInServicesPtr services) { services_ = std::move(services); }
 
   // `email`: one to fill in ("" for none), shown trimmed and in lower case.
   Q_INVOKABLE void start(const QString& email = {});
@@ -33,7 +33,7 @@ class ForgotPasswordScreenState : public ScreenState {
   void changed();
 
  private:
-  SignInServices services_ = SignInServices::defaults();
+  SignInServicesPtr services_ = std::make_shared<SignInServices>();
   bool started_ = false;
   QString email_;
   QString emailError_;

@@ -215,7 +215,7 @@ QCoro::Task<void> LoginScreenState::passwordSignIn() {
   if (busy() || !validate()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const SignInServices services = services_;
+  const SignInServicesPtr services = services_;
   const QString e = SecureStorage::normalizeUserIdentifier(email_);
   const QString typed = password_;
   const bool rememberedShown = remembered_.has_value();
@@ -223,9 +223,9 @@ QCoro::Task<void> LoginScreenState::passwordSignIn() {
 
   QVariantMap result;
   try {
-    auto clearing = services.clearSelectedAccount();
+    auto clearing = services->clearSelectedAccount();
     co_await std::move(clearing);
-    auto signing = services.login(e, typed);
+    auto signing = services->login(e, typed);
     result = co_await std::move(signing);
   } catch (const std::exception& error) {
     // The service gives a result map; anything it throws still ends in a sentence, not a stuck button.
@@ -271,7 +271,7 @@ QCoro::Task<void> LoginScreenState::passwordSignIn() {
     co_return;
   }
   const QVariantMap user = userValue.toMap();
-  auto tokenJob = services.accessToken();
+  auto tokenJob = services->accessToken();
   const std::optional<QString> token = co_await std::move(tokenJob);
   if (token && !token->isEmpty()) co_await SecureStorage::saveToken(*token);
   co_await SecureStorage::saveUser(userJson(user));
@@ -284,11 +284,11 @@ QCoro::Task<void> LoginScreenState::passwordSignIn() {
   if (!ScreenState::stillShown(self)) co_return;
 
   if (user.value(QStringLiteral("is_verified")).toBool()) {
-    auto completing = services.completeProfile(
+    auto completing = services->completeProfile(
         me, completionAsk(e, nameOf(user, false), QStringLiteral("password"), loginTextOf(user, QStringLiteral("phone"))));
     const bool mayGoOn = co_await std::move(completing);
     if (!mayGoOn) {
-      auto out = services.logout();
+      auto out = services->logout();
       co_await std::move(out);
       if (self) me->forgetPassword();
       co_return;
@@ -314,7 +314,7 @@ QCoro::Task<void> LoginScreenState::verifyNow(bool replaceEverything, QString pa
   QPointer<ScreenState> self(this);
   const QString e = SecureStorage::normalizeUserIdentifier(email_);
   SignupPasswordHandoff::hold(e, password);
-  auto sending = services_.sendOtp(e);
+  auto sending = services_->sendOtp(e);
   co_await std::move(sending);
   if (!ScreenState::stillShown(self)) co_return;
   const QVariantMap props{{QStringLiteral("email"), e}, {QStringLiteral("returnToLogin"), true}};
@@ -329,10 +329,10 @@ QCoro::Task<void> LoginScreenState::browserSignIn(QString provider) {
   QPointer<ScreenState> self(this);
   auto* me = this;
   const bool google = provider == QLatin1String("google");
-  auto call = google ? services_.signInWithGoogle : services_.signInWithApple;
+  const SignInServicesPtr services = services_;
   setBrowserBusy(true);
   try {
-    auto signing = call();
+    auto signing = google ? services->signInWithGoogle() : services->signInWithApple();
     const QVariantMap result = co_await std::move(signing);
     vlog::print(QStringLiteral("[GAUTH] result: success=") +
                 (result.value(QStringLiteral("success")).toBool() ? QStringLiteral("true") : QStringLiteral("false")));
@@ -351,7 +351,7 @@ QCoro::Task<void> LoginScreenState::browserSignIn(QString provider) {
 QCoro::Task<void> LoginScreenState::federatedStep(QVariantMap result, QString provider) {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const SignInServices services = services_;
+  const SignInServicesPtr services = services_;
   if (!result.value(QStringLiteral("success")).toBool()) {
     const QString notice = login_rules::federatedFailure(result);
     if (!notice.isEmpty()) MessageHelper::showError(me, notice);
@@ -374,7 +374,7 @@ QCoro::Task<void> LoginScreenState::federatedStep(QVariantMap result, QString pr
   user.insert(QStringLiteral("email"), e);
   // Signed in another way: a password typed before is for no sign-in now.
   me->forgetPassword();
-  auto clearing = services.clearSelectedAccount();
+  auto clearing = services->clearSelectedAccount();
   co_await std::move(clearing);
   const QString accessToken = result.value(QStringLiteral("access_token")).toString();
   if (!accessToken.isEmpty()) co_await SecureStorage::saveToken(accessToken);
@@ -385,10 +385,10 @@ QCoro::Task<void> LoginScreenState::federatedStep(QVariantMap result, QString pr
   vlog::print(QStringLiteral("[GAUTH] session saved for ") + e + QStringLiteral("; mounted=") +
               (shown ? QStringLiteral("true") : QStringLiteral("false")) + QStringLiteral(" -> loading accounts"));
   if (!shown) co_return;
-  auto completing = services.completeProfile(me, completionAsk(e, loginTextOf(user, QStringLiteral("name")), provider, std::nullopt));
+  auto completing = services->completeProfile(me, completionAsk(e, loginTextOf(user, QStringLiteral("name")), provider, std::nullopt));
   const bool mayGoOn = co_await std::move(completing);
   if (!mayGoOn) {
-    auto out = services.logout();
+    auto out = services->logout();
     co_await std::move(out);
     if (self) me->forgetPassword();
     co_return;
@@ -401,11 +401,11 @@ QCoro::Task<void> LoginScreenState::federatedStep(QVariantMap result, QString pr
 QCoro::Task<void> LoginScreenState::continueAfterSignIn() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const SignInServices services = services_;
+  const SignInServicesPtr services = services_;
   const bool afterVerification = afterVerification_;
   std::vector<AccountMembership> accounts;
   try {
-    auto loading = services.loadAccounts();
+    auto loading = services->loadAccounts();
     accounts = co_await std::move(loading);
   } catch (const std::exception& error) {
     const bool shown = ScreenState::stillShown(self);
@@ -420,7 +420,7 @@ QCoro::Task<void> LoginScreenState::continueAfterSignIn() {
     co_return;
   }
   const bool shown = ScreenState::stillShown(self);
-  const std::optional<AccountMembership> selected = services.selectedAccount();
+  const std::optional<AccountMembership> selected = services->selectedAccount();
   vlog::print(QStringLiteral("[GAUTH] loadAccounts ok: %1 account(s), selected=%2, mounted=%3")
                   .arg(accounts.size())
                   .arg(selected ? selected->accountId : QStringLiteral("none"),
@@ -468,9 +468,9 @@ void LoginScreenState::switchAccount() { launchAndLog(switchAccountFlow(), kLogi
 QCoro::Task<void> LoginScreenState::switchAccountFlow() {
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const SignInServices services = services_;
+  const SignInServicesPtr services = services_;
   co_await SecureStorage::clearRememberedProfile();
-  auto clearing = services.clearSelectedAccount();
+  auto clearing = services->clearSelectedAccount();
   co_await std::move(clearing);
   if (!ScreenState::stillShown(self)) co_return;
   me->remembered_.reset();

@@ -33,7 +33,7 @@ class LoginScreenState : public ScreenState {
 
  public:
   explicit LoginScreenState(QObject* parent = nullptr);
-  void setServices(SignInServices services) { services_ = std::move(services); }
+  void setServices(SignInServicesPtr services) { services_ = std::move(services); }
 
   // `email`: one to prefill ("" for none); `afterVerification`: opened right after an e-mail code was
   // verified (set-up is then not marked complete before the shell opens).
@@ -95,7 +95,7 @@ class LoginScreenState : public ScreenState {
   void setPasswordBusy(bool on);
   void setBrowserBusy(bool on);
 
-  SignInServices services_ = SignInServices::defaults();
+  SignInServicesPtr services_ = std::make_shared<SignInServices>();
   std::optional<QVariantMap> remembered_;
   QString givenEmail_;
   bool afterVerification_ = false;

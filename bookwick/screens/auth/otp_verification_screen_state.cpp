@@ -63,12 +63,12 @@ QCoro::Task<void> OtpVerificationScreenState::verifyFlow() {
   }
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const SignInServices services = services_;
+  const SignInServicesPtr services = services_;
   const QString email = email_;
   const bool returnToLogin = returnToLogin_;
   setVerifying(true);
   const QVariantMap result = co_await account_form_rules::settledResult(
-      [&] { return services.verifyOtp(email, typed); }, kPrefix, "verification");
+      [&] { return services->verifyOtp(email, typed); }, kPrefix, "verification");
   if (result.value(QStringLiteral("success")).toBool()) {
     // A new account runs the set-up flow: the device-wide mark is cleared, not the per-user one.
     PreferencesStore::instance().setValue(OnboardingState::kDeviceKey, false);
@@ -124,11 +124,11 @@ QCoro::Task<void> OtpVerificationScreenState::resendFlow() {
   if (sending_) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const SignInServices services = services_;
+  const SignInServicesPtr services = services_;
   sending_ = true;
   emit changed();
   const QVariantMap result = co_await account_form_rules::settledResult(
-      [&] { return services.sendOtp(email_); }, kPrefix, "resend");
+      [&] { return services->sendOtp(email_); }, kPrefix, "resend");
   if (!ScreenState::stillShown(self)) co_return;
   me->sending_ = false;
   emit me->changed();

@@ -25,7 +25,7 @@ class OtpVerificationScreenState : public ScreenState {
 
  public:
   explicit OtpVerificationScreenState(QObject* parent = nullptr);
-  void setServices(SignInServices services) { services_ = std::move(services); }
+  void setServices(SignInServicesPtr services) { services_ = std::move(services); }
   // How the screen closes with true when opened from the profile (the navigator's pop by default).
   void setClose(std::function<void(QVariant)> close) { close_ = std::move(close); }
 
@@ -55,7 +55,7 @@ class OtpVerificationScreenState : public ScreenState {
   QCoro::Task<void> showHint();
   void setVerifying(bool on);
 
-  SignInServices services_ = SignInServices::defaults();
+  SignInServicesPtr services_ = std::make_shared<SignInServices>();
   std::function<void(QVariant)> close_;
   AuthCodeInput* code_;
   QString email_;

@@ -69,11 +69,11 @@ QCoro::Task<void> ResetPasswordScreenState::saveFlow() {
   if (busy_ || !validate()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const SignInServices services = services_;
+  const SignInServicesPtr services = services_;
   busy_ = true;
   emit changed();
   const QVariantMap result = co_await account_form_rules::settledResult(
-      [&] { return services.resetPassword(newPassword_, code_->text().trimmed()); }, kResetPasswordPrefix, "reset");
+      [&] { return services->resetPassword(newPassword_, code_->text().trimmed()); }, kResetPasswordPrefix, "reset");
   if (!ScreenState::stillShown(self)) co_return;
   me->busy_ = false;
   emit me->changed();
@@ -90,12 +90,12 @@ QCoro::Task<void> ResetPasswordScreenState::resendFlow() {
   if (sending_ || email_.isEmpty()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const SignInServices services = services_;
+  const SignInServicesPtr services = services_;
   const QString email = email_;
   sending_ = true;
   emit changed();
   const QVariantMap result = co_await account_form_rules::settledResult(
-      [&] { return services.forgotPassword(email); }, kResetPasswordPrefix, "resend");
+      [&] { return services->forgotPassword(email); }, kResetPasswordPrefix, "resend");
   if (!ScreenState::stillShown(self)) co_return;
   me->sending_ = false;
   emit me->changed();

@@ -27,7 +27,7 @@ class ResetPasswordScreenState : public ScreenState {
 
  public:
   explicit ResetPasswordScreenState(QObject* parent = nullptr);
-  void setServices(SignInServices services) { services_ = std::move(services); }
+  void setServices(SignInServicesPtr services) { services_ = std::move(services); }
 
   // `email`: where the code went ("" when not known: no resend link).
   Q_INVOKABLE void start(const QString& email = {});
@@ -63,7 +63,7 @@ class ResetPasswordScreenState : public ScreenState {
  private:
   void set(QString& field, const QString& value);
 
-  SignInServices services_ = SignInServices::defaults();
+  SignInServicesPtr services_ = std::make_shared<SignInServices>();
   AuthCodeInput* code_;
   bool started_ = false;
   QString email_;

@@ -5,7 +5,7 @@
 #include "kits/sign_in/sign_in_services.h"
 
 struct SignInScreenServices {
-  SignInServices signIn = SignInServices::defaults();
+  SignInServicesPtr signIn = std::make_shared<SignInServices>();
   CompleteProfileServicesPtr profile = std::make_shared<CompleteProfileServices>();
 };
 

@@ -89,7 +89,7 @@ QCoro::Task<void> SignupScreenState::signupFlow() {
   if (busy_ || !validate()) co_return;
   QPointer<ScreenState> self(this);
   auto* me = this;
-  const SignInServices services = services_;
+  const SignInServicesPtr services = services_;
   const QString e = SecureStorage::normalizeUserIdentifier(email_);
   const QString p = Validators::normalizeMobile(mobile_).value_or(mobile_.trimmed());
   const QString n = fullName_.trimmed();
@@ -99,7 +99,7 @@ QCoro::Task<void> SignupScreenState::signupFlow() {
   emit changed();
 
   const QVariantMap result = co_await account_form_rules::settledResult(
-      [&] { return services.signup(e, n, typed, p); }, kSignupPrefix, "sign-up");
+      [&] { return services->signup(e, n, typed, p); }, kSignupPrefix, "sign-up");
   const bool ok = result.value(QStringLiteral("success")).toBool();
   if (ok) {
     SignupPasswordHandoff::hold(e, typed);

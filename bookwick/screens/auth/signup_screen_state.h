@@ -33,7 +33,7 @@ class SignupScreenState : public ScreenState {
 
  public:
   explicit SignupScreenState(QObject* parent = nullptr);
-  void setServices(SignInServices services) { services_ = std::move(services); }
+  void setServices(SignInServicesPtr services) { services_ = std::move(services); }
   // How the screen closes with its result (the navigator's pop by default; a test records it).
   void setClose(std::function<void(QVariant)> close) { close_ = std::move(close); }
 
@@ -89,7 +89,7 @@ class SignupScreenState : public ScreenState {
   void close(const QVariant& result);
   QCoro::Task<void> existingAccount(QString email);
 
-  SignInServices services_ = SignInServices::defaults();
+  SignInServicesPtr services_ = std::make_shared<SignInServices>();
   std::function<void(QVariant)> close_;
   bool closed_ = false;
   QString fullName_, company_, mobile_, email_, password_, confirm_;

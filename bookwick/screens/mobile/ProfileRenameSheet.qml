@@ -66,12 +66,14 @@ BottomSheet {
                 fieldName: "profileRenameField"
                 onSubmitted: sheet.submit()
             }
-            WsPrimaryButton {
+            VButton {
                 objectName: "profileRenameButton"
                 width: parent.width
-                label: "Rename"
-                icon: "edit"
-                onTap: sheet.canSubmit ? function() { sheet.submit() } : null
+                look: WsLooks.primary
+                text: "Rename"
+                iconName: "edit"
+                active: sheet.canSubmit
+                onTapped: sheet.submit()
             }
         }
     }

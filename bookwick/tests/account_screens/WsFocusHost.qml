@@ -22,8 +22,8 @@ Rectangle {
             backActive: true
             onBackTapped: host.note("back")
         }
-        WsPrimaryButton { objectName: "create"; label: "New workspace"; onTap: function() { host.note("create") } }
-        WsPrimaryButton { objectName: "inert"; label: "Not now" }
+        VButton { objectName: "create"; look: WsLooks.primary; text: "New workspace"; onTapped: host.note("create") }
+        VButton { objectName: "inert"; look: WsLooks.primary; text: "Not now"; active: false }
         WsSearchField { objectName: "search"; width: 400; hint: "Search workspaces" }
         WsSegmented {
             objectName: "segments"

@@ -82,9 +82,9 @@ WsPage {
                 indent: 63
                 title: "Invite e-mail not sent"
                 message: "The invitation is saved, but the e-mail could not be delivered. Resend it or copy the link."
-                actions: [ WsNoticeButton { label: "Resend"; icon: "refresh"; primary: true; onTap: function() {} },
-                           WsNoticeButton { label: "Copy invite"; onTap: function() {} },
-                           WsNoticeButton { label: "Not available" } ]
+                actions: [ VButton { look: WsLooks.noticePrimary; text: "Resend"; iconName: "refresh"; onTapped: {} },
+                           VButton { look: WsLooks.notice; text: "Copy invite"; onTapped: {} },
+                           VButton { look: WsLooks.notice; text: "Not available"; active: false } ]
             }
         }
     }
@@ -92,10 +92,10 @@ WsPage {
     WsSectionHeader { title: "BUTTONS AND CHIPS" }
     Flow {
         spacing: 12
-        WsPrimaryButton { label: "Continue"; onTap: function() {} }
-        WsPrimaryButton { label: "Delete"; color: AppColors.dangerFg; onTap: function() {} }
-        WsPrimaryButton { label: "Save changes" }
-        WsPrimaryButton { label: "Send invite"; icon: "check"; large: true; onTap: function() {} }
+        VButton { look: WsLooks.primary; text: "Continue"; onTapped: {} }
+        VButton { look: WsLooks.primary; text: "Delete"; fill: AppColors.dangerFg; onTapped: {} }
+        VButton { look: WsLooks.primary; text: "Save changes"; active: false }
+        VButton { look: WsLooks.primaryLarge; text: "Send invite"; iconName: "check"; onTapped: {} }
         WsChip { label: "Admin"; fill: WsPaint.softFill; ink: WsPaint.accent }
         WsChip { label: "Pending"; size: WsChipSize.Large; fill: WsPaint.flagFill; ink: WsPaint.flagText }
         WsIdentityChip { identity: "" }
@@ -114,7 +114,7 @@ WsPage {
         title: "Team & roles"
         subtitle: "Invite people to this workspace and decide what each of them can open and change."
         stacked: true
-        action: WsPrimaryButton { label: "Invite member"; icon: "add"; onTap: function() {} }
+        action: VButton { look: WsLooks.primary; text: "Invite member"; iconName: "add"; onTapped: {} }
     }
 
     WsFooterNote { text: "Workspaces are kept in the cloud. Your books stay on this device until you sync them." }

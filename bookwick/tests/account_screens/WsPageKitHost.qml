@@ -33,12 +33,13 @@ Rectangle {
         }
         Row {
             spacing: 12
-            WsPrimaryButton { objectName: "offButton"; label: "Save" }
-            WsPrimaryButton {
+            VButton { objectName: "offButton"; look: WsLooks.primary; text: "Save"; active: false }
+            VButton {
                 objectName: "dangerButton"
-                label: "Delete"
-                color: AppColors.dangerFg
-                onTap: function() { host.note("delete") }
+                look: WsLooks.primary
+                text: "Delete"
+                fill: AppColors.dangerFg
+                onTapped: host.note("delete")
             }
         }
         WsPageHead {
@@ -54,7 +55,7 @@ Rectangle {
             title: "Team & roles"
             subtitle: "Who can open this workspace."
             stacked: host.headStacked
-            action: WsPrimaryButton { objectName: "headAction"; label: "Invite member"; onTap: function() { host.note("invite") } }
+            action: VButton { objectName: "headAction"; look: WsLooks.primary; text: "Invite member"; onTapped: host.note("invite") }
         }
         WsRow {
             id: menuRowItem
@@ -98,8 +99,8 @@ Rectangle {
             title: "Invite e-mail not sent"
             message: "The invitation exists, but the e-mail did not go out."
             actions: [
-                WsNoticeButton { objectName: "retryNotice"; label: "Resend"; primary: true; onTap: function() { host.note("retry") } },
-                WsNoticeButton { objectName: "copyNotice"; label: "Copy invite" }
+                VButton { objectName: "retryNotice"; look: WsLooks.noticePrimary; text: "Resend"; onTapped: host.note("retry") },
+                VButton { objectName: "copyNotice"; look: WsLooks.notice; text: "Copy invite"; active: false }
             ]
         }
         WsResumeCard {

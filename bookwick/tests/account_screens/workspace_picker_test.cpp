@@ -594,7 +594,8 @@ class WorkspacePickerListTest : public ::testing::Test {
         : test_(test), list_(std::move(list)), opened_(std::move(opened)), saved_(std::move(saved)) {}
     QCoro::Task<Memberships> loadAccounts() override {
       ++test_.loads;
-      co_return list_;
+      // A copy: co_return of the member itself would move it out.
+      co_return Memberships(list_);
     }
     QCoro::Task<Memberships> listInvitations() override {
       if (test_.invitationsFail) throw std::runtime_error("Network is unreachable");
@@ -603,7 +604,8 @@ class WorkspacePickerListTest : public ::testing::Test {
     Maybe selectedAccount() override { return saved_; }
     QCoro::Task<Maybe> loadCachedSelectedAccount() override { co_return std::nullopt; }
     QCoro::Task<std::optional<QString>> userEmail() override { co_return std::nullopt; }
-    QCoro::Task<QMap<QString, QDateTime>> openedAt() override { co_return opened_; }
+    // A copy: co_return of the member itself would move it out.
+    QCoro::Task<QMap<QString, QDateTime>> openedAt() override { co_return QMap<QString, QDateTime>(opened_); }
 
    private:
     // Const, so co_return copies them (an lvalue would be moved out).

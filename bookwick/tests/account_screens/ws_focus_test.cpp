@@ -32,8 +32,10 @@ std::pair<QString, QString> whereIs(QQuickItem* item) {
 // The rings shown in the window, and whose focus each follows.
 QList<QQuickItem*> shownRings(QQuickWindow* window) {
   QList<QQuickItem*> out;
-  for (QQuickItem* ring : itemsNamed(window->contentItem(), QStringLiteral("wsFocusRing")))
-    if (ring->isVisible()) out << ring;
+  // The kit's own controls carry the workspace ring; the kit button carries the base one.
+  for (const char* name : {"wsFocusRing", "focusRing"})
+    for (QQuickItem* ring : itemsNamed(window->contentItem(), QString::fromLatin1(name)))
+      if (ring->isVisible()) out << ring;
   return out;
 }
 

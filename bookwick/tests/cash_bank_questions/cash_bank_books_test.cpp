@@ -72,7 +72,7 @@ class CashBooksPartyVouchers : public CashBankCounterpartyServices {
  public:
   QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
     opened.push_back(r);
-    if (o.load) detail = co_await (*o.load)(r);
+    if (o.load) detail = co_await o.load->load(r);
   }
   std::vector<UniversalVoucherRequest> opened;
   std::optional<VoucherDetail> detail;
@@ -81,7 +81,7 @@ class CashBooksBiggestVouchers : public BiggestPaymentsServices {
  public:
   QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
     opened.push_back(r.voucherGuid);
-    detail = co_await (*o.load)(r);
+    detail = co_await o.load->load(r);
   }
   void leave() override {}
   std::vector<QString> opened;

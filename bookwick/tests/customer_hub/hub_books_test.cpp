@@ -427,7 +427,7 @@ TEST_F(CustomerHubBooks, CustomerSummaryMatchesBooks) {
   struct LoadingDoor final : VoucherDoor {
     explicit LoadingDoor(int& loaded) : loaded(loaded) {}
     QCoro::Task<void> open(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
-      const std::optional<VoucherDetail> d = co_await (*o.load)(r);
+      const std::optional<VoucherDetail> d = co_await o.load->load(r);
       if (d) ++loaded;
     }
     int& loaded;

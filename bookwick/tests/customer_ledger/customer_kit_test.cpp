@@ -239,7 +239,7 @@ TEST(CustomerVoucherOpeningCases, TheDetailLoaderRefusesAVoucherOfAnotherCompany
   });
   const VoucherDetailLoader load = customerVoucherDetailLoader(route);
   try {
-    run((*load)(UniversalVoucherRequest{u"co-1"_qs, u"Apex"_qs, u"v-1"_qs}));
+    run(load->load(UniversalVoucherRequest{u"co-1"_qs, u"Apex"_qs, u"v-1"_qs}));
     ADD_FAILURE() << "another company's voucher was read";
   } catch (const FormatError& e) {
     EXPECT_EQ(e.userMessage(), kVoucherIdentityMismatch);
@@ -247,7 +247,7 @@ TEST(CustomerVoucherOpeningCases, TheDetailLoaderRefusesAVoucherOfAnotherCompany
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0], (Json{{"companyGuid", "co-1"}, {"voucherGuid", "v-1"}}));
   detail["voucher"]["company_guid"] = "co-1";
-  EXPECT_NO_THROW(run((*load)(UniversalVoucherRequest{u"co-1"_qs, u"Apex"_qs, u"v-1"_qs})));
+  EXPECT_NO_THROW(run(load->load(UniversalVoucherRequest{u"co-1"_qs, u"Apex"_qs, u"v-1"_qs})));
 }
 
 }  // namespace customer_kit_test

@@ -176,7 +176,7 @@ TEST_F(CustomerLedgerBooks, CustomerLedgerMatchesBooks) {
                           [] { return true; }, pages));
   ASSERT_EQ(loaders.size(), 1u);
   const QDate day = QDate::fromString(qs(sale->date), QStringLiteral("yyyyMMdd"));
-  const Json bill = run((*loaders[0])({company, qs(sale->guid), day, day}, 3));
+  const Json bill = run(loaders[0]->load({company, qs(sale->guid), day, day}, 3));
   sb::Paise party = 0;
   for (const sb::LedgerLine& l : sale->ledgerLines)
     if (l.isPartyLedger) party = -l.amount;

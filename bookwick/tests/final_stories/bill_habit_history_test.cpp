@@ -133,17 +133,17 @@ TEST(BillHabitHistory, VouchersOpenThroughTheStrictReader) {
   const Json own{{"company_guid", "co"}, {"voucher_guid", "p-0"}, {"voucher_number", "RC/0"}, {"voucher_type", "Receipt"},
                  {"date", "20240701"}};
   p.voucherReply = Json{{"voucher", own}};
-  const std::optional<VoucherDetail> read = testing_support::run((*options.load)(asked));
+  const std::optional<VoucherDetail> read = testing_support::run(options.load->load(asked));
   ASSERT_TRUE(read);
   EXPECT_EQ(read->voucherNumber, QStringLiteral("RC/0"));
   for (const char* key : {"company_guid", "voucher_guid"}) {
     Json other = own;
     other[key] = "another";
     p.voucherReply = Json{{"voucher", other}};
-    EXPECT_THROW(testing_support::run((*options.load)(asked)), FormatError) << key;
+    EXPECT_THROW(testing_support::run(options.load->load(asked)), FormatError) << key;
     other.erase(key);
     p.voucherReply = Json{{"voucher", other}};
-    EXPECT_THROW(testing_support::run((*options.load)(asked)), FormatError) << key << " absent";
+    EXPECT_THROW(testing_support::run(options.load->load(asked)), FormatError) << key << " absent";
   }
 }
 

@@ -80,10 +80,10 @@ Rectangle {
       Item {
         y: 150; width: 400; height: 60
         Loader { id: later; objectName: "laterIn"; active: false
-                 sourceComponent: Component { WsPrimaryButton { objectName: "loadedIn"; label: "Later"; onTap: function() {} } } }
+                 sourceComponent: Component { VButton { objectName: "loadedIn"; look: WsLooks.primary; text: "Later"; onTapped: {} } } }
       }
       Popup { id: pop; y: 220; width: 200; height: 60
-              contentItem: Item { WsPrimaryButton { objectName: "popupIn"; label: "In popup"; onTap: function() {} } } }
+              contentItem: Item { VButton { objectName: "popupIn"; look: WsLooks.primary; text: "In popup"; onTapped: {} } } }
     }
   }
   Rectangle {
@@ -191,7 +191,7 @@ Item {
     Item {
       Item { VButton { role: VButton.Primary; look: DLooks.primary; objectName: "deep"; text: "Deep"; onTapped: {} } }
       Loader { id: later; y: 60; active: false
-               sourceComponent: Component { WsPrimaryButton { objectName: "loaded"; label: "Later"; onTap: function() {} } } }
+               sourceComponent: Component { VButton { objectName: "loaded"; look: WsLooks.primary; text: "Later"; onTapped: {} } } }
       Popup { id: pop; y: 200; width: 200; height: 60
               contentItem: Item { WsSpinner { objectName: "inPopup" } } }
     }
@@ -216,7 +216,8 @@ Item {
   root->property("laterLoader").value<QObject*>()->setProperty("active", true);
   h.settle(250);
   ASSERT_TRUE(h.find(u"loaded"_s));
-  EXPECT_EQ(colorOf(u"loaded"_s), magenta);
+  auto fillOf = [&](const QString& name) { return h.find(name)->property("fill").value<QColor>(); };
+  EXPECT_EQ(fillOf(u"loaded"_s), magenta);
 
   QMetaObject::invokeMethod(root->property("popup").value<QObject*>(), "open");
   h.settle(100);
@@ -226,7 +227,7 @@ Item {
   auto* loaded = qobject_cast<QQuickItem*>(h.find(u"loaded"_s));
   loaded->setParentItem(qobject_cast<QQuickItem*>(root));
   h.settle(250);
-  EXPECT_EQ(colorOf(u"loaded"_s), kAccent);
+  EXPECT_EQ(fillOf(u"loaded"_s), kAccent);
 
   // A scope that changes its colour tells the views under it.
   h.find(u"scope"_s)->setProperty("visible", true);

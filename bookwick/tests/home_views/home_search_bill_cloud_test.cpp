@@ -68,10 +68,10 @@ class BillCloud : public SalesBillCloud {
   }
   QCoro::Task<void> showSalesBillReply(SalesBillSnapshotScope scope, SalesBillLoader loader) {
     const qsizetype before = billCalls();
-    auto first = (*loader)(scope, 3);
+    auto first = loader->load(scope, 3);
     firstRead = co_await std::move(first);
     firstReadCalled = billCalls() != before;
-    auto more = (*loader)(scope, 20);
+    auto more = loader->load(scope, 20);
     moreRead = co_await std::move(more);
     moreCalled = billCalls() == before + 1;
   }

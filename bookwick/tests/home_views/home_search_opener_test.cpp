@@ -99,10 +99,10 @@ class OpenerTest : public ::testing::Test {
   QCoro::Task<void> showSalesBillReply(SalesBillSnapshotScope scope, SalesBillLoader loader) {
     pushed << ScreenIds::salesBillSnapshot;
     // The page's first read is the reply already loaded; a later one calls again.
-    auto first = (*loader)(scope, 3);
+    auto first = loader->load(scope, 3);
     firstRead = co_await std::move(first);
     const size_t before = loads.size();
-    auto more = (*loader)(scope, 50);
+    auto more = loader->load(scope, 50);
     clock.advance(milliseconds(100));
     co_await std::move(more);
     calledAgain = loads.size() == before + 1 && loads.back().second == 50;

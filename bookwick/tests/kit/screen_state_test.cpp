@@ -14,6 +14,7 @@
 #include <QTextOption>
 #include <gtest/gtest.h>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorosignal.h>
@@ -404,6 +405,92 @@ TEST(PageBarTest, AreaGlyphsTakeThePlacesOfTheBackAndInformationControls) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// A page bar in an area's look: the look's values stand unless the call site gives its own; the look's back
+// mark leads at its inset and the title follows at the gap (at titleStart without it), the trailing items and
+// the actions stand at the end inset and the title keeps clear of them; everything centres below the top pad;
+// the bar is as high as its tallest part and no higher than the look's most; a one-line title is cut, not
+// wrapped; from the look's wide width its wide lead stands in place of the title.
+TEST(PageBarTest, AreaLookPlacesItsBackMarkTitleTrailingItemsAndActions) {
+  QmlHarness h;
+  QObject* host = h.load(fixture("PageBarLookHost.qml"), {}, QSize(400, 300));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  // By the items drawn: a repeater's items have no object parent to find them by.
+  const std::function<QQuickItem*(QQuickItem*, const QString&)> drawn = [&](QQuickItem* in, const QString& name) {
+    if (in->objectName() == name) return in;
+    for (QQuickItem* c : in->childItems())
+      if (QQuickItem* found = drawn(c, name)) return found;
+    return static_cast<QQuickItem*>(nullptr);
+  };
+  const auto item = [&](const char* name) { return drawn(h.window()->contentItem(), QString::fromLatin1(name)); };
+  for (const char* name : {"areaBar", "areaBack", "areaTitle", "trailingItem", "infoAction", "shareAction", "mark-info",
+                           "overridden", "ownTitle", "wideTitle", "wideLead", "pageBarLine"})
+    ASSERT_NE(item(name), nullptr) << name;
+  const auto rect = [](QQuickItem* i) { return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())); };
+  QQuickItem* bar = item("areaBar");
+  EXPECT_EQ(bar->property("color").value<QColor>(), QColor("navy"));
+  EXPECT_FALSE(item("pageBarLine")->isVisible());
+  // 6 of top pad over the tallest part: the trailing item (48) over the back mark (40) and the actions (44).
+  EXPECT_EQ(bar->height(), 6 + 48);
+  QQuickItem* back = item("areaBack");
+  EXPECT_EQ(rect(back), QRectF(12, 6 + (48 - 40) / 2.0, 30, 40));
+  QQuickItem* title = item("areaTitle");
+  const qreal endWidth = 50 + 2 * 44;
+  EXPECT_EQ(title->x(), 12 + 30 + 10);
+  EXPECT_EQ(title->width(), 400 - (12 + 30 + 10) - 14 - endWidth);
+  EXPECT_EQ(rect(item("trailingItem")).topLeft(), QPointF(400 - 16 - endWidth, 6));
+  EXPECT_EQ(rect(item("infoAction")), QRectF(400 - 16 - 44, 6, 44, 44));
+  EXPECT_EQ(rect(item("mark-info")).center(), rect(item("infoAction")).center()) << "the action's mark, given its kind";
+  EXPECT_NE(item("areaTrailing"), nullptr);
+
+  const auto click = [&](QQuickItem* at) {
+    QTest::mouseClick(h.window(), Qt::LeftButton, {}, rect(at).center().toPoint());
+    h.settle();
+  };
+  click(item("shareAction"));
+  EXPECT_EQ(host->property("lastAction").toString(), "shareAction");
+  click(back);
+  EXPECT_EQ(host->property("taps").toInt(), 1) << "the back mark did not send backTapped()";
+
+  host->setProperty("backShown", false);
+  host->setProperty("title", QStringLiteral("A title far too long to stand in the room this bar leaves for it"));
+  h.settle();
+  EXPECT_FALSE(back->isVisible());
+  EXPECT_EQ(title->x(), 20);
+  EXPECT_EQ(title->property("lineCount").toInt(), 1);
+  EXPECT_TRUE(title->property("truncated").toBool());
+  EXPECT_EQ(title->property("wrapMode").toInt(), 0) << "a one-line title in this look is cut where it stops, not at a word";
+  host->setProperty("title", QStringLiteral("A title far too long to stand in the room this bar leaves for it, on one line "
+                                            "or two or three, so that wrapped it would make the bar taller than the look allows"));
+  host->setProperty("titleLines", 6);
+  h.settle();
+  EXPECT_GT(title->property("lineCount").toInt(), 1);
+  EXPECT_EQ(bar->height(), 80) << "the bar grew past the look's most";
+
+  // The call site wins over the look: its fill, title name and back control; its back action replaces the signal.
+  QQuickItem* own = item("overridden");
+  EXPECT_EQ(own->property("color").value<QColor>(), QColor("white"));
+  QQuickItem* ownBack = drawn(own, QStringLiteral("areaBack"));
+  ASSERT_NE(ownBack, nullptr);
+  EXPECT_TRUE(ownBack->isVisible());
+  click(ownBack);
+  EXPECT_EQ(host->property("taps").toInt(), 101);
+
+  // Narrower than the look's wide width the title shows; from it the wide lead takes the title's place.
+  QQuickItem* wideTitle = item("wideTitle");
+  QQuickItem* lead = drawn(item("wideBar"), QStringLiteral("wideLead"));
+  ASSERT_NE(lead, nullptr);
+  EXPECT_TRUE(wideTitle->isVisible());
+  EXPECT_FALSE(lead->isVisible());
+  host->setProperty("wideWidth", 520);
+  h.settle();
+  EXPECT_FALSE(wideTitle->isVisible());
+  EXPECT_TRUE(lead->isVisible());
+  EXPECT_EQ(rect(lead).left(), 20);
+  EXPECT_EQ(lead->width(), 520 - 20 - 14);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 // The kit button: a text link sits at its padding, a centred label keeps its inset on a narrow button, and an
 // inactive button is dimmed and takes no tap.
 TEST(KitButtonTest, RolesLayOutTheirLabelAndOnlyActiveOnesTap) {
@@ -726,6 +813,62 @@ TEST(KitButtonTest, AnAccentScopeAndTheLabelsColourReachTheBoxInkAndSpinner) {
   QQuickItem* icon = inside(iconOnly, "fillIcon");
   ASSERT_NE(icon, nullptr);
   EXPECT_NEAR(icon->mapToScene(QPointF(0, 0)).x() - iconOnly->mapToScene(QPointF(0, 0)).x(), 10, 0.6);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A look may work the label's colour out from the fill, whichever fill the call site gives, and draw a glow
+// of its own under the box: handed the box, the corner and the button, below the box in the stacking order.
+TEST(KitButtonTest, TheLabelFollowsTheFillAndAGlowSitsUnderTheBox) {
+  QmlHarness h;
+  QObject* host = h.load(fixture("VButtonGlowHost.qml"), {}, QSize(400, 300));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto inside = [](QQuickItem* root, const char* name) -> QQuickItem* {
+    QList<QQuickItem*> todo{root};
+    while (!todo.isEmpty()) {
+      QQuickItem* t = todo.takeFirst();
+      if (t->objectName() == QLatin1String(name)) return t;
+      todo.append(t->childItems());
+    }
+    return nullptr;
+  };
+  const auto colour = [](QObject* i) { return i->property("color").value<QColor>(); };
+  // Where a part is drawn among the button's children: by z, then by order.
+  const auto stackOf = [](QQuickItem* button, QQuickItem* part) {
+    while (part && part->parentItem() != button) part = part->parentItem();
+    return std::pair(part ? part->z() : 0.0, button->childItems().indexOf(part));
+  };
+
+  struct Case {
+    const char* button;
+    const char* fill;
+    const char* label;
+    bool glows;
+  } const cases[] = {
+      {"darkFill", "#102030", "#ffffff", true},
+      {"lightFill", "#f0f0a0", "#000000", true},
+      {"offFill", "#dddddd", "#777777", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    QQuickItem* button = item(c.button);
+    ASSERT_NE(button, nullptr);
+    QQuickItem* face = inside(button, "glowFace");
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(colour(face), QColor(c.fill));
+    EXPECT_EQ(colour(inside(button, "glowLabel")), QColor(c.label));
+    QQuickItem* glow = inside(button, "glowUnder");
+    ASSERT_NE(glow, nullptr);
+    EXPECT_EQ(glow->property("target").value<QQuickItem*>(), face);
+    EXPECT_EQ(glow->property("button").value<QQuickItem*>(), button);
+    EXPECT_EQ(glow->isVisible(), c.glows);
+    EXPECT_LT(stackOf(button, glow), stackOf(button, face));
+    EXPECT_EQ(glow->mapToScene(QPointF(0, 0)) + QPointF(4, 4), face->mapToScene(QPointF(0, 0)));
+  }
+  QQuickItem* light = item("lightFill");
+  light->setProperty("fill", QColor("#203040"));
+  EXPECT_EQ(colour(inside(light, "glowLabel")), QColor("#ffffff"));
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

@@ -395,7 +395,7 @@ TEST(RevenueGroupLedgerPage, ARefusedVoucherCheckNeverReadsTheVoucher) {
     // While the voucher's page is open, another tap does nothing.
     EXPECT_TRUE(s.opening());
     try {
-      (void)co_await (*o.load)(r);
+      (void)co_await o.load->load(r);
     } catch (const VelmoraError& e) {
       failure = e.userMessage();
     }
@@ -657,9 +657,9 @@ Column {
     id: root
     width: 390
     property int taps: 0
-    LedgerMovementEntry { objectName: "withTap"; width: 390; onTap: function() { root.taps += 1 }
+    LedgerMovementEntry { objectName: "withTap"; width: 390; tappable: true; onTapped: root.taps += 1
         entry: ({ counter_ledger_names: ["Asha Traders"], voucher_date: "20240405", amount: "10.00", voucher_type: "Sales", voucher_number: "S-1" }) }
-    LedgerMovementEntry { objectName: "withoutTap"; width: 390
+    LedgerMovementEntry { objectName: "withoutTap"; width: 390; onTapped: root.taps += 100
         entry: ({ counter_ledger_names: [], voucher_date: "20240405", amount: "x", voucher_type: "Journal", voucher_number: "" }) }
 }
 )");

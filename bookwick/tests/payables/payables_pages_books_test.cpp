@@ -109,7 +109,7 @@ TEST_F(PayablesPagesBooks, PayablesPagesMatchBooks) {
   struct Shown : PayablesServices {
     explicit Shown(std::optional<VoucherDetail>& shown) : shown(shown) {}
     QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
-      auto job = (*o.load)(r);
+      auto job = o.load->load(r);
       shown = co_await std::move(job);
     }
     std::optional<VoucherDetail>& shown;

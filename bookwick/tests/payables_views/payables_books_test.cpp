@@ -137,7 +137,7 @@ TEST_F(PayablesBooks, PayablesViewsMatchBooks) {
         : asked(asked), shown(shown), pushed(pushed) {}
     QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
       asked.push_back(r);
-      auto job = (*o.load)(r);
+      auto job = o.load->load(r);
       shown = co_await std::move(job);
     }
     void push(QString id, QVariantMap p) override {

@@ -71,7 +71,7 @@ class PayablesPages : public ::testing::Test {
       explicit Recorded(PayablesPages* t) : t(t) {}
       QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
         t->opened.push_back(r);
-        auto job = (*o.load)(r);
+        auto job = o.load->load(r);
         t->loaded = co_await std::move(job);
       }
       PayablesPages* t;
@@ -174,7 +174,7 @@ TEST_F(PayablesPages, PriorityDetailOpensItsVoucherForThePagesCompanyAndExplains
                           std::make_shared<Caught>(caught)));
   ASSERT_TRUE(caught.load);
   try {
-    run((*caught.load)(r));
+    run(caught.load->load(r));
     ADD_FAILURE() << "another voucher's reply was shown";
   } catch (const std::exception& e) {
     EXPECT_STREQ(e.what(), "Voucher identity changed.");

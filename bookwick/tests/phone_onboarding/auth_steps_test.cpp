@@ -15,6 +15,76 @@ namespace auth_steps_test {
 
 using testing_support::run;
 
+// How the scripted password sign-in answers.
+enum class ScriptedLoginAnswer { Program, Refused, Unverified, Throws, SignedIn, AcceptedUnverified };
+
+// The fixture's sign-in calls with what a test scripts: the password sign-in's answer (counting the
+// attempts), the Google sign-in's result, the token, the profile's answer (keeping the password the step
+// held while it was asked) and a sign-out that only clears the stored session. What is not scripted is
+// the program's.
+class ScriptedPhoneSignIn : public FixtureSignIn {
+ public:
+  using FixtureSignIn::FixtureSignIn;
+  QCoro::Task<QVariantMap> login(QString email, QString password) override {
+    ++logins;
+    switch (loginAnswer) {
+      case ScriptedLoginAnswer::Program: {
+        auto signing = FixtureSignIn::login(std::move(email), std::move(password));
+        co_return co_await std::move(signing);
+      }
+      case ScriptedLoginAnswer::Throws:
+        throw std::runtime_error("connection reset");
+      case ScriptedLoginAnswer::Refused:
+        co_return QVariantMap{{"success", false}, {"message", "Incorrect email or password."}};
+      case ScriptedLoginAnswer::Unverified:
+        co_return QVariantMap{{"success", false}, {"message", "Email not verified. Please verify your email first."}};
+      case ScriptedLoginAnswer::SignedIn:
+        co_return QVariantMap{{"success", true},
+                              {"user", QVariantMap{{"email", email}, {"name", "Asha"}, {"is_verified", true}}}};
+      case ScriptedLoginAnswer::AcceptedUnverified:
+        co_return QVariantMap{{QStringLiteral("success"), true},
+                              {QStringLiteral("user"), QVariantMap{{QStringLiteral("email"), email},
+                                                                   {QStringLiteral("is_verified"), false}}}};
+    }
+    co_return QVariantMap();
+  }
+  QCoro::Task<QVariantMap> signInWithGoogle() override {
+    if (googleResult) co_return *googleResult;
+    auto signing = FixtureSignIn::signInWithGoogle();
+    co_return co_await std::move(signing);
+  }
+  QCoro::Task<std::optional<QString>> accessToken() override {
+    if (token) co_return token;
+    auto reading = FixtureSignIn::accessToken();
+    co_return co_await std::move(reading);
+  }
+  QCoro::Task<bool> completeProfile(ScreenState* screen, ProfileCompletionAsk ask) override {
+    if (!profileAnswer) {
+      auto completing = FixtureSignIn::completeProfile(screen, std::move(ask));
+      co_return co_await std::move(completing);
+    }
+    heldWhileAsked = asking ? asking->password() : QStringLiteral("no step");
+    co_return *profileAnswer;
+  }
+  QCoro::Task<void> logout() override {
+    if (!logoutClearsSessionOnly) {
+      auto out = FixtureSignIn::logout();
+      co_await std::move(out);
+      co_return;
+    }
+    co_await SecureStorage::clearSession();
+  }
+
+  ScriptedLoginAnswer loginAnswer = ScriptedLoginAnswer::Program;
+  int logins = 0;
+  std::optional<QVariantMap> googleResult;
+  std::optional<QString> token;
+  std::optional<bool> profileAnswer;
+  MobSignInStepState* asking = nullptr;
+  std::optional<QString> heldWhileAsked;
+  bool logoutClearsSessionOnly = false;
+};
+
 class AuthStepsTest : public PhoneStepFixture {
  protected:
   // Fills the create-account form and submits it; waits for the answer.
@@ -178,7 +248,9 @@ TEST_F(AuthStepsTest, ASuccessfulProviderSignInWithoutAnEmailOrUserStoresNothing
     auto* signIn = step<MobSignInStepState>();
     ASSERT_NE(signIn, nullptr);
     auto scripted = servicesLike();
-    scripted->signIn.signInWithGoogle = [r = c.result]() -> QCoro::Task<QVariantMap> { co_return QVariantMap(r); };
+    auto google = fixtureSignIn<ScriptedPhoneSignIn>();
+    google->googleResult = c.result;
+    scripted->signIn = google;
     signIn->setServices(scripted);
     signIn->social(QStringLiteral("google"));
     ASSERT_TRUE(waitFor([&] { return !signIn->error().isEmpty(); }));
@@ -213,9 +285,9 @@ TEST_F(AuthStepsTest, AnUnconfirmedAccountGoesToTheCodeStepWithoutANewCode) {
 
 // The green "Email verified" notice gives way to a sign-in error shown after it: the two never stand together.
 TEST_F(AuthStepsTest, TheVerifiedNoticeGivesWayToASignInError) {
-  services->signIn.login = [](QString, QString) -> QCoro::Task<QVariantMap> {
-    co_return QVariantMap{{"success", false}, {"message", "Incorrect email or password."}};
-  };
+  auto refused = fixtureSignIn<ScriptedPhoneSignIn>();
+  refused->loginAnswer = ScriptedLoginAnswer::Refused;
+  services->signIn = refused;
   reregister();
   ASSERT_NE(openFlow(QStringLiteral("signIn")), nullptr);
   flow()->setJustVerified(true);
@@ -236,7 +308,7 @@ TEST_F(AuthStepsTest, TheVerifiedNoticeGivesWayToASignInError) {
 // signed in (before the profile is asked, and after declining it signs out). An e-mail still to confirm
 // keeps it for the sign-in after the code.
 TEST_F(AuthStepsTest, PasswordGoneAfterSignIn) {
-  enum class Answer { Refused, Unverified, Throws, SignedIn };
+  using Answer = ScriptedLoginAnswer;
   struct Case {
     const char* what;
     Answer answer;
@@ -248,28 +320,20 @@ TEST_F(AuthStepsTest, PasswordGoneAfterSignIn) {
       {"an e-mail still to confirm", Answer::Unverified, kPassword},
   };
   MobSignInStepState* signIn = nullptr;
-  std::optional<QString> heldWhileAsked;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    services->signIn.login = [answer = c.answer](QString email, QString) -> QCoro::Task<QVariantMap> {
-      if (answer == Answer::Throws) throw std::runtime_error("connection reset");
-      if (answer == Answer::Refused)
-        co_return QVariantMap{{"success", false}, {"message", "Incorrect email or password."}};
-      if (answer == Answer::Unverified)
-        co_return QVariantMap{{"success", false}, {"message", "Email not verified. Please verify your email first."}};
-      co_return QVariantMap{{"success", true},
-                            {"user", QVariantMap{{"email", email}, {"name", "Asha"}, {"is_verified", true}}}};
-    };
-    services->signIn.accessToken = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("tok-1"); };
-    services->signIn.completeProfile = [&](ScreenState*, ProfileCompletionAsk) -> QCoro::Task<bool> {
-      heldWhileAsked = signIn ? signIn->password() : QStringLiteral("no step");
-      co_return false;
-    };
-    services->signIn.logout = []() -> QCoro::Task<void> { co_await SecureStorage::clearSession(); };
+    auto scripted = fixtureSignIn<ScriptedPhoneSignIn>();
+    scripted->loginAnswer = c.answer;
+    scripted->token = QStringLiteral("tok-1");
+    scripted->profileAnswer = false;
+    scripted->logoutClearsSessionOnly = true;
+    services->signIn = scripted;
     reregister();
     ASSERT_NE(openFlow(QStringLiteral("signIn")), nullptr);
     signIn = step<MobSignInStepState>();
     ASSERT_NE(signIn, nullptr);
+    scripted->asking = signIn;
+    const std::optional<QString>& heldWhileAsked = scripted->heldWhileAsked;
     signIn->setEmail(QStringLiteral("asha@example.in"));
     ASSERT_TRUE(type(QStringLiteral("signInPassword"), kPassword));
     ASSERT_EQ(signIn->password(), kPassword);
@@ -295,13 +359,11 @@ TEST_F(AuthStepsTest, AnAcceptedLoginOfAnUnverifiedUserGoesToTheCodeStep) {
   ASSERT_NE(openFlow(QStringLiteral("signIn")), nullptr);
   auto* signIn = step<MobSignInStepState>();
   ASSERT_NE(signIn, nullptr);
-  int logins = 0;
   auto scripted = servicesLike();
-  scripted->signIn.login = [&logins](QString email, QString) -> QCoro::Task<QVariantMap> {
-    ++logins;
-    co_return QVariantMap{{QStringLiteral("success"), true},
-                          {QStringLiteral("user"), QVariantMap{{QStringLiteral("email"), email}, {QStringLiteral("is_verified"), false}}}};
-  };
+  auto accepting = fixtureSignIn<ScriptedPhoneSignIn>();
+  accepting->loginAnswer = ScriptedLoginAnswer::AcceptedUnverified;
+  scripted->signIn = accepting;
+  const int& logins = accepting->logins;
   signIn->setServices(scripted);
   signIn->setEmail(QStringLiteral(" Nisha@Example.in "));
   signIn->setPassword(kPassword);
@@ -323,7 +385,9 @@ TEST_F(AuthStepsTest, ASignInWithWorkspacesAndNoneSelectedSelectsTheFirst) {
   ASSERT_NE(signIn, nullptr);
   // The profile is taken as complete: this is about the workspaces, not the profile questions.
   auto scripted = servicesLike();
-  scripted->signIn.completeProfile = [](ScreenState*, ProfileCompletionAsk) -> QCoro::Task<bool> { co_return true; };
+  auto profileTaken = fixtureSignIn<ScriptedPhoneSignIn>();
+  profileTaken->profileAnswer = true;
+  scripted->signIn = profileTaken;
   signIn->setServices(scripted);
   signIn->setEmail(QStringLiteral("owner@example.com"));
   signIn->setPassword(kPassword);

@@ -25,7 +25,7 @@ class PhoneStepFixture : public SignInScreenFixture {
     registerOnboardingScreens();
     ShareSheet::setInstance(&sheet);
     services = std::make_shared<MobStepServices>(*accounts);
-    services->signIn.initializeAppState = script->initializeAppState;
+    services->signIn = fixtureSignIn();
     registerMobileOnboardingSteps(services);
   }
   void TearDown() override {

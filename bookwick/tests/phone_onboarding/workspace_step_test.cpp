@@ -60,12 +60,22 @@ TEST(UploaderTilesTest, SideBySideUntilAWordNoLongerFitsHalfTheWidth) {
   EXPECT_FALSE(uploaderTilesSideBySide(width, 1.6));
 }
 
+// The program's sign-in calls, but the workspaces are refused for an expired session.
+class ExpiredSessionSignIn : public SignInServices {
+ public:
+  using SignInServices::SignInServices;
+  QCoro::Task<std::vector<AccountMembership>> loadAccounts() override {
+    throw ApiException(401, QStringLiteral("unauthenticated"), QStringLiteral("Session expired"));
+    co_return {};
+  }
+};
+
 class WorkspaceStepTest : public PhoneStepFixture {
  protected:
   void SetUp() override {
     PhoneStepFixture::SetUp();
     companies = cloud_standin::registerCompanyRoutes(standin, book, true);
-    services->signIn.initializeAppState = [] { return initializeAppStateForSelectedAccount(); };
+    services->signIn = std::make_shared<SignInServices>(*accounts);  // the app state as the program makes it
     reregister();
     createUser(kAsha, kPassword);
     ASSERT_TRUE(run(AuthService::login(kAsha, kPassword)).value(QStringLiteral("success")).toBool());
@@ -186,10 +196,7 @@ TEST_F(WorkspaceStepTest, NoWorkspaceNamesAndCreatesTheFirst) {
 }
 
 TEST_F(WorkspaceStepTest, AnExpiredSessionOffersSignInAgainWhichOpensANewFlowOnSignIn) {
-  services->signIn.loadAccounts = []() -> QCoro::Task<std::vector<AccountMembership>> {
-    throw ApiException(401, QStringLiteral("unauthenticated"), QStringLiteral("Session expired"));
-    co_return {};
-  };
+  services->signIn = std::make_shared<ExpiredSessionSignIn>(*accounts);
   reregister();
   MobWorkspaceStepState* state = open();
   ASSERT_NE(state, nullptr);

@@ -95,7 +95,7 @@ class ProfitCash : public ::testing::Test {
     void open(const QString& id, const QVariantMap& p) override { f_.opened.emplace_back(id, p); }
     void snack(const QString& t) override { f_.snacks << t; }
     QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest request, VoucherDrilldownOptions options) override {
-      auto job = (*options.load)(request);
+      auto job = options.load->load(request);
       f_.vouchers.push_back(co_await std::move(job));
     }
 

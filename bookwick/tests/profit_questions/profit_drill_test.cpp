@@ -93,7 +93,7 @@ class ProfitDrill : public ::testing::Test {
       f_.shownVouchers.push_back(request);
       if (f_.door) co_await f_.door(request, std::move(options));
       else {
-        auto job = (*options.load)(request);
+        auto job = options.load->load(request);
         co_await std::move(job);
       }
     }

@@ -63,7 +63,7 @@ class PurchaseAnswersBooks : public HomeBooksCloud {
    public:
     explicit Recorded(PurchaseAnswersBooks* t) : t_(t) {}
     QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
-      auto job = (*o.load)(r);
+      auto job = o.load->load(r);
       t_->opened.push_back(co_await std::move(job));
     }
     QCoro::Task<QVariant> push(QString id, QVariantMap p) override {

@@ -245,7 +245,7 @@ TEST(RateTrendCases, ThePageTheMonthPageAndASecondTapWhileOpening) {
       ++opens;
       EXPECT_EQ(r.companyGuid, u"co-1"_s);
       while (!release) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
-      auto job = (*o.load)(r);
+      auto job = o.load->load(r);
       co_await std::move(job);
     }
     int& opens;

@@ -35,7 +35,7 @@ class PurchaseBooks : public HomeBooksCloud {
     struct Recorded : PurchaseQuestionServices {
       explicit Recorded(PurchaseBooks* t) : t(t) {}
       QCoro::Task<void> voucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
-        auto job = (*o.load)(r);
+        auto job = o.load->load(r);
         t->opened.push_back(co_await std::move(job));
       }
       QCoro::Task<void> showExport(DialogHost*, QString csv, QString) override {

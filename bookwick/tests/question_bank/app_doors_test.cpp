@@ -75,7 +75,8 @@ class AppDoorOpen : public testing::Test {
     Scripted(AppDoorOpen& f, std::optional<QString> stored, bool storageFails) : f_(f), stored_(std::move(stored)), fails_(storageFails) {}
     QCoro::Task<std::optional<QString>> storedSelectedCompanyGuid() override {
       if (fails_) throw std::runtime_error("keychain locked");
-      co_return stored_;
+      // A copy: co_return of the member itself would move it out.
+      co_return std::optional<QString>(stored_);
     }
     QCoro::Task<QVariant> push(QString id, QVariantMap props) override {
       f_.pushed.push_back({id, props});

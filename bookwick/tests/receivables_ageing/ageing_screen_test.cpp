@@ -318,7 +318,7 @@ TEST(AgeingScreenLevels, VoucherIdentityDiffers) {
   a.voucher = [&](UniversalVoucherRequest r, VoucherDrilldownOptions o) -> QCoro::Task<void> {
     EXPECT_TRUE(a.state.openingVoucher());
     try {
-      co_await (*o.load)(r);
+      co_await o.load->load(r);
     } catch (const FormatError& e) {
       failure = e.userMessage();
     }

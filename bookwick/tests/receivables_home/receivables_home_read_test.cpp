@@ -67,7 +67,8 @@ struct Server {
    public:
     ScriptedStream(Server* server, std::optional<QString> asOn) : server_(server), asOn_(std::move(asOn)) {}
     QString epoch() const override { return server_->epoch; }
-    QCoro::Task<std::optional<QString>> loadAsOn() override { co_return asOn_; }
+    // A copy: co_return of the member itself would move it out.
+    QCoro::Task<std::optional<QString>> loadAsOn() override { co_return std::optional<QString>(asOn_); }
     QCoro::Task<Json> prepare(Json args, ChunkAction balance, ChunkAction prepared) override {
       Server* server = server_;
       ++server->reads;

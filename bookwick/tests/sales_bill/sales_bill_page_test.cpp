@@ -45,7 +45,7 @@ struct ReadHold {
 
 // The page's read; with `hold`, its reply waits until the hold is opened, then counts as passed.
 QCoro::Task<Json> heldRead(SalesBillLoader read, std::shared_ptr<ReadHold> hold, SalesBillSnapshotScope scope, int itemLimit) {
-  auto job = (*read)(std::move(scope), itemLimit);
+  auto job = read->load(std::move(scope), itemLimit);
   Json reply = co_await std::move(job);
   if (hold) {
     if (!hold->open) co_await qCoro(&hold->opened, &QTimer::timeout);
@@ -54,6 +54,21 @@ QCoro::Task<Json> heldRead(SalesBillLoader read, std::shared_ptr<ReadHold> hold,
   co_return reply;
 }
 
+// The program's read, its next reply held when `holdNext` is set.
+class HeldBills final : public SalesBillSource {
+ public:
+  HeldBills(SalesBillLoader read, bool& holdNext, std::shared_ptr<ReadHold> hold)
+      : read_(std::move(read)), holdNext_(holdNext), hold_(std::move(hold)) {}
+  QCoro::Task<Json> load(SalesBillSnapshotScope scope, int itemLimit) const override {
+    return heldRead(read_, std::exchange(holdNext_, false) ? hold_ : nullptr, std::move(scope), itemLimit);
+  }
+
+ private:
+  SalesBillLoader read_;
+  bool& holdNext_;
+  std::shared_ptr<ReadHold> hold_;
+};
+
 class SalesBillPage : public SalesBillCloud {
  protected:
   void SetUp() override {
@@ -61,9 +76,7 @@ class SalesBillPage : public SalesBillCloud {
     ASSERT_FALSE(customer.isEmpty());
     SalesBillSnapshotServices services = SalesBillSnapshotServices::defaults();
     hold->opened.setSingleShot(true);
-    services.defaultLoader = salesBillLoader([this, read = services.defaultLoader](SalesBillSnapshotScope scope, int itemLimit) {
-      return heldRead(read, std::exchange(holdNextRead, false) ? hold : nullptr, std::move(scope), itemLimit);
-    });
+    services.defaultLoader = std::make_shared<const HeldBills>(services.defaultLoader, holdNextRead, hold);
     const auto defaultOpen = services.openCustomerSnapshot;
     services.openCustomerSnapshot = [this, defaultOpen](QString company, QString name, CustomerSnapshotScope scope) {
       opened.push_back({company, name, scope});

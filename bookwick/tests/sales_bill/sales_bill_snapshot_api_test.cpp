@@ -150,7 +150,7 @@ TEST(SalesBillCheck, AQuestionApiReadsTheBillThroughItsOwnRoute) {
   const Json reply = testing_support::run(salesBillSnapshot(question, scopeOf(QDate(2024, 4, 15))));
   EXPECT_EQ(json::string(reply, "state"), QStringLiteral("available"));
   const SalesBillLoader loader = salesBillLoaderOver(question);
-  testing_support::run((*loader)(scopeOf(QDate(2024, 4, 15)), 10));
+  testing_support::run(loader->load(scopeOf(QDate(2024, 4, 15)), 10));
   EXPECT_EQ(names, (QStringList{"getFinalSalesBillSnapshot:3", "getFinalSalesBillSnapshot:10"}));
 
   // A dashboard's API that answers its screens' calls itself still reads the bill on its own road.

@@ -21,13 +21,50 @@ using namespace Qt::StringLiterals;
 
 const QString kPassword = QStringLiteral("Tally@2025x");
 
+// How the scripted password sign-in answers.
+enum class WizardLoginAnswer { Refused, Unverified, Throws, SignedIn, SignedInUnverified };
+
+// The program's sign-in calls with the password sign-in scripted, a token, a profile always left
+// unfinished (keeping the password the step held while it was asked) and a sign-out that only clears the
+// stored session, counted.
+class ScriptedWizardSignIn : public SignInServices {
+ public:
+  ScriptedWizardSignIn(AccountService& accounts, WizardLoginAnswer answer) : SignInServices(accounts), answer_(answer) {}
+  QCoro::Task<QVariantMap> login(QString email, QString) override {
+    if (answer_ == WizardLoginAnswer::Throws) throw std::runtime_error("connection reset");
+    if (answer_ == WizardLoginAnswer::Refused)
+      co_return QVariantMap{{"success", false}, {"message", "Incorrect email or password."}};
+    if (answer_ == WizardLoginAnswer::Unverified)
+      co_return QVariantMap{{"success", false}, {"message", "Email not verified. Please verify your email first."}};
+    const bool verified = answer_ == WizardLoginAnswer::SignedIn;
+    co_return QVariantMap{{"success", true},
+                          {"user", QVariantMap{{"email", email}, {"name", "Asha"}, {"is_verified", verified}}}};
+  }
+  QCoro::Task<std::optional<QString>> accessToken() override { co_return QStringLiteral("tok-1"); }
+  QCoro::Task<bool> completeProfile(ScreenState*, ProfileCompletionAsk) override {
+    if (asking) heldWhileAsked = asking->password();
+    co_return false;
+  }
+  QCoro::Task<void> logout() override {
+    ++loggedOut;
+    co_await SecureStorage::clearSession();
+  }
+
+  OnbSignInStepState* asking = nullptr;
+  std::optional<QString> heldWhileAsked;
+  int loggedOut = 0;
+
+ private:
+  WizardLoginAnswer answer_;
+};
+
 class OnbAccountStepsTest : public SignInScreenFixture {
  protected:
   void SetUp() override {
     SignInScreenFixture::SetUp();
     registerOnboardingScreens();
     auto services = std::make_shared<OnbAccountStepServices>(*accounts);
-    services->signIn.initializeAppState = script->initializeAppState;
+    services->signIn = fixtureSignIn();
     registerOnboardingSteps(services);
   }
   void TearDown() override {
@@ -169,18 +206,11 @@ TEST_F(OnbAccountStepsTest, AnUnverifiedUserKeepsTheSessionAndAnUnfinishedProfil
   wizard.open(QStringLiteral("signIn"));
   for (const bool verified : {false, true}) {
     SCOPED_TRACE(verified ? "profile left unfinished" : "not verified");
-    int loggedOut = 0;
     auto services = std::make_shared<OnbAccountStepServices>(*accounts);
-    services->signIn.login = [verified](QString email, QString) -> QCoro::Task<QVariantMap> {
-      co_return QVariantMap{{"success", true},
-                            {"user", QVariantMap{{"email", email}, {"name", "Asha"}, {"is_verified", verified}}}};
-    };
-    services->signIn.accessToken = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("tok-1"); };
-    services->signIn.completeProfile = [](ScreenState*, ProfileCompletionAsk) -> QCoro::Task<bool> { co_return false; };
-    services->signIn.logout = [&]() -> QCoro::Task<void> {
-      ++loggedOut;
-      co_await SecureStorage::clearSession();
-    };
+    auto scripted = std::make_shared<ScriptedWizardSignIn>(
+        *accounts, verified ? WizardLoginAnswer::SignedIn : WizardLoginAnswer::SignedInUnverified);
+    services->signIn = scripted;
+    const int& loggedOut = scripted->loggedOut;
     OnbSignInStepState state;
     state.setServices(services);
     state.start(&wizard);
@@ -217,7 +247,7 @@ TEST_F(OnbAccountStepsTest, AnUnverifiedUserKeepsTheSessionAndAnUnfinishedProfil
 TEST_F(OnbAccountStepsTest, PasswordGoneAfterSignIn) {
   OnboardingFlowState wizard;
   wizard.open(QStringLiteral("signIn"));
-  enum class Answer { Refused, Unverified, Throws, SignedIn };
+  using Answer = WizardLoginAnswer;
   struct Case {
     const char* what;
     Answer answer;
@@ -231,23 +261,11 @@ TEST_F(OnbAccountStepsTest, PasswordGoneAfterSignIn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     auto services = std::make_shared<OnbAccountStepServices>(*accounts);
-    services->signIn.login = [answer = c.answer](QString email, QString) -> QCoro::Task<QVariantMap> {
-      if (answer == Answer::Throws) throw std::runtime_error("connection reset");
-      if (answer == Answer::Refused)
-        co_return QVariantMap{{"success", false}, {"message", "Incorrect email or password."}};
-      if (answer == Answer::Unverified)
-        co_return QVariantMap{{"success", false}, {"message", "Email not verified. Please verify your email first."}};
-      co_return QVariantMap{{"success", true},
-                            {"user", QVariantMap{{"email", email}, {"name", "Asha"}, {"is_verified", true}}}};
-    };
-    services->signIn.accessToken = []() -> QCoro::Task<std::optional<QString>> { co_return QStringLiteral("tok-1"); };
+    auto scripted = std::make_shared<ScriptedWizardSignIn>(*accounts, c.answer);
+    services->signIn = scripted;
     OnbSignInStepState state;
-    std::optional<QString> heldWhileAsked;
-    services->signIn.completeProfile = [&](ScreenState*, ProfileCompletionAsk) -> QCoro::Task<bool> {
-      heldWhileAsked = state.password();
-      co_return false;
-    };
-    services->signIn.logout = []() -> QCoro::Task<void> { co_await SecureStorage::clearSession(); };
+    scripted->asking = &state;
+    const std::optional<QString>& heldWhileAsked = scripted->heldWhileAsked;
     state.setServices(services);
     state.start(&wizard);
     state.setEmail(QStringLiteral("asha@rao.example"));

@@ -57,7 +57,7 @@ class SetupWizardRunTest : public SignInScreenFixture, public SimulatedHost {
     port.open = true;
 
     auto account = std::make_shared<OnbAccountStepServices>(*accounts);
-    account->signIn.initializeAppState = script->initializeAppState;
+    account->signIn = fixtureSignIn();
     registerOnboardingSteps(account);
     registerOnboardingCompanySteps(std::make_shared<OnbCompanyStepServices>(*accounts));
     // The first full sync runs on the program's own engine, as start-up links it.

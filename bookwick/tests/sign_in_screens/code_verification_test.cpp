@@ -28,7 +28,7 @@ class CodeVerificationTest : public SignInScreenFixture {
   }
   std::unique_ptr<OtpVerificationScreenState> startedState(bool returnToLogin = true) {
     auto state = std::make_unique<OtpVerificationScreenState>();
-    state->setServices(SignInServices::over(*accounts));
+    state->setServices(std::make_shared<SignInServices>(*accounts));
     state->setDialogs(&dialogs);
     state->setClose([this](QVariant result) { closedWith << result; });
     state->start(kEmail, returnToLogin);

@@ -23,10 +23,32 @@ using testing_support::ScriptedBrowser;
 
 const QString kPassword = QStringLiteral("Secret123");
 
+// The fixture's sign-in calls, with the password sign-in refused with a scripted message and the Apple
+// sign-in failing to reach the server when asked.
+class ScriptedLogin : public FixtureSignIn {
+ public:
+  using FixtureSignIn::FixtureSignIn;
+  QCoro::Task<QVariantMap> login(QString email, QString password) override {
+    if (!refusal.isEmpty())
+      co_return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), refusal}};
+    auto signing = FixtureSignIn::login(std::move(email), std::move(password));
+    co_return co_await std::move(signing);
+  }
+  QCoro::Task<QVariantMap> signInWithApple() override {
+    if (appleUnreachable)
+      throw TransportError(TransportError::Kind::Other, QStringLiteral("network is unreachable"));
+    auto signing = FixtureSignIn::signInWithApple();
+    co_return co_await std::move(signing);
+  }
+
+  QString refusal;
+  bool appleUnreachable = false;
+};
+
 class LoginScreenTest : public SignInScreenFixture {
  protected:
   // A state without a view, started as its page starts it, with the remembered profile read.
-  std::unique_ptr<LoginScreenState> startedState(SignInServices services, const QString& email = {}) {
+  std::unique_ptr<LoginScreenState> startedState(SignInServicesPtr services, const QString& email = {}) {
     auto state = std::make_unique<LoginScreenState>();
     state->setServices(std::move(services));
     state->setDialogs(&dialogs);
@@ -34,11 +56,7 @@ class LoginScreenTest : public SignInScreenFixture {
     run(state->loadRememberedProfile());
     return state;
   }
-  SignInServices services() {
-    SignInServices s = SignInServices::over(*accounts);
-    s.initializeAppState = script->initializeAppState;
-    return s;
-  }
+  SignInServicesPtr services() { return fixtureSignIn(); }
   ScriptedDialogs dialogs;
 };
 
@@ -73,12 +91,8 @@ TEST_F(LoginScreenTest, RefusalsOpenTheirDialogOrShowOneSentence) {
       run(SecureStorage::saveRememberedProfile(c.email, QStringLiteral("Gone User"), QStringLiteral("cognito")));
     else
       run(SecureStorage::clearRememberedProfile());
-    SignInServices s = services();
-    if (!c.technical.isEmpty()) {
-      s.login = [text = c.technical](QString, QString) -> QCoro::Task<QVariantMap> {
-        co_return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), text}};
-      };
-    }
+    auto s = fixtureSignIn<ScriptedLogin>();
+    s->refusal = c.technical;
     auto state = startedState(s, c.remembered ? QString() : c.email);
     EXPECT_EQ(state->hasRemembered(), c.remembered);
     state->setPassword(c.password);
@@ -147,11 +161,8 @@ TEST_F(LoginScreenTest, PropertiesAreToldByGroupAsTheFieldsAreTyped) {
 
 TEST_F(LoginScreenTest, ABrowserSignInThatIsCancelledOrThrowsEndsWithBothButtonsBack) {
   browser.mode = ScriptedBrowser::Mode::Cancel;
-  SignInServices s = services();
-  s.signInWithApple = []() -> QCoro::Task<QVariantMap> {
-    throw TransportError(TransportError::Kind::Other, QStringLiteral("network is unreachable"));
-    co_return QVariantMap();
-  };
+  auto s = fixtureSignIn<ScriptedLogin>();
+  s->appleUnreachable = true;
   auto state = startedState(s);
   run(state->browserSignIn(QStringLiteral("google")));
   EXPECT_EQ(browser.opened, 1);

@@ -67,6 +67,18 @@ class ScreenLook {
   }
 };
 
+// The program's sign-in calls over a test's workspace service, with the app state prepared through the
+// test's shell (which counts it); a test derives to script more.
+class FixtureSignIn : public SignInServices {
+ public:
+  FixtureSignIn(AccountService& accounts, std::shared_ptr<ShellServices> shell)
+      : SignInServices(accounts), shell_(std::move(shell)) {}
+  QCoro::Task<void> initializeAppState() override { return shell_->initializeAppState(); }
+
+ private:
+  std::shared_ptr<ShellServices> shell_;
+};
+
 class SignInScreenFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -117,8 +129,7 @@ class SignInScreenFixture : public ::testing::Test {
     registerShellScreens(script);
     registerAccountScreens(AccountScreenServices::over(*accounts));
     SignInScreenServices services;
-    services.signIn = SignInServices::over(*accounts);
-    services.signIn.initializeAppState = script->initializeAppState;
+    services.signIn = fixtureSignIn();
     registerSignInScreens(services);
   }
 
@@ -155,6 +166,11 @@ class SignInScreenFixture : public ::testing::Test {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
+  // The sign-in calls the screens get, of type `S` (a FixtureSignIn a test derives).
+  template <typename S = FixtureSignIn>
+  std::shared_ptr<S> fixtureSignIn() const {
+    return std::make_shared<S>(*accounts, script);
+  }
   // A confirmed user of the pool, signed out again.
   void createUser(const QString& email, const QString& password, const QString& name = QStringLiteral("Asha Rao")) {
     ASSERT_TRUE(testing_support::run(AuthService::signup(email, name, password, QStringLiteral("98765 43210")))

@@ -26,6 +26,19 @@ struct SignupForm {
   QString confirm = kPassword;
 };
 
+// A sign-up the cloud refuses, keeping what it was sent in `sent`.
+class RefusedSignup : public SignInServices {
+ public:
+  RefusedSignup(AccountService& accounts, QStringList& sent) : SignInServices(accounts), sent_(sent) {}
+  QCoro::Task<QVariantMap> signup(QString email, QString name, QString password, QString phone) override {
+    sent_ = {email, name, password, phone};
+    co_return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), QStringLiteral("Try later.")}};
+  }
+
+ private:
+  QStringList& sent_;
+};
+
 class SignupScreenTest : public SignInScreenFixture {
  protected:
   // Fills the form on the page, as the user's keys.
@@ -43,7 +56,7 @@ class SignupScreenTest : public SignInScreenFixture {
     ASSERT_TRUE(waitFor([&] { return currentId() == ScreenIds::signup; }));
     harness->settle();
   }
-  std::unique_ptr<SignupScreenState> startedState(SignInServices services, const SignupForm& f) {
+  std::unique_ptr<SignupScreenState> startedState(SignInServicesPtr services, const SignupForm& f) {
     auto state = std::make_unique<SignupScreenState>();
     state->setServices(std::move(services));
     state->setDialogs(&dialogs);
@@ -199,12 +212,7 @@ TEST_F(SignupScreenTest, TheChecksAtTheirEdgesAndTheMobileAsSent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     QStringList sent;
-    SignInServices s = SignInServices::over(*accounts);
-    s.signup = [&sent](QString email, QString name, QString password, QString phone) -> QCoro::Task<QVariantMap> {
-      sent = {email, name, password, phone};
-      co_return QVariantMap{{QStringLiteral("success"), false}, {QStringLiteral("message"), QStringLiteral("Try later.")}};
-    };
-    auto state = startedState(s, c.form);
+    auto state = startedState(std::make_shared<RefusedSignup>(*accounts, sent), c.form);
     run(state->signupFlow());
     const QStringList errors{state->fullNameError(), state->companyError(), state->mobileError(), state->emailError(),
                              state->passwordError(), state->confirmError()};
@@ -264,7 +272,7 @@ TEST_F(SignupScreenTest, AnEmailWithAnAccountIsOfferedLoginOrAReset) {
   SignupForm again;
   again.email = QStringLiteral("asha@example.com");
   dialogs.answerDialog = [](const ModalRequest&) { return std::optional<QVariant>(QStringLiteral("stay")); };
-  auto state = startedState(SignInServices::over(*accounts), again);
+  auto state = startedState(std::make_shared<SignInServices>(*accounts), again);
   run(state->signupFlow());
   ASSERT_EQ(dialogs.opened.size(), 1);
   EXPECT_EQ(dialogs.opened.first().properties.value(QStringLiteral("title")).toString(),
@@ -276,12 +284,12 @@ TEST_F(SignupScreenTest, AnEmailWithAnAccountIsOfferedLoginOrAReset) {
 TEST_F(SignupScreenTest, TheProvidersAndTheSignInLinkCloseWithWhatTheLoginScreenReads) {
   SignupForm form;
   form.email = QStringLiteral("  Asha@Example.COM ");
-  auto google = startedState(SignInServices::over(*accounts), form);
+  auto google = startedState(std::make_shared<SignInServices>(*accounts), form);
   google->useProvider(QStringLiteral("google"));
   google->useProvider(QStringLiteral("apple"));  // the page is already closing
-  auto link = startedState(SignInServices::over(*accounts), form);
+  auto link = startedState(std::make_shared<SignInServices>(*accounts), form);
   link->goToLogin();
-  auto back = startedState(SignInServices::over(*accounts), form);
+  auto back = startedState(std::make_shared<SignInServices>(*accounts), form);
   back->back();
   ASSERT_EQ(closedWith.size(), 3);
   EXPECT_EQ(closedWith.at(0), QVariant(QVariantMap{{QStringLiteral("social"), QStringLiteral("google")}}));

@@ -225,7 +225,8 @@ class OneReply : public TallyTransport {
     // The check by remote id finds nothing; the import gets the scripted reply.
     if (!body.contains("<IMPORTDATA>"))
       co_return TallyHttpReply{200, "<ENVELOPE><COLLECTION></COLLECTION></ENVELOPE>", "text/xml"};
-    co_return reply_;
+    // A copy: co_return of the member itself would move it out.
+    co_return TallyHttpReply(reply_);
   }
   QList<QByteArray> bodies;
 

@@ -43,6 +43,31 @@ VoucherDetail detailOf(VoucherKind kind, const QString& reserved, std::optional<
   return d;
 }
 
+namespace {
+// Gives `detail` after `after` on the clock, or once `never` fires; counts its calls in `calls` when given.
+class ClockedDetails final : public VoucherDetailSource {
+ public:
+  ClockedDetails(std::optional<VoucherDetail> detail, std::optional<std::chrono::milliseconds> after, int* calls,
+                 std::shared_ptr<Latch> never)
+      : detail_(std::move(detail)), after_(after), calls_(calls), never_(std::move(never)) {}
+  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest) const override {
+    if (calls_) ++*calls_;
+    if (after_) {
+      co_await Clock::instance().sleep(*after_);
+    } else {
+      co_await waitFor(never_);
+    }
+    co_return std::optional<VoucherDetail>(detail_);
+  }
+
+ private:
+  std::optional<VoucherDetail> detail_;
+  std::optional<std::chrono::milliseconds> after_;
+  int* calls_;
+  std::shared_ptr<Latch> never_;
+};
+}  // namespace
+
 class VoucherEntry : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -73,16 +98,7 @@ class VoucherEntry : public ::testing::Test {
   // A loader that gives `detail` after `after` on the clock (never, without a time).
   VoucherDetailLoader slow(std::optional<VoucherDetail> detail, std::optional<std::chrono::milliseconds> after,
                            int* calls = nullptr) {
-    return std::make_shared<const VoucherDetailLoadFunction>(
-        [detail, after, calls, never = never](UniversalVoucherRequest) -> QCoro::Task<std::optional<VoucherDetail>> {
-          if (calls) ++*calls;
-          if (after) {
-            co_await Clock::instance().sleep(*after);
-          } else {
-            co_await waitFor(never);
-          }
-          co_return std::optional<VoucherDetail>(detail);
-        });
+    return std::make_shared<const ClockedDetails>(detail, after, calls, never);
   }
   QCoro::Task<void> start(VoucherDrilldownOptions o, QString voucher = u"vg-1"_s) {
     return showUniversalVoucherDrilldown(&caller, {u"cg-1"_s, u"Sahyadri Trading & Co."_s, voucher}, std::move(o));
@@ -319,15 +335,26 @@ TEST_F(VoucherEntry, SalesWithoutADateAndNotFoundGiveTheirNotices) {
   EXPECT_FALSE(voucherDrilldownBusy());
 }
 
+namespace {
+// A memorandum once `endLate` fires.
+class DetailsAfterLatch final : public VoucherDetailSource {
+ public:
+  explicit DetailsAfterLatch(std::shared_ptr<Latch> endLate) : endLate_(std::move(endLate)) {}
+  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest) const override {
+    co_await waitFor(endLate_);
+    co_return detailOf(VoucherKind::journal, u"Memorandum"_s);
+  }
+
+ private:
+  std::shared_ptr<Latch> endLate_;
+};
+}  // namespace
+
 // A loader that never ends once held the door shut for every voucher until restart.
 TEST_F(VoucherEntry, ALoadStillRunningAfter60sIsGivenUp) {
   auto endLate = std::make_shared<Latch>();
   VoucherDrilldownOptions o;
-  o.load = std::make_shared<const VoucherDetailLoadFunction>(
-      [endLate](UniversalVoucherRequest) -> QCoro::Task<std::optional<VoucherDetail>> {
-        co_await waitFor(endLate);
-        co_return detailOf(VoucherKind::journal, u"Memorandum"_s);
-      });
+  o.load = std::make_shared<const DetailsAfterLatch>(endLate);
   auto run = start(o);
   step(59999ms);
   EXPECT_TRUE(voucherDrilldownBusy());

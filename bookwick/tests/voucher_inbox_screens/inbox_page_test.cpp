@@ -93,7 +93,8 @@ class YesHost final : public DialogHost {
 class ScriptedProbe final : public TallyCompanyPreflightService {
  public:
   explicit ScriptedProbe(PreflightResult r) : TallyCompanyPreflightService(QStringLiteral("http://tally")), r_(std::move(r)) {}
-  QCoro::Task<PreflightResult> check(QList<TargetCompany>) override { co_return r_; }
+  // A copy: co_return of the member itself would move it out.
+  QCoro::Task<PreflightResult> check(QList<TargetCompany>) override { co_return PreflightResult(r_); }
 
  private:
   PreflightResult r_;

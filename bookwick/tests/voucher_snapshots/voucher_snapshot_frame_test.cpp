@@ -106,12 +106,13 @@ struct HeldLoader {
     std::optional<Json> reply;
     bool fail = false;
   };
-  std::vector<std::shared_ptr<Pending>> calls;
-  VoucherSnapshotLoader loader() {
-    return std::make_shared<const VoucherSnapshotLoadFunction>([this](QVariantMap scope) -> QCoro::Task<Json> {
+  class Held final : public VoucherSnapshotSource {
+   public:
+    explicit Held(HeldLoader& owner) : owner_(owner) {}
+    QCoro::Task<Json> load(QVariantMap scope) const override {
       auto pending = std::make_shared<Pending>();
       pending->scope = scope;
-      calls.push_back(pending);
+      owner_.calls.push_back(pending);
       while (!pending->reply && !pending->fail) {
         QTimer t;
         t.setSingleShot(true);
@@ -120,8 +121,28 @@ struct HeldLoader {
       }
       if (pending->fail) throw std::runtime_error("the call failed");
       co_return *pending->reply;
-    });
+    }
+
+   private:
+    HeldLoader& owner_;
+  };
+  std::vector<std::shared_ptr<Pending>> calls;
+  VoucherSnapshotLoader loader() { return std::make_shared<const Held>(*this); }
+};
+
+// A loader that answers `reply` as it is at each read (a test may change it between reads), counting its
+// reads in `reads` when given.
+class AnsweringSnapshots final : public VoucherSnapshotSource {
+ public:
+  explicit AnsweringSnapshots(const Json& reply, int* reads = nullptr) : reply_(reply), reads_(reads) {}
+  QCoro::Task<Json> load(QVariantMap) const override {
+    if (reads_) ++*reads_;
+    co_return Json(reply_);
   }
+
+ private:
+  const Json& reply_;
+  int* reads_;
 };
 
 Json contraFor(const char* voucher, const char* title) {
@@ -194,11 +215,7 @@ TEST(VoucherSnapshotFrame, ACallersLoaderIsCheckedAgainAndRetryReadsAnew) {
   int reads = 0;
   Json reply = journal();
   reply["page_id"] = "contra.voucher_snapshot";
-  const VoucherSnapshotLoader loader =
-      std::make_shared<const VoucherSnapshotLoadFunction>([&](QVariantMap) -> QCoro::Task<Json> {
-        ++reads;
-        co_return Json(reply);
-      });
+  const VoucherSnapshotLoader loader = std::make_shared<const AnsweringSnapshots>(reply, &reads);
   VoucherSnapshotScreenState s;
   s.setKind(&JournalVoucherScreen::kind());
   s.setInputs({kCompany, kVoucher, {}}, QStringLiteral("Sahyadri"), loader);
@@ -236,8 +253,7 @@ TEST(VoucherSnapshotFrame, ACallersLoaderIsCheckedAgainAndRetryReadsAnew) {
 
 TEST(VoucherSnapshotFrame, ADisclosureIsClosedThenOpenedThenClosed) {
   const Json reply = contra();
-  const VoucherSnapshotLoader loader =
-      std::make_shared<const VoucherSnapshotLoadFunction>([reply](QVariantMap) -> QCoro::Task<Json> { co_return Json(reply); });
+  const VoucherSnapshotLoader loader = std::make_shared<const AnsweringSnapshots>(reply);
   VoucherSnapshotScreenState s;
   s.setKind(&ContraVoucherScreen::kind());
   s.setInputs({kCompany, kVoucher, {}}, QStringLiteral("Sahyadri"), loader);

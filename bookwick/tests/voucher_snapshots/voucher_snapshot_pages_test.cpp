@@ -29,6 +29,23 @@ using voucher_snapshot::BlockKind;
 
 const QUrl kHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_VOUCHER_SNAPSHOTS_TEST_DIR "/VoucherHost.qml"));
 
+// Answers `reply` (a failed read when `fail` is set), counting its reads in `reads`.
+class CountedSnapshots final : public VoucherSnapshotSource {
+ public:
+  CountedSnapshots(int& reads, std::shared_ptr<Json> reply, std::shared_ptr<bool> fail)
+      : reads_(reads), reply_(std::move(reply)), fail_(std::move(fail)) {}
+  QCoro::Task<Json> load(QVariantMap) const override {
+    ++reads_;
+    if (fail_ && *fail_) throw std::runtime_error("no answer");
+    co_return Json(*reply_);
+  }
+
+ private:
+  int& reads_;
+  std::shared_ptr<Json> reply_;
+  std::shared_ptr<bool> fail_;
+};
+
 class VoucherSnapshotPages : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,11 +61,7 @@ class VoucherSnapshotPages : public ::testing::Test {
   }
   // A loader that answers `reply` (a failed read when `fail` is set), counting its reads.
   VoucherSnapshotLoader loaderOf(std::shared_ptr<Json> reply, std::shared_ptr<bool> fail = nullptr) {
-    return std::make_shared<const VoucherSnapshotLoadFunction>([this, reply, fail](QVariantMap) -> QCoro::Task<Json> {
-      ++reads;
-      if (fail && *fail) throw std::runtime_error("no answer");
-      co_return Json(*reply);
-    });
+    return std::make_shared<const CountedSnapshots>(reads, std::move(reply), std::move(fail));
   }
   VoucherSnapshotScreenState* open(const QString& id, const Json& reply, QSize size = QSize(390, 844),
                                    const QString& noteType = {}, std::shared_ptr<bool> fail = nullptr) {

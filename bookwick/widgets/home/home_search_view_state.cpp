@@ -270,6 +270,31 @@ bool HomeSearchViewState::backCloses() {
   return true;
 }
 
+namespace {
+// The page's first read of the searched bill gets the reply already here; every other read calls again.
+class SearchHandedBill final : public SalesBillSource {
+ public:
+  SearchHandedBill(Json reply, SalesBillSnapshotScope bill, std::shared_ptr<bool> handed,
+                   HomeSearchOpenServicesPtr services)
+      : reply_(std::move(reply)), bill_(std::move(bill)), handed_(std::move(handed)), services_(std::move(services)) {}
+  QCoro::Task<Json> load(SalesBillSnapshotScope asked, int limit) const override {
+    if (!*handed_ && asked.sameAs(bill_) && limit == SalesBillSnapshotApi::kDefaultItemLimit) {
+      *handed_ = true;
+      co_return Json(reply_);
+    }
+    *handed_ = true;
+    auto job = services_->loadBill(std::move(asked), limit);
+    co_return co_await std::move(job);
+  }
+
+ private:
+  Json reply_;
+  SalesBillSnapshotScope bill_;
+  std::shared_ptr<bool> handed_;
+  HomeSearchOpenServicesPtr services_;
+};
+}  // namespace
+
 QCoro::Task<void> HomeSearchViewState::openBill(FinalHomeSearchRow row) {
   QPointer<HomeSearchViewState> self(this);
   if (search_.billGuid() || search_.refreshing() || search_.refreshFailed() || row.companyGuid != scope_.companyGuid) co_return;
@@ -297,15 +322,7 @@ QCoro::Task<void> HomeSearchViewState::openBill(FinalHomeSearchRow row) {
           Q_EMIT self->unfocusFieldRequested();
           // The page's first read of this very bill gets the reply already here; every other read calls again.
           auto handed = std::make_shared<bool>(false);
-          SalesBillLoader loader = salesBillLoader([reply, bill, handed, services](SalesBillSnapshotScope asked, int limit) -> QCoro::Task<Json> {
-            if (!*handed && asked.sameAs(bill) && limit == SalesBillSnapshotApi::kDefaultItemLimit) {
-              *handed = true;
-              co_return Json(reply);
-            }
-            *handed = true;
-            auto job = services->loadBill(std::move(asked), limit);
-            co_return co_await std::move(job);
-          });
+          SalesBillLoader loader = std::make_shared<const SearchHandedBill>(reply, bill, handed, services);
           auto job = services->showSalesBill(bill, scope.companyName, loader);
           co_await std::move(job);
         } else if (state == u"unavailable") {

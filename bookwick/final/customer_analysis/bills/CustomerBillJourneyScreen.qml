@@ -46,7 +46,7 @@ Rectangle {
         anchors.fill: parent
         reportState: viewState
         barShown: !viewState.verified
-        barItem: QbPageBar { title: "Bill Journey"; titleName: "customerBillJourneyTitle" }
+        barItem: PageBar { look: QbLooks.bar; title: "Bill Journey"; titleName: "customerBillJourneyTitle" }
         inlineStates: true
 
         BoundLoader {
@@ -109,7 +109,7 @@ Rectangle {
                 visible: viewState.canRetry
                 // A push button's looks: the system's button colours and the application font, 80 wide at least.
                 SystemPalette { id: retryButtonPalette1 }
-                font: Qt.application.font; color: retryButtonPalette1.buttonText
+                font: Application.font; color: retryButtonPalette1.buttonText
                 fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
                 padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
                 onRetried: viewState.retry()

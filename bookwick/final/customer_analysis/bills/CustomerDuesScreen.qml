@@ -78,7 +78,8 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: "Customer dues"
             titleName: "customerDuesTitle"
             actions: barActions
@@ -181,7 +182,7 @@ Rectangle {
                         objectName: "dues-retry"
                         // A push button's looks: the system's button colours and the application font, 80 wide at least.
                         SystemPalette { id: retryButtonPalette1 }
-                        font: Qt.application.font; color: retryButtonPalette1.buttonText
+                        font: Application.font; color: retryButtonPalette1.buttonText
                         fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
                         padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
                         onRetried: viewState.retry()

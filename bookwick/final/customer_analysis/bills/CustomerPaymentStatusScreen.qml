@@ -178,7 +178,8 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: "Bill Payment Status"
             titleName: "paymentStatusTitle"
             actions: viewState.barActions
@@ -267,7 +268,7 @@ Rectangle {
                                     objectName: "payment-status-retry"
                                     // A push button's looks: the system's button colours and the application font, 80 wide at least.
                                     SystemPalette { id: retryButtonPalette1 }
-                                    font: Qt.application.font; color: retryButtonPalette1.buttonText
+                                    font: Application.font; color: retryButtonPalette1.buttonText
                                     fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
                                     padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
                                     onRetried: viewState.retry()
@@ -282,7 +283,7 @@ Rectangle {
                                     objectName: "payment-status-unavailable-retry"
                                     // A push button's looks: the system's button colours and the application font, 80 wide at least.
                                     SystemPalette { id: retryButtonPalette2 }
-                                    font: Qt.application.font; color: retryButtonPalette2.buttonText
+                                    font: Application.font; color: retryButtonPalette2.buttonText
                                     fill: Qt.lighter(retryButtonPalette2.button, 1.03); borderColor: Qt.darker(retryButtonPalette2.button, 1.4); borderWidth: 1; radius: 2
                                     padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
                                     onRetried: viewState.retry()
@@ -433,40 +434,42 @@ Rectangle {
         sheetColor: OnbPalette.card
         edgeColor: OnbPalette.border
         dragHandle: true
-        contentItem: Flickable {
-            implicitHeight: Math.min(infoColumn.implicitHeight + 32, screen.height * 0.8)
-            contentHeight: infoColumn.implicitHeight + 32
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: infoColumn
-                x: 16; y: 16
-                width: parent.width - 32
-                spacing: 10
-                InfoSheetHeader {
-                    title: VText {
-                        text: "How these figures are read"
-                        font: OnbPalette.reportName(screen.ctx).font
+        contentItem: InformationBody {}
+    }
+
+    component InformationBody: Flickable {
+        implicitHeight: Math.min(infoColumn.implicitHeight + 32, screen.height * 0.8)
+        contentHeight: infoColumn.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: infoColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 10
+            InfoSheetHeader {
+                title: VText {
+                    text: "How these figures are read"
+                    font: OnbPalette.reportName(screen.ctx).font
+                    color: OnbPalette.ink
+                }
+            }
+            Line { text: "The bill-wise setting is the current setting captured from Tally. It does not prove what the setting was on an earlier date." }
+            Repeater {
+                model: viewState.information
+                delegate: Column {
+                    id: informationDelegate
+                    required property string label
+                    required property string infoText
+                    width: infoColumn.width
+                    VText {
+                        width: parent.width
+                        text: informationDelegate.label
+                        wrapMode: Text.Wrap
+                        font: OnbPalette.plain(screen.ctx, 14.5, 600, OnbPalette.ink).font
                         color: OnbPalette.ink
                     }
-                }
-                Line { text: "The bill-wise setting is the current setting captured from Tally. It does not prove what the setting was on an earlier date." }
-                Repeater {
-                    model: viewState.information
-                    delegate: Column {
-                        id: informationDelegate
-                        required property string label
-                        required property string infoText
-                        width: infoColumn.width
-                        VText {
-                            width: parent.width
-                            text: informationDelegate.label
-                            wrapMode: Text.Wrap
-                            font: OnbPalette.plain(screen.ctx, 14.5, 600, OnbPalette.ink).font
-                            color: OnbPalette.ink
-                        }
-                        Line { text: informationDelegate.infoText; color: OnbPalette.reportSupport }
-                    }
+                    Line { text: informationDelegate.infoText; color: OnbPalette.reportSupport }
                 }
             }
         }

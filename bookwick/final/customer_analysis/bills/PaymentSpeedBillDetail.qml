@@ -16,7 +16,7 @@ Rectangle {
     PaymentSpeedBillDetailState { id: detail }
     Component.onCompleted: detail.open({ row: row })
     Component.onDestruction: detail.setShown(false)
-    QbPageBar { id: bar; title: "Bill Journey"; titleName: "paymentSpeedBillTitle" }
+    PageBar { id: bar; look: QbLooks.bar; title: "Bill Journey"; titleName: "paymentSpeedBillTitle" }
     Column {
         x: 16
         y: bar.height + 16

@@ -38,7 +38,7 @@ Rectangle {
                                        ledgerGuid: ledgerGuid, emptyText: emptyText, rows: rows,
                                        scope: scope, rpc: rpc, call: call, api: api })
     Component.onDestruction: list.setShown(false)
-    QbPageBar { id: bar; title: list.title; titleName: "paymentSpeedOverdueTitle" }
+    PageBar { id: bar; look: QbLooks.bar; title: list.title; titleName: "paymentSpeedOverdueTitle" }
     OnbEmpty {
         objectName: "payment-speed-overdue-empty"
         visible: entriesView.count === 0

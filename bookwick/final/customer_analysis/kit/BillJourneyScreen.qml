@@ -51,7 +51,8 @@ Rectangle {
         }
     }
 
-    QbPageBar {
+    PageBar {
+        look: QbLooks.bar
         id: bar
         visible: !viewState.dueJourneyOnly
         title: "Bill journey"
@@ -491,45 +492,47 @@ Rectangle {
         sheetColor: OnbPalette.card
         edgeColor: OnbPalette.border
         dragHandle: true
-        contentItem: Flickable {
-            implicitHeight: screen.height * 0.8
-            contentHeight: sheetColumn.implicitHeight + 32
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: sheetColumn
-                x: 16; y: 16
-                width: parent.width - 32
-                spacing: 6
-                InfoSheetHeader {
-                    title: VText {
-                        text: "Bill details"
-                        font: OnbPalette.reportName(screen.ctx).font
-                        color: OnbPalette.ink
-                    }
+        contentItem: InformationBody {}
+    }
+
+    component InformationBody: Flickable {
+        implicitHeight: screen.height * 0.8
+        contentHeight: sheetColumn.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: sheetColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 6
+            InfoSheetHeader {
+                title: VText {
+                    text: "Bill details"
+                    font: OnbPalette.reportName(screen.ctx).font
+                    color: OnbPalette.ink
                 }
-                Repeater {
-                    model: information.made ? viewState.sheet : null
-                    delegate: BoundLoader {
-                        id: sheetLine
-                        required property int kind
-                        required property string lineText
-                        required property string money
-                        width: sheetColumn.width
-                        sourceComponent: kind === BillSheetLine.Fact ? sheetFact : sheetText
-                        Component {
-                            id: sheetFact
-                            Fact { label: sheetLine.lineText; money: sheetLine.money; key: "sheet" }
-                        }
-                        Component {
-                            id: sheetText
-                            VText {
-                                text: sheetLine.lineText
-                                wrapMode: Text.Wrap
-                                font: sheetLine.kind === BillSheetLine.Title ? OnbPalette.plain(screen.ctx, 15, 600, OnbPalette.ink).font
-                                                       : OnbPalette.reportBody(screen.ctx).font
-                                color: sheetLine.kind === BillSheetLine.Title ? OnbPalette.ink : OnbPalette.reportSupport
-                            }
+            }
+            Repeater {
+                model: information.made ? viewState.sheet : null
+                delegate: BoundLoader {
+                    id: sheetLine
+                    required property int kind
+                    required property string lineText
+                    required property string money
+                    width: sheetColumn.width
+                    sourceComponent: kind === BillSheetLine.Fact ? sheetFact : sheetText
+                    Component {
+                        id: sheetFact
+                        Fact { label: sheetLine.lineText; money: sheetLine.money; key: "sheet" }
+                    }
+                    Component {
+                        id: sheetText
+                        VText {
+                            text: sheetLine.lineText
+                            wrapMode: Text.Wrap
+                            font: sheetLine.kind === BillSheetLine.Title ? OnbPalette.plain(screen.ctx, 15, 600, OnbPalette.ink).font
+                                                   : OnbPalette.reportBody(screen.ctx).font
+                            color: sheetLine.kind === BillSheetLine.Title ? OnbPalette.ink : OnbPalette.reportSupport
                         }
                     }
                 }

@@ -41,7 +41,8 @@ Rectangle {
                                             openVoucher: openVoucher })
     Component.onDestruction: viewState.close()
 
-    QbPageBar {
+    PageBar {
+        look: QbLooks.bar
         id: bar
         title: "Customer ledger"
         titleName: "customerLedgerTitle"

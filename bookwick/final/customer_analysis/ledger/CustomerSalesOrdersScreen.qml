@@ -41,7 +41,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        barItem: QbPageBar { title: "Pending Sales Orders"; titleName: "salesOrdersTitle" }
+        barItem: PageBar { look: QbLooks.bar; title: "Pending Sales Orders"; titleName: "salesOrdersTitle" }
         loadingShown: viewState.loading
         loadedShown: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
         emptyShown: false

@@ -37,7 +37,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        barItem: QbPageBar { title: viewState.title; titleName: "salesOrderLinesTitle" }
+        barItem: PageBar { look: QbLooks.bar; title: viewState.title; titleName: "salesOrderLinesTitle" }
         loadingShown: viewState.loading
         loadedShown: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
         emptyShown: false
@@ -47,7 +47,7 @@ Rectangle {
             anchors.centerIn: parent
             // A push button's looks: the system's button colours and the application font, 80 wide at least.
             SystemPalette { id: retryButtonPalette1 }
-            font: Qt.application.font; color: retryButtonPalette1.buttonText
+            font: Application.font; color: retryButtonPalette1.buttonText
             fill: Qt.lighter(retryButtonPalette1.button, 1.03); borderColor: Qt.darker(retryButtonPalette1.button, 1.4); borderWidth: 1; radius: 2
             padding: 8; minHeight: 0; width: Math.max(80, implicitWidth); height: implicitHeight - 8
             onRetried: viewState.retry()

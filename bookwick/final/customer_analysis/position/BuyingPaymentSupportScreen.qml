@@ -34,7 +34,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar { title: viewState.title; titleName: "buying-payment-support-title"; titleLines: 2 }
+        barItem: PageBar { look: QbLooks.bar; title: viewState.title; titleName: "buying-payment-support-title"; titleLines: 2 }
         reportState: viewState
         inlineStates: true
 

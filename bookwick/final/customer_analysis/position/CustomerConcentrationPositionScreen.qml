@@ -39,7 +39,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        topBar: Component { QbPageBar { title: "Customer concentration"; titleName: "concentration-title"; titleLines: 2; color: OnbPalette.card } }
+        topBar: Component { PageBar { look: QbLooks.bar; title: "Customer concentration"; titleName: "concentration-title"; titleLines: 2; color: OnbPalette.card } }
         loadingShown: viewState.loading
         loadedShown: viewState.loadedShown
         loadingContent: BusyIndicator {
@@ -61,7 +61,7 @@ Rectangle {
             actionName: "concentration-retry"
             // A push button's looks: the system's button colours and the application font, 80 wide at least.
             SystemPalette { id: retryButtonPalette1 }
-            actionFont: Qt.application.font; actionColor: retryButtonPalette1.buttonText
+            actionFont: Application.font; actionColor: retryButtonPalette1.buttonText
             action.fill: Qt.lighter(retryButtonPalette1.button, 1.03); action.borderColor: Qt.darker(retryButtonPalette1.button, 1.4)
             action.borderWidth: 1; action.radius: 2; action.padding: 8; action.minHeight: 0
             action.width: Math.max(80, action.implicitWidth); action.height: action.implicitHeight - 8

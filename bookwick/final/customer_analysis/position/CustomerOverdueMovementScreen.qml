@@ -61,7 +61,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        barItem: QbPageBar { title: "Overdue position"; titleName: "overdue-movement-title"; titleLines: 2; color: OnbPalette.card }
+        barItem: PageBar { look: QbLooks.bar; title: "Overdue position"; titleName: "overdue-movement-title"; titleLines: 2; color: OnbPalette.card }
         loadingShown: viewState.body === CustomerOverdueMovementScreenState.Loading
         failedShown: viewState.body === CustomerOverdueMovementScreenState.Failed
         emptyShown: viewState.body === CustomerOverdueMovementScreenState.NoCustomer
@@ -86,7 +86,7 @@ Rectangle {
             actionName: "overdue-movement-retry"
             // A push button's looks: the system's button colours and the application font, 80 wide at least.
             SystemPalette { id: retryButtonPalette1 }
-            actionFont: Qt.application.font; actionColor: retryButtonPalette1.buttonText
+            actionFont: Application.font; actionColor: retryButtonPalette1.buttonText
             action.fill: Qt.lighter(retryButtonPalette1.button, 1.03); action.borderColor: Qt.darker(retryButtonPalette1.button, 1.4)
             action.borderWidth: 1; action.radius: 2; action.padding: 8; action.minHeight: 0
             action.width: Math.max(80, action.implicitWidth); action.height: action.implicitHeight - 8

@@ -28,7 +28,7 @@ Rectangle {
                                             companyName: companyName, rpc: rpc })
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: "Open exposure"; titleName: "open-exposure-title"; titleLines: 2 }
+    PageBar { id: bar; look: QbLooks.bar; title: "Open exposure"; titleName: "open-exposure-title"; titleLines: 2 }
 
     Flickable {
         objectName: "open-exposure-list"

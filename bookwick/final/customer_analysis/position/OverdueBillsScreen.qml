@@ -32,7 +32,7 @@ Rectangle {
                                             rpc: rpc })
     Component.onDestruction: viewState.setShown(false)
 
-    QbPageBar { id: bar; title: viewState.title; titleName: "overdue-bills-title"; titleLines: 2 }
+    PageBar { id: bar; look: QbLooks.bar; title: viewState.title; titleName: "overdue-bills-title"; titleLines: 2 }
 
     ListView {
         id: list

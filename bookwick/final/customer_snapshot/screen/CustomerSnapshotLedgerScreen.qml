@@ -32,7 +32,7 @@ Rectangle {
         id: frame
         anchors.fill: parent
         reportState: viewState
-        barItem: QbPageBar { title: "Customer ledger"; titleName: "customerLedgerTitle" }
+        barItem: PageBar { look: QbLooks.bar; title: "Customer ledger"; titleName: "customerLedgerTitle" }
         statesOverBar: true
         defaultFailed: false
         loadingShown: !viewState.hasReply && !viewState.failed

@@ -70,10 +70,11 @@ Rectangle {
         id: frame
         anchors.fill: parent
         reportState: viewState
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: viewState.title
             titleName: "customerSnapshotTitle"
-            closeForm: true
+            closes: true
         }
         statesOverBar: true
         defaultFailed: false
@@ -564,62 +565,7 @@ Rectangle {
         dragHandle: true
         maxHeightRatio: 0.85
         onClosed: if (viewState.sheet.shown) viewState.closeSheet()
-        contentItem: Flickable {
-            objectName: "customerSnapshotSheetBody"
-            implicitHeight: sheetColumn.implicitHeight + 32
-            contentHeight: sheetColumn.implicitHeight + 32
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: sheetColumn
-                x: 16
-                y: 16
-                width: infoSheet.width - 32
-                spacing: 6
-                InfoSheetHeader {
-                    objectName: "customerSnapshotSheetHeader"
-                    width: sheetColumn.width
-                    title: StyledText {
-                        objectName: "customerSnapshotSheetTitle"
-                        wrapMode: Text.Wrap
-                        role: "reportTitle"
-                        text: viewState.sheet.title || ""
-                    }
-                }
-                StyledText { objectName: "customerSnapshotSheetHero"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "reportMetric"; text: viewState.sheet.hero || "" }
-                Repeater {
-                    model: viewState.sheet.lines || []
-                    delegate: StyledText { required property string modelData; width: sheetColumn.width; wrapMode: Text.Wrap; role: "labelStrong"; text: modelData }
-                }
-                StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.caption || "" }
-                StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.reason || "" }
-                StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.note || "" }
-                VButton {
-                    role: VButton.Footer
-                    width: parent ? parent.width : implicitWidth
-                    font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
-                    color: OnbPalette.accent
-                    objectName: "customerSnapshotSheetMonths"
-                    visible: viewState.sheet.monthButton === true
-                    text: "Receipts counted, by month"
-                    onTapped: viewState.openReceiptMonths()
-                }
-                StyledText { visible: text !== ""; role: "labelStrong"; text: viewState.sheet.heading || "" }
-                Repeater {
-                    model: viewState.sheetRows
-                    delegate: SnapshotRowView {
-                        width: parent ? parent.width : 0
-                        // The sheet and this row go when it closes: the state is held before.
-                        onTapped: (guid) => { const state = viewState; state.closeSheet(); state.openRow(guid) }
-                        onSecondTapped: (guid) => viewState.openPayments(guid)
-                    }
-                }
-                Repeater {
-                    model: viewState.sheet.after || []
-                    delegate: StyledText { required property string modelData; width: sheetColumn.width; wrapMode: Text.Wrap; role: "caption"; text: modelData }
-                }
-            }
-        }
+        contentItem: InfoSheetBody {}
     }
 
     StyledText {
@@ -819,5 +765,62 @@ Rectangle {
             }
         }
         MouseArea { anchors.fill: parent; onClicked: viewState.openHabitSheet() }
+    }
+
+    component InfoSheetBody: Flickable {
+        objectName: "customerSnapshotSheetBody"
+        implicitHeight: sheetColumn.implicitHeight + 32
+        contentHeight: sheetColumn.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: sheetColumn
+            x: 16
+            y: 16
+            width: infoSheet.width - 32
+            spacing: 6
+            InfoSheetHeader {
+                objectName: "customerSnapshotSheetHeader"
+                width: sheetColumn.width
+                title: StyledText {
+                    objectName: "customerSnapshotSheetTitle"
+                    wrapMode: Text.Wrap
+                    role: "reportTitle"
+                    text: viewState.sheet.title || ""
+                }
+            }
+            StyledText { objectName: "customerSnapshotSheetHero"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "reportMetric"; text: viewState.sheet.hero || "" }
+            Repeater {
+                model: viewState.sheet.lines || []
+                delegate: StyledText { required property string modelData; width: sheetColumn.width; wrapMode: Text.Wrap; role: "labelStrong"; text: modelData }
+            }
+            StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.caption || "" }
+            StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.reason || "" }
+            StyledText { visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.sheet.note || "" }
+            VButton {
+                role: VButton.Footer
+                width: parent ? parent.width : implicitWidth
+                font: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent).font
+                color: OnbPalette.accent
+                objectName: "customerSnapshotSheetMonths"
+                visible: viewState.sheet.monthButton === true
+                text: "Receipts counted, by month"
+                onTapped: viewState.openReceiptMonths()
+            }
+            StyledText { visible: text !== ""; role: "labelStrong"; text: viewState.sheet.heading || "" }
+            Repeater {
+                model: viewState.sheetRows
+                delegate: SnapshotRowView {
+                    width: parent ? parent.width : 0
+                    // The sheet and this row go when it closes: the state is held before.
+                    onTapped: (guid) => { const state = viewState; state.closeSheet(); state.openRow(guid) }
+                    onSecondTapped: (guid) => viewState.openPayments(guid)
+                }
+            }
+            Repeater {
+                model: viewState.sheet.after || []
+                delegate: StyledText { required property string modelData; width: sheetColumn.width; wrapMode: Text.Wrap; role: "caption"; text: modelData }
+            }
+        }
     }
 }

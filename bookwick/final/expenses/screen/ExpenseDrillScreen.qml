@@ -48,7 +48,8 @@ Rectangle {
         anchors.fill: parent
         reportState: viewState
         inlineStates: true
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: viewState.title
             titleName: "expense-drill-title"
             titleLines: 2

@@ -502,19 +502,21 @@ Rectangle {
         id: about
         objectName: "movement-about"
         dragHandle: true
-        contentItem: Item {
-            implicitHeight: aboutText.implicitHeight + 80
-            InfoSheetClose { x: parent.width - width - 20; y: 20 }
-            StyledText {
-                id: aboutText
-                objectName: "movement-about-text"
-                role: "reportBody"
-                x: 20
-                y: 64
-                width: parent.width - 40
-                wrapMode: Text.Wrap
-                text: viewState.aboutText
-            }
+        contentItem: AboutBody {}
+    }
+
+    component AboutBody: Item {
+        implicitHeight: aboutText.implicitHeight + 80
+        InfoSheetClose { x: parent.width - width - 20; y: 20 }
+        StyledText {
+            id: aboutText
+            objectName: "movement-about-text"
+            role: "reportBody"
+            x: 20
+            y: 64
+            width: parent.width - 40
+            wrapMode: Text.Wrap
+            text: viewState.aboutText
         }
     }
 }

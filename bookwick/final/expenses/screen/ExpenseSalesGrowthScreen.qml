@@ -285,22 +285,24 @@ Rectangle {
         id: about
         objectName: "growth-about"
         dragHandle: true
-        contentItem: Flickable {
-            implicitHeight: Math.min(aboutColumn.implicitHeight + 40, screen.height * 0.8)
-            contentHeight: aboutColumn.implicitHeight + 40
-            clip: true
-            Column {
-                id: aboutColumn
-                x: 20
-                y: 20
-                width: parent.width - 40
-                spacing: 12
-                InfoSheetHeader {
-                    width: parent.width
-                    title: StyledText { role: "reportTitle"; wrapMode: Text.Wrap; text: "How this comparison works" }
-                }
-                StyledText { objectName: "growth-about-text"; role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: viewState.aboutText }
+        contentItem: AboutBody {}
+    }
+
+    component AboutBody: Flickable {
+        implicitHeight: Math.min(aboutColumn.implicitHeight + 40, screen.height * 0.8)
+        contentHeight: aboutColumn.implicitHeight + 40
+        clip: true
+        Column {
+            id: aboutColumn
+            x: 20
+            y: 20
+            width: parent.width - 40
+            spacing: 12
+            InfoSheetHeader {
+                width: parent.width
+                title: StyledText { role: "reportTitle"; wrapMode: Text.Wrap; text: "How this comparison works" }
             }
+            StyledText { objectName: "growth-about-text"; role: "reportBody"; width: parent.width; wrapMode: Text.Wrap; text: viewState.aboutText }
         }
     }
 }

@@ -81,7 +81,8 @@ Rectangle {
         anchors.fill: parent
         reportState: viewState
         inlineStates: true
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: viewState.title
             titleName: "expense-settlement-title"
             actions: viewState.actions

@@ -36,7 +36,8 @@ Rectangle {
         anchors.fill: parent
         reportState: viewState
         inlineStates: true
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: "Expenses"
             titleName: "expenses-dashboard-title"
             z: 1

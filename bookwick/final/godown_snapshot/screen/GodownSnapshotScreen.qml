@@ -41,7 +41,8 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar {
+        barItem: PageBar {
+            look: QbLooks.bar
             title: "Godown snapshot"
             titleName: "godownSnapshotTitle"
             titleStyle: OnbPalette.reportTitle(screen.ctx)

@@ -34,7 +34,7 @@ Rectangle {
     // The navigator asks first: deeper than the world, back walks one place up instead of closing.
     function takeBack() { return viewState.back() }
 
-    QbPageBar { id: bar; title: "Sales by place" }
+    PageBar { id: bar; look: QbLooks.bar; title: "Sales by place" }
     FinalDateControl {
         id: dates
         objectName: "sales-geography-date-control"

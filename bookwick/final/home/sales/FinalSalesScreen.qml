@@ -40,7 +40,7 @@ Rectangle {
         syncRevision: syncRevision, lastSyncedAt: lastSyncedAt, initialTab: initialTab,
         contributionTab: contributionTab, pencil: pencil, call: call })
 
-    QbPageBar { id: bar; title: "Sales" }
+    PageBar { id: bar; look: QbLooks.bar; title: "Sales" }
     // The page is one list: the cards above the rows are its header, so that only the rows in view are made.
     ListView {
         id: list

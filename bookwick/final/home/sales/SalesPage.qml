@@ -14,7 +14,7 @@ Rectangle {
     readonly property real bodyWidth: body.width
     color: OnbPalette.page
 
-    QbPageBar { id: bar; title: frame.title }
+    PageBar { id: bar; look: QbLooks.bar; title: frame.title }
     Flickable {
         objectName: frame.scrollName
         anchors.fill: parent

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -27,7 +28,7 @@ Item {
         ReportPage {
             id: frame
             anchors.fill: parent
-            topBar: Component { PageBar { width: parent.width; title: viewState.title } }
+            barItem: PageBar { title: viewState.title }
             reportState: viewState
             inlineStates: true
 
@@ -96,6 +97,7 @@ Item {
                                         VText { visible: entry.caption !== ""; width: parent.width; wrapMode: Text.Wrap; text: entry.caption
                                                 font: OnbPalette.caption(screen.ctx).font; color: OnbPalette.muted }
                                         LedgerMovementPair {
+                                            bound: true
                                             width: parent.width
                                             lead: VText { text: entry.dateText; font: OnbPalette.reportBody(screen.ctx).font; color: OnbPalette.muted }
                                             figure: Item {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -35,6 +36,7 @@ Item {
 
     component MonthPair: LedgerMovementPair {
         id: monthPair
+        bound: true
         property string label
         property string amountText
         width: parent ? parent.width : 0
@@ -57,7 +59,7 @@ Item {
         ReportPage {
             id: frame
             anchors.fill: parent
-            topBar: Component { PageBar { width: parent.width; title: "Month by month" } }
+            barItem: PageBar { title: "Month by month" }
             reportState: viewState
             inlineStates: true
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -54,6 +55,7 @@ Item {
         implicitHeight: pair.implicitHeight + 26
         height: implicitHeight
         LedgerMovementPair {
+            bound: true
             id: pair
             y: 13
             width: pairRow.width
@@ -98,7 +100,7 @@ Item {
         ReportPage {
             id: frame
             anchors.fill: parent
-            topBar: Component { PageBar { width: parent.width; title: "Duties & Taxes" } }
+            barItem: PageBar { title: "Duties & Taxes" }
             reportState: viewState
             inlineStates: true
 

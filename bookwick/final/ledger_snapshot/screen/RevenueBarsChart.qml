@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Final.LedgerSnapshot
@@ -43,7 +44,12 @@ Item {
             asynchronous: true
             active: false
             Timer { interval: 100; running: true; onTriggered: slots.active = true }
-            sourceComponent: Item {
+            // A Loader cannot make this file's bound components: it makes the part's, which makes this one.
+            sourceComponent: slotsPart.component
+        }
+        ViewPart {
+            id: slotsPart
+            sourceComponent: Component { Item {
                 Repeater {
                     model: chartBox.chartState ? chartBox.chartState.bars : null
                     delegate: Item {
@@ -62,7 +68,7 @@ Item {
                         Accessible.onPressAction: chartBox.picked(slot.index)
                     }
                 }
-            }
+            } }
         }
         Item {
             objectName: "revenueBarsTap"

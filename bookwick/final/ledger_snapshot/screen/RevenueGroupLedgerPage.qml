@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -39,7 +40,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component { PageBar { width: parent.width; title: viewState.appTitle } }
+        barItem: PageBar { title: viewState.appTitle }
         reportState: viewState
         inlineStates: true
 
@@ -51,7 +52,11 @@ Rectangle {
             cacheBuffer: 0
             readonly property bool shown: !viewState.failed && !viewState.firstLoading
             model: shown ? viewState.rows : null
-            header: Column {
+            header: listHead.component
+            footer: listFoot.component
+            // The part takes the list's width; the column sits in the body's width inside it.
+            ViewPart { id: listHead; sourceComponent: Component { Item { height: headColumn.height; Column {
+                id: headColumn
                 x: screen.bodyX
                 width: screen.bodyWidth
                 spacing: 10
@@ -84,11 +89,13 @@ Rectangle {
                     model: screen.purchase || !list.shown ? [] : [["Credits", viewState.creditText], ["Debits", viewState.debitText],
                                                                   ["Net movement", viewState.netText]]
                     delegate: LedgerMovementPair {
+                        id: totalPair
+                        bound: true
                         required property var modelData
                         objectName: "groupLedgerTotal-" + modelData[0]
                         width: screen.bodyWidth
-                        lead: StyledText { role: "caption"; tint: OnbPalette.reportSupport; size: 14; text: modelData[0] }
-                        figure: QbExactAmount { width: Math.min(implicitWidth, screen.bodyWidth); wrap: true; text: modelData[1]
+                        lead: StyledText { role: "caption"; tint: OnbPalette.reportSupport; size: 14; text: totalPair.modelData[0] }
+                        figure: QbExactAmount { wrap: true; text: totalPair.modelData[1]
                                                 align: Text.AlignRight }
                     }
                 }
@@ -103,7 +110,7 @@ Rectangle {
                 }
                 VText { objectName: "groupLedgerEmpty"; visible: list.shown && viewState.rows.count === 0; text: "No entries in this period."
                         x: screen.purchase ? 12 : 0; font.pixelSize: 14 * screen.s; color: AppColors.textSecondary; height: implicitHeight + 16 }
-            }
+            } } } }
             delegate: Item {
                 id: entryRow
                 required property string voucherGuid
@@ -124,11 +131,13 @@ Rectangle {
                     width: parent.width - 2 * x
                     entry: ({ counter_ledger_names: entryRow.names, voucher_date: entryRow.voucherDate, amount: entryRow.amount,
                               voucher_type: entryRow.voucherType, voucher_number: entryRow.voucherNumber })
-                    onTap: viewState.rowsInert ? null : function() { viewState.openVoucherTapped(entryRow.voucherGuid) }
+                    tappable: !viewState.rowsInert
+                    onTapped: viewState.openVoucherTapped(entryRow.voucherGuid)
                 }
                 Rectangle { x: movement.x; y: parent.height - 1; width: movement.width; height: 1; color: OnbPalette.border }
             }
-            footer: Column {
+            ViewPart { id: listFoot; sourceComponent: Component { Item { height: footColumn.height; Column {
+                id: footColumn
                 x: screen.bodyX
                 width: screen.bodyWidth
                 bottomPadding: 16
@@ -142,7 +151,7 @@ Rectangle {
                 Button { objectName: "groupLedgerMore"; visible: list.shown && (viewState.showsMore || viewState.loadingMore)
                          enabled: !viewState.loadingMore && !viewState.opening; text: viewState.moreText
                          onClicked: viewState.loadMoreTapped() }
-            }
+            } } } }
         }
     }
 }

@@ -78,8 +78,7 @@ QCoro::Task<Json> movementRows(std::shared_ptr<const CashBankLedgerApi> api, Cus
 VoucherDrilldownOptions cashBankDrillOptions(const std::shared_ptr<const CashBankLedgerApi>& api, std::function<bool()> canPresent) {
   VoucherDrilldownOptions o;
   o.canPresent = std::move(canPresent);
-  o.load = std::make_shared<const VoucherDetailLoadFunction>(
-      [api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+  o.load = voucherDetailsOf(api);
   o.snapshotRpc = api->rpc();
   return o;
 }

@@ -27,8 +27,7 @@ QString periodOf(const CustomerSnapshotScope& s) { return OnbFmt::date(s.fromDat
 VoucherDrilldownOptions expenseLedgerDrillOptions(const std::shared_ptr<const ExpenseLedgerApi>& api, std::function<bool()> canPresent) {
   VoucherDrilldownOptions o;
   o.canPresent = std::move(canPresent);
-  o.load = std::make_shared<const VoucherDetailLoadFunction>(
-      [api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+  o.load = voucherDetailsOf(api);
   o.snapshotRpc = api->rpc();
   return o;
 }

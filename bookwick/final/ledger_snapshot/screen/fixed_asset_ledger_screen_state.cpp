@@ -251,7 +251,7 @@ VoucherDrilldownOptions assetVoucherOptions(std::shared_ptr<const FixedAssetLedg
   const QString voucher = json::textAt(entry, "voucher_guid"), entryId = json::textAt(entry, "entry_id");
   o.loadLedgerPresentation =
       std::make_shared<const FixedAssetLedgerPresentation>(api, scope, voucher, entryId, parentDataFingerprint);
-  o.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+  o.load = voucherDetailsOf(api);
   o.snapshotRpc = api->rpc();
   return o;
 }

@@ -491,8 +491,7 @@ QCoro::Task<void> IncomeSnapshotEntriesScreenState::openVoucher(QString key) {
   Q_EMIT pageChanged();
   const auto question = std::make_shared<const IncomeQuestionApi>(api_ ? api_->rpc() : nullptr);
   VoucherDrilldownOptions options;
-  options.load = std::make_shared<const VoucherDetailLoadFunction>(
-      [question](UniversalVoucherRequest r) { return question->loadVoucher(std::move(r)); });
+  options.load = voucherDetailsOf(question);
   options.snapshotRpc = api_ ? api_->rpc() : nullptr;
   options.canPresent = [self] { return self && self->isShown(); };
   const UniversalVoucherRequest request{scope_.companyGuid, companyName_, row->voucherGuid};

@@ -24,8 +24,7 @@ QString dateText(const Json& v) { return v.is_string() ? OnbFmt::fullDate(std::o
 VoucherDrilldownOptions drillOptions(const std::shared_ptr<const LoanLedgerApi>& api, std::function<bool()> canPresent) {
   VoucherDrilldownOptions o;
   o.canPresent = std::move(canPresent);
-  o.load = std::make_shared<const VoucherDetailLoadFunction>(
-      [api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+  o.load = voucherDetailsOf(api);
   o.snapshotRpc = api->rpc();
   return o;
 }

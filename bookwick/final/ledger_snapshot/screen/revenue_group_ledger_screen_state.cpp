@@ -183,6 +183,25 @@ QCoro::Task<void> RevenueGroupLedgerScreenState::changePeriodFlow() {
 
 void RevenueGroupLedgerScreenState::openVoucherTapped(const QString& guid) { launchAndLog(openVoucher(guid), kRevenueGroupLog); }
 
+namespace {
+// The tapped voucher's detail, read for the page's scope and the entries it was listed in.
+class RevenueGroupVoucherDetails final : public VoucherDetailSource {
+ public:
+  RevenueGroupVoucherDetails(std::shared_ptr<const RevenueGroupLedgerApi> api, RevenueGroupScope scope, QString guid,
+                             QString fingerprint)
+      : api_(std::move(api)), scope_(std::move(scope)), guid_(std::move(guid)), fingerprint_(std::move(fingerprint)) {}
+  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest r) const override {
+    return api_->voucher(scope_, guid_, fingerprint_, std::move(r));
+  }
+
+ private:
+  std::shared_ptr<const RevenueGroupLedgerApi> api_;
+  RevenueGroupScope scope_;
+  QString guid_;
+  QString fingerprint_;
+};
+}  // namespace
+
 QCoro::Task<void> RevenueGroupLedgerScreenState::openVoucher(QString guid) {
   if (opening_ || failed() || firstLoading() || loadingMore() || !guids_.contains(guid)) co_return;
   QPointer<RevenueGroupLedgerScreenState> self(this);
@@ -192,9 +211,7 @@ QCoro::Task<void> RevenueGroupLedgerScreenState::openVoucher(QString guid) {
   const RevenueGroupScope scope = scope_;
   const QString fingerprint = json::textAt(entries(), "data_fingerprint");
   VoucherDrilldownOptions options;
-  options.load = std::make_shared<const VoucherDetailLoadFunction>([api, scope, guid, fingerprint](UniversalVoucherRequest r) {
-    return api->voucher(scope, guid, fingerprint, std::move(r));
-  });
+  options.load = std::make_shared<const RevenueGroupVoucherDetails>(api, scope, guid, fingerprint);
   options.snapshotRpc = rpc_;
   options.canPresent = [self] { return self && self->isShown(); };
   auto opening = services_->openVoucher(QPointer<QObject>(this), UniversalVoucherRequest{scope.companyGuid, companyName_, guid},

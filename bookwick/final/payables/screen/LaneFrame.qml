@@ -33,7 +33,7 @@ Rectangle {
     ReportPage {
         id: page
         anchors.fill: parent
-        barItem: QbPageBar { title: frame.title; titleName: "laneFrameTitle"; titleLines: 2; color: OnbPalette.card }
+        barItem: PageBar { look: QbLooks.bar; title: frame.title; titleName: "laneFrameTitle"; titleLines: 2; color: OnbPalette.card }
         inlineStates: true
 
         Flickable {

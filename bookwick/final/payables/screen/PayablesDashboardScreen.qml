@@ -33,7 +33,7 @@ Rectangle {
                                             fromYmd: fromYmd, toYmd: toYmd, ledgerGuid: ledgerGuid, supplier: supplier,
                                             rpc: rpc, call: call, initialAnswer: initialAnswer })
     Component.onDestruction: pageState.setShown(false)
-    QbPageBar { id: bar; title: pageState.title; titleName: "payablesDashboardTitle"; titleLines: 1; color: OnbPalette.card }
+    PageBar { id: bar; look: QbLooks.bar; title: pageState.title; titleName: "payablesDashboardTitle"; titleLines: 1; color: OnbPalette.card }
     Flickable {
         id: scroller
         objectName: pageState.scrollKey

@@ -35,7 +35,7 @@ Rectangle {
     Component.onCompleted: pageState.open({ view: view, companyGuid: companyGuid, companyName: companyName, asOn: asOn,
                                             map: map, call: call })
     Component.onDestruction: pageState.setShown(false)
-    QbPageBar { id: bar; title: pageState.title; titleName: "payablesPageTitle"; titleLines: 2; color: OnbPalette.card }
+    PageBar { id: bar; look: QbLooks.bar; title: pageState.title; titleName: "payablesPageTitle"; titleLines: 2; color: OnbPalette.card }
     ListView {
         id: rowsView
         objectName: "payables-rows"

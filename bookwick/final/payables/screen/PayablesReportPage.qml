@@ -14,7 +14,7 @@ Item {
     property string titleName: "payablesReportTitle"
     readonly property real bodyWidth: Math.min(frame.width, 720)
     property int titleLines: 2
-    QbPageBar { id: bar; title: frame.owner.title; titleName: frame.titleName; titleLines: frame.titleLines; color: OnbPalette.card }
+    PageBar { id: bar; look: QbLooks.bar; title: frame.owner.title; titleName: frame.titleName; titleLines: frame.titleLines; color: OnbPalette.card }
     ListView {
         id: rowsView
         objectName: frame.owner.scrollKey

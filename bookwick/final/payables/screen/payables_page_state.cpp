@@ -89,6 +89,27 @@ QCoro::Task<std::optional<FinalCompareChoice>> PayablesServices::chooseCompare(
   return showFinalCompareDateSelector(host, api, std::move(compare), std::move(main), relation);
 }
 
+namespace {
+// A voucher's detail over the page's route, refused when the reply is of another voucher.
+class PayablesVoucherDetails final : public VoucherDetailSource {
+ public:
+  explicit PayablesVoucherDetails(CallRoutePtr route) : route_(std::move(route)) {}
+  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest r) const override {
+    auto job = route_->call(QStringLiteral("getVoucherDetail"), VoucherDetailService::params(r));
+    const Json reply = co_await std::move(job);
+    const Json* v = reply.is_object() && reply.contains("voucher") ? &reply["voucher"] : nullptr;
+    if (!v || !v->is_object() || !echoes(*v, "company_guid", r.companyGuid) || !echoes(*v, "voucher_guid", r.voucherGuid))
+      throw FormatError(QStringLiteral("Voucher identity changed."));
+    std::optional<VoucherDetail> detail = VoucherDetailService::fromPayload(reply, r);
+    if (!detail) throw FormatError(QStringLiteral("Voucher identity changed."));
+    co_return detail;
+  }
+
+ private:
+  CallRoutePtr route_;
+};
+}  // namespace
+
 QCoro::Task<void> openPayablesVoucher(QPointer<ScreenState> context, CallRoutePtr rpc, QString companyGuid,
                                       QString companyName, QString voucherGuid, QString rowCompany,
                                       PayablesServicesPtr services) {
@@ -102,17 +123,7 @@ QCoro::Task<void> openPayablesVoucher(QPointer<ScreenState> context, CallRoutePt
   VoucherDrilldownOptions options;
   options.snapshotRpc = route;
   options.canPresent = [context] { return ScreenState::stillShown(context); };
-  options.load = std::make_shared<const VoucherDetailLoadFunction>(
-      [route](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
-        auto job = route->call(QStringLiteral("getVoucherDetail"), VoucherDetailService::params(r));
-        const Json reply = co_await std::move(job);
-        const Json* v = reply.is_object() && reply.contains("voucher") ? &reply["voucher"] : nullptr;
-        if (!v || !v->is_object() || !echoes(*v, "company_guid", r.companyGuid) || !echoes(*v, "voucher_guid", r.voucherGuid))
-          throw FormatError(QStringLiteral("Voucher identity changed."));
-        std::optional<VoucherDetail> detail = VoucherDetailService::fromPayload(reply, r);
-        if (!detail) throw FormatError(QStringLiteral("Voucher identity changed."));
-        co_return detail;
-      });
+  options.load = std::make_shared<const PayablesVoucherDetails>(route);
   auto job = services->openVoucher(QPointer<QObject>(context.data()), request, std::move(options));
   co_await std::move(job);
 }

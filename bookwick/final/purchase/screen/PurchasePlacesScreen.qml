@@ -42,38 +42,7 @@ Rectangle {
         edgeColor: screen.c.border
         dragHandle: true
         maxHeightRatio: 1
-        contentItem: Flickable {
-            implicitHeight: infoColumn.implicitHeight + 32
-            contentHeight: infoColumn.implicitHeight + 32
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: infoColumn
-                x: 16; y: 16
-                width: parent.width - 32
-                spacing: 8
-                InfoSheetHeader {
-                    objectName: "purchase-places-info-header"
-                    title: StyledText { objectName: "purchase-places-info-title"; role: "reportTitle"; context: screen.ctx
-                                        text: "Purchases by place"; wrapMode: Text.Wrap }
-                }
-                Item { width: 1; height: 10 }
-                Repeater {
-                    model: infoSheet.visible ? viewState.information : []
-                    delegate: StyledText { required property string modelData; visible: modelData !== ""; width: infoColumn.width
-                                           wrapMode: Text.Wrap; context: screen.ctx; role: "reportBody"; text: modelData }
-                }
-                Item {
-                    objectName: "purchase-places-info-close"
-                    width: infoColumn.width
-                    height: 44
-                    Accessible.role: Accessible.Button
-                    Accessible.name: "Close"
-                    StyledText { anchors.centerIn: parent; context: screen.ctx; role: "reportAction"; tint: screen.c.accent; text: "Close" }
-                    TapHandler { onTapped: infoSheet.close() }
-                }
-            }
-        }
+        contentItem: InfoSheetBody {}
     }
 
     component Line: StyledText { width: parent ? parent.width : 100; wrapMode: Text.Wrap; context: screen.ctx; role: "caption" }
@@ -327,5 +296,38 @@ Rectangle {
             }
         }
         footer: bodyFoot.component
+    }
+
+    component InfoSheetBody: Flickable {
+        implicitHeight: infoColumn.implicitHeight + 32
+        contentHeight: infoColumn.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: infoColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 8
+            InfoSheetHeader {
+                objectName: "purchase-places-info-header"
+                title: StyledText { objectName: "purchase-places-info-title"; role: "reportTitle"; context: screen.ctx
+                                    text: "Purchases by place"; wrapMode: Text.Wrap }
+            }
+            Item { width: 1; height: 10 }
+            Repeater {
+                model: infoSheet.visible ? viewState.information : []
+                delegate: StyledText { required property string modelData; visible: modelData !== ""; width: infoColumn.width
+                                       wrapMode: Text.Wrap; context: screen.ctx; role: "reportBody"; text: modelData }
+            }
+            Item {
+                objectName: "purchase-places-info-close"
+                width: infoColumn.width
+                height: 44
+                Accessible.role: Accessible.Button
+                Accessible.name: "Close"
+                StyledText { anchors.centerIn: parent; context: screen.ctx; role: "reportAction"; tint: screen.c.accent; text: "Close" }
+                TapHandler { onTapped: infoSheet.close() }
+            }
+        }
     }
 }

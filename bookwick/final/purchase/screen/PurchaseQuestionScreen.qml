@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -33,6 +34,10 @@ Rectangle {
     readonly property var ctx: OnbPalette.context
     // The theme's colours, read again when the theme changes.
     readonly property var c: OnbPalette.isDark, viewState.colours
+    // The state's open records, read as they come.
+    readonly property var breakupInfo: viewState.breakup
+    readonly property var listInfo: viewState.list
+    readonly property var footInfo: viewState.footer
     color: c.page
     focus: true
 
@@ -58,7 +63,7 @@ Rectangle {
             body.pinnedTop = y <= 0
             Qt.callLater(() => { if (body) body.contentY = body.originY + Math.max(0, Math.min(y, body.contentHeight - body.height)) })
         }
-        function onChoiceSheetRequested() { choiceSearch.text = ""; choiceSheet.open() }
+        function onChoiceSheetRequested() { choiceSheet.open() }
         function onInfoRequested() { infoSheet.open() }
     }
 
@@ -103,7 +108,7 @@ Rectangle {
     }
     // An answer's own body, block by block as the state made them: a leaf line, a row of lines with a tap,
     // a card of leaves and rows.
-    component BlockLeaf: Loader {
+    component BlockLeaf: BoundLoader {
         id: leaf
         property var b: ({})
         readonly property int kind: b.kind ?? PurchaseBlocks.None
@@ -113,6 +118,213 @@ Rectangle {
                        : kind === PurchaseBlocks.Split ? leafSplit : kind === PurchaseBlocks.Ends ? leafEnds : kind === PurchaseBlocks.Bar ? leafBar
                        : kind === PurchaseBlocks.Button ? leafButton : kind === PurchaseBlocks.Total ? leafTotal : kind === PurchaseBlocks.Note ? leafNote
                        : kind === PurchaseBlocks.Busy ? leafBusy : kind === PurchaseBlocks.Divider ? leafDivider : null
+        Component {
+            id: leafText
+            StyledText {
+                readonly property var b: leaf.b
+                objectName: b.key || ""
+                width: parent ? parent.width : 0
+                visible: (b.text || "") !== ""
+                height: visible ? implicitHeight : 0
+                role: b.role || "reportBody"; context: screen.ctx
+                size: b.role === "reportHero" ? viewState.heroSize(screen.width) : undefined
+                color: b.tone === "danger" ? screen.c.danger : b.tone === "muted" ? screen.c.support : roleStyle.color
+                text: b.text || ""
+                wrapMode: Text.Wrap
+            }
+        }
+        Component {
+            id: leafFigure
+            PurchaseFigure {
+                readonly property var b: leaf.b
+                objectName: b.key || ""
+                width: parent ? parent.width : 0
+                figure: b.figure || ({}); ctx: screen.ctx
+                heroPixel: viewState.heroSize(screen.width)
+                align: b.right ? Text.AlignRight : Text.AlignLeft
+            }
+        }
+        // A label with its amount on one line, or the amount under it.
+        Component {
+            id: leafAmount
+            Item {
+                id: amt
+                readonly property var b: leaf.b
+                readonly property bool stack: viewState.lineStacked(width, AppTypography.scale, b.minWidth || 0)
+                width: parent ? parent.width : 0
+                implicitHeight: stack ? amtLabel.implicitHeight + 2 + amtRight.implicitHeight : Math.max(amtLabel.implicitHeight, amtRight.implicitHeight)
+                StyledText {
+                    id: amtLabel
+                    width: amt.stack ? parent.width : Math.max(0, parent.width - amtRight.width - 12)
+                    role: "reportBody"; context: screen.ctx
+                    text: amt.b.label || ""
+                    wrapMode: Text.Wrap
+                }
+                Column {
+                    id: amtRight
+                    objectName: amt.b.key || ""
+                    anchors.right: parent.right
+                    y: amt.stack ? amtLabel.implicitHeight + 2 : 0
+                    // Lines under the amount take a fixed share, so a short amount never squeezes them.
+                    width: amt.stack ? parent.width
+                                     : (amt.b.under || []).length > 0 ? parent.width * 0.55
+                                     : Math.min(parent.width * 0.6, amtValue.advanceWidth)
+                    BoundLoader {
+                        width: parent.width
+                        sourceComponent: amt.b.amountRole === "metric" ? amtMetricText : amtExactText
+                        Component {
+                            id: amtExactText
+                            QbExactAmount {
+                                objectName: "purchase-amount-text"
+                                align: Text.AlignRight; wrap: true
+                                text: amt.b.amount || ""
+                                style: amt.b.amountRole === "bold" ? OnbPalette.metric(screen.ctx, undefined, 15) : OnbPalette.metric(screen.ctx)
+                            }
+                        }
+                        Component {
+                            id: amtMetricText
+                            StyledText { horizontalAlignment: Text.AlignRight; role: "reportMetric"; context: screen.ctx; text: amt.b.amount || "" }
+                        }
+                    }
+                    Repeater {
+                        model: amt.b.under || []
+                        delegate: StyledText {
+                            required property string modelData
+                            width: parent.width; horizontalAlignment: Text.AlignRight
+                            role: "caption"; context: screen.ctx; text: modelData; wrapMode: Text.Wrap
+                        }
+                    }
+                }
+                // The amount's natural width, for a line whose amount fits beside its label.
+                TextMetrics { id: amtValue; font: OnbPalette.metric(screen.ctx).font; text: (amt.b.amount || "") + "  " }
+            }
+        }
+        // Captions at the left, the amounts at the right (twice as wide), bottoms aligned.
+        Component {
+            id: leafSplit
+            Item {
+                id: spl
+                readonly property var b: leaf.b
+                readonly property bool stack: viewState.lineStacked(width, AppTypography.scale, b.minWidth || 0)
+                width: parent ? parent.width : 0
+                implicitHeight: stack ? splitLeft.implicitHeight + 4 + splitRight.implicitHeight : Math.max(splitLeft.implicitHeight, splitRight.implicitHeight)
+                Column {
+                    id: splitLeft
+                    width: spl.stack ? parent.width : parent.width / 3 - 6
+                    y: spl.stack ? 0 : parent.height - implicitHeight
+                    Repeater {
+                        model: spl.b.left || []
+                        delegate: StyledText { required property string modelData; width: parent.width; role: "caption"; context: screen.ctx
+                                               text: modelData; wrapMode: Text.Wrap }
+                    }
+                }
+                Column {
+                    id: splitRight
+                    anchors.right: parent.right
+                    width: spl.stack ? parent.width : parent.width * 2 / 3 - 6
+                    y: spl.stack ? splitLeft.implicitHeight + 4 : parent.height - implicitHeight
+                    Repeater {
+                        model: spl.b.right || []
+                        delegate: BoundLoader {
+                            id: splitCell
+                            required property var modelData
+                            width: parent.width
+                            sourceComponent: modelData.exact ? splitExact : splitText
+                            Component {
+                                id: splitExact
+                                QbExactAmount { align: Text.AlignRight; wrap: true; text: splitCell.modelData.text; style: OnbPalette.metric(screen.ctx) }
+                            }
+                            Component {
+                                id: splitText
+                                StyledText { horizontalAlignment: Text.AlignRight; role: splitCell.modelData.role || "caption"; context: screen.ctx
+                                             text: splitCell.modelData.text; wrapMode: Text.Wrap }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        // One text at each end.
+        Component {
+            id: leafEnds
+            Item {
+                id: ends
+                readonly property var b: leaf.b
+                width: parent ? parent.width : 0
+                implicitHeight: Math.max(endsLeft.implicitHeight, endsRight.implicitHeight)
+                StyledText { id: endsLeft; role: "caption"; context: screen.ctx; text: ends.b.left || "" }
+                StyledText { id: endsRight; anchors.right: parent.right; role: "caption"; context: screen.ctx; text: ends.b.right || "" }
+            }
+        }
+        Component {
+            id: leafBar
+            Rectangle {
+                id: barTrack
+                readonly property var b: leaf.b
+                objectName: b.key || ""
+                width: parent ? parent.width : 0
+                height: 6; radius: 3; color: screen.c.track
+                Rectangle { width: (barTrack.b.fraction || 0) * parent.width; height: parent.height; radius: 3; color: screen.c.accent }
+            }
+        }
+        Component {
+            id: leafButton
+            Item {
+                id: buttonLine
+                readonly property var b: leaf.b
+                width: parent ? parent.width : 0
+                implicitHeight: leafBtn.implicitHeight
+                PButton {
+                    id: leafBtn
+                    objectName: buttonLine.b.key || ""
+                    width: buttonLine.b.full ? parent.width : Math.min(implicitWidth, parent.width)
+                    label: buttonLine.b.label || ""
+                    enabledNow: buttonLine.b.enabled !== false
+                    onTapped: viewState.answerTap(buttonLine.b.action, -1)
+                }
+            }
+        }
+        Component {
+            id: leafTotal
+            Rectangle {
+                id: totalLine
+                readonly property var b: leaf.b
+                readonly property var t: b.total || ({})
+                objectName: b.key || ""
+                width: parent ? parent.width : 0
+                height: totalColumn.implicitHeight + 16
+                radius: 8
+                color: t.shaded ? screen.c.page : "transparent"
+                Column {
+                    id: totalColumn
+                    x: 8; y: 8; width: parent.width - 16
+                    Line { text: totalLine.t.label || "" }
+                    Line { role: "caption"; text: totalLine.t.detail || "" }
+                    PurchaseFigure { width: parent.width; align: Text.AlignRight; ctx: screen.ctx; figure: totalLine.t.figure || ({}) }
+                }
+            }
+        }
+        Component {
+            id: leafNote
+            QbNote {
+                readonly property var b: leaf.b
+                objectName: b.key || ""
+                width: parent ? parent.width : 0
+                text: b.text || ""
+            }
+        }
+        Component {
+            id: leafBusy
+            Item {
+                width: parent ? parent.width : 0
+                implicitHeight: 32
+                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; width: 32; height: 32; running: true }
+            }
+        }
+        Component {
+            id: leafDivider
+            Rectangle { width: parent ? parent.width : 0; height: 1; color: screen.c.border }
+        }
     }
     component BlockRow: Item {
         id: brow
@@ -128,241 +340,44 @@ Rectangle {
         }
         MouseArea { anchors.fill: parent; z: -1; enabled: !!brow.b.tappable; onClicked: viewState.answerTap(brow.b.action, brow.b.index) }
     }
-    component Block: Loader {
+    // A line of a card: a row or a leaf.
+    component CardLine: BoundLoader {
+        id: cardLine
+        property var b: ({})
+        width: parent ? parent.width : 0
+        sourceComponent: b.kind === PurchaseBlocks.Row ? lineRow : lineLeaf
+        Component { id: lineLeaf; BlockLeaf { b: cardLine.b } }
+        Component { id: lineRow; BlockRow { b: cardLine.b } }
+    }
+    component Block: BoundLoader {
         id: block
         property var b: ({})
         width: parent ? parent.width : 0
         sourceComponent: b.kind === PurchaseBlocks.Card ? blockCard : b.kind === PurchaseBlocks.Row ? blockRow : blockLeaf
-    }
-    Component { id: blockLeaf; BlockLeaf { b: parent ? parent.b : ({}) } }
-    Component { id: blockRow; BlockRow { b: parent ? parent.b : ({}) } }
-    Component {
-        id: blockCard
-        Rectangle {
-            readonly property var b: parent ? parent.b : ({})
-            objectName: b.key || ""
-            width: parent ? parent.width : 0
-            height: cardColumn.implicitHeight + 24
-            radius: 12
-            color: b.shaded ? screen.c.page : screen.c.card
-            border.color: screen.c.border
-            Column {
-                id: cardColumn
-                x: 14; y: 12; width: parent.width - 28
-                spacing: 6
-                Repeater {
-                    model: parent.parent.b.lines || []
-                    delegate: Loader {
-                        required property var modelData
-                        readonly property var b: modelData
-                        width: parent.width
-                        sourceComponent: modelData.kind === PurchaseBlocks.Row ? blockRow : blockLeaf
+        Component { id: blockLeaf; BlockLeaf { b: block.b } }
+        Component { id: blockRow; BlockRow { b: block.b } }
+        Component {
+            id: blockCard
+            Rectangle {
+                id: card
+                readonly property var b: block.b
+                objectName: b.key || ""
+                width: parent ? parent.width : 0
+                height: cardColumn.implicitHeight + 24
+                radius: 12
+                color: b.shaded ? screen.c.page : screen.c.card
+                border.color: screen.c.border
+                Column {
+                    id: cardColumn
+                    x: 14; y: 12; width: parent.width - 28
+                    spacing: 6
+                    Repeater {
+                        model: card.b.lines || []
+                        delegate: CardLine { required property var modelData; b: modelData }
                     }
                 }
             }
         }
-    }
-    Component {
-        id: leafText
-        StyledText {
-            readonly property var b: parent ? parent.b : ({})
-            objectName: b.key || ""
-            width: parent ? parent.width : 0
-            visible: (b.text || "") !== ""
-            height: visible ? implicitHeight : 0
-            role: b.role || "reportBody"; context: screen.ctx
-            size: b.role === "reportHero" ? viewState.heroSize(screen.width) : undefined
-            color: b.tone === "danger" ? screen.c.danger : b.tone === "muted" ? screen.c.support : roleStyle.color
-            text: b.text || ""
-            wrapMode: Text.Wrap
-        }
-    }
-    Component {
-        id: leafFigure
-        PurchaseFigure {
-            readonly property var b: parent ? parent.b : ({})
-            objectName: b.key || ""
-            width: parent ? parent.width : 0
-            figure: b.figure || ({}); ctx: screen.ctx
-            heroPixel: viewState.heroSize(screen.width)
-            align: b.right ? Text.AlignRight : Text.AlignLeft
-        }
-    }
-    // A label with its amount on one line, or the amount under it.
-    Component {
-        id: leafAmount
-        Item {
-            id: amt
-            readonly property var b: parent ? parent.b : ({})
-            readonly property bool stack: viewState.lineStacked(width, AppTypography.scale, b.minWidth || 0)
-            width: parent ? parent.width : 0
-            implicitHeight: stack ? amtLabel.implicitHeight + 2 + amtRight.implicitHeight : Math.max(amtLabel.implicitHeight, amtRight.implicitHeight)
-            StyledText {
-                id: amtLabel
-                width: amt.stack ? parent.width : Math.max(0, parent.width - amtRight.width - 12)
-                role: "reportBody"; context: screen.ctx
-                text: amt.b.label || ""
-                wrapMode: Text.Wrap
-            }
-            Column {
-                id: amtRight
-                objectName: amt.b.key || ""
-                anchors.right: parent.right
-                y: amt.stack ? amtLabel.implicitHeight + 2 : 0
-                // Lines under the amount take a fixed share, so a short amount never squeezes them.
-                width: amt.stack ? parent.width
-                                 : (amt.b.under || []).length > 0 ? parent.width * 0.55
-                                 : Math.min(parent.width * 0.6, amtValue.advanceWidth)
-                Loader {
-                    width: parent.width
-                    sourceComponent: amt.b.amountRole === "metric" ? amtMetricText : amtExactText
-                    Component {
-                        id: amtExactText
-                        QbExactAmount {
-                            objectName: "purchase-amount-text"
-                            align: Text.AlignRight; wrap: true
-                            text: amt.b.amount || ""
-                            style: amt.b.amountRole === "bold" ? OnbPalette.metric(screen.ctx, undefined, 15) : OnbPalette.metric(screen.ctx)
-                        }
-                    }
-                    Component {
-                        id: amtMetricText
-                        StyledText { horizontalAlignment: Text.AlignRight; role: "reportMetric"; context: screen.ctx; text: amt.b.amount || "" }
-                    }
-                }
-                Repeater {
-                    model: amt.b.under || []
-                    delegate: StyledText {
-                        required property string modelData
-                        width: parent.width; horizontalAlignment: Text.AlignRight
-                        role: "caption"; context: screen.ctx; text: modelData; wrapMode: Text.Wrap
-                    }
-                }
-            }
-            // The amount's natural width, for a line whose amount fits beside its label.
-            TextMetrics { id: amtValue; font: OnbPalette.metric(screen.ctx).font; text: (amt.b.amount || "") + "  " }
-        }
-    }
-    // Captions at the left, the amounts at the right (twice as wide), bottoms aligned.
-    Component {
-        id: leafSplit
-        Item {
-            id: spl
-            readonly property var b: parent ? parent.b : ({})
-            readonly property bool stack: viewState.lineStacked(width, AppTypography.scale, b.minWidth || 0)
-            width: parent ? parent.width : 0
-            implicitHeight: stack ? splitLeft.implicitHeight + 4 + splitRight.implicitHeight : Math.max(splitLeft.implicitHeight, splitRight.implicitHeight)
-            Column {
-                id: splitLeft
-                width: spl.stack ? parent.width : parent.width / 3 - 6
-                y: spl.stack ? 0 : parent.height - implicitHeight
-                Repeater {
-                    model: spl.b.left || []
-                    delegate: StyledText { required property string modelData; width: parent.width; role: "caption"; context: screen.ctx
-                                           text: modelData; wrapMode: Text.Wrap }
-                }
-            }
-            Column {
-                id: splitRight
-                anchors.right: parent.right
-                width: spl.stack ? parent.width : parent.width * 2 / 3 - 6
-                y: spl.stack ? splitLeft.implicitHeight + 4 : parent.height - implicitHeight
-                Repeater {
-                    model: spl.b.right || []
-                    delegate: Loader {
-                        required property var modelData
-                        width: parent.width
-                        sourceComponent: modelData.exact ? splitExact : splitText
-                        Component {
-                            id: splitExact
-                            QbExactAmount { align: Text.AlignRight; wrap: true; text: modelData.text; style: OnbPalette.metric(screen.ctx) }
-                        }
-                        Component {
-                            id: splitText
-                            StyledText { horizontalAlignment: Text.AlignRight; role: modelData.role || "caption"; context: screen.ctx
-                                         text: modelData.text; wrapMode: Text.Wrap }
-                        }
-                    }
-                }
-            }
-        }
-    }
-    // One text at each end.
-    Component {
-        id: leafEnds
-        Item {
-            readonly property var b: parent ? parent.b : ({})
-            width: parent ? parent.width : 0
-            implicitHeight: Math.max(endsLeft.implicitHeight, endsRight.implicitHeight)
-            StyledText { id: endsLeft; role: "caption"; context: screen.ctx; text: parent.b.left || "" }
-            StyledText { id: endsRight; anchors.right: parent.right; role: "caption"; context: screen.ctx; text: parent.b.right || "" }
-        }
-    }
-    Component {
-        id: leafBar
-        Rectangle {
-            readonly property var b: parent ? parent.b : ({})
-            objectName: b.key || ""
-            width: parent ? parent.width : 0
-            height: 6; radius: 3; color: screen.c.track
-            Rectangle { width: (parent.b.fraction || 0) * parent.width; height: parent.height; radius: 3; color: screen.c.accent }
-        }
-    }
-    Component {
-        id: leafButton
-        Item {
-            readonly property var b: parent ? parent.b : ({})
-            width: parent ? parent.width : 0
-            implicitHeight: leafBtn.implicitHeight
-            PButton {
-                id: leafBtn
-                objectName: parent.b.key || ""
-                width: parent.b.full ? parent.width : Math.min(implicitWidth, parent.width)
-                label: parent.b.label || ""
-                enabledNow: parent.b.enabled !== false
-                onTapped: viewState.answerTap(parent.b.action, -1)
-            }
-        }
-    }
-    Component {
-        id: leafTotal
-        Rectangle {
-            readonly property var b: parent ? parent.b : ({})
-            readonly property var t: b.total || ({})
-            objectName: b.key || ""
-            width: parent ? parent.width : 0
-            height: totalColumn.implicitHeight + 16
-            radius: 8
-            color: t.shaded ? screen.c.page : "transparent"
-            Column {
-                id: totalColumn
-                x: 8; y: 8; width: parent.width - 16
-                Line { text: parent.parent.t.label || "" }
-                Line { role: "caption"; text: parent.parent.t.detail || "" }
-                PurchaseFigure { width: parent.width; align: Text.AlignRight; ctx: screen.ctx; figure: parent.parent.t.figure || ({}) }
-            }
-        }
-    }
-    Component {
-        id: leafNote
-        QbNote {
-            readonly property var b: parent ? parent.b : ({})
-            objectName: b.key || ""
-            width: parent ? parent.width : 0
-            text: b.text || ""
-        }
-    }
-    Component {
-        id: leafBusy
-        Item {
-            width: parent ? parent.width : 0
-            implicitHeight: 32
-            BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; width: 32; height: 32; running: true }
-        }
-    }
-    Component {
-        id: leafDivider
-        Rectangle { width: parent ? parent.width : 0; height: 1; color: screen.c.border }
     }
     component TopSelector: ComboBox {
         id: sel
@@ -372,8 +387,8 @@ Rectangle {
         model: entries
         textRole: "text"
         currentIndex: current
-        implicitHeight: Math.max(40, selText.implicitHeight + 16)
-        contentItem: StyledText { id: selText; leftPadding: 12; rightPadding: 28; verticalAlignment: Text.AlignVCenter
+        implicitHeight: Math.max(40, (contentItem ? contentItem.implicitHeight : 0) + 16)
+        contentItem: StyledText { leftPadding: 12; rightPadding: 28; verticalAlignment: Text.AlignVCenter
                                   role: "reportBody"; context: screen.ctx; text: sel.displayText; elide: Text.ElideRight }
         background: Rectangle { radius: 8; color: screen.c.card; border.color: sel.activeFocus ? screen.c.accent : screen.c.border }
         onActivated: (index) => { if (index !== current && entries[index]) sel.picked(entries[index].value) }
@@ -402,7 +417,7 @@ Rectangle {
                     objectName: sideDelegate.index === 0 ? (pair.pairView.currentKey || "") : (pair.pairView.comparisonKey || "")
                     visible: sideDelegate.index === 0 ? !!pair.pairView.canCurrent : !!pair.pairView.canComparison
                     label: "View bills"
-                    onTapped: viewState.openComparison(pair.rowIndex, index === 1)
+                    onTapped: viewState.openComparison(pair.rowIndex, sideDelegate.index === 1)
                 }
             }
         }
@@ -520,297 +535,303 @@ Rectangle {
         onContentYChanged: viewState.setOffset(contentY - originY)
         onDragEnded: if (contentY - originY < -72) viewState.read()
 
-        header: Item {
-            width: body.width
-            height: column.y + column.implicitHeight + 12
-            Column {
-                id: column
-                width: body.inner
-                x: body.side
-                y: 16
-                spacing: 12
+        header: listHead.component
+        ViewPart {
+            id: listHead
+            sourceComponent: Component {
+                Item {
+                    width: body.width
+                    height: column.y + column.implicitHeight + 12
+                    Column {
+                        id: column
+                        width: body.inner
+                        x: body.side
+                        y: 16
+                        spacing: 12
 
-                StyledText { objectName: "purchase-company"; role: "reportName"; context: screen.ctx; width: parent.width
-                             text: viewState.companyName; wrapMode: Text.Wrap }
-                Loader { objectName: "purchase-period"; width: parent.width; sourceComponent: viewState.compares ? comparePeriod : singlePeriod }
-                // The item landing's picker.
-                Column {
-                    width: parent.width
-                    visible: viewState.itemLanding
-                    spacing: 6
-                    Row {
-                        width: parent.width
-                        spacing: 8
+                        StyledText { objectName: "purchase-company"; role: "reportName"; context: screen.ctx; width: parent.width
+                                     text: viewState.companyName; wrapMode: Text.Wrap }
+                        BoundLoader { objectName: "purchase-period"; width: parent.width; sourceComponent: viewState.compares ? comparePeriod : singlePeriod }
+                        // The item landing's picker.
                         Column {
-                            objectName: "purchase-select-item"
-                            width: parent.width - changeItem.width - (viewState.filtersInRow(AppTypography.scale) ? filtersInline.width + 16 : 8)
-                            StyledText { role: "reportBody"; context: screen.ctx; text: "Item" }
-                            StyledText { role: "reportTitle"; context: screen.ctx; width: parent.width; text: viewState.itemLabel; wrapMode: Text.Wrap }
-                            TapHandler { onTapped: viewState.choose("item") }
+                            width: parent.width
+                            visible: viewState.itemLanding
+                            spacing: 6
+                            Row {
+                                width: parent.width
+                                spacing: 8
+                                Column {
+                                    objectName: "purchase-select-item"
+                                    width: parent.width - changeItem.width - (viewState.filtersInRow(AppTypography.scale) ? filtersInline.width + 16 : 8)
+                                    StyledText { role: "reportBody"; context: screen.ctx; text: "Item" }
+                                    StyledText { role: "reportTitle"; context: screen.ctx; width: parent.width; text: viewState.itemLabel; wrapMode: Text.Wrap }
+                                    TapHandler { onTapped: viewState.choose("item") }
+                                }
+                                PButton { id: changeItem; label: "▾"; tip: "Change item"; onTapped: viewState.choose("item") }
+                                PButton { id: filtersInline; objectName: visible ? "purchase-item-supplier-filters" : "purchase-item-filters-row"
+                                          visible: viewState.filtersInRow(AppTypography.scale)
+                                          label: "☰ Filters"; onTapped: viewState.toggleItemFilters() }
+                            }
+                            PButton { objectName: visible ? "purchase-item-supplier-filters" : "purchase-item-filters-line"
+                                      anchors.right: parent.right
+                                      visible: !viewState.filtersInRow(AppTypography.scale)
+                                      label: "☰ Filters"; onTapped: viewState.toggleItemFilters() }
+                            Repeater { model: viewState.showItemFilters ? [] : viewState.itemFilterLines
+                                       delegate: Line { required property string modelData; role: "caption"; text: modelData } }
                         }
-                        PButton { id: changeItem; label: "▾"; tip: "Change item"; onTapped: viewState.choose("item") }
-                        PButton { id: filtersInline; objectName: visible ? "purchase-item-supplier-filters" : "purchase-item-filters-row"
-                                  visible: viewState.filtersInRow(AppTypography.scale)
-                                  label: "☰ Filters"; onTapped: viewState.toggleItemFilters() }
-                    }
-                    PButton { objectName: visible ? "purchase-item-supplier-filters" : "purchase-item-filters-line"
-                              anchors.right: parent.right
-                              visible: !viewState.filtersInRow(AppTypography.scale)
-                              label: "☰ Filters"; onTapped: viewState.toggleItemFilters() }
-                    Repeater { model: viewState.showItemFilters ? [] : viewState.itemFilterLines
-                               delegate: Line { required property string modelData; role: "caption"; text: modelData } }
-                }
-                Flow {
-                    width: parent.width
-                    spacing: 8
-                    visible: controlRepeater.count > 0 && (!viewState.itemLanding || viewState.showItemFilters)
-                    Repeater {
-                        id: controlRepeater
-                        model: viewState.itemLanding && !viewState.showItemFilters ? null : viewState.controls
-                        delegate: PButton {
-                            required property var modelData
-                            objectName: modelData.key
-                            label: modelData.label + "  ▾"
-                            width: Math.min(implicitWidth, column.width)
-                            onTapped: viewState.choose(modelData.kind)
-                        }
-                    }
-                }
-                // The concentration's basis, count and selection, at its top level only.
-                Column {
-                    id: topBox
-                    readonly property var t: viewState.topControls
-                    readonly property bool stacked: 16 * AppTypography.scale > 24
-                    width: parent.width
-                    visible: (t.basis || []).length > 0
-                    spacing: 8
-                    Flow {
-                        width: parent.width
-                        spacing: 8
-                        Column {
-                            width: topBox.stacked ? parent.width : (parent.width - 8) * 2 / 3
-                            Line { role: "caption"; text: "Purchase basis" }
-                            TopSelector { objectName: "purchase-top-basis"; width: parent.width; entries: topBox.t.basis || []; current: topBox.t.basisIndex || 0
-                                          onPicked: (value) => viewState.changeTop(undefined, value) }
-                        }
-                        Column {
-                            width: topBox.stacked ? parent.width : (parent.width - 8) / 3
-                            Line { role: "caption"; text: "Suppliers" }
-                            TopSelector { objectName: "purchase-top-count"; width: parent.width; entries: topBox.t.counts || []; current: topBox.t.countIndex || 0
-                                          onPicked: (value) => viewState.changeTop(value, "") }
-                        }
-                    }
-                    PButton { objectName: "purchase-top-selection"; width: parent.width; label: (topBox.t.selection || "") + "  ▾"
-                              enabledNow: !!topBox.t.selectionEnabled; onTapped: viewState.answerTap("selection", -1) }
-                }
-                QbNote { objectName: "purchase-voucher-error"; width: parent.width; visible: viewState.voucherError !== ""; text: viewState.voucherError }
-                QbNote { objectName: "purchase-export-error"; width: parent.width; visible: viewState.exportError !== ""; text: viewState.exportError }
-
-                Card {
-                    id: readBox
-                    objectName: "purchase-read-state"
-                    visible: !!viewState.readCard.shown
-                    readonly property var rs: viewState.readCard
-                    BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; visible: readBox.rs.mode === PurchaseRead.Loading; running: visible }
-                    Line { role: "reportSection"; text: readBox.rs.mode === PurchaseRead.Loading ? "" : (readBox.rs.title || "") }
-                    Line { objectName: "purchase-state"; text: readBox.rs.message || "" }
-                    Line { role: "caption"; text: readBox.rs.mode === PurchaseRead.Message ? (readBox.rs.basis || "") : "" }
-                    PButton { objectName: "purchase-retry"; visible: readBox.rs.mode === PurchaseRead.Failed; label: "Retry"; onTapped: viewState.retry() }
-                }
-
-                // The summary of the overview: the sales summary card in its plain design, every part given.
-                FinalSalesSummary {
-                    id: sumCard
-                    objectName: "purchase-summary"
-                    width: parent.width
-                    visible: viewState.mainBlock === PurchaseQuestionScreenState.Summary
-                    readonly property var s: viewState.summary
-                    // Every part is the page's own: the card takes only the basis, the caveats and its open breakup.
-                    source: ({ hasSummary: true, breakupOpen: true, netExactLine: sumCard.s.basis || "", netCompact: "",
-                               netOpens: false, summaryCaveats: sumCard.s.caveats || [], comparisonLines: [], months: null,
-                               monthLines: [], monthPill: "", tiles: null, breakup: null, plainBreakup: null,
-                               summaryInformation: [] })
-                    pencil: false
-                    showComparison: false
-                    showBreakup: true
-                    breakupAlwaysOpen: true
-                    title: sumCard.s.heading || ""
-                    breakupTitle: "Purchase ledger breakup"
-                    basisKey: "purchase-basis"
-                    breakupKey: "purchase-breakup-heading"
-                    cardColor: screen.c.card
-                    borderColor: screen.c.border
-                    inkColor: screen.c.ink
-                    mutedColor: screen.c.muted
-                    heroLabel: Component {
-                        StyledText { role: "reportSection"; context: screen.ctx; text: sumCard.s.heading || ""; wrapMode: Text.Wrap }
-                    }
-                    information: Component {
-                        PButton { label: "i"; tip: "About these purchases"; onTapped: viewState.openInfo() }
-                    }
-                    heroValue: Component {
-                        PurchaseFigure {
-                            objectName: "purchase-hero"
-                            figure: sumCard.s.figure || ({}); ctx: screen.ctx
-                            heroPixel: viewState.heroSize(screen.width)
-                            TapHandler { enabled: !!sumCard.s.heroOpens; onTapped: viewState.openHero() }
-                        }
-                    }
-                    chart: Component {
-                        Column {
+                        Flow {
+                            width: parent.width
                             spacing: 8
-                            QbNote { width: parent.width; visible: (sumCard.s.trendNote || "") !== ""; text: sumCard.s.trendNote || "" }
-                            Trend { visible: !!sumCard.s.showTrend; view: viewState.mainBlock === PurchaseQuestionScreenState.Summary ? viewState.trendView : ({}) }
-                        }
-                    }
-                    breakup: Component {
-                        Column {
-                            spacing: 4
+                            visible: controlRepeater.count > 0 && (!viewState.itemLanding || viewState.showItemFilters)
                             Repeater {
-                                model: viewState.mainBlock === PurchaseQuestionScreenState.Summary ? viewState.breakup.lines : []
-                                delegate: SalesAmountLine {
-                                    id: ledgerLine
+                                id: controlRepeater
+                                model: viewState.itemLanding && !viewState.showItemFilters ? null : viewState.controls
+                                delegate: PButton {
                                     required property var modelData
-                                    key: modelData.key
-                                    label: modelData.label
-                                    amount: modelData.amount
-                                    tooltip: modelData.exact
-                                    linkLabel: true
-                                    tappable: modelData.tappable
-                                    stacked: viewState.amountLineStacked(width, AppTypography.scale)
-                                    inkColor: screen.c.ink
-                                    accentColor: screen.c.accent
-                                    under: Component {
-                                        QbExactAmount { wrap: true; align: Text.AlignRight; text: ledgerLine.modelData.exact
-                                                        style: OnbPalette.metric(screen.ctx) }
-                                    }
-                                    onTapped: viewState.openBreakup(modelData.index)
+                                    objectName: modelData.key
+                                    label: modelData.label + "  ▾"
+                                    width: Math.min(implicitWidth, column.width)
+                                    onTapped: viewState.choose(modelData.kind)
                                 }
                             }
-                            QbNote { width: parent.width; visible: (viewState.breakup.empty || "") !== ""; text: viewState.breakup.empty || "" }
-                            PButton { objectName: "purchase-breakup"; visible: (viewState.breakup.toggle || "") !== ""
-                                      label: viewState.breakup.toggle || ""; onTapped: viewState.toggleBreakup() }
-                            PButton { objectName: "purchase-more"; visible: !!viewState.breakup.footer; enabledNow: !viewState.loadingMore
-                                      label: "Show more Purchase ledgers"; onTapped: viewState.more() }
                         }
-                    }
-                }
-
-                // The hero of every other question.
-                Card {
-                    id: heroCard
-                    objectName: "purchase-hero-card"
-                    visible: viewState.mainBlock === PurchaseQuestionScreenState.Hero
-                    readonly property var h: viewState.hero
-                    Item {
-                        width: parent.width; height: Math.max(heroTitle.implicitHeight, heroInfo.height)
-                        StyledText { id: heroTitle; width: parent.width - (heroInfo.visible ? heroInfo.width + 8 : 0)
-                                     role: heroCard.h.evidenceMode ? "reportKicker" : "reportTitle"; context: screen.ctx
-                                     text: heroCard.h.heading || ""; wrapMode: Text.Wrap }
-                        PButton { id: heroInfo; visible: !!heroCard.h.evidenceMode; anchors.right: parent.right; label: "i"
-                                  tip: "About these purchases"; onTapped: viewState.openInfo() }
-                    }
-                    Line { role: "caption"; text: (heroCard.h.period || "") !== "" ? "Purchase evidence period" : "" }
-                    Line { objectName: "purchase-effective-period"; text: heroCard.h.period || "" }
-                    Line { text: heroCard.h.evidenceMode ? "" : (heroCard.h.heroLabel || ""); tint: heroCard.h.heroLabelColor || undefined
-                           TapHandler { enabled: !!heroCard.h.heroOpens; onTapped: viewState.openHero() } }
-                    PurchaseFigure {
-                        objectName: "purchase-hero"
-                        width: parent.width; figure: heroCard.h.figure || ({}); ctx: screen.ctx
-                        heroPixel: viewState.heroSize(screen.width)
-                        TapHandler { enabled: !!heroCard.h.heroOpens; onTapped: viewState.openHero() }
-                    }
-                    Repeater { model: heroCard.h.warnings || []; delegate: Line { required property string modelData; role: "caption"; text: modelData } }
-                    Line { objectName: "purchase-basis"; text: heroCard.h.basis || "" }
-                    Line { text: heroCard.h.note || "" }
-                    QbNote { width: parent.width; visible: (heroCard.h.unresolvedNote || "") !== ""; text: heroCard.h.unresolvedNote || "" }
-                    Repeater { model: heroCard.h.counts || []; delegate: Line { required property string modelData; role: "caption"; text: modelData } }
-                    Repeater { model: heroCard.h.caveats || []; delegate: QbNote { required property string modelData; width: parent.width; text: modelData } }
-                    Pair { visible: !!heroCard.h.pair; pairView: heroCard.h.pair || ({}) }
-                    Rectangle { width: parent.width; height: 1; color: screen.c.border; visible: (heroCard.h.metrics || []).length > 0 }
-                    Repeater {
-                        model: heroCard.h.metrics || []
-                        delegate: Column {
-                            id: metricDelegate
-                            required property var modelData
+                        // The concentration's basis, count and selection, at its top level only.
+                        Column {
+                            id: topBox
+                            readonly property var t: viewState.topControls
+                            readonly property bool stacked: 16 * AppTypography.scale > 24
                             width: parent.width
-                            topPadding: 12
-                            Line { role: "caption"; text: metricDelegate.modelData.label; tint: metricDelegate.modelData.labelColor }
-                            PurchaseFigure { width: parent.width; figure: metricDelegate.modelData.figure; ctx: screen.ctx }
-                            Line { role: "caption"; text: metricDelegate.modelData.note }
-                            TapHandler { enabled: metricDelegate.modelData.opens; onTapped: viewState.openMetric(metricDelegate.modelData.index) }
-                        }
-                    }
-                }
-
-                // The hero of an answer that draws its own.
-                Repeater {
-                    model: viewState.answerHead
-                    delegate: Block { required property var row; b: row }
-                }
-
-                // The accounting evidence.
-                Repeater {
-                    model: viewState.evidenceCards
-                    delegate: Card {
-                        id: evCard
-                        required property var modelData
-                        objectName: modelData.key
-                        StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: evCard.modelData.title; wrapMode: Text.Wrap }
-                        Line { role: "caption"; text: evCard.modelData.period }
-                        Line { text: evCard.modelData.reason }
-                        Repeater {
-                            model: evCard.modelData.lines
-                            delegate: Column {
-                                id: lineDelegate
-                                required property var modelData
-                                objectName: modelData.key
+                            visible: (t.basis || []).length > 0
+                            spacing: 8
+                            Flow {
                                 width: parent.width
-                                Line { role: "caption"; text: lineDelegate.modelData.label; tint: lineDelegate.modelData.opens ? screen.c.accent : screen.c.muted }
-                                PurchaseFigure { width: parent.width; figure: lineDelegate.modelData.figure; ctx: screen.ctx }
-                                TapHandler { enabled: lineDelegate.modelData.opens; onTapped: viewState.openEvidence(evCard.modelData.index, lineDelegate.modelData.index) }
+                                spacing: 8
+                                Column {
+                                    width: topBox.stacked ? parent.width : (parent.width - 8) * 2 / 3
+                                    Line { role: "caption"; text: "Purchase basis" }
+                                    TopSelector { objectName: "purchase-top-basis"; width: parent.width; entries: topBox.t.basis || []; current: topBox.t.basisIndex || 0
+                                                  onPicked: (value) => viewState.changeTop(undefined, value) }
+                                }
+                                Column {
+                                    width: topBox.stacked ? parent.width : (parent.width - 8) / 3
+                                    Line { role: "caption"; text: "Suppliers" }
+                                    TopSelector { objectName: "purchase-top-count"; width: parent.width; entries: topBox.t.counts || []; current: topBox.t.countIndex || 0
+                                                  onPicked: (value) => viewState.changeTop(value, "") }
+                                }
+                            }
+                            PButton { objectName: "purchase-top-selection"; width: parent.width; label: (topBox.t.selection || "") + "  ▾"
+                                      enabledNow: !!topBox.t.selectionEnabled; onTapped: viewState.answerTap("selection", -1) }
+                        }
+                        QbNote { objectName: "purchase-voucher-error"; width: parent.width; visible: viewState.voucherError !== ""; text: viewState.voucherError }
+                        QbNote { objectName: "purchase-export-error"; width: parent.width; visible: viewState.exportError !== ""; text: viewState.exportError }
+
+                        Card {
+                            id: readBox
+                            objectName: "purchase-read-state"
+                            visible: !!viewState.readCard.shown
+                            readonly property var rs: viewState.readCard
+                            BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; visible: readBox.rs.mode === PurchaseRead.Loading; running: visible }
+                            Line { role: "reportSection"; text: readBox.rs.mode === PurchaseRead.Loading ? "" : (readBox.rs.title || "") }
+                            Line { objectName: "purchase-state"; text: readBox.rs.message || "" }
+                            Line { role: "caption"; text: readBox.rs.mode === PurchaseRead.Message ? (readBox.rs.basis || "") : "" }
+                            PButton { objectName: "purchase-retry"; visible: readBox.rs.mode === PurchaseRead.Failed; label: "Retry"; onTapped: viewState.retry() }
+                        }
+
+                        // The summary of the overview: the sales summary card in its plain design, every part given.
+                        FinalSalesSummary {
+                            id: sumCard
+                            objectName: "purchase-summary"
+                            width: parent.width
+                            visible: viewState.mainBlock === PurchaseQuestionScreenState.Summary
+                            readonly property var s: viewState.summary
+                            // Every part is the page's own: the card takes only the basis, the caveats and its open breakup.
+                            source: ({ hasSummary: true, breakupOpen: true, netExactLine: sumCard.s.basis || "", netCompact: "",
+                                       netOpens: false, summaryCaveats: sumCard.s.caveats || [], comparisonLines: [], months: null,
+                                       monthLines: [], monthPill: "", tiles: null, breakup: null, plainBreakup: null,
+                                       summaryInformation: [] })
+                            pencil: false
+                            showComparison: false
+                            showBreakup: true
+                            breakupAlwaysOpen: true
+                            title: sumCard.s.heading || ""
+                            breakupTitle: "Purchase ledger breakup"
+                            basisKey: "purchase-basis"
+                            breakupKey: "purchase-breakup-heading"
+                            cardColor: screen.c.card
+                            borderColor: screen.c.border
+                            inkColor: screen.c.ink
+                            mutedColor: screen.c.muted
+                            heroLabel: Component {
+                                StyledText { role: "reportSection"; context: screen.ctx; text: sumCard.s.heading || ""; wrapMode: Text.Wrap }
+                            }
+                            information: Component {
+                                PButton { label: "i"; tip: "About these purchases"; onTapped: viewState.openInfo() }
+                            }
+                            heroValue: Component {
+                                PurchaseFigure {
+                                    objectName: "purchase-hero"
+                                    figure: sumCard.s.figure || ({}); ctx: screen.ctx
+                                    heroPixel: viewState.heroSize(screen.width)
+                                    TapHandler { enabled: !!sumCard.s.heroOpens; onTapped: viewState.openHero() }
+                                }
+                            }
+                            chart: Component {
+                                Column {
+                                    spacing: 8
+                                    QbNote { width: parent.width; visible: (sumCard.s.trendNote || "") !== ""; text: sumCard.s.trendNote || "" }
+                                    Trend { visible: !!sumCard.s.showTrend; view: viewState.mainBlock === PurchaseQuestionScreenState.Summary ? viewState.trendView : ({}) }
+                                }
+                            }
+                            breakup: Component {
+                                Column {
+                                    spacing: 4
+                                    Repeater {
+                                        model: viewState.mainBlock === PurchaseQuestionScreenState.Summary ? screen.breakupInfo.lines : []
+                                        delegate: SalesAmountLine {
+                                            id: ledgerLine
+                                            required property var modelData
+                                            key: modelData.key
+                                            label: modelData.label
+                                            amount: modelData.amount
+                                            tooltip: modelData.exact
+                                            linkLabel: true
+                                            tappable: modelData.tappable
+                                            stacked: viewState.amountLineStacked(width, AppTypography.scale)
+                                            inkColor: screen.c.ink
+                                            accentColor: screen.c.accent
+                                            under: Component {
+                                                QbExactAmount { wrap: true; align: Text.AlignRight; text: ledgerLine.modelData.exact
+                                                                style: OnbPalette.metric(screen.ctx) }
+                                            }
+                                            onTapped: viewState.openBreakup(ledgerLine.modelData.index)
+                                        }
+                                    }
+                                    QbNote { width: parent.width; visible: (screen.breakupInfo.empty || "") !== ""; text: screen.breakupInfo.empty || "" }
+                                    PButton { objectName: "purchase-breakup"; visible: (screen.breakupInfo.toggle || "") !== ""
+                                              label: screen.breakupInfo.toggle || ""; onTapped: viewState.toggleBreakup() }
+                                    PButton { objectName: "purchase-more"; visible: !!screen.breakupInfo.footer; enabledNow: !viewState.loadingMore
+                                              label: "Show more Purchase ledgers"; onTapped: viewState.more() }
+                                }
                             }
                         }
-                        Line { text: evCard.modelData.info }
+
+                        // The hero of every other question.
+                        Card {
+                            id: heroCard
+                            objectName: "purchase-hero-card"
+                            visible: viewState.mainBlock === PurchaseQuestionScreenState.Hero
+                            readonly property var h: viewState.hero
+                            Item {
+                                width: parent.width; height: Math.max(heroTitle.implicitHeight, heroInfo.height)
+                                StyledText { id: heroTitle; width: parent.width - (heroInfo.visible ? heroInfo.width + 8 : 0)
+                                             role: heroCard.h.evidenceMode ? "reportKicker" : "reportTitle"; context: screen.ctx
+                                             text: heroCard.h.heading || ""; wrapMode: Text.Wrap }
+                                PButton { id: heroInfo; visible: !!heroCard.h.evidenceMode; anchors.right: parent.right; label: "i"
+                                          tip: "About these purchases"; onTapped: viewState.openInfo() }
+                            }
+                            Line { role: "caption"; text: (heroCard.h.period || "") !== "" ? "Purchase evidence period" : "" }
+                            Line { objectName: "purchase-effective-period"; text: heroCard.h.period || "" }
+                            Line { text: heroCard.h.evidenceMode ? "" : (heroCard.h.heroLabel || ""); tint: heroCard.h.heroLabelColor || undefined
+                                   TapHandler { enabled: !!heroCard.h.heroOpens; onTapped: viewState.openHero() } }
+                            PurchaseFigure {
+                                objectName: "purchase-hero"
+                                width: parent.width; figure: heroCard.h.figure || ({}); ctx: screen.ctx
+                                heroPixel: viewState.heroSize(screen.width)
+                                TapHandler { enabled: !!heroCard.h.heroOpens; onTapped: viewState.openHero() }
+                            }
+                            Repeater { model: heroCard.h.warnings || []; delegate: Line { required property string modelData; role: "caption"; text: modelData } }
+                            Line { objectName: "purchase-basis"; text: heroCard.h.basis || "" }
+                            Line { text: heroCard.h.note || "" }
+                            QbNote { width: parent.width; visible: (heroCard.h.unresolvedNote || "") !== ""; text: heroCard.h.unresolvedNote || "" }
+                            Repeater { model: heroCard.h.counts || []; delegate: Line { required property string modelData; role: "caption"; text: modelData } }
+                            Repeater { model: heroCard.h.caveats || []; delegate: QbNote { required property string modelData; width: parent.width; text: modelData } }
+                            Pair { visible: !!heroCard.h.pair; pairView: heroCard.h.pair || ({}) }
+                            Rectangle { width: parent.width; height: 1; color: screen.c.border; visible: (heroCard.h.metrics || []).length > 0 }
+                            Repeater {
+                                model: heroCard.h.metrics || []
+                                delegate: Column {
+                                    id: metricDelegate
+                                    required property var modelData
+                                    width: parent.width
+                                    topPadding: 12
+                                    Line { role: "caption"; text: metricDelegate.modelData.label; tint: metricDelegate.modelData.labelColor }
+                                    PurchaseFigure { width: parent.width; figure: metricDelegate.modelData.figure; ctx: screen.ctx }
+                                    Line { role: "caption"; text: metricDelegate.modelData.note }
+                                    TapHandler { enabled: metricDelegate.modelData.opens; onTapped: viewState.openMetric(metricDelegate.modelData.index) }
+                                }
+                            }
+                        }
+
+                        // The hero of an answer that draws its own.
+                        Repeater {
+                            model: viewState.answerHead
+                            delegate: Block { required property var row; b: row }
+                        }
+
+                        // The accounting evidence.
+                        Repeater {
+                            model: viewState.evidenceCards
+                            delegate: Card {
+                                id: evCard
+                                required property var modelData
+                                objectName: modelData.key
+                                StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: evCard.modelData.title; wrapMode: Text.Wrap }
+                                Line { role: "caption"; text: evCard.modelData.period }
+                                Line { text: evCard.modelData.reason }
+                                Repeater {
+                                    model: evCard.modelData.lines
+                                    delegate: Column {
+                                        id: lineDelegate
+                                        required property var modelData
+                                        objectName: modelData.key
+                                        width: parent.width
+                                        Line { role: "caption"; text: lineDelegate.modelData.label; tint: lineDelegate.modelData.opens ? screen.c.accent : screen.c.muted }
+                                        PurchaseFigure { width: parent.width; figure: lineDelegate.modelData.figure; ctx: screen.ctx }
+                                        TapHandler { enabled: lineDelegate.modelData.opens; onTapped: viewState.openEvidence(evCard.modelData.index, lineDelegate.modelData.index) }
+                                    }
+                                }
+                                Line { text: evCard.modelData.info }
+                            }
+                        }
+
+                        TextField {
+                            id: searchField
+                            objectName: "purchase-search"
+                            width: parent.width
+                            visible: viewState.showSearch
+                            placeholderText: "⌕ " + viewState.searchLabel
+                            inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                            color: screen.c.ink
+                            placeholderTextColor: screen.c.muted
+                            background: Rectangle { radius: 8; color: screen.c.card; border.color: searchField.activeFocus ? screen.c.accent : screen.c.border }
+                            text: viewState.searchText
+                            onTextEdited: viewState.searchChanged(text)
+                        }
+
+                        // The body of an answer that draws its own.
+                        Repeater {
+                            model: viewState.answerBody
+                            delegate: Block { required property var row; b: row }
+                        }
+
+                        Trend { visible: viewState.listTrend; view: viewState.listTrend ? viewState.trendView : ({}) }
+
+                        // The list's head.
+                        Column {
+                            width: parent.width
+                            visible: viewState.showList
+                            spacing: 4
+                            Item {
+                                width: parent.width
+                                height: Math.max(listTitle.implicitHeight, listCount.implicitHeight)
+                                StyledText { id: listTitle; width: parent.width - listCount.implicitWidth - 12; role: "reportSection"; context: screen.ctx
+                                             text: screen.listInfo.billList ? "" : (screen.listInfo.title || ""); wrapMode: Text.Wrap }
+                                StyledText { id: listCount; objectName: "purchase-row-count"; anchors.right: parent.right
+                                             role: screen.listInfo.billList ? "caption" : "reportBody"; context: screen.ctx; text: screen.listInfo.countLine || "" }
+                            }
+                            QbNote { width: parent.width; visible: screen.listInfo.rowCount === 0; text: screen.listInfo.empty || "" }
+                        }
                     }
-                }
-
-                TextField {
-                    id: searchField
-                    objectName: "purchase-search"
-                    width: parent.width
-                    visible: viewState.showSearch
-                    placeholderText: "⌕ " + viewState.searchLabel
-                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                    color: screen.c.ink
-                    placeholderTextColor: screen.c.muted
-                    background: Rectangle { radius: 8; color: screen.c.card; border.color: searchField.activeFocus ? screen.c.accent : screen.c.border }
-                    text: viewState.searchText
-                    onTextEdited: viewState.searchChanged(text)
-                }
-
-                // The body of an answer that draws its own.
-                Repeater {
-                    model: viewState.answerBody
-                    delegate: Block { required property var row; b: row }
-                }
-
-                Trend { visible: viewState.listTrend; view: viewState.listTrend ? viewState.trendView : ({}) }
-
-                // The list's head.
-                Column {
-                    width: parent.width
-                    visible: viewState.showList
-                    spacing: 4
-                    Item {
-                        width: parent.width
-                        height: Math.max(listTitle.implicitHeight, listCount.implicitHeight)
-                        StyledText { id: listTitle; width: parent.width - listCount.implicitWidth - 12; role: "reportSection"; context: screen.ctx
-                                     text: viewState.list.billList ? "" : (viewState.list.title || ""); wrapMode: Text.Wrap }
-                        StyledText { id: listCount; objectName: "purchase-row-count"; anchors.right: parent.right
-                                     role: viewState.list.billList ? "caption" : "reportBody"; context: screen.ctx; text: viewState.list.countLine || "" }
-                    }
-                    QbNote { width: parent.width; visible: viewState.list.rowCount === 0; text: viewState.list.empty || "" }
                 }
             }
         }
@@ -890,54 +911,60 @@ Rectangle {
             MouseArea { anchors.fill: parent; z: -1; enabled: !!rowItem.view.tappable; onClicked: viewState.openRow(rowItem.view.index) }
         }
 
-        footer: Item {
-            width: body.width
-            height: footColumn.implicitHeight + 40
-            Column {
-                id: footColumn
-                x: body.side; y: 8
-                width: body.inner
-                spacing: 8
-                visible: viewState.showList
-                BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; visible: viewState.loadingMore; running: visible }
-                PButton { objectName: "purchase-more"; visible: !viewState.loadingMore && !!viewState.footer.hasMore
-                          label: "Load more"; onTapped: viewState.more() }
-                QbNote { objectName: "purchase-paging-error"; width: parent.width; visible: viewState.pagingError !== ""; text: viewState.pagingError }
-                Card {
-                    visible: !!viewState.list.shownTotal
-                    objectName: "purchase-shown-total"
-                    Line { text: viewState.list.shownTotal ? viewState.list.shownTotal.label : "" }
-                    Line { role: "caption"; text: viewState.list.shownTotal ? viewState.list.shownTotal.detail : "" }
-                    PurchaseFigure { width: parent.width; align: Text.AlignRight; ctx: screen.ctx
-                                     figure: viewState.list.shownTotal ? viewState.list.shownTotal.figure : ({}) }
-                }
-                Card {
-                    objectName: viewState.footer.fullTotal ? "purchase-full-total" : "purchase-total"
-                    color: viewState.footer.fullTotal ? screen.c.page : screen.c.card
-                    Line { text: viewState.footer.fullTotal ? viewState.footer.fullTotal.label : (viewState.footer.totalLabel || "") }
-                    Line { role: "caption"; text: viewState.footer.fullTotal ? viewState.footer.fullTotal.detail : "" }
-                    PurchaseFigure { width: parent.width; ctx: screen.ctx
-                                     figure: viewState.footer.fullTotal ? viewState.footer.fullTotal.figure : (viewState.footer.total || ({})) }
-                }
-                Repeater {
-                    model: viewState.sections
-                    delegate: Card {
-                        id: sectionCard
-                        required property var modelData
-                        StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: sectionCard.modelData.list.title || ""; wrapMode: Text.Wrap }
-                        Line { text: sectionCard.modelData.list.countLine || "" }
-                        QbNote { width: parent.width; visible: (sectionCard.modelData.rows || []).length === 0; text: sectionCard.modelData.list.empty || "" }
+        footer: listFoot.component
+        ViewPart {
+            id: listFoot
+            sourceComponent: Component {
+                Item {
+                    width: body.width
+                    height: footColumn.implicitHeight + 40
+                    Column {
+                        id: footColumn
+                        x: body.side; y: 8
+                        width: body.inner
+                        spacing: 8
+                        visible: viewState.showList
+                        BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; visible: viewState.loadingMore; running: visible }
+                        PButton { objectName: "purchase-more"; visible: !viewState.loadingMore && !!screen.footInfo.hasMore
+                                  label: "Load more"; onTapped: viewState.more() }
+                        QbNote { objectName: "purchase-paging-error"; width: parent.width; visible: viewState.pagingError !== ""; text: viewState.pagingError }
+                        Card {
+                            visible: !!screen.listInfo.shownTotal
+                            objectName: "purchase-shown-total"
+                            Line { text: screen.listInfo.shownTotal ? screen.listInfo.shownTotal.label : "" }
+                            Line { role: "caption"; text: screen.listInfo.shownTotal ? screen.listInfo.shownTotal.detail : "" }
+                            PurchaseFigure { width: parent.width; align: Text.AlignRight; ctx: screen.ctx
+                                             figure: screen.listInfo.shownTotal ? screen.listInfo.shownTotal.figure : ({}) }
+                        }
+                        Card {
+                            objectName: screen.footInfo.fullTotal ? "purchase-full-total" : "purchase-total"
+                            color: screen.footInfo.fullTotal ? screen.c.page : screen.c.card
+                            Line { text: screen.footInfo.fullTotal ? screen.footInfo.fullTotal.label : (screen.footInfo.totalLabel || "") }
+                            Line { role: "caption"; text: screen.footInfo.fullTotal ? screen.footInfo.fullTotal.detail : "" }
+                            PurchaseFigure { width: parent.width; ctx: screen.ctx
+                                             figure: screen.footInfo.fullTotal ? screen.footInfo.fullTotal.figure : (screen.footInfo.total || ({})) }
+                        }
                         Repeater {
-                            model: sectionCard.modelData.rows
-                            delegate: Column {
-                                id: rowDelegate
+                            model: viewState.sections
+                            delegate: Card {
+                                id: sectionCard
                                 required property var modelData
-                                objectName: modelData.rowKey
-                                width: parent.width
-                                Line { role: "reportName"; text: rowDelegate.modelData.name; color: rowDelegate.modelData.tappable ? screen.c.accent : screen.c.ink }
-                                Line { text: rowDelegate.modelData.second || "" }
-                                PurchaseFigure { width: parent.width; figure: rowDelegate.modelData.figure || ({}); ctx: screen.ctx }
-                                TapHandler { enabled: rowDelegate.modelData.tappable; onTapped: viewState.openSectionRow(sectionCard.modelData.index, rowDelegate.modelData.index) }
+                                StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: sectionCard.modelData.list.title || ""; wrapMode: Text.Wrap }
+                                Line { text: sectionCard.modelData.list.countLine || "" }
+                                QbNote { width: parent.width; visible: (sectionCard.modelData.rows || []).length === 0; text: sectionCard.modelData.list.empty || "" }
+                                Repeater {
+                                    model: sectionCard.modelData.rows
+                                    delegate: Column {
+                                        id: rowDelegate
+                                        required property var modelData
+                                        objectName: modelData.rowKey
+                                        width: parent.width
+                                        Line { role: "reportName"; text: rowDelegate.modelData.name; color: rowDelegate.modelData.tappable ? screen.c.accent : screen.c.ink }
+                                        Line { text: rowDelegate.modelData.second || "" }
+                                        PurchaseFigure { width: parent.width; figure: rowDelegate.modelData.figure || ({}); ctx: screen.ctx }
+                                        TapHandler { enabled: rowDelegate.modelData.tappable; onTapped: viewState.openSectionRow(sectionCard.modelData.index, rowDelegate.modelData.index) }
+                                    }
+                                }
                             }
                         }
                     }
@@ -979,57 +1006,7 @@ Rectangle {
         dragHandle: true
         maxHeightRatio: 0.85
         onClosed: viewState.pickChoice(-2)
-        contentItem: Item {
-            implicitHeight: Math.min(screen.height * 0.85, choiceColumn.implicitHeight + 32)
-            Column {
-                id: choiceColumn
-                x: 16; y: 16
-                width: parent.width - 32
-                spacing: 8
-                Column {
-                    id: choiceHead
-                    width: choiceColumn.width
-                    spacing: 8
-                    StyledText { role: "reportTitle"; context: screen.ctx; width: parent.width; text: viewState.choiceTitle; wrapMode: Text.Wrap }
-                    TextField {
-                        id: choiceSearch
-                        objectName: "purchase-choice-search"
-                        width: parent.width
-                        placeholderText: "⌕ " + viewState.choiceSearchLabel
-                        inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
-                        color: screen.c.ink
-                        placeholderTextColor: screen.c.muted
-                        background: Rectangle { radius: 8; color: screen.c.card; border.color: screen.c.border }
-                        onTextChanged: viewState.setChoiceQuery(text)
-                    }
-                    StyledText {
-                        objectName: "purchase-choice-first"
-                        width: parent.width; role: "reportName"; context: screen.ctx; color: screen.c.accent
-                        text: viewState.choiceFirstTile; topPadding: 8; bottomPadding: 8
-                        TapHandler { onTapped: { viewState.pickChoice(-1); choiceSheet.close() } }
-                    }
-                    StyledText { objectName: "purchase-choice-empty"; width: parent.width; role: "reportBody"; context: screen.ctx
-                                 visible: viewState.choicesEmpty; text: viewState.choiceEmpty; wrapMode: Text.Wrap }
-                }
-                ListView {
-                    id: choiceList
-                    objectName: "purchase-choice-list"
-                    width: choiceColumn.width
-                    height: Math.max(0, Math.min(contentHeight, screen.height * 0.85 - choiceHead.implicitHeight - choiceCancel.height - 64))
-                    clip: true
-                    visible: !viewState.choicesEmpty
-                    model: viewState.choiceEntries
-                    delegate: StyledText {
-                        required property var modelData
-                        objectName: modelData.key
-                        width: choiceList.width; role: "reportName"; context: screen.ctx; color: screen.c.accent
-                        text: modelData.text; topPadding: 8; bottomPadding: 8; wrapMode: Text.Wrap
-                        TapHandler { onTapped: { viewState.pickChoice(modelData.index); choiceSheet.close() } }
-                    }
-                }
-                PButton { id: choiceCancel; objectName: "purchase-choice-cancel"; label: "Cancel"; onTapped: choiceSheet.close() }
-            }
-        }
+        contentItem: ChoiceSheetBody {}
     }
 
     BottomSheet {
@@ -1039,48 +1016,105 @@ Rectangle {
         edgeColor: screen.c.border
         dragHandle: true
         maxHeightRatio: 1
-        contentItem: Flickable {
-            implicitHeight: infoColumn.implicitHeight + 32
-            contentHeight: infoColumn.implicitHeight + 32
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: infoColumn
-                x: 16; y: 16
-                width: parent.width - 32
-                spacing: 8
-                InfoSheetHeader {
-                    objectName: "purchase-info-header"
-                    title: StyledText { objectName: "purchase-info-title"; role: "reportTitle"; context: screen.ctx
-                                        text: "About these purchases"; wrapMode: Text.Wrap }
-                }
-                Item { width: 1; height: 10 }
-                Line { text: infoSheet.visible ? viewState.infoBasis : "" }
-                Repeater {
-                    model: infoSheet.visible ? viewState.infoComponents : null
-                    delegate: Column {
-                        id: infoComponentDelegate
-                        required property var modelData
-                        objectName: modelData.viewKey
-                        width: infoColumn.width
-                        Line { role: "caption"; text: infoComponentDelegate.modelData.label; tint: infoComponentDelegate.modelData.labelColor }
-                        PurchaseFigure { width: parent.width; figure: infoComponentDelegate.modelData.figure; ctx: screen.ctx }
-                        TapHandler {
-                            enabled: infoComponentDelegate.modelData.opens
-                            onTapped: {
-                                const from = modelData.from, index = modelData.index
-                                infoSheet.close()
-                                Qt.callLater(() => viewState.openComponent(from, index))
-                            }
+        contentItem: InfoSheetBody {}
+    }
+
+    component InfoSheetBody: Flickable {
+        implicitHeight: infoColumn.implicitHeight + 32
+        contentHeight: infoColumn.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: infoColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 8
+            InfoSheetHeader {
+                objectName: "purchase-info-header"
+                title: StyledText { objectName: "purchase-info-title"; role: "reportTitle"; context: screen.ctx
+                                    text: "About these purchases"; wrapMode: Text.Wrap }
+            }
+            Item { width: 1; height: 10 }
+            Line { text: infoSheet.visible ? viewState.infoBasis : "" }
+            Repeater {
+                model: infoSheet.visible ? viewState.infoComponents : null
+                delegate: Column {
+                    id: infoComponentDelegate
+                    required property var modelData
+                    objectName: modelData.viewKey
+                    width: infoColumn.width
+                    Line { role: "caption"; text: infoComponentDelegate.modelData.label; tint: infoComponentDelegate.modelData.labelColor }
+                    PurchaseFigure { width: parent.width; figure: infoComponentDelegate.modelData.figure; ctx: screen.ctx }
+                    TapHandler {
+                        enabled: infoComponentDelegate.modelData.opens
+                        onTapped: {
+                            const from = infoComponentDelegate.modelData.from, index = infoComponentDelegate.modelData.index
+                            infoSheet.close()
+                            Qt.callLater(() => viewState.openComponent(from, index))
                         }
                     }
                 }
-                Repeater { model: infoSheet.visible ? viewState.infoLines : []
-                           delegate: Line { required property string modelData; role: "caption"; text: modelData; tint: screen.c.support } }
-                Repeater { model: infoSheet.visible ? viewState.infoCaveats : []
-                           delegate: QbNote { required property string modelData; width: infoColumn.width; text: modelData } }
-                PButton { objectName: "purchase-info-close"; label: "Close"; onTapped: infoSheet.close() }
             }
+            Repeater { model: infoSheet.visible ? viewState.infoLines : []
+                       delegate: Line { required property string modelData; role: "caption"; text: modelData; tint: screen.c.support } }
+            Repeater { model: infoSheet.visible ? viewState.infoCaveats : []
+                       delegate: QbNote { required property string modelData; width: infoColumn.width; text: modelData } }
+            PButton { objectName: "purchase-info-close"; label: "Close"; onTapped: infoSheet.close() }
+        }
+    }
+
+    component ChoiceSheetBody: Item {
+        implicitHeight: Math.min(screen.height * 0.85, choiceColumn.implicitHeight + 32)
+        // Each time the sheet opens its search starts empty.
+        Connections { target: choiceSheet; function onAboutToShow() { choiceSearch.text = "" } }
+        Column {
+            id: choiceColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 8
+            Column {
+                id: choiceHead
+                width: choiceColumn.width
+                spacing: 8
+                StyledText { role: "reportTitle"; context: screen.ctx; width: parent.width; text: viewState.choiceTitle; wrapMode: Text.Wrap }
+                TextField {
+                    id: choiceSearch
+                    objectName: "purchase-choice-search"
+                    width: parent.width
+                    placeholderText: "⌕ " + viewState.choiceSearchLabel
+                    inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
+                    color: screen.c.ink
+                    placeholderTextColor: screen.c.muted
+                    background: Rectangle { radius: 8; color: screen.c.card; border.color: screen.c.border }
+                    onTextChanged: viewState.setChoiceQuery(text)
+                }
+                StyledText {
+                    objectName: "purchase-choice-first"
+                    width: parent.width; role: "reportName"; context: screen.ctx; color: screen.c.accent
+                    text: viewState.choiceFirstTile; topPadding: 8; bottomPadding: 8
+                    TapHandler { onTapped: { viewState.pickChoice(-1); choiceSheet.close() } }
+                }
+                StyledText { objectName: "purchase-choice-empty"; width: parent.width; role: "reportBody"; context: screen.ctx
+                             visible: viewState.choicesEmpty; text: viewState.choiceEmpty; wrapMode: Text.Wrap }
+            }
+            ListView {
+                id: choiceList
+                objectName: "purchase-choice-list"
+                width: choiceColumn.width
+                height: Math.max(0, Math.min(contentHeight, screen.height * 0.85 - choiceHead.implicitHeight - choiceCancel.height - 64))
+                clip: true
+                visible: !viewState.choicesEmpty
+                model: viewState.choiceEntries
+                delegate: StyledText {
+                    id: choiceRow
+                    required property var modelData
+                    objectName: modelData.key
+                    width: choiceList.width; role: "reportName"; context: screen.ctx; color: screen.c.accent
+                    text: modelData.text; topPadding: 8; bottomPadding: 8; wrapMode: Text.Wrap
+                    TapHandler { onTapped: { viewState.pickChoice(choiceRow.modelData.index); choiceSheet.close() } }
+                }
+            }
+            PButton { id: choiceCancel; objectName: "purchase-choice-cancel"; label: "Cancel"; onTapped: choiceSheet.close() }
         }
     }
 }

@@ -249,22 +249,24 @@ Rectangle {
         edgeColor: screen.c.border
         dragHandle: true
         maxHeightRatio: 0.85
-        contentItem: Flickable {
-            implicitHeight: infoColumn.implicitHeight + 32
-            contentHeight: infoColumn.implicitHeight + 32
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: infoColumn
-                x: 16; y: 16
-                width: parent.width - 32
-                spacing: 8
-                StyledText { objectName: "purchase-rate-info-title"; width: parent.width; role: "reportTitle"; context: screen.ctx
-                             text: "Purchase rates" }
-                Repeater { model: infoSheet.visible ? viewState.info : []
-                           delegate: Line { required property string modelData; role: "caption"; text: modelData } }
-                RButton { objectName: "purchase-rate-info-close"; label: "Close"; onTapped: infoSheet.close() }
-            }
+        contentItem: InfoSheetBody {}
+    }
+
+    component InfoSheetBody: Flickable {
+        implicitHeight: infoColumn.implicitHeight + 32
+        contentHeight: infoColumn.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: infoColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 8
+            StyledText { objectName: "purchase-rate-info-title"; width: parent.width; role: "reportTitle"; context: screen.ctx
+                         text: "Purchase rates" }
+            Repeater { model: infoSheet.visible ? viewState.info : []
+                       delegate: Line { required property string modelData; role: "caption"; text: modelData } }
+            RButton { objectName: "purchase-rate-info-close"; label: "Close"; onTapped: infoSheet.close() }
         }
     }
 }

@@ -357,7 +357,7 @@ QCoro::Task<void> PurchasePlacesScreenState::voucher(Json row) {
       co_return;
     }
     VoucherDrilldownOptions options;
-    options.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+    options.load = voucherDetailsOf(api);
     options.snapshotRpc = api->rpc();
     options.canPresent = [self, number] { return self && self->isCurrent(number); };
     co_await services_->voucher(this, request, std::move(options));

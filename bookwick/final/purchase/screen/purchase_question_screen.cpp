@@ -536,8 +536,7 @@ QCoro::Task<void> PurchaseQuestionScreenState::voucher(Json row) {
     co_await std::move(proof);
     if (!self || !current(number)) co_return;
     VoucherDrilldownOptions options;
-    options.load = std::make_shared<const VoucherDetailLoadFunction>(
-        [api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+    options.load = voucherDetailsOf(api);
     options.snapshotRpc = api->rpc();
     options.canPresent = [self, number] { return self && self->current(number); };
     co_await services_->voucher(this, request, std::move(options));

@@ -309,8 +309,7 @@ QCoro::Task<void> PurchaseRateMonthBillsState::openTask(Json bill) {
   const auto api = std::make_shared<const PurchaseQuestionApi>(route_);
   try {
     VoucherDrilldownOptions options;
-    options.load = std::make_shared<const VoucherDetailLoadFunction>(
-        [api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+    options.load = voucherDetailsOf(api);
     options.snapshotRpc = api->rpc();
     options.canPresent = [self] { return self && self->isShown(); };
     co_await services_->voucher(this, request, std::move(options));

@@ -42,7 +42,7 @@ Rectangle {
         reportState: viewState
         statesOverBar: true
         defaultFailed: false
-        barItem: QbPageBar { title: "Cash & bank"; titleName: "bankPositionTitle" }
+        barItem: PageBar { look: QbLooks.bar; title: "Cash & bank"; titleName: "bankPositionTitle" }
         loadedShown: viewState.status === ScreenState.Loaded || viewState.status === ScreenState.Empty
         emptyShown: false
         loadingContent: BusyIndicator {

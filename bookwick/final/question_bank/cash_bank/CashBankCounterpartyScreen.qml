@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -54,6 +55,7 @@ Rectangle {
     function takeBack() { return viewState.back() }
 
     component Card: Rectangle {
+        id: card
         default property alias content: inner.data
         property int inset: 16
         width: parent ? parent.width : implicitWidth
@@ -63,7 +65,7 @@ Rectangle {
         color: OnbPalette.card
         border.width: 1
         border.color: OnbPalette.border
-        Column { id: inner; x: 16; y: parent.inset; width: parent.width - 32; spacing: 0 }
+        Column { id: inner; x: 16; y: card.inset; width: parent.width - 32; spacing: 0 }
     }
     component Styled: VText {
         property var style: OnbPalette.reportBody(OnbPalette.context)
@@ -160,56 +162,68 @@ Rectangle {
     // One result row in the layout the state chose for it.
     component ResultRow: Item {
         id: row
-        required property var model
-        objectName: model.key
+        // The row's roles, held as its own: a row whose list goes first still reads them.
+        property string key
+        property int rowIndex
+        property int layout
+        property string rank
+        property string name
+        property string line
+        property string value
+        property string detail
+        property string exact
+        property string amountKey
+        property real fraction
+        property bool expense
+        objectName: key
         width: parent ? parent.width : 0
-        implicitHeight: model.layout === 0 ? ranked.implicitHeight : plain.implicitHeight + 20
+        implicitHeight: layout === 0 ? ranked.implicitHeight : plain.implicitHeight + 20
         height: implicitHeight
         QbRankedRow {
             id: ranked
-            visible: row.model.layout === 0
+            visible: row.layout === 0
             width: parent.width
-            rank: row.model.rank === "" ? null : row.model.rank
-            name: row.model.name
-            valueText: row.model.value
-            fraction: row.model.fraction
-            detail: row.model.detail === "" ? null : row.model.detail
-            expense: row.model.expense
-            onTap: function() { viewState.tapRow(row.model.index) }
+            rank: row.rank === "" ? null : row.rank
+            name: row.name
+            valueText: row.value
+            fraction: row.fraction
+            detail: row.detail === "" ? null : row.detail
+            expense: row.expense
+            onTap: function() { viewState.tapRow(row.rowIndex) }
         }
         Item {
             id: plain
-            visible: row.model.layout !== 0
+            visible: row.layout !== 0
             x: 16; y: 10
             width: parent.width - 32
-            implicitHeight: row.model.layout === 2 ? narrowColumn.implicitHeight : Math.max(nameColumn.implicitHeight, amount.implicitHeight)
+            implicitHeight: row.layout === 2 ? narrowColumn.implicitHeight : Math.max(nameColumn.implicitHeight, amount.implicitHeight)
             Column {
                 id: nameColumn
-                visible: row.model.layout === 1
+                visible: row.layout === 1
                 width: parent.width - amount.width - 34
                 spacing: 2
-                Styled { style: OnbPalette.reportName(OnbPalette.context); maximumLineCount: 4; elide: Text.ElideRight; text: row.model.name }
-                Styled { visible: text !== ""; text: row.model.line }
+                Styled { style: OnbPalette.reportName(OnbPalette.context); maximumLineCount: 4; elide: Text.ElideRight; text: row.name }
+                Styled { visible: text !== ""; text: row.line }
             }
             QbExactAmount {
                 id: amount
-                objectName: row.model.amountKey
-                visible: row.model.layout === 1
+                objectName: row.amountKey
+                visible: row.layout === 1
                 x: parent.width - width - 26
                 width: Math.min(implicitWidth, parent.width * 0.45)
                 wrap: true
                 prominent: true
                 align: Text.AlignRight
-                text: row.model.exact
+                text: row.exact
             }
             Column {
                 id: narrowColumn
-                visible: row.model.layout === 2
+                visible: row.layout === 2
                 width: parent.width - 26
                 spacing: 2
-                Styled { style: OnbPalette.reportName(OnbPalette.context); maximumLineCount: 2; elide: Text.ElideRight; text: row.model.name }
-                Styled { visible: text !== ""; text: row.model.line }
-                QbExactAmount { objectName: row.model.amountKey; width: parent.width; wrap: true; prominent: true; text: row.model.exact }
+                Styled { style: OnbPalette.reportName(OnbPalette.context); maximumLineCount: 2; elide: Text.ElideRight; text: row.name }
+                Styled { visible: text !== ""; text: row.line }
+                QbExactAmount { objectName: row.amountKey; width: parent.width; wrap: true; prominent: true; text: row.exact }
             }
             VText {
                 x: parent.width - width
@@ -217,25 +231,24 @@ Rectangle {
                 text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.accent
             }
         }
-        VTapArea { visible: row.model.layout !== 0; Accessible.name: row.model.name; onTapped: viewState.tapRow(row.model.index) }
+        VTapArea { visible: row.layout !== 0; Accessible.name: row.name; onTapped: viewState.tapRow(row.rowIndex) }
     }
     // The rows are the list's own, so a long answer makes only the rows in view; the answer above them is the
     // list's header and the paging and notes its footer.
     ReportPage {
         id: frame
         anchors.fill: parent
-        topBar: Component {
-            QbPageBar {
-                title: viewState.title
-                titleName: "cashBankCounterpartyTitle"
-                titleLines: 2
-                Item {
-                    objectName: "cash-bank-trail-back"
-                    visible: viewState.trailOpen
-                    x: 8; width: 96; height: 44
-                    anchors.verticalCenter: parent.verticalCenter
-                    VTapArea { Accessible.name: "Back to previous answer"; onTapped: viewState.back() }
-                }
+        barItem: PageBar {
+            look: QbLooks.bar
+            title: viewState.title
+            titleName: "cashBankCounterpartyTitle"
+            titleLines: 2
+            Item {
+                objectName: "cash-bank-trail-back"
+                visible: viewState.trailOpen
+                x: 8; width: 96; height: 44
+                anchors.verticalCenter: parent.verticalCenter
+                VTapArea { Accessible.name: "Back to previous answer"; onTapped: viewState.back() }
             }
         }
         reportState: viewState
@@ -253,129 +266,135 @@ Rectangle {
             // Each level, month and party starts at the top of its list.
             property string listKey: viewState.listKey
             onListKeyChanged: positionViewAtBeginning()
-            header: Item {
-                width: scroll.width
-                height: body.implicitHeight + 16
-                Column {
-                    id: body
-                    width: scroll.bodyWidth
-                    x: scroll.bodyX
-                    y: 16
-                    spacing: 0
-                    Styled { objectName: "cashBankCompany"; style: OnbPalette.reportName(OnbPalette.context); maximumLineCount: 2; elide: Text.ElideRight; text: QbKit.displayCase(viewState.companyName) }
-                    Gap { size: 8 }
-                    FinalDateControl {
-                        width: parent.width
-                        selection: viewState.period
-                        rangeKey: "final-date-applied"
-                        onPeriodChosen: (period) => viewState.choosePeriod(period)
-                    }
-                    Gap { size: 10 }
-                    BusyIndicator {
-                        objectName: "cashBankLoading"
-                        visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
-                        running: visible
-                        anchors.horizontalCenter: parent.horizontalCenter
-                    }
-                    VButton {
-                        textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
-                        horizontalAlignment: Text.AlignHCenter
-                        objectName: "cash-bank-retry"
-                        visible: viewState.status === ScreenState.Failed || (viewState.status === ScreenState.Loaded && !viewState.answered)
-                        x: -8
-                        width: parent.width + 8
-                        wrap: true
-                        text: "Cash & bank could not be loaded. Retry"
-                        onTapped: viewState.retry()
-                    }
-                    // Money in or out by the other side.
-                    Column {
-                        objectName: "cashBankAnswer"
-                        visible: scroll.shownAnswer && !viewState.partyMode
-                        width: parent.width
-                        spacing: 0
-                        Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: viewState.answer.wording || "" }
-                        Styled { text: viewState.answer.basisLine || "" }
-                        Gap {}
-                        Card {
-                            visible: !viewState.trailOpen
-                            Styled { style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.totalLabel || "" }
-                            Gap { size: 6 }
-                            QbNote { objectName: "cash-bank-unavailable"; visible: viewState.answer.unavailable === true; text: viewState.answer.unavailableText || "" }
-                            QbSummaryMoney {
-                                objectName: "cash-bank-total"
-                                visible: viewState.answer.unavailable !== true
-                                hero: true
-                                showExact: true
-                                value: viewState.answer.hasTotal ? viewState.answer.total : null
-                            }
-                            Gap { visible: viewState.answer.filtersShown === true }
-                            Filters { visible: viewState.answer.filtersShown === true }
-                        }
-                        Gap { visible: !viewState.trailOpen }
-                        Styled { objectName: "cash-bank-scope"; text: viewState.answer.scopeLine || "" }
-                        Gap {}
-                        Styled { objectName: "cash-bank-heading"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.heading || "" }
-                        Gap { size: 6 }
-                        Styled { objectName: "cash-bank-empty"; visible: text !== ""; text: viewState.answer.emptyText || "" }
-                    }
-                    // One party's period.
-                    Column {
-                        objectName: "cashBankParty"
-                        visible: scroll.shownAnswer && viewState.partyMode
-                        width: parent.width
-                        spacing: 0
-                        Card {
-                            visible: !viewState.trailOpen
-                            Styled { style: OnbPalette.caption(OnbPalette.context, OnbPalette.muted); text: viewState.answer.partyLabel || "" }
-                            Item {
-                                objectName: "party-period-party"
-                                width: parent.width
-                                height: Math.max(44, partyText.implicitHeight + 8)
-                                Styled {
-                                    id: partyText
-                                    width: parent.width - 28
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    style: OnbPalette.reportName(OnbPalette.context)
-                                    maximumLineCount: 2; elide: Text.ElideRight
-                                    text: QbKit.displayCase(viewState.answer.partyName || "")
-                                }
-                                VText { x: parent.width - width; anchors.verticalCenter: parent.verticalCenter; text: "▾"; color: OnbPalette.accent; font.pixelSize: 16 * AppTypography.scale }
-                                VTapArea { Accessible.name: "Choose party"; onTapped: viewState.chooseParty() }
-                            }
-                            Gap { size: 8 }
-                            Filters {}
-                        }
-                        Gap { visible: !viewState.trailOpen }
-                        Card {
-                            visible: !viewState.trailOpen
-                            Styled { text: viewState.answer.totalCardLabel || "" }
-                            Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: QbKit.displayCase(viewState.answer.partyName || "") }
-                            Gap { size: 6 }
-                            QbNote { objectName: "party-unavailable"; visible: viewState.answer.unavailable === true; text: viewState.answer.unavailableText || "" }
-                            QbSummaryMoney {
-                                objectName: "cash-bank-total"
-                                visible: viewState.answer.unavailable !== true
-                                hero: true
-                                showExact: true
-                                value: viewState.answer.hasTotal ? viewState.answer.total : null
-                            }
-                            Gap { size: 6 }
-                            Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.answer.actualLine || "" }
-                        }
+            header: listHead.component
+            ViewPart {
+                id: listHead
+                sourceComponent: Component {
+                    Item {
+                        width: scroll.width
+                        height: body.implicitHeight + 16
                         Column {
-                            visible: viewState.trailOpen
-                            width: parent.width
-                            spacing: 4
-                            Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: QbKit.displayCase(viewState.answer.partyName || "") }
-                            Styled { objectName: "party-month"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.monthLabel || "" }
-                            QbExactAmount { width: parent.width; wrap: true; prominent: true; text: viewState.answer.monthAmount || "" }
-                            Styled { text: viewState.answer.scopeLine || "" }
+                            id: body
+                            width: scroll.bodyWidth
+                            x: scroll.bodyX
+                            y: 16
+                            spacing: 0
+                            Styled { objectName: "cashBankCompany"; style: OnbPalette.reportName(OnbPalette.context); maximumLineCount: 2; elide: Text.ElideRight; text: QbKit.displayCase(viewState.companyName) }
+                            Gap { size: 8 }
+                            FinalDateControl {
+                                width: parent.width
+                                selection: viewState.period
+                                rangeKey: "final-date-applied"
+                                onPeriodChosen: (period) => viewState.choosePeriod(period)
+                            }
+                            Gap { size: 10 }
+                            BusyIndicator {
+                                objectName: "cashBankLoading"
+                                visible: viewState.status === ScreenState.Idle || viewState.status === ScreenState.Loading
+                                running: visible
+                                anchors.horizontalCenter: parent.horizontalCenter
+                            }
+                            VButton {
+                                textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                horizontalAlignment: Text.AlignHCenter
+                                objectName: "cash-bank-retry"
+                                visible: viewState.status === ScreenState.Failed || (viewState.status === ScreenState.Loaded && !viewState.answered)
+                                x: -8
+                                width: parent.width + 8
+                                wrap: true
+                                text: "Cash & bank could not be loaded. Retry"
+                                onTapped: viewState.retry()
+                            }
+                            // Money in or out by the other side.
+                            Column {
+                                objectName: "cashBankAnswer"
+                                visible: scroll.shownAnswer && !viewState.partyMode
+                                width: parent.width
+                                spacing: 0
+                                Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: viewState.answer.wording || "" }
+                                Styled { text: viewState.answer.basisLine || "" }
+                                Gap {}
+                                Card {
+                                    visible: !viewState.trailOpen
+                                    Styled { style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.totalLabel || "" }
+                                    Gap { size: 6 }
+                                    QbNote { objectName: "cash-bank-unavailable"; visible: viewState.answer.unavailable === true; text: viewState.answer.unavailableText || "" }
+                                    QbSummaryMoney {
+                                        objectName: "cash-bank-total"
+                                        visible: viewState.answer.unavailable !== true
+                                        hero: true
+                                        showExact: true
+                                        value: viewState.answer.hasTotal ? viewState.answer.total : null
+                                    }
+                                    Gap { visible: viewState.answer.filtersShown === true }
+                                    Filters { visible: viewState.answer.filtersShown === true }
+                                }
+                                Gap { visible: !viewState.trailOpen }
+                                Styled { objectName: "cash-bank-scope"; text: viewState.answer.scopeLine || "" }
+                                Gap {}
+                                Styled { objectName: "cash-bank-heading"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.heading || "" }
+                                Gap { size: 6 }
+                                Styled { objectName: "cash-bank-empty"; visible: text !== ""; text: viewState.answer.emptyText || "" }
+                            }
+                            // One party's period.
+                            Column {
+                                objectName: "cashBankParty"
+                                visible: scroll.shownAnswer && viewState.partyMode
+                                width: parent.width
+                                spacing: 0
+                                Card {
+                                    visible: !viewState.trailOpen
+                                    Styled { style: OnbPalette.caption(OnbPalette.context, OnbPalette.muted); text: viewState.answer.partyLabel || "" }
+                                    Item {
+                                        objectName: "party-period-party"
+                                        width: parent.width
+                                        height: Math.max(44, partyText.implicitHeight + 8)
+                                        Styled {
+                                            id: partyText
+                                            width: parent.width - 28
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            style: OnbPalette.reportName(OnbPalette.context)
+                                            maximumLineCount: 2; elide: Text.ElideRight
+                                            text: QbKit.displayCase(viewState.answer.partyName || "")
+                                        }
+                                        VText { x: parent.width - width; anchors.verticalCenter: parent.verticalCenter; text: "▾"; color: OnbPalette.accent; font.pixelSize: 16 * AppTypography.scale }
+                                        VTapArea { Accessible.name: "Choose party"; onTapped: viewState.chooseParty() }
+                                    }
+                                    Gap { size: 8 }
+                                    Filters {}
+                                }
+                                Gap { visible: !viewState.trailOpen }
+                                Card {
+                                    visible: !viewState.trailOpen
+                                    Styled { text: viewState.answer.totalCardLabel || "" }
+                                    Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: QbKit.displayCase(viewState.answer.partyName || "") }
+                                    Gap { size: 6 }
+                                    QbNote { objectName: "party-unavailable"; visible: viewState.answer.unavailable === true; text: viewState.answer.unavailableText || "" }
+                                    QbSummaryMoney {
+                                        objectName: "cash-bank-total"
+                                        visible: viewState.answer.unavailable !== true
+                                        hero: true
+                                        showExact: true
+                                        value: viewState.answer.hasTotal ? viewState.answer.total : null
+                                    }
+                                    Gap { size: 6 }
+                                    Styled { style: OnbPalette.reportChart(OnbPalette.context); text: viewState.answer.actualLine || "" }
+                                }
+                                Column {
+                                    visible: viewState.trailOpen
+                                    width: parent.width
+                                    spacing: 4
+                                    Styled { style: OnbPalette.reportTitle(OnbPalette.context); text: QbKit.displayCase(viewState.answer.partyName || "") }
+                                    Styled { objectName: "party-month"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.monthLabel || "" }
+                                    QbExactAmount { width: parent.width; wrap: true; prominent: true; text: viewState.answer.monthAmount || "" }
+                                    Styled { text: viewState.answer.scopeLine || "" }
+                                }
+                                Gap {}
+                                Styled { objectName: "party-heading"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.heading || "" }
+                                Gap { size: 6 }
+                                QbNote { objectName: "party-none"; visible: text !== ""; text: viewState.answer.noPartyNote || "" }
+                            }
                         }
-                        Gap {}
-                        Styled { objectName: "party-heading"; style: OnbPalette.reportSection(OnbPalette.context); text: viewState.answer.heading || "" }
-                        Gap { size: 6 }
-                        QbNote { objectName: "party-none"; visible: text !== ""; text: viewState.answer.noPartyNote || "" }
                     }
                 }
             }
@@ -383,14 +402,24 @@ Rectangle {
             // bottom, and every row the sides between, so neighbouring rows never draw over each other.
             delegate: Item {
                 id: band
-                required property var model
                 required property int index
+                required property string key
+                required property int layout
+                required property string rank
+                required property string name
+                required property string line
+                required property string value
+                required property string detail
+                required property string exact
+                required property string amountKey
+                required property real fraction
+                required property bool expense
                 readonly property bool first: index === 0
                 readonly property bool last: index === scroll.count - 1
                 readonly property real capTop: first ? 16 : 0
                 readonly property real capBottom: last ? 16 : 0
                 width: scroll.width
-                height: line.height
+                height: resultRow.height
                 Item {
                     x: scroll.bodyX
                     width: scroll.bodyWidth
@@ -413,44 +442,66 @@ Rectangle {
                         Rectangle { y: -32; width: parent.width; height: 48; radius: 16; color: OnbPalette.card; border.width: 1; border.color: OnbPalette.border }
                     }
                 }
-                ResultRow { id: line; x: scroll.bodyX; width: scroll.bodyWidth; model: band.model }
-            }
-            footer: Item {
-                width: scroll.width
-                height: foot.implicitHeight + 32
-                Column {
-                    id: foot
-                    width: scroll.bodyWidth
+                ResultRow {
+                    id: resultRow
                     x: scroll.bodyX
-                    y: 8
-                    spacing: 0
+                    width: scroll.bodyWidth
+                    key: band.key
+                    rowIndex: band.index
+                    layout: band.layout
+                    rank: band.rank
+                    name: band.name
+                    line: band.line
+                    value: band.value
+                    detail: band.detail
+                    exact: band.exact
+                    amountKey: band.amountKey
+                    fraction: band.fraction
+                    expense: band.expense
+                }
+            }
+            footer: listFoot.component
+            ViewPart {
+                id: listFoot
+                sourceComponent: Component {
                     Item {
-                        visible: scroll.shownAnswer && viewState.answer.pagingShown === true
-                        width: parent.width
-                        height: visible ? 48 : 0
-                        VButton {
-                            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
-                            horizontalAlignment: Text.AlignHCenter
-                            objectName: "cash-bank-previous"
-                            x: -8
-                            text: "Previous 3"
-                            enabled: viewState.answer.previousEnabled === true
-                            opacity: enabled ? 1 : 0.35
-                            onTapped: viewState.previousPage()
-                        }
-                        VButton {
-                            textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
-                            horizontalAlignment: Text.AlignHCenter
-                            objectName: "cash-bank-next"
-                            x: parent.width - width + 8
-                            text: "Next 3"
-                            enabled: viewState.answer.nextEnabled === true
-                            opacity: enabled ? 1 : 0.35
-                            onTapped: viewState.nextPage()
+                        width: scroll.width
+                        height: foot.implicitHeight + 32
+                        Column {
+                            id: foot
+                            width: scroll.bodyWidth
+                            x: scroll.bodyX
+                            y: 8
+                            spacing: 0
+                            Item {
+                                visible: scroll.shownAnswer && viewState.answer.pagingShown === true
+                                width: parent.width
+                                height: visible ? 48 : 0
+                                VButton {
+                                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                    horizontalAlignment: Text.AlignHCenter
+                                    objectName: "cash-bank-previous"
+                                    x: -8
+                                    text: "Previous 3"
+                                    enabled: viewState.answer.previousEnabled === true
+                                    opacity: enabled ? 1 : 0.35
+                                    onTapped: viewState.previousPage()
+                                }
+                                VButton {
+                                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                                    horizontalAlignment: Text.AlignHCenter
+                                    objectName: "cash-bank-next"
+                                    x: parent.width - width + 8
+                                    text: "Next 3"
+                                    enabled: viewState.answer.nextEnabled === true
+                                    opacity: enabled ? 1 : 0.35
+                                    onTapped: viewState.nextPage()
+                                }
+                            }
+                            QbNote { objectName: "cash-bank-unallocated"; visible: scroll.shownAnswer && text !== ""; text: viewState.answer.unallocatedNote || "" }
+                            QbNote { objectName: "cash-bank-excluded"; visible: scroll.shownAnswer && text !== ""; text: viewState.answer.excludedNote || "" }
                         }
                     }
-                    QbNote { objectName: "cash-bank-unallocated"; visible: scroll.shownAnswer && text !== ""; text: viewState.answer.unallocatedNote || "" }
-                    QbNote { objectName: "cash-bank-excluded"; visible: scroll.shownAnswer && text !== ""; text: viewState.answer.excludedNote || "" }
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -31,31 +32,6 @@ Rectangle {
     property var rpc: undefined
     color: OnbPalette.page
 
-    // The drawing of one part by its kind; a card's top and bottom slices draw none.
-    function partComponent(kind) {
-        switch (kind) {
-        case PaymentPurposePart.Name: return nameText
-        case PaymentPurposePart.Heading: return headingText
-        case PaymentPurposePart.Subheading: return subheadingText
-        case PaymentPurposePart.Title: return titleText
-        case PaymentPurposePart.Text: return bodyText
-        case PaymentPurposePart.Hero: return heroFigure
-        case PaymentPurposePart.Exact: return exactFigure
-        case PaymentPurposePart.Row: return figureRow
-        case PaymentPurposePart.Divider: return divider
-        case PaymentPurposePart.Link: return linkButton
-        case PaymentPurposePart.Retry: return retryButton
-        case PaymentPurposePart.Spinner: return spinner
-        case PaymentPurposePart.DateControl: return dateControl
-        case PaymentPurposePart.Chart: return chart
-        case PaymentPurposePart.Account: return account
-        case PaymentPurposePart.Check: return checkRow
-        case PaymentPurposePart.Verdict: return verdictText
-        case PaymentPurposePart.Fold: return foldRow
-        default: return null
-        }
-    }
-
     PaymentPurposeScreenState {
         id: viewState
         // Later, once the new page is laid out; a page closed meanwhile has no list to move.
@@ -88,6 +64,234 @@ Rectangle {
         font: style.font
         color: style.color
         wrapMode: Text.Wrap
+    }
+
+    // One part, drawn by its kind.
+    component PartView: BoundLoader {
+        id: partView
+        property var record: ({})
+        property int kind: PaymentPurposePart.CardTop
+        sourceComponent: partComponent(kind)
+        // The drawing of one part by its kind; a card's top and bottom slices draw none.
+        function partComponent(kind) {
+            switch (kind) {
+            case PaymentPurposePart.Name: return nameText
+            case PaymentPurposePart.Heading: return headingText
+            case PaymentPurposePart.Subheading: return subheadingText
+            case PaymentPurposePart.Title: return titleText
+            case PaymentPurposePart.Text: return bodyText
+            case PaymentPurposePart.Hero: return heroFigure
+            case PaymentPurposePart.Exact: return exactFigure
+            case PaymentPurposePart.Row: return figureRow
+            case PaymentPurposePart.Divider: return divider
+            case PaymentPurposePart.Link: return linkButton
+            case PaymentPurposePart.Retry: return retryButton
+            case PaymentPurposePart.Spinner: return spinner
+            case PaymentPurposePart.DateControl: return dateControl
+            case PaymentPurposePart.Chart: return chart
+            case PaymentPurposePart.Account: return account
+            case PaymentPurposePart.Check: return checkRow
+            case PaymentPurposePart.Verdict: return verdictText
+            case PaymentPurposePart.Fold: return foldRow
+            default: return null
+            }
+        }
+        Component { id: nameText; Styled { style: OnbPalette.reportName(screen.ctx); text: partView.record.text; bottomPadding: 6 } }
+        Component { id: headingText; Styled { style: OnbPalette.reportSection(screen.ctx); text: partView.record.text; bottomPadding: 4 } }
+        Component { id: subheadingText; Styled { style: OnbPalette.reportSection(screen.ctx); text: partView.record.text; topPadding: 8; bottomPadding: 4 } }
+        Component { id: titleText; Styled { style: OnbPalette.reportTitle(screen.ctx); text: partView.record.text; bottomPadding: 8 } }
+        Component {
+            id: bodyText
+            Styled {
+                readonly property int tone: partView.record.tone
+                style: tone === CashBankTone.Muted ? OnbPalette.reportBody(screen.ctx, OnbPalette.reportSupport)
+                     : tone === CashBankTone.Danger ? OnbPalette.reportBody(screen.ctx, OnbPalette.dangerInk) : OnbPalette.reportBody(screen.ctx)
+                text: partView.record.text
+                topPadding: 2; bottomPadding: 4
+            }
+        }
+        Component { id: heroFigure; QbSummaryMoney { width: parent.width; hero: true; showExact: true; value: partView.record.value === undefined ? null : partView.record.value } }
+        Component { id: exactFigure; Column { width: parent.width; QbExactAmount { width: parent.width; prominent: true; wrap: true; text: partView.record.text } Item { width: 1; height: 6 } } }
+        Component { id: divider; Item { width: parent.width; height: 9; Rectangle { y: 4; width: parent.width; height: 1; color: OnbPalette.border } } }
+        Component { id: spinner; Item { width: parent.width; height: 64; BusyIndicator { anchors.centerIn: parent; running: true } } }
+        Component {
+            id: linkButton
+            VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: partView.record.key; text: partView.record.text; wrap: true; width: parent.width; onTapped: viewState.tap(partView.record.key) }
+        }
+        Component {
+            id: retryButton
+            VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: partView.record.key; text: partView.record.text; wrap: true; width: parent.width; onTapped: viewState.tap(partView.record.key) }
+        }
+        Component {
+            id: dateControl
+            FinalDateControl {
+                id: dates
+                width: parent.width
+                // The period comes once the control reads through the screen's call: a period it is given asks
+                // for the quick periods at once.
+                property bool attached: false
+                Component.onCompleted: { viewState.attachDates(dates.controlState); attached = true }
+                selection: attached ? viewState.period : ({})
+                rangeKey: "final-date-applied"
+                onPeriodChosen: (period) => viewState.choosePeriod(period)
+            }
+        }
+        Component {
+            id: chart
+            CashSpentChart {
+                objectName: "cash-spent-chart"
+                width: parent.width
+                bare: true
+                series: partView.record.series
+                onDayOpened: (day) => viewState.openDay(day)
+            }
+        }
+        Component {
+            id: account
+            Column {
+                width: parent.width
+                spacing: 4
+                readonly property var record: partView.record
+                Styled { text: partView.record.label; style: OnbPalette.caption(screen.ctx, OnbPalette.reportSupport) }
+                ComboBox {
+                    id: accounts
+                    objectName: partView.record.key
+                    width: parent.width
+                    implicitHeight: 44
+                    background: Rectangle { radius: 10; color: OnbPalette.fill; border.width: 1; border.color: OnbPalette.border }
+                    contentItem: VText {
+                        leftPadding: 12
+                        rightPadding: 32
+                        verticalAlignment: Text.AlignVCenter
+                        elide: Text.ElideRight
+                        text: accounts.displayText
+                        font: OnbPalette.reportName(screen.ctx).font
+                        color: OnbPalette.ink
+                    }
+                    model: partView.record.options
+                    textRole: "label"
+                    valueRole: "value"
+                    currentIndex: partView.record.current
+                    onActivated: (index) => viewState.chooseAccount(partView.record.options[index].value)
+                }
+                Item { width: 1; height: 8 }
+            }
+        }
+        Component {
+            id: checkRow
+            Item {
+                width: parent.width
+                height: 44
+                readonly property var record: partView.record
+                Styled { width: parent.width - 90; anchors.verticalCenter: parent.verticalCenter; style: OnbPalette.reportName(screen.ctx); text: partView.record.text }
+                Row {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+                    VText { text: partView.record.matches; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
+                    VText { text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.muted }
+                }
+                VTapArea { objectName: partView.record.key + "-tap"; Accessible.name: partView.record.text; onTapped: viewState.tap(partView.record.key) }
+            }
+        }
+        Component {
+            id: verdictText
+            Styled {
+                topPadding: 6; bottomPadding: 4
+                style: OnbPalette.reportName(screen.ctx)
+                color: partView.record.matches ? OnbPalette.base(OnbKit.Income) : OnbPalette.dangerInk
+                text: partView.record.text
+            }
+        }
+        Component {
+            id: foldRow
+            Rectangle {
+                width: parent.width
+                readonly property var record: partView.record
+                height: foldColumn.implicitHeight + 24
+                radius: 16
+                color: OnbPalette.card
+                border.width: 1
+                border.color: OnbPalette.border
+                Column {
+                    id: foldColumn
+                    x: 16; y: 12
+                    width: parent.width - 56
+                    Styled { style: OnbPalette.reportSection(screen.ctx); text: partView.record.text }
+                    QbExactAmount { visible: (partView.record.exact || "") !== ""; text: partView.record.exact || "" }
+                }
+                VText {
+                    anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter
+                    text: partView.record.open ? "▴" : "▾"; font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: OnbPalette.muted
+                }
+                VTapArea {
+                    Accessible.role: Accessible.Button
+                    Accessible.name: partView.record.text
+                    Accessible.checked: partView.record.open
+                    onTapped: viewState.tap(partView.record.key)
+                }
+            }
+        }
+        Component {
+            id: figureRow
+            Item {
+                id: row
+                readonly property var record: partView.record
+                readonly property bool narrow: viewState.stacked(width, AppTypography.scale)
+                readonly property string glyph: !record.tappable ? "" : record.icon === "up" ? "▴" : record.icon === "down" ? "▾" : "›"
+                width: parent.width
+                height: rowColumn.implicitHeight + 2 * record.room
+                Column {
+                    id: rowColumn
+                    y: row.record.room
+                    width: row.width
+                    spacing: 2
+                    Item {
+                        width: parent.width
+                        height: row.narrow ? nameLine.implicitHeight + 2 + amountBox.implicitHeight : Math.max(nameLine.implicitHeight, amountBox.implicitHeight)
+                        Styled {
+                            id: nameLine
+                            width: row.narrow ? parent.width - glyphText.width - 4 : parent.width - amountBox.width - glyphText.width - 16
+                            style: OnbPalette.reportName(screen.ctx)
+                            text: row.record.name
+                        }
+                        Item {
+                            id: amountBox
+                            x: row.narrow ? 0 : parent.width - width - glyphText.width - 4
+                            y: row.narrow ? nameLine.implicitHeight + 2 : 0
+                            readonly property real most: row.narrow ? row.width : row.width * 0.5
+                            width: Math.min(most, row.record.exact ? exactText.implicitWidth : compactText.implicitWidth)
+                            implicitHeight: row.record.exact ? exactText.implicitHeight : compactText.implicitHeight
+                            height: implicitHeight
+                            QbExactAmount { id: exactText; visible: row.record.exact; width: parent.width; prominent: true; wrap: true; text: row.record.amount }
+                            VText {
+                                id: compactText
+                                visible: !row.record.exact
+                                readonly property var style: OnbPalette.reportMetric(screen.ctx)
+                                text: row.record.amount; font: style.font; color: style.color
+                            }
+                        }
+                        VText {
+                            id: glyphText
+                            x: parent.width - width
+                            width: row.glyph === "" ? 0 : 18 * AppTypography.scale
+                            visible: row.glyph !== ""
+                            text: row.glyph
+                            font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: OnbPalette.muted
+                        }
+                    }
+                    Styled { visible: row.record.note !== ""; text: row.record.note; style: OnbPalette.reportBody(screen.ctx, OnbPalette.reportSupport) }
+                }
+                VTapArea {
+                    enabled: row.record.tappable
+                    Accessible.role: Accessible.Button
+                    Accessible.name: row.record.name
+                    Accessible.checkable: row.record.expandable === true
+                    Accessible.checked: row.record.open === true
+                    onTapped: viewState.tap(row.record.key)
+                }
+            }
+        }
     }
 
     Rectangle {
@@ -139,8 +343,10 @@ Rectangle {
         // Only the rows in sight are made: a year can list hundreds of parties.
         cacheBuffer: 0
         readonly property real side: Math.max(16, (screen.width - Math.min(screen.width, 760)) / 2 + 16)
-        header: Item { width: 1; height: 16 }
-        footer: Item { width: 1; height: 24 }
+        header: listHead.component
+        footer: listFoot.component
+        ViewPart { id: listHead; sourceComponent: Component { Item { width: 1; height: 16 } } }
+        ViewPart { id: listFoot; sourceComponent: Component { Item { width: 1; height: 24 } } }
         delegate: Item {
             id: part
             required property var record
@@ -166,211 +372,14 @@ Rectangle {
                     border.color: OnbPalette.border
                 }
             }
-            Loader {
+            PartView {
                 id: loader
                 x: part.inCard ? 16 : 0
                 y: part.kind === PaymentPurposePart.Heading ? 8 : 0
                 width: part.width - (part.inCard ? 32 : 0)
                 active: part.kind !== PaymentPurposePart.CardTop && part.kind !== PaymentPurposePart.CardBottom
-                readonly property var record: part.record
-                sourceComponent: screen.partComponent(part.kind)
-            }
-        }
-    }
-
-    Component { id: nameText; Styled { style: OnbPalette.reportName(screen.ctx); text: parent.record.text; bottomPadding: 6 } }
-    Component { id: headingText; Styled { style: OnbPalette.reportSection(screen.ctx); text: parent.record.text; bottomPadding: 4 } }
-    Component { id: subheadingText; Styled { style: OnbPalette.reportSection(screen.ctx); text: parent.record.text; topPadding: 8; bottomPadding: 4 } }
-    Component { id: titleText; Styled { style: OnbPalette.reportTitle(screen.ctx); text: parent.record.text; bottomPadding: 8 } }
-    Component {
-        id: bodyText
-        Styled {
-            readonly property int tone: parent.record.tone
-            style: tone === CashBankTone.Muted ? OnbPalette.reportBody(screen.ctx, OnbPalette.reportSupport)
-                 : tone === CashBankTone.Danger ? OnbPalette.reportBody(screen.ctx, OnbPalette.dangerInk) : OnbPalette.reportBody(screen.ctx)
-            text: parent.record.text
-            topPadding: 2; bottomPadding: 4
-        }
-    }
-    Component { id: heroFigure; QbSummaryMoney { width: parent.width; hero: true; showExact: true; value: parent.record.value === undefined ? null : parent.record.value } }
-    Component { id: exactFigure; Column { width: parent.width; QbExactAmount { width: parent.width; prominent: true; wrap: true; text: parent.parent.record.text } Item { width: 1; height: 6 } } }
-    Component { id: divider; Item { width: parent.width; height: 9; Rectangle { y: 4; width: parent.width; height: 1; color: OnbPalette.border } } }
-    Component { id: spinner; Item { width: parent.width; height: 64; BusyIndicator { anchors.centerIn: parent; running: true } } }
-    Component {
-        id: linkButton
-        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: parent.record.key; text: parent.record.text; wrap: true; width: parent.width; onTapped: viewState.tap(parent.record.key) }
-    }
-    Component {
-        id: retryButton
-        VButton { textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent); horizontalAlignment: Text.AlignHCenter; objectName: parent.record.key; text: parent.record.text; wrap: true; width: parent.width; onTapped: viewState.tap(parent.record.key) }
-    }
-    Component {
-        id: dateControl
-        FinalDateControl {
-            id: dates
-            width: parent.width
-            // The period comes once the control reads through the screen's call: a period it is given asks
-            // for the quick periods at once.
-            property bool attached: false
-            Component.onCompleted: { viewState.attachDates(dates.controlState); attached = true }
-            selection: attached ? viewState.period : ({})
-            rangeKey: "final-date-applied"
-            onPeriodChosen: (period) => viewState.choosePeriod(period)
-        }
-    }
-    Component {
-        id: chart
-        CashSpentChart {
-            objectName: "cash-spent-chart"
-            width: parent.width
-            bare: true
-            series: parent.record.series
-            onDayOpened: (day) => viewState.openDay(day)
-        }
-    }
-    Component {
-        id: account
-        Column {
-            width: parent.width
-            spacing: 4
-            readonly property var record: parent.record
-            Styled { text: parent.record.label; style: OnbPalette.caption(screen.ctx, OnbPalette.reportSupport) }
-            ComboBox {
-                id: accounts
-                objectName: parent.record.key
-                width: parent.width
-                implicitHeight: 44
-                background: Rectangle { radius: 10; color: OnbPalette.fill; border.width: 1; border.color: OnbPalette.border }
-                contentItem: VText {
-                    leftPadding: 12
-                    rightPadding: 32
-                    verticalAlignment: Text.AlignVCenter
-                    elide: Text.ElideRight
-                    text: accounts.displayText
-                    font: OnbPalette.reportName(screen.ctx).font
-                    color: OnbPalette.ink
-                }
-                model: parent.record.options
-                textRole: "label"
-                valueRole: "value"
-                currentIndex: parent.record.current
-                onActivated: (index) => viewState.chooseAccount(parent.record.options[index].value)
-            }
-            Item { width: 1; height: 8 }
-        }
-    }
-    Component {
-        id: checkRow
-        Item {
-            width: parent.width
-            height: 44
-            readonly property var record: parent.record
-            Styled { width: parent.width - 90; anchors.verticalCenter: parent.verticalCenter; style: OnbPalette.reportName(screen.ctx); text: parent.record.text }
-            Row {
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 6
-                VText { text: parent.parent.record.matches; font: OnbPalette.reportAction(screen.ctx).font; color: OnbPalette.accent }
-                VText { text: "›"; font.family: "DejaVu Sans"; font.pixelSize: 20 * AppTypography.scale; color: OnbPalette.muted }
-            }
-            VTapArea { objectName: parent.record.key + "-tap"; Accessible.name: parent.record.text; onTapped: viewState.tap(parent.record.key) }
-        }
-    }
-    Component {
-        id: verdictText
-        Styled {
-            topPadding: 6; bottomPadding: 4
-            style: OnbPalette.reportName(screen.ctx)
-            color: parent.record.matches ? OnbPalette.base(OnbKit.Income) : OnbPalette.dangerInk
-            text: parent.record.text
-        }
-    }
-    Component {
-        id: foldRow
-        Rectangle {
-            width: parent.width
-            readonly property var record: parent.record
-            height: foldColumn.implicitHeight + 24
-            radius: 16
-            color: OnbPalette.card
-            border.width: 1
-            border.color: OnbPalette.border
-            Column {
-                id: foldColumn
-                x: 16; y: 12
-                width: parent.width - 56
-                Styled { style: OnbPalette.reportSection(screen.ctx); text: parent.parent.record.text }
-                QbExactAmount { visible: (parent.parent.record.exact || "") !== ""; text: parent.parent.record.exact || "" }
-            }
-            VText {
-                anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter
-                text: parent.record.open ? "▴" : "▾"; font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: OnbPalette.muted
-            }
-            VTapArea {
-                Accessible.role: Accessible.Button
-                Accessible.name: parent.record.text
-                Accessible.checked: parent.record.open
-                onTapped: viewState.tap(parent.record.key)
-            }
-        }
-    }
-    Component {
-        id: figureRow
-        Item {
-            id: row
-            readonly property var record: parent.record
-            readonly property bool narrow: viewState.stacked(width, AppTypography.scale)
-            readonly property string glyph: !record.tappable ? "" : record.icon === "up" ? "▴" : record.icon === "down" ? "▾" : "›"
-            width: parent.width
-            height: rowColumn.implicitHeight + 2 * record.room
-            Column {
-                id: rowColumn
-                y: row.record.room
-                width: row.width
-                spacing: 2
-                Item {
-                    width: parent.width
-                    height: row.narrow ? nameLine.implicitHeight + 2 + amountBox.implicitHeight : Math.max(nameLine.implicitHeight, amountBox.implicitHeight)
-                    Styled {
-                        id: nameLine
-                        width: row.narrow ? parent.width - glyphText.width - 4 : parent.width - amountBox.width - glyphText.width - 16
-                        style: OnbPalette.reportName(screen.ctx)
-                        text: row.record.name
-                    }
-                    Item {
-                        id: amountBox
-                        x: row.narrow ? 0 : parent.width - width - glyphText.width - 4
-                        y: row.narrow ? nameLine.implicitHeight + 2 : 0
-                        readonly property real most: row.narrow ? row.width : row.width * 0.5
-                        width: Math.min(most, row.record.exact ? exactText.implicitWidth : compactText.implicitWidth)
-                        implicitHeight: row.record.exact ? exactText.implicitHeight : compactText.implicitHeight
-                        height: implicitHeight
-                        QbExactAmount { id: exactText; visible: row.record.exact; width: parent.width; prominent: true; wrap: true; text: row.record.amount }
-                        VText {
-                            id: compactText
-                            visible: !row.record.exact
-                            readonly property var style: OnbPalette.reportMetric(screen.ctx)
-                            text: row.record.amount; font: style.font; color: style.color
-                        }
-                    }
-                    VText {
-                        id: glyphText
-                        x: parent.width - width
-                        width: row.glyph === "" ? 0 : 18 * AppTypography.scale
-                        visible: row.glyph !== ""
-                        text: row.glyph
-                        font.family: "DejaVu Sans"; font.pixelSize: 18 * AppTypography.scale; color: OnbPalette.muted
-                    }
-                }
-                Styled { visible: row.record.note !== ""; text: row.record.note; style: OnbPalette.reportBody(screen.ctx, OnbPalette.reportSupport) }
-            }
-            VTapArea {
-                enabled: row.record.tappable
-                Accessible.role: Accessible.Button
-                Accessible.name: row.record.name
-                Accessible.checkable: row.record.expandable === true
-                Accessible.checked: row.record.open === true
-                onTapped: viewState.tap(row.record.key)
+                record: part.record
+                kind: part.kind
             }
         }
     }

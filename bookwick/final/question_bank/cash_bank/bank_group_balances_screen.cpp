@@ -233,7 +233,7 @@ BankGroupBalancesScreenState::BankGroupBalancesScreenState(QObject* parent)
 
 BankGroupBalancesScreenState::~BankGroupBalancesScreenState() = default;
 
-QObject* BankGroupBalancesScreenState::history() const { return history_; }
+CashBankBalanceHistoryState* BankGroupBalancesScreenState::history() const { return history_; }
 
 void BankGroupBalancesScreenState::open(const QVariantMap& p) {
   using namespace cash_bank_inputs;

@@ -158,7 +158,8 @@ class BankGroupBalancesScreenState : public ScreenState {
   Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY frameChanged)
   Q_PROPERTY(BankBalancesSummary summary READ summary NOTIFY answerChanged)
   Q_PROPERTY(BankBalancesHero hero READ hero NOTIFY answerChanged)
-  Q_PROPERTY(QObject* history READ history CONSTANT)
+  Q_PROPERTY(CashBankBalanceHistoryState* history READ history CONSTANT)
+  Q_MOC_INCLUDE("kits/qb/cash_bank_history.h")
   Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
   Q_PROPERTY(BankBalancesDaySheet daySheet READ daySheet NOTIFY sheetChanged)
   Q_PROPERTY(double layoutWidth READ layoutWidth WRITE setLayoutWidth NOTIFY layoutChanged)
@@ -206,7 +207,7 @@ class BankGroupBalancesScreenState : public ScreenState {
   QString unavailableText() const;
   BankBalancesSummary summary() const { return summary_; }
   BankBalancesHero hero() const { return hero_; }
-  QObject* history() const;
+  CashBankBalanceHistoryState* history() const;
   KeyedListModelBase* rows() const { return rows_; }
   KeyedListModelBase* barActions() const { return barActions_; }
   const std::vector<BankBalanceRow>& bodyRows() const { return rows_->rows(); }

@@ -348,8 +348,7 @@ void BiggestPaymentsScreenState::openVoucherOf(const Json& row) {
   // The screen's own route reads the voucher and its pages.
   const CallRoutePtr route = orCloud(in_.route);
   options.snapshotRpc = route;
-  options.load = std::make_shared<const VoucherDetailLoadFunction>(
-      [route](UniversalVoucherRequest r) { return VoucherDetailService(route).fromDb(std::move(r)); });
+  options.load = voucherDetailsFromBooks(route);
   QPointer<BiggestPaymentsScreenState> self(this);
   const int at = reads_;
   options.canPresent = [self, at] { return self && self->isShown() && self->reads_ == at; };

@@ -585,8 +585,7 @@ void CashBankCounterpartyScreenState::tapRow(int index) {
     // The page's own route reads the voucher and its pages; a page that has read again since is told so.
     const CallRoutePtr route = orCloud(in_.route);
     options.snapshotRpc = route;
-    options.load = std::make_shared<const VoucherDetailLoadFunction>(
-        [route](UniversalVoucherRequest r) { return VoucherDetailService(route).fromDb(std::move(r)); });
+    options.load = voucherDetailsFromBooks(route);
     QPointer<CashBankCounterpartyScreenState> self(this);
     const int at = reads_;
     options.canPresent = [self, at] { return self && self->isShown() && self->reads_ == at; };

@@ -501,8 +501,7 @@ void ReceiptSourcesScreenState::openVoucher(const Json& voucher) {
   // One call serves the whole drill: the voucher reads through the screen's own route.
   const CallRoutePtr route = orCloud(in_.route);
   options.snapshotRpc = route;
-  options.load = std::make_shared<const VoucherDetailLoadFunction>(
-      [route](UniversalVoucherRequest r) { return VoucherDetailService(route).fromDb(std::move(r)); });
+  options.load = voucherDetailsFromBooks(route);
   QPointer<ReceiptSourcesScreenState> self(this);
   options.canPresent = [self] { return self && self->isShown(); };
   launchAndLog(services_->openVoucher(QPointer<QObject>(this), {in_.companyGuid, in_.companyName, json::textAt(voucher, "guid")},

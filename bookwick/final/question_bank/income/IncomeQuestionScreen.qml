@@ -485,45 +485,7 @@ Rectangle {
         sheetColor: screen.c.card
         edgeColor: screen.c.border
         dragHandle: true
-        contentItem: Flickable {
-            implicitHeight: scopeSheetColumn.implicitHeight + 32
-            contentHeight: scopeSheetColumn.implicitHeight + 32
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: scopeSheetColumn
-                x: 16; y: 16
-                width: parent.width - 32
-                spacing: 8
-                StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.scopeTitle; wrapMode: Text.Wrap }
-                Repeater {
-                    model: scopeSheet.visible ? viewState.scopeLines : []
-                    delegate: Rectangle {
-                        id: scopeLineDelegate
-                        required property var modelData
-                        required property int index
-                        objectName: "income-scope-line-" + index
-                        width: scopeSheetColumn.width
-                        height: lineText.implicitHeight + 20
-                        color: modelData.marked ? screen.c.track : "transparent"
-                        radius: 8
-                        StyledText { id: lineText; x: 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 16
-                                     role: "reportBody"; context: screen.ctx; wrapMode: Text.Wrap
-                                     text: (scopeLineDelegate.modelData.marked ? "✓ " : "") + scopeLineDelegate.modelData.label }
-                        // The sheet and this row go when it closes: what the choice needs is held before.
-                        MouseArea {
-                            anchors.fill: parent
-                            onClicked: {
-                                const state = viewState, guid = scopeLineDelegate.modelData.guid, label = scopeLineDelegate.modelData.label
-                                scopeSheet.close()
-                                state.chooseScope(guid, label)
-                            }
-                        }
-                    }
-                }
-                IncomeButton { objectName: "income-scope-cancel"; outlined: true; label: "Cancel"; onTapped: scopeSheet.close() }
-            }
-        }
+        contentItem: ScopeSheetBody {}
     }
     BottomSheet {
         id: infoSheet
@@ -531,28 +493,70 @@ Rectangle {
         sheetColor: screen.c.card
         edgeColor: screen.c.border
         dragHandle: true
-        contentItem: Flickable {
-            implicitHeight: infoSheetColumn.implicitHeight + 32
-            contentHeight: infoSheetColumn.implicitHeight + 32
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            Column {
-                id: infoSheetColumn
-                x: 16; y: 16
-                width: parent.width - 32
-                spacing: 8
-                InfoSheetHeader {
-                    objectName: "income-info-header"
-                    title: StyledText { objectName: "income-info-title"; role: "reportSection"; context: screen.ctx
-                                        text: "About this " + viewState.noun.toLowerCase(); wrapMode: Text.Wrap }
-                }
-                Repeater {
-                    model: infoSheet.visible ? viewState.infoLines : []
-                    delegate: StyledText { required property string modelData; role: "reportBody"; context: screen.ctx
-                                           width: infoSheetColumn.width; text: modelData; wrapMode: Text.Wrap }
-                }
-                IncomeButton { objectName: "income-info-close"; outlined: true; label: "Close"; onTapped: infoSheet.close() }
+        contentItem: InfoSheetBody {}
+    }
+
+    component InfoSheetBody: Flickable {
+        implicitHeight: infoSheetColumn.implicitHeight + 32
+        contentHeight: infoSheetColumn.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: infoSheetColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 8
+            InfoSheetHeader {
+                objectName: "income-info-header"
+                title: StyledText { objectName: "income-info-title"; role: "reportSection"; context: screen.ctx
+                                    text: "About this " + viewState.noun.toLowerCase(); wrapMode: Text.Wrap }
             }
+            Repeater {
+                model: infoSheet.visible ? viewState.infoLines : []
+                delegate: StyledText { required property string modelData; role: "reportBody"; context: screen.ctx
+                                       width: infoSheetColumn.width; text: modelData; wrapMode: Text.Wrap }
+            }
+            IncomeButton { objectName: "income-info-close"; outlined: true; label: "Close"; onTapped: infoSheet.close() }
+        }
+    }
+
+    component ScopeSheetBody: Flickable {
+        implicitHeight: scopeSheetColumn.implicitHeight + 32
+        contentHeight: scopeSheetColumn.implicitHeight + 32
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: scopeSheetColumn
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 8
+            StyledText { role: "reportSection"; context: screen.ctx; width: parent.width; text: viewState.scopeTitle; wrapMode: Text.Wrap }
+            Repeater {
+                model: scopeSheet.visible ? viewState.scopeLines : []
+                delegate: Rectangle {
+                    id: scopeLineDelegate
+                    required property var modelData
+                    required property int index
+                    objectName: "income-scope-line-" + index
+                    width: scopeSheetColumn.width
+                    height: lineText.implicitHeight + 20
+                    color: modelData.marked ? screen.c.track : "transparent"
+                    radius: 8
+                    StyledText { id: lineText; x: 8; anchors.verticalCenter: parent.verticalCenter; width: parent.width - 16
+                                 role: "reportBody"; context: screen.ctx; wrapMode: Text.Wrap
+                                 text: (scopeLineDelegate.modelData.marked ? "✓ " : "") + scopeLineDelegate.modelData.label }
+                    // The sheet and this row go when it closes: what the choice needs is held before.
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: {
+                            const state = viewState, guid = scopeLineDelegate.modelData.guid, label = scopeLineDelegate.modelData.label
+                            scopeSheet.close()
+                            state.chooseScope(guid, label)
+                        }
+                    }
+                }
+            }
+            IncomeButton { objectName: "income-scope-cancel"; outlined: true; label: "Cancel"; onTapped: scopeSheet.close() }
         }
     }
 }

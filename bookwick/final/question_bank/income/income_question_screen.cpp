@@ -373,7 +373,7 @@ void IncomeQuestionScreenState::openRow(int index) {
     UniversalVoucherRequest request{companyGuid_, companyName_, text(row, "voucher_guid")};
     VoucherDrilldownOptions options;
     const std::shared_ptr<const IncomeQuestionApi> api = api_;
-    options.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) { return api->loadVoucher(std::move(r)); });
+    options.load = voucherDetailsOf(api);
     options.snapshotRpc = api->rpc();
     QPointer<IncomeQuestionScreenState> self(this);
     options.canPresent = [self] { return self && self->isShown(); };

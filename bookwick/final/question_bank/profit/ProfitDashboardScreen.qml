@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -93,6 +94,7 @@ ProfitPageFrame {
         Repeater {
             model: ["Overview", "Trend", "Changes"]
             delegate: Rectangle {
+                id: tab
                 required property int index
                 required property string modelData
                 objectName: "dashboard-tab-" + index
@@ -118,7 +120,7 @@ ProfitPageFrame {
                     wrapMode: Text.Wrap
                 }
                 VFocusRing {}
-                VTapArea { onTapped: viewState.setTab(index) }
+                VTapArea { onTapped: viewState.setTab(tab.index) }
             }
         }
     }
@@ -141,7 +143,7 @@ ProfitPageFrame {
     }
 
     // Overview: the margin card lives only while the tab is open, so coming back starts it afresh.
-    Loader {
+    BoundLoader {
         objectName: "dashboardMarginLoader"
         active: viewState.tab === 0
         visible: active

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -28,22 +29,7 @@ BottomSheet {
         topMargin: 16
         bottomMargin: 16
         spacing: 12
-        header: Item {
-            width: ListView.view.width
-            height: headerRow.height + 12
-            InfoSheetHeader {
-                id: headerRow
-                objectName: "profitInfoHeader"
-                x: 16
-                width: parent.width - 32
-                title: StyledText {
-                    objectName: "profitInfoTitle"
-                    role: "reportTitle"
-                    text: sheet.title
-                    wrapMode: Text.Wrap
-                }
-            }
-        }
+        header: infoHead.component
         model: sheet.paragraphs
         delegate: StyledText {
             objectName: "profitInfoParagraph"
@@ -54,17 +40,42 @@ BottomSheet {
             text: modelData
             wrapMode: Text.Wrap
         }
-        footer: Item {
-            width: ListView.view.width
-            height: close.implicitHeight + 12
-            VButton {
-                textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
-                id: close
-                objectName: "profitInfoClose"
-                x: 8
-                y: 12
-                text: "Close"
-                onTapped: sheet.close()
+        footer: infoFoot.component
+    }
+    ViewPart {
+        id: infoHead
+        sourceComponent: Component {
+            Item {
+                height: headerRow.height + 12
+                InfoSheetHeader {
+                    id: headerRow
+                    objectName: "profitInfoHeader"
+                    x: 16
+                    width: parent.width - 32
+                    title: StyledText {
+                        objectName: "profitInfoTitle"
+                        role: "reportTitle"
+                        text: sheet.title
+                        wrapMode: Text.Wrap
+                    }
+                }
+            }
+        }
+    }
+    ViewPart {
+        id: infoFoot
+        sourceComponent: Component {
+            Item {
+                height: close.implicitHeight + 12
+                VButton {
+                    textStyle: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent)
+                    id: close
+                    objectName: "profitInfoClose"
+                    x: 8
+                    y: 12
+                    text: "Close"
+                    onTapped: sheet.close()
+                }
             }
         }
     }

@@ -37,7 +37,9 @@ BottomSheet {
     dragHandle: true
     maxHeightRatio: 0.92
 
-    contentItem: Flickable {
+    contentItem: SheetBody {}
+
+    component SheetBody: Flickable {
         id: flick
         objectName: "profitLineSheetBody"
         implicitHeight: Math.round(sheet.room * Math.min(0.92, 0.75 + sheet.pulled))

@@ -27,7 +27,7 @@ Rectangle {
     signal refresh()
     color: OnbPalette.page
 
-    QbPageBar { id: bar; title: frame.title; titleLines: 2; actions: frame.barActions; onTriggered: (name) => frame.triggered(name) }
+    PageBar { id: bar; look: QbLooks.bar; title: frame.title; titleLines: 2; actions: frame.barActions; onTriggered: (name) => frame.triggered(name) }
     // Where each keyed list stood when it was left.
     property var places: ({})
     property string shownKey: bodyKey

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -34,7 +35,7 @@ ProfitPageFrame {
     property var sheets: []
     property bool sheetsAway: false
     function openLine(lineId) {
-        const model = viewState.sheet(lineId)
+        const model = Object.assign({}, viewState.sheet(lineId))
         if (!model.lineId) return
         const sheet = sheetMaker.createObject(screen, { model: model })
         sheet.closed.connect(() => {

@@ -172,6 +172,7 @@ ProfitCard {
             Repeater {
                 model: viewState.bars
                 delegate: Column {
+                    id: marginBar
                     required property string key
                     required property string label
                     required property string amount
@@ -186,10 +187,10 @@ ProfitCard {
                         radius: 4
                         color: OnbPalette.page
                         Rectangle {
-                            width: parent.width * parent.parent.fraction
+                            width: parent.width * marginBar.fraction
                             height: parent.height
                             radius: 4
-                            color: parent.parent.shade === 0 ? OnbPalette.base(OnbKit.Income) : OnbPalette.shade(OnbKit.Income, parent.parent.shade, 3)
+                            color: marginBar.shade === 0 ? OnbPalette.base(OnbKit.Income) : OnbPalette.shade(OnbKit.Income, marginBar.shade, 3)
                         }
                     }
                 }

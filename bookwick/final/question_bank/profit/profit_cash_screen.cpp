@@ -344,8 +344,7 @@ QCoro::Task<void> ProfitCashScreenState::openVoucher(Json component, Json ledger
   VoucherDrilldownOptions options;
   // Through this screen's own call, as the rest of its chain reads.
   const auto drillApi = std::make_shared<const ProfitDrillApi>(route);
-  options.load = std::make_shared<const VoucherDetailLoadFunction>(
-      [drillApi](UniversalVoucherRequest request) { return drillApi->loadVoucher(std::move(request)); });
+  options.load = voucherDetailsOf(drillApi);
   options.snapshotRpc = route;
   options.canPresent = [self] { return ScreenState::stillShown(self); };
   auto shown = me->services_->voucher(me, UniversalVoucherRequest{company, me->in_.companyName, json::textAt(voucher, "voucher_guid")},

@@ -413,8 +413,7 @@ QCoro::Task<void> ProfitPartyVouchersScreenState::confirmAndOpen(QString voucher
     VoucherDrilldownOptions options;
     // The voucher loads through the chain's own call, as every level above it read.
     const auto drillApi = std::make_shared<const ProfitDrillApi>(me->in_.route);
-    options.load = std::make_shared<const VoucherDetailLoadFunction>(
-        [drillApi](UniversalVoucherRequest request) { return drillApi->loadVoucher(std::move(request)); });
+    options.load = voucherDetailsOf(drillApi);
     options.snapshotRpc = me->in_.route;
     options.canPresent = [self] { return ScreenState::stillShown(self); };
     auto shown = me->services_->voucher(me, UniversalVoucherRequest{me->in_.companyGuid, me->in_.companyName, voucherGuid},

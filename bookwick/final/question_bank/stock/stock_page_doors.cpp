@@ -19,14 +19,25 @@ QCoro::Task<void> StockPageDoors::openItemVoucher(QObject* context, UniversalVou
   co_await std::move(job);
 }
 
+namespace {
+// A movement's voucher in full through the movement read.
+class StockMovementVoucherDetails final : public VoucherDetailSource {
+ public:
+  explicit StockMovementVoucherDetails(StockMovementApi api) : api_(std::move(api)) {}
+  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest r) const override {
+    auto job = api_.fullVoucher(std::move(r));
+    co_return co_await std::move(job);
+  }
+
+ private:
+  StockMovementApi api_;
+};
+}  // namespace
+
 QCoro::Task<void> StockPageDoors::openMovementVoucher(QObject* context, UniversalVoucherRequest request, CallRoutePtr rpc,
                                                       StockMovementApi api) {
   VoucherDrilldownOptions options;
-  options.load = std::make_shared<const VoucherDetailLoadFunction>(
-      [api](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
-        auto job = api.fullVoucher(std::move(r));
-        co_return co_await std::move(job);
-      });
+  options.load = std::make_shared<const StockMovementVoucherDetails>(api);
   // The voucher pages, the stock journal's among them, read over the same call.
   options.snapshotRpc = std::move(rpc);
   auto job = openVoucherThroughDoor(QPointer<QObject>(context), std::move(request), std::move(options));

@@ -48,20 +48,31 @@ QCoro::Task<void> ChaseDetailServices::push(QString id, QVariantMap p) {
   co_await std::move(pushed);
 }
 
+namespace {
+// A bill's voucher over the caller's route, refused when the reply is of another voucher.
+class ChaseVoucherDetails final : public VoucherDetailSource {
+ public:
+  explicit ChaseVoucherDetails(CallRoutePtr call) : call_(std::move(call)) {}
+  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest r) const override {
+    auto read = call_->call(QStringLiteral("getVoucherDetail"),
+                           Json{{"companyGuid", json::toStd(r.companyGuid)}, {"voucherGuid", json::toStd(r.voucherGuid)}});
+    const Json reply = co_await std::move(read);
+    const Json voucher = asMap(at(reply, "voucher"));
+    if (text(at(voucher, "company_guid")) != r.companyGuid || text(at(voucher, "voucher_guid")) != r.voucherGuid)
+      throw FormatError(QStringLiteral("Voucher identity differs"));
+    co_return VoucherDetailService::fromPayload(reply, r);
+  }
+
+ private:
+  CallRoutePtr call_;
+};
+}  // namespace
+
 QCoro::Task<void> ChaseDetailServices::drilldown(QObject* context, UniversalVoucherRequest request, CallRoutePtr rpc) {
   const CallRoutePtr call = orCloud(rpc);
   VoucherDrilldownOptions options;
   options.snapshotRpc = call;
-  options.load = std::make_shared<const VoucherDetailLoadFunction>(
-      [call](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
-        auto read = call->call(QStringLiteral("getVoucherDetail"),
-                               Json{{"companyGuid", json::toStd(r.companyGuid)}, {"voucherGuid", json::toStd(r.voucherGuid)}});
-        const Json reply = co_await std::move(read);
-        const Json voucher = asMap(at(reply, "voucher"));
-        if (text(at(voucher, "company_guid")) != r.companyGuid || text(at(voucher, "voucher_guid")) != r.voucherGuid)
-          throw FormatError(QStringLiteral("Voucher identity differs"));
-        co_return VoucherDetailService::fromPayload(reply, r);
-      });
+  options.load = std::make_shared<const ChaseVoucherDetails>(call);
   auto shown = openVoucherThroughDoor(QPointer<QObject>(context), std::move(request), std::move(options));
   co_await std::move(shown);
 }

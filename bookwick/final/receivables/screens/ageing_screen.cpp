@@ -428,6 +428,29 @@ void AgeingState::openVoucher(const QString& voucherGuid) {
   launchAndLog(voucher(voucherGuid), QStringLiteral("[AGEING] "));
 }
 
+namespace {
+// A bill's voucher over the page's route, refused when the page has read again or the reply is of another voucher.
+class AgeingVoucherDetails final : public VoucherDetailSource {
+ public:
+  AgeingVoucherDetails(CallRoutePtr route, QPointer<AgeingState> self, quint64 token)
+      : route_(std::move(route)), self_(std::move(self)), token_(token) {}
+  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest r) const override {
+    auto job = route_->call(QStringLiteral("getVoucherDetail"), VoucherDetailService::params(r));
+    const Json reply = co_await std::move(job);
+    const Json& v = ag::map(ag::at(reply, "voucher"));
+    if (!self_ || self_->currentRequest() != token_ || ar::text(v, "company_guid") != r.companyGuid ||
+        ar::text(v, "voucher_guid") != r.voucherGuid)
+      throw FormatError(QStringLiteral("Voucher identity differs"));
+    co_return VoucherDetailService::fromPayload(reply, r);
+  }
+
+ private:
+  CallRoutePtr route_;
+  QPointer<AgeingState> self_;
+  quint64 token_;
+};
+}  // namespace
+
 QCoro::Task<void> AgeingState::voucher(QString voucherGuid) {
   const quint64 token = currentRequest();
   QPointer<AgeingState> self(this);
@@ -438,16 +461,7 @@ QCoro::Task<void> AgeingState::voucher(QString voucherGuid) {
   const CallRoutePtr route = rpc_;
   options.snapshotRpc = route;
   options.canPresent = [self, token] { return self && self->isCurrent(token); };
-  options.load = std::make_shared<const VoucherDetailLoadFunction>(
-      [route, self, token](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
-        auto job = route->call(QStringLiteral("getVoucherDetail"), VoucherDetailService::params(r));
-        const Json reply = co_await std::move(job);
-        const Json& v = ag::map(ag::at(reply, "voucher"));
-        if (!self || self->currentRequest() != token || ar::text(v, "company_guid") != r.companyGuid ||
-            ar::text(v, "voucher_guid") != r.voucherGuid)
-          throw FormatError(QStringLiteral("Voucher identity differs"));
-        co_return VoucherDetailService::fromPayload(reply, r);
-      });
+  options.load = std::make_shared<const AgeingVoucherDetails>(route, self, token);
   std::exception_ptr failed;
   try {
     auto job = services_->openVoucher(QPointer<QObject>(this), request, std::move(options));

@@ -63,13 +63,25 @@ QCoro::Task<void> StockMovementPageServices::checkVoucher(CallRoutePtr rpc, QStr
   Q_UNUSED(checked);
 }
 
+namespace {
+// A movement's voucher in full through the movement read.
+class LowStockVoucherDetails final : public VoucherDetailSource {
+ public:
+  explicit LowStockVoucherDetails(StockMovementApi api) : api_(std::move(api)) {}
+  QCoro::Task<std::optional<VoucherDetail>> load(UniversalVoucherRequest r) const override {
+    VoucherDetail detail = co_await api_.fullVoucher(std::move(r));
+    co_return std::optional<VoucherDetail>(std::move(detail));
+  }
+
+ private:
+  StockMovementApi api_;
+};
+}  // namespace
+
 QCoro::Task<void> StockMovementPageServices::openVoucher(QPointer<QObject> context, UniversalVoucherRequest request, CallRoutePtr rpc) {
   const StockMovementApi api = LowStockApi(rpc).vouchers();
   VoucherDrilldownOptions options;
-  options.load = std::make_shared<const VoucherDetailLoadFunction>([api](UniversalVoucherRequest r) -> QCoro::Task<std::optional<VoucherDetail>> {
-    VoucherDetail detail = co_await api.fullVoucher(std::move(r));
-    co_return std::optional<VoucherDetail>(std::move(detail));
-  });
+  options.load = std::make_shared<const LowStockVoucherDetails>(api);
   options.snapshotRpc = std::move(rpc);
   auto job = openVoucherThroughDoor(context, std::move(request), std::move(options));
   co_await std::move(job);

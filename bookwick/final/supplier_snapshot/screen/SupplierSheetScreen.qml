@@ -33,7 +33,7 @@ Rectangle {
     ReportPage {
         id: frame
         anchors.fill: parent
-        barItem: QbPageBar { title: viewState.title; titleName: "supplierSheetTitle" }
+        barItem: PageBar { look: QbLooks.bar; title: viewState.title; titleName: "supplierSheetTitle" }
         statesOverBar: true
         defaultFailed: false
         loadingShown: viewState.busy

@@ -90,7 +90,7 @@ Rectangle {
         TapHandler { onTapped: viewState.openEvidence(card.sectionKey) }
     }
 
-    QbPageBar { id: bar; title: "Supplier snapshot"; titleName: "supplierSnapshotTitle" }
+    PageBar { id: bar; look: QbLooks.bar; title: "Supplier snapshot"; titleName: "supplierSnapshotTitle" }
 
     readonly property int bodyKind: viewState.body
 

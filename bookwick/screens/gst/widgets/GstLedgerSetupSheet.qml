@@ -211,12 +211,13 @@ Rectangle {
                                 spacing: 8
                                 Repeater {
                                     model: card.model.answers
-                                    delegate: WsPrimaryButton {
+                                    delegate: VButton {
                                         required property var modelData
                                         objectName: "gstLedgerAnswer-" + card.index + "-" + modelData.key
-                                        label: modelData.label
-                                        color: modelData.key === "no" ? GstTheme.mutedText : GstTheme.accent
-                                        onTap: function() { sheet.st.answer(card.index, modelData.key) }
+                                        look: WsLooks.primary
+                                        text: modelData.label
+                                        fill: modelData.key === "no" ? GstTheme.mutedText : GstTheme.accent
+                                        onTapped: sheet.st.answer(card.index, modelData.key)
                                     }
                                 }
                             }
@@ -241,12 +242,14 @@ Rectangle {
                         text: sheet.st ? sheet.st.query : ""
                         onEdited: function(t) { sheet.st.setQuery(t) }
                     }
-                    WsPrimaryButton {
+                    VButton {
                         objectName: "gstLedgerReadAgain"
                         visible: sheet.st !== null && sheet.st.canReadAgain
-                        label: sheet.st ? sheet.st.readAgainLabel : ""
-                        color: GstTheme.accent
-                        onTap: sheet.st && !sheet.st.reading ? function() { sheet.st.readAgain() } : null
+                        look: WsLooks.primary
+                        text: sheet.st ? sheet.st.readAgainLabel : ""
+                        fill: GstTheme.accent
+                        active: sheet.st !== null && !sheet.st.reading
+                        onTapped: sheet.st.readAgain()
                     }
                 }
                 VText {
@@ -318,14 +321,15 @@ Rectangle {
                 font.pixelSize: 11.5 * sheet.s
                 wrapMode: Text.Wrap
             }
-            WsPrimaryButton {
+            VButton {
                 id: closeButton
                 objectName: "gstLedgerClose"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                label: "Close"
-                color: GstTheme.accent
-                onTap: function() { sheet.closeRequested() }
+                look: WsLooks.primary
+                text: "Close"
+                fill: GstTheme.accent
+                onTapped: sheet.closeRequested()
             }
         }
     }

@@ -10,7 +10,7 @@
 OnbAccountStepServices::OnbAccountStepServices() : OnbAccountStepServices(AccountService::instance()) {}
 
 OnbAccountStepServices::OnbAccountStepServices(AccountService& service)
-    : signIn(SignInServices::over(service)), service_(service) {}
+    : signIn(std::make_shared<SignInServices>(service)), service_(service) {}
 
 QCoro::Task<QVariantMap> OnbAccountStepServices::signup(QString email, QString fullName, QString password,
                                                         QString phone) {

@@ -37,7 +37,7 @@ class OnbAccountStepServices {
   virtual QCoro::Task<void> openWorkspacePicker(ScreenState* screen, std::vector<AccountMembership> accounts,
                                                 QString email);
 
-  SignInServices signIn;
+  SignInServicesPtr signIn;
 
  private:
   AccountService& service_;

@@ -187,9 +187,9 @@ QCoro::Task<void> OnbSignInStepState::signInFlow() {
   QVariantMap result;
   try {
     // No workspace stays selected from before, whatever this attempt gives.
-    auto clearing = services->signIn.clearSelectedAccount();
+    auto clearing = services->signIn->clearSelectedAccount();
     co_await std::move(clearing);
-    auto signing = services->signIn.login(e, typed);
+    auto signing = services->signIn->login(e, typed);
     result = co_await std::move(signing);
   } catch (const std::exception& error) {
     if (ScreenState::stillShown(self)) {
@@ -219,7 +219,7 @@ QCoro::Task<void> OnbSignInStepState::signInFlow() {
     co_return;
   }
   const QVariantMap user = userValue.toMap();
-  auto tokenJob = services->signIn.accessToken();
+  auto tokenJob = services->signIn->accessToken();
   const std::optional<QString> token = co_await std::move(tokenJob);
   if (token && !token->isEmpty()) co_await SecureStorage::saveToken(*token);
   co_await SecureStorage::saveUser(userJson(user));
@@ -254,10 +254,10 @@ QCoro::Task<void> OnbSignInStepState::signInFlow() {
   if (!ask.knownName) ask.knownName = textOf(user, "full_name");
   ask.method = QStringLiteral("password");
   ask.knownPhone = textOf(user, "phone");
-  auto completing = services->signIn.completeProfile(me, std::move(ask));
+  auto completing = services->signIn->completeProfile(me, std::move(ask));
   const bool complete = co_await std::move(completing);
   if (!complete) {
-    auto out = services->signIn.logout();
+    auto out = services->signIn->logout();
     co_await std::move(out);
     if (ScreenState::stillShown(self)) me->setBusy(false);
     co_return;
@@ -273,19 +273,19 @@ QCoro::Task<void> OnbSignInStepState::pickAccountThenContinue(QString email) {
   const OnbAccountStepServicesPtr services = services_;
   std::vector<AccountMembership> accounts;
   try {
-    auto loading = services->signIn.loadAccounts();
+    auto loading = services->signIn->loadAccounts();
     accounts = co_await std::move(loading);
   } catch (const std::exception& error) {
     if (ScreenState::stillShown(self)) me->fail(UserMessages::friendly(&error, QStringLiteral("load accounts")));
     co_return;
   }
   try {
-    if (!services->signIn.selectedAccount() && accounts.size() == 1) {
+    if (!services->signIn->selectedAccount() && accounts.size() == 1) {
       auto selecting = services->selectAccount(accounts.front());
       co_await std::move(selecting);
     }
-    if (services->signIn.selectedAccount()) {
-      auto preparing = services->signIn.initializeAppState();
+    if (services->signIn->selectedAccount()) {
+      auto preparing = services->signIn->initializeAppState();
       co_await std::move(preparing);
     }
   } catch (const std::exception& error) {
@@ -294,7 +294,7 @@ QCoro::Task<void> OnbSignInStepState::pickAccountThenContinue(QString email) {
   }
   if (!ScreenState::stillShown(self) || !me->flow_) co_return;
   QPointer<OnboardingFlowState> flow = me->flow_;
-  const SignInLanding landing = signInLandingFor(flow->justVerified(), services->signIn.selectedAccount().has_value());
+  const SignInLanding landing = signInLandingFor(flow->justVerified(), services->signIn->selectedAccount().has_value());
   switch (landing) {
     case SignInLanding::home: {
       // Busy stays on: the wizard is replaced.

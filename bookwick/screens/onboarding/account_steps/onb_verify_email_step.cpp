@@ -149,7 +149,7 @@ QCoro::Task<void> OnbVerifyEmailStepState::resendFlow() {
 
   QVariantMap result;
   try {
-    auto sending = services->signIn.sendOtp(e);
+    auto sending = services->signIn->sendOtp(e);
     result = co_await std::move(sending);
   } catch (const std::exception& error) {
     if (!ScreenState::stillShown(self)) co_return;

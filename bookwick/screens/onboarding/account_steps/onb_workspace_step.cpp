@@ -125,7 +125,7 @@ QCoro::Task<void> OnbWorkspaceStepState::load() {
   clearFailure();
   std::vector<AccountMembership> workspaces;
   try {
-    auto loading = services->signIn.loadAccounts();
+    auto loading = services->signIn->loadAccounts();
     workspaces = co_await std::move(loading);
   } catch (const std::exception& error) {
     if (!ScreenState::stillShown(self)) co_return;
@@ -145,7 +145,7 @@ QCoro::Task<void> OnbWorkspaceStepState::load() {
   me->workspaces_ = std::move(workspaces);
   me->invitations_ = std::move(invitations);
   me->setLoading(false);
-  if (const std::optional<AccountMembership> chosen = services->signIn.selectedAccount())
+  if (const std::optional<AccountMembership> chosen = services->signIn->selectedAccount())
     me->selectedId_ = chosen->accountId;
   else if (!me->workspaces_.empty())
     me->selectedId_ = me->workspaces_.front().accountId;
@@ -268,12 +268,12 @@ QCoro::Task<void> OnbWorkspaceStepState::continueFlow() {
   setBusy(true);
   clearFailure();
   try {
-    const std::optional<AccountMembership> current = services->signIn.selectedAccount();
+    const std::optional<AccountMembership> current = services->signIn->selectedAccount();
     if (!current || current->accountId != ticked->accountId) {
       auto selecting = services->selectAccount(*ticked);
       co_await std::move(selecting);
     }
-    auto preparing = services->signIn.initializeAppState();
+    auto preparing = services->signIn->initializeAppState();
     co_await std::move(preparing);
   } catch (const std::exception& error) {
     if (!ScreenState::stillShown(self)) co_return;
@@ -296,7 +296,7 @@ QCoro::Task<void> OnbWorkspaceStepState::signInAgainFlow() {
   const OnbAccountStepServicesPtr services = services_;
   setBusy(true);
   try {
-    auto out = services->signIn.logout();
+    auto out = services->signIn->logout();
     co_await std::move(out);
   } catch (const std::exception& error) {
     vlog::print(QStringLiteral("WorkspaceStep: sign-out before sign-in failed (") + QString::fromUtf8(error.what()) +

@@ -118,7 +118,7 @@ QCoro::Task<void> runLoad(std::shared_ptr<LoadOutcome> out, QPointer<QObject> co
       out->callerGone = true;
     } else if (options.load) {
       const VoucherDetailLoader loader = options.load;
-      auto job = (*loader)(request);
+      auto job = loader->load(request);
       out->detail = co_await std::move(job);
     } else {
       // The caller's route when given, else the shared cloud client; voucher_not_found reads as none.
@@ -159,22 +159,32 @@ QVariantMap snapshotProps(const UniversalVoucherRequest& r, VoucherSnapshotLoade
   return p;
 }
 
+// A snapshot page's read through one call over the caller's route (none: the shared cloud client).
+class RoutedVoucherSnapshots final : public VoucherSnapshotSource {
+ public:
+  RoutedVoucherSnapshots(QString callName, CallRoutePtr rpc) : callName_(std::move(callName)), rpc_(std::move(rpc)) {}
+  QCoro::Task<Json> load(QVariantMap scope) const override {
+    Json params = Json::object();
+    params["companyGuid"] = scope.value(u"companyGuid"_s).toString().toStdString();
+    params["voucherGuid"] = scope.value(u"voucherGuid"_s).toString().toStdString();
+    const CallRoutePtr route = orCloud(rpc_);
+    auto job = route->call(callName_, params);
+    Json reply = co_await std::move(job);
+    if (!reply.is_object()) throw FormatError(u"Voucher snapshot unavailable."_s);
+    co_return reply;
+  }
+
+ private:
+  QString callName_;
+  CallRoutePtr rpc_;
+};
+
 }  // namespace
 
 bool voucherDrilldownBusy() { return g_busy; }
 
 VoucherSnapshotLoader voucherSnapshotLoader(QString callName, CallRoutePtr rpc) {
-  return std::make_shared<const VoucherSnapshotLoadFunction>(
-      [callName, rpc](QVariantMap scope) -> QCoro::Task<Json> {
-        Json params = Json::object();
-        params["companyGuid"] = scope.value(u"companyGuid"_s).toString().toStdString();
-        params["voucherGuid"] = scope.value(u"voucherGuid"_s).toString().toStdString();
-        const CallRoutePtr route = orCloud(rpc);
-        auto job = route->call(callName, params);
-        Json reply = co_await std::move(job);
-        if (!reply.is_object()) throw FormatError(u"Voucher snapshot unavailable."_s);
-        co_return reply;
-      });
+  return std::make_shared<const RoutedVoucherSnapshots>(std::move(callName), std::move(rpc));
 }
 
 QCoro::Task<void> showVoucherModal(QPointer<QObject> context, VoucherDetail detail, QString companyGuid,

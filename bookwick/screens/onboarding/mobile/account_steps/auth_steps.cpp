@@ -46,12 +46,12 @@ QCoro::Task<std::optional<QString>> mobAfterSignedIn(ScreenState* screen, Mobile
   QPointer<MobileOnboardingFlowState> guard(flow);
   std::vector<AccountMembership> accounts;
   try {
-    auto loading = services->signIn.loadAccounts();
+    auto loading = services->signIn->loadAccounts();
     accounts = co_await std::move(loading);
   } catch (...) {
     co_return UserMessages::friendly(std::current_exception(), QStringLiteral("load your workspaces"));
   }
-  auto selected = services->signIn.selectedAccount();
+  auto selected = services->signIn->selectedAccount();
   if (!selected && !accounts.empty()) {
     try {
       auto selecting = services->selectAccount(accounts.front());
@@ -59,7 +59,7 @@ QCoro::Task<std::optional<QString>> mobAfterSignedIn(ScreenState* screen, Mobile
     } catch (...) {
       co_return UserMessages::friendly(std::current_exception(), QStringLiteral("open your workspace"));
     }
-    selected = services->signIn.selectedAccount();
+    selected = services->signIn->selectedAccount();
   }
   bool pulled = false;
   if (selected) {
@@ -69,7 +69,7 @@ QCoro::Task<std::optional<QString>> mobAfterSignedIn(ScreenState* screen, Mobile
     } catch (...) {
       pulled = false;  // the companies simply count as not pulled
     }
-    auto initialising = services->signIn.initializeAppState();
+    auto initialising = services->signIn->initializeAppState();
     co_await std::move(initialising);
   }
   switch (signInLandingFor(forSetup, selected.has_value())) {
@@ -117,7 +117,7 @@ QCoro::Task<std::optional<QString>> mobAfterFederatedSignIn(ScreenState* screen,
   if (email.isEmpty())
     co_return std::optional<QString>(QStringLiteral("Couldn’t get your email from that sign-in. Please try again."));
   user.insert(QStringLiteral("email"), email);
-  auto clearing = services->signIn.clearSelectedAccount();
+  auto clearing = services->signIn->clearSelectedAccount();
   co_await std::move(clearing);
   const QString token = result.value(QStringLiteral("access_token")).toString();
   if (!token.isEmpty()) co_await SecureStorage::saveToken(token);
@@ -125,11 +125,11 @@ QCoro::Task<std::optional<QString>> mobAfterFederatedSignIn(ScreenState* screen,
   co_await SecureStorage::saveRememberedProfile(email, textOf(user, QStringLiteral("name")), provider,
                                                 textOf(user, QStringLiteral("avatar_url")));
   if (!ScreenState::stillShown(caller)) co_return std::nullopt;
-  auto completing = services->signIn.completeProfile(
+  auto completing = services->signIn->completeProfile(
       caller.data(), ProfileCompletionAsk{email, textOf(user, QStringLiteral("name")), provider, std::nullopt});
   const bool mayGoOn = co_await std::move(completing);
   if (!mayGoOn) {
-    auto leaving = services->signIn.logout();
+    auto leaving = services->signIn->logout();
     co_await std::move(leaving);
     co_return std::nullopt;
   }
@@ -171,8 +171,8 @@ QCoro::Task<void> MobAuthStepState::socialFlow(QString provider) {
   const MobStepServicesPtr services = me->services_;
   QVariantMap result;
   try {
-    auto signingIn = provider == QLatin1String("google") ? services->signIn.signInWithGoogle()
-                                                          : services->signIn.signInWithApple();
+    auto signingIn = provider == QLatin1String("google") ? services->signIn->signInWithGoogle()
+                                                          : services->signIn->signInWithApple();
     result = co_await std::move(signingIn);
   } catch (...) {
     const auto failure = std::current_exception();
@@ -304,11 +304,11 @@ QCoro::Task<void> MobSignInStepState::signInFlow() {
   const MobStepServicesPtr services = me->services_;
   me->busy_ = true;
   me->showError(std::nullopt);
-  auto clearing = services->signIn.clearSelectedAccount();
+  auto clearing = services->signIn->clearSelectedAccount();
   co_await std::move(clearing);
   QVariantMap result;
   try {
-    auto login = services->signIn.login(email, password);
+    auto login = services->signIn->login(email, password);
     result = co_await std::move(login);
   } catch (...) {
     const auto failure = std::current_exception();
@@ -346,7 +346,7 @@ QCoro::Task<void> MobSignInStepState::signInFlow() {
   const QVariantMap user = userValue.toMap();
   // Signed in: the password is in no state or field from here on (a code still to enter takes it along).
   if (ScreenState::stillShown(self)) me->forgetPassword();
-  auto tokenRead = services->signIn.accessToken();
+  auto tokenRead = services->signIn->accessToken();
   const std::optional<QString> token = co_await std::move(tokenRead);
   if (token) co_await SecureStorage::saveToken(*token);
   co_await SecureStorage::saveUser(userJson(user));
@@ -359,7 +359,7 @@ QCoro::Task<void> MobSignInStepState::signInFlow() {
   co_await std::move(pending);
   if (!ScreenState::stillShown(self)) co_return;
   if (user.value(QStringLiteral("is_verified")).toBool()) {
-    auto completing = services->signIn.completeProfile(
+    auto completing = services->signIn->completeProfile(
         me, ProfileCompletionAsk{email, name, QStringLiteral("password"), textOf(user, QStringLiteral("phone"))});
     const bool mayGoOn = co_await std::move(completing);
     if (mayGoOn && ScreenState::stillShown(self)) {
@@ -371,7 +371,7 @@ QCoro::Task<void> MobSignInStepState::signInFlow() {
       if (message) me->showError(message);
       Q_EMIT me->changed();
     } else if (!mayGoOn) {
-      auto leaving = services->signIn.logout();
+      auto leaving = services->signIn->logout();
       co_await std::move(leaving);
       if (!ScreenState::stillShown(self)) co_return;
       me->busy_ = false;
@@ -635,7 +635,7 @@ QCoro::Task<void> MobVerifyEmailStepState::resendFlow() {
   Q_EMIT me->changed();
   QVariantMap result;
   try {
-    auto sending = me->services_->signIn.sendOtp(email);
+    auto sending = me->services_->signIn->sendOtp(email);
     result = co_await std::move(sending);
   } catch (...) {
     const auto failure = std::current_exception();

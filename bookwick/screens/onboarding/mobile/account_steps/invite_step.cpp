@@ -193,7 +193,7 @@ QCoro::Task<void> MobInviteTeamStepState::inviteFlow() {
     co_return;
   }
   std::vector<std::optional<QString>> candidates;
-  const auto selected = services_->signIn.selectedAccount ? services_->signIn.selectedAccount() : std::nullopt;
+  const auto selected = services_->signIn->selectedAccount();
   candidates.push_back(selected ? std::optional<QString>(selected->userEmail) : std::nullopt);
   auto reading = services_->userEmail();
   candidates.push_back(co_await std::move(reading));

@@ -20,7 +20,7 @@
 
 MobStepServices::MobStepServices() : MobStepServices(AccountService::instance()) {}
 
-MobStepServices::MobStepServices(AccountService& service) : signIn(SignInServices::over(service)), service_(service) {}
+MobStepServices::MobStepServices(AccountService& service) : signIn(std::make_shared<SignInServices>(service)), service_(service) {}
 
 QCoro::Task<QVariantMap> MobStepServices::signup(QString email, QString fullName, QString password, QString phone) {
   return AuthService::signup(std::move(email), std::move(fullName), std::move(password), std::move(phone));

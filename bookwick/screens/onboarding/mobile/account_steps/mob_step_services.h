@@ -60,7 +60,7 @@ class MobStepServices {
   // None when the sheet was offered; else the system's sentence on why it cannot share.
   virtual QCoro::Task<std::optional<QString>> share(QString text, QString subject);
 
-  SignInServices signIn;
+  SignInServicesPtr signIn;
 
  private:
   AccountService& service_;

@@ -269,7 +269,7 @@ QCoro::Task<void> MobWorkspaceStepState::load() {
 
 QCoro::Task<Json> MobWorkspaceStepState::fetch() {
   QPointer<MobWorkspaceStepState> self(this);
-  auto loading = services_->signIn.loadAccounts();
+  auto loading = services_->signIn->loadAccounts();
   std::vector<AccountMembership> accounts = co_await std::move(loading);
   if (!self) co_return Json();
   std::vector<AccountMembership> invitations;
@@ -287,7 +287,7 @@ bool MobWorkspaceStepState::acceptReply(const Json&) {
   auto read = std::move(*std::exchange(listRead_, std::nullopt));
   accounts_ = std::move(read.first);
   invitations_ = std::move(read.second);
-  const auto chosen = services_->signIn.selectedAccount ? services_->signIn.selectedAccount() : std::nullopt;
+  const auto chosen = services_->signIn->selectedAccount();
   if (chosen)
     selectedId_ = chosen->accountId;
   else if (!accounts_.empty())
@@ -387,7 +387,7 @@ QCoro::Task<void> MobWorkspaceStepState::continueFlow() {
         co_return;
       }
     } else if (chosen) {
-      const auto current = me->services_->signIn.selectedAccount ? me->services_->signIn.selectedAccount() : std::nullopt;
+      const auto current = me->services_->signIn->selectedAccount();
       if (!current || current->accountId != chosen->accountId) {
         auto selecting = me->services_->selectAccount(*chosen);
         co_await std::move(selecting);
@@ -403,7 +403,7 @@ QCoro::Task<void> MobWorkspaceStepState::continueFlow() {
         vlog::print(QStringLiteral("MobWorkspaceStep: companies not pulled (%1)").arg(UserMessages::friendly(failure)));
       }
     }
-    auto initialising = me->services_->signIn.initializeAppState();
+    auto initialising = me->services_->signIn->initializeAppState();
     co_await std::move(initialising);
   } catch (...) {
     const auto failure = std::current_exception();
@@ -433,7 +433,7 @@ QCoro::Task<void> MobWorkspaceStepState::signInAgainFlow() {
   me->busy_ = true;
   Q_EMIT me->changed();
   try {
-    auto leaving = me->services_->signIn.logout();
+    auto leaving = me->services_->signIn->logout();
     co_await std::move(leaving);
   } catch (const std::exception& e) {
     vlog::print(QStringLiteral("MobWorkspaceStep: sign-out before sign-in failed (%1)").arg(QString::fromUtf8(e.what())));
