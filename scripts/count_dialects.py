@@ -35,7 +35,8 @@ The report screens' own measures (places are files unless said):
                   through its route
   request_calls   files on beginRequest/finishRequest/failRequest outside the kit that defines them
   report_pages_off_frame  QML report pages (a page bar and a loading or failed block) outside the kits that
-                  draw their own frame rather than the kit's ReportPage
+                  draw their own frame rather than the kit's ReportPage (a phone set-up step, a form on the
+                  step scaffold, is none)
   button_components  QML button components (files named ...Button...) outside the kit's one button
   raw_ingest_reads  reads of the stand-in's stored rows (FROM or JOIN ingest_rows, lines; the store's DELETE FROM
                   is no read) outside the books model files (standins/cloud/ingest/books_model*): the routes read
@@ -275,6 +276,8 @@ REQUEST_CALL = re.compile(r"\b(?:beginRequest|finishRequest|failRequest)\s*\(")
 PAGE_BAR = re.compile(r"^\s*(?:\w+:\s*)?\w*(?:PageBar|AppBar)\s*\{", re.M)
 STATE_BLOCK = re.compile(r"\b(?:BusyIndicator|RetryPrompt|RetryAction)\s*\{|\bScreenState\.(?:Failed|Loading)\b")
 REPORT_FRAME = re.compile(r"\bReportPage\s*\{")
+# A phone set-up step is a form on the step scaffold (its bar is the scaffold's header), not a report page.
+STEP_FRAME = re.compile(r"^MobStepScaffold\s*\{", re.M)
 BUTTON_KIT = "bookwick/kits/base/"
 BIG_FILE_LINES = 800
 LONG_FUNCTION_LINES = 150
@@ -418,7 +421,7 @@ def redesign_places(root):
             if rel.startswith("bookwick/") and not rel.startswith("bookwick/kits/"):
                 code = strip_comments(text)
                 bar = PAGE_BAR.search(code)
-                if bar and STATE_BLOCK.search(code) and not REPORT_FRAME.search(code):
+                if bar and STATE_BLOCK.search(code) and not REPORT_FRAME.search(code) and not STEP_FRAME.search(code):
                     places["report_pages_off_frame"].append((rel, line_of(code, bar.start())))
             if rel.startswith("bookwick/") and not rel.startswith(BUTTON_KIT) and "Button" in os.path.basename(rel):
                 places["button_components"].append((rel, 1))
@@ -577,12 +580,13 @@ QCoro::Task<QList<Json>> ProfileServices::listMyCompanies() { return CompaniesAp
         put("bookwick/final/w/W.qml", 'Text { text: "Try again"; color: "#1F6FB8"; visible: row.kind === "head" }\n')
         put("bookwick/kits/base/K.qml", 'Text { text: "Try again" }\n')
         put("bookwick/tests/w/T.qml", 'Text { text: "Try again"; color: "#fff" }\n')
-        # A report page drawing its own bar and states counts; one on the kit's frame, a bar alone and the
-        # kit's own pages do not. An area's button counts, the kit's one button does not.
+        # A report page drawing its own bar and states counts; one on the kit's frame, a bar alone, a phone
+        # set-up step and the kit's own pages do not. An area's button counts, the kit's one button does not.
         put("bookwick/final/w/OwnFrame.qml", "Item {\n    QbPageBar { id: bar }\n    BusyIndicator { visible: true }\n}\n")
         put("bookwick/final/w/OnFrame.qml", "Item {\n    ReportPage {\n        topBar: Component { QbPageBar {} }\n"
             "        loadingContent: BusyIndicator {}\n    }\n}\n")
         put("bookwick/final/w/BarOnly.qml", "Item {\n    PageBar { title: \"x\" }\n}\n")
+        put("bookwick/screens/w/WStep.qml", "MobStepScaffold {\n    header: PageBar {}\n    BusyIndicator {}\n}\n")
         put("bookwick/kits/base/Kit.qml", "Item {\n    PageBar {}\n    RetryPrompt {}\n}\n")
         put("bookwick/final/w/WButton.qml", "Item {}\n")
         put("bookwick/kits/base/VButton.qml", "Item {}\n")

@@ -57,7 +57,8 @@ Column {
     // Every card but the composed answer: texts and buttons in one bordered box.
     Rectangle {
         id: box
-        visible: [AiAskRows.Plain, AiAskRows.Open, AiAskRows.Clarify, AiAskRows.OffScreen, AiAskRows.Vevoru].indexOf(turn.kind) >= 0
+        visible: turn.kind === AiAskRows.Plain || turn.kind === AiAskRows.Open || turn.kind === AiAskRows.Clarify
+                 || turn.kind === AiAskRows.OffScreen || turn.kind === AiAskRows.Vevoru
         width: parent.width
         height: boxColumn.implicitHeight + 24
         radius: 12

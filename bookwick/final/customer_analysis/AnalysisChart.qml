@@ -251,17 +251,18 @@ Column {
         TapHandler { onTapped: (point) => root.chart.tapPlot(point.position.x, root.width) }
     }
     Row {
+        id: axisRow
         objectName: "analysis-axis"
         visible: root.layoutKind === AnalysisChartState.Plot
         width: root.width
         readonly property var cells: visible ? root.chart.axis : null
         Repeater {
-            model: parent.cells
+            model: axisRow.cells
             delegate: Item {
                 id: cellDelegate
                 required property var modelData
                 required property int index
-                readonly property int count: parent.cells ? parent.cells.count : 0
+                readonly property int count: axisRow.cells ? axisRow.cells.count : 0
                 width: root.chart.valuesOnAxis ? root.width / Math.max(1, count) : root.width / 2
                 height: axisColumn.implicitHeight
                 Column {

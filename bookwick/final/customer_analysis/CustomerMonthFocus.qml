@@ -28,10 +28,10 @@ Popup {
     exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: monthPopup.dismissing ? 0 : monthPopup.fade; easing.type: Easing.OutCubic } }
     onClosed: monthPopup.destroy()
 
-    // Back: one page of the panel, else the focus.
+    // Back: one page of the panel, else the focus (the panel, made late as the popup's content, does it).
+    signal backRequested()
     function back() {
-        if (inner.depth > 1) { inner.pop(StackView.Immediate); keys.forceActiveFocus() }
-        else monthPopup.close()
+        backRequested()
         return true
     }
     function dismiss() {
@@ -40,9 +40,18 @@ Popup {
     }
 
     background: Item {}
-    contentItem: FocusScope {
+    contentItem: MonthFocusBody {}
+
+    component MonthFocusBody: FocusScope {
         id: keys
         focus: true
+        Connections {
+            target: monthPopup
+            function onBackRequested() {
+                if (inner.depth > 1) { inner.pop(StackView.Immediate); keys.forceActiveFocus() }
+                else monthPopup.close()
+            }
+        }
         Keys.onEscapePressed: (event) => { event.accepted = true; monthPopup.back() }
         Keys.onPressed: (event) => {
             if (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier)) { event.accepted = true; monthPopup.back() }

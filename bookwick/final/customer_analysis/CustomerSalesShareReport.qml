@@ -47,14 +47,16 @@ Column {
             label: "Sales"
             selected: !share.outstanding
             enabled: !share.busy
-            onTap: function() { share.chooseBasis("sales") }
+            tappable: true
+            onTapped: share.chooseBasis("sales")
         }
         QbChip {
             objectName: "concentration-outstanding"
             label: "Outstanding"
             selected: share.outstanding
             enabled: !share.busy
-            onTap: function() { share.chooseBasis("outstanding") }
+            tappable: true
+            onTapped: share.chooseBasis("outstanding")
         }
     }
     FinalComparisonDateControl {

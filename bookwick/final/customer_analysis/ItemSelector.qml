@@ -63,7 +63,8 @@ Column {
                 label: modelData
                 selected: modelData === root.reportState.selectedUnit
                 enabled: !root.busy && !selected
-                onTap: enabled ? function() { root.reportState.chooseUnit(modelData) } : null
+                tappable: enabled
+                onTapped: root.reportState.chooseUnit(modelData)
             }
         }
     }

@@ -129,7 +129,8 @@ Rectangle {
                                         objectName: "customerSalesScope-" + qbChipDelegate.model.key
                                         label: qbChipDelegate.model.label
                                         selected: qbChipDelegate.model.selected
-                                        onTap: function() { viewState.chooseScope(model.key) }
+                                        tappable: true
+                                        onTapped: viewState.chooseScope(qbChipDelegate.model.key)
                                     }
                                 }
                             }
@@ -311,8 +312,8 @@ Rectangle {
                 Flow {
                     width: parent.width
                     spacing: 8
-                    QbChip { objectName: "customerSalesHighest"; label: "Highest first"; selected: orderingSheet.workDirection === "highest"; onTap: function() { orderingSheet.workDirection = "highest" } }
-                    QbChip { objectName: "customerSalesLowest"; label: "Lowest first"; selected: orderingSheet.workDirection === "lowest"; onTap: function() { orderingSheet.workDirection = "lowest" } }
+                    QbChip { objectName: "customerSalesHighest"; label: "Highest first"; selected: orderingSheet.workDirection === "highest"; tappable: true; onTapped: orderingSheet.workDirection = "highest" }
+                    QbChip { objectName: "customerSalesLowest"; label: "Lowest first"; selected: orderingSheet.workDirection === "lowest"; tappable: true; onTapped: orderingSheet.workDirection = "lowest" }
                 }
                 OnbTextAction {
                     objectName: "customerSalesApplyOrdering"

@@ -97,7 +97,8 @@ Rectangle {
                         anchors.right: parent.right
                         label: "Compare"
                         selected: viewState.compare
-                        onTap: function() { viewState.toggleCompare() }
+                        tappable: true
+                        onTapped: viewState.toggleCompare()
                     }
                 }
                 Line { role: "caption"; visible: text !== ""; text: viewState.companyName }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -40,9 +39,8 @@ Rectangle {
     // After the whole page is built, so a host that sets the state up first is heard.
     Component.onCompleted: {
         page.forceActiveFocus()
-        starter.start()
+        Qt.callLater(activityState.start)
     }
-    Timer { id: starter; interval: 0; onTriggered: activityState.start() }
 
     Rectangle {
         id: bar
@@ -83,11 +81,7 @@ Rectangle {
         clip: true
         model: activityState.rows
         readonly property real side: Math.max(16, (page.width - 720) / 2)
-        header: listHead.component
-        footer: listFoot.component
-        // The parts take the list's width; the columns sit inside its side margins.
-        ViewPart { id: listHead; sourceComponent: Component { Item { height: headColumn.height; Column {
-            id: headColumn
+        header: Column {
             x: list.side
             width: list.width - 2 * list.side
             topPadding: 16
@@ -114,7 +108,7 @@ Rectangle {
                 activity: activityState
                 onInformationRequested: information.open()
             }
-        } } } }
+        }
         delegate: Column {
             id: entry
             required property var model
@@ -143,8 +137,7 @@ Rectangle {
             }
             Rectangle { width: entry.width; height: 1; color: AppColors.divider }
         }
-        ViewPart { id: listFoot; sourceComponent: Component { Item { height: footColumn.height; Column {
-            id: footColumn
+        footer: Column {
             x: list.side
             width: list.width - 2 * list.side
             topPadding: 8
@@ -160,7 +153,7 @@ Rectangle {
                 color: AppColors.inkOn(AppColors.brand, AppColors.background)
                 onTapped: activityState.loadMore()
             }
-        } } } }
+        }
     }
 
     HomeActivityInformation { id: information; activity: activityState }

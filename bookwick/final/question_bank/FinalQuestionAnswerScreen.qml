@@ -167,7 +167,10 @@ Rectangle {
     }
 
     readonly property real bodyTop: bar.height + periodArea.height
-    readonly property bool listBody: [FinalQuestionAnswerScreenState.Answer, FinalQuestionAnswerScreenState.ServiceTime, FinalQuestionAnswerScreenState.AnswerUnavailable, FinalQuestionAnswerScreenState.WaitingComparison, FinalQuestionAnswerScreenState.UnitUnavailable].indexOf(viewState.body) >= 0
+    readonly property bool listBody: viewState.body === FinalQuestionAnswerScreenState.Answer || viewState.body === FinalQuestionAnswerScreenState.ServiceTime
+                                     || viewState.body === FinalQuestionAnswerScreenState.AnswerUnavailable
+                                     || viewState.body === FinalQuestionAnswerScreenState.WaitingComparison
+                                     || viewState.body === FinalQuestionAnswerScreenState.UnitUnavailable
 
     // ---- failed ----
     RetryPrompt {
@@ -346,7 +349,7 @@ Rectangle {
                         // The selection controls.
                         Column {
                             objectName: "qbSelectionControls"
-                            visible: [FinalQuestionAnswerScreenState.Answer, FinalQuestionAnswerScreenState.AnswerUnavailable].indexOf(viewState.body) >= 0
+                            visible: viewState.body === FinalQuestionAnswerScreenState.Answer || viewState.body === FinalQuestionAnswerScreenState.AnswerUnavailable
                                      && (viewState.hasSubject || viewState.showAllRecordedUnits || viewState.modeChips.count > 0)
                             width: parent.width
                             spacing: 8
@@ -383,7 +386,8 @@ Rectangle {
                                         required label
                                         required selected
                                         objectName: "qb-mode-" + key
-                                        onTap: () => viewState.tapMode(modeChip.key)
+                                        tappable: true
+                                        onTapped: viewState.tapMode(modeChip.key)
                                     }
                                 }
                             }
@@ -434,7 +438,8 @@ Rectangle {
                                         look: "card"
                                         label: unit
                                         selected: highlighted
-                                        onTap: () => viewState.tapUnit(index)
+                                        tappable: true
+                                        onTapped: viewState.tapUnit(index)
                                     }
                                 }
                             }
@@ -524,7 +529,8 @@ Rectangle {
                                             required label
                                             required selected
                                             objectName: key
-                                            onTap: () => viewState.tapRowChoice(rowChip.count)
+                                            tappable: true
+                                            onTapped: viewState.tapRowChoice(rowChip.count)
                                         }
                                     }
                                 }
@@ -610,7 +616,8 @@ Rectangle {
                 expense: slot.negative
                 detail: slot.detail === undefined ? null : slot.detail
                 group: slot.note === undefined ? null : slot.note
-                onTap: slot.drillable ? () => viewState.openRow(slot.index) : null
+                tappable: slot.drillable
+                onTapped: viewState.openRow(slot.index)
             }
             Item {
                 id: orderRow
@@ -734,7 +741,8 @@ Rectangle {
                                         expense: own.negative
                                         detail: own.detail === undefined ? null : own.detail
                                         group: own.note === undefined ? null : own.note
-                                        onTap: own.drillable ? () => viewState.openOwnBranchRow(own.index) : null
+                                        tappable: own.drillable
+                                        onTapped: viewState.openOwnBranchRow(own.index)
                                     }
                                 }
                             }

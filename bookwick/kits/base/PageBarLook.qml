@@ -4,7 +4,7 @@ import QtQml
 // (`PageBar { look: QbLooks.bar; title: "Sales" }`). A bar with a look draws in the area's palette; each value
 // left unset keeps the bar's own, and a value the bar is given at its call site wins over the look's.
 // The names are PageBar's (see there); these are the look's alone:
-//   lineShown (false: no bottom line); topPad: room kept above the controls, which centre below it;
+//   backFill, backEdge: the fill and edge of a back control that has them; lineShown (false: no bottom line); topPad: room kept above the controls, which centre below it;
 //   maxHeight: the most the bar grows to for a wrapped title; endInset: from the end to the trailing items
 //   and actions; titleStart: the title's start without a back control; wrapsOneLine (false: a one-line
 //   title is cut, not wrapped); clipsWrapped: a bar with a wrapped title clips it; fillsWidth: the bar is
@@ -18,6 +18,8 @@ QtObject {
     property var lineColor
     property var lineShown
     property var accent
+    property var backFill
+    property var backEdge
     property var titleStyle
     property var titleName
     property var minHeight

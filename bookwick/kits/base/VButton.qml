@@ -40,6 +40,13 @@ import Velmora
 // colorOnFill: a function giving the label's colour for the box's fill (a label that stays legible on any
 // fill the call site or a scope gives); glow: a component drawn under the box (given the box as `target`,
 // the corner `radius` and the `button`), for a shadow or halo of the area's own.
+// inkHoverOpacity, inkPressOpacity: the ink's strength while hovered and while pressed (0.05 and 0.12).
+// endIcon: a mark after the label (a drop-down's chevron), beside the label only, endIconGap from it and
+// endIconSize square (the icon's gap and size unless told), given the label's colour and its size.
+// lineFills: beside an icon the label takes all the room the box leaves it (the line starts at the
+// padding and a mark after the label sits at the far edge, however wide a layout makes the button).
+// maxWidth: never wider than that of its own (its label cut short beside an icon; a layout may still
+// stretch it).
 // look: a VButtonLook holding an area's values for all of these once; what a call site sets wins over it.
 Item {
     id: button
@@ -73,6 +80,8 @@ Item {
     property color pressFill: look?.pressFill ?? fill
     property bool inkFollowsColor: look?.inkFollowsColor ?? false
     property color ink: inkFollowsColor ? color : look?.ink ?? "transparent"
+    property real inkHoverOpacity: look?.inkHoverOpacity ?? 0.05
+    property real inkPressOpacity: look?.inkPressOpacity ?? 0.12
     property int fillDuration: look?.fillDuration ?? 0
     property int tipDelay: 500
     property string accessibleName: tip !== "" ? tip : text
@@ -85,6 +94,7 @@ Item {
     property real verticalPadding: look?.verticalPadding ?? (role === VButton.Footer ? 12 : 8)
     property real minHeight: look?.minHeight ?? (role === VButton.Text || role === VButton.Icon ? 44 : role === VButton.Footer ? 48 : 40)
     property real minWidth: look?.minWidth ?? (role === VButton.Icon ? minHeight : 0)
+    property real maxWidth: look?.maxWidth ?? Infinity
     property int alignment: role === VButton.Text ? Qt.AlignLeft : Qt.AlignHCenter
     property real labelInset: look?.labelInset ?? padding
     property real labelLeft: look?.labelLeft ?? padding
@@ -106,6 +116,9 @@ Item {
     property bool keepIconHeight: look?.keepIconHeight ?? false
     property Component spinner: look?.spinner ?? null
     property Component glow: look?.glow ?? null
+    property Component endIcon: look?.endIcon ?? null
+    property real endIconSize: look?.endIconSize ?? iconSize
+    property real endIconGap: look?.endIconGap ?? iconGap
     property real spinnerSize: look?.spinnerSize ?? iconSize
     property real spinnerGap: look?.spinnerGap ?? iconGap
     property string labelName: look?.labelName ?? ""
@@ -116,6 +129,7 @@ Item {
     property bool busyStaysLive: look?.busyStaysLive ?? false
     property bool iconNaturalSize: look?.iconNaturalSize ?? false
     property real lineHeight: look?.lineHeight ?? 1
+    property bool lineFills: look?.lineFills ?? false
     readonly property real lineLabelWidth: snugLabel ? lineLabel.implicitWidth : Math.ceil(lineMetrics.advanceWidth) + 1
     signal tapped()
 
@@ -220,10 +234,11 @@ Item {
     readonly property real sideSlotHeight: sideNatural ? (sideIcon ? sideIcon.implicitHeight : 0) : iconSize
     readonly property real leadWidth: (spinnerShown && spinnerApart ? spinnerSize + spinnerGap : 0)
                                       + (iconBefore ? (slotShown ? sideSlotWidth : 0) + (labelled && (slotShown || keepIconGap) ? iconGap : 0) : 0)
-    readonly property real trailWidth: beside && !iconBefore && iconShown ? iconGap + sideSlotWidth : 0
-    implicitWidth: Math.max(minWidth, role === VButton.Icon ? 0
+    readonly property real trailWidth: (beside && !iconBefore && iconShown ? iconGap + sideSlotWidth : 0)
+                                       + (beside && endIcon !== null ? endIconGap + endIconSize : 0)
+    implicitWidth: Math.min(maxWidth, Math.max(minWidth, role === VButton.Icon ? 0
                                       : beside ? leadWidth + button.lineLabelWidth + trailWidth + 2 * padding
-                                               : labelText.implicitWidth + 2 * padding)
+                                               : labelText.implicitWidth + 2 * padding))
     TextMetrics {
         id: lineMetrics
         font: button.font
@@ -242,7 +257,10 @@ Item {
         id: line
         enabled: button.live
         visible: button.beside
-        anchors.centerIn: parent
+        anchors.centerIn: button.lineFills ? undefined : parent
+        anchors.left: button.lineFills ? parent.left : undefined
+        anchors.leftMargin: button.padding
+        anchors.verticalCenter: button.lineFills ? parent.verticalCenter : undefined
         Loader {
             anchors.verticalCenter: parent.verticalCenter
             visible: button.spinnerShown && button.spinnerApart
@@ -279,8 +297,8 @@ Item {
             id: lineLabel
             objectName: button.beside ? button.labelName : ""
             anchors.verticalCenter: parent.verticalCenter
-            width: Math.min(button.lineLabelWidth,
-                            Math.max(0, button.width - 2 * button.padding - button.leadWidth - button.trailWidth))
+            readonly property real room: Math.max(0, button.width - 2 * button.padding - button.leadWidth - button.trailWidth)
+            width: button.lineFills ? room : Math.min(button.lineLabelWidth, room)
             text: button.beside ? button.text : ""
             font: button.font
             color: button.shownColor
@@ -290,16 +308,29 @@ Item {
             // A taller line keeps its text in the middle of it.
             verticalAlignment: button.lineHeight !== 1 ? Text.AlignVCenter : Text.AlignTop
         }
-        Item { width: button.trailWidth > 0 ? button.iconGap : 0; height: 1 }
+        Item { width: button.iconPlacement === Qt.AlignRight && button.iconShown ? button.iconGap : 0; height: 1 }
         Loader {
             anchors.verticalCenter: parent.verticalCenter
             id: trailIcon
-            visible: button.trailWidth > 0
+            visible: button.iconPlacement === Qt.AlignRight && button.iconShown
             width: visible ? button.sideSlotWidth : 0
             height: button.sideSlotHeight
             active: button.beside && !button.iconBefore && button.icon !== null
             sourceComponent: button.icon
             onLoaded: button.giveIcon(item)
+        }
+        Item { width: button.endIcon !== null ? button.endIconGap : 0; height: 1 }
+        Loader {
+            anchors.verticalCenter: parent.verticalCenter
+            width: button.endIconSize
+            height: button.endIconSize
+            active: button.beside && button.endIcon !== null
+            visible: active
+            sourceComponent: button.endIcon
+            onLoaded: {
+                if ("size" in item) item.size = Qt.binding(() => button.endIconSize)
+                if ("color" in item) item.color = Qt.binding(() => button.shownColor)
+            }
         }
     }
     // The ink: a highlight over the box and its content while hovered (faint) and pressed (stronger).
@@ -308,7 +339,7 @@ Item {
         visible: button.ink.a > 0
         radius: button.radius
         color: button.ink
-        opacity: !button.live ? 0 : tap.pressed ? 0.12 : tap.containsMouse ? 0.05 : 0
+        opacity: !button.live ? 0 : tap.pressed ? button.inkPressOpacity : tap.containsMouse ? button.inkHoverOpacity : 0
         Behavior on opacity { NumberAnimation { duration: 200 } }
     }
     Rectangle {

@@ -15,10 +15,13 @@ QtObject {
     property var busyStaysLive
     property var iconNaturalSize
     property var lineHeight
+    property var lineFills
     property var inactiveFill
     property var hoverFill
     property var pressFill
     property var ink
+    property var inkHoverOpacity
+    property var inkPressOpacity
     property var fillDuration
     property var borderColor
     property var borderWidth
@@ -29,6 +32,7 @@ QtObject {
     property var verticalPadding
     property var minHeight
     property var minWidth
+    property var maxWidth
     property var inactiveOpacity
     property var elide
     property var labelInset
@@ -62,4 +66,8 @@ QtObject {
     property Component spinner: null
     // Drawn under the box (given the box as `target`, `radius` and `button` when it has them).
     property Component glow: null
+    // A mark after the label (given its `size` and the label's `color`).
+    property Component endIcon: null
+    property var endIconSize
+    property var endIconGap
 }

@@ -118,12 +118,13 @@ Column {
                     text: viewState.note
                 }
             }
-            FinalCompareButton {
+            VButton {
                 id: change
                 objectName: "final-compare-change"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                label: "Change"
+                look: FinalLooks.compare
+                text: "Change"
                 onTapped: viewState.change()
             }
         }
@@ -133,12 +134,13 @@ Column {
         width: root.width
         height: toggle.height
         // One button for both: "Compare" and "Remove comparison" never show together.
-        FinalCompareButton {
+        VButton {
             id: toggle
             objectName: "sales-compare-toggle"
             anchors.right: parent.right
-            icon: viewState.comparing ? "close" : "add"
-            label: viewState.comparing ? "Remove comparison" : "Compare"
+            look: FinalLooks.compare
+            iconName: viewState.comparing ? "close" : "add"
+            text: viewState.comparing ? "Remove comparison" : "Compare"
             onTapped: viewState.comparing ? viewState.remove() : viewState.turnOn()
         }
     }

@@ -27,6 +27,8 @@ Item {
     signal mainChosen(var period)
     signal comparisonChosen(var period)
     readonly property var bodyStyle: OnbPalette.reportBody(ctx)
+    // The change buttons' text: the report action in the page's accent.
+    readonly property var changeStyle: OnbPalette.reportAction(ctx, tones ? tones.accent : OnbPalette.accent, true)
 
     implicitWidth: 360
     implicitHeight: viewState.plain ? plainControl.implicitHeight : box.height
@@ -95,16 +97,16 @@ Item {
                     font: root.bodyStyle.font
                     color: root.mutedColor
                 }
-                FinalCompareButton {
+                VButton {
                     id: narrowButton
                     objectName: viewState.narrow ? line.changeKey : ""
                     anchors.right: parent.right
                     anchors.rightMargin: -8
                     y: parent.shared ? (parent.height - height) / 2 : narrowTitle.height
-                    label: "Change"
-                    tones: root.tones
-                    ctx: root.ctx
-                    enabledNow: !viewState.busy
+                    look: FinalLooks.compare
+                    text: "Change"
+                    textStyle: root.changeStyle
+                    active: !viewState.busy
                     onTapped: line.change()
                 }
             }
@@ -138,17 +140,17 @@ Item {
                 color: root.bodyStyle.color
             }
         }
-        FinalCompareButton {
+        VButton {
             id: wideButton
             visible: !viewState.narrow
             objectName: viewState.narrow ? "" : line.changeKey
             anchors.right: parent.right
             anchors.rightMargin: -8
             anchors.verticalCenter: parent.verticalCenter
-            label: "Change"
-            tones: root.tones
-            ctx: root.ctx
-            enabledNow: !viewState.busy
+            look: FinalLooks.compare
+            text: "Change"
+            textStyle: root.changeStyle
+            active: !viewState.busy
             onTapped: line.change()
         }
     }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Shapes
-import Velmora.Final.Shared
 
 // A line icon of the period picker, drawn from a 24-unit outline so it is sharp at any size.
 //   name ("chevron-left", "chevron-right", "chevron-down", "calendar", "date-range", "edit-calendar", "swap",

@@ -5,7 +5,7 @@ import Velmora.WorkspaceKit
 
 // The frame of one phone step: the header, the body filling the height between, and the footer with the
 // step's buttons. The footer shows a divider and a shadow while the body continues below what is in view.
-//   header (an item, in practice a MobTopBar);
+//   header (an item, in practice a PageBar in OnbLooks.phoneBar);
 //   body children: a column stretched to the width inside a vertical scroll, padded by padLeft, padTop,
 //   padRight, padBottom; or bodyView: a ready-made scrollable (a Flickable) that replaces both;
 //   footer (items, stacked to the full width); bottomInset: the screen's bottom safe-area inset;

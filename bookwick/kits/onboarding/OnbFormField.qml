@@ -10,9 +10,9 @@ import Velmora.OnboardingKit
 // and the error under it. No autocorrection or suggestions. The two kits set the measures below.
 //   label; text (the field's text); icon (WsIcon name); hint; obscure; enabled; trailing (items at the
 //   field's end, e.g. a show/hide button); validator (function(text) giving an error text or ""/null: run
-//   by validate(), never while typing); onSubmit (function(text), the Enter key); keyboardType (input
+//   by validate(), never while typing); submit(text) (signal: the Enter key); keyboardType (input
 //   method hints); errorText (the error shown; validate() sets it, a screen may set it too);
-//   onChanged (function(text), every edit); fieldName (the text input's objectName); hintFits (false): a long hint
+//   changed(text) (signal: every edit); fieldName (the text input's objectName); hintFits (false): a long hint
 //   shrinks to fit in place of being cut.
 Column {
     id: field
@@ -26,8 +26,8 @@ Column {
     property bool obscure: false
     property alias trailing: trailingSlot.data
     property var validator: null
-    property var onSubmit: null
-    property var onChanged: null
+    signal submit(string text)
+    signal changed(string text)
     property int keyboardType: Qt.ImhNone
     property string errorText: ""
     property alias fieldName: input.objectName
@@ -119,8 +119,8 @@ Column {
             width: childrenRect.width
             height: childrenRect.height
         }
-        onTextEdited: if (typeof field.onChanged === "function") field.onChanged(text)
-        onAccepted: if (typeof field.onSubmit === "function") field.onSubmit(text)
+        onTextEdited: field.changed(text)
+        onAccepted: field.submit(text)
     }
     Item { width: 1; height: field.errorText !== "" ? 6 : 0 }
     OnbText {

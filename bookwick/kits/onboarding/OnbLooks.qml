@@ -121,6 +121,34 @@ QtObject {
         icon: Component { WsIcon { objectName: "mobOutlineButtonIcon" } }
     }
 
+    // A sign-in provider's button on the sign-in pages: outlined on the surface, 46 high (more with large
+    // text), corners 12, filling its slot; the provider's mark (iconName "google" or "apple") then the label
+    // on one line, cut short when narrow; a faint shade of the text colour while pressed; at half strength
+    // when it takes no taps.
+    readonly property VButtonLook authSocial: VButtonLook {
+        buttonName: "authSocialButton"
+        labelName: "authSocialLabel"
+        font: Qt.font({ family: "Inter", pixelSize: Math.round(14.5 * AppTypography.scale), weight: Font.DemiBold })
+        color: AppColors.textPrimary
+        fill: AppColors.surface
+        borderColor: AppColors.divider
+        borderWidth: 1
+        ink: AppColors.textPrimary
+        inkHoverOpacity: 0
+        inkPressOpacity: 0.06
+        inactiveOpacity: 0.5
+        radius: 12
+        padding: 12
+        verticalPadding: 10
+        minHeight: 46
+        elide: Text.ElideRight
+        iconPlacement: Qt.AlignLeft
+        iconSize: 18
+        iconGap: 10
+        snugLabel: true
+        icon: Component { AuthProviderMark { property string name; provider: name } }
+    }
+
     // The phone step's top bar: no fill and no line, padded 20 at both ends and 2 at the top; a round back
     // button (shown while the bar's backShown; a tap sends backTapped()), the title (14 semibold, one line)
     // after it and trailing items at the end. phoneBar draws in the set-up palette, themedPhoneBar in the
@@ -135,6 +163,9 @@ QtObject {
         property color chipFill
         property color chipEdge
         barName: ""
+        accent: phoneLook.ink
+        backFill: phoneLook.chipFill
+        backEdge: phoneLook.chipEdge
         fill: "transparent"
         lineShown: false
         titleStyle: ({ font: Qt.font({ family: "Inter", pixelSize: Math.round(14 * AppTypography.scale), weight: 600 }), color: phoneLook.ink })
@@ -162,20 +193,20 @@ QtObject {
                 width: 34
                 height: 34
                 radius: 17
-                color: phoneLook.chipFill
+                color: chip.bar.look.backFill
                 border.width: 1
-                border.color: phoneLook.chipEdge
+                border.color: chip.bar.look.backEdge
                 WsIcon {
                     anchors.centerIn: parent
                     name: chip.bar.backIcon
                     size: 16
-                    color: phoneLook.ink
+                    color: chip.bar.accent
                 }
                 WsInkSurface {
                     objectName: "mobTopBarBackTap"
                     anchors.fill: parent
                     radius: 17
-                    ink: phoneLook.ink
+                    ink: chip.bar.accent
                     enabled: chip.bar.backShown
                     Accessible.name: chip.bar.backSpoken
                     onClicked: if (chip.bar.backShown) chip.bar.goBack()

@@ -5,13 +5,14 @@ import Velmora.Report
 // A pill-shaped choice chip. "fill" chips (row counts, measures) are filled in the accent colour when
 // selected and sit on the soft surface otherwise; "card" chips (units) are filled and bordered in the accent
 // colour when selected and on the card with its border otherwise.
-//   label; selected; look ("fill" or "card"); onTap (a function or null).
+//   label; selected; look ("fill" or "card"); tappable (it answers a tap: tapped()).
 Rectangle {
     id: chip
     property string label
     property bool selected: false
     property string look: "fill"
-    property var onTap: null
+    property bool tappable: false
+    signal tapped()
     readonly property bool cardLook: look === "card"
     readonly property var style: cardLook ? OnbPalette.plain(OnbPalette.context, 15, 600, ink) : OnbPalette.chip(OnbPalette.context, ink, selected)
     readonly property color ink: selected ? (cardLook ? OnbPalette.card : OnbPalette.selectedInk)
@@ -37,8 +38,8 @@ Rectangle {
         maximumLineCount: 1
     }
     VTapArea {
-        enabled: typeof chip.onTap === "function"
+        enabled: chip.tappable
         Accessible.name: chip.label
-        onTapped: if (typeof chip.onTap === "function") chip.onTap()
+        onTapped: if (chip.tappable) chip.tapped()
     }
 }

@@ -6,7 +6,7 @@ import Velmora.QbKit
 
 // One ranked row: rank, name and value, optional detail lines, and a bar of its share of the list.
 //   rank (whole number or null); name; valueText; fraction (0..1; clamped when drawn); detail, group
-//   (texts or null); expense (red bar, else green); onTap (a function or null: the row and its chevron).
+//   (texts or null); expense (red bar, else green); tappable (the row and its chevron answer a tap: tapped()).
 Item {
     id: root
     objectName: "qbRankedRow"
@@ -17,8 +17,8 @@ Item {
     property var detail: null
     property var group: null
     property bool expense: false
-    property var onTap: null
-    readonly property bool tappable: typeof onTap === "function"
+    property bool tappable: false
+    signal tapped()
     readonly property bool largeText: QbKit.largeText(AppTypography.scale)
     readonly property bool hasDetail: detail !== null && detail !== undefined
     readonly property bool hasGroup: group !== null && group !== undefined
@@ -33,7 +33,7 @@ Item {
         visible: root.tappable
         enabled: root.tappable
         Accessible.name: root.name
-        onTapped: if (root.tappable) root.onTap()
+        onTapped: if (root.tappable) root.tapped()
     }
 
     Column {

@@ -47,6 +47,23 @@ QtObject {
         }
     }
 
+    // The three-dot button that opens a row's menu: the mark 16 in the secondary text, centred; the fill,
+    // the edge's width and the corners are the menu's (its call site gives them), the edge in the divider.
+    readonly property VButtonLook more: VButtonLook {
+        color: AppColors.textSecondary
+        ink: AppColors.textPrimary
+        fillDuration: 200
+        borderColor: AppColors.divider
+        iconSize: 16
+        padding: 0
+        verticalPadding: 0
+        minHeight: 0
+        minWidth: 0
+        faceName: "wsMoreFace"
+        tapName: "wsMoreTap"
+        icon: Component { WsIcon { name: "more"; size: 16; color: AppColors.textSecondary } }
+    }
+
     // A button of a row notice: the label (and an icon before it, 7 from it) in the flag ink, corners 9,
     // the flag ink's highlight; at half strength when it takes no taps. noticePrimary: on the surface with a
     // faint flag-ink edge and a bold label.

@@ -50,12 +50,13 @@ Rectangle {
 
     Component.onCompleted: AppTheme.syncBrightness()
 
-    WsTopBar {
+    PageBar {
         id: topBar
+        look: WsBarLook {}
         width: parent.width
         identity: page.identity
         title: page.barTitle
-        backActive: page.backActive
+        backShown: page.backActive
         onBackTapped: page.backTapped()
     }
 

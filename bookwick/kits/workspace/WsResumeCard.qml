@@ -139,7 +139,7 @@ Item {
             visible: card.busy
             anchors.verticalCenter: parent.verticalCenter
         }
-        WsMoreButton {
+        WsRowMenu {
             objectName: "wsResumeMore"
             visible: !card.busy && card.hasMenu
             anchors.verticalCenter: parent.verticalCenter

@@ -153,7 +153,7 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            WsMoreButton {
+            WsRowMenu {
                 objectName: "wsRowMore"
                 visible: !row.busy && row.trailingText === "" && row.hasMenu
                 anchors.verticalCenter: parent.verticalCenter

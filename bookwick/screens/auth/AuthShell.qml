@@ -37,14 +37,12 @@ Rectangle {
             padBottom: 24
             footerColor: AppColors.background
             dividerColor: AppColors.divider
-            header: MobTopBar {
+            header: PageBar {
+                look: OnbLooks.themedPhoneBar
                 objectName: "authTopBar"
                 title: shell.title
-                backActive: shell.backActive
+                backShown: shell.backActive
                 onBackTapped: shell.backTapped()
-                ink: AppColors.textPrimary
-                chipFill: AppColors.surface
-                chipEdge: AppColors.divider
             }
         }
     }

@@ -109,21 +109,25 @@ Item {
         Item { height: 16 }
         Item {
             height: google.height
-            AuthSocialButton {
+            VButton {
                 id: google
                 objectName: "googleButton"
                 width: (parent.width - 12) / 2
-                provider: "google"
-                label: "Google"
-                onTap: viewState.busy ? null : () => viewState.useProvider("google")
+                look: OnbLooks.authSocial
+                iconName: "google"
+                text: "Google"
+                active: !viewState.busy
+                onTapped: viewState.useProvider("google")
             }
-            AuthSocialButton {
+            VButton {
                 objectName: "appleButton"
                 x: google.width + 12
                 width: google.width
-                provider: "apple"
-                label: "Apple"
-                onTap: viewState.busy ? null : () => viewState.useProvider("apple")
+                look: OnbLooks.authSocial
+                iconName: "apple"
+                text: "Apple"
+                active: !viewState.busy
+                onTapped: viewState.useProvider("apple")
             }
         }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -96,7 +97,7 @@ Rectangle {
                 fromDate: viewState.rangeStartTime
                 toDate: viewState.rangeEndTime
             }
-            Loader {
+            BoundLoader {
                 objectName: "dash-warmup"
                 active: viewState.showWarmup
                 width: 1

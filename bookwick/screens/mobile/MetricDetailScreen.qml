@@ -360,6 +360,36 @@ Item {
         }
     }
 
+    // A share option's badge, texts and chevron: apart from the option, so nothing in its deferred content has an id.
+    component ShareOptionBody: Item {
+        id: optionBody
+        property string badge
+        property color badgeColor
+        property color badgeFill
+        property string title
+        property string subtitle
+        implicitHeight: Math.max(44, texts.implicitHeight + 8)
+        Rectangle {
+            id: badgeBox
+            width: 44
+            height: 32
+            radius: 6
+            anchors.verticalCenter: parent.verticalCenter
+            color: optionBody.badgeFill
+            VText { anchors.centerIn: parent; text: optionBody.badge; color: optionBody.badgeColor; font.bold: true; font.pixelSize: 12 }
+        }
+        Column {
+            id: texts
+            anchors.left: badgeBox.right
+            anchors.leftMargin: 12
+            anchors.right: chevron.left
+            anchors.verticalCenter: parent.verticalCenter
+            VText { width: parent.width; elide: Text.ElideRight; text: optionBody.title; color: AppColors.textPrimary; font: AppTypography.itemTitle.font }
+            VText { width: parent.width; wrapMode: Text.WordWrap; text: optionBody.subtitle; color: AppColors.textSecondary; font: AppTypography.itemSubtitle.font }
+        }
+        VText { id: chevron; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: "›"; font.pixelSize: 22; color: AppColors.textSecondary }
+    }
+
     component ShareOption: ItemDelegate {
         id: option
         property string badge
@@ -371,27 +401,12 @@ Item {
         width: sheetColumn.width
         focusPolicy: Qt.StrongFocus
         onClicked: chosen()
-        contentItem: Item {
-            implicitHeight: Math.max(44, texts.implicitHeight + 8)
-            Rectangle {
-                id: badgeBox
-                width: 44
-                height: 32
-                radius: 6
-                anchors.verticalCenter: parent.verticalCenter
-                color: option.badgeFill
-                VText { anchors.centerIn: parent; text: option.badge; color: option.badgeColor; font.bold: true; font.pixelSize: 12 }
-            }
-            Column {
-                id: texts
-                anchors.left: badgeBox.right
-                anchors.leftMargin: 12
-                anchors.right: chevron.left
-                anchors.verticalCenter: parent.verticalCenter
-                VText { width: parent.width; elide: Text.ElideRight; text: option.title; color: AppColors.textPrimary; font: AppTypography.itemTitle.font }
-                VText { width: parent.width; wrapMode: Text.WordWrap; text: option.subtitle; color: AppColors.textSecondary; font: AppTypography.itemSubtitle.font }
-            }
-            VText { id: chevron; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: "›"; font.pixelSize: 22; color: AppColors.textSecondary }
+        contentItem: ShareOptionBody {
+            badge: option.badge
+            badgeColor: option.badgeColor
+            badgeFill: option.badgeFill
+            title: option.title
+            subtitle: option.subtitle
         }
         background: Rectangle {
             color: option.down ? AppColors.line : "transparent"

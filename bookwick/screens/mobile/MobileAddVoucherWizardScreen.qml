@@ -307,14 +307,13 @@ Item {
                             id: mainButton
                             objectName: "wizardMain"
                             width: parent.width - backButton.width - 10
-                            implicitHeight: Math.max(44, mainLabel.implicitHeight + 20)
+                            implicitHeight: Math.max(44, implicitContentHeight + 20)
                             focusPolicy: Qt.StrongFocus
                             enabled: !viewState.submitting
                             onClicked: viewState.goNext()
                             Keys.onReturnPressed: mainButton.clicked()
                             Keys.onEnterPressed: mainButton.clicked()
                             contentItem: VText {
-                                id: mainLabel
                                 text: viewState.mainButtonText + (viewState.submitting ? "" : viewState.onLastStep ? "  ☁" : "  →")
                                 horizontalAlignment: Text.AlignHCenter
                                 verticalAlignment: Text.AlignVCenter

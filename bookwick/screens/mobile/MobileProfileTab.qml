@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -51,12 +52,12 @@ Rectangle {
         spacing: 10
         Rectangle {
             id: headerMark
-            width: 28 * screen.s
+            width: 28 * AppTypography.scale
             height: width
             radius: 8
             anchors.verticalCenter: parent.verticalCenter
             color: Qt.rgba(0.18, 0.55, 0.88, 0.12)
-            WsIcon { anchors.centerIn: parent; name: header.icon; size: 16 * screen.s; color: WsPaint.accentInk }
+            WsIcon { anchors.centerIn: parent; name: header.icon; size: 16 * AppTypography.scale; color: WsPaint.accentInk }
         }
         VText {
             id: headerTitle
@@ -64,7 +65,7 @@ Rectangle {
             width: Math.min(headerMetrics.advanceWidth + 2, header.maxWidth - headerMark.width - header.spacing)
             text: header.title
             color: AppColors.textPrimary
-            font.pixelSize: 15 * screen.s
+            font.pixelSize: 15 * AppTypography.scale
             font.weight: Font.Bold
             wrapMode: Text.Wrap
         }
@@ -75,21 +76,26 @@ Rectangle {
     component ActionRow: Item {
         id: row
         property var entry: ({})
-        property var onTap: null
-        readonly property bool live: entry.enabled !== false
-        readonly property color tone: live ? entry.color : AppColors.textSecondary
+        // The texts, given apart: they set the row's height, and keep it while the row goes away.
+        property string label
+        property string subtitle
+        signal tapped()
+        // A value of the entry, or `empty` once the entry is gone (its row is going away, its model entry first).
+        function field(name, empty) { return row.entry ? row.entry[name] : empty }
+        readonly property bool live: field("enabled", false) !== false
+        readonly property color tone: live ? field("color", "transparent") : AppColors.textSecondary
         width: parent ? parent.width : 0
-        height: Math.max(52 * screen.s, texts.implicitHeight + 16)
-        objectName: entry.key || ""
+        height: Math.max(52 * AppTypography.scale, texts.implicitHeight + 16)
+        objectName: field("key", "") || ""
         Rectangle {
             id: mark
-            width: 36 * screen.s
+            width: 36 * AppTypography.scale
             height: width
             radius: 10
             anchors.verticalCenter: parent.verticalCenter
             color: Qt.rgba(row.tone.r, row.tone.g, row.tone.b, row.live ? 0.1 : 0.07)
-            WsIcon { anchors.centerIn: parent; visible: !row.entry.loading; name: row.entry.icon || ""; size: 18 * screen.s; color: row.tone }
-            WsSpinner { anchors.centerIn: parent; visible: !!row.entry.loading }
+            WsIcon { anchors.centerIn: parent; visible: !row.field("loading", false); name: row.field("icon", "") || ""; size: 18 * AppTypography.scale; color: row.tone }
+            WsSpinner { anchors.centerIn: parent; visible: !!row.field("loading", false) }
         }
         Column {
             id: texts
@@ -100,20 +106,20 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 2
             VText {
-                objectName: (row.entry.key || "") + "-label"
+                objectName: (row.field("key", "") || "") + "-label"
                 width: parent.width
-                text: row.entry.label || ""
-                color: !row.live ? AppColors.textSecondary : (row.entry.labelColor !== undefined ? row.entry.labelColor : AppColors.textPrimary)
-                font.pixelSize: 14.5 * screen.s
+                text: row.label
+                color: !row.live ? AppColors.textSecondary : (row.field("labelColor", undefined) !== undefined ? row.field("labelColor", undefined) : AppColors.textPrimary)
+                font.pixelSize: 14.5 * AppTypography.scale
                 font.weight: Font.DemiBold
                 elide: Text.ElideRight
             }
             VText {
                 width: parent.width
                 visible: text !== ""
-                text: row.entry.subtitle || ""
+                text: row.subtitle
                 color: AppColors.textSecondary
-                font.pixelSize: 12 * screen.s
+                font.pixelSize: 12 * AppTypography.scale
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -124,13 +130,13 @@ Rectangle {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             name: row.live ? "chevron-right" : "lock"
-            size: 16 * screen.s
+            size: 16 * AppTypography.scale
             color: AppColors.textSecondary
         }
         VTapArea {
-            enabled: row.live && row.entry.tappable !== false && typeof row.onTap === "function"
-            Accessible.name: row.entry.label || ""
-            onTapped: row.onTap()
+            enabled: row.live && row.field("tappable", false) !== false
+            Accessible.name: row.label
+            onTapped: row.tapped()
         }
     }
 
@@ -491,7 +497,10 @@ Rectangle {
                     width: parent.width
                     // Reading Tally is the PC's: the phone brings companies from the cloud only.
                     offerTally: false
-                    onFetched: function() { viewState.companiesFetched() }
+                }
+                Connections {
+                    target: fetch.screenState
+                    function onFetched() { viewState.companiesFetched() }
                 }
             }
             Card {
@@ -561,9 +570,16 @@ Rectangle {
                         id: actionItem
                         required property var model
                         required property int index
+                        required property string label
+                        required property string subtitle
                         width: parent.width
                         Divider { visible: actionItem.index > 0 }
-                        ActionRow { entry: actionItem.model; onTap: function() { viewState.tapAction(actionItem.model.key) } }
+                        ActionRow {
+                            entry: actionItem.model
+                            label: actionItem.label
+                            subtitle: actionItem.subtitle
+                            onTapped: viewState.tapAction(actionItem.model.key)
+                        }
                     }
                 }
             }

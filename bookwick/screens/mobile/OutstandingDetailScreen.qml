@@ -195,13 +195,15 @@ Rectangle {
                                     width: parent.width; role: "reportExact"; text: viewState.exactText
                                 }
                             }
-                            MetricInfoButton {
+                            VButton {
+                                id: outstandingInfo
                                 objectName: "outstanding-info"
                                 visible: Object.keys(viewState.serverMeta).length > 0
                                 anchors.right: parent.right
-                                metricMeta: viewState.serverMeta
-                                periodStart: viewState.fromYmd
-                                periodEnd: viewState.toYmd
+                                role: VButton.Icon
+                                look: DashLooks.info
+                                accessibleName: DashKit.infoButtonName(viewState.serverMeta)
+                                onTapped: DashLooks.showInfo(outstandingInfo, viewState.serverMeta, viewState.fromYmd, viewState.toYmd)
                             }
                         }
                     }
@@ -334,6 +336,30 @@ Rectangle {
         }
     }
 
+    // The share sheet's Excel entry: apart from the sheet, so nothing in its deferred content has an id.
+    component ShareExcelEntry: Item {
+        id: entry
+        property color badge
+        signal tapped()
+        height: Math.max(56, entryTexts.implicitHeight + 16)
+        Rectangle {
+            id: xls
+            width: 40; height: 40; radius: 8; color: entry.badge
+            anchors.verticalCenter: parent.verticalCenter
+            StyledText { anchors.centerIn: parent; role: "labelStrong"; color: "white"; text: "XLS" }
+        }
+        Column {
+            id: entryTexts
+            x: xls.width + 12
+            width: parent.width - x - 24
+            anchors.verticalCenter: parent.verticalCenter
+            StyledText { role: "reportName"; text: "Share as Excel" }
+            StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: "Ledger-wise outstanding, exact amounts" }
+        }
+        StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; text: "›" }
+        VTapArea { Accessible.name: "Share as Excel"; onTapped: entry.tapped() }
+    }
+
     BottomSheet {
         id: shareSheet
         dragHandle: true
@@ -341,26 +367,11 @@ Rectangle {
             padding: 16
             spacing: 12
             StyledText { role: "reportKicker"; text: "SHARE REPORT" }
-            Item {
+            ShareExcelEntry {
                 objectName: "outstanding-share-excel"
                 width: shareSheet.width - 32
-                height: Math.max(56, entryTexts.implicitHeight + 16)
-                Rectangle {
-                    id: xls
-                    width: 40; height: 40; radius: 8; color: viewState.sheetBadge
-                    anchors.verticalCenter: parent.verticalCenter
-                    StyledText { anchors.centerIn: parent; role: "labelStrong"; color: "white"; text: "XLS" }
-                }
-                Column {
-                    id: entryTexts
-                    x: xls.width + 12
-                    width: parent.width - x - 24
-                    anchors.verticalCenter: parent.verticalCenter
-                    StyledText { role: "reportName"; text: "Share as Excel" }
-                    StyledText { width: parent.width; role: "caption"; wrapMode: Text.Wrap; text: "Ledger-wise outstanding, exact amounts" }
-                }
-                StyledText { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; text: "›" }
-                VTapArea { Accessible.name: "Share as Excel"; onTapped: { shareSheet.close(); viewState.shareExcel() } }
+                badge: viewState.sheetBadge
+                onTapped: { shareSheet.close(); viewState.shareExcel() }
             }
         }
     }

@@ -10,7 +10,7 @@ import Velmora.WorkspaceKit
 Rectangle {
     id: card
     objectName: "recent-sales-card"
-    property QtObject pageState: null
+    property PhoneSalesDashboardState pageState: null
     property string companyGuid
     property string companyName
     property string fromYmd

@@ -19,7 +19,13 @@ BottomSheet {
     dragHandle: true
     onClosed: answered(sheet.chosen)
 
-    contentItem: Column {
+    // The month over its days: apart from the sheet, so nothing in its deferred content has an id.
+    component DateSheetBody: Column {
+        id: dateBody
+        property date day
+        property date firstDay
+        property date lastDay
+        signal picked(var ymd)
         spacing: 8
         bottomPadding: 20
         Item {
@@ -38,7 +44,7 @@ BottomSheet {
                 objectName: "wizardDateMonth"
                 anchors.centerIn: parent
                 text: Qt.locale().standaloneMonthName(days.shownMonth, Locale.LongFormat) + " " + days.shownYear
-                font.pixelSize: 16 * sheet.s
+                font.pixelSize: 16 * AppTypography.scale
                 font.bold: true
                 color: AppColors.textPrimary
             }
@@ -56,21 +62,28 @@ BottomSheet {
             id: days
             x: 12
             width: parent.width - 24
-            day: sheet.day
-            firstDay: sheet.firstDay
-            lastDay: sheet.lastDay
+            day: dateBody.day
+            firstDay: dateBody.firstDay
+            lastDay: dateBody.lastDay
             gridName: "wizardDateGrid"
             dayName: (ymd) => "wizardDay-" + ymd.split("-").map(Number).join("-")
             // A 40-point mark with 6 between the weeks, the mark as wide as its day.
             spacing: 8
-            cellHeight: Math.max(40, 14 * sheet.s * 1.2 + 14) + 6
+            cellHeight: Math.max(40, 14 * AppTypography.scale * 1.2 + 14) + 6
             markSize: cellHeight - 6
             markWidth: cellWidth
             weekdayWeight: 400
-            onPicked: (ymd) => {
-                sheet.chosen = ymd
-                sheet.close()
-            }
+            onPicked: (ymd) => dateBody.picked(ymd)
+        }
+    }
+
+    contentItem: DateSheetBody {
+        day: sheet.day
+        firstDay: sheet.firstDay
+        lastDay: sheet.lastDay
+        onPicked: (ymd) => {
+            sheet.chosen = ymd
+            sheet.close()
         }
     }
 }

@@ -92,7 +92,7 @@ Popup {
                 id: queueButton
                 objectName: "wizardEwayQueue"
                 width: parent.width - backButton.width - 10
-                implicitHeight: Math.max(44, queueLabel.implicitHeight + 20)
+                implicitHeight: Math.max(44, implicitContentHeight + 20)
                 focusPolicy: Qt.StrongFocus
                 onClicked: {
                     notice.confirmed = true
@@ -101,7 +101,6 @@ Popup {
                 Keys.onReturnPressed: queueButton.clicked()
                 Keys.onEnterPressed: queueButton.clicked()
                 contentItem: VText {
-                    id: queueLabel
                     text: "Queue for Tally"
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

@@ -337,13 +337,12 @@ BottomSheet {
                 id: confirm
                 objectName: "itemSheetConfirm"
                 width: parent.width - cancel.width - 10
-                implicitHeight: Math.max(44, confirmText.implicitHeight + 20)
+                implicitHeight: Math.max(44, implicitContentHeight + 20)
                 focusPolicy: Qt.StrongFocus
                 opacity: sheet.sheetState && sheet.sheetState.chosen ? 1 : 0.45
                 onClicked: if (sheet.sheetState.confirm()) sheet.finish(true)
                 Keys.onReturnPressed: confirm.clicked()
                 contentItem: VText {
-                    id: confirmText
                     text: sheet.sheetState ? sheet.sheetState.confirmText : ""
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

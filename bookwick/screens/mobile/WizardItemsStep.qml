@@ -24,11 +24,10 @@ Column {
                 readonly property bool on: step.items.amountOnly === modelData[1]
                 objectName: "segment-" + index
                 width: segments.width / 2
-                implicitHeight: Math.max(40, segmentText.implicitHeight + 16)
+                implicitHeight: Math.max(40, implicitContentHeight + 16)
                 focusPolicy: Qt.StrongFocus
                 onClicked: step.items.setAmountOnly(modelData[1])
                 contentItem: VText {
-                    id: segmentText
                     text: segment.modelData[0]
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -227,12 +226,11 @@ Column {
         objectName: "addItem"
         visible: !step.items.amountOnly
         width: parent.width
-        implicitHeight: Math.max(44, addText.implicitHeight + 20)
+        implicitHeight: Math.max(44, implicitContentHeight + 20)
         focusPolicy: Qt.StrongFocus
         onClicked: step.items.addItem()
         Keys.onReturnPressed: addButton.clicked()
         contentItem: VText {
-            id: addText
             text: "+  Add item"
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -24,11 +25,10 @@ Column {
                 readonly property bool on: body.items.amountOnly === modelData[1]
                 objectName: "wide-segment-" + index
                 width: 180
-                implicitHeight: Math.max(40, segmentText.implicitHeight + 16)
+                implicitHeight: Math.max(40, implicitContentHeight + 16)
                 focusPolicy: Qt.StrongFocus
                 onClicked: body.items.setAmountOnly(modelData[1])
                 contentItem: VText {
-                    id: segmentText
                     text: segment.modelData[0]
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -288,12 +288,11 @@ Column {
         objectName: "wide-addItem"
         visible: !body.items.amountOnly
         width: 180
-        implicitHeight: Math.max(44, addText.implicitHeight + 20)
+        implicitHeight: Math.max(44, implicitContentHeight + 20)
         focusPolicy: Qt.StrongFocus
         onClicked: body.items.addItem()
         Keys.onReturnPressed: addButton.clicked()
         contentItem: VText {
-            id: addText
             text: "+  Add item"
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

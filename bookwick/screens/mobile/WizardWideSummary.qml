@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -49,7 +50,7 @@ Column {
                     required property int index
                     objectName: "wide-total-row-" + index
                     width: totals.width
-                    label: summary.wizard.reviewStep.totalLabels[index]
+                    label: summary.wizard.reviewStep.totalLabels[index] || ""
                     value: summary.wizard.reviewStep.totalValues[index] || ""
                 }
             }

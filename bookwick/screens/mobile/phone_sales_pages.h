@@ -75,7 +75,7 @@ class SalesExplorePageState : public ScreenState {
   Q_PROPERTY(bool periodCard READ periodCard NOTIFY inputsChanged)
   Q_PROPERTY(QString periodText READ periodText NOTIFY inputsChanged)
   Q_PROPERTY(QStringList notAvailable READ notAvailable NOTIFY inputsChanged)
-  Q_PROPERTY(QObject* questions READ questions CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* questions READ questions CONSTANT)
 
  public:
   explicit SalesExplorePageState(QObject* parent = nullptr);
@@ -89,7 +89,7 @@ class SalesExplorePageState : public ScreenState {
   bool periodCard() const { return rows_.periodCard; }
   QString periodText() const;
   QStringList notAvailable() const { return rows_.notAvailable; }
-  QObject* questions() const { return questions_; }
+  KeyedListModelBase* questions() const { return questions_; }
 
  Q_SIGNALS:
   void inputsChanged();

@@ -76,8 +76,8 @@ class SalesEntitySheetState : public ScreenState {
   Q_PROPERTY(QString activityLine READ activityLine NOTIFY inputsChanged)
   Q_PROPERTY(QString basisLine READ basisLine NOTIFY inputsChanged)
   Q_PROPERTY(bool activityMore READ activityMore NOTIFY detailChanged)
-  Q_PROPERTY(QObject* activity READ activity CONSTANT)
-  Q_PROPERTY(QObject* questions READ questions CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* activity READ activity CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* questions READ questions CONSTANT)
   Q_PROPERTY(QObject* rankings READ rankings CONSTANT)
 
  public:
@@ -113,8 +113,8 @@ class SalesEntitySheetState : public ScreenState {
   QString activityLine() const;
   QString basisLine() const;
   bool activityMore() const;
-  QObject* activity() const { return activity_; }
-  QObject* questions() const { return questions_; }
+  KeyedListModelBase* activity() const { return activity_; }
+  KeyedListModelBase* questions() const { return questions_; }
   QObject* rankings() const { return rankings_; }
   int activityLimit() const { return activityLimit_; }
   int activityShown() const { return activityShown_; }

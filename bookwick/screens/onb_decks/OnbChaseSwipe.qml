@@ -57,13 +57,14 @@ Rectangle {
         color: ink
     }
     component Tile: Rectangle {
+        id: tile
         default property alias content: tileColumn.data
         property real inner: 10
         width: parent ? parent.width : 0
         implicitHeight: tileColumn.implicitHeight + 2 * inner
         radius: 12
         color: OnbPalette.fill
-        Column { id: tileColumn; x: parent.inner; y: parent.inner; width: parent.width - 2 * parent.inner; spacing: 4 }
+        Column { id: tileColumn; x: tile.inner; y: tile.inner; width: tile.width - 2 * tile.inner; spacing: 4 }
     }
     component Message: Rectangle {
         default property alias content: messageColumn.data
@@ -276,6 +277,7 @@ Rectangle {
                                 }
                             }
                             Grid {
+                                id: ageGrid
                                 width: parent.width
                                 columns: root.narrow ? 2 : 4
                                 columnSpacing: 4
@@ -285,7 +287,7 @@ Rectangle {
                                     Column {
                                         id: columnDelegate
                                         required property var modelData
-                                        width: (parent.width - (parent.columns - 1) * 4) / parent.columns
+                                        width: (ageGrid.width - (ageGrid.columns - 1) * 4) / ageGrid.columns
                                         // A label wraps inside its own column, clear of the next one's dot.
                                         Row {
                                             width: parent.width

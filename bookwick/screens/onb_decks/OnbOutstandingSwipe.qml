@@ -291,6 +291,7 @@ Rectangle {
 
             // Open bills and what is set against them.
             Row {
+                id: tileRow
                 objectName: "onb-os-reconcile"
                 visible: st.body === OnbOutstandingSwipeState.Loaded && st.reconcileTiles.count === 2
                 width: parent.width
@@ -310,7 +311,7 @@ Rectangle {
                         required property int index
                         objectName: model.key
                         width: (list.width - 12) / 2
-                        height: parent.tileHeight
+                        height: tileRow.tileHeight
                         inset: 12
                         spacing: 6
                         OnbOsKicker { heading: tile.model.kicker }

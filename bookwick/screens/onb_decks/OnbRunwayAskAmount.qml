@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Velmora
 import Velmora.Report
+import Velmora.OnbDecks
 
 // The owner's figure for one payment: a number in rupees. A figure that does not read keeps the dialog
 // open with its sentence and the typed text.
@@ -11,7 +12,7 @@ Popup {
     property string title
     property string startText
     property string hint
-    property QtObject deck: null
+    property OnbRunwaySwipeState deck: null
     property string problem
     signal answered(var figure)
     modal: true

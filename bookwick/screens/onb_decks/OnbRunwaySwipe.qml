@@ -165,8 +165,8 @@ Rectangle {
                             font: OnbPalette.deck(root.ctx, 11, 700, OnbPalette.accent).font
                             color: OnbPalette.accent
                             Accessible.role: Accessible.Button
-                            Accessible.name: parent.model.spoken
-                            MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: st.askAmount(parent.parent.model.lineKey) }
+                            Accessible.name: rectangleDelegate.model.spoken
+                            MouseArea { anchors.fill: parent; anchors.margins: -12; onClicked: st.askAmount(rectangleDelegate.model.lineKey) }
                         }
                     }
                 }

@@ -8,7 +8,7 @@ import Velmora.OnbDecks
 // card, or the answer with its view switch, rows and "Load next". Its words and bars come from the card object.
 Column {
     id: root
-    property QtObject card: null
+    property OnbSalesContributionCard card: null
     signal chooseView(int view)
     signal loadMore()
     signal retry()

@@ -8,7 +8,7 @@ import Velmora.OnbDecks
 // kicker and rank rows. Its words, rows and actions come from the card object.
 OnbCard {
     id: root
-    property QtObject card: null
+    property OnbSalesRankedCard card: null
     property bool bento: true
     signal reveal()
     signal collapse()
@@ -120,7 +120,9 @@ OnbCard {
                     wrapMode: Text.Wrap
                     lineHeight: 1.35
                     text: root.card ? (root.bento ? root.card.footer
-                                                  : [root.card.showingLine, root.card.note].filter(t => t !== "").join(" ")) : ""
+                                                  : root.card.showingLine !== "" && root.card.note !== ""
+                                                    ? root.card.showingLine + " " + root.card.note
+                                                    : root.card.showingLine + root.card.note) : ""
                     font: OnbPalette.deck(root.ctx, 11, 400, OnbPalette.muted).font
                     color: OnbPalette.muted
                 }

@@ -8,7 +8,7 @@ import Velmora.OnbDecks
 // total card with its chart and statement. Every text comes from the summary object.
 Column {
     id: root
-    property QtObject summary: null
+    property OnbSalesSummary summary: null
     property bool bento: true
     signal selectPoint(int index)
     readonly property var ctx: OnbPalette.context

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -16,7 +17,7 @@ Rectangle {
     // OnbSalesContent, by number or name: 0 "all" (the deck list), 1 "rankingsOnly", 2 "summaryWithContributions".
     property var content: 0
     readonly property int mode: typeof content === "string"
-                                ? Math.max(0, ["all", "rankingsOnly", "summaryWithContributions"].indexOf(content))
+                                ? (content === "rankingsOnly" ? 1 : content === "summaryWithContributions" ? 2 : 0)
                                 : content
     property string fromYmd
     property string toYmd
@@ -307,7 +308,7 @@ Rectangle {
                         color: OnbPalette.muted
                     }
                 }
-                Loader {
+                BoundLoader {
                     width: parent.width
                     active: !root.bento
                     sourceComponent: FinalComparisonDateControl {
@@ -483,11 +484,11 @@ Rectangle {
                     bento: root.bento
                     onSelectPoint: index => st.selectPoint(index)
                 }
-                Loader {
+                BoundLoader {
                     id: extras
                     objectName: "sales-summary-extras"
                     active: root.mode === 2 && root.summaryExtras !== null
-                    visible: active && status === Loader.Ready
+                    visible: active && item !== null
                     width: parent.width
                     sourceComponent: root.summaryExtras
                     onLoaded: {

@@ -16,6 +16,27 @@ BottomSheet {
     dragHandle: true
     onClosed: answered()
 
+    // One entry: its title over its text. Apart from the list, so nothing in the sheet's deferred content has an id.
+    component InformationEntry: Column {
+        id: entry
+        required property var modelData
+        spacing: 4
+        StyledText {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: entry.modelData.title
+            font: OnbPalette.rowName(OnbPalette.context).font
+            color: OnbPalette.ink
+        }
+        StyledText {
+            width: parent.width
+            wrapMode: Text.Wrap
+            text: entry.modelData.text
+            font: OnbPalette.caption(OnbPalette.context).font
+            color: OnbPalette.reportSupport
+        }
+    }
+
     contentItem: ListView {
         implicitHeight: Math.min(sheet.parent ? sheet.parent.height * 0.8 : 400, contentHeight + 32)
         clip: true
@@ -24,26 +45,9 @@ BottomSheet {
         bottomMargin: 16
         spacing: 14
         model: sheet.entries
-        delegate: Column {
-            id: columnDelegate
-            required property var modelData
+        delegate: InformationEntry {
             x: 16
             width: ListView.view.width - 32
-            spacing: 4
-            StyledText {
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: columnDelegate.modelData.title
-                font: OnbPalette.rowName(OnbPalette.context).font
-                color: OnbPalette.ink
-            }
-            StyledText {
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: columnDelegate.modelData.text
-                font: OnbPalette.caption(OnbPalette.context).font
-                color: OnbPalette.reportSupport
-            }
         }
     }
 }

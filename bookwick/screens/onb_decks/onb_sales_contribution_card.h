@@ -56,7 +56,8 @@ int onbContributionRevealed(int shown, int total);
 // The card for the view.
 class OnbSalesContributionCard : public QObject {
   Q_OBJECT
-  QML_ANONYMOUS
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the sales deck's state")
  public:
   enum class Stage { None, Skeleton, Failed, Answer };
   Q_ENUM(Stage)
@@ -71,7 +72,7 @@ class OnbSalesContributionCard : public QObject {
   Q_PROPERTY(QString loadKey READ loadKey NOTIFY changed)
   Q_PROPERTY(QString reasonLine READ reasonLine NOTIFY changed)
   Q_PROPERTY(QString basisLine READ basisLine NOTIFY changed)
-  Q_PROPERTY(QObject* rows READ rows CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
 
  public:
   explicit OnbSalesContributionCard(QObject* parent);
@@ -86,7 +87,7 @@ class OnbSalesContributionCard : public QObject {
   QString loadKey() const { return answer_.loadKey; }
   QString reasonLine() const { return answer_.reasonLine; }
   QString basisLine() const { return answer_.basisLine; }
-  QObject* rows() const { return rows_; }
+  KeyedListModelBase* rows() const { return rows_; }
   const OnbContributionAnswerView& answer() const { return answer_; }
 
  Q_SIGNALS:

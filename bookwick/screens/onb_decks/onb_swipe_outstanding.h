@@ -50,6 +50,7 @@ QString onbOsStoryLine(const OnbOutstandingSnapshot& s, OnbOsSide side);
 class OnbOutstandingSwipeState : public ScreenState {
   Q_OBJECT
   QML_ELEMENT
+  Q_MOC_INCLUDE("kits/report/views/onb_os_parties.h")
  public:
   enum class Body { Loading, Failed, Empty, Loaded };
   Q_ENUM(Body)
@@ -81,7 +82,7 @@ class OnbOutstandingSwipeState : public ScreenState {
   Q_PROPERTY(bool restShown READ restShown NOTIFY changed)
   Q_PROPERTY(QString restKicker READ restKicker NOTIFY inputsChanged)
   Q_PROPERTY(KeyedListModelBase* restRows READ restRows CONSTANT)
-  Q_PROPERTY(QObject* parties READ parties CONSTANT)
+  Q_PROPERTY(OnbOsParties* parties READ partiesCard CONSTANT)
   Q_PROPERTY(bool advancesShown READ advancesShown NOTIFY changed)
   Q_PROPERTY(QString ageingBasis READ ageingBasis NOTIFY ageingChanged)
 

@@ -119,7 +119,8 @@ std::vector<OnbStatementRow> onbSalesStatement(const OnbSalesSnapshot& s);
 // The primary card of the deck for the view.
 class OnbSalesSummary : public QObject {
   Q_OBJECT
-  QML_ANONYMOUS
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the sales deck's state")
   Q_PROPERTY(QString netCompact READ netCompact NOTIFY figuresChanged)
   Q_PROPERTY(QString netMoney READ netMoney NOTIFY figuresChanged)
   Q_PROPERTY(bool hasChange READ hasChange NOTIFY figuresChanged)
@@ -207,7 +208,8 @@ class OnbSalesSummary : public QObject {
 // One ranked card for the view: its words and rows.
 class OnbSalesRankedCard : public QObject {
   Q_OBJECT
-  QML_ANONYMOUS
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the sales deck's state")
   Q_PROPERTY(QString title READ title NOTIFY changed)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
   Q_PROPERTY(QString note READ note NOTIFY changed)
@@ -216,7 +218,7 @@ class OnbSalesRankedCard : public QObject {
   Q_PROPERTY(QString showingLine READ showingLine NOTIFY changed)
   Q_PROPERTY(QString footer READ footer NOTIFY changed)
   Q_PROPERTY(int kind READ kind CONSTANT)
-  Q_PROPERTY(QObject* rows READ rows CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* rows READ rows CONSTANT)
  public:
   OnbSalesRankedCard(OnbRankKind kind, QObject* parent);
   void show(const OnbRankedCardView& v);
@@ -228,7 +230,7 @@ class OnbSalesRankedCard : public QObject {
   QString showingLine() const { return view_.showingLine; }
   QString footer() const { return view_.footer; }
   int kind() const { return int(kind_); }
-  QObject* rows() const { return rows_; }
+  KeyedListModelBase* rows() const { return rows_; }
   const OnbRankedCardView& view() const { return view_; }
 
  Q_SIGNALS:
@@ -301,10 +303,10 @@ class OnbSalesSwipeState : public ScreenState {
   Q_PROPERTY(FinalDateSelection mainSelection READ mainSelection NOTIFY periodChanged)
   Q_PROPERTY(FinalDateSelection comparisonSelection READ comparisonSelection NOTIFY periodChanged)
   Q_PROPERTY(FinalDateSelection quickSelection READ quickSelection NOTIFY periodChanged)
-  Q_PROPERTY(QObject* partiesCard READ partiesCard CONSTANT)
-  Q_PROPERTY(QObject* itemsCard READ itemsCard CONSTANT)
-  Q_PROPERTY(QObject* summary READ summaryObject CONSTANT)
-  Q_PROPERTY(QObject* contributionCard READ contributionCard CONSTANT)
+  Q_PROPERTY(OnbSalesRankedCard* partiesCard READ parties CONSTANT)
+  Q_PROPERTY(OnbSalesRankedCard* itemsCard READ itemsRanked CONSTANT)
+  Q_PROPERTY(OnbSalesSummary* summary READ summary CONSTANT)
+  Q_PROPERTY(OnbSalesContributionCard* contributionCard READ contribution CONSTANT)
   // The snapshot drawn, as the host's summary extras read it (empty while there is none).
   Q_PROPERTY(OnbSalesShownSnapshot shownSnapshot READ shownSnapshot NOTIFY readChanged)
   // Whether the host opens the sales-decline view (the attention card's third tile).

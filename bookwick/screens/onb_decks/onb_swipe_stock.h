@@ -109,7 +109,7 @@ class OnbStockSwipeState : public ScreenState {
   Q_PROPERTY(QString itemsCount READ itemsCount NOTIFY topChanged)
   Q_PROPERTY(QString godownsCount READ godownsCount NOTIFY topChanged)
   // The notes, the controls and the lists.
-  Q_PROPERTY(QObject* notes READ notes CONSTANT)
+  Q_PROPERTY(KeyedListModelBase* notes READ notes CONSTANT)
   Q_PROPERTY(QObject* sortChips READ sortChips CONSTANT)
   Q_PROPERTY(QObject* unitChips READ unitChips CONSTANT)
   Q_PROPERTY(bool unitRowShown READ unitRowShown NOTIFY itemsChanged)
@@ -172,7 +172,7 @@ class OnbStockSwipeState : public ScreenState {
   QString basisLine() const { return basisLine_; }
   QString itemsCount() const { return itemsCount_; }
   QString godownsCount() const { return godownsCount_; }
-  QObject* notes() const { return notes_; }
+  KeyedListModelBase* notes() const { return notes_; }
   QObject* sortChips() const { return sortChips_; }
   QObject* unitChips() const { return unitChips_; }
   bool unitRowShown() const { return unitRowShown_; }

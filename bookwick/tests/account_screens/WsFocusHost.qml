@@ -14,12 +14,13 @@ Rectangle {
         y: 24
         width: 600
         spacing: 12
-        WsTopBar {
+        PageBar {
+            look: WsBarLook {}
             objectName: "bar"
             width: 600
             identity: "asha@example.com"
             title: "Workspaces"
-            backActive: true
+            backShown: true
             onBackTapped: host.note("back")
         }
         VButton { objectName: "create"; look: WsLooks.primary; text: "New workspace"; onTapped: host.note("create") }

@@ -100,7 +100,7 @@ WsPage {
         WsChip { label: "Pending"; size: WsChipSize.Large; fill: WsPaint.flagFill; ink: WsPaint.flagText }
         WsIdentityChip { identity: "" }
         WsIdentityChip { identity: "ravi@example.com" }
-        WsMoreButton {
+        WsRowMenu {
             items: [ WsMenuItem { label: "Open"; onTap: function() {} } ]
             bordered: true
             size: 36

@@ -18,12 +18,13 @@ Rectangle {
         width: host.width
         spacing: 12
 
-        WsTopBar {
+        PageBar {
+            look: WsBarLook {}
             objectName: "bar"
             width: host.barWidth
             identity: host.identity
             title: "Workspaces"
-            backActive: true
+            backShown: true
             onBackTapped: host.note("back")
         }
         Row {
@@ -87,11 +88,11 @@ Rectangle {
             title: "Bare Books"
             subtitle: "Viewer"
         }
-        WsMoreButton {
+        WsRowMenu {
             objectName: "soloDestructive"
             items: [ WsMenuItem { label: "Remove"; destructive: true; onTap: function() { host.note("remove") } } ]
         }
-        WsMoreButton { objectName: "emptyMore"; items: [] }
+        WsRowMenu { objectName: "emptyMore"; items: [] }
         WsRowNotice {
             objectName: "notice"
             width: host.rowWidth

@@ -83,7 +83,7 @@ TEST_F(WsPageKitTest, TopBarIsNarrowBelow720OfItsOwnWidth) {
     ASSERT_NE(root, nullptr);
     QQuickItem* bar = named(root, "bar");
     EXPECT_DOUBLE_EQ(bar->width(), c.width);
-    EXPECT_EQ(bar->property("narrow").toBool(), c.title);
+    EXPECT_EQ(!bar->property("wide").toBool(), c.title);
     EXPECT_EQ(visibleNamed(bar, "wsTopBarTitle"), c.title);
     EXPECT_EQ(visibleNamed(bar, "wsBrand"), c.brand);
     EXPECT_EQ(visibleNamed(bar, "wsIdentityChip"), c.chip);

@@ -267,9 +267,15 @@ TEST_F(CompanyDialogViewTest, ALongChipLabelIsCutWithinItsLimit) {
   h.stepAnimations();
   QQuickItem* root = openHost(h, QSize(600, 200));
   ASSERT_NE(root, nullptr);
-  QQmlComponent component(&h.engine(), QUrl(u"qrc:/Velmora/Company/ChipButton.qml"_s));
+  QQmlComponent component(&h.engine());
+  component.setData(R"(import QtQuick
+import Velmora
+import Velmora.Company
+VButton { look: CompanyLooks.chip; iconName: "building" }
+)",
+                    QUrl(u"qrc:/company_views_test/Chip.qml"_s));
   std::unique_ptr<QObject> made(component.createWithInitialProperties(
-      {{u"label"_s, u"Sahyadri Trading and Distribution Company of Western Maharashtra Private Limited"_s}}));
+      {{u"text"_s, u"Sahyadri Trading and Distribution Company of Western Maharashtra Private Limited"_s}}));
   auto* chip = qobject_cast<QQuickItem*>(made.get());
   ASSERT_NE(chip, nullptr) << component.errorString().toStdString();
   chip->setParentItem(root);

@@ -338,9 +338,8 @@ TEST_F(ReportViews, ItemReportPickerAndRowsFromThePage) {
   // The unit chip reads the report again for the selected item in that unit.
   QObject* chip = find(h, u"item-unit-I2-Box"_qs);
   ASSERT_TRUE(chip);
-  QJSValue onTap = chip->property("onTap").value<QJSValue>();
-  ASSERT_TRUE(onTap.isCallable());
-  onTap.call();
+  ASSERT_TRUE(chip->property("tappable").toBool());
+  QMetaObject::invokeMethod(chip, "tapped");
   h.settleUntil([&] { return asked.size() >= 2; });
   ASSERT_GE(asked.size(), 2u);
   EXPECT_EQ(asked.back()["item_key"], "bolt");
@@ -442,8 +441,10 @@ TEST_F(ReportViews, ConcentrationFromThePage) {
   EXPECT_FALSE(find(h, u"share-rank-l6"_qs)) << "five customers at first";
   tap(h, u"share-more-customers"_qs);
   EXPECT_TRUE(find(h, u"share-rank-l6"_qs));
-  QJSValue onTap = find(h, u"concentration-outstanding"_qs)->property("onTap").value<QJSValue>();
-  onTap.call();
+  QObject* outstanding = find(h, u"concentration-outstanding"_qs);
+  ASSERT_TRUE(outstanding);
+  ASSERT_TRUE(outstanding->property("tappable").toBool());
+  QMetaObject::invokeMethod(outstanding, "tapped");
   h.settleUntil([&] { return questions().size() >= 3; });
   ASSERT_EQ(questions().size(), 3u);
   EXPECT_EQ(questions()[2]["concentration_basis"], "outstanding");

@@ -445,7 +445,7 @@ TEST_F(CustomerBillsViews, PaymentStatusRowsOpenTheirJourneyAndFailureOffersTryA
   const QVariantMap p = qobject_cast<CustomerBillJourneyState*>(rowState)->journeyProperties();
   EXPECT_EQ(Json::parse(p.value(u"bill"_qs).toString().toStdString()), journeyBill(0));
   EXPECT_EQ(p.value(u"asOn"_qs).toString(), u"20250331"_qs);
-  EXPECT_TRUE(p.value(u"onVoucher"_qs).value<BillVoucherOpener>());
+  EXPECT_TRUE(p.value(u"voucherOpener"_qs).value<BillVoucherOpener>());
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
   failing = true;
   state->retry();

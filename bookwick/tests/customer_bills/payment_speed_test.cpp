@@ -316,7 +316,7 @@ TEST_F(PaymentSpeedScreen, ChipsDateSampleAndThePagesItOpens) {
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0].id, ScreenIds::billJourney);
   EXPECT_EQ(opened[0].properties.value(u"asOn"_qs).toString(), u"20250331"_qs);
-  EXPECT_TRUE(opened[0].properties.value(u"onVoucher"_qs).value<BillVoucherOpener>());
+  EXPECT_TRUE(opened[0].properties.value(u"voucherOpener"_qs).value<BillVoucherOpener>());
   // The date: a new one reloads for the same sample; the same changes nothing.
   date = u"20250331"_qs;
   run(s.chooseDateFlow());

@@ -417,8 +417,10 @@ TEST_F(DashKitViewTest, TheInfoButtonOpensTheSheetWhichScrollsWithinEightyPercen
   } cases[] = {{0, false}, {12, true}};
   for (const auto& c : cases) {
     Host h;
-    ASSERT_NE(h.load(QStringLiteral("MetricInfoButton { objectName: 'b'; x: 20; y: 20; periodStart: '01-04-2025';"
-                                    " periodEnd: '30-06-2025'; metricMeta: %1 }").arg(metaWithLists(c.entries)),
+    ASSERT_NE(h.load(QStringLiteral("VButton { id: b; objectName: 'b'; x: 20; y: 20; role: VButton.Icon; look: DashLooks.info;"
+                                    " readonly property var meta: %1; accessibleName: DashKit.infoButtonName(meta);"
+                                    " onTapped: DashLooks.showInfo(b, meta, '01-04-2025', '30-06-2025') }")
+                         .arg(metaWithLists(c.entries)),
                      QSize(390, 844)),
               nullptr);
     QQuickItem* tap = h.one(QStringLiteral("metric-info-button-tap"));
@@ -457,14 +459,16 @@ QString metricGallery(bool wide) {
       "stroke=\"#16a34a\" stroke-width=\"2\"><path d=\"M3 17l6-6 4 4 8-8\"/></svg>'");
   const QString w = wide ? QStringLiteral("(parent.width - 30) / 4") : QStringLiteral("(parent.width - 10) / 2");
   const QString meta = QStringLiteral("metricMeta: ({id: 'net_sales'}); periodStart: '01-04-2025'; periodEnd: '30-06-2025'");
+  const QString info = QStringLiteral("role: VButton.Icon; look: DashLooks.info; accessibleName: DashKit.infoButtonName({id: 'net_sales'});"
+                                      " onTapped: DashLooks.showInfo(infoButton, {id: 'net_sales'}, '01-04-2025', '30-06-2025')");
   return QStringLiteral("Column { x: 20; y: 20; width: parent.width - 40; spacing: 14\n"
                         " Flow { width: parent.width; spacing: 10\n"
                         "  MetricCard { width: %1; iconSvg: %2; label: 'Sales'; value: '12.34'; unit: 'L'; %3; infoText: 'What you sold.'; tapAction: function() {} }\n"
                         "  MetricCard { width: %1; iconSvg: %2; label: 'Money to collect from customers'; value: '4.1'; unit: 'Cr'; failed: true; %3; tapAction: function() {} }\n"
                         "  MetricCard { width: %1; iconSvg: %2; label: 'Stock value'; value: '0'; notAvailable: true; basisText: 'as on 30-06-2025' }\n"
                         "  MetricCard { width: %1; iconSvg: %2; label: 'Net profit'; value: '-3,45,67,890.12'; unit: 'K'; %3 } }\n"
-                        " MetricInfoButton { objectName: 'infoButton'; %3 } }\n")
-      .arg(w, icon, meta);
+                        " VButton { id: infoButton; objectName: 'infoButton'; %4 } }\n")
+      .arg(w, icon, meta, info);
 }
 
 TEST_F(DashKitViewTest, MetricGalleryPictures) {

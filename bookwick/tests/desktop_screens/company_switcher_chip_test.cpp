@@ -326,8 +326,12 @@ TEST_F(CompanySwitcherShellTest, PickingAnotherCompanySelectsItEverywhereAndTheS
 
   // By keyboard: Tab reaches the chip and Enter opens the picker; Escape leaves everything as it was.
   harness->window()->requestActivate();
-  for (int i = 0; i < 8 && !chip()->hasActiveFocus(); ++i) pressKey(harness->window(), Qt::Key_Tab);
-  ASSERT_TRUE(chip()->hasActiveFocus());
+  const auto chipFocused = [&] {
+    QQuickItem* focused = harness->window()->activeFocusItem();
+    return focused && (focused == chip() || chip()->isAncestorOf(focused));
+  };
+  for (int i = 0; i < 8 && !chipFocused(); ++i) pressKey(harness->window(), Qt::Key_Tab);
+  ASSERT_TRUE(chipFocused());
   pressKey(harness->window(), Qt::Key_Return);
   ASSERT_TRUE(waitFor([&] { return visibleInWindow(u"companySearchTitle"_s) != nullptr; }));
   harness->settle(250);
@@ -341,10 +345,10 @@ TEST_F(CompanySwitcherShellTest, WithoutACompanyTheChipIsMutedAndOpensNothing) {
   AppState::setCompanies({appCompany(kKonkan, u"Konkan Mills"_s)});
   ASSERT_NE(openShell(QSize(1280, 800)), nullptr);
   EXPECT_EQ(chipText(), u"Select company"_s);
-  EXPECT_TRUE(chip()->property("muted").toBool());
-  EXPECT_EQ(chip()->property("color").value<QColor>(),
+  EXPECT_TRUE(chip()->property("screenState").value<QObject*>()->property("muted").toBool());
+  EXPECT_EQ(chip()->property("fill").value<QColor>(),
             ChipButtonLook::look(true, false, false).value(u"fill"_s).value<QColor>());
-  EXPECT_EQ(chip()->property("icon").toString(), u"add-company"_s);
+  EXPECT_EQ(chip()->property("iconName").toString(), u"add-company"_s);
   tapItem(chip());
   harness->settleUntil([&] { return visibleInWindow(u"companySearchTitle"_s) || AppState::selectedCompany(); }, 300);
   EXPECT_EQ(visibleInWindow(u"companySearchTitle"_s), nullptr);

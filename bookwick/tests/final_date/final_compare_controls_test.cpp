@@ -403,7 +403,7 @@ TEST_F(CompareHostPage, TheToggleIsOneButtonAndThePageTakesTheChanges) {
   ASSERT_NE(control, nullptr);
   ASSERT_EQ(itemsNamed(control, s("sales-compare-toggle")).size(), 1);
   QQuickItem* toggle = itemsNamed(control, s("sales-compare-toggle")).first();
-  EXPECT_EQ(toggle->property("label").toString(), s("Remove comparison"));
+  EXPECT_EQ(toggle->property("text").toString(), s("Remove comparison"));
   EXPECT_EQ(textNamed(control, s("final-compare-relation")), s("Compare with · Same period last year"));
   EXPECT_EQ(textNamed(control, s("final-comparison-applied")), nb("01-Jan-2025 – 31-Mar-2025"));
   EXPECT_TRUE(visibleNamed(control, s("final-comparison-used")));
@@ -411,7 +411,7 @@ TEST_F(CompareHostPage, TheToggleIsOneButtonAndThePageTakesTheChanges) {
   h->settleLayout();
   EXPECT_EQ(root->property("removals").toInt(), 1);
   ASSERT_EQ(itemsNamed(control, s("sales-compare-toggle")).size(), 1);
-  EXPECT_EQ(toggle->property("label").toString(), s("Compare"));
+  EXPECT_EQ(toggle->property("text").toString(), s("Compare"));
   EXPECT_EQ(shownIn(control, "final-main-change").size(), 1) << "the period button while not comparing";
   EXPECT_FALSE(visibleNamed(control, s("final-compare-change")));
   tapItem(toggle);

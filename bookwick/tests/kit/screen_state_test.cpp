@@ -872,4 +872,59 @@ TEST(KitButtonTest, TheLabelFollowsTheFillAndAGlowSitsUnderTheBox) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 
+// A mark after the label sits its gap after it, in the label's colour and its own size, and counts in the
+// button's width; a button may be capped in width, its label giving way, or made wider with its label taking
+// the room; an ink may have its own strength for hover and press.
+TEST(KitButtonTest, AMarkFollowsTheLabelAndTheInkTakesItsOwnStrength) {
+  QmlHarness h;
+  h.stepAnimations();
+  QObject* host = h.load(fixture("VButtonGlowHost.qml"), {}, QSize(400, 300));
+  ASSERT_NE(host, nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto sceneX = [](QQuickItem* i) { return i->mapToScene(QPointF(0, 0)).x(); };
+  QQuickItem* marked = item("marked");
+  QQuickItem* label = marked->findChild<QQuickItem*>(QStringLiteral("markLabel"));
+  QQuickItem* lead = marked->findChild<QQuickItem*>(QStringLiteral("markLead"));
+  QQuickItem* end = marked->findChild<QQuickItem*>(QStringLiteral("markEnd"));
+  ASSERT_TRUE(label && lead && end);
+  EXPECT_DOUBLE_EQ(marked->width(), 12 + 16 + 8 + label->implicitWidth() + 6 + 14 + 12);
+  EXPECT_NEAR(sceneX(lead) - sceneX(marked), 12, 0.01);
+  EXPECT_NEAR(sceneX(end), sceneX(label) + label->width() + 6, 0.01);
+  EXPECT_EQ(end->width(), 14);
+  EXPECT_EQ(end->property("size").toReal(), 14);
+  EXPECT_EQ(end->property("color").value<QColor>(), QColor("#224466"));
+  EXPECT_TRUE(end->isVisible());
+  // Capped, the label gives way and the mark keeps its place at the edge.
+  QQuickItem* capped = item("capped");
+  EXPECT_EQ(capped->implicitWidth(), 150);
+  EXPECT_EQ(capped->width(), 150);
+  QQuickItem* cappedLabel = capped->findChild<QQuickItem*>(QStringLiteral("markLabel"));
+  QQuickItem* cappedEnd = capped->findChild<QQuickItem*>(QStringLiteral("markEnd"));
+  EXPECT_TRUE(cappedLabel->property("truncated").toBool());
+  EXPECT_NEAR(sceneX(cappedEnd) + 14, sceneX(capped) + 150 - 12, 0.01);
+  // Made wider than it needs, a label that takes the room starts at the padding and pushes the mark to the edge.
+  QQuickItem* stretched = item("stretched");
+  QQuickItem* stretchedLead = stretched->findChild<QQuickItem*>(QStringLiteral("markLead"));
+  QQuickItem* stretchedEnd = stretched->findChild<QQuickItem*>(QStringLiteral("markEnd"));
+  EXPECT_NEAR(sceneX(stretchedLead), sceneX(stretched) + 12, 0.01);
+  EXPECT_NEAR(sceneX(stretchedEnd) + 14, sceneX(stretched) + 190 - 12, 0.01);
+
+  QQuickItem* inked = item("inked");
+  QQuickItem* ink = nullptr;
+  for (QQuickItem* c : inked->childItems())
+    if (c->property("color").value<QColor>() == QColor("#00ff00")) ink = c;
+  ASSERT_NE(ink, nullptr);
+  const QPoint centre = inked->mapToScene(QPointF(inked->width() / 2, inked->height() / 2)).toPoint();
+  QTest::mouseMove(h.window(), centre);
+  h.settle(300);
+  EXPECT_DOUBLE_EQ(ink->opacity(), 0);
+  QTest::mousePress(h.window(), Qt::LeftButton, {}, centre);
+  h.settle(300);
+  EXPECT_NEAR(ink->opacity(), 0.06, 1e-6);
+  QTest::mouseRelease(h.window(), Qt::LeftButton, {}, centre);
+  h.settle(300);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
 }  // namespace screen_state_test

@@ -75,7 +75,8 @@ Rectangle {
                         detail: modelData.detail
                         group: modelData.group
                         expense: index === 3
-                        onTap: index < 2 ? function() { host.tapped = host.tapped.concat([modelData.name]) } : null
+                        tappable: index < 2
+                        onTapped: host.tapped = host.tapped.concat([modelData.name])
                     }
                 }
             }

@@ -101,7 +101,7 @@ TEST(QbViews, RankedRowTapsOnlyWithAnActionAndMovesItsValueForLargeText) {
         width: 390
         QbRankedRow { objectName: "plain"; rank: 1; name: "SHARMA TRADERS"; valueText: "₹4.12 L"; fraction: 0.5 }
         QbRankedRow { objectName: "tappable"; rank: 2; name: "Patil"; valueText: "₹2.00 L"; fraction: 0.25;
-                      detail: "4 open bills"; onTap: function() { host.taps += 1 } }
+                      detail: "4 open bills"; tappable: true; onTapped: host.taps += 1 }
       })"_s),
               nullptr)
         << s.harness.warnings().join('\n').toStdString();

@@ -58,8 +58,8 @@ Item {
         Item { height: 12 }
         Item {
             height: google.height
-            AuthSocialButton { id: google; objectName: "social-live"; width: (parent.width - 12) / 2; provider: "google"; label: "Google"; onTap: () => gallery.record("social-live") }
-            AuthSocialButton { objectName: "social-none"; x: google.width + 12; width: google.width; provider: "apple"; label: "Apple" }
+            VButton { id: google; objectName: "social-live"; width: (parent.width - 12) / 2; look: OnbLooks.authSocial; iconName: "google"; text: "Google"; onTapped: gallery.record("social-live") }
+            VButton { objectName: "social-none"; x: google.width + 12; width: google.width; look: OnbLooks.authSocial; iconName: "apple"; text: "Apple"; active: false }
         }
 
         footer: [

@@ -20,8 +20,9 @@ Rectangle {
             width: gallery.width - 40
             spacing: 14
 
-            MobTopBar { objectName: "bar-back"; title: "Create account"; backActive: true; onBackTapped: gallery.record("back") }
-            MobTopBar {
+            PageBar { look: OnbLooks.phoneBar; objectName: "bar-back"; title: "Create account"; backShown: true; onBackTapped: gallery.record("back") }
+            PageBar {
+                look: OnbLooks.phoneBar
                 objectName: "bar-plain"
                 title: "Sign in"
                 trailing: OnbLink { label: "Help"; tapActive: true; onTapped: gallery.record("help") }
@@ -56,7 +57,7 @@ Rectangle {
                 hint: "you@company.com"
                 keyboardType: Qt.ImhEmailCharactersOnly
                 validator: (text) => text.indexOf("@") < 0 ? "Enter a valid email" : ""
-                onSubmit: (text) => gallery.record("submit " + text)
+                onSubmit: text => gallery.record("submit " + text)
             }
             MobField {
                 objectName: "field-password"

@@ -19,7 +19,7 @@ Rectangle {
         padRight: 24
         padTop: 16
         padBottom: 18
-        header: MobTopBar { title: "Workspace"; backActive: true; onBackTapped: {} }
+        header: PageBar { look: OnbLooks.phoneBar; title: "Workspace"; backShown: true; onBackTapped: {} }
         footer: [
             VButton { role: VButton.Primary; look: OnbLooks.phone; text: "Continue"; onTapped: {} },
             MobLinkLine { lead: "Already have an account?"; linkText: "Sign in" }

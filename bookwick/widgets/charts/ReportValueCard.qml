@@ -150,14 +150,15 @@ Item {
             }
         }
 
-        MetricInfoButton {
+        VButton {
             id: info
             objectName: "report-value-info"
             visible: card.metricMeta !== null && card.metricMeta !== undefined
             anchors.right: parent.right
-            metricMeta: card.metricMeta
-            periodStart: card.fromText
-            periodEnd: card.toText
+            role: VButton.Icon
+            look: DashLooks.info
+            accessibleName: DashKit.infoButtonName(card.metricMeta)
+            onTapped: DashLooks.showInfo(info, card.metricMeta, card.fromText, card.toText)
         }
     }
 }

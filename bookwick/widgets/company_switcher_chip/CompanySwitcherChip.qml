@@ -3,9 +3,10 @@ import Velmora
 import Velmora.Company
 import Velmora.CompanySwitcher
 
-// The selected company in the desktop top bar, on the shared chip face: muted "Select company" when none
-// is selected. A press opens the company picker; the company picked becomes the selected one everywhere.
-ChipButton {
+// The selected company in the desktop top bar, the kit button in the company chip looks: muted "Select
+// company" when none is selected. A press opens the company picker; the company picked becomes the selected
+// one everywhere.
+VButton {
     id: chip
     objectName: "companySwitcherChip"
     property alias screenState: viewState
@@ -13,9 +14,9 @@ ChipButton {
     CompanySwitcherChipState { id: viewState }
     PageDialogHost { page: chip; screenState: viewState }
 
-    icon: viewState.icon
-    label: viewState.label
-    muted: viewState.muted
-    onTap: function() { viewState.press() }
+    look: viewState.muted ? CompanyLooks.chipMuted : CompanyLooks.chip
+    iconName: viewState.icon
+    text: viewState.label
+    onTapped: viewState.press()
     Component.onCompleted: viewState.start()
 }

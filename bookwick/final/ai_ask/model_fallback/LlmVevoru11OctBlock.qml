@@ -4,6 +4,7 @@ import QtQuick.Controls
 import Velmora
 import Velmora.Report
 import Velmora.Final.AiAskText
+import Velmora.LlmVevoru11Oct
 
 // One block of a fallback answer, drawn by its type "t". A block inside the answer card draws its part
 // of the card behind it: the rounded top on the first, the rounded bottom on the last. Sentences go through
@@ -11,7 +12,7 @@ import Velmora.Final.AiAskText
 Item {
     id: root
     property var block: ({})
-    property QtObject host: null
+    property LlmVevoru11OctAnswerCardState host: null
     readonly property bool inCard: block.c === true
     readonly property real inset: inCard ? 16 : 0
     readonly property real padTop: (block.top !== undefined ? block.top : 0) + (block.ct ? 16 : 0)

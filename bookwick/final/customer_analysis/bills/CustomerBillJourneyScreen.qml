@@ -57,7 +57,7 @@ Rectangle {
                 bill: p.bill
                 companyName: p.companyName
                 asOn: p.asOn
-                onVoucher: p.onVoucher
+                voucherOpener: p.voucherOpener
                 rpc: p.rpc
             }
         }

@@ -229,10 +229,10 @@ Rectangle {
                         spacing: 12
                         QbChip { objectName: "payment-speed-earlier"; label: viewState.group.earlierChip || ""
                                  selected: viewState.group.earlierSelected === true
-                                 onTap: function() { viewState.chooseGroup("earlier") } }
+                                 tappable: true; onTapped: viewState.chooseGroup("earlier") }
                         QbChip { objectName: "payment-speed-recent"; label: viewState.group.recentChip || ""
                                  selected: viewState.group.earlierSelected !== true
-                                 onTap: function() { viewState.chooseGroup("recent") } }
+                                 tappable: true; onTapped: viewState.chooseGroup("recent") }
                     }
                     Item {
                         width: parent.width

@@ -167,7 +167,7 @@ Rectangle {
                 width: mrow.width
                 row: mrow.rowText
                 eventOnly: true
-                onVoucher: viewState.voucherOpener
+                voucherOpener: viewState.voucherOpener
             }
         }
         Rectangle { width: parent.width; height: 1; color: OnbPalette.border }
@@ -382,7 +382,7 @@ Rectangle {
                 companyName: viewState.companyName
                 asOn: viewState.asOn
                 rpc: viewState.route
-                onVoucher: viewState.voucherOpener
+                voucherOpener: viewState.voucherOpener
             }
             ViewPart {
                 id: listFoot

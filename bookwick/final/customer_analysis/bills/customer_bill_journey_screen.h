@@ -37,11 +37,11 @@ struct BillJourneyPageInputs {
   Q_PROPERTY(QString bill MEMBER bill)
   Q_PROPERTY(QString companyName MEMBER companyName)
   Q_PROPERTY(QString asOn MEMBER asOn)
-  Q_PROPERTY(QVariant onVoucher MEMBER onVoucher)
+  Q_PROPERTY(QVariant voucherOpener MEMBER voucherOpener)
   Q_PROPERTY(QVariant rpc MEMBER rpc)
  public:
   QString bill, companyName, asOn;
-  QVariant onVoucher, rpc;
+  QVariant voucherOpener, rpc;
   bool operator==(const BillJourneyPageInputs&) const = default;
 };
 

@@ -65,7 +65,7 @@ inline QVariantMap journeyProperties(const Json& bill, std::optional<Json> refer
                 {u"companyName"_qs, companyName},
                 {u"asOn"_qs, asOn},
                 {u"dueJourneyOnly"_qs, false},
-                {u"onVoucher"_qs, QVariant::fromValue(onVoucher)}};
+                {u"voucherOpener"_qs, QVariant::fromValue(onVoucher)}};
   if (reference) p.insert(u"selectedReference"_qs, json::toQString(reference->dump()));
   return p;
 }

@@ -125,7 +125,7 @@ void CustomerPaymentTimingServices::openJourney(BillJourneyScreenState::Inputs i
                 {u"companyName"_qs, in.companyName},
                 {u"asOn"_qs, in.asOn},
                 {u"dueJourneyOnly"_qs, false},
-                {u"onVoucher"_qs, QVariant::fromValue(in.onVoucher)},
+                {u"voucherOpener"_qs, QVariant::fromValue(in.onVoucher)},
                 {u"rpc"_qs, QVariant::fromValue(in.rpc)}};
   if (in.selectedReference) p.insert(u"selectedReference"_qs, json::toQString(in.selectedReference->dump()));
   Navigator::instance().open(ScreenIds::billJourney, p);

@@ -10,7 +10,7 @@ import Velmora.Final.CustomerKit
 
 // One bill's journey as of a date: the bill, the balance remaining, what was added and settled, the payment
 // timing, and the dated events with their vouchers. With dueJourneyOnly it is the bill's due-date journey.
-//   bill (JSON text), selectedReference (JSON text), companyName, asOn, onVoucher, rpc / call, dueJourneyOnly.
+//   bill (JSON text), selectedReference (JSON text), companyName, asOn, voucherOpener, rpc / call, dueJourneyOnly.
 Rectangle {
     id: screen
     objectName: "billJourneyScreen"
@@ -19,7 +19,7 @@ Rectangle {
     property var selectedReference
     property string companyName
     property string asOn
-    property var onVoucher
+    property var voucherOpener
     property var rpc
     property var call
     property bool dueJourneyOnly: false
@@ -30,7 +30,7 @@ Rectangle {
 
     BillJourneyScreenState { id: viewState; layoutWidth: screen.bodyWidth; textScale: AppTypography.scale }
     Component.onCompleted: viewState.open({ bill: bill, selectedReference: selectedReference, companyName: companyName,
-                                            asOn: asOn, onVoucher: onVoucher, rpc: rpc, call: call,
+                                            asOn: asOn, onVoucher: voucherOpener, rpc: rpc, call: call,
                                             dueJourneyOnly: dueJourneyOnly })
     Component.onDestruction: viewState.setShown(false)
 

@@ -7,14 +7,14 @@ import Velmora.Final.CustomerKit
 
 // One record of a bill-wise customer answer: a bill row that opens the bill's journey, one settlement event
 // row that opens its voucher (eventOnly), or the bill's journey in place (journeyOnly).
-//   row (JSON text), companyName, asOn, rpc, onVoucher, journeyOnly, eventOnly.
+//   row (JSON text), companyName, asOn, rpc, voucherOpener, journeyOnly, eventOnly.
 Item {
     id: view
     property var row
     property string companyName
     property string asOn
     property var rpc
-    property var onVoucher
+    property var voucherOpener
     property bool journeyOnly: false
     property bool eventOnly: false
     readonly property alias rowState: rowState
@@ -28,7 +28,7 @@ Item {
     Component.onCompleted: reopen()
     onRowChanged: reopen()
     function reopen() {
-        rowState.open({ row: row, companyName: companyName, asOn: asOn, rpc: rpc, onVoucher: onVoucher,
+        rowState.open({ row: row, companyName: companyName, asOn: asOn, rpc: rpc, onVoucher: voucherOpener,
                         journeyOnly: journeyOnly, eventOnly: eventOnly })
     }
 
@@ -71,7 +71,7 @@ Item {
             bill: p.bill
             companyName: p.companyName
             asOn: p.asOn
-            onVoucher: p.onVoucher
+            voucherOpener: p.voucherOpener
             rpc: p.rpc
         }
     }

@@ -281,7 +281,7 @@ BillJourneyScreenState::Services BillJourneyScreenState::Services::defaults() {
                   {u"companyName"_qs, in.companyName},
                   {u"asOn"_qs, in.asOn},
                   {u"dueJourneyOnly"_qs, in.dueJourneyOnly}};
-    if (in.onVoucher) p.insert(u"onVoucher"_qs, QVariant::fromValue(in.onVoucher));
+    if (in.onVoucher) p.insert(u"voucherOpener"_qs, QVariant::fromValue(in.onVoucher));
     if (in.rpc) p.insert(u"rpc"_qs, QVariant::fromValue(in.rpc));
     Navigator::instance().open(ScreenIds::billJourney, p);
   };

@@ -153,7 +153,7 @@ bool CustomerBillJourneyState::tappable() const {
 
 QVariantMap CustomerBillJourneyState::journeyProperties() const {
   QVariantMap p{{u"bill"_qs, rowText()}, {u"companyName"_qs, companyName_}, {u"asOn"_qs, journeyAsOn()}};
-  if (onVoucher_) p.insert(u"onVoucher"_qs, QVariant::fromValue(onVoucher_));
+  if (onVoucher_) p.insert(u"voucherOpener"_qs, QVariant::fromValue(onVoucher_));
   if (rpc_) p.insert(u"rpc"_qs, QVariant::fromValue(rpc_));
   return p;
 }

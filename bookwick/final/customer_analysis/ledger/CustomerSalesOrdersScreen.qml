@@ -27,6 +27,8 @@ Rectangle {
     readonly property real bodyWidth: Math.min(screen.width, 720) - 32
     readonly property real bodyX: (screen.width - bodyWidth) / 2
     color: OnbPalette.page
+    // The texts of a line that hold something.
+    function filled(texts) { return texts.filter(t => t !== "") }
 
     CustomerSalesOrdersState { id: viewState }
     PageDialogHost { page: screen; screenState: viewState }
@@ -195,7 +197,7 @@ Rectangle {
                     }
                     Repeater {
                         // A line's few texts, each shown only when it holds something.
-                        model: [entry.customer, entry.meta, entry.due, entry.warning].filter(t => t !== "")
+                        model: screen.filled([entry.customer, entry.meta, entry.due, entry.warning])
                         VText {
                             required property string modelData
                             width: body.width

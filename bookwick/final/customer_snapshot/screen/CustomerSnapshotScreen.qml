@@ -325,7 +325,6 @@ Rectangle {
                             objectName: "customerSnapshotMoreItems"
                             visible: viewState.moreItems
                             text: "Load more items"
-                            active: !(viewState.busy)
                             onTapped: viewState.loadMoreItems()
                         }
                     }
@@ -669,7 +668,6 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: viewState.moreActivity
             text: "Load more activity"
-            active: !(viewState.busy)
             onTapped: viewState.loadMoreActivity()
         }
     }

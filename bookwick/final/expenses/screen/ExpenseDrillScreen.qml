@@ -246,7 +246,8 @@ Rectangle {
                         fraction: slot.fraction
                         detail: slot.subLine.length > 0 ? slot.subLine : null
                         expense: slot.expense
-                        onTap: slot.tappable ? () => viewState.tapRow(slot.key) : null
+                        tappable: slot.tappable
+                        onTapped: viewState.tapRow(slot.key)
                     }
                 }
             }

@@ -62,32 +62,34 @@ Rectangle {
         }
     }
     component Growth: Column {
+        id: growth
         property var g: ({})
         property color ink
         width: parent ? parent.width : 300
         spacing: 6
-        Aligned { label: parent.g.label || ""; value: parent.g.text || "" }
+        Aligned { label: growth.g.label || ""; value: growth.g.text || "" }
         Rectangle {
-            visible: parent.g.ready === true
+            visible: growth.g.ready === true
             width: parent.width
             height: 12
             radius: 4
             color: OnbPalette.fill
-            Accessible.name: parent.g.reader || ""
+            Accessible.name: growth.g.reader || ""
             Rectangle {
-                visible: parent.parent.g.drawn === true
-                x: (parent.parent.g.start || 0) * parent.width
+                visible: growth.g.drawn === true
+                x: (growth.g.start || 0) * parent.width
                 y: 2
-                width: (parent.parent.g.length || 0) * parent.width
+                width: (growth.g.length || 0) * parent.width
                 height: 8
                 radius: 4
-                color: parent.parent.ink
+                color: growth.ink
             }
-            Rectangle { visible: parent.parent.g.drawn === true; x: (parent.parent.g.zero || 0) * (parent.width - 1); width: 1; height: parent.height; color: OnbPalette.muted }
+            Rectangle { visible: growth.g.drawn === true; x: (growth.g.zero || 0) * (parent.width - 1); width: 1; height: parent.height; color: OnbPalette.muted }
         }
-        StyledText { role: "reportBody"; visible: parent.g.ready !== true; width: parent.width; wrapMode: Text.Wrap; text: parent.g.reason || "" }
+        StyledText { role: "reportBody"; visible: growth.g.ready !== true; width: parent.width; wrapMode: Text.Wrap; text: growth.g.reason || "" }
     }
     component Amount: Item {
+        id: amountLine
         property string label
         property string figure
         property string exact
@@ -102,11 +104,11 @@ Rectangle {
             y: 6
             width: parent.width - 24
             spacing: 2
-            Aligned { label: parent.parent.label; value: parent.parent.figure }
-            QbExactAmount { width: parent.width; align: screen.wide ? Text.AlignRight : Text.AlignLeft; text: parent.parent.exact }
+            Aligned { label: amountLine.label; value: amountLine.figure }
+            QbExactAmount { width: parent.width; align: screen.wide ? Text.AlignRight : Text.AlignLeft; text: amountLine.exact }
         }
         StyledText { x: parent.width - width; anchors.verticalCenter: parent.verticalCenter; role: "reportAction"; tint: OnbPalette.accent; text: "›" }
-        VTapArea { onTapped: parent.opened() }
+        VTapArea { onTapped: amountLine.opened() }
     }
     component AmountCard: OnbCard {
         id: card

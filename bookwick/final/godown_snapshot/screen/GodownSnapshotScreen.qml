@@ -90,16 +90,18 @@ Rectangle {
             width: parent.width
             height: visible ? asOnButton.height + 8 : 0
             visible: screen.bodyKind === GodownSnapshotScreenState.Snapshot
-            AuditAsOnButton {
+            VButton {
                 id: asOnButton
                 objectName: "godown-snapshot-change-date"
                 x: Math.max(8, (parent.width - 760) / 2 + 8)
                 y: 4
-                asOn: viewState.asOnShown
-                accent: viewState.accent
+                look: FinalLooks.asOn
+                text: AuditDates.asOnLabel(viewState.asOnShown)
+                iconName: "calendar"
+                color: viewState.accent
                 enabled: !viewState.busy
                 opacity: enabled ? 1 : 0.5
-                onPressed: () => viewState.chooseAsOn()
+                onTapped: viewState.chooseAsOn()
             }
         }
 

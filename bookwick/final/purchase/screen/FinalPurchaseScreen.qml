@@ -27,6 +27,8 @@ Rectangle {
     property string initialTab
     property var call: undefined
     readonly property var ctx: OnbPalette.context
+    // The month trend as the state words it, read as it comes.
+    readonly property var trendInfo: viewState.trendView
     // The theme's colours, read again when the theme changes.
     readonly property var c: OnbPalette.isDark, viewState.colours
     color: c.page
@@ -284,7 +286,7 @@ Rectangle {
                         Line { visible: text !== ""; text: viewState.hero.trendNote || "" }
                         // The months as the report chart draws them; a tapped month opens its own page.
                         Repeater {
-                            model: viewState.trendView.charts || []
+                            model: screen.trendInfo.charts || []
                             delegate: OnbChart {
                                 id: monthChart
                                 required property var modelData
@@ -305,11 +307,11 @@ Rectangle {
                                 onOpened: (tap) => viewState.openMonth(monthChart.modelData.points[tap.index].row)
                             }
                         }
-                        Repeater { model: viewState.trendView.notes || []; delegate: Line { required property string modelData; text: modelData } }
+                        Repeater { model: screen.trendInfo.notes || []; delegate: Line { required property string modelData; text: modelData } }
                         Column {
                             width: parent.width
-                            visible: !!viewState.trendView.selected
-                            readonly property var sel: viewState.trendView.selected || ({})
+                            visible: !!screen.trendInfo.selected
+                            readonly property var sel: screen.trendInfo.selected || ({})
                             spacing: 2
                             StyledText { role: "chartMeta"; context: screen.ctx; width: parent.width; text: parent.sel.label || "" }
                             PurchaseFigure { width: parent.width; figure: parent.sel.figure || ({}); ctx: screen.ctx }

@@ -195,6 +195,7 @@ Rectangle {
                 Line { visible: monthsCard.block.mode === PurchaseRateTrendScreenState.Chart; role: "caption"
                        text: "Rate axis zoomed to show changes. Gaps mean no complete rate." }
                 Rectangle {
+                    id: selectedTile
                     objectName: "purchase-rate-selected-month"
                     visible: monthsCard.block.mode === PurchaseRateTrendScreenState.Chart
                     readonly property var tile: monthsCard.block.tile
@@ -205,10 +206,10 @@ Rectangle {
                     Column {
                         id: tileColumn
                         x: 12; y: 10; width: parent.width - 24; spacing: 2
-                        Line { text: parent.parent.tile.month || "" }
-                        StyledText { width: parent.width; role: "reportMetric"; context: screen.ctx; text: parent.parent.tile.rate || "" }
+                        Line { text: selectedTile.tile.month || "" }
+                        StyledText { width: parent.width; role: "reportMetric"; context: screen.ctx; text: selectedTile.tile.rate || "" }
                         StyledText { width: parent.width; role: "reportAction"; context: screen.ctx; tint: screen.c.accent
-                                     text: parent.parent.tile.vouchers || "" }
+                                     text: selectedTile.tile.vouchers || "" }
                     }
                     MouseArea { anchors.fill: parent; onClicked: viewState.openSelected() }
                 }

@@ -189,7 +189,8 @@ Rectangle {
             fraction: row.fraction
             detail: row.detail === "" ? null : row.detail
             expense: row.expense
-            onTap: function() { viewState.tapRow(row.rowIndex) }
+            tappable: true
+            onTapped: viewState.tapRow(row.rowIndex)
         }
         Item {
             id: plain

@@ -178,7 +178,10 @@ Rectangle {
                 y: 16
                 spacing: 12
                 Line { role: "reportTitle"; text: viewState.missingName }
-                AuditAsOnButton { asOn: viewState.asOn; onPressed: () => viewState.chooseAsOn() }
+                VButton {
+                    look: FinalLooks.asOn; text: AuditDates.asOnLabel(viewState.asOn); iconName: "calendar"
+                    onTapped: viewState.chooseAsOn()
+                }
                 Line { text: "This customer has no entry in the follow-up or check-terms list on this date. This does not mean the ledger balance is zero." }
                 Button {
                     objectName: "chase-missing-back"
@@ -214,7 +217,10 @@ Rectangle {
                 y: 16
                 spacing: 12
                 Line { role: "reportName"; text: viewState.companyName }
-                AuditAsOnButton { objectName: "chase-change-date"; asOn: viewState.asOn; onPressed: () => viewState.chooseAsOn() }
+                VButton {
+                    objectName: "chase-change-date"; look: FinalLooks.asOn; text: AuditDates.asOnLabel(viewState.asOn); iconName: "calendar"
+                    onTapped: viewState.chooseAsOn()
+                }
                 Line { role: "caption"; text: "Including GST" }
                 ChaseAnswerCard { width: parent.width; viewState: viewState }
                 Line { role: "reportSection"; text: "Everyone to follow up" }

@@ -37,7 +37,10 @@ Flickable {
         y: 16
         spacing: 12
         Line { text: page.detail.companyLine }
-        AuditAsOnButton { asOn: page.detail.asOn; onPressed: () => screenStateOf(page).chooseAsOn() }
+        VButton {
+            look: FinalLooks.asOn; text: AuditDates.asOnLabel(page.detail.asOn); iconName: "calendar"
+            onTapped: screenStateOf(page).chooseAsOn()
+        }
         Line { role: "reportTitle"; text: page.detail.name }
         Item {
             visible: page.detail.basisHtml.length > 0

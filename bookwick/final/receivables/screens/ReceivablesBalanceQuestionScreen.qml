@@ -111,12 +111,14 @@ Rectangle {
             y: 16
             spacing: 12
             Line { objectName: "receivables-question-company"; role: "reportName"; text: viewState.companyName }
-            AuditAsOnButton {
+            VButton {
                 objectName: "receivables-question-as-on"
-                asOn: viewState.asOn
+                look: FinalLooks.asOn
+                text: AuditDates.asOnLabel(viewState.asOn)
+                iconName: "calendar"
                 enabled: viewState.status !== ScreenState.Loading && viewState.status !== ScreenState.Idle
                 opacity: enabled ? 1 : 0.5
-                onPressed: () => viewState.chooseDate()
+                onTapped: viewState.chooseDate()
             }
             BusyIndicator {
                 objectName: "receivables-question-loading"

@@ -102,12 +102,14 @@ Rectangle {
             y: 16
             spacing: 12
             StyledText { width: parent.width; role: "reportName"; wrapMode: Text.Wrap; text: viewState.companyName }
-            AuditAsOnButton {
+            VButton {
                 objectName: "receivables-by-place-as-on"
-                asOn: viewState.asOn
+                look: FinalLooks.asOn
+                text: AuditDates.asOnLabel(viewState.asOn)
+                iconName: "calendar"
                 enabled: viewState.phase !== ByPlaceState.Loading
                 opacity: enabled ? 1 : 0.5
-                onPressed: () => viewState.chooseDate()
+                onTapped: viewState.chooseDate()
             }
             BusyIndicator {
                 objectName: "receivables-by-place-loading"

@@ -48,7 +48,7 @@ Rectangle {
 
     QbInformationSheet { id: infoSheet; objectName: "supplierInfoSheet" }
     function explain(which) {
-        const e = viewState.explanation(which)
+        const e = Object.assign({}, viewState.explanation(which))
         infoSheet.title = e.title || ""
         infoSheet.paragraphs = [(e.text || "") !== "" ? e.text : "The explanation is unavailable."]
         infoSheet.open()

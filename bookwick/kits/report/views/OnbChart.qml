@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -243,21 +244,27 @@ Item {
             Repeater {
                 model: st.axisLabels
                 delegate: VText {
+                    id: tick
                     required property var model
-                    readonly property var axis: model
+                    // A value of the label, or `empty` once its entry is gone (the labels are being replaced).
+                    function field(name, empty) { return tick.model ? tick.model[name] : empty }
+                    readonly property bool overflow: field("overflow", false)
+                    readonly property real at: field("x", 0)
+                    readonly property real room: field("width", 0)
+                    readonly property var style: field("style", null)
                     objectName: "onb-chart-axis-label"
-                    x: axis.overflow ? axis.x + (axis.width - implicitWidth) / 2 : axis.x
-                    width: axis.overflow ? implicitWidth : axis.width
-                    text: axis.text
-                    font: axis.style.font
-                    color: axis.style.color
-                    lineHeight: axis.style.lineHeight
+                    x: overflow ? at + (room - implicitWidth) / 2 : at
+                    width: overflow ? implicitWidth : room
+                    text: field("text", "")
+                    font: style ? style.font : axisProbe.font
+                    color: style ? style.color : "transparent"
+                    lineHeight: style ? style.lineHeight : axisProbe.lineHeight
                     maximumLineCount: 1
                     wrapMode: Text.NoWrap
-                    clip: !axis.overflow && st.kind !== OnbKit.Line
+                    clip: !overflow && st.kind !== OnbKit.Line
                     elide: st.kind === OnbKit.Line ? Text.ElideRight : Text.ElideNone
-                    horizontalAlignment: axis.align < 0 ? Text.AlignLeft
-                                         : axis.align > 0 ? Text.AlignRight : Text.AlignHCenter
+                    horizontalAlignment: field("align", 0) < 0 ? Text.AlignLeft
+                                         : field("align", 0) > 0 ? Text.AlignRight : Text.AlignHCenter
                 }
             }
         }

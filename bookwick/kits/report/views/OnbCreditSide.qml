@@ -6,7 +6,7 @@ import Velmora.Report
 OnbOsTile {
     id: root
     objectName: "onb-os-advances"
-    property QtObject parties
+    property OnbOsParties parties
     visible: parties && parties.advancesShown
     Item {
         width: parent.width

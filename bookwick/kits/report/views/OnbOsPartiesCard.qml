@@ -8,7 +8,7 @@ import Velmora.Report
 OnbOsTile {
     id: root
     objectName: "onb-os-parties"
-    property QtObject parties
+    property OnbOsParties parties
     Item {
         width: parent.width
         height: Math.max(kicker.height, orderSwitch.height)

@@ -54,6 +54,37 @@ Item {
         Accessible.description: "How many rows to show"
     }
 
+    // One count of the menu: apart from it, so nothing in the menu's deferred content has an id.
+    component CountEntry: Rectangle {
+        id: entry
+        required property var modelData
+        signal picked(int rows)
+        objectName: "rowCountEntry"
+        readonly property string label: modelData.label
+        readonly property bool current: modelData.current
+        readonly property int rows: modelData.value
+        implicitWidth: entryText.implicitWidth + 32
+        height: 48
+        color: entryArea.containsMouse ? OnbPalette.fill : "transparent"
+        VText {
+            id: entryText
+            objectName: "rowCountEntryText"
+            readonly property var style: OnbPalette.plain(OnbPalette.context, 12.5, entry.modelData.current ? 700 : 500,
+                                                          OnbPalette.ink)
+            x: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: entry.modelData.label
+            font: style.font
+            color: style.color
+        }
+        MouseArea {
+            id: entryArea
+            anchors.fill: parent
+            hoverEnabled: true
+            onClicked: entry.picked(entry.modelData.value)
+        }
+    }
+
     Popup {
         id: menu
         objectName: "rowCountMenu"
@@ -63,7 +94,7 @@ Item {
         padding: 0
         topPadding: 6
         bottomPadding: 6
-        width: Math.max(112, entryColumn.implicitWidth)
+        width: Math.max(112, implicitContentWidth)
         background: Rectangle {
             color: OnbPalette.card
             border.width: 1
@@ -71,39 +102,13 @@ Item {
             radius: 8
         }
         contentItem: Column {
-            id: entryColumn
             Repeater {
                 model: root.entries
-                delegate: Rectangle {
-                    id: rectangleDelegate
-                    required property var modelData
-                    objectName: "rowCountEntry"
-                    readonly property string label: modelData.label
-                    readonly property bool current: modelData.current
-                    readonly property int rows: modelData.value
+                delegate: CountEntry {
                     width: menu.width
-                    implicitWidth: entryText.implicitWidth + 32
-                    height: 48
-                    color: entryArea.containsMouse ? OnbPalette.fill : "transparent"
-                    VText {
-                        id: entryText
-                        objectName: "rowCountEntryText"
-                        readonly property var style: OnbPalette.plain(OnbPalette.context, 12.5, rectangleDelegate.modelData.current ? 700 : 500,
-                                                                      OnbPalette.ink)
-                        x: 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: rectangleDelegate.modelData.label
-                        font: style.font
-                        color: style.color
-                    }
-                    MouseArea {
-                        id: entryArea
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        onClicked: {
-                            menu.close()
-                            root.selected(rectangleDelegate.modelData.value)
-                        }
+                    onPicked: rows => {
+                        menu.close()
+                        root.selected(rows)
                     }
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora
 import Velmora.Report
@@ -29,8 +30,10 @@ Rectangle {
 
     // The scrolling row is as narrow as its options (up to the parent's width); the others take the width.
     width: !parent ? implicitWidth : arrangement === "scrollable" ? Math.min(implicitWidth, parent.width) : parent.width
-    implicitWidth: (loader.item ? loader.item.naturalWidth : 0) + 6
-    implicitHeight: (loader.item ? loader.item.naturalHeight : 0) + 6
+    // The view shown: one of the three below, each with its natural size.
+    readonly property var view: loader.item
+    implicitWidth: (view ? view.naturalWidth : 0) + 6
+    implicitHeight: (view ? view.naturalHeight : 0) + 6
     height: implicitHeight
     radius: Math.min(outerRadius, height / 2)
     color: root.fillColor
@@ -91,7 +94,7 @@ Rectangle {
         }
     }
 
-    Loader {
+    BoundLoader {
         id: loader
         x: 3
         y: 3

@@ -40,23 +40,21 @@ Item {
 
     Rectangle { anchors.fill: parent; color: AppColors.background }
 
-    MobTopBar {
+    PageBar {
         id: bar
+        look: OnbLooks.themedPhoneBar
         objectName: "bvp-phone-bar"
         width: parent.width
         title: viewState.title
-        backActive: true
+        backShown: true
         onBackTapped: {
             if (screen.selecting) viewState.stopSelecting()
             else if (!screen.takeBack() && Navigator.depth > 1) Navigator.pop()
         }
         // While rows are selected the leading button closes the selection instead of going back.
         backIcon: screen.selecting ? "close" : "arrow-back"
-        backName: screen.selecting ? "Stop selecting" : "Back"
-        backKey: screen.selecting ? "bvp-phone-stop-selecting" : "bvp-phone-back"
-        ink: AppColors.textPrimary
-        chipFill: AppColors.surface
-        chipEdge: AppColors.divider
+        backSpoken: screen.selecting ? "Stop selecting" : "Back"
+        backName: screen.selecting ? "bvp-phone-stop-selecting" : "bvp-phone-back"
         trailing: Row {
             spacing: 6
             WsIcon {

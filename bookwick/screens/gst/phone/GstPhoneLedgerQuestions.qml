@@ -25,48 +25,54 @@ Rectangle {
 
     function leave() { if (Navigator.depth > 1) Navigator.pop() }
 
-    MobTopBar {
-        id: bar
-        objectName: "gstPhoneTopBar"
-        y: 12
-        title: "GST ledgers"
-        backActive: true
-        onBackTapped: screen.leave()
-        ink: AppColors.textPrimary
-        chipFill: AppColors.surface
-        chipEdge: AppColors.divider
-    }
-
-    Item {
-        id: area
-        anchors.top: bar.bottom
-        anchors.topMargin: 12
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
-
-        BusyIndicator {
-            objectName: "gst-ledgers-loading"
-            anchors.centerIn: parent
-            visible: !viewState.loaded
-            running: visible
+    // The page shows its reading block among its own lines: the frame holds the bar and the body.
+    ReportPage {
+        id: frame
+        anchors.fill: parent
+        reportState: viewState
+        inlineStates: true
+        barItem: PageBar {
+            id: bar
+            look: OnbLooks.themedPhoneBar
+            objectName: "gstPhoneTopBar"
+            y: 12
+            title: "GST ledgers"
+            backShown: true
+            onBackTapped: screen.leave()
         }
-        VText {
-            objectName: "gst-ledgers-not-read"
-            visible: viewState.loaded && !viewState.hasSetup
-            anchors.centerIn: parent
-            width: parent.width - 48
-            horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.Wrap
-            text: viewState.notReadText
-            color: AppColors.textSecondary
-            font.pixelSize: 14 * screen.s
-        }
-        GstLedgerSetupSheet {
-            anchors.fill: parent
-            visible: viewState.hasSetup
-            sheetState: viewState.sheet
-            onCloseRequested: screen.leave()
+
+        Item {
+            id: area
+            // Under the bar, which stands 12 from the top, by 12 more.
+            anchors.top: parent.top
+            anchors.topMargin: bar.y + 12
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+
+            BusyIndicator {
+                objectName: "gst-ledgers-loading"
+                anchors.centerIn: parent
+                visible: !viewState.loaded
+                running: visible
+            }
+            VText {
+                objectName: "gst-ledgers-not-read"
+                visible: viewState.loaded && !viewState.hasSetup
+                anchors.centerIn: parent
+                width: parent.width - 48
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: viewState.notReadText
+                color: AppColors.textSecondary
+                font.pixelSize: 14 * screen.s
+            }
+            GstLedgerSetupSheet {
+                anchors.fill: parent
+                visible: viewState.hasSetup
+                sheetState: viewState.sheet
+                onCloseRequested: screen.leave()
+            }
         }
     }
 }

@@ -22,14 +22,12 @@ Rectangle {
         padBottom: 18
         footerColor: AppColors.background
         dividerColor: AppColors.divider
-        header: MobTopBar {
+        header: PageBar {
+            look: OnbLooks.themedPhoneBar
             objectName: "gstPhoneTopBar"
             title: page.title
-            backActive: true
+            backShown: true
             onBackTapped: if (Navigator.depth > 1) Navigator.pop()
-            ink: AppColors.textPrimary
-            chipFill: AppColors.surface
-            chipEdge: AppColors.divider
         }
     }
 }

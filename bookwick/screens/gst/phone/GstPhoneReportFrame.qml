@@ -16,12 +16,13 @@ Rectangle {
     readonly property int body: pageState ? pageState.body : GstPhoneReportPageState.Loading
     color: AppColors.background
 
-    MobTopBar {
+    PageBar {
         id: bar
+        look: OnbLooks.themedPhoneBar
         objectName: "gstPhoneTopBar"
         width: parent.width
         title: frame.title
-        backActive: true
+        backShown: true
         onBackTapped: if (Navigator.depth > 1) Navigator.pop()
         ink: AppColors.textPrimary
         chipFill: AppColors.surface

@@ -17,9 +17,8 @@ Flickable {
     component OutlineButton: Button {
         id: ob
         property string glyph
-        implicitHeight: Math.max(48, obLabel.implicitHeight + 20)
+        implicitHeight: Math.max(48, implicitContentHeight + 20)
         contentItem: VText {
-            id: obLabel
             text: (ob.glyph !== "" ? ob.glyph + "  " : "") + ob.text
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
@@ -28,7 +27,7 @@ Flickable {
             color: AppColors.brandInk
         }
         background: Rectangle {
-            implicitWidth: obLabel.implicitWidth + 32
+            implicitWidth: ob.implicitContentWidth + 32
             radius: 12
             color: ob.down ? AppColors.infoBg : AppColors.surface
             border.color: ob.visualFocus ? AppColors.focusRing : AppColors.infoBg

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -111,7 +112,7 @@ Rectangle {
                     objectName: model.key
                     text: model.label
                     primary: model.primary
-                    enabled: model.enabled && !bar.viewState.settling
+                    enabled: !!model.enabled && !bar.viewState.settling
                     arrow: model.arrow
                     spinning: model.spinning
                     readonly property bool wide: model.primary || model.expand

@@ -24,6 +24,17 @@ Flickable {
 
     Rectangle { parent: view; anchors.fill: parent; z: -1; color: view.paper }
 
+    // One choice of the choices sheet: its title over its subtitle. Apart from the sheet, so nothing in the sheet's
+    // deferred content has an id.
+    component ChoiceRow: ItemDelegate {
+        id: choiceRow
+        required property var modelData
+        enabled: modelData.value !== ""
+        contentItem: Column {
+            Text { textFormat: Text.PlainText; text: choiceRow.modelData.title; font.pixelSize: 15 * AppTypography.scale; color: VoucherPromptTheme.ink; width: parent.width; elide: Text.ElideRight }
+            Text { textFormat: Text.PlainText; visible: text !== ""; text: choiceRow.modelData.subtitle; font.pixelSize: 12.5 * AppTypography.scale; color: VoucherPromptTheme.bodyInk; width: parent.width; elide: Text.ElideRight }
+        }
+    }
     component Field: TextField {
         id: f
         required property string label
@@ -379,15 +390,8 @@ Flickable {
                 height: choices.availableHeight - y
                 clip: true
                 model: choices.options.length > 0 ? choices.options : [{ "value": "", "title": "No match", "subtitle": "Go back to type a batch name." }]
-                delegate: ItemDelegate {
-                    id: itemDelegateDelegate
-                    required property var modelData
+                delegate: ChoiceRow {
                     width: ListView.view.width
-                    enabled: modelData.value !== ""
-                    contentItem: Column {
-                        Text { textFormat: Text.PlainText; text: itemDelegateDelegate.modelData.title; font.pixelSize: 15 * view.s; color: view.ink; width: parent.width; elide: Text.ElideRight }
-                        Text { textFormat: Text.PlainText; visible: text !== ""; text: itemDelegateDelegate.modelData.subtitle; font.pixelSize: 12.5 * view.s; color: view.body; width: parent.width; elide: Text.ElideRight }
-                    }
                     onClicked: {
                         view.bp.choose(choices.planId, choices.rowKey, choices.history, modelData.value)
                         choices.close()

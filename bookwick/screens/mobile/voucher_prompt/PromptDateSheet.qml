@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -143,8 +144,7 @@ PromptSheetFrame {
                 border.color: another.visualFocus ? AppColors.focusRing : AppColors.line
             }
             onClicked: {
-                grid.month = sheet.n.calendarStart.getMonth()
-                grid.year = sheet.n.calendarStart.getFullYear()
+                calendar.showMonthOf(sheet.n.calendarStart)
                 sheet.n.anotherDate()
             }
         }
@@ -154,63 +154,12 @@ PromptSheetFrame {
         objectName: "sheet.calendarView"
         visible: sheet.n.calendarOpen
         width: parent.width
-        spacing: 6
-        Item {
+        PromptMonthCalendar {
+            id: calendar
             width: parent.width
-            height: 44
-            PromptLink {
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                text: "‹"
-                size: 24
-                Accessible.name: "Earlier month"
-                enabled: grid.year * 12 + grid.month > sheet.n.calendarFirst.getFullYear() * 12 + sheet.n.calendarFirst.getMonth()
-                onClicked: { if (grid.month === 0) { grid.month = 11; grid.year -= 1 } else grid.month -= 1 }
-            }
-            VText {
-                anchors.centerIn: parent
-                text: Qt.locale("en_GB").standaloneMonthName(grid.month) + " " + grid.year
-                font.pixelSize: 16 * sheet.s
-                font.weight: Font.Bold
-                color: AppColors.textPrimary
-            }
-            PromptLink {
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                text: "›"
-                size: 24
-                Accessible.name: "Later month"
-                enabled: grid.year * 12 + grid.month < sheet.n.calendarLast.getFullYear() * 12 + sheet.n.calendarLast.getMonth()
-                onClicked: { if (grid.month === 11) { grid.month = 0; grid.year += 1 } else grid.month += 1 }
-            }
-        }
-        DayOfWeekRow {
-            width: parent.width
-            locale: Qt.locale("en_GB")
-            delegate: VText {
-                required property string shortName
-                text: shortName
-                horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 12 * sheet.s
-                color: AppColors.textSecondary
-            }
-        }
-        MonthGrid {
-            id: grid
-            width: parent.width
-            locale: Qt.locale("en_GB")
-            delegate: VText {
-                required property var model
-                readonly property bool inRange: model.date >= sheet.n.calendarFirst && model.date <= sheet.n.calendarLast
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                height: 40
-                opacity: model.month === grid.month && inRange ? 1 : 0.35
-                text: model.day
-                font.pixelSize: 15 * sheet.s
-                color: AppColors.textPrimary
-            }
-            onClicked: (date) => sheet.n.pickCalendarDay(date)
+            first: sheet.n.calendarFirst
+            last: sheet.n.calendarLast
+            onPicked: (day) => sheet.n.pickCalendarDay(day)
         }
     }
 }

@@ -180,11 +180,10 @@ Rectangle {
                 focusPolicy: Qt.StrongFocus
                 leftPadding: 14
                 rightPadding: 14
-                implicitWidth: Math.min(flow.width, bLabel.implicitWidth + leftPadding + rightPadding)
-                implicitHeight: Math.max(44, bLabel.implicitHeight + 14)
+                implicitWidth: Math.min(flow.width, implicitContentWidth + leftPadding + rightPadding)
+                implicitHeight: Math.max(44, implicitContentHeight + 14)
                 onClicked: cell.owner.tapButton(modelData.key)
                 contentItem: VText {
-                    id: bLabel
                     text: b.text
                     wrapMode: Text.Wrap
                     horizontalAlignment: Text.AlignHCenter

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Velmora
@@ -16,6 +17,49 @@ PromptSheetFrame {
     closeKey: "detail.close"
     closeTip: "Close without saving"
     onClosed: n.calendarField !== "" ? n.closeCalendar() : n.close()
+
+    // A date box's sign, day and clearing cross: apart from the box, so nothing in its deferred content has an id.
+    component DateBoxBody: Item {
+        id: dateBody
+        property string key
+        property string day
+        property string hint
+        signal cleared()
+        implicitHeight: Math.max(48, dayText.implicitHeight + 16)
+        // A calendar sign: a page with its header band.
+        Rectangle {
+            id: calSign
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: 18; height: 16; radius: 2
+            color: "transparent"
+            border.width: 1.5
+            border.color: AppColors.textSecondary
+            Rectangle { width: parent.width; height: 4; color: AppColors.textSecondary }
+        }
+        VText {
+            id: dayText
+            anchors.left: calSign.right
+            anchors.leftMargin: 10
+            anchors.right: clearDay.left
+            anchors.verticalCenter: parent.verticalCenter
+            elide: Text.ElideRight
+            text: dateBody.day !== "" ? dateBody.day : dateBody.hint
+            font.pixelSize: 16 * AppTypography.scale
+            color: dateBody.day !== "" ? AppColors.textPrimary : AppColors.textSecondary
+        }
+        PromptLink {
+            id: clearDay
+            objectName: "detail.clearDate." + dateBody.key
+            visible: dateBody.day !== ""
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: "✕"
+            Accessible.name: "Clear the date"
+            VToolTip { text: "Clear the date"; visible: clearDay.hovered }
+            onClicked: dateBody.cleared()
+        }
+    }
 
     VText {
         objectName: "detail.draftNote"
@@ -69,41 +113,11 @@ PromptSheetFrame {
                 width: parent.width
                 Accessible.name: fieldCol.f.label
                 onClicked: sheet.n.pickDate(fieldCol.f.key)
-                contentItem: Item {
-                    implicitHeight: Math.max(48, dayText.implicitHeight + 16)
-                    // A calendar sign: a page with its header band.
-                    Rectangle {
-                        id: calSign
-                        anchors.left: parent.left
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 18; height: 16; radius: 2
-                        color: "transparent"
-                        border.width: 1.5
-                        border.color: AppColors.textSecondary
-                        Rectangle { width: parent.width; height: 4; color: AppColors.textSecondary }
-                    }
-                    VText {
-                        id: dayText
-                        anchors.left: calSign.right
-                        anchors.leftMargin: 10
-                        anchors.right: clearDay.left
-                        anchors.verticalCenter: parent.verticalCenter
-                        elide: Text.ElideRight
-                        text: fieldCol.f.day !== "" ? fieldCol.f.day : fieldCol.f.hint
-                        font.pixelSize: 16 * sheet.s
-                        color: fieldCol.f.day !== "" ? AppColors.textPrimary : AppColors.textSecondary
-                    }
-                    PromptLink {
-                        id: clearDay
-                        objectName: "detail.clearDate." + fieldCol.f.key
-                        visible: fieldCol.f.day !== ""
-                        anchors.right: parent.right
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "✕"
-                        Accessible.name: "Clear the date"
-                        VToolTip { text: "Clear the date"; visible: clearDay.hovered }
-                        onClicked: sheet.n.clearDate(fieldCol.f.key)
-                    }
+                contentItem: DateBoxBody {
+                    key: fieldCol.f.key
+                    day: fieldCol.f.day
+                    hint: fieldCol.f.hint
+                    onCleared: sheet.n.clearDate(fieldCol.f.key)
                 }
                 background: Rectangle {
                     radius: 10
@@ -279,10 +293,7 @@ PromptSheetFrame {
         visible: sheet.n.calendarField !== ""
         width: parent.width
         spacing: 6
-        onVisibleChanged: if (visible) {
-            grid.month = sheet.n.calendarStart.getMonth()
-            grid.year = sheet.n.calendarStart.getFullYear()
-        }
+        onVisibleChanged: if (visible) calendar.showMonthOf(sheet.n.calendarStart)
         VText {
             width: parent.width
             wrapMode: Text.Wrap
@@ -290,62 +301,13 @@ PromptSheetFrame {
             font.pixelSize: 13.5 * sheet.s
             color: AppColors.textSecondary
         }
-        Item {
+        PromptMonthCalendar {
+            id: calendar
             width: parent.width
-            height: 44
-            PromptLink {
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                text: "‹"
-                size: 24
-                Accessible.name: "Earlier month"
-                enabled: sheet.n.calendarField !== "" && grid.year * 12 + grid.month > sheet.n.calendarFirst.getFullYear() * 12 + sheet.n.calendarFirst.getMonth()
-                onClicked: { if (grid.month === 0) { grid.month = 11; grid.year -= 1 } else grid.month -= 1 }
-            }
-            VText {
-                anchors.centerIn: parent
-                text: Qt.locale("en_GB").standaloneMonthName(grid.month) + " " + grid.year
-                font.pixelSize: 16 * sheet.s
-                font.weight: Font.Bold
-                color: AppColors.textPrimary
-            }
-            PromptLink {
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                text: "›"
-                size: 24
-                Accessible.name: "Later month"
-                enabled: sheet.n.calendarField !== "" && grid.year * 12 + grid.month < sheet.n.calendarLast.getFullYear() * 12 + sheet.n.calendarLast.getMonth()
-                onClicked: { if (grid.month === 11) { grid.month = 0; grid.year += 1 } else grid.month += 1 }
-            }
-        }
-        DayOfWeekRow {
-            width: parent.width
-            locale: Qt.locale("en_GB")
-            delegate: VText {
-                required property string shortName
-                text: shortName
-                horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 12 * sheet.s
-                color: AppColors.textSecondary
-            }
-        }
-        MonthGrid {
-            id: grid
-            width: parent.width
-            locale: Qt.locale("en_GB")
-            delegate: VText {
-                required property var model
-                readonly property bool inRange: model.date >= sheet.n.calendarFirst && model.date <= sheet.n.calendarLast
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                height: 40
-                opacity: model.month === grid.month && inRange ? 1 : 0.35
-                text: model.day
-                font.pixelSize: 15 * sheet.s
-                color: AppColors.textPrimary
-            }
-            onClicked: (date) => sheet.n.pickCalendarDay(date)
+            first: sheet.n.calendarFirst
+            last: sheet.n.calendarLast
+            active: sheet.n.calendarField !== ""
+            onPicked: (day) => sheet.n.pickCalendarDay(day)
         }
     }
 }

@@ -247,9 +247,8 @@ PromptSheetFrame {
             id: notYet
             objectName: "postCheck.notYet"
             width: (parent.width - 10) / 3
-            implicitHeight: Math.max(54, backLabel.implicitHeight + 20)
+            implicitHeight: Math.max(54, implicitContentHeight + 20)
             contentItem: VText {
-                id: backLabel
                 text: "Back"
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter

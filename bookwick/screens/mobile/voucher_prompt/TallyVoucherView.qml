@@ -177,7 +177,7 @@ Item {
     function tellBoxes() {
         var start = {}
         for (var i = 0; i < rowRep.count; ++i) {
-            var it = rowRep.itemAt(i)
+            var it = rowRep.itemAt(i) as TallyVoucherRow
             if (!it) continue
             if (it.panelFirst) start[it.panel] = it.y + it.gapAbove
             if (it.panelLast && start[it.panel] !== undefined)

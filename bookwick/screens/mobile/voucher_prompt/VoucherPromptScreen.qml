@@ -204,9 +204,8 @@ Item {
                         required property int index
                         readonly property bool chosen: index === viewState.pairIndex
                         objectName: "pair.tally." + index
-                        implicitHeight: Math.max(40, chipLabel.implicitHeight + 16)
+                        implicitHeight: Math.max(40, implicitContentHeight + 16)
                         contentItem: VText {
-                            id: chipLabel
                             text: chip.modelData
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
@@ -215,7 +214,7 @@ Item {
                             color: chip.chosen ? "white" : AppColors.brandInk
                         }
                         background: Rectangle {
-                            implicitWidth: chipLabel.implicitWidth + 28
+                            implicitWidth: chip.implicitContentWidth + 28
                             radius: 20
                             color: chip.chosen ? AppColors.brand : AppColors.infoBg
                             border.width: chip.visualFocus ? 2 : 0

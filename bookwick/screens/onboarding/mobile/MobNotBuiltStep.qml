@@ -13,9 +13,10 @@ MobStepScaffold {
     padRight: 24
     padTop: 22
     padBottom: 18
-    header: MobTopBar {
+    header: PageBar {
+        look: OnbLooks.phoneBar
         title: step.flow ? step.flow.screenViewName : ""
-        backActive: step.flow && step.flow.canGoBack
+        backShown: step.flow && step.flow.canGoBack
         onBackTapped: step.flow.back()
     }
     OnbText {

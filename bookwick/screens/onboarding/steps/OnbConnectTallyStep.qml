@@ -400,7 +400,7 @@ OnbPage {
                                 required property int number
                                 required property string text
                                 required property url picture
-                                readonly property bool hasPicture: picture.toString() !== ""
+                                readonly property bool hasPicture: String(picture) !== ""
                                 width: parent.width
                                 height: Math.max(numberCircle.height, manualText.height + (shot.visible ? 8 + shot.height : 0))
 

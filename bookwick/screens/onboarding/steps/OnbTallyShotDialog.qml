@@ -29,7 +29,14 @@ Popup {
     Overlay.modal: Rectangle { color: Qt.rgba(Onb.deepBlue.r, Onb.deepBlue.g, Onb.deepBlue.b, 0.72) }
     background: Rectangle { color: Onb.surface; radius: 18 }
 
-    contentItem: Item {
+    // The step's number, text and close button over the picture: apart from the popup, so nothing in its deferred
+    // content has an id.
+    component ShotBody: Item {
+        id: shot
+        property int number
+        property string text
+        property url picture
+        signal closeTapped()
         Item {
             id: head
             x: 24
@@ -45,7 +52,7 @@ Popup {
                 color: Onb.blueTint
                 OnbText {
                     anchors.centerIn: parent
-                    text: popup.number
+                    text: shot.number
                     textStyle: Onb.text(13, { color: Onb.brandInk, weight: 700 })
                 }
             }
@@ -55,7 +62,7 @@ Popup {
                 x: circle.width + 12
                 width: closeButton.x - x - 12
                 anchors.verticalCenter: parent.verticalCenter
-                text: popup.text
+                text: shot.text
                 textStyle: Onb.text(15, { weight: 600 })
                 wrapMode: Text.Wrap
             }
@@ -75,7 +82,7 @@ Popup {
                 VTapArea {
                     radius: 18
                     Accessible.name: "Close"
-                    onTapped: popup.close()
+                    onTapped: shot.closeTapped()
                 }
             }
         }
@@ -84,8 +91,15 @@ Popup {
             y: head.y + head.height + 16
             width: parent.width - 48
             height: parent.height - y - 24
-            source: popup.picture
+            source: shot.picture
             fillMode: Image.PreserveAspectFit
         }
+    }
+
+    contentItem: ShotBody {
+        number: popup.number
+        text: popup.text
+        picture: popup.picture
+        onCloseTapped: popup.close()
     }
 }

@@ -66,6 +66,7 @@ class ComposedDivergingPaint : public QQuickPaintedItem {
 // One month of the trend: its spoken label and its two figures (b only when compared).
 struct ComposedTrendSpot {
   Q_GADGET
+  QML_VALUE_TYPE(composedTrendSpot)
   Q_PROPERTY(QString label MEMBER label)
  public:
   QString label;
@@ -76,7 +77,7 @@ struct ComposedTrendSpot {
 class ComposedTrendPaint : public QQuickPaintedItem {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QList<ComposedTrendSpot> points MEMBER points_ NOTIFY changed)
+  Q_PROPERTY(QList<compose::ComposedTrendSpot> points MEMBER points_ NOTIFY changed)
   // The points' labels, one per column, for what reads the chart aloud.
   Q_PROPERTY(QStringList labels READ labels NOTIFY changed)
   Q_PROPERTY(bool two MEMBER two_ NOTIFY changed)

@@ -19,9 +19,10 @@ MobStepScaffold {
     MobCreateAccountStepState { id: viewState }
     property alias screenState: viewState
 
-    header: MobTopBar {
+    header: PageBar {
+        look: OnbLooks.phoneBar
         title: "Create account"
-        backActive: !(viewState.blocked || !step.flow || !step.flow.canGoBack)
+        backShown: !(viewState.blocked || !step.flow || !step.flow.canGoBack)
         onBackTapped: viewState.back()
     }
 

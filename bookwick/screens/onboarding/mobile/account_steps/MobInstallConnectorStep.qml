@@ -21,9 +21,10 @@ MobStepScaffold {
     MobInstallConnectorStepState { id: viewState }
     property alias screenState: viewState
 
-    header: MobTopBar {
+    header: PageBar {
+        look: OnbLooks.phoneBar
         title: "Windows connector"
-        backActive: true
+        backShown: true
         onBackTapped: viewState.back()
     }
 

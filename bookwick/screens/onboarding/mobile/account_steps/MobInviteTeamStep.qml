@@ -21,9 +21,10 @@ MobStepScaffold {
     MobInviteTeamStepState { id: viewState }
     property alias screenState: viewState
 
-    header: MobTopBar {
+    header: PageBar {
+        look: OnbLooks.phoneBar
         title: "Invite team / accountant"
-        backActive: !viewState.busy
+        backShown: !viewState.busy
         onBackTapped: viewState.back()
     }
 

@@ -20,9 +20,10 @@ MobStepScaffold {
     MobSignInStepState { id: viewState }
     property alias screenState: viewState
 
-    header: MobTopBar {
+    header: PageBar {
+        look: OnbLooks.phoneBar
         title: "Sign in"
-        backActive: !(viewState.blocked || !step.flow || !step.flow.canGoBack)
+        backShown: !(viewState.blocked || !step.flow || !step.flow.canGoBack)
         onBackTapped: viewState.back()
     }
 

@@ -24,9 +24,10 @@ MobStepScaffold {
         function onFocusCode() { codeInput.forceActiveFocus() }
     }
 
-    header: MobTopBar {
+    header: PageBar {
+        look: OnbLooks.phoneBar
         title: "Verify email"
-        backActive: !(viewState.verifying || !step.flow || !step.flow.canGoBack)
+        backShown: !(viewState.verifying || !step.flow || !step.flow.canGoBack)
         onBackTapped: viewState.back()
     }
 

@@ -26,9 +26,10 @@ MobStepScaffold {
     }
     property alias screenState: viewState
 
-    header: MobTopBar {
+    header: PageBar {
+        look: OnbLooks.phoneBar
         title: "Workspace"
-        backActive: !viewState.busy
+        backShown: !viewState.busy
         onBackTapped: viewState.back()
     }
 

@@ -19,9 +19,10 @@ MobStepScaffold {
 
     MobCompanyTypeStepState { id: viewState; flow: step.flow }
 
-    header: MobTopBar {
+    header: PageBar {
+        look: OnbLooks.phoneBar
         title: "Company type"
-        backActive: viewState.canGoBack
+        backShown: viewState.canGoBack
         onBackTapped: viewState.back()
     }
 

@@ -6,7 +6,7 @@ Loader {
     id: view
     property string card
     width: parent ? parent.width : 320
-    height: item ? item.height : 0
+    height: item ? (item as Item).height : 0
     readonly property var cards: ({
         "sync": syncCard, "modules": modulesCard, "ask": askCard, "cashFlow": cashFlowCard,
         "writeToTally": writeCard, "gstPortal": gstCard, "privacy": privacyCard

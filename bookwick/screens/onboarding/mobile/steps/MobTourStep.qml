@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Shapes
 import Velmora
@@ -14,7 +15,7 @@ Item {
     objectName: "mobTourStep"
     property var flow: null
     property int pendingPage: 0
-    readonly property Item webFrame: MobUi.webFrameOf(step, step.parent)
+    readonly property MobWebFrame webFrame: MobUi.webFrameOf(step, step.parent) as MobWebFrame
 
     MobTourStepState {
         id: viewState
@@ -22,9 +23,11 @@ Item {
         wide: step.webFrame !== null && step.webFrame.layout === MobWebFrame.Large
     }
 
+    // The tour's pieces read its state through `tour`.
     component BrandBar: Item {
+        id: brandBar
+        required property MobTourStepState tour
         objectName: "tourBrandBar"
-        width: step.width
         height: 52
         Item {
             id: monogram
@@ -72,7 +75,7 @@ Item {
             label: "Skip"
             size: 14
             tapActive: true
-            onTapped: viewState.skip()
+            onTapped: brandBar.tour.skip()
         }
     }
 
@@ -98,17 +101,19 @@ Item {
     }
     // The page dots, one per shown page, the current one long and blue.
     component TourDots: Item {
+        id: dots
+        required property MobTourStepState tour
         height: 6
         Row {
             objectName: "tour-dots"
             anchors.centerIn: parent
             spacing: 6
             Repeater {
-                model: viewState.visiblePages
+                model: dots.tour.visiblePages
                 Rectangle {
                     objectName: "tourDot"
                     required property int index
-                    readonly property bool active: index === viewState.index
+                    readonly property bool active: index === dots.tour.index
                     width: active ? 18 : 6
                     height: 6
                     radius: 3
@@ -120,27 +125,29 @@ Item {
         }
     }
     component TourCta: VButton {
+        required property MobTourStepState tour
         objectName: "tour-cta"
         role: VButton.Primary
         look: OnbLooks.phone
-        text: viewState.ctaLabel
+        text: tour.ctaLabel
         iconName: "arrow-forward"
-        onTapped: viewState.next()
+        onTapped: tour.next()
     }
     component TourSignInLine: MobLinkLine {
+        required property MobTourStepState tour
         objectName: "tourSignInLine"
         lead: "Already have an account?"
         linkText: "Sign in"
         size: 14
         linkActive: true
-        onLinkTapped: viewState.signIn()
+        onLinkTapped: tour.signIn()
     }
 
     Component {
         id: phoneTour
         MobStepScaffold {
-            footerWatch: pager.currentItem
-            header: BrandBar {}
+            footerWatch: pager.currentItem as Flickable
+            header: BrandBar { tour: viewState; width: step.width }
 
             bodyView: ListView {
                 id: pager
@@ -219,11 +226,11 @@ Item {
             }
 
             footer: [
-                TourDots {},
+                TourDots { tour: viewState },
                 Item { height: 16 },
-                TourCta {},
+                TourCta { tour: viewState },
                 Item { height: 16 },
-                TourSignInLine {}
+                TourSignInLine { tour: viewState }
             ]
         }
     }
@@ -232,7 +239,7 @@ Item {
         id: twoPanelTour
         Item {
             objectName: "tourTwoPanel"
-            BrandBar { id: bar }
+            BrandBar { id: bar; tour: viewState; width: step.width }
             Flickable {
                 id: scroll
                 objectName: "tourTwoPanelScroll"
@@ -270,18 +277,18 @@ Item {
                             body: panels.current ? panels.current.body : ""
                         }
                         Item { width: 1; height: 32 }
-                        TourDots { width: parent.width }
+                        TourDots { tour: viewState; width: parent.width }
                         Item { width: 1; height: 20 }
-                        TourCta { width: parent.width }
+                        TourCta { tour: viewState; width: parent.width }
                         Item { width: 1; height: 16 }
-                        TourSignInLine { width: parent.width }
+                        TourSignInLine { tour: viewState; width: parent.width }
                     }
                 }
             }
         }
     }
 
-    Loader {
+    BoundLoader {
         objectName: "tourLayout"
         anchors.fill: parent
         sourceComponent: viewState.wide ? twoPanelTour : phoneTour

@@ -19,9 +19,10 @@ MobStepScaffold {
 
     MobWhyVelmoraStepState { id: viewState; flow: step.flow }
 
-    header: MobTopBar {
+    header: PageBar {
+        look: OnbLooks.phoneBar
         title: ""
-        backActive: viewState.canGoBack
+        backShown: viewState.canGoBack
         onBackTapped: viewState.back()
         trailing: OnbLink {
             objectName: "why-velmora-skip"

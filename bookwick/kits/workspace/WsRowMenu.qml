@@ -3,8 +3,9 @@ import QtQuick.Controls
 import Velmora
 import Velmora.WorkspaceKit
 
-// The three-dot button that opens a row's menu, 6 below its bottom-right corner: at least 216 wide,
-// wider for a longer entry, never wider than the window (there a long entry wraps, it is never cut).
+// A row's menu and the three-dot button that opens it (the kit button in WsLooks.more), 6 below the
+// button's bottom-right corner: at least 216 wide, wider for a longer entry, never wider than the window
+// (there a long entry wraps, it is never cut).
 //   items (list of WsMenuItem) and itemData (list of {label, icon, onTap, destructive}, for menus made
 //   from a model): the entries, items first; with none it shows nothing and takes no room;
 //   size (side, 32), radius (9), bordered (bool): bordered is always surface with a line; unbordered is
@@ -12,7 +13,7 @@ import Velmora.WorkspaceKit
 // Choosing an entry closes the menu first, then calls the entry's onTap. Read-only: menuOpen.
 Item {
     id: more
-    objectName: "wsMoreButton"
+    objectName: "wsRowMenu"
     property list<QtObject> items
     property var itemData: []
     readonly property var entries: {
@@ -41,28 +42,15 @@ Item {
         else menu.open()
     }
 
-    Rectangle {
-        id: face
-        objectName: "wsMoreFace"
+    VButton {
         anchors.fill: parent
+        role: VButton.Icon
+        look: WsLooks.more
         radius: more.radius
-        color: more.bordered ? AppColors.surface : more.menuOpen ? AppColors.pillBg : "transparent"
-        border.width: more.bordered ? 1 : 0
-        border.color: AppColors.divider
-        Behavior on color { ColorAnimation { duration: 200 } }
-        WsIcon {
-            anchors.centerIn: parent
-            name: "more"
-            size: 16
-            color: AppColors.textSecondary
-        }
-        WsInkSurface {
-            anchors.fill: parent
-            objectName: "wsMoreTap"
-            radius: more.radius
-            enabled: more.hasItems
-            onClicked: more.toggle()
-        }
+        fill: more.bordered ? AppColors.surface : more.menuOpen ? AppColors.pillBg : "transparent"
+        borderWidth: more.bordered ? 1 : 0
+        active: more.hasItems
+        onTapped: more.toggle()
     }
 
     Loader {

@@ -1,0 +1,48 @@
+pragma Singleton
+import QtQuick
+import Velmora
+import Velmora.Report
+import Velmora.Final.Shared
+
+// The report screens' shared button looks, held once for every button drawn with them:
+// `VButton { look: FinalLooks.compare; text: "Change"; onTapped: ... }`.
+QtObject {
+    // A text button of the comparison controls: the report action's accent text after an optional 18-px
+    // picker icon (4 from it), at least 44 high, padded 8; at 0.45 when it takes no taps. A page with its
+    // own palette gives its report action style as the button's textStyle.
+    readonly property VButtonLook compare: VButtonLook {
+        readonly property var style: OnbPalette.reportAction(OnbPalette.context, OnbPalette.accent, true)
+        font: style.font
+        color: style.color
+        inactiveOpacity: 0.45
+        padding: 8
+        verticalPadding: 6
+        minHeight: 44
+        iconPlacement: Qt.AlignLeft
+        iconSize: 18
+        iconGap: 4
+        snugLabel: true
+        icon: Component { FinalPickerIcon {} }
+    }
+
+    // The "as on" button of the dues, chase, receivables and stock screens: a calendar icon and the day in
+    // the picker accent (a page that stays light gives its own as the button's color), 14 semibold, the
+    // accent's tint under it while the pointer is over it; corners 10, padded 10, at least 44 high.
+    readonly property VButtonLook asOn: VButtonLook {
+        buttonName: "auditAsOnButton"
+        labelName: "auditAsOnLabel"
+        font: OnbPalette.plain(OnbPalette.context, 14, 600, FinalPickerLook.accent).font
+        color: FinalPickerLook.accent
+        fill: "transparent"
+        hoverFill: FinalPickerLook.accentTint
+        radius: 10
+        padding: 10
+        verticalPadding: 6
+        minHeight: 44
+        iconPlacement: Qt.AlignLeft
+        iconSize: 18
+        iconGap: 6
+        snugLabel: true
+        icon: Component { FinalPickerIcon {} }
+    }
+}
