@@ -24,9 +24,6 @@ Rectangle {
         title: frame.title
         backShown: true
         onBackTapped: if (Navigator.depth > 1) Navigator.pop()
-        ink: AppColors.textPrimary
-        chipFill: AppColors.surface
-        chipEdge: AppColors.divider
         trailing: VButton {
             role: VButton.Icon
             look: GstPhoneLooks.info
