@@ -51,14 +51,16 @@ Item {
                                                            : AppColors.textPrimaryFor(row.dark)
         TapHandler { enabled: row.kind === AiAskRows.Button; onTapped: row.tapped(row.action) }
     }
-    AiAskButton {
+    VButton {
         id: clear
+        role: VButton.Text
+        look: AiAskLooks.text
         objectName: "ai-ask-recent-clear"
         visible: row.kind === AiAskRows.Head && row.action === "clear"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         text: "Clear"
-        onClicked: row.tapped(row.action)
+        onTapped: row.tapped(row.action)
     }
 
     Rectangle {
@@ -98,16 +100,19 @@ Item {
                 color: AppColors.textSecondaryFor(row.dark)
             }
         }
-        AiAskButton {
+        VButton {
             id: starButton
+            role: VButton.Text
+            look: AiAskLooks.text
             objectName: "ai-ask-star-" + row.rowKey
             visible: row.star !== ""
             anchors.right: parent.right
             anchors.rightMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             text: row.star === "on" ? "★" : "☆"
-            onClicked: row.tapped("star:" + row.action)
-            VToolTip { text: row.star === "on" ? "Remove from favourites" : "Add to favourites"; visible: starButton.hovered; delay: 500 }
+            onTapped: row.tapped("star:" + row.action)
+            tip: row.star === "on" ? "Remove from favourites" : "Add to favourites"
+            accessibleName: text
         }
     }
 }

@@ -103,10 +103,12 @@ BottomSheet {
                     }
                 }
             }
-            AiAskButton {
+            VButton {
+                role: VButton.Text
+                look: AiAskLooks.text
                 objectName: "ai-ask-name-search"
                 text: "None of these, search"
-                onClicked: sheet.choose(-1)
+                onTapped: sheet.choose(-1)
             }
         }
     }

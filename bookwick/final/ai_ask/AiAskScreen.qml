@@ -76,38 +76,31 @@ Rectangle {
                 spacing: 8
                 Repeater {
                     model: viewState.scoped ? ["From this screen", "All"] : ["Ask anything", "Question Bank"]
-                    delegate: AiAskButton {
+                    delegate: VButton {
                         id: seg
                         required property int index
                         required property string modelData
+                        role: VButton.Chip
+                        look: AiAskLooks.segment
                         objectName: "ai-ask-segment-" + index
                         text: modelData
                         readonly property bool on: (index === 1) === viewState.segmentOn
-                        onClicked: viewState.chooseSegment(index === 1)
-                        contentItem: VText {
-                            text: seg.text
-                            font.pixelSize: 14 * screen.s
-                            font.weight: seg.on ? Font.DemiBold : Font.Normal
-                            color: AppColors.textPrimaryFor(screen.dark)
-                        }
-                        background: Rectangle {
-                            implicitHeight: 36
-                            radius: 18
-                            color: seg.on ? AppColors.lineFor(screen.dark) : "transparent"
-                            border.width: seg.visualFocus ? 2 : 1
-                            border.color: seg.visualFocus ? AppColors.brandInkFor(screen.dark) : AppColors.lineFor(screen.dark)
-                        }
+                        font: Qt.font({ family: "Inter", pixelSize: Math.round(14 * screen.s), weight: seg.on ? Font.DemiBold : Font.Normal })
+                        fill: seg.on ? AppColors.lineFor(screen.dark) : "transparent"
+                        onTapped: viewState.chooseSegment(index === 1)
                     }
                 }
             }
-            AiAskButton {
-                id: savedButton
+            VButton {
+                role: VButton.Text
+                look: AiAskLooks.text
                 objectName: "ai-ask-saved"
                 visible: viewState.showSavedAction
                 x: 16
                 text: "☆ Favourites and recent"
-                onClicked: { viewState.openSaved(); sheet.open() }
-                VToolTip { text: "Favourites and recent"; visible: savedButton.hovered; delay: 500 }
+                tip: "Favourites and recent"
+                accessibleName: text
+                onTapped: { viewState.openSaved(); sheet.open() }
             }
         }
 
@@ -282,17 +275,18 @@ Rectangle {
                             border.color: input.activeFocus ? AppColors.brandInkFor(screen.dark) : AppColors.lineFor(screen.dark)
                         }
                     }
-                    AiAskButton {
+                    VButton {
                         id: send
+                        role: VButton.Secondary
+                        look: AiAskLooks.outlined
                         objectName: "ai-ask-send"
                         anchors.right: parent.right
                         anchors.rightMargin: 12
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Ask"
-                        outlined: true
-                        enabled: viewState.inputEnabled
-                        onClicked: viewState.send()
-                        VToolTip { text: "Ask"; visible: send.hovered; delay: 500 }
+                        active: viewState.inputEnabled
+                        tip: "Ask"
+                        onTapped: viewState.send()
                     }
                 }
             }

@@ -151,55 +151,64 @@ Column {
             }
             Repeater {
                 model: turn.card.options || []
-                delegate: AiAskButton {
+                delegate: VButton {
+                    role: VButton.Secondary
+                    look: AiAskLooks.option
                     required property var modelData
                     objectName: modelData.key
                     width: boxColumn.width
-                    outlined: true
-                    alignLeft: true
                     text: modelData.label
-                    onClicked: turn.chat.tapTurn(turn.turnKey, "option", modelData.arg)
+                    onTapped: turn.chat.tapTurn(turn.turnKey, "option", modelData.arg)
                 }
             }
             Flow {
                 width: parent.width
                 spacing: 8
-                AiAskButton {
+                VButton {
+                    role: VButton.Text
+                    look: AiAskLooks.text
                     objectName: "ai-ask-neighbour-offer"
                     width: Math.min(implicitWidth, boxColumn.width)
                     visible: !!turn.card.neighbour
                     text: turn.card.neighbour || ""
-                    onClicked: turn.chat.tapTurn(turn.turnKey, "neighbour")
+                    onTapped: turn.chat.tapTurn(turn.turnKey, "neighbour")
                 }
-                AiAskButton {
+                VButton {
+                    role: VButton.Text
+                    look: AiAskLooks.text
                     objectName: "ai-ask-vevoru-ready"
                     width: Math.min(implicitWidth, boxColumn.width)
                     visible: !!turn.card.ready
                     text: turn.card.ready || ""
-                    onClicked: turn.chat.tapTurn(turn.turnKey, "ready")
+                    onTapped: turn.chat.tapTurn(turn.turnKey, "ready")
                 }
-                AiAskButton {
+                VButton {
+                    role: VButton.Text
+                    look: AiAskLooks.text
                     objectName: "ai-ask-search-fallback"
                     width: Math.min(implicitWidth, boxColumn.width)
                     visible: !!turn.card.search
                     text: "Search your books for these words"
-                    onClicked: turn.chat.tapTurn(turn.turnKey, "search")
+                    onTapped: turn.chat.tapTurn(turn.turnKey, "search")
                 }
-                AiAskButton {
-                    id: starButton
+                VButton {
+                    role: VButton.Text
+                    look: AiAskLooks.text
                     objectName: turn.card.starKey || "ai-ask-star"
                     visible: !!turn.card.starKey
                     text: turn.card.star ? "★" : "☆"
-                    onClicked: turn.chat.tapTurn(turn.turnKey, "star")
-                    VToolTip { text: turn.card.star ? "Remove from favourites" : "Add to favourites"; visible: starButton.hovered; delay: 500 }
+                    onTapped: turn.chat.tapTurn(turn.turnKey, "star")
+                    tip: turn.card.star ? "Remove from favourites" : "Add to favourites"
+                    accessibleName: text
                 }
-                AiAskButton {
+                VButton {
+                    role: VButton.Secondary
+                    look: AiAskLooks.outlined
                     objectName: "ai-ask-open-answer"
                     width: Math.min(implicitWidth, boxColumn.width)
-                    outlined: true
                     visible: turn.kind === AiAskRows.Open
                     text: "Open answer"
-                    onClicked: turn.chat.tapTurn(turn.turnKey, "launch")
+                    onTapped: turn.chat.tapTurn(turn.turnKey, "launch")
                 }
             }
         }

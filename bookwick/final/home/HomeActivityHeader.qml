@@ -63,13 +63,15 @@ Column {
             font: AppTypography.itemSubtitle.font
             color: AppColors.textSecondary
         }
-        HomeActivityButton {
+        VButton {
             id: info
+            role: VButton.Text
+            look: HomeActivityLooks.glyph
             objectName: "activity-information"
-            glyph: "ⓘ"
+            text: "ⓘ"
             tip: "About recent activity"
             anchors.verticalCenter: parent.verticalCenter
-            onClicked: header.informationRequested()
+            onTapped: header.informationRequested()
         }
     }
     VText {

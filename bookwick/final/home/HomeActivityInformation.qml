@@ -33,11 +33,13 @@ Popup {
             font: AppTypography.body.font
             color: AppColors.textBody
         }
-        HomeActivityButton {
+        VButton {
+            role: VButton.Text
+            look: HomeActivityLooks.text
             objectName: "activity-information-close"
             anchors.right: parent.right
             text: "Close"
-            onClicked: dialog.close()
+            onTapped: dialog.close()
         }
     }
 }

@@ -34,12 +34,14 @@ Item {
             font: AppTypography.itemSubtitle.font
             color: AppColors.textSecondary
         }
-        HomeActivityButton {
+        VButton {
             id: retry
+            role: VButton.Text
+            look: HomeActivityLooks.text
             objectName: "activity-retry"
             visible: status.activity.statusKind === HomeRecentActivityState.ReadFailed
             text: "Retry"
-            onClicked: status.activity.retry()
+            onTapped: status.activity.retry()
         }
     }
 }

@@ -8,28 +8,29 @@ import Velmora.Final.HomeActivity
 // on the card or a chevron in the list. A tap opens it.
 Item {
     id: voucher
+    // Read with ?. throughout: the card's row is null while its list is empty or the row is going.
     required property var row
     required property int rowIndex
     required property HomeRecentActivityState activity
     property bool cardForm: true
     // What the voucher is drawn on, for text that must read on it.
     property color ground: AppColors.surface
-    objectName: "activity-" + (row.voucherGuid || "")
+    objectName: "activity-" + (row?.voucherGuid || "")
     implicitHeight: body.implicitHeight + 24
     Accessible.role: Accessible.Button
-    Accessible.name: (row.title || "") + ", " + (row.subtitle || "") + ", " + (row.amountText || "")
+    Accessible.name: (row?.title || "") + ", " + (row?.subtitle || "") + ", " + (row?.amountText || "")
 
     readonly property bool dark: AppTheme.dark
     // The kind's foreground and background, light and dark.
     readonly property var tint: {
-        const k = row.kind
+        const k = row?.kind
         if (k === "credit_note" || k === "debit_note") return [AppColors.warningFg, AppColors.iconBgAmber]
         if (k === "purchases") return [AppColors.infoFg, AppColors.iconBgBlue]
         if (k === "money_out") return [AppColors.textBody, AppColors.pillBg]
         return [AppColors.successFg, AppColors.iconBgGreen]
     }
     readonly property string icon: {
-        const k = row.kind
+        const k = row?.kind
         if (k === "credit_note") return "↶"
         if (k === "debit_note") return "↷"
         if (k === "purchases") return "🛍"
@@ -69,7 +70,7 @@ Item {
             VText {
                 objectName: "activity-title"
                 width: parent.width
-                text: voucher.row.title || ""
+                text: voucher?.row?.title || ""
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -78,7 +79,7 @@ Item {
             }
             VText {
                 width: parent.width
-                text: voucher.row.subtitle || ""
+                text: voucher?.row?.subtitle || ""
                 wrapMode: Text.Wrap
                 font: AppTypography.itemSubtitle.font
                 color: AppColors.inkOn(voucher.tint[0], voucher.ground)
@@ -86,23 +87,23 @@ Item {
             VText {
                 visible: voucher.cardForm
                 width: parent.width
-                text: voucher.row.dateText || ""
+                text: voucher?.row?.dateText || ""
                 font: AppTypography.itemSubtitle.font
                 color: AppColors.textSecondary
             }
             VText {
                 objectName: "activity-amount"
                 width: parent.width
-                text: voucher.row.amountText || ""
+                text: voucher?.row?.amountText || ""
                 wrapMode: Text.Wrap
-                font: voucher.row.amount !== undefined && voucher.cardForm ? AppTypography.cardValue.font
+                font: voucher?.row?.amount !== undefined && voucher.cardForm ? AppTypography.cardValue.font
                                                                              : AppTypography.companyName.font
-                color: voucher.row.amount !== undefined ? AppColors.textPrimary : AppColors.textSecondary
+                color: voucher?.row?.amount !== undefined ? AppColors.textPrimary : AppColors.textSecondary
             }
             VText {
                 visible: text !== ""
                 width: parent.width
-                text: voucher.row.amountLabel || ""
+                text: voucher?.row?.amountLabel || ""
                 wrapMode: Text.Wrap
                 font: AppTypography.itemSubtitle.font
                 color: AppColors.textSecondary
@@ -110,7 +111,7 @@ Item {
             VText {
                 visible: text !== ""
                 width: parent.width
-                text: voucher.row.dateWarning || ""
+                text: voucher?.row?.dateWarning || ""
                 wrapMode: Text.Wrap
                 font: AppTypography.itemSubtitle.font
                 color: AppColors.inkOn(AppColors.warning, voucher.ground)
@@ -118,19 +119,21 @@ Item {
             VText {
                 visible: text !== ""
                 width: parent.width
-                text: voucher.row.categoriesText || ""
+                text: voucher?.row?.categoriesText || ""
                 wrapMode: Text.Wrap
                 font: AppTypography.itemSubtitle.font
                 color: AppColors.textSecondary
             }
-            HomeActivityButton {
+            VButton {
+                role: VButton.Text
+                look: HomeActivityLooks.text
                 objectName: "activity-open"
                 visible: voucher.cardForm
                 x: -10
-                ground: voucher.ground
+                color: AppColors.inkOn(AppColors.brand, voucher.ground)
                 text: voucher.activity.opening ? "Opening voucher…" : "Open voucher"
-                enabled: !voucher.activity.opening
-                onClicked: voucher.activity.open(voucher.rowIndex)
+                active: !voucher.activity.opening
+                onTapped: voucher.activity.open(voucher.rowIndex)
             }
         }
         VText {

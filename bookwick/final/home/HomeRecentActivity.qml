@@ -61,13 +61,15 @@ Rectangle {
                 font: AppTypography.cardTitle.font
                 color: AppColors.textPrimary
             }
-            HomeActivityButton {
+            VButton {
                 id: viewAll
+                role: VButton.Text
+                look: HomeActivityLooks.text
                 objectName: "activity-view-all"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 text: "View all"
-                onClicked: activityState.viewAll()
+                onTapped: activityState.viewAll()
             }
         }
 
@@ -115,13 +117,15 @@ Rectangle {
             visible: activityState.count > 0
             width: content.width
             height: 44
-            HomeActivityButton {
+            VButton {
                 id: previous
+                role: VButton.Text
+                look: HomeActivityLooks.glyph
                 objectName: "activity-previous"
-                glyph: "‹"
+                text: "‹"
                 tip: "Previous voucher"
-                enabled: activityState.canPrevious
-                onClicked: activityState.step(-1)
+                active: activityState.canPrevious
+                onTapped: activityState.step(-1)
             }
             Row {
                 objectName: "activity-dots"
@@ -143,19 +147,23 @@ Rectangle {
             }
             Row {
                 anchors.right: parent.right
-                HomeActivityButton {
+                VButton {
+                    role: VButton.Text
+                    look: HomeActivityLooks.glyph
                     objectName: "activity-next"
-                    glyph: "›"
+                    text: "›"
                     tip: "Next voucher"
-                    enabled: activityState.canNext
-                    onClicked: activityState.step(1)
+                    active: activityState.canNext
+                    onTapped: activityState.step(1)
                 }
-                HomeActivityButton {
+                VButton {
+                    role: VButton.Text
+                    look: HomeActivityLooks.glyph
                     objectName: "activity-autoplay"
-                    glyph: activityState.autoPlay ? "❚❚" : "▶"
+                    text: activityState.autoPlay ? "❚❚" : "▶"
                     tip: activityState.autoPlay ? "Pause auto swipe" : "Play latest five"
-                    enabled: activityState.canAutoPlay
-                    onClicked: activityState.toggleAutoPlay()
+                    active: activityState.canAutoPlay
+                    onTapped: activityState.toggleAutoPlay()
                 }
             }
         }

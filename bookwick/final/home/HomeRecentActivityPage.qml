@@ -51,14 +51,16 @@ Rectangle {
         color: AppColors.surface
         z: 2
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.line }
-        HomeActivityButton {
+        VButton {
             id: back
+            role: VButton.Text
+            look: HomeActivityLooks.glyph
             objectName: "backButton"
             x: 4
             anchors.verticalCenter: parent.verticalCenter
-            glyph: "‹"
+            text: "‹"
             tip: "Back"
-            onClicked: Navigator.back()
+            onTapped: Navigator.back()
         }
         VText {
             id: barTitle
@@ -165,12 +167,14 @@ Rectangle {
             bottomPadding: 24
             spacing: 8
             HomeActivityStatus { width: parent.width; activity: activityState }
-            HomeActivityButton {
+            VButton {
+                role: VButton.Text
+                look: HomeActivityLooks.text
                 objectName: "activity-load-more"
                 visible: activityState.canLoadMore
                 text: "Load more"
-                ground: AppColors.background
-                onClicked: activityState.loadMore()
+                color: AppColors.inkOn(AppColors.brand, AppColors.background)
+                onTapped: activityState.loadMore()
             }
         } } } }
     }

@@ -4,14 +4,20 @@ import Velmora
 // The one button. Its role says how it is drawn; an area gives its looks as parameters (a palette's text
 // style, fill, border, sizes), never as a button of its own.
 //   role: VButton.Primary (filled), Secondary (outlined), Text (the label alone), Chip (a pill), Icon (the
-//   `icon` drawn iconSize square, no label), Footer (a text action as wide as its container: the label centred
+//   `icon` drawn iconSize square, no label, given iconName), Footer (a text action as wide as its container: the label centred
 //   and wrapping, 48 high at least, faded when inactive); text: the label; tip: the tooltip while hovered, and the accessible
 //   name when given; active: takes taps and focus (inactiveOpacity, inactiveColor, inactiveFill: its looks when not); tapped().
 //   textStyle: a palette's style ({font, color}) for the label, or font and color alone; fill, borderColor,
 //   borderWidth, radius: the box; padding: left and right of the label; verticalPadding; minHeight, minWidth;
+//   lineHeight: the label's line height (as Text's, proportional);
 //   alignment: Qt.AlignHCenter (the label centred, kept labelInset from each edge when the button is narrower)
-//   or Qt.AlignLeft (at `padding` from the left edge); wrap, horizontalAlignment, elide: the label's lines;
+//   or Qt.AlignLeft (at labelLeft from the left edge, `padding` unless told); wrap, horizontalAlignment, elide: the label's lines;
+//   labelFills: the label spans the box's height and its width less labelInset each side, its text placed
+//   in it by horizontalAlignment and centred upright (as a control whose content fills its box; with
+//   labelVerticalAlignment Text.AlignTop, at verticalPadding from the top);
 //   ringColor: transparent for the kit's keyboard ring, or the colour of a ring 3 px outside the edge;
+//   focusBorderColor: keyboard focus shown as the box's own border in that colour, focusBorderWidth wide, in
+//   place of any ring (transparent: not so);
 //   labelName, tapName, faceName: the objectNames of the label, of the tap area and of the box; hoverFill,
 //   pressFill: the box while hovered and while pressed (the fill unless told; a press shows its own only when
 //   given); ink: a highlight of that colour laid over the box while hovered and pressed; fillDuration: how long
@@ -20,9 +26,10 @@ import Velmora
 //   `radius` when given; a Chip's own); fillsWidth: as wide as the parent unless given a width.
 // An icon beside the label: iconPlacement Qt.AlignLeft (before it) or Qt.AlignRight (after it), iconGap from
 // the label (kept without an icon when keepIconGap; the line at least iconSize high, icon or not, when keepIconHeight); iconName, given to the icon as its `name`, with the
-// label's colour and iconSize; the label then takes its measured width and the icon and label sit centred as
+// label's colour and iconSize (drawn at its own size when iconNaturalSize); the label then takes its measured width and the icon and label sit centred as
 // one line. busy: taps are ignored and the spinner shows before the label (in the icon's place when the icon
-// goes before it; an icon after the label hides), spinnerSize square, spinnerGap from the label.
+// goes before it; an icon after the label hides), spinnerSize square, spinnerGap from the label; drawn as taking
+// no taps unless busyStaysLive (then the live fill and colours stay while it is busy).
 // accent: VButton.AccentFill (under an AccentScope the box takes the scope's accent and the label its ink) or
 // AccentInk (the label takes the scope's accent); outside a scope, or NoAccent, the button's own colours.
 // inactiveFillOpacity: the fill at that strength when the button takes no taps (unless inactiveFill is given);
@@ -92,11 +99,17 @@ Item {
     property real minWidth: look?.minWidth ?? (role === VButton.Icon ? minHeight : 0)
     property real maxWidth: look?.maxWidth ?? Infinity
     property int alignment: role === VButton.Text ? Qt.AlignLeft : Qt.AlignHCenter
-    property real labelInset: padding
-    property bool wrap: role === VButton.Footer
-    property int horizontalAlignment: role === VButton.Footer ? Text.AlignHCenter : Text.AlignLeft
+    property real labelInset: look?.labelInset ?? padding
+    property real labelLeft: look?.labelLeft ?? padding
+    property bool wrap: look?.wrap ?? role === VButton.Footer
+    property int horizontalAlignment: look?.horizontalAlignment ?? (role === VButton.Footer ? Text.AlignHCenter : Text.AlignLeft)
     property int elide: look?.elide ?? Text.ElideNone
+    property bool labelFills: look?.labelFills ?? false
+    property int labelVerticalAlignment: look?.labelVerticalAlignment ?? Text.AlignVCenter
     property color ringColor: look?.ringColor ?? "transparent"
+    property color focusBorderColor: look?.focusBorderColor ?? "transparent"
+    property real focusBorderWidth: look?.focusBorderWidth ?? 2
+    readonly property bool focusBorderShown: focusBorderColor.a > 0 && AppFocus.fromKeyboard && tap.activeFocus
     property Component icon: look?.icon ?? null
     property real iconSize: look?.iconSize ?? 18 * AppTypography.scale
     property int iconPlacement: look?.iconPlacement ?? Qt.AlignCenter
@@ -120,6 +133,9 @@ Item {
     property string faceName: look?.faceName ?? ""
     property bool fillsWidth: look?.fillsWidth ?? false
     property bool snugLabel: look?.snugLabel ?? false
+    property bool busyStaysLive: look?.busyStaysLive ?? false
+    property bool iconNaturalSize: look?.iconNaturalSize ?? false
+    property real lineHeight: look?.lineHeight ?? 1
     property bool lineFills: look?.lineFills ?? false
     readonly property real lineLabelWidth: snugLabel ? lineLabel.implicitWidth : Math.ceil(lineMetrics.advanceWidth) + 1
     signal tapped()
@@ -128,19 +144,21 @@ Item {
     width: fillsWidth && parent ? parent.width : implicitWidth
     // Takes taps now: active and not busy.
     readonly property bool live: active && !busy
-    readonly property color shownColor: live ? color : inactiveColor
+    // Drawn as taking taps: live, or busy where the look keeps the live colours while busy.
+    readonly property bool looksLive: live || (busy && busyStaysLive)
+    readonly property color shownColor: looksLive ? color : inactiveColor
     // The icon and label as one centred line (an icon placed beside the label).
     readonly property bool beside: iconPlacement === Qt.AlignLeft || iconPlacement === Qt.AlignRight
     readonly property bool iconShown: icon !== null && (!beside || ((iconName !== "" || namelessIcon) && !(busy && spinner !== null && iconPlacement === Qt.AlignRight)))
     readonly property bool spinnerShown: busy && spinner !== null
     implicitHeight: Math.max(minHeight, (role === VButton.Icon ? iconSize
-                                         : beside ? Math.max(labelled ? lineLabel.implicitHeight : 0, keepIconHeight || iconShown || spinnerShown ? iconSize : 0)
+                                         : beside ? Math.max(labelled ? lineLabel.implicitHeight : 0, keepIconHeight || iconShown || spinnerShown ? sideSlotHeight : 0)
                                                   : labelText.implicitHeight)
                                         + 2 * verticalPadding)
     opacity: active || fadesContent ? 1 : inactiveOpacity
     Accessible.role: Accessible.Button
     Accessible.name: accessibleName
-    readonly property color shownFill: !live && !Qt.colorEqual(inactiveFill, fill) ? inactiveFill
+    readonly property color shownFill: !looksLive && !Qt.colorEqual(inactiveFill, fill) ? inactiveFill
                                      : tap.pressed && !Qt.colorEqual(pressFill, fill) ? pressFill : hover.hovered ? hoverFill : fill
 
     // The glow is made again when the look changes it. One going (or the button going) lets go of the box
@@ -168,11 +186,11 @@ Item {
         id: face
         objectName: button.faceName
         anchors.fill: parent
-        visible: button.shownFill.a > 0 || (button.borderWidth > 0 && button.borderColor.a > 0)
+        visible: button.shownFill.a > 0 || (button.borderWidth > 0 && button.borderColor.a > 0) || button.focusBorderShown
         color: button.shownFill
         radius: button.radius
-        border.color: button.borderColor
-        border.width: button.borderWidth
+        border.color: button.focusBorderShown ? button.focusBorderColor : button.borderColor
+        border.width: button.focusBorderShown ? button.focusBorderWidth : button.borderWidth
         Behavior on color { enabled: button.fillDuration > 0; ColorAnimation { duration: button.fillDuration } }
     }
     VText {
@@ -181,15 +199,21 @@ Item {
         enabled: button.live
         visible: button.role !== VButton.Icon && !button.beside
         opacity: button.contentOpacity
-        x: button.padding
-        anchors.horizontalCenter: button.centred ? parent.horizontalCenter : undefined
-        anchors.verticalCenter: parent.verticalCenter
-        width: button.centred ? Math.min(implicitWidth, button.width - 2 * button.labelInset)
-                              : button.wrap ? button.width - 2 * button.padding : implicitWidth
+        x: button.labelFills ? button.labelInset : button.labelLeft
+        y: button.labelFills && button.labelVerticalAlignment !== Text.AlignVCenter ? button.verticalPadding : 0
+        anchors.horizontalCenter: button.centred && !button.labelFills ? parent.horizontalCenter : undefined
+        anchors.verticalCenter: button.labelFills ? undefined : parent.verticalCenter
+        height: !button.labelFills ? undefined
+              : button.labelVerticalAlignment === Text.AlignVCenter ? button.height : button.height - 2 * button.verticalPadding
+        verticalAlignment: button.labelFills ? button.labelVerticalAlignment : Text.AlignTop
+        width: button.labelFills ? button.width - 2 * button.labelInset
+             : button.centred ? Math.min(implicitWidth, button.width - 2 * button.labelInset)
+             : button.wrap ? button.width - button.labelLeft - button.padding : implicitWidth
         text: button.beside ? "" : button.text
         font: button.font
         color: button.active ? button.color : button.inactiveColor
         wrapMode: button.wrap ? Text.Wrap : Text.NoWrap
+        lineHeight: button.lineHeight
         horizontalAlignment: button.horizontalAlignment
         elide: button.elide
     }
@@ -200,6 +224,8 @@ Item {
         height: button.iconSize
         active: button.icon !== null && !button.beside
         sourceComponent: button.icon
+        // The Icon role's one icon takes the button's name, size and colour for it, as an icon beside a label does.
+        onLoaded: if (button.role === VButton.Icon) button.giveIcon(item)
     }
 
     // Beside: the spinner (in a place of its own unless the icon goes before the label), the icon, the label
@@ -209,9 +235,15 @@ Item {
     readonly property bool slotShown: iconBefore && (iconShown || spinnerShown)
     // Without a label the icon or spinner stands alone: no gap after it, and the line is its height.
     readonly property bool labelled: text !== ""
+    // The icon beside the label: iconSize square, or its own size when iconNaturalSize (the spinner in its
+    // place keeps iconSize).
+    readonly property Item sideIcon: iconBefore ? leadIcon.item : trailIcon.item
+    readonly property bool sideNatural: iconNaturalSize && !(iconBefore && spinnerShown)
+    readonly property real sideSlotWidth: sideNatural ? (sideIcon ? sideIcon.implicitWidth : 0) : iconSize
+    readonly property real sideSlotHeight: sideNatural ? (sideIcon ? sideIcon.implicitHeight : 0) : iconSize
     readonly property real leadWidth: (spinnerShown && spinnerApart ? spinnerSize + spinnerGap : 0)
-                                      + (iconBefore ? (slotShown ? iconSize : 0) + (labelled && (slotShown || keepIconGap) ? iconGap : 0) : 0)
-    readonly property real trailWidth: (beside && !iconBefore && iconShown ? iconGap + iconSize : 0)
+                                      + (iconBefore ? (slotShown ? sideSlotWidth : 0) + (labelled && (slotShown || keepIconGap) ? iconGap : 0) : 0)
+    readonly property real trailWidth: (beside && !iconBefore && iconShown ? iconGap + sideSlotWidth : 0)
                                        + (beside && endIcon !== null ? endIconGap + endIconSize : 0)
     implicitWidth: Math.min(maxWidth, Math.max(minWidth, role === VButton.Icon ? 0
                                       : beside ? leadWidth + button.lineLabelWidth + trailWidth + 2 * padding
@@ -252,10 +284,11 @@ Item {
         Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: button.iconBefore && (button.icon !== null || button.spinner !== null)
-            width: button.slotShown ? button.iconSize : 0
-            height: button.iconSize
+            width: button.slotShown ? button.sideSlotWidth : 0
+            height: button.sideSlotHeight
             Loader {
-                anchors.fill: parent
+                id: leadIcon
+                anchors.fill: button.iconNaturalSize ? undefined : parent
                 visible: button.iconShown && !button.spinnerShown
                 active: button.iconBefore && button.icon !== null
                 sourceComponent: button.icon
@@ -281,13 +314,17 @@ Item {
             color: button.shownColor
             elide: button.elide
             maximumLineCount: 1
+            lineHeight: button.lineHeight
+            // A taller line keeps its text in the middle of it.
+            verticalAlignment: button.lineHeight !== 1 ? Text.AlignVCenter : Text.AlignTop
         }
         Item { width: button.iconPlacement === Qt.AlignRight && button.iconShown ? button.iconGap : 0; height: 1 }
         Loader {
             anchors.verticalCenter: parent.verticalCenter
+            id: trailIcon
             visible: button.iconPlacement === Qt.AlignRight && button.iconShown
-            width: visible ? button.iconSize : 0
-            height: button.iconSize
+            width: visible ? button.sideSlotWidth : 0
+            height: button.sideSlotHeight
             active: button.beside && !button.iconBefore && button.icon !== null
             sourceComponent: button.icon
             onLoaded: button.giveIcon(item)
@@ -345,7 +382,7 @@ Item {
         id: tap
         objectName: button.tapName
         enabled: button.live
-        ringShown: button.ringColor.a === 0
+        ringShown: button.ringColor.a === 0 && button.focusBorderColor.a === 0
         hoverShown: button.ink.a > 0
         Accessible.name: button.accessibleName
         onTapped: button.tapped()

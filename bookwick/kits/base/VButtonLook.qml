@@ -12,6 +12,9 @@ QtObject {
     property var inactiveFillOpacity
     property var inkFollowsColor
     property var snugLabel
+    property var busyStaysLive
+    property var iconNaturalSize
+    property var lineHeight
     property var lineFills
     property var inactiveFill
     property var hoverFill
@@ -32,7 +35,15 @@ QtObject {
     property var maxWidth
     property var inactiveOpacity
     property var elide
+    property var labelInset
+    property var labelLeft
+    property var horizontalAlignment
+    property var labelFills
+    property var labelVerticalAlignment
+    property var wrap
     property var ringColor
+    property var focusBorderColor
+    property var focusBorderWidth
     property var iconPlacement
     property var iconSize
     property var iconGap

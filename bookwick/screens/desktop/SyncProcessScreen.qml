@@ -244,7 +244,7 @@ Rectangle {
                     width: viewState.twoColumns ? 404 : columns.width
                     spacing: screen.gap
 
-                    CompanyFetchButton {
+                    CompanyFetch {
                         id: fetchButton
                         width: right.width
                         onFetched: function() { viewState.dataChanged() }

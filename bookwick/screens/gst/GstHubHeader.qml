@@ -136,7 +136,7 @@ Rectangle {
                 HoverHandler { id: chipHover }
                 VToolTip { text: chip.look.tooltip || ""; visible: chipHover.hovered }
             }
-            GstHubMenuButton {
+            GstHubMenu {
                 objectName: "gstHubSwitcher"
                 visible: bar.hub && bar.hub.showsSwitcher
                 trailing: "chevron-down"
@@ -145,7 +145,7 @@ Rectangle {
                 choices: bar.hub ? bar.hub.switcherEntries : null
                 onChosen: index => bar.hub.switchCompany(bar.hub.switcherEntries.get(index).companyId)
             }
-            GstHubMenuButton {
+            GstHubMenu {
                 objectName: "gstHubManage"
                 icon: "more"
                 label: bar.compact ? "" : "Manage"

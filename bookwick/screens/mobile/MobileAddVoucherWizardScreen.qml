@@ -295,11 +295,13 @@ Item {
                         topPadding: 10
                         bottomPadding: 12
                         spacing: 10
-                        WizardOutlineButton {
+                        VButton {
                             id: backButton
+                            role: VButton.Secondary
+                            look: MobileLooks.outline
                             objectName: "wizardBack"
                             text: "Back"
-                            onClicked: viewState.goBack()
+                            onTapped: viewState.goBack()
                         }
                         Button {
                             id: mainButton
@@ -406,17 +408,21 @@ Item {
             Row {
                 width: parent.width
                 spacing: 10
-                WizardOutlineButton {
+                VButton {
+                    role: VButton.Secondary
+                    look: MobileLooks.outline
                     objectName: "addDebitLine"
                     width: (parent.width - 10) / 2
                     text: "Add debit line"
-                    onClicked: viewState.addEntry(true)
+                    onTapped: viewState.addEntry(true)
                 }
-                WizardOutlineButton {
+                VButton {
+                    role: VButton.Secondary
+                    look: MobileLooks.outline
                     objectName: "addCreditLine"
                     width: (parent.width - 10) / 2
                     text: "Add credit line"
-                    onClicked: viewState.addEntry(false)
+                    onTapped: viewState.addEntry(false)
                 }
             }
             WizardNoteStrip {

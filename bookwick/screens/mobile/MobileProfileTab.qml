@@ -491,7 +491,7 @@ Rectangle {
                 visible: !viewState.demoViewer && !fetch.screenState.hidden
                 width: page.width
                 height: fetch.implicitHeight
-                CompanyFetchButton {
+                CompanyFetch {
                     id: fetch
                     objectName: "profileCompanyFetch"
                     width: parent.width

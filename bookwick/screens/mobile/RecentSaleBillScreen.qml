@@ -143,12 +143,14 @@ Rectangle {
                                 }
                             }
                         }
-                        SalesButton {
+                        VButton {
+                            role: VButton.Secondary
+                            look: MobileLooks.salesOutlined
                             objectName: "recent-sale-show-all-items"
                             visible: viewState.itemsButton !== ""
                             width: parent.width
                             text: viewState.itemsButton
-                            onClicked: viewState.toggleItems()
+                            onTapped: viewState.toggleItems()
                         }
                     }
                 }
@@ -219,19 +221,22 @@ Rectangle {
                     }
                 }
 
-                SalesButton {
+                VButton {
+                    role: VButton.Primary
+                    look: MobileLooks.salesFilled
                     objectName: "recent-sale-share"
                     width: parent.width
-                    filled: true
-                    enabled: !viewState.sharing
+                    active: !viewState.sharing
                     text: viewState.sharing ? "Preparing sale bill" : "Share sale bill"
-                    onClicked: viewState.share()
+                    onTapped: viewState.share()
                 }
-                SalesButton {
+                VButton {
+                    role: VButton.Secondary
+                    look: MobileLooks.salesOutlined
                     objectName: "recent-sale-open-voucher"
                     width: parent.width
                     text: "Open full voucher"
-                    onClicked: viewState.openVoucher()
+                    onTapped: viewState.openVoucher()
                 }
             }
         }

@@ -113,13 +113,15 @@ Rectangle {
                 VTapArea { visible: itemDelegate.canOpen; enabled: itemDelegate.canOpen; onTapped: st.openRow(itemDelegate.index) }
             }
         }
-        SalesButton {
+        VButton {
+            role: VButton.Secondary
+            look: MobileLooks.salesOutlined
             objectName: "recent-sales-load-next"
             visible: st.body === RecentSalesCardState.Rows && st.hasMore
             width: parent.width
-            enabled: !st.loadingMore
+            active: !st.loadingMore
             text: st.loadingMore ? "Loading" : "Load more"
-            onClicked: st.loadMore()
+            onTapped: st.loadMore()
         }
     }
 }

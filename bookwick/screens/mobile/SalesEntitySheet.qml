@@ -111,11 +111,13 @@ Item {
                         spacing: 8
                         VText { text: viewState.kicker; font.pixelSize: 12 * screen.s; font.weight: Font.DemiBold; color: AppColors.textSecondary }
                         VText { width: parent.width; text: viewState.name; maximumLineCount: 3; elide: Text.ElideRight; wrapMode: Text.Wrap; font.pixelSize: 18 * screen.s; font.weight: Font.DemiBold; color: AppColors.textPrimary }
-                        SalesButton {
+                        VButton {
+                            role: VButton.Secondary
+                            look: MobileLooks.salesOutlined
                             objectName: "sales-search-open-item"
                             visible: viewState.openItemShown
                             text: "Open item"
-                            onClicked: viewState.openItem()
+                            onTapped: viewState.openItem()
                         }
                         Rectangle {
                             objectName: "sales-search-analyse-entity"
@@ -230,12 +232,14 @@ Item {
                                 VTapArea { visible: itemDelegate.canOpen; enabled: itemDelegate.canOpen; onTapped: viewState.openActivity(itemDelegate.index) }
                             }
                         }
-                        SalesButton {
+                        VButton {
+                            role: VButton.Secondary
+                            look: MobileLooks.salesOutlined
                             objectName: "sales-search-load-activity"
                             visible: viewState.activityMore
                             width: parent.width
                             text: "Load next 3"
-                            onClicked: viewState.loadNextActivity()
+                            onTapped: viewState.loadNextActivity()
                         }
                     }
                 }
@@ -309,7 +313,7 @@ Item {
                             VText { width: parent.width - 140; text: rectangleDelegate.label; maximumLineCount: 2; elide: Text.ElideRight; wrapMode: Text.Wrap; font.pixelSize: 14 * screen.s; color: AppColors.textPrimary }
                             VText { width: 86; horizontalAlignment: Text.AlignRight; text: rectangleDelegate.amount !== "" ? rectangleDelegate.amount : "NA"; font.pixelSize: 14 * screen.s; color: rectangleDelegate.amount !== "" ? AppColors.textPrimary : AppColors.mutedText }
                         }
-                        SalesButton { visible: rectangleDelegate.type === 2; x: 16; y: 4; width: parent.width - 32; text: rectangleDelegate.label; onClicked: viewState.tapRanking(rectangleDelegate.index) }
+                        VButton { role: VButton.Secondary; look: MobileLooks.salesOutlined; visible: rectangleDelegate.type === 2; x: 16; y: 4; width: parent.width - 32; text: rectangleDelegate.label; onTapped: viewState.tapRanking(rectangleDelegate.index) }
                         VTapArea { visible: rectangleDelegate.type === 1 && rectangleDelegate.tappable; enabled: visible; onTapped: viewState.tapRanking(rectangleDelegate.index) }
                     }
                 }

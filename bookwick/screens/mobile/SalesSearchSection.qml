@@ -244,13 +244,15 @@ Rectangle {
                     VTapArea { enabled: itemDelegate.canOpen; visible: itemDelegate.canOpen; onTapped: st.openBill(itemDelegate.index) }
                 }
             }
-            SalesButton {
+            VButton {
+                role: VButton.Secondary
+                look: MobileLooks.salesOutlined
                 objectName: "sales-search-load-next-bills"
                 visible: st.hasMore
                 width: parent.width
-                enabled: !st.loadingMore
+                active: !st.loadingMore
                 text: st.loadingMore ? "Loading" : "Load more bills"
-                onClicked: st.loadMore()
+                onTapped: st.loadMore()
             }
         }
     }

@@ -79,12 +79,14 @@ Popup {
         Row {
             width: parent.width
             spacing: 10
-            WizardOutlineButton {
+            VButton {
                 id: backButton
+                role: VButton.Secondary
+                look: MobileLooks.outline
                 objectName: "wizardEwayBack"
                 width: (parent.width - 10) / 3
                 text: "Back"
-                onClicked: notice.close()
+                onTapped: notice.close()
             }
             Button {
                 id: queueButton

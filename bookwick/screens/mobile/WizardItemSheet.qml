@@ -324,12 +324,14 @@ BottomSheet {
             x: 16
             width: parent.width - 32
             spacing: 10
-            WizardOutlineButton {
+            VButton {
                 id: cancel
+                role: VButton.Secondary
+                look: MobileLooks.outline
                 objectName: "itemSheetCancel"
                 width: (parent.width - 10) / 3
                 text: "Cancel"
-                onClicked: sheet.finish(false)
+                onTapped: sheet.finish(false)
             }
             Button {
                 id: confirm

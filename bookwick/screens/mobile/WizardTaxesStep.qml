@@ -138,11 +138,13 @@ Column {
                 width: parent.width
             }
         }
-        WizardOutlineButton {
+        VButton {
+            role: VButton.Secondary
+            look: MobileLooks.outline
             objectName: "addCharge"
             width: parent.width
             text: "+  Add charge"
-            onClicked: step.taxes.addChargeLine()
+            onTapped: step.taxes.addChargeLine()
         }
     }
 

@@ -543,15 +543,17 @@ Rectangle {
                         color: AppColors.textSecondary
                     }
                 }
-                WizardOutlineButton {
+                VButton {
                     id: addCharge
+                    role: VButton.Secondary
+                    look: MobileLooks.outline
                     objectName: "wide-addCharge"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     width: 150
                     height: Math.max(42, implicitHeight)
                     text: "+  Add charge"
-                    onClicked: taxBody.st.addChargeLine()
+                    onTapped: taxBody.st.addChargeLine()
                 }
             }
             Repeater {
@@ -633,17 +635,21 @@ Rectangle {
             }
             Row {
                 spacing: 12
-                WizardOutlineButton {
+                VButton {
+                    role: VButton.Secondary
+                    look: MobileLooks.outline
                     objectName: "addDebitLine"
                     width: 180
                     text: "Add debit line"
-                    onClicked: root.wizard.addEntry(true)
+                    onTapped: root.wizard.addEntry(true)
                 }
-                WizardOutlineButton {
+                VButton {
+                    role: VButton.Secondary
+                    look: MobileLooks.outline
                     objectName: "addCreditLine"
                     width: 180
                     text: "Add credit line"
-                    onClicked: root.wizard.addEntry(false)
+                    onTapped: root.wizard.addEntry(false)
                 }
             }
             WizardNoteStrip {

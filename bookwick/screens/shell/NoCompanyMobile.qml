@@ -72,7 +72,7 @@ Flickable {
                     font.pixelSize: 13 * AppTypography.scale
                     color: AppColors.mutedText
                 }
-                CompanyFetchButton {
+                CompanyFetch {
                     objectName: "companyFetchButton"
                     width: parent.width
                     onFetched: () => { if (view.shellState) view.shellState.companiesChanged() }

@@ -445,7 +445,7 @@ class CompanyFetchViewTest : public CompanyFetchFixture {
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("import QtQuick\nimport Velmora\nimport Velmora.CompanyFetch\n"
             "Rectangle {\n  id: page\n  color: AppColors.background\n"
-            "  CompanyFetchButton {\n    id: fetch\n    objectName: \"fetchUnderTest\"\n"
+            "  CompanyFetch {\n    id: fetch\n    objectName: \"fetchUnderTest\"\n"
             "    x: 24; y: 24; width: page.width - 48\n");
     if (own)
       f.write("    builder: Component {\n      Rectangle {\n        objectName: \"ownLook\"\n"

@@ -166,7 +166,7 @@ TEST_F(ActivityBooks, BackAndEscapeLeaveTheList) {
       auto* page = qobject_cast<QQuickItem*>(Navigator::instance().currentPage());
       QQuickItem* back = page ? page->findChild<QQuickItem*>(u"backButton"_s) : nullptr;
       ASSERT_NE(back, nullptr);
-      QMetaObject::invokeMethod(back, "clicked");
+      QMetaObject::invokeMethod(back, "tapped");
     }
     QTest::qWaitFor([] { return Navigator::instance().depth() == 1; }, 3000);
     EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::dashboard) << (escape ? "Escape" : "back");

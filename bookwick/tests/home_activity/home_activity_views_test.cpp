@@ -143,15 +143,15 @@ TEST_F(ActivityViews, TheCardAndTheListInEveryLook) {
         EXPECT_NE(item(u"activity-v0"_s), nullptr);
         EXPECT_EQ(textOf(u"activity-title"_s), u"Sahyadri Agro Industries Private Limited, Kolhapur Road Branch"_s);
         EXPECT_EQ(textOf(u"activity-amount"_s), u"₹12,34,567.50"_s);
-        EXPECT_FALSE(item(u"activity-previous"_s)->isEnabled());
-        EXPECT_TRUE(item(u"activity-next"_s)->isEnabled());
+        EXPECT_FALSE(item(u"activity-previous"_s)->property("active").toBool());
+        EXPECT_TRUE(item(u"activity-next"_s)->property("active").toBool());
         EXPECT_TRUE(textOf(u"activity-synced"_s).startsWith(u"Synced 30 Mar, "_s));
         save(u"card"_s, dark, size, scale);
         // The voucher without an amount, by the next button.
         state->step(1), state->step(1);
         h->settle(30);
         EXPECT_EQ(textOf(u"activity-amount"_s), u"Amount unavailable"_s);
-        EXPECT_TRUE(item(u"activity-previous"_s)->isEnabled());
+        EXPECT_TRUE(item(u"activity-previous"_s)->property("active").toBool());
         save(u"card_no_amount"_s, dark, size, scale);
         // A failed refresh: the sentence and Retry.
         fail = true;
@@ -182,17 +182,17 @@ TEST_F(ActivityViews, InformationDialogAndTheDisabledAutoPlayOfOneRow) {
   h->settle(30);
   auto* info = item(u"activity-information"_s);
   ASSERT_NE(info, nullptr);
-  QMetaObject::invokeMethod(info, "clicked");
+  QMetaObject::invokeMethod(info, "tapped");
   h->settle(30);
   EXPECT_EQ(textOf(u"activity-information-text"_s), u"Vouchers in the selected period, newest voucher date first."_s);
   save(u"information"_s, false, QSize(390, 844), 1.0);
-  QMetaObject::invokeMethod(item(u"activity-information-close"_s), "clicked");
+  QMetaObject::invokeMethod(item(u"activity-information-close"_s), "tapped");
   h->settle(30);
   EXPECT_EQ(item(u"activity-information-text"_s), nullptr);
-  EXPECT_TRUE(item(u"activity-autoplay"_s)->isEnabled());
+  EXPECT_TRUE(item(u"activity-autoplay"_s)->property("active").toBool());
   OnbMotion::setAnimationsOff(true);
   h->settle(10);
-  EXPECT_FALSE(item(u"activity-autoplay"_s)->isEnabled()) << "reduced motion disables auto play";
+  EXPECT_FALSE(item(u"activity-autoplay"_s)->property("active").toBool()) << "reduced motion disables auto play";
 }
 
 }  // namespace home_activity_views_test

@@ -99,7 +99,7 @@ TEST(HomeSearchLayer, TheBarPushesItOnceAndItIsLeftFromEitherStage) {
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join(u"\n"_s).toStdString();
   QQuickItem* back = named(page, u"homeSearchLayerBack"_s);
   ASSERT_NE(back, nullptr);
-  QMetaObject::invokeMethod(back, "clicked");
+  QMetaObject::invokeMethod(back, "tapped");
   EXPECT_TRUE(waitFor([&] { return nav.depth() == 1 && !bar.layerOpen(); }));
 
   // Other books while it is open: it goes after the frame.

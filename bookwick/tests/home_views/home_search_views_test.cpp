@@ -284,7 +284,7 @@ TEST_F(ViewsTest, TheCrossShowsForBlanksAndTheLengthLineFollowsCodePoints) {
   QQuickItem* cross = item(u"homeSearchClear"_s);
   ASSERT_NE(cross, nullptr) << "blanks count";
   EXPECT_EQ(calls, 0) << "blanks are not searched";
-  QMetaObject::invokeMethod(cross, "clicked");
+  QMetaObject::invokeMethod(cross, "tapped");
   h->settle(30);
   auto* field = item(u"home-search-editor"_s);
   ASSERT_NE(field, nullptr);

@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QTextOption>
 #include <gtest/gtest.h>
 #include <deque>
 #include <functional>
@@ -645,6 +646,96 @@ TEST(KitButtonTest, ALookGivesItsValuesAndAnIconSitsBesideTheLabel) {
   QQuickItem* cappedPill = item("cappedPill");
   EXPECT_EQ(cappedPill->width(), 150);
   EXPECT_EQ(inside(cappedPill, "pillFace")->property("radius").toReal(), 20);
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A button told to show keyboard focus as its border draws it on its box, in place of the kit's ring, and only
+// while focus came by keyboard; a button not told keeps the ring.
+TEST(KitButtonTest, KeyboardFocusShowsAsTheBoxBorderWhenToldElseTheRing) {
+  QmlHarness h;
+  ASSERT_NE(h.load(fixture("VButtonFocusHost.qml"), {}, QSize(300, 200)), nullptr);
+  h.settle();
+  const auto item = [&](const char* name) { return qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name))); };
+  const auto ringShown = [](QQuickItem* root) {
+    QList<QQuickItem*> todo{root};
+    while (!todo.isEmpty()) {
+      QQuickItem* t = todo.takeFirst();
+      if (t->objectName() == QLatin1String("focusRing") && t->isVisible()) return true;
+      todo.append(t->childItems());
+    }
+    return false;
+  };
+  QQuickItem* face = item("borderedFace");
+  ASSERT_NE(face, nullptr);
+  const auto border = [&] { return std::pair(face->property("border").value<QObject*>()->property("color").value<QColor>(),
+                                             face->property("border").value<QObject*>()->property("width").toReal()); };
+  EXPECT_EQ(border(), std::pair(QColor("#00ff00"), 1.0));
+  QTest::keyClick(h.window(), Qt::Key_Tab);
+  h.settle();
+  ASSERT_TRUE(item("bordered")->isAncestorOf(h.window()->activeFocusItem())) << "Tab did not reach the first button";
+  EXPECT_EQ(border(), std::pair(QColor("#ff0000"), 3.0)) << "keyboard focus not on the box's border";
+  EXPECT_FALSE(ringShown(item("bordered"))) << "the ring drawn beside the focus border";
+  QTest::keyClick(h.window(), Qt::Key_Tab);
+  h.settle();
+  EXPECT_EQ(border(), std::pair(QColor("#00ff00"), 1.0)) << "the focus border stayed after focus moved on";
+  EXPECT_TRUE(ringShown(item("ringed"))) << "a button not told lost the kit's ring";
+  EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
+}
+
+// A look can have the label fill the box less its inset, its text centred in it (as a control's content
+// does), in place of a label of its own width set in the middle; a left label may take an inset of its own;
+// a busy button may keep its live looks; an icon beside the label may keep its own size; an icon standing
+// alone is told what to draw.
+TEST(KitButtonTest, ALabelFillingItsBoxAndAnIconAloneTakeWhatTheButtonSays) {
+  QmlHarness h;
+  ASSERT_NE(h.load(fixture("VButtonFocusHost.qml"), {}, QSize(300, 200)), nullptr);
+  h.settle();
+  auto* label = qobject_cast<QQuickItem*>(h.find(QStringLiteral("fillsLabel")));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->x(), 4);
+  EXPECT_EQ(label->width(), 200 - 8);
+  EXPECT_EQ(label->y(), 0);
+  EXPECT_EQ(label->height(), 60);
+  EXPECT_EQ(label->property("horizontalAlignment").toInt(), int(Qt::AlignHCenter));
+  EXPECT_EQ(label->property("verticalAlignment").toInt(), int(Qt::AlignVCenter));
+
+  // Told to, the filling label starts at the top padding, in the box less the padding above and below, wrapping.
+  auto* topLabel = qobject_cast<QQuickItem*>(h.find(QStringLiteral("topLabel")));
+  ASSERT_NE(topLabel, nullptr);
+  EXPECT_EQ(topLabel->y(), 8);
+  EXPECT_EQ(topLabel->height(), 80 - 16);
+  EXPECT_EQ(topLabel->property("verticalAlignment").toInt(), int(Qt::AlignTop));
+  EXPECT_EQ(topLabel->property("wrapMode").toInt(), int(QTextOption::WrapAtWordBoundaryOrAnywhere));
+
+  // An icon beside the label may keep its own size; the label may take a taller line.
+  auto* natural = qobject_cast<QQuickItem*>(h.find(QStringLiteral("natural")));
+  auto* naturalIcon = qobject_cast<QQuickItem*>(h.find(QStringLiteral("naturalIcon")));
+  auto* naturalLabel = qobject_cast<QQuickItem*>(h.find(QStringLiteral("naturalLabel")));
+  ASSERT_TRUE(natural && naturalIcon && naturalLabel);
+  EXPECT_EQ(naturalIcon->width(), 30);
+  EXPECT_EQ(naturalIcon->height(), 10);
+  EXPECT_NEAR(naturalLabel->mapToItem(natural, QPointF(0, 0)).x(), 10 + 30 + 6, 0.6);
+  EXPECT_EQ(naturalLabel->property("lineHeight").toReal(), 1.5);
+
+  // A left label may sit at its own inset, the button keeping its padding.
+  auto* flushLabel = qobject_cast<QQuickItem*>(h.find(QStringLiteral("flushLabel")));
+  ASSERT_NE(flushLabel, nullptr);
+  EXPECT_EQ(flushLabel->x(), 0);
+  EXPECT_EQ(qobject_cast<QQuickItem*>(h.find(QStringLiteral("flush")))->width(), flushLabel->implicitWidth() + 28);
+
+  // Busy, a button whose look says so keeps its live fill and colours (the spinner the label's), taking no taps.
+  QObject* busyFace = h.find(QStringLiteral("busyLiveFace"));
+  ASSERT_NE(busyFace, nullptr);
+  EXPECT_EQ(busyFace->property("color").value<QColor>(), QColor("#112233"));
+  EXPECT_EQ(h.find(QStringLiteral("busyLiveSpinner"))->property("color").value<QColor>(), QColor("#ffffff"));
+  EXPECT_FALSE(h.find(QStringLiteral("busyLive"))->property("live").toBool());
+
+  // The Icon role's icon is given its name, size and colour as an icon beside a label is.
+  QObject* icon = h.find(QStringLiteral("onlyIcon"));
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->property("name").toString(), QStringLiteral("star"));
+  EXPECT_EQ(icon->property("size").toReal(), 14);
+  EXPECT_EQ(icon->property("color").value<QColor>(), QColor("#0000ff"));
   EXPECT_TRUE(h.warnings().isEmpty()) << h.warnings().join('\n').toStdString();
 }
 

@@ -35,11 +35,37 @@ QList<QQuickItem*> tappables(QQuickItem* root) {
     QQuickItem* item = pending.back();
     pending.pop_back();
     if (!item->isVisible()) continue;
-    if (item->width() > 0 && item->height() > 0 && item->metaObject()->indexOfSignal("tapped()") >= 0) out << item;
+    // A control's own tap area (filling it, as the kit button's does) is the same control: tapped once.
+    QQuickItem* parent = item->parentItem();
+    const bool ownArea = parent && out.contains(parent) && item->position().isNull() &&
+                         item->size() == parent->size();
+    // A kit button taking no taps now (inactive or busy) is not tapped either.
+    const QVariant live = item->property("live");
+    const bool takesTaps = !live.isValid() || live.toBool();
+    if (!ownArea && takesTaps && item->width() > 0 && item->height() > 0 &&
+        item->metaObject()->indexOfSignal("tapped()") >= 0)
+      out << item;
     const auto children = item->childItems();
     for (auto it = children.rbegin(); it != children.rend(); ++it) pending.push_back(*it);
   }
   return out;
+}
+
+// The popups shown over the window (a popup's item sits in the window's overlay).
+int shownPopups(QQuickItem* root) {
+  int n = 0;
+  std::vector<QQuickItem*> pending{root};
+  while (!pending.empty()) {
+    QQuickItem* item = pending.back();
+    pending.pop_back();
+    if (!item->isVisible()) continue;
+    if (item->inherits("QQuickPopupItem")) {
+      ++n;
+      continue;
+    }
+    for (QQuickItem* child : item->childItems()) pending.push_back(child);
+  }
+  return n;
 }
 
 QString nameOf(QQuickItem* item) {
@@ -235,11 +261,13 @@ class TabWalkTest : public TabBarFixture {
       } else {
         // A sheet or dialog: Escape closes it, and nothing else happens.
         // A sheet with steps of its own (the picker's "More periods") steps back first.
-        for (int tries = 0; tries < 3 && openModalCount() > 0; ++tries) {
+        // A popup a view opens itself (not through the dialog host) counts too.
+        const auto open = [&] { return openModalCount() + shownPopups(harness->window()->contentItem()); };
+        for (int tries = 0; tries < 3 && open() > 0; ++tries) {
           QTest::keyClick(harness->window(), Qt::Key_Escape);
-          waitFor([] { return openModalCount() == 0; }, 800);
+          waitFor([&] { return open() == 0; }, 800);
         }
-        EXPECT_EQ(openModalCount(), 0) << "Escape closes what " << name.toStdString() << " opened";
+        EXPECT_EQ(open(), 0) << "Escape closes what " << name.toStdString() << " opened";
         harness->settle();
       }
     }

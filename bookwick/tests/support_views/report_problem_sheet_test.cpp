@@ -83,7 +83,7 @@ class ReportSheet : public ::testing::Test {
     auto* i = item(h, name);
     return i ? i->property("text").toString() : QString();
   }
-  bool sendOn(QmlHarness& h) { return item(h, u"report-send"_s)->isEnabled(); }
+  bool sendOn(QmlHarness& h) { return item(h, u"report-send"_s)->property("active").toBool(); }
 
   FakeClock clock{QDateTime(QDate(2026, 4, 1), QTime(10, 0), Qt::UTC)};
   ScopedClock scopedClock{clock};

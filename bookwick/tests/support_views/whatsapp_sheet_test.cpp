@@ -90,7 +90,7 @@ TEST_F(WhatsAppSheet, TicksMakeTheMessageAndSendOpensTheChatWithIt) {
         ASSERT_NE(sheet, nullptr);
         auto* send = item(h, u"wa-support-send"_s);
         auto* message = item(h, u"wa-support-message"_s);
-        EXPECT_FALSE(send->isEnabled());
+        EXPECT_FALSE(send->property("active").toBool());
         EXPECT_EQ(message->property("text").toString(), WhatsAppSupportSheetState::kPlaceholder);
         EXPECT_TRUE(message->property("font").value<QFont>().italic());
         EXPECT_EQ(item(h, u"wa-support-number"_s)->property("text").toString(), u"Opens WhatsApp · "_s + kNumber);
@@ -113,13 +113,13 @@ TEST_F(WhatsAppSheet, TicksMakeTheMessageAndSendOpensTheChatWithIt) {
         EXPECT_EQ(message->property("text").toString(), expected);
         EXPECT_TRUE(message->property("text").toString().indexOf(u"syncing"_s) <
                     message->property("text").toString().indexOf(u"account, login"_s));
-        EXPECT_TRUE(send->isEnabled());
+        EXPECT_TRUE(send->property("active").toBool());
         expectShot(h.savePng(lookName(u"wa_support_sheet_ticked"_s, dark, size, scale)));
         // Unticking the last one disables send again.
         tapItem(inSight(h, item(h, u"wa-support-option-account"_s)));
         tapItem(inSight(h, item(h, u"wa-support-option-sync"_s)));
         h.settle(50);
-        EXPECT_FALSE(send->isEnabled());
+        EXPECT_FALSE(send->property("active").toBool());
         tapItem(inSight(h, item(h, u"wa-support-option-other"_s)));
         h.settle(50);
         EXPECT_EQ(message->property("text").toString(), u"Hi Velmora, I need help with the Velmora app"_s);
@@ -195,7 +195,7 @@ TEST_F(WhatsAppSheet, ClosingAnyOtherWayOpensAndCopiesNothing) {
     EXPECT_FALSE(MessageHelper::instance().showing());
     // The sheet opens afresh, nothing ticked.
     ASSERT_NE(openSheet(h), nullptr);
-    EXPECT_FALSE(item(h, u"wa-support-send"_s)->isEnabled());
+    EXPECT_FALSE(item(h, u"wa-support-send"_s)->property("active").toBool());
   }
 }
 

@@ -26,9 +26,9 @@ Rectangle {
             width: parent.width
             DCardHeader { title: "ACTIVE COMPANY"; trailing: SetupGuidePill { section: page.idle } }
             Item { objectName: "galleryIdleButtons"; width: parent.width; height: idleButtons.implicitHeight
-                SyncButtons { id: idleButtons; section: page.idle; width: parent.width } }
+                SyncOffers { id: idleButtons; section: page.idle; width: parent.width } }
             TallyStatusTag { section: page.idle; width: parent.width }
-            SyncButtons { section: page.running; width: parent.width }
+            SyncOffers { section: page.running; width: parent.width }
             SyncProgressRow { section: page.running; width: parent.width }
             SyncProgressRow { section: page.running; width: 420; fillWidth: false }
         }
@@ -38,7 +38,7 @@ Rectangle {
             CleanUpCard { section: page.idle }
             CleanUpCard { section: page.locked }
             Item { objectName: "galleryLockedButtons"; width: parent.width; height: lockedButtons.implicitHeight
-                SyncButtons { id: lockedButtons; section: page.locked; width: parent.width } }
+                SyncOffers { id: lockedButtons; section: page.locked; width: parent.width } }
         }
         DCard {
             objectName: "galleryAutoSync"

@@ -434,12 +434,12 @@ TEST_P(PromptLooks, StagesLook) {
   ASSERT_TRUE(waitFor([&] { return p->sheets()->textOpen(); }));
   settled();
   EXPECT_EQ(textOf(QStringLiteral("sheet.title")), QStringLiteral("Bill no."));
-  EXPECT_TRUE(item(QStringLiteral("textSheet.use"))->isEnabled());
+  EXPECT_TRUE(item(QStringLiteral("textSheet.use"))->property("active").toBool());
   shootAll(QStringLiteral("text_sheet"));
   expectContrast(QStringLiteral("text sheet"));
   p->sheets()->setTextValue(QStringLiteral("  "));
   settled();
-  EXPECT_FALSE(item(QStringLiteral("textSheet.use"))->isEnabled());
+  EXPECT_FALSE(item(QStringLiteral("textSheet.use"))->property("active").toBool());
   tap(QStringLiteral("sheet.text.close"));
   ASSERT_TRUE(waitFor([&] { return !p->sheets()->textOpen(); }));
 

@@ -81,7 +81,7 @@ Item {
         }
     }
 
-    AskVelmoraTabButton {
+    AskVelmoraTab {
         id: askButton
         visible: bar.hasAskButton
         x: (bar.width - width) / 2

@@ -1,7 +1,7 @@
 #pragma once
-// The company fetch button: brings the workspace's companies onto this PC from Tally (registered here and
+// Company fetch: brings the workspace's companies onto this PC from Tally (registered here and
 // in the cloud, the companies new on this PC then offered for a first full sync) or from the cloud (those
-// other PCs uploaded), and tells its owner when the list changed. CompanyFetchButton.qml draws the two
+// other PCs uploaded), and tells its owner when the list changed. CompanyFetch.qml draws the two
 // source cards, or an owner's builder draws its own from CompanyFetchParts.
 #include "company_fetch_services.h"
 #include "kits/base/keyed_list_model.h"

@@ -45,14 +45,15 @@ FocusScope {
         y: 8
         width: parent.width - 16
         spacing: 4
-        HomeSearchIconButton {
+        VButton {
             id: askBack
+            role: VButton.Text
+            look: HomeSearchLooks.backGlyph
             objectName: "homeSearchLayerBack"
             anchors.verticalCenter: parent.verticalCenter
-            glyph: "‹"
-                    glyphSize: 24
+            text: "‹"
             tip: "Back to Home"
-            onClicked: Navigator.back()
+            onTapped: Navigator.back()
         }
         TextField {
             id: words
@@ -84,13 +85,15 @@ FocusScope {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 40
                 height: 40
-                HomeSearchIconButton {
+                VButton {
+                    role: VButton.Text
+                    look: HomeSearchLooks.glyph
                     objectName: "homeSearchLayerClear"
                     anchors.fill: parent
                     visible: words.text.length > 0
-                    glyph: "✕"
+                    text: "✕"
                     tip: "Clear search"
-                    onClicked: { words.text = ""; words.forceActiveFocus() }
+                    onTapped: { words.text = ""; words.forceActiveFocus() }
                 }
             }
         }
@@ -108,15 +111,16 @@ FocusScope {
                 height: Math.max(56, title.implicitHeight + 16)
                 color: AppColors.surface
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.line }
-                HomeSearchIconButton {
+                VButton {
                     id: back
+                    role: VButton.Text
+                    look: HomeSearchLooks.backGlyph
                     objectName: "homeSearchLayerBack"
                     x: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    glyph: "‹"
-                    glyphSize: 24
+                    text: "‹"
                     tip: "Back to Home"
-                    onClicked: Navigator.back()
+                    onTapped: Navigator.back()
                 }
                 VText {
                     id: title

@@ -79,25 +79,28 @@ FocusScope {
                 onAccepted: viewState.submit()
                 onPressed: viewState.activate()
                 Keys.onEscapePressed: (event) => { viewState.close(); event.accepted = true }
-                HomeSearchIconButton {
+                VButton {
+                    role: VButton.Text
+                    look: HomeSearchLooks.backGlyph
                     objectName: "homeSearchClose"
                     anchors.left: parent.left
                     anchors.leftMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
-                    glyph: "‹"
-                    glyphSize: 24
+                    text: "‹"
                     tip: "Close search"
-                    onClicked: viewState.close()
+                    onTapped: viewState.close()
                 }
-                HomeSearchIconButton {
+                VButton {
+                    role: VButton.Text
+                    look: HomeSearchLooks.glyph
                     objectName: "homeSearchClear"
                     visible: viewState.hasText
                     anchors.right: parent.right
                     anchors.rightMargin: 4
                     anchors.verticalCenter: parent.verticalCenter
-                    glyph: "✕"
+                    text: "✕"
                     tip: "Clear search"
-                    onClicked: viewState.clearFromControl()
+                    onTapped: viewState.clearFromControl()
                 }
             }
             VText {
@@ -193,14 +196,16 @@ FocusScope {
                             width: parent.width
                             spacing: 4
                             VText { objectName: "homeSearchTextHint"; visible: viewState.showHint && text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.hintLine; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }
-                            HomeSearchTextButton {
+                            VButton {
+                                role: VButton.Secondary
+                                look: HomeSearchLooks.text
                                 objectName: "homeSearchDetails"
                                 visible: viewState.hintFolded
                                 text: viewState.detailsExpanded ? "Search details ▴" : "Search details ▾"
-                                Accessible.name: "Search details"
+                                accessibleName: "Search details"
                                 Accessible.checkable: true
                                 Accessible.checked: viewState.detailsExpanded
-                                onClicked: viewState.toggleDetails()
+                                onTapped: viewState.toggleDetails()
                             }
                             VText { objectName: "homeSearchHintDetails"; visible: viewState.hintFolded && viewState.detailsExpanded; width: parent.width; wrapMode: Text.Wrap; text: viewState.hintDetails; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }
                             VText { objectName: "homeSearchPeriodHint"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; text: viewState.periodHint; color: AppColors.textSecondary; font.pixelSize: 13 * view.s }
@@ -335,12 +340,14 @@ FocusScope {
                     topPadding: 4
                     spacing: 4
                     VText { objectName: "homeSearchFooterText"; visible: line.footerKind !== HomeSearchLines.LoadNext; width: parent.width; wrapMode: Text.Wrap; text: line.footerText; font.pixelSize: 13 * view.s; color: AppColors.textSecondary }
-                    HomeSearchTextButton {
+                    VButton {
+                        role: VButton.Secondary
+                        look: HomeSearchLooks.text
                         objectName: "home-search-more-" + line.sectionKey
                         visible: line.footerKind === HomeSearchLines.LoadNext
                         text: line.footerText
-                        enabled: line.footerEnabled
-                        onClicked: viewState.loadNext(line.sectionKey)
+                        active: line.footerEnabled
+                        onTapped: viewState.loadNext(line.sectionKey)
                     }
                     RetryAction {
                         objectName: line.footerKind === HomeSearchLines.MoreFailed ? "home-search-retry-" + line.sectionKey

@@ -222,13 +222,17 @@ BottomSheet {
                     color: SupportLook.errorInk
                     wrapMode: Text.Wrap
                 }
-                SupportButton {
+                VButton {
                     objectName: "report-send"
+                    role: VButton.Primary
+                    look: SupportLooks.filled
                     width: parent.width
                     height: implicitHeight
-                    label: "Send"
-                    enabled: sheet.sheetState ? sheet.sheetState.canSend : false
+                    text: busy ? "" : "Send"
+                    accessibleName: "Send"
+                    active: sheet.sheetState ? sheet.sheetState.canSend : false
                     busy: sheet.busy
+                    opacity: busy ? 0.85 : 1
                     onTapped: sheet.sheetState.send()
                 }
             }
@@ -264,11 +268,13 @@ BottomSheet {
                     wrapMode: Text.Wrap
                     lineHeight: 1.25
                 }
-                SupportButton {
+                VButton {
                     objectName: "report-done"
+                    role: VButton.Primary
+                    look: SupportLooks.filled
                     width: parent.width
                     height: implicitHeight
-                    label: "Done"
+                    text: "Done"
                     onTapped: sheet.close()
                 }
             }

@@ -260,17 +260,19 @@ BottomSheet {
             height: send.height + 24
             color: AppColors.surface
             Rectangle { width: parent.width; height: 1; color: AppColors.divider }
-            SupportButton {
+            VButton {
                 id: send
                 objectName: "wa-support-send"
+                role: VButton.Primary
+                look: SupportLooks.withIcon
                 x: 16
                 y: 12
                 width: parent.width - 32
                 height: implicitHeight
-                label: "Send on WhatsApp"
-                icon: "whatsapp"
+                text: "Send on WhatsApp"
+                iconName: "whatsapp"
                 fill: SupportLook.sendGreen
-                enabled: sheet.sheetState ? sheet.sheetState.hasMessage : false
+                active: sheet.sheetState ? sheet.sheetState.hasMessage : false
                 onTapped: {
                     sheet.chosenLink = sheet.sheetState.sendLink()
                     sheet.close()

@@ -10,7 +10,7 @@ QtObject {
     id: record
     property SyncControlsSectionState section: null
 
-    readonly property Component syncButtons: Component { SyncButtons { section: record.section } }
+    readonly property Component syncButtons: Component { SyncOffers { section: record.section } }
     readonly property Component tallyStatusTag: Component { TallyStatusTag { section: record.section } }
     readonly property Component progressRow: Component { SyncProgressRow { section: record.section } }
     readonly property Component setupGuidePill: Component { SetupGuidePill { section: record.section } }

@@ -490,8 +490,9 @@ Rectangle {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
-            LedgerButton { objectName: "universal_drilldown_pdf"; label: "PDF"; icon: "⎙"; onTapped: view.viewState.share() }
-            LedgerButton { objectName: "universal_drilldown_close"; label: "Close"; primary: true; keyHint: "Esc"; onTapped: view.viewState.close() }
+            // 36 high as the others: the glyph's line is taller than the box.
+            VButton { objectName: "universal_drilldown_pdf"; role: VButton.Secondary; look: LedgerLooks.framedGlyph; height: 36; text: "PDF"; iconName: "⎙"; onTapped: view.viewState.share() }
+            VButton { objectName: "universal_drilldown_close"; role: VButton.Primary; look: LedgerLooks.primaryKey; text: "Close"; iconName: "Esc"; onTapped: view.viewState.close() }
         }
     }
 }

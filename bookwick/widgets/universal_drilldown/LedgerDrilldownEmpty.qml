@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 import Velmora.Drilldown
 
 // A period without vouchers: what carried through it, and a way to another period.
@@ -49,10 +50,12 @@ Item {
                 }
             }
         }
-        LedgerButton {
+        VButton {
             objectName: "ldg:changePeriod"
+            role: VButton.Secondary
+            look: LedgerLooks.framed
             anchors.horizontalCenter: parent.horizontalCenter
-            label: "Change period"
+            text: "Change period"
             onTapped: root.viewState.changePeriod()
         }
     }

@@ -57,8 +57,8 @@ Rectangle {
             Row {
                 anchors.horizontalCenter: parent.horizontalCenter
                 spacing: 8
-                LedgerButton { objectName: "ldg:errorClose"; label: "Close"; onTapped: root.closeRequested() }
-                LedgerButton { objectName: "ldg:retry"; label: "Retry"; primary: true; onTapped: root.retry() }
+                VButton { objectName: "ldg:errorClose"; role: VButton.Secondary; look: LedgerLooks.framed; text: "Close"; onTapped: root.closeRequested() }
+                VButton { objectName: "ldg:retry"; role: VButton.Primary; look: LedgerLooks.primary; text: "Retry"; onTapped: root.retry() }
             }
         }
     }

@@ -186,12 +186,14 @@ Rectangle {
                         width: parent.width
                         height: Math.max(meaning.implicitHeight, closingInfo.height)
                         StyledText { id: meaning; width: parent.width - 40; wrapMode: Text.Wrap; role: "reportSection"; text: viewState.closing.meaning || "" }
-                        InfoButton {
+                        VButton {
                             id: closingInfo
+                            role: VButton.Icon
+                            look: SupplierSnapshotLooks.info
                             objectName: "supplierClosingInfo"
                             anchors.right: parent.right
                             tip: "How is the closing balance worked out?"
-                            onClicked: screen.explain("closing")
+                            onTapped: screen.explain("closing")
                         }
                     }
                     Column {
@@ -265,12 +267,14 @@ Rectangle {
                         width: parent.width
                         height: Math.max(recentHeading.implicitHeight, recentInfo.height)
                         StyledText { id: recentHeading; objectName: "supplierRecentHeading"; width: parent.width - 40; wrapMode: Text.Wrap; role: "reportSection"; text: viewState.recent.heading || "" }
-                        InfoButton {
+                        VButton {
                             id: recentInfo
+                            role: VButton.Icon
+                            look: SupplierSnapshotLooks.info
                             objectName: "supplierRecentInfo"
                             anchors.right: parent.right
                             tip: "What do recent entry amounts mean?"
-                            onClicked: screen.explain("recent")
+                            onTapped: screen.explain("recent")
                         }
                     }
                     StyledText { objectName: "supplierRecentReason"; visible: text !== ""; width: parent.width; wrapMode: Text.Wrap; role: "caption"; text: viewState.recent.reason || "" }

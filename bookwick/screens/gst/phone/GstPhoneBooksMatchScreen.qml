@@ -77,11 +77,15 @@ Item {
                 Accessible.name: "What is this list?"
                 VTapArea { anchors.margins: -8; onTapped: viewState.groupInfo() }
             }
-            BvpPhoneInfoButton {
+            VButton {
+                role: VButton.Icon
+                look: GstPhoneLooks.info
+                iconName: "info"
+                tip: "What is this?"
                 visible: screen.page === GstPhoneBooksMatchScreenState.First && !screen.selecting
-                title: "Books vs Portal"
-                description: "Compares the purchase bills in your Tally books with the bills your suppliers filed on the GST portal (GSTR-2A and GSTR-2B). It shows the bills that match, the bills whose amount differs, bills in your books that a supplier has not filed, and bills a supplier filed that are not in your books."
-                onTap: function () { viewState.showInfo() }
+
+
+                onTapped: viewState.showInfo()
                 anchors.verticalCenter: parent.verticalCenter
             }
             VText {

@@ -24,10 +24,12 @@ Rectangle {
         title: frame.title
         backShown: true
         onBackTapped: if (Navigator.depth > 1) Navigator.pop()
-        trailing: BvpPhoneInfoButton {
-            title: frame.pageState ? frame.pageState.infoTitle : ""
-            description: frame.pageState ? frame.pageState.infoDescription : ""
-            onTap: function () { frame.pageState.showInfo() }
+        trailing: VButton {
+            role: VButton.Icon
+            look: GstPhoneLooks.info
+            iconName: "info"
+            tip: "What is this?"
+            onTapped: frame.pageState.showInfo()
         }
     }
     Item {

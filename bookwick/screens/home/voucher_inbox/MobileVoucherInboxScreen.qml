@@ -33,14 +33,16 @@ Rectangle {
         height: Math.max(64, titleText.implicitHeight + 24)
         color: AppColors.surface
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppColors.divider }
-        InboxSquareButton {
+        VButton {
             id: backButton
+            role: VButton.Icon
+            look: InboxLooks.square
             objectName: "backButton"
             x: 16
             anchors.verticalCenter: parent.verticalCenter
-            glyph: "arrow-back"
+            iconName: "arrow-back"
             tip: "Back"
-            onTap: function() { Navigator.back() }
+            onTapped: Navigator.back()
         }
         VText {
             id: titleText
@@ -52,15 +54,17 @@ Rectangle {
             font.weight: Font.DemiBold
             color: AppColors.textPrimary
         }
-        InboxSquareButton {
+        VButton {
+            role: VButton.Icon
+            look: InboxLooks.square
             objectName: "inboxReload"
             anchors.right: parent.right
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            glyph: "refresh"
+            iconName: "refresh"
             tip: "Reload list"
-            enabled: !viewState.busyLoading
-            onTap: function() { viewState.reload() }
+            active: !viewState.busyLoading
+            onTapped: viewState.reload()
         }
     }
 

@@ -39,10 +39,12 @@ PromptSheetFrame {
             }
         }
     }
-    PromptSheetButton {
+    VButton {
+        role: VButton.Primary
+        look: PromptLooks.sheet
         objectName: "balance.info.close"
         width: parent.width
         text: "Close"
-        run: function() { sheet.n.closeBalanceInfo() }
+        onTapped: sheet.n.closeBalanceInfo()
     }
 }

@@ -276,12 +276,15 @@ PromptSheetFrame {
         text: "+  More fields"
         onClicked: sheet.n.showAll()
     }
-    PromptSheetButton {
+    VButton {
+        role: VButton.Primary
+        look: PromptLooks.sheet
         objectName: "detail.save"
         visible: sheet.n.calendarField === ""
         width: parent.width
         text: "Save"
-        run: sheet.n.canSave ? function() { sheet.n.save() } : null
+        active: sheet.n.canSave
+        onTapped: sheet.n.save()
     }
 
     // The calendar of the date being picked, bounded as the sheet says.

@@ -213,11 +213,14 @@ PromptSheetFrame {
         font.pixelSize: 13.5 * sheet.s
         color: AppColors.textSecondary
     }
-    PromptSheetButton {
+    VButton {
+        role: VButton.Primary
+        look: PromptLooks.sheet
         objectName: "sheet.use"
         width: parent.width
         text: sheet.n.useLabel
-        run: sheet.n.canUse ? function() { sheet.n.use() } : null
+        active: sheet.n.canUse
+        onTapped: sheet.n.use()
     }
     PromptLink {
         objectName: "sheet.remove"

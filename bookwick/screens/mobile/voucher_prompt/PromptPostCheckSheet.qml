@@ -264,11 +264,13 @@ PromptSheetFrame {
             }
             onClicked: sheet.n.postAction("back")
         }
-        PromptSheetButton {
+        VButton {
+            role: VButton.Primary
+            look: PromptLooks.sheet
             objectName: "postCheck.post"
             width: (parent.width - 10) * 2 / 3
             text: sheet.c.postLabel || ""
-            run: function() { sheet.n.postAction("post") }
+            onTapped: sheet.n.postAction("post")
         }
     }
 

@@ -84,10 +84,13 @@ PromptSheetFrame {
             onClicked: sheet.n.textMic()
         }
     }
-    PromptSheetButton {
+    VButton {
+        role: VButton.Primary
+        look: PromptLooks.sheet
         objectName: "textSheet.use"
         width: parent.width
         text: sheet.n.textButton
-        run: sheet.n.textCanUse ? function() { sheet.n.useText() } : null
+        active: sheet.n.textCanUse
+        onTapped: sheet.n.useText()
     }
 }

@@ -56,12 +56,14 @@ Rectangle {
         color: OnbPalette.page
         z: 2
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: OnbPalette.border }
-        MarginButton {
+        VButton {
             id: back
+            role: VButton.Text
+            look: MarginLooks.back
             objectName: "backButton"
             x: 8
             anchors.verticalCenter: parent.verticalCenter
-            flat: true; label: "‹ Back"; tip: "Back"
+            text: "‹ Back"; accessibleName: "Back"
             onTapped: Navigator.back()
         }
         StyledText {

@@ -463,13 +463,14 @@ Item {
             }
         }
 
-        MarginButton {
+        VButton {
+            role: VButton.Text
+            look: MarginLooks.action
             visible: root.role === MarginLineRole.Action
             width: parent.width
-            flat: true
             wrap: true
-            label: root.line.label
-            enabledNow: root.line.enabledNow
+            text: root.line.label
+            active: root.line.enabledNow
             onTapped: root.acted(root.line.action)
         }
     }

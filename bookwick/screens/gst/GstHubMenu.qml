@@ -5,7 +5,7 @@ import Velmora
 import Velmora.WorkspaceKit
 import Velmora.Gst
 
-// A button of the hub's header that opens a short menu under it.
+// A short menu of the hub's header: the place in the header that opens it, and its entries under it.
 //   label; icon (before the label; "" none); trailing ("" or an icon after the label); tooltip;
 //   entries (list of {label, icon, danger, checked, onTap}), or choices (a list model with the roles label and
 //   selected, the selected one in bold) and chosen(index) on a tap; enabled.

@@ -4,7 +4,8 @@ import QtQuick.Shapes
 import Velmora
 import Velmora.BottomTabRow
 
-// The round Ask button: a disc of the accent with a white sparkle, in a 4-unit ring of the bar's colour.
+// The tab row's raised Ask tab (its label sits in the row's middle slot): a disc of the accent with a white
+// sparkle, in a 4-unit ring of the bar's colour.
 // The whole circle, ring included, takes the tap; a long press shows its name.
 //   accent, ringColor, diameter (52); tapped()
 Item {
