@@ -39,7 +39,7 @@ Rectangle {
         item: card
     }
     // After the whole page is built, so a host that sets the state up first is heard.
-    Component.onCompleted: Qt.callLater(activityState.start)
+    Component.onCompleted: Later.call(activityState.start)
 
     Column {
         id: content

@@ -39,7 +39,7 @@ Rectangle {
     // After the whole page is built, so a host that sets the state up first is heard.
     Component.onCompleted: {
         page.forceActiveFocus()
-        Qt.callLater(activityState.start)
+        Later.call(activityState.start)
     }
 
     Rectangle {

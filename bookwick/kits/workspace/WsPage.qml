@@ -84,16 +84,16 @@ Rectangle {
         header: Item {
             width: flick.width
             height: frame.height + 40
-            onHeightChanged: Qt.callLater(flick.holdTop)
+            onHeightChanged: Later.call(flick.holdTop)
         }
         // The page opens at its top and stays there while the head, the body and the rows arrive: the list
         // keeps its rows in place and shifts its own contentY, which would slide the top out of sight. Only
         // the reader's scrolling (or scrollTo) lets go of the top.
         property bool keepTop: true
         onMovementStarted: keepTop = false
-        onOriginYChanged: Qt.callLater(holdTop)
+        onOriginYChanged: Later.call(holdTop)
         onCountChanged: {
-            Qt.callLater(holdTop)
+            Later.call(holdTop)
             if (currentIndex !== -1) currentIndex = -1
         }
         function holdTop() { if (keepTop) contentY = originY }

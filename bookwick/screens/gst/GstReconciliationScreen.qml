@@ -183,7 +183,7 @@ Item {
                     sourceComponent: Component {
                         Column {
                             width: list.width
-                            onHeightChanged: Qt.callLater(list.toTop)
+                            onHeightChanged: Later.call(list.toTop)
                             spacing: 14
                             topPadding: 16
                             bottomPadding: 12
@@ -600,7 +600,7 @@ Item {
                                         TapHandler {
                                             onTapped: {
                                                 const value = rectangleDelegate2.value
-                                                Qt.callLater(() => {
+                                                Later.call(() => {
                                                     yearMenu.close()
                                                     viewState.pickYear(value)
                                                 })

@@ -37,11 +37,11 @@ FocusScope {
 
     Component.onCompleted: {
         fadeIn.start()
-        Qt.callLater(overlay.measure)
+        Later.call(overlay.measure)
     }
     function measure() { if (tour && overlay.parent) tour.measureFrom(overlay.mapToItem(null, 0, 0)) }
-    onWidthChanged: Qt.callLater(overlay.measure)
-    onHeightChanged: Qt.callLater(overlay.measure)
+    onWidthChanged: Later.call(overlay.measure)
+    onHeightChanged: Later.call(overlay.measure)
     // A target that moves, or goes, is followed.
     Timer { interval: 250; repeat: true; running: true; onTriggered: overlay.measure() }
 

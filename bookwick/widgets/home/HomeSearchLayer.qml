@@ -145,5 +145,5 @@ FocusScope {
         }
     }
 
-    Component.onCompleted: Qt.callLater(() => { if (words) words.forceActiveFocus() })
+    Component.onCompleted: Later.call(() => { if (words) words.forceActiveFocus() })
 }

@@ -30,7 +30,7 @@ FocusScope {
         reduceMotion: OnbMotion.animationsOff
         textScale: view.s
         columnWidth: Math.max(0, list.width - 2 * view.pad - 44)
-        onFocusFieldRequested: Qt.callLater(() => { if (field && viewState.active) field.forceActiveFocus() })
+        onFocusFieldRequested: Later.call(() => { if (field && viewState.active) field.forceActiveFocus() })
         onUnfocusFieldRequested: field.focus = false
         onFieldCleared: field.text = ""
     }
@@ -365,7 +365,7 @@ FocusScope {
     Component.onCompleted: {
         viewState.start(view.initialQuery)
         const words = view.initialQuery.trim()
-        if (words !== "") Qt.callLater(() => { if (!field) return; field.text = words; field.forceActiveFocus() })
+        if (words !== "") Later.call(() => { if (!field) return; field.text = words; field.forceActiveFocus() })
     }
     Component.onDestruction: viewState.dispose()
 }

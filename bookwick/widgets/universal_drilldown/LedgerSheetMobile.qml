@@ -21,7 +21,7 @@ Rectangle {
     readonly property alias story: story
     // A month chosen in the story, or cleared, shows the narrowed list from its top.
     readonly property string monthFilter: sheetState.monthFilter
-    onMonthFilterChanged: Qt.callLater(list.positionViewAtBeginning)
+    onMonthFilterChanged: Later.call(list.positionViewAtBeginning)
     color: OnbPalette.card
     focus: true
     Keys.onEscapePressed: root.backRequested()

@@ -59,7 +59,7 @@ Item {
                         implicitHeight: listHeadBody.height
                         Column {
                             id: listHeadBody
-                            onImplicitHeightChanged: if (!list.userMoved) Qt.callLater(list.positionViewAtBeginning)
+                            onImplicitHeightChanged: if (!list.userMoved) Later.call(list.positionViewAtBeginning)
                             width: list.width - 32
                             spacing: 12
                             topPadding: 12

@@ -24,7 +24,7 @@ Popup {
     GstCaptchaDialogState {
         id: viewState
         onAnswered: function(accepted) { popup.answered(accepted) }
-        onFocusCode: Qt.callLater(() => { if (codeField) codeField.forceActiveFocus() })
+        onFocusCode: Later.call(() => { if (codeField) codeField.forceActiveFocus() })
     }
     Binding { target: codeField; property: "text"; value: viewState.code }
 
