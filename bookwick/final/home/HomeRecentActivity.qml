@@ -35,7 +35,7 @@ Rectangle {
         refreshKey: card.refreshKey
         initialCategory: card.initialCategory
         reduceMotion: OnbMotion.animationsOff
-        appActive: Qt.application.state === Qt.ApplicationActive || Qt.application.state === undefined
+        appActive: Application.state === Qt.ApplicationActive || Application.state === undefined
         item: card
     }
     // After the whole page is built, so a host that sets the state up first is heard.

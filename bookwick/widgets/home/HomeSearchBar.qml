@@ -34,7 +34,7 @@ Item {
         examples: bar.examples
         hostOpens: bar.hostOpens
         reduceMotion: OnbMotion.animationsOff
-        resumed: Qt.application.state === Qt.ApplicationActive || Qt.application.state === undefined
+        resumed: Application.state === Qt.ApplicationActive || Application.state === undefined
         item: bar
         onOpenRequested: bar.opened()
     }

@@ -96,12 +96,12 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             leftPadding: 4
                             text: "Could not load customer."
-                            font: Qt.application.font
+                            font: Application.font
                             color: OnbPalette.accent
                         }
                         RetryAction {
                             objectName: "customer-details-try-again"
-                            font: Qt.application.font
+                            font: Application.font
                             color: OnbPalette.accent
                             padding: 4
                             minHeight: 0

@@ -259,7 +259,7 @@ Column {
             lineHeight: 1.4
             font.pixelSize: 12 * party.s
             font.weight: Font.Medium
-            font.family: parent.mono ? "JetBrains Mono" : Qt.application.font.family
+            font.family: parent.mono ? "JetBrains Mono" : Application.font.family
         }
     }
 }
