@@ -4,6 +4,7 @@
 #include "final/customer_analysis/bills/customer_payment_status_screen.h"
 #include "core/errors.h"
 #include "kits/final_shared/final_date_selector.h"
+#include "tests/support/answering_period_picker.h"
 #include "tests/support/test_support.h"
 
 #include <QEventLoop>
@@ -95,18 +96,7 @@ class PaymentStatusReplyChecks : public ::testing::Test {
     PaymentStatusReplyChecks* t_;
   };
   void SetUp() override {
-    // Answers the test's period, noting what it was opened with.
-    struct AnsweringOpener final : FinalDatePickerOpener {
-      AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
-          : answer(answer), asked(asked) {}
-      QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
-        if (asked) asked->push_back(in);
-        co_return answer;
-      }
-      const std::optional<FinalDateSelection>& answer;
-      std::vector<FinalDatePickerInputs>* asked;
-    };
-    services->periods = std::make_shared<AnsweringOpener>(period);
+    services->periods = std::make_shared<AnsweringPeriodPicker>(period);
   }
   void start(CustomerPaymentStatusState& s, QString ledger = u"led-1"_qs, QString name = u"Apex"_qs) {
     s.setServices(services);

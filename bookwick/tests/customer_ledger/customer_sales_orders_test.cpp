@@ -1,6 +1,7 @@
 // The pending sales orders over a scripted route: order headers, paging of lines and checks, the value
 // headings, the checked echo, the period, and the vouchers opened over the chain's route.
 #include "final/customer_analysis/ledger/customer_sales_orders_screen.h"
+#include "tests/support/answering_period_picker.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -43,18 +44,7 @@ struct Orders {
       Orders* t;
     };
     const auto s = std::make_shared<Recorded>(this);
-    // Answers the test's period, noting what it was opened with.
-    struct AnsweringOpener final : FinalDatePickerOpener {
-      AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
-          : answer(answer), asked(asked) {}
-      QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
-        if (asked) asked->push_back(in);
-        co_return answer;
-      }
-      const std::optional<FinalDateSelection>& answer;
-      std::vector<FinalDatePickerInputs>* asked;
-    };
-    s->periods = std::make_shared<AnsweringOpener>(period);
+    s->periods = std::make_shared<AnsweringPeriodPicker>(period);
     state.setServices(s);
     state.open(u"co-1"_qs, u"Sahyadri"_qs, u"Apex"_qs, ledger, u"20240401"_qs, u"20250331"_qs, route);
     QCoreApplication::processEvents();

@@ -2,6 +2,7 @@
 // books version, the period, a new customer, the amounts of a row and the explanation.
 #include "final/customer_analysis/ledger/customer_vouchers_screen.h"
 #include "core/errors.h"
+#include "tests/support/answering_period_picker.h"
 #include "tests/support/test_support.h"
 
 #include <QEventLoop>
@@ -225,18 +226,7 @@ TEST_F(CustomerVouchersTest, ANewCustomerKeepsTheSortAndResetsTheTypeAndSearch) 
 TEST_F(CustomerVouchersTest, TheSamePeriodReadsNothingAndTheExplanationFallsBack) {
   server.rows = many(1);
   std::optional<FinalDateSelection> answer;
-  // Answers the test's period, noting what it was opened with.
-  struct AnsweringOpener final : FinalDatePickerOpener {
-    AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
-        : answer(answer), asked(asked) {}
-    QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
-      if (asked) asked->push_back(in);
-      co_return answer;
-    }
-    const std::optional<FinalDateSelection>& answer;
-    std::vector<FinalDatePickerInputs>* asked;
-  };
-  services->periods = std::make_shared<AnsweringOpener>(answer);
+  services->periods = std::make_shared<AnsweringPeriodPicker>(answer);
   CustomerVouchersScreenState s;
   start(s);
   FinalDateSelection same;

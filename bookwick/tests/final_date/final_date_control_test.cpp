@@ -9,6 +9,7 @@
 #include "services/api/api_cache.h"
 #include "services/api/api_client.h"
 #include "standins/cloud/cloud_standin.h"
+#include "tests/support/answering_period_picker.h"
 #include "tests/final_date/periods_cloud.h"
 #include "tests/support/cloud_client_stores.h"
 #include "tests/support/qml_harness.h"
@@ -176,18 +177,7 @@ TEST_F(PeriodControls, FailedLoadsAndThePicker) {
   // Change and More periods open the picker with the button's period, service and limits.
   std::vector<FinalDatePickerInputs> opened;
   std::optional<FinalDateSelection> answer = period("20240101", "20240331", "lastq", "Last quarter");
-  // Answers the test's period, noting what it was opened with.
-  struct AnsweringOpener final : FinalDatePickerOpener {
-    AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
-        : answer(answer), asked(asked) {}
-    QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
-      if (asked) asked->push_back(in);
-      co_return answer;
-    }
-    const std::optional<FinalDateSelection>& answer;
-    std::vector<FinalDatePickerInputs>* asked;
-  };
-  control.setOpener(std::make_shared<AnsweringOpener>(answer, &opened));
+  control.setOpener(std::make_shared<AnsweringPeriodPicker>(answer, &opened));
   control.setEarliestYmd(s("20200401"));
   run(control.pickFlow(false));
   EXPECT_EQ(control.message(), QString()) << "Change clears the message";
@@ -218,18 +208,7 @@ TEST_F(PeriodControls, TheStripsMorePeriodsOpensThePickerOnItsMorePage) {
   strip.setSelection(period("20240601", "20240610", "thism", "This month"));
   std::vector<FinalDatePickerInputs> opened;
   std::optional<FinalDateSelection> answer = period("20230601", "20240531", "c12", "Last 12 months");
-  // Answers the test's period, noting what it was opened with.
-  struct AnsweringOpener final : FinalDatePickerOpener {
-    AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
-        : answer(answer), asked(asked) {}
-    QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
-      if (asked) asked->push_back(in);
-      co_return answer;
-    }
-    const std::optional<FinalDateSelection>& answer;
-    std::vector<FinalDatePickerInputs>* asked;
-  };
-  strip.setOpener(std::make_shared<AnsweringOpener>(answer, &opened));
+  strip.setOpener(std::make_shared<AnsweringPeriodPicker>(answer, &opened));
   strip.setShown(true);
   run(strip.moreFlow());
   ASSERT_EQ(opened.size(), 1u);

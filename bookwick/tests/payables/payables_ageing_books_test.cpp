@@ -10,6 +10,7 @@
 #include "services/api/cloud_route.h"
 #include "standins/cloud/ingest/home_money_routes.h"
 #include "tests/customer_ledger/customer_books_cloud.h"
+#include "tests/payables/payables_books_reads.h"
 #include "tests/payables_views/payables_books.h"
 
 #include <gtest/gtest.h>
@@ -30,11 +31,7 @@ using namespace Qt::Literals::StringLiterals;
 
 const std::string kAsOn = "20240331";
 
-sb::Paise paise(const Json& v) {
-  const std::optional<double> d = payables_words::amount(v);
-  EXPECT_TRUE(d) << v.dump();
-  return d ? sb::Paise(std::llround(*d * 100)) : 0;
-}
+sb::Paise paise(const Json& v) { return payablesPaise(v); }
 
 class PayablesAgeingBooks : public CustomerBooksCloud {
  public:
@@ -194,25 +191,7 @@ TEST_F(PayablesAgeingBooks, PayablesAgeingMatchesBooks) {
   for (const sb::Voucher& v : books.vouchers)
     if (v.guid == oneBill["voucher_guid"]) voucher = &v;
   ASSERT_TRUE(voucher);
-  std::optional<VoucherDetail> shown;
-  // Shows the voucher its loader reads.
-  struct Shown : PayablesServices {
-    explicit Shown(std::optional<VoucherDetail>& shown) : shown(shown) {}
-    QCoro::Task<void> openVoucher(QPointer<QObject>, UniversalVoucherRequest r, VoucherDrilldownOptions o) override {
-      auto job = o.load->load(r);
-      shown = co_await std::move(job);
-    }
-    std::optional<VoucherDetail>& shown;
-  };
-  const auto services = std::make_shared<Shown>(shown);
-  auto open = openPayablesVoucher(nullptr, cloudRoute(), company, u"Sahyadri"_s, qs(oneBill["voucher_guid"]),
-                                  qs(oneBill["company_guid"]), services);
-  QElapsedTimer waited;
-  waited.start();
-  while (!shown && waited.elapsed() < 60000) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    QThread::msleep(1);
-  }
+  const std::optional<VoucherDetail> shown = payablesVoucherOpened(cloudRoute(), company, oneBill);
   ASSERT_TRUE(shown.has_value());
   EXPECT_EQ(shown->voucherNumber, qs(voucher->voucherNumber));
   EXPECT_EQ(shown->dateYmd, qs(voucher->date));

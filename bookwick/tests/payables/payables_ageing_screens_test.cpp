@@ -8,15 +8,9 @@
 #include "final/payables/screen/payables_entries_state.h"
 #include "final/payables/screen/payables_screen_ids.h"
 #include "final/payables/screen/payables_screens.h"
-#include "kits/base/app_brightness.h"
-#include "kits/base/font_scale_notifier.h"
-#include "kits/base/navigator.h"
-#include "kits/base/screen_registry.h"
-#include "kits/report/views/onb_motion.h"
 #include "tests/payables/payables_ageing_fixture.h"
-#include "tests/support/qml_harness.h"
+#include "tests/payables/payables_screen_fixture.h"
 #include "tests/support/test_support.h"
-#include "tests/support/text_contrast.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -31,15 +25,6 @@ namespace pv = payables_view;
 using testing_support::run;
 using namespace Qt::Literals::StringLiterals;
 
-const QUrl kPageHost = QUrl::fromLocalFile(QStringLiteral(VELMORA_PAYABLES_AGEING_TEST_DIR "/PageHost.qml"));
-
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at || !at->isVisible()) return nullptr;
-  if (at->objectName() == name) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
 
 template <typename State>
 State* current() {
@@ -47,11 +32,9 @@ State* current() {
   return page ? qobject_cast<State*>(page->property("screenState").value<QObject*>()) : nullptr;
 }
 
-class AgeingScreens : public ::testing::Test {
+class AgeingScreens : public PayablesScreenFixture {
  protected:
   AgeingScreens() {
-    OnbMotion::setAnimationsOff(true);
-    ScreenRegistry::registerPlaceholder(u"dashboard"_s, u"Home"_s);
     ScreenRegistry::registerPlaceholder(u"billDueDateJourney"_s, u"Due-date journey"_s);
     registerPayablesScreens(std::make_shared<Scripted>(this));
   }
@@ -71,18 +54,6 @@ class AgeingScreens : public ::testing::Test {
    private:
     AgeingScreens* t_;
   };
-  ~AgeingScreens() override {
-    Navigator::instance().replaceAll(u"dashboard"_s);
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-
-  void host(QSize size = QSize(390, 844)) {
-    h->stepAnimations();
-    ASSERT_TRUE(h->load(kPageHost, {}, size));
-    Navigator::instance().replaceAll(u"dashboard"_s);
-    h->settleLayout();
-  }
   void open(const QString& id, QVariantMap p) {
     p.insert(u"companyGuid"_s, u"co-1"_s);
     p.insert(u"companyName"_s, u"Sahyadri Trading & Co."_s);
@@ -98,7 +69,6 @@ class AgeingScreens : public ::testing::Test {
     });
     h->settleLayout();
   }
-  QQuickItem* shown(const QString& name) { return findIn(h->window()->contentItem(), name); }
   void click(const QString& name) {
     QQuickItem* item = shown(name);
     ASSERT_TRUE(item) << name.toStdString();
@@ -114,8 +84,6 @@ class AgeingScreens : public ::testing::Test {
     return q;
   }
 
-  std::unique_ptr<QmlHarness> harness = std::make_unique<QmlHarness>();
-  QmlHarness* h = harness.get();
   fx::Route route;
   std::vector<std::pair<QString, QVariantMap>> awaited;
   QVariant picked;

@@ -7,16 +7,11 @@
 #include "final/payables/screen/supplier_closing_state.h"
 #include "final/payables/supplier_closing_api.h"
 #include "final/payables/supplier_closing_page.h"
-#include "kits/base/app_brightness.h"
-#include "kits/base/font_scale_notifier.h"
-#include "kits/base/navigator.h"
-#include "kits/base/screen_registry.h"
 #include "kits/qb/qb_widgets.h"
 #include "kits/report/onb_fmt.h"
-#include "kits/report/views/onb_motion.h"
-#include "tests/support/qml_harness.h"
+#include "tests/payables/payables_screen_fixture.h"
 #include "tests/support/test_support.h"
-#include "tests/support/text_contrast.h"
+#include "tests/support/reply_refusals.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -58,27 +53,17 @@ Json reply() {
 }
 
 QString failure(const Json& r) {
-  try {
-    sc::check(r, kAsked);
-    return {};
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  }
+  return refusalSentence([&] { sc::check(r, kAsked); });
 }
 
 TEST(ClosingReplyChecks, EverySentenceFromAMutatedReply) {
-  struct Case {
-    const char* what;
-    std::function<void(Json&)> mutate;
-    const char* sentence;  // "" passes
-  };
   const char* kMatch = "Supplier closing reply does not match.";
   const char* kExplain = "Missing balance explanation.";
   const char* kClosing = "Incomplete closing balance.";
   const char* kSection = "Incomplete balance section.";
   const char* kIdentity = "Balance entry identity changed.";
   const char* kAmount = "Missing entry amount.";
-  const std::vector<Case> cases{
+  const std::vector<ReplyMutation> cases{
       {"as it comes", [](Json&) {}, ""},
       {"another question", [](Json& r) { r["question_id"] = "supplier.closing"; }, kMatch},
       {"another company", [](Json& r) { r["company_guid"] = "co-2"; }, kMatch},
@@ -115,11 +100,7 @@ TEST(ClosingReplyChecks, EverySentenceFromAMutatedReply) {
       {"an amount NaN", [](Json& r) { r["sections"][1]["entries"][0]["settled_or_adjusted_total"] = "NaN"; }, kAmount},
       {"an amount with commas", [](Json& r) { r["sections"][0]["entries"][0]["remaining_principal"] = "1,600.00"; }, kAmount},
   };
-  for (const Case& c : cases) {
-    Json r = reply();
-    c.mutate(r);
-    EXPECT_EQ(failure(r), QString::fromUtf8(c.sentence)) << c.what;
-  }
+  expectEachRefusal(cases, [] { return reply(); }, [&](const Json& r) { return failure(r); });
   // The request: all three keys, as text.
   EXPECT_EQ(sc::request(kAsked), (Json{{"company_guid", "co-1"}, {"ledger_guid", "s7"}, {"as_on", "20240331"}}));
 }
@@ -201,14 +182,6 @@ TEST(SupplierClosingPage, StatesSectionsBridgeAndEntries) {
   EXPECT_FALSE(sc::entryAt(r, u"x"_s));
 }
 
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at || !at->isVisible()) return nullptr;
-  if (at->objectName() == name) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
-
 // A scripted call: the reply for each request (null: the call fails), every request kept.
 struct Script {
   std::vector<Json> calls;
@@ -222,11 +195,9 @@ struct Script {
   });
 };
 
-class ClosingScreen : public ::testing::Test {
+class ClosingScreen : public PayablesScreenFixture {
  protected:
   ClosingScreen() {
-    OnbMotion::setAnimationsOff(true);
-    ScreenRegistry::registerPlaceholder(u"dashboard"_s, u"Home"_s);
     // The as-on picker gives what the test set.
     struct Scripted : PayablesServices {
       explicit Scripted(ClosingScreen* t) : t(t) {}
@@ -243,17 +214,6 @@ class ClosingScreen : public ::testing::Test {
       return r;
     };
   }
-  ~ClosingScreen() override {
-    Navigator::instance().replaceAll(u"dashboard"_s);
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-  void host(QSize size = QSize(390, 844)) {
-    h->stepAnimations();
-    ASSERT_TRUE(h->load(QUrl::fromLocalFile(QStringLiteral(VELMORA_PAYABLES_AGEING_TEST_DIR "/PageHost.qml")), {}, size));
-    Navigator::instance().replaceAll(u"dashboard"_s);
-    h->settleLayout();
-  }
   SupplierClosingState* state() {
     QObject* page = Navigator::instance().currentPage();
     return page ? qobject_cast<SupplierClosingState*>(page->property("screenState").value<QObject*>()) : nullptr;
@@ -269,10 +229,7 @@ class ClosingScreen : public ::testing::Test {
                                 {u"rpc"_s, QVariant::fromValue(script->route)}});
     settle();
   }
-  QQuickItem* shown(const QString& name) { return findIn(h->window()->contentItem(), name); }
 
-  std::unique_ptr<QmlHarness> harness = std::make_unique<QmlHarness>();
-  QmlHarness* h = harness.get();
   std::unique_ptr<Script> script = std::make_unique<Script>();
   std::optional<QString> picked;
   std::pair<QString, QString> asked;
@@ -340,23 +297,12 @@ TEST_F(ClosingScreen, AFailedReadTriesAgain) {
 }
 
 TEST_F(ClosingScreen, Screenshots) {
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        Navigator::instance().replaceAll(u"dashboard"_s);
-        harness = std::make_unique<QmlHarness>();
-        h = harness.get();
-        host(size);
-        open();
-        h->settle(80);
-        const QString name = u"payables_supplier_closing_%1_%2_x%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width()).arg(scale);
-        const auto contrast = text_contrast::measure(h->window());
-        EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-        EXPECT_FALSE(h->savePng(name).isEmpty());
-        EXPECT_TRUE(h->warnings().isEmpty()) << name.toStdString() << "\n" << h->warnings().join('\n').toStdString();
-      }
+  inEveryLook([&](const PayablesLook& look) {
+    open();
+    h->settle(80);
+    const QString name = u"payables_supplier_closing_%1_%2_x%3"_s.arg(look.tone()).arg(look.size.width()).arg(look.scale);
+    expectDrawnClean(name);
+  });
 }
 
 }  // namespace payables_closing_test

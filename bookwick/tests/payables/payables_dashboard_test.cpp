@@ -15,17 +15,11 @@
 #include "final/payables/screen/supplier_closing_state.h"
 #include "final/payables/screen/supplier_due_now_state.h"
 #include "final/payables/supplier_due_now_api.h"
-#include "kits/base/app_brightness.h"
-#include "kits/base/font_scale_notifier.h"
-#include "kits/base/navigator.h"
-#include "kits/base/screen_registry.h"
 #include "kits/qb/qb_widgets.h"
-#include "kits/report/views/onb_motion.h"
 #include "tests/payables/payables_ageing_fixture.h"
-#include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/payables/payables_screen_fixture.h"
 #include "tests/support/test_support.h"
-#include "tests/support/text_contrast.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -277,6 +271,7 @@ struct Script {
   });
 };
 
+// Hidden items too: the tests check what is hidden.
 QQuickItem* findIn(QQuickItem* at, const QString& name) {
   if (at->objectName() == name) return at;
   for (QQuickItem* c : at->childItems())
@@ -284,11 +279,9 @@ QQuickItem* findIn(QQuickItem* at, const QString& name) {
   return nullptr;
 }
 
-class DashboardScreen : public ::testing::Test {
+class DashboardScreen : public PayablesScreenFixture {
  protected:
   DashboardScreen() {
-    OnbMotion::setAnimationsOff(true);
-    ScreenRegistry::registerPlaceholder(u"dashboard"_s, u"Home"_s);
     for (const QString& id : {pdb::page_ids::paymentsDue, pdb::page_ids::supplierBilling})
       ScreenRegistry::registerPlaceholder(id, id);
     // The as-on picker gives what the test set.
@@ -305,22 +298,6 @@ class DashboardScreen : public ::testing::Test {
                                    u"Home card"_s, [s](QObject* state) {
                                      if (auto* st = qobject_cast<PayablesReportState*>(state)) st->setServices(s);
                                    });
-  }
-  ~DashboardScreen() override {
-    Navigator::instance().replaceAll(u"dashboard"_s);
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-  void host(QSize size = QSize(390, 844)) {
-    h->stepAnimations();
-    ASSERT_TRUE(h->load(QUrl::fromLocalFile(QStringLiteral(VELMORA_PAYABLES_AGEING_TEST_DIR "/PageHost.qml")), {}, size));
-    Navigator::instance().replaceAll(u"dashboard"_s);
-    h->settleLayout();
-  }
-  template <class S>
-  S* stateOf() {
-    QObject* page = Navigator::instance().currentPage();
-    return page ? qobject_cast<S*>(page->property("screenState").value<QObject*>()) : nullptr;
   }
   void settle() {
     h->settleUntil([this] {
@@ -339,8 +316,6 @@ class DashboardScreen : public ::testing::Test {
     return stateOf<PayablesDashboardState>();
   }
   QQuickItem* shown(const QString& name) { return findIn(h->window()->contentItem(), name); }
-  std::unique_ptr<QmlHarness> harness = std::make_unique<QmlHarness>();
-  QmlHarness* h = harness.get();
   std::unique_ptr<Script> script = std::make_unique<Script>();
   std::optional<QString> picked;
 };
@@ -504,42 +479,31 @@ TEST_F(DashboardScreen, TheHomeCardHandsItsAnswerToTheDashboard) {
 }
 
 TEST_F(DashboardScreen, Screenshots) {
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        Navigator::instance().replaceAll(u"dashboard"_s);
-        harness = std::make_unique<QmlHarness>();
-        h = harness.get();
-        host(size);
-        const QString name = u"%1_x%2_%3"_s.arg(size.width()).arg(scale).arg(dark ? u"dark"_s : u"light"_s);
-        const auto shoot = [&](const QString& what) {
-          h->settle(80);
-          const auto contrast = text_contrast::measure(h->window());
-          EXPECT_TRUE(contrast.faults.empty()) << what.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-          EXPECT_FALSE(h->savePng(what).isEmpty());
-          EXPECT_TRUE(h->warnings().isEmpty()) << what.toStdString() << "\n" << h->warnings().join('\n').toStdString();
-        };
-        Navigator::instance().open(u"payablesHomeCardTest"_s, {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri Traders"_s},
-                                                               {u"toYmd"_s, u"20240331"_s}, {u"call"_s, QVariant::fromValue(script->route)}});
-        settle();
-        shoot(u"payables_home_card_"_s + name);
-        PayablesDashboardState* s = openDashboard();
-        ASSERT_TRUE(s);
-        shoot(u"payables_dashboard_"_s + name);
-        // Further down: the due-now card, the chart and billing.
-        if (auto* scroller = shown(u"payables-dashboard-scroll"_s)) {
-          scroller->setProperty("contentY", 700);
-          shoot(u"payables_dashboard_lower_"_s + name);
-          scroller->setProperty("contentY", 0);
-        }
-        s->tap(u"payables-tab-debit"_s);
-        shoot(u"payables_dashboard_favour_"_s + name);
-        s->tap(u"payables-view-all"_s);
-        settle();
-        shoot(u"payables_parties_favour_"_s + name);
-      }
+  inEveryLook([&](const PayablesLook& look) {
+    const QString name = u"%1_x%2_%3"_s.arg(look.size.width()).arg(look.scale).arg(look.tone());
+    const auto shoot = [&](const QString& what) {
+      h->settle(80);
+      expectDrawnClean(what);
+    };
+    Navigator::instance().open(u"payablesHomeCardTest"_s, {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri Traders"_s},
+                                                           {u"toYmd"_s, u"20240331"_s}, {u"call"_s, QVariant::fromValue(script->route)}});
+    settle();
+    shoot(u"payables_home_card_"_s + name);
+    PayablesDashboardState* s = openDashboard();
+    ASSERT_TRUE(s);
+    shoot(u"payables_dashboard_"_s + name);
+    // Further down: the due-now card, the chart and billing.
+    if (auto* scroller = shown(u"payables-dashboard-scroll"_s)) {
+      scroller->setProperty("contentY", 700);
+      shoot(u"payables_dashboard_lower_"_s + name);
+      scroller->setProperty("contentY", 0);
+    }
+    s->tap(u"payables-tab-debit"_s);
+    shoot(u"payables_dashboard_favour_"_s + name);
+    s->tap(u"payables-view-all"_s);
+    settle();
+    shoot(u"payables_parties_favour_"_s + name);
+  });
 }
 
 }  // namespace payables_dashboard_test

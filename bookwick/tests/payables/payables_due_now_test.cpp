@@ -8,16 +8,10 @@
 #include "final/payables/screen/supplier_due_now_state.h"
 #include "final/payables/supplier_due_now_api.h"
 #include "final/payables/supplier_due_now_page.h"
-#include "kits/base/app_brightness.h"
-#include "kits/base/font_scale_notifier.h"
-#include "kits/base/navigator.h"
-#include "kits/base/screen_registry.h"
-#include "kits/report/views/onb_motion.h"
 #include "kits/base/modal_await.h"
-#include "tests/support/qml_harness.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/payables/payables_screen_fixture.h"
 #include "tests/support/test_support.h"
-#include "tests/support/text_contrast.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -206,14 +200,6 @@ TEST(SupplierDueNowPage, StatesTheCardAndTheSheet) {
   EXPECT_TRUE(sd::infoText(reply(), u"overdue"_s).startsWith(u"The selected band includes current and old supplier balances."_s));
 }
 
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at || !at->isVisible()) return nullptr;
-  if (at->objectName() == name) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
-
 struct Script {
   std::vector<Json> calls;
   QStringList others;  // the calls of the pages opened over the same route
@@ -230,11 +216,9 @@ struct Script {
   });
 };
 
-class DueNowScreen : public ::testing::Test {
+class DueNowScreen : public PayablesScreenFixture {
  protected:
   DueNowScreen() {
-    OnbMotion::setAnimationsOff(true);
-    ScreenRegistry::registerPlaceholder(u"dashboard"_s, u"Home"_s);
     // The as-on picker gives what the test set.
     struct Scripted : PayablesServices {
       explicit Scripted(DueNowScreen* t) : t(t) {}
@@ -246,22 +230,6 @@ class DueNowScreen : public ::testing::Test {
     const auto s = std::make_shared<Scripted>(this);
     registerPayablesScreens(s);
     script->reply = [](const Json& q) { return answer(q, 23); };
-  }
-  ~DueNowScreen() override {
-    Navigator::instance().replaceAll(u"dashboard"_s);
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-  void host(QSize size = QSize(390, 844)) {
-    h->stepAnimations();
-    ASSERT_TRUE(h->load(QUrl::fromLocalFile(QStringLiteral(VELMORA_PAYABLES_AGEING_TEST_DIR "/PageHost.qml")), {}, size));
-    Navigator::instance().replaceAll(u"dashboard"_s);
-    h->settleLayout();
-  }
-  template <class S>
-  S* stateOf() {
-    QObject* page = Navigator::instance().currentPage();
-    return page ? qobject_cast<S*>(page->property("screenState").value<QObject*>()) : nullptr;
   }
   SupplierDueNowState* state() { return stateOf<SupplierDueNowState>(); }
   void settle() {
@@ -276,9 +244,6 @@ class DueNowScreen : public ::testing::Test {
                                 {u"rpc"_s, QVariant::fromValue(script->route)}});
     settle();
   }
-  QQuickItem* shown(const QString& name) { return findIn(h->window()->contentItem(), name); }
-  std::unique_ptr<QmlHarness> harness = std::make_unique<QmlHarness>();
-  QmlHarness* h = harness.get();
   std::unique_ptr<Script> script = std::make_unique<Script>();
   std::optional<QString> picked;
 };
@@ -424,34 +389,23 @@ TEST_F(DueNowScreen, TheCardOpensTheFullListWithItsStatus) {
 }
 
 TEST_F(DueNowScreen, Screenshots) {
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        Navigator::instance().replaceAll(u"dashboard"_s);
-        harness = std::make_unique<QmlHarness>();
-        h = harness.get();
-        host(size);
-        open();
-        ASSERT_TRUE(state());
-        state()->tap(u"due-now-old_balances"_s);
-        h->settle(80);
-        const QString name = u"payables_due_now_%1_%2_x%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width()).arg(scale);
-        const auto contrast = text_contrast::measure(h->window());
-        EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-        EXPECT_FALSE(h->savePng(name).isEmpty());
-        EXPECT_TRUE(h->warnings().isEmpty()) << name.toStdString() << "\n" << h->warnings().join('\n').toStdString();
-        if (size.width() == 390) {
-          // The "Show first" sheet over the page.
-          state()->tap(u"due-now-order"_s);
-          ASSERT_TRUE(h->settleUntil([&] { return openModalCount() > 0; }));
-          h->settleLayout();
-          h->settleStill();
-          EXPECT_FALSE(h->savePng(name + u"_order"_s).isEmpty());
-          // The sheet goes with the page when the next size is set up.
-        }
-      }
+  inEveryLook([&](const PayablesLook& look) {
+    open();
+    ASSERT_TRUE(state());
+    state()->tap(u"due-now-old_balances"_s);
+    h->settle(80);
+    const QString name = u"payables_due_now_%1_%2_x%3"_s.arg(look.tone()).arg(look.size.width()).arg(look.scale);
+    expectDrawnClean(name);
+    if (look.size.width() == 390) {
+      // The "Show first" sheet over the page.
+      state()->tap(u"due-now-order"_s);
+      ASSERT_TRUE(h->settleUntil([&] { return openModalCount() > 0; }));
+      h->settleLayout();
+      h->settleStill();
+      EXPECT_FALSE(h->savePng(name + u"_order"_s).isEmpty());
+      // The sheet goes with the page when the next size is set up.
+    }
+  });
 }
 
 }  // namespace payables_due_now_test

@@ -1,6 +1,7 @@
 // The payments-due call: its request, and every sentence of its checks from mutated replies.
 #include "core/errors.h"
 #include "final/payables/payments_due_api.h"
+#include "tests/support/reply_refusals.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -33,12 +34,7 @@ Json reply() {
 }
 
 QString failure(const Json& r, const pd::Request& asked) {
-  try {
-    pd::check(r, asked);
-    return {};
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  }
+  return refusalSentence([&] { pd::check(r, asked); });
 }
 
 TEST(PaymentsDueReplyChecks, EverySentenceFromAMutatedReply) {
@@ -48,12 +44,7 @@ TEST(PaymentsDueReplyChecks, EverySentenceFromAMutatedReply) {
   const char* kAmounts = "Payment amounts are incomplete.";
   const char* kSupplier = "Supplier selection changed.";
   const char* kEvidence = "Payment evidence is incomplete.";
-  struct Case {
-    const char* what;
-    std::function<void(Json&)> mutate;
-    const char* sentence;
-  };
-  const std::vector<Case> cases{
+  const std::vector<ReplyMutation> cases{
       {"as it comes", [](Json&) {}, ""},
       {"another question", [](Json& r) { r["question_id"] = "payables.payment_priority"; }, kMatch},
       {"another company", [](Json& r) { r["selections"]["company_guid"] = "co-2"; }, kMatch},
@@ -87,11 +78,7 @@ TEST(PaymentsDueReplyChecks, EverySentenceFromAMutatedReply) {
       {"a key in two sections", [](Json& r) { r["sections"]["overdue"]["parties"][0]["entries"][0]["entry_id"] = "e2"; }, ""},
       {"an empty entry id", [](Json& r) { r["sections"]["overdue"]["parties"][0]["entries"][0]["entry_id"] = ""; }, kEvidence},
   };
-  for (const Case& c : cases) {
-    Json r = reply();
-    c.mutate(r);
-    EXPECT_EQ(failure(r, noWindow), QString::fromUtf8(c.sentence)) << c.what;
-  }
+  expectEachRefusal(cases, [] { return reply(); }, [&](const Json& r) { return failure(r, noWindow); });
   // A window sent must come back; one supplier asked: his echo, and every party his.
   const pd::Request window{u"20240331"_s, u"co-1"_s, u"20240401"_s, std::nullopt, u"20240430"_s};
   EXPECT_EQ(failure(reply(), window), QString::fromUtf8(kMatch)) << "the server's window is not the one asked";

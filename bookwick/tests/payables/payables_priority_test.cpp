@@ -1,6 +1,7 @@
 // The supplier payment priority call: its request, and every sentence of its checks from mutated replies.
 #include "core/errors.h"
 #include "final/payables/supplier_due_now_api.h"
+#include "tests/support/reply_refusals.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -50,12 +51,7 @@ Json reply() {
 }
 
 QString failure(const Json& r, const sd::Request& asked) {
-  try {
-    sd::check(r, asked);
-    return {};
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  }
+  return refusalSentence([&] { sd::check(r, asked); });
 }
 
 TEST(PriorityReplyChecks, EverySentenceFromAMutatedReply) {
@@ -68,12 +64,7 @@ TEST(PriorityReplyChecks, EverySentenceFromAMutatedReply) {
   const char* kBill = "Supporting bill identity changed.";
   const char* kTiming = "Incomplete payment timing view.";
   const char* kBillTiming = "Bill timing does not match this selection.";
-  struct Case {
-    const char* what;
-    std::function<void(Json&)> mutate;
-    const char* sentence;
-  };
-  const std::vector<Case> cases{
+  const std::vector<ReplyMutation> cases{
       {"as it comes", [](Json&) {}, ""},
       {"another question", [](Json& r) { r["question_id"] = "payables.position"; }, kMatch},
       {"no selections", [](Json& r) { r.erase("selections"); }, kMatch},
@@ -155,11 +146,7 @@ TEST(PriorityReplyChecks, EverySentenceFromAMutatedReply) {
       {"a bill's amount past every number", [](Json& r) { r["export_rows"][0]["supporting_bills"][0]["remaining_amount"] = std::string(400, '9'); }, kBill},
       {"a bill's amount in other digits", [](Json& r) { r["export_rows"][0]["supporting_bills"][0]["remaining_amount"] = "\u0665\u0660\u0660"; }, kBill},
   };
-  for (const Case& c : cases) {
-    Json r = reply();
-    c.mutate(r);
-    EXPECT_EQ(failure(r, all), QString::fromUtf8(c.sentence)) << c.what;
-  }
+  expectEachRefusal(cases, [] { return reply(); }, [&](const Json& r) { return failure(r, all); });
   // One supplier: his GUID echoed, every row his.
   const sd::Request his{u"co-1"_s, u"20240331"_s, u"s1"_s, u"oldestOwed"_s};
   Json r = reply();

@@ -7,14 +7,8 @@
 #include "final/payables/screen/supplier_billing_state.h"
 #include "final/payables/supplier_billing_api.h"
 #include "final/payables/supplier_billing_page.h"
-#include "kits/base/app_brightness.h"
-#include "kits/base/font_scale_notifier.h"
-#include "kits/base/navigator.h"
-#include "kits/base/screen_registry.h"
-#include "kits/report/views/onb_motion.h"
-#include "tests/support/qml_harness.h"
+#include "tests/payables_pages/payables_page_fixture.h"
 #include "tests/support/test_support.h"
-#include "tests/support/text_contrast.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -59,12 +53,7 @@ Json reply(const std::optional<std::string>& ledger = std::nullopt) {
 }
 
 QString failure(const Json& r, const sb::Request& asked) {
-  try {
-    sb::check(r, asked);
-    return {};
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  }
+  return refusalSentence([&] { sb::check(r, asked); });
 }
 
 TEST(BillingReplyChecks, EverySentenceFromAMutatedReply) {
@@ -74,12 +63,7 @@ TEST(BillingReplyChecks, EverySentenceFromAMutatedReply) {
   const char* kMissing = "Missing billed amount.";
   const char* kSupplier = "Supplier identity changed.";
   const char* kBill = "Supplier bill identity changed.";
-  struct Case {
-    const char* what;
-    std::function<void(Json&)> mutate;
-    const char* sentence;
-  };
-  const std::vector<Case> cases{
+  const std::vector<ReplyMutation> cases{
       {"as it comes", [](Json&) {}, ""},
       {"another question", [](Json& r) { r["question_id"] = "supplier.closing_composition"; }, kMatch},
       {"another to date", [](Json& r) { r["selections"]["to_ymd"] = "20240330"; }, kMatch},
@@ -106,11 +90,7 @@ TEST(BillingReplyChecks, EverySentenceFromAMutatedReply) {
          r["vouchers"][0]["company_guid"] = "co-2";
        }, kBill},
   };
-  for (const Case& c : cases) {
-    Json r = reply();
-    c.mutate(r);
-    EXPECT_EQ(failure(r, all), QString::fromUtf8(c.sentence)) << c.what;
-  }
+  expectEachRefusal(cases, [] { return reply(); }, [&](const Json& r) { return failure(r, all); });
   // One supplier: another supplier's row or entry is refused.
   const sb::Request his{u"co-1"_s, u"20230401"_s, u"20240331"_s, u"s1"_s};
   EXPECT_EQ(failure(reply("s1"), his), QString());
@@ -194,14 +174,6 @@ TEST(SupplierBillingPage, AllSuppliersOneSupplierAndStates) {
   EXPECT_EQ(built(r).find(u"supplier-billing-partial"_s)->text, u"Two suppliers are left out."_s);
 }
 
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at || !at->isVisible()) return nullptr;
-  if (at->objectName() == name) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
-
 struct Script {
   std::vector<Json> calls;
   CallRoutePtr route = makeCallRoute([this](QString name, Json q) -> QCoro::Task<Json> {
@@ -214,11 +186,9 @@ struct Script {
   });
 };
 
-class BillingScreen : public ::testing::Test {
+class BillingScreen : public PayablesPageFixture<SupplierBillingState, Script> {
  protected:
   BillingScreen() {
-    OnbMotion::setAnimationsOff(true);
-    ScreenRegistry::registerPlaceholder(u"dashboard"_s, u"Home"_s);
     // The chooser gives what the test set; vouchers are recorded.
     struct Scripted : PayablesServices {
       explicit Scripted(BillingScreen* t) : t(t) {}
@@ -234,24 +204,6 @@ class BillingScreen : public ::testing::Test {
     };
     registerPayablesScreens(std::make_shared<Scripted>(this));
   }
-  ~BillingScreen() override {
-    Navigator::instance().replaceAll(u"dashboard"_s);
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-  void host(QSize size = QSize(390, 844)) {
-    ASSERT_TRUE(h->load(QUrl::fromLocalFile(QStringLiteral(VELMORA_PAYABLES_PAGES_TEST_DIR "/PageHost.qml")), {}, size));
-    Navigator::instance().replaceAll(u"dashboard"_s);
-    h->settleLayout();
-  }
-  SupplierBillingState* state() {
-    QObject* page = Navigator::instance().currentPage();
-    return page ? qobject_cast<SupplierBillingState*>(page->property("screenState").value<QObject*>()) : nullptr;
-  }
-  void settle() {
-    h->settleUntil([this] { return !state() || !state()->loading(); });
-    h->settleLayout();
-  }
   // As the Question Bank pushes it: the question's period, no supplier preselected.
   void open() {
     Navigator::instance().open(sb::kScreenId, {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri Traders"_s},
@@ -259,10 +211,6 @@ class BillingScreen : public ::testing::Test {
                                                {u"supplier"_s, QString()}, {u"rpc"_s, QVariant::fromValue(script->route)}});
     settle();
   }
-  QQuickItem* shown(const QString& name) { return findIn(h->window()->contentItem(), name); }
-  std::unique_ptr<QmlHarness> harness = std::make_unique<QmlHarness>();
-  QmlHarness* h = harness.get();
-  std::unique_ptr<Script> script = std::make_unique<Script>();
   std::vector<std::pair<QString, QVariantMap>> pickerAsked;
   QVariant pickedSupplier;
   QStringList vouchers;
@@ -323,28 +271,14 @@ TEST_F(BillingScreen, PeriodsSuppliersAndEntries) {
 }
 
 TEST_F(BillingScreen, Screenshots) {
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        Navigator::instance().replaceAll(u"dashboard"_s);
-        harness = std::make_unique<QmlHarness>();
-        h = harness.get();
-        h->stepAnimations();  // animations are off: each settle then ends once the page is idle
-        host(size);
-        open();
-        ASSERT_TRUE(state());
-        const QString name = u"payables_billing_%1_%2_x%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width()).arg(scale);
-        const auto contrast = text_contrast::measure(h->window());
-        EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-        EXPECT_FALSE(h->savePng(name).isEmpty());
-        EXPECT_TRUE(h->warnings().isEmpty()) << name.toStdString() << "\n" << h->warnings().join('\n').toStdString();
-        state()->tap(u"supplier-billing-supplier-s1"_s);
-        settle();
-        EXPECT_FALSE(h->savePng(name + u"_supplier"_s).isEmpty());
-        EXPECT_TRUE(h->warnings().isEmpty()) << name.toStdString() << "\n" << h->warnings().join('\n').toStdString();
-      }
+  inEveryLook(u"payables_billing"_s, [&](const QString& name) {
+    open();
+    ASSERT_TRUE(state());
+    expectDrawnClean(name);
+    state()->tap(u"supplier-billing-supplier-s1"_s);
+    settle();
+    expectSavedClean(name + u"_supplier"_s);
+  });
 }
 
 }  // namespace payables_billing_test

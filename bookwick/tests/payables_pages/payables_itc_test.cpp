@@ -8,14 +8,8 @@
 #include "final/payables/screen/payables_page_state.h"
 #include "final/payables/screen/payables_screen_ids.h"
 #include "final/payables/screen/payables_screens.h"
-#include "kits/base/app_brightness.h"
-#include "kits/base/font_scale_notifier.h"
-#include "kits/base/navigator.h"
-#include "kits/base/screen_registry.h"
-#include "kits/report/views/onb_motion.h"
-#include "tests/support/qml_harness.h"
+#include "tests/payables_pages/payables_page_fixture.h"
 #include "tests/support/test_support.h"
-#include "tests/support/text_contrast.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -49,12 +43,7 @@ Json reply() {
 }
 
 QString failure(const Json& r, const iu::Request& asked) {
-  try {
-    iu::check(r, asked);
-    return {};
-  } catch (const FormatError& e) {
-    return e.userMessage();
-  }
+  return refusalSentence([&] { iu::check(r, asked); });
 }
 
 TEST(ItcReplyChecks, EverySentenceFromAMutatedReply) {
@@ -65,12 +54,7 @@ TEST(ItcReplyChecks, EverySentenceFromAMutatedReply) {
   const char* kAmount = "A bill amount is missing.";
   const char* kCoverage = "Book coverage does not match this company.";
   const char* kState = "The bill review state is inconsistent.";
-  struct Case {
-    const char* what;
-    std::function<void(Json&)> mutate;
-    const char* sentence;
-  };
-  const std::vector<Case> cases{
+  const std::vector<ReplyMutation> cases{
       {"as it comes", [](Json&) {}, ""},
       {"another question", [](Json& r) { r["question_id"] = "payables.payments_due"; }, kMatch},
       {"another as-on", [](Json& r) { r["scope"]["as_on"] = "20240330"; }, kMatch},
@@ -106,11 +90,7 @@ TEST(ItcReplyChecks, EverySentenceFromAMutatedReply) {
       {"zero with a row", [](Json& r) { r["state"] = "zero"; }, kState},
       {"zero without rows", [](Json& r) { r["state"] = "zero"; r["rows"] = Json::array(); }, ""},
   };
-  for (const Case& c : cases) {
-    Json r = reply();
-    c.mutate(r);
-    EXPECT_EQ(failure(r, all), QString::fromUtf8(c.sentence)) << c.what;
-  }
+  expectEachRefusal(cases, [] { return reply(); }, [&](const Json& r) { return failure(r, all); });
   // One supplier asked: his echo, and every row his.
   const iu::Request his{u"co-1"_s, u"20240331"_s, u"s1"_s};
   Json r = reply();
@@ -193,14 +173,6 @@ TEST(ItcReviewPage, NotesCardsAndStates) {
   EXPECT_TRUE(b.find(u"itc-review-question"_s) && b.find(u"itc-review-date"_s));
 }
 
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at || !at->isVisible()) return nullptr;
-  if (at->objectName() == name) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
-
 struct Script {
   std::vector<Json> calls;
   std::function<Json(const Json&)> reply;
@@ -219,11 +191,9 @@ Json answer(const Json& q) {
   return r;
 }
 
-class ItcScreen : public ::testing::Test {
+class ItcScreen : public PayablesPageFixture<ItcUnpaidReviewState, Script> {
  protected:
   ItcScreen() {
-    OnbMotion::setAnimationsOff(true);
-    ScreenRegistry::registerPlaceholder(u"dashboard"_s, u"Home"_s);
     // The as-on picker gives what the test set.
     struct Scripted : PayablesServices {
       explicit Scripted(ItcScreen* t) : t(t) {}
@@ -236,26 +206,6 @@ class ItcScreen : public ::testing::Test {
     registerPayablesScreens(s);
     script->reply = answer;
   }
-  ~ItcScreen() override {
-    Navigator::instance().replaceAll(u"dashboard"_s);
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-  void host(QSize size = QSize(390, 844)) {
-    ASSERT_TRUE(h->load(QUrl::fromLocalFile(QStringLiteral(VELMORA_PAYABLES_PAGES_TEST_DIR "/PageHost.qml")), {}, size));
-    Navigator::instance().replaceAll(u"dashboard"_s);
-    h->settleLayout();
-  }
-  template <class S>
-  S* stateOf() {
-    QObject* page = Navigator::instance().currentPage();
-    return page ? qobject_cast<S*>(page->property("screenState").value<QObject*>()) : nullptr;
-  }
-  ItcUnpaidReviewState* state() { return stateOf<ItcUnpaidReviewState>(); }
-  void settle() {
-    h->settleUntil([this] { return !state() || !state()->loading(); });
-    h->settleLayout();
-  }
   // As the Question Bank pushes it: the question's end date, no start.
   void open() {
     Navigator::instance().open(iu::kScreenId, {{u"companyGuid"_s, u"co-1"_s}, {u"companyName"_s, u"Sahyadri Traders"_s},
@@ -263,10 +213,6 @@ class ItcScreen : public ::testing::Test {
                                                {u"rpc"_s, QVariant::fromValue(script->route)}});
     settle();
   }
-  QQuickItem* shown(const QString& name) { return findIn(h->window()->contentItem(), name); }
-  std::unique_ptr<QmlHarness> harness = std::make_unique<QmlHarness>();
-  QmlHarness* h = harness.get();
-  std::unique_ptr<Script> script = std::make_unique<Script>();
   std::optional<QString> picked;
 };
 
@@ -330,29 +276,15 @@ TEST_F(ItcScreen, DatesRetryTheBillPageAndNewInputs) {
 }
 
 TEST_F(ItcScreen, Screenshots) {
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        Navigator::instance().replaceAll(u"dashboard"_s);
-        harness = std::make_unique<QmlHarness>();
-        h = harness.get();
-        h->stepAnimations();  // animations are off: each settle then ends once the page is idle
-        host(size);
-        open();
-        ASSERT_TRUE(state());
-        const QString name = u"payables_itc_%1_%2_x%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width()).arg(scale);
-        const auto contrast = text_contrast::measure(h->window());
-        EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-        EXPECT_FALSE(h->savePng(name).isEmpty());
-        EXPECT_TRUE(h->warnings().isEmpty()) << name.toStdString() << "\n" << h->warnings().join('\n').toStdString();
-        state()->tap(u"itc-bill-0"_s);
-        h->settle(80);
-        EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::itcBillDetail);
-        EXPECT_FALSE(h->savePng(name + u"_bill"_s).isEmpty());
-        EXPECT_TRUE(h->warnings().isEmpty()) << name.toStdString() << "\n" << h->warnings().join('\n').toStdString();
-      }
+  inEveryLook(u"payables_itc"_s, [&](const QString& name) {
+    open();
+    ASSERT_TRUE(state());
+    expectDrawnClean(name);
+    state()->tap(u"itc-bill-0"_s);
+    h->settle(80);
+    EXPECT_EQ(Navigator::instance().currentId(), ScreenIds::itcBillDetail);
+    expectSavedClean(name + u"_bill"_s);
+  });
 }
 
 }  // namespace payables_itc_test

@@ -7,15 +7,10 @@
 #include "final/payables/screen/payables_screen_ids.h"
 #include "final/payables/screen/payables_screens.h"
 #include "final/payables/screen/payments_due_state.h"
-#include "kits/base/app_brightness.h"
-#include "kits/base/font_scale_notifier.h"
-#include "kits/base/navigator.h"
-#include "kits/base/screen_registry.h"
 #include "kits/final_shared/final_date_selector.h"
-#include "kits/report/views/onb_motion.h"
-#include "tests/support/qml_harness.h"
+#include "tests/support/answering_period_picker.h"
+#include "tests/payables_pages/payables_page_fixture.h"
 #include "tests/support/test_support.h"
-#include "tests/support/text_contrast.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -146,14 +141,6 @@ TEST(PaymentsDuePage, WindowSummarySectionsTabsAndStates) {
   EXPECT_EQ(b.rows[0].caption, u"Try again"_s);
 }
 
-QQuickItem* findIn(QQuickItem* at, const QString& name) {
-  if (!at || !at->isVisible()) return nullptr;
-  if (at->objectName() == name) return at;
-  for (QQuickItem* c : at->childItems())
-    if (QQuickItem* f = findIn(c, name)) return f;
-  return nullptr;
-}
-
 struct Script {
   std::vector<Json> calls;
   bool fail = false;
@@ -166,32 +153,10 @@ struct Script {
   });
 };
 
-class PaymentsDueScreen : public ::testing::Test {
+class PaymentsDueScreen : public PayablesPageFixture<PaymentsDueState, Script> {
  protected:
   PaymentsDueScreen() {
-    OnbMotion::setAnimationsOff(true);
-    ScreenRegistry::registerPlaceholder(u"dashboard"_s, u"Home"_s);
     registerPayablesScreens();
-  }
-  ~PaymentsDueScreen() override {
-    Navigator::instance().replaceAll(u"dashboard"_s);
-    AppBrightness::instance().set(AppBrightness::Brightness::Light);
-    run(FontScaleNotifier::instance().setScale(1.0));
-  }
-  void host(QSize size = QSize(390, 844)) {
-    ASSERT_TRUE(h->load(QUrl::fromLocalFile(QStringLiteral(VELMORA_PAYABLES_PAGES_TEST_DIR "/PageHost.qml")), {}, size));
-    Navigator::instance().replaceAll(u"dashboard"_s);
-    h->settleLayout();
-  }
-  template <class S>
-  S* stateOf() {
-    QObject* page = Navigator::instance().currentPage();
-    return page ? qobject_cast<S*>(page->property("screenState").value<QObject*>()) : nullptr;
-  }
-  PaymentsDueState* state() { return stateOf<PaymentsDueState>(); }
-  void settle() {
-    h->settleUntil([this] { return !state() || !state()->loading(); });
-    h->settleLayout();
   }
   // As the Question Bank pushes it without the question's period.
   void open() {
@@ -199,25 +164,10 @@ class PaymentsDueScreen : public ::testing::Test {
                                                {u"asOnYmd"_s, u"20240331"_s}, {u"ledgerGuid"_s, QString()},
                                                {u"rpc"_s, QVariant::fromValue(script->route)}});
     if (PaymentsDueState* s = state()) {
-      // Answers the test's period, noting what it was opened with.
-      struct AnsweringOpener final : FinalDatePickerOpener {
-        AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
-            : answer(answer), asked(asked) {}
-        QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
-          if (asked) asked->push_back(in);
-          co_return answer;
-        }
-        const std::optional<FinalDateSelection>& answer;
-        std::vector<FinalDatePickerInputs>* asked;
-      };
-      s->setPeriodOpener(std::make_shared<AnsweringOpener>(picked, &pickerInputs));
+      s->setPeriodOpener(std::make_shared<AnsweringPeriodPicker>(picked, &pickerInputs));
     }
     settle();
   }
-  QQuickItem* shown(const QString& name) { return findIn(h->window()->contentItem(), name); }
-  std::unique_ptr<QmlHarness> harness = std::make_unique<QmlHarness>();
-  QmlHarness* h = harness.get();
-  std::unique_ptr<Script> script = std::make_unique<Script>();
   std::optional<FinalDateSelection> picked;
   std::vector<FinalDatePickerInputs> pickerInputs;
 };
@@ -316,28 +266,14 @@ TEST_F(PaymentsDueScreen, WhatSendsARequestAndThePagesItOpens) {
 }
 
 TEST_F(PaymentsDueScreen, Screenshots) {
-  for (const bool dark : {false, true})
-    for (const QSize size : {QSize(390, 844), QSize(1280, 800)})
-      for (const double scale : {1.0, 1.3}) {
-        AppBrightness::instance().set(dark ? AppBrightness::Brightness::Dark : AppBrightness::Brightness::Light);
-        run(FontScaleNotifier::instance().setScale(scale));
-        Navigator::instance().replaceAll(u"dashboard"_s);
-        harness = std::make_unique<QmlHarness>();
-        h = harness.get();
-        h->stepAnimations();  // animations are off: each settle then ends once the page is idle
-        host(size);
-        open();
-        ASSERT_TRUE(state());
-        const QString name = u"payables_payments_due_%1_%2_x%3"_s.arg(dark ? u"dark"_s : u"light"_s).arg(size.width()).arg(scale);
-        const auto contrast = text_contrast::measure(h->window());
-        EXPECT_TRUE(contrast.faults.empty()) << name.toStdString() << "\n" << contrast.describe().join('\n').toStdString();
-        EXPECT_FALSE(h->savePng(name).isEmpty());
-        EXPECT_TRUE(h->warnings().isEmpty()) << name.toStdString() << "\n" << h->warnings().join('\n').toStdString();
-        state()->tap(u"payments-due-party-selected-0"_s);
-        h->settle(80);
-        EXPECT_FALSE(h->savePng(name + u"_supplier"_s).isEmpty());
-        EXPECT_TRUE(h->warnings().isEmpty()) << name.toStdString() << "\n" << h->warnings().join('\n').toStdString();
-      }
+  inEveryLook(u"payables_payments_due"_s, [&](const QString& name) {
+    open();
+    ASSERT_TRUE(state());
+    expectDrawnClean(name);
+    state()->tap(u"payments-due-party-selected-0"_s);
+    h->settle(80);
+    expectSavedClean(name + u"_supplier"_s);
+  });
 }
 
 }  // namespace payables_payments_due_screen_test

@@ -5,6 +5,7 @@
 #include "kits/final_shared/final_date_selector.h"
 #include "final/receivables/screens/customers_paying_slower_section.h"
 #include "standins/cloud/ingest/receivables_question_routes.h"
+#include "tests/support/answering_period_picker.h"
 #include "tests/sales_bill/sales_bill_cloud.h"
 
 #include <QCoreApplication>
@@ -61,18 +62,7 @@ TEST_F(PayingCloud, FasterOverAprilToJuneAsksForThoseDatesAndANewPeriodReplacesT
   PayingSlowerQuestionScreenState screen;
   std::vector<FinalDatePickerInputs> asked;
   std::optional<FinalDateSelection> answer;
-  // Answers the test's period, noting what it was opened with.
-  struct AnsweringOpener final : FinalDatePickerOpener {
-    AnsweringOpener(const std::optional<FinalDateSelection>& answer, std::vector<FinalDatePickerInputs>* asked = nullptr)
-        : answer(answer), asked(asked) {}
-    QCoro::Task<std::optional<FinalDateSelection>> open(DialogHost*, FinalDatePickerInputs in) override {
-      if (asked) asked->push_back(in);
-      co_return answer;
-    }
-    const std::optional<FinalDateSelection>& answer;
-    std::vector<FinalDatePickerInputs>* asked;
-  };
-  screen.setServices(std::make_shared<AnsweringOpener>(answer, &asked));
+  screen.setServices(std::make_shared<AnsweringPeriodPicker>(answer, &asked));
   PayingSpeedQuestionInputs in{u"Which customers are paying faster?"_qs, company, qs(books.company.name), from, to, true,
                                std::make_shared<FinalQuestionApi>(route)};
   screen.open(in);
