@@ -34,7 +34,7 @@ Rectangle {
     onFromYmdChanged: if (completed) reopen()
     onToYmdChanged: if (completed) reopen()
     property bool completed: false
-    Component.onCompleted: { completed = true; reopen(); Qt.callLater(input.forceActiveFocus) }
+    Component.onCompleted: { completed = true; reopen(); Later.call(input.forceActiveFocus) }
 
     Keys.onEscapePressed: Navigator.back()
     Keys.onBackPressed: Navigator.back()
@@ -203,7 +203,7 @@ Rectangle {
                         onMovementStarted: follow = false
                         Connections {
                             target: viewState
-                            function onScrollRequested() { turnList.follow = true; Qt.callLater(turnList.positionViewAtEnd) }
+                            function onScrollRequested() { turnList.follow = true; Later.call(turnList.positionViewAtEnd) }
                         }
                     }
                 }

@@ -35,12 +35,11 @@ Rectangle {
         refreshKey: card.refreshKey
         initialCategory: card.initialCategory
         reduceMotion: OnbMotion.animationsOff
-        appActive: Application.state === Qt.ApplicationActive
+        appActive: Application.state === Qt.ApplicationActive || Application.state === undefined
         item: card
     }
     // After the whole page is built, so a host that sets the state up first is heard.
-    Component.onCompleted: starter.start()
-    Timer { id: starter; interval: 0; onTriggered: activityState.start() }
+    Component.onCompleted: Later.call(activityState.start)
 
     Column {
         id: content

@@ -94,9 +94,9 @@ Rectangle {
             property bool scrolled: false
             function toTop() { if (!scrolled) contentY = originY }
             onMovementStarted: scrolled = true
-            onOriginYChanged: Qt.callLater(toTop)
+            onOriginYChanged: Later.call(toTop)
             readonly property int shownStatus: viewState.status
-            onShownStatusChanged: { scrolled = false; Qt.callLater(toTop) }
+            onShownStatusChanged: { scrolled = false; Later.call(toTop) }
 
             ViewPart {
                 id: listHead

@@ -22,7 +22,7 @@ Rectangle {
         viewState.setShown(true)
         viewState.open({ inputs: inputs })
         // Once on the stack: the story takes the keys, so a drilled story keeps Escape for itself.
-        Qt.callLater(() => { if (story) story.forceActiveFocus() })
+        Later.call(() => { if (story) story.forceActiveFocus() })
     }
 
     Flickable {

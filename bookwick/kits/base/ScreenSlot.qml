@@ -43,7 +43,7 @@ Item {
         _given = screenProperties
         Navigator.handInputs(slot.item, before, screenProperties)
     }
-    onScreenPropertiesChanged: if (_ready) Qt.callLater(_hand)
+    onScreenPropertiesChanged: if (_ready) Later.call(_hand)
     Component.onCompleted: {
         _ready = true
         reload()

@@ -21,7 +21,7 @@ Item {
         selection: root.selection
         textScale: AppTypography.scale
         onPeriodChosen: (period) => root.periodChosen(period)
-        onRevealPicked: Qt.callLater(root.centrePicked)
+        onRevealPicked: Later.call(root.centrePicked)
     }
     // The picker opens over the window through this host; the controls ask no questions.
     PageDialogHost { page: root; screenState: viewState }

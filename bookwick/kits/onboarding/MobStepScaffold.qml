@@ -39,7 +39,7 @@ Item {
         pending = MobUi.footerRaised(f.contentHeight, f.contentY - f.originY, f.height)
         if (pending === shown || scheduled) return
         scheduled = true
-        Qt.callLater(scaffold.applyPending)
+        Later.call(scaffold.applyPending)
     }
     // Body and footer items take the column's full width.
     function stretch(column) {

@@ -32,7 +32,7 @@ Item {
                 if (c.objectName === "wsListCardLine") continue
                 c.width = Qt.binding(() => list.width)
             }
-            Qt.callLater(card.relines)
+            Later.call(card.relines)
         }
     }
     // The lines between rows, placed over the column.
@@ -64,7 +64,7 @@ Item {
     }
     Connections {
         target: list
-        function onHeightChanged() { Qt.callLater(card.relines) }
+        function onHeightChanged() { Later.call(card.relines) }
     }
     // The colour around the card, painted into its corners.
     property color cornerColor: AppColors.background

@@ -88,14 +88,12 @@ Rectangle {
         // the reader's scrolling (or scrollTo) lets go of the top.
         property bool keepTop: true
         onMovementStarted: keepTop = false
-        onOriginYChanged: holdTopLater()
+        onOriginYChanged: Later.call(holdTop)
         onCountChanged: {
-            holdTopLater()
+            Later.call(holdTop)
             if (currentIndex !== -1) currentIndex = -1
         }
         function holdTop() { if (keepTop) contentY = originY }
-        // Once the events in hand are done, however many asked (the tooling cannot tell Qt.callLater is a method).
-        function holdTopLater() { const later = Qt.callLater; later(flick.holdTop) }
         function scrollTo(y) { keepTop = false; contentY = y }
         footer: listFoot.component
     }
@@ -105,7 +103,7 @@ Rectangle {
             Item {
                 width: flick.width
                 height: frame.height + 40
-                onHeightChanged: flick.holdTopLater()
+                onHeightChanged: Later.call(flick.holdTop)
             }
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import Velmora
 
 // Lays its children out in lines that wrap at its width, with separate gaps across and between lines;
 // each line's items are centred on the line. Hidden and zero-sized children take no room.
@@ -43,6 +44,6 @@ Item {
         }
         return out
     }
-    onShapeChanged: Qt.callLater(relayout)
+    onShapeChanged: Later.call(relayout)
     Component.onCompleted: relayout()
 }

@@ -9,8 +9,6 @@ import Velmora.Gst
 // the comparison (the band, the headline, the controls and the documents, grouped or flat) with its footer.
 Item {
     id: screen
-    // Qt.callLater, called through a plain reference: the tooling takes it for a value, not a method.
-    function afterEvents(f) { const later = Qt.callLater; later(f) }
     objectName: "gstReconciliationScreen"
     property alias screenState: viewState
     property string companyId: ""
@@ -185,7 +183,7 @@ Item {
                     sourceComponent: Component {
                         Column {
                             width: list.width
-                            onHeightChanged: screen.afterEvents(list.toTop)
+                            onHeightChanged: Later.call(list.toTop)
                             spacing: 14
                             topPadding: 16
                             bottomPadding: 12
@@ -604,7 +602,7 @@ Item {
                                         TapHandler {
                                             onTapped: {
                                                 const value = rectangleDelegate2.value
-                                                screen.afterEvents(() => {
+                                                Later.call(() => {
                                                     yearMenu.close()
                                                     viewState.pickYear(value)
                                                 })

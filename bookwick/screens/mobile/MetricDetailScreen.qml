@@ -466,7 +466,7 @@ Item {
             captureCards.comboType = chartType
             captureArea.next = 0
             captureArea.visible = true
-            Qt.callLater(captureArea.grabNext)
+            Later.call(captureArea.grabNext)
         }
     }
 }

@@ -84,7 +84,7 @@ Column {
                     wrapMode: Text.Wrap
                     text: itemDelegate.modelData[1]
                     font.pixelSize: 13 * step.s
-                    font.family: itemDelegate.modelData[0] === "GSTIN" ? "monospace" : Qt.application.font.family
+                    font.family: itemDelegate.modelData[0] === "GSTIN" ? "monospace" : Application.font.family
                     color: AppColors.textPrimary
                 }
             }

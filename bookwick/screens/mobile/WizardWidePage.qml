@@ -345,7 +345,7 @@ Rectangle {
                                             wrapMode: Text.Wrap
                                             text: itemDelegate.modelData[1]
                                             font.pixelSize: 13 * root.s
-                                            font.family: itemDelegate.modelData[0] === "GSTIN" ? "monospace" : Qt.application.font.family
+                                            font.family: itemDelegate.modelData[0] === "GSTIN" ? "monospace" : Application.font.family
                                             color: AppColors.textPrimary
                                         }
                                     }

@@ -9,8 +9,6 @@ import Velmora.DemoTour
 // arrow and Enter go on. Made by DemoTourHost, which gives `tour` its steps and waits for `closed`.
 FocusScope {
     id: overlay
-    // Qt.callLater, called through a plain reference: the tooling takes it for a value, not a method.
-    function afterEvents(f) { const later = Qt.callLater; later(f) }
     objectName: "demoTourOverlay"
     property QtObject context: null
     readonly property alias tour: tour
@@ -39,11 +37,11 @@ FocusScope {
 
     Component.onCompleted: {
         fadeIn.start()
-        overlay.afterEvents(overlay.measure)
+        Later.call(overlay.measure)
     }
     function measure() { if (tour && overlay.parent) tour.measureFrom(overlay.mapToItem(null, 0, 0)) }
-    onWidthChanged: overlay.afterEvents(overlay.measure)
-    onHeightChanged: overlay.afterEvents(overlay.measure)
+    onWidthChanged: Later.call(overlay.measure)
+    onHeightChanged: Later.call(overlay.measure)
     // A target that moves, or goes, is followed.
     Timer { interval: 250; repeat: true; running: true; onTriggered: overlay.measure() }
 

@@ -37,7 +37,7 @@ Item {
         examples: bar.examples
         hostOpens: bar.hostOpens
         reduceMotion: OnbMotion.animationsOff
-        resumed: bar.resumedIn(Qt.application)
+        resumed: Application.state === Qt.ApplicationActive || Application.state === undefined
         item: bar
         onOpenRequested: bar.opened()
     }

@@ -6,8 +6,6 @@ import Velmora.Home
 // The full-screen search layer over the home screen: first the words, then the search view for them.
 FocusScope {
     id: searchLayer
-    // Qt.callLater, called through a plain reference: the tooling takes it for a value, not a method.
-    function afterEvents(f) { const later = Qt.callLater; later(f) }
     objectName: "homeSearchLayer"
     property string companyGuid: ""
     property string companyName: ""
@@ -151,5 +149,5 @@ FocusScope {
         }
     }
 
-    Component.onCompleted: searchLayer.afterEvents(() => { if (words) words.forceActiveFocus() })
+    Component.onCompleted: Later.call(() => { if (words) words.forceActiveFocus() })
 }

@@ -10,8 +10,6 @@ import Velmora.Home
 //   companyGuid, companyName, fromDate, toDate: the books; initialQuery: words to search at once.
 FocusScope {
     id: view
-    // Qt.callLater, called through a plain reference: the tooling takes it for a value, not a method.
-    function afterEvents(f) { const later = Qt.callLater; later(f) }
     objectName: "newHomeSearch"
     property string companyGuid: ""
     property string companyName: ""
@@ -32,7 +30,7 @@ FocusScope {
         reduceMotion: OnbMotion.animationsOff
         textScale: view.s
         columnWidth: Math.max(0, list.width - 2 * view.pad - 44)
-        onFocusFieldRequested: view.afterEvents(() => { if (field && viewState.active) field.forceActiveFocus() })
+        onFocusFieldRequested: Later.call(() => { if (field && viewState.active) field.forceActiveFocus() })
         onUnfocusFieldRequested: field.focus = false
         onFieldCleared: field.text = ""
     }
@@ -374,7 +372,7 @@ FocusScope {
     Component.onCompleted: {
         viewState.start(view.initialQuery)
         const words = view.initialQuery.trim()
-        if (words !== "") view.afterEvents(() => { if (!field) return; field.text = words; field.forceActiveFocus() })
+        if (words !== "") Later.call(() => { if (!field) return; field.text = words; field.forceActiveFocus() })
     }
     Component.onDestruction: viewState.dispose()
 }

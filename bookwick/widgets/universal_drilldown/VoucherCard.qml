@@ -69,7 +69,7 @@ Item {
             Component.onCompleted: laidOut = true
             Connections {
                 target: body.holdBelowFold ? body.Window.window : null
-                function onAfterAnimating() { Qt.callLater(body.release) }
+                function onAfterAnimating() { Later.call(body.release) }
             }
 
             ViewPart {
@@ -77,7 +77,7 @@ Item {
                 sourceComponent: Component {
                     Column {
                         width: body.width
-                        onHeightChanged: if (body.keepTop) Qt.callLater(body.positionViewAtBeginning)
+                        onHeightChanged: if (body.keepTop) Later.call(body.positionViewAtBeginning)
                         VoucherMasthead { m: host.viewState.masthead }
                         VoucherSummaryStrip { m: host.viewState.strip }
                         // Sections a voucher may not have are made only when it has them.

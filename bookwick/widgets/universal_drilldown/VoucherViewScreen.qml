@@ -46,6 +46,6 @@ Item {
     Component.onCompleted: {
         view.viewState.openDetail(screen.detail, screen.companyGuid, screen.companyName)
         // Once on the window: the paging keys and Escape go to the view.
-        Qt.callLater(view.forceActiveFocus)
+        Later.call(view.forceActiveFocus)
     }
 }

@@ -38,7 +38,7 @@ Rectangle {
     Component.onCompleted: {
         viewState.open({ companyGuid: companyGuid, companyName: companyName, customer: customer, customerName: customerName,
                          ledgerGuid: ledgerGuid, asOnYmd: asOnYmd, toYmd: toYmd, tab: tab, api: api, rpc: rpc, call: call })
-        Qt.callLater(viewState.startPicking)
+        Later.call(viewState.startPicking)
     }
     Component.onDestruction: viewState.close()
 

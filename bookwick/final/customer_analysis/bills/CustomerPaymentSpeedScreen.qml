@@ -46,7 +46,7 @@ Rectangle {
                          toDate: toDate, toYmd: toYmd, ledgerGuid: ledgerGuid, customerName: customerName,
                          customer: customer, rpc: rpc, call: call, api: api, changeView: changeView,
                          sampleSize: sampleSize === undefined ? null : sampleSize, initialGroup: initialGroup, view: view })
-        if (viewState.phase === CustomerPaymentSpeedState.NoCustomer) Qt.callLater(viewState.startPicking)
+        if (viewState.phase === CustomerPaymentSpeedState.NoCustomer) Later.call(viewState.startPicking)
     }
     Component.onDestruction: viewState.close()
 

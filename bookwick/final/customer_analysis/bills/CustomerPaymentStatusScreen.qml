@@ -38,7 +38,7 @@ Rectangle {
         viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd, toYmd: toYmd,
                          ledgerGuid: ledgerGuid, customerName: customerName, customer: customer, status: status,
                          rpc: rpc, call: call, api: api })
-        if (!viewState.hasCustomer) Qt.callLater(viewState.startPicking)
+        if (!viewState.hasCustomer) Later.call(viewState.startPicking)
     }
     Component.onDestruction: viewState.close()
 

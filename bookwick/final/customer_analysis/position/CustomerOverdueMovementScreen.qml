@@ -51,7 +51,7 @@ Rectangle {
         viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd, toYmd: toYmd,
                          ledgerGuid: ledgerGuid, customer: customer, customerName: customerName, call: call,
                          api: api, rpc: rpc })
-        Qt.callLater(viewState.start)
+        Later.call(viewState.start)
     }
     Component.onDestruction: viewState.setShown(false)
 

@@ -590,7 +590,7 @@ Rectangle {
                     Item {
                         width: monthList.width
                         height: monthHead.implicitHeight + 16
-                        onHeightChanged: if (!monthList.moved) Qt.callLater(monthList.positionViewAtBeginning)
+                        onHeightChanged: if (!monthList.moved) Later.call(monthList.positionViewAtBeginning)
                         Column {
                             id: monthHead
                             x: monthList.columnX

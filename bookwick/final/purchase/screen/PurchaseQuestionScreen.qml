@@ -61,7 +61,7 @@ Rectangle {
         target: viewState
         function onScrollRequested(y) {
             body.pinnedTop = y <= 0
-            Qt.callLater(() => { if (body) body.contentY = body.originY + Math.max(0, Math.min(y, body.contentHeight - body.height)) })
+            Later.call(() => { if (body) body.contentY = body.originY + Math.max(0, Math.min(y, body.contentHeight - body.height)) })
         }
         function onChoiceSheetRequested() { choiceSheet.open() }
         function onInfoRequested() { infoSheet.open() }
@@ -1050,7 +1050,7 @@ Rectangle {
                         onTapped: {
                             const from = infoComponentDelegate.modelData.from, index = infoComponentDelegate.modelData.index
                             infoSheet.close()
-                            Qt.callLater(() => viewState.openComponent(from, index))
+                            Later.call(() => viewState.openComponent(from, index))
                         }
                     }
                 }

@@ -46,7 +46,7 @@ Rectangle {
 
     // A new mode draws its own list: all rows from the top, the summary back at its saved place.
     readonly property int shownMode: viewState.mode
-    onShownModeChanged: Qt.callLater(screen.placeList)
+    onShownModeChanged: Later.call(screen.placeList)
     function placeList() {
         if (viewState.mode === BiggestPaymentsScreenState.All) {
             restoring = false
@@ -142,7 +142,7 @@ Rectangle {
                     height: listHeadRoot.height
                     Column {
                         id: listHeadRoot
-                        onHeightChanged: if (screen.restoring) Qt.callLater(screen.applyRestore)
+                        onHeightChanged: if (screen.restoring) Later.call(screen.applyRestore)
                         x: list.side
                         width: list.width - 2 * list.side
                         spacing: 0

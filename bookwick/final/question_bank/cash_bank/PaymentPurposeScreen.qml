@@ -35,7 +35,7 @@ Rectangle {
     PaymentPurposeScreenState {
         id: viewState
         // Later, once the new page is laid out; a page closed meanwhile has no list to move.
-        onTopRequested: Qt.callLater(() => { if (list) list.positionViewAtBeginning() })
+        onTopRequested: Later.call(() => { if (list) list.positionViewAtBeginning() })
         onLeaveRequested: Navigator.back()
     }
     PageDialogHost { page: screen; screenState: viewState }

@@ -43,7 +43,7 @@ Rectangle {
 
     readonly property bool stackRows: 15 * AppTypography.scale > 20 || screen.width < 360
     function offset() { return list.visible ? list.contentY - list.originY : 0 }
-    function goDown() { if (list.visible) Qt.callLater(() => { list.contentY = list.originY }) }
+    function goDown() { if (list.visible) Later.call(() => { list.contentY = list.originY }) }
     // A tapped row is rebuilt away by the step it starts: the page, not the row, runs it.
     function openSourceRow(id) {
         viewState.openSource(id, offset())
@@ -57,7 +57,7 @@ Rectangle {
     function goBack() {
         const saved = viewState.backStep()
         if (saved < 0) return
-        Qt.callLater(function() {
+        Later.call(function() {
             if (!list.visible) return
             list.contentY = list.originY + Math.max(0, Math.min(saved, list.contentHeight - list.height))
         })

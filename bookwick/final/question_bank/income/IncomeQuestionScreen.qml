@@ -49,7 +49,7 @@ Rectangle {
         function onFrameChanged() {
             const y = viewState.takeRestoreOffset()
             if (y >= 0)
-                Qt.callLater(() => body.contentY = body.originY + Math.max(0, Math.min(y, body.contentHeight - body.height)))
+                Later.call(() => body.contentY = body.originY + Math.max(0, Math.min(y, body.contentHeight - body.height)))
         }
     }
 

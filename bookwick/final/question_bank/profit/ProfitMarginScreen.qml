@@ -33,7 +33,7 @@ ProfitPageFrame {
 
     ProfitMarginScreenState {
         id: viewState
-        onJumpRequested: (offset) => Qt.callLater(() => { if (viewState.shown) screen.jumpTo(offset) })
+        onJumpRequested: (offset) => Later.call(() => { if (viewState.shown) screen.jumpTo(offset) })
     }
     PageDialogHost { page: screen; screenState: viewState }
     Component.onCompleted: viewState.open({ companyGuid: companyGuid, companyName: companyName, fromYmd: fromYmd, toYmd: toYmd,

@@ -35,7 +35,7 @@ Rectangle {
         places[shownKey] = flick.contentY
         shownKey = bodyKey
         flick.contentY = places[bodyKey] !== undefined ? places[bodyKey] : 0
-        Qt.callLater(() => { if (frame.places[frame.bodyKey] !== undefined) flick.contentY = Math.min(frame.places[frame.bodyKey], Math.max(0, flick.contentHeight - flick.height)) })
+        Later.call(() => { if (frame.places[frame.bodyKey] !== undefined) flick.contentY = Math.min(frame.places[frame.bodyKey], Math.max(0, flick.contentHeight - flick.height)) })
     }
     Flickable {
         id: flick

@@ -77,10 +77,10 @@ Rectangle {
         function onScrollRequested(offset, animated) {
             bandMove.stop()
             if (animated && !OnbMotion.animationsOff) { bandMove.to = offset; bandMove.start() }
-            else Qt.callLater(function() { screen.bandOffset = offset })
+            else Later.call(function() { screen.bandOffset = offset })
         }
     }
-    function _inputsChanged() { if (_opened) Qt.callLater(_updateInputs) }
+    function _inputsChanged() { if (_opened) Later.call(_updateInputs) }
     function _updateInputs() { viewState.update(inputs()) }
     onCompanyGuidChanged: _inputsChanged()
     onFromDateChanged: _inputsChanged()

@@ -38,7 +38,7 @@ Rectangle {
     property bool _opened: false
     Component.onCompleted: { viewState.open(inputs()); _opened = true }
     Component.onDestruction: viewState.close()
-    function _argumentsChanged() { if (_opened) Qt.callLater(function() { viewState.open(inputs()) }) }
+    function _argumentsChanged() { if (_opened) Later.call(function() { viewState.open(inputs()) }) }
     onCompanyGuidChanged: _argumentsChanged()
     onFromDateChanged: _argumentsChanged()
     onAsOnChanged: _argumentsChanged()

@@ -36,7 +36,7 @@ Rectangle {
         onPageWanted: index => pages.moveTo(index, true)
         onPageKept: index => pages.moveTo(index, false)
         onFrameWanted: if (screen.Window.window) screen.Window.window.update()
-        onCurrentChanged: Qt.callLater(rail.centre, viewState.current)
+        onCurrentChanged: Later.call(rail.centre, viewState.current)
     }
     Connections {
         target: screen.Window.window

@@ -10,8 +10,6 @@ import Velmora.GstPhone
 // by filter and search (grouped by supplier or flat) and the sums of what is shown; a pull reads again.
 Item {
     id: screen
-    // Qt.callLater, called through a plain reference: the tooling takes it for a value, not a method.
-    function afterEvents(f) { const later = Qt.callLater; later(f) }
     objectName: "gstPhoneCrossCheckScreen"
     property alias screenState: viewState
     property string companyGuid
@@ -61,7 +59,7 @@ Item {
                         implicitHeight: listHeadBody.height
                         Column {
                             id: listHeadBody
-                            onImplicitHeightChanged: if (!list.userMoved) screen.afterEvents(list.positionViewAtBeginning)
+                            onImplicitHeightChanged: if (!list.userMoved) Later.call(list.positionViewAtBeginning)
                             width: list.width - 32
                             spacing: 12
                             topPadding: 12

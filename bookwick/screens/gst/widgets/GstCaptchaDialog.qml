@@ -9,8 +9,6 @@ import Velmora.Gst
 // engine. Answers true once signed in, false for Cancel; the back action answers nothing.
 Popup {
     id: popup
-    // Qt.callLater, called through a plain reference: the tooling takes it for a value, not a method.
-    function afterEvents(f) { const later = Qt.callLater; later(f) }
     objectName: "gstCaptchaDialog"
     property alias dialogState: viewState
     signal answered(var accepted)
@@ -26,7 +24,7 @@ Popup {
     GstCaptchaDialogState {
         id: viewState
         onAnswered: function(accepted) { popup.answered(accepted) }
-        onFocusCode: popup.afterEvents(() => { if (codeField) codeField.forceActiveFocus() })
+        onFocusCode: Later.call(() => { if (codeField) codeField.forceActiveFocus() })
     }
     Binding { target: codeField; property: "text"; value: viewState.code }
 

@@ -261,7 +261,7 @@ Column {
             lineHeight: 1.4
             font.pixelSize: 12 * party.s
             font.weight: Font.Medium
-            font.family: parent.mono ? "JetBrains Mono" : party.applicationFamily(Qt.application)
+            font.family: parent.mono ? "JetBrains Mono" : Application.font.family
         }
     }
 }

@@ -192,6 +192,6 @@ MobStepScaffold {
 
     Component.onCompleted: {
         viewState.start(flow)
-        Qt.callLater(() => { if (codeInput) codeInput.forceActiveFocus() })
+        Later.call(() => { if (codeInput) codeInput.forceActiveFocus() })
     }
 }

@@ -200,7 +200,7 @@ Item {
                     }
                 }
                 onMovementEnded: viewState.setIndex(Math.round((contentX - originX) / Math.max(1, width)))
-                onWidthChanged: Qt.callLater(() => { if (pager && pageAnimation && !pageAnimation.running) pager.positionViewAtIndex(viewState.index, ListView.Beginning) })
+                onWidthChanged: Later.call(() => { if (pager && pageAnimation && !pageAnimation.running) pager.positionViewAtIndex(viewState.index, ListView.Beginning) })
 
                 NumberAnimation {
                     id: pageAnimation
@@ -214,7 +214,7 @@ Item {
 
 
             // Built on a page other than the first (back from the two panels): there without animation.
-            Component.onCompleted: if (viewState.index !== 0) Qt.callLater(() => { if (pager && pager.width > 0) pager.positionViewAtIndex(viewState.index, ListView.Beginning) })
+            Component.onCompleted: if (viewState.index !== 0) Later.call(() => { if (pager && pager.width > 0) pager.positionViewAtIndex(viewState.index, ListView.Beginning) })
 
             Connections {
                 target: viewState
